@@ -1,0 +1,8 @@
+# GoogleTest from Debian's sources, compiled by both builds.
+set(NU_GTEST_SRC /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(${NU_GTEST_SRC} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_library(nu_gtest_main INTERFACE)
+target_link_libraries(nu_gtest_main INTERFACE gmock gtest_main)

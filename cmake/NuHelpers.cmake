@@ -1,0 +1,110 @@
+# Shared build rules of the tree.
+
+# Signal code must give the same results whatever the compiler chooses:
+# no fused multiply-add contraction, no fast-math, no host-specific tuning.
+add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra -Wno-unused-parameter)
+
+if(WIN32)
+  # GCC does not realign the Win64 stack for 32-byte AVX spills.
+  add_compile_options(-Wa,-muse-unaligned-vector-move)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  add_link_options(-static-libgcc -static-libstdc++ -static)
+  set(NU_PLATFORM win32)
+else()
+  set(NU_PLATFORM posix)
+  find_package(Threads REQUIRED)
+  link_libraries(Threads::Threads)
+  if(NU_SANITIZE)
+    add_compile_options(-fsanitize=${NU_SANITIZE} -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${NU_SANITIZE})
+  endif()
+endif()
+
+# Instruction-set flags of each processor level's kernel files.
+set(NU_LEVEL_FLAGS_0 "-msse2")
+set(NU_LEVEL_FLAGS_1 "-msse3")
+set(NU_LEVEL_FLAGS_2 "-mssse3")
+set(NU_LEVEL_FLAGS_3 "-msse4.1")
+set(NU_LEVEL_FLAGS_4 "-mavx")
+
+# nu_level_sources(<level 0..4> file...): compile files with that level's flags.
+function(nu_level_sources level)
+  foreach(f ${ARGN})
+    set_property(SOURCE ${f} APPEND PROPERTY COMPILE_OPTIONS ${NU_LEVEL_FLAGS_${level}})
+  endforeach()
+endfunction()
+
+# nu_platform_sources(<out-var> base...): picks base_win32.cpp or base_posix.cpp.
+function(nu_platform_sources out)
+  set(list ${${out}})
+  foreach(b ${ARGN})
+    list(APPEND list ${b}_${NU_PLATFORM}.cpp)
+  endforeach()
+  set(${out} ${list} PARENT_SCOPE)
+endfunction()
+
+# nu_add_library(<name> SOURCES ... [LIBS ...]): one static library per subsystem folder.
+function(nu_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PLATFORM_LIBS_WIN32;PLATFORM_LIBS_POSIX" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY NU_LIBRARIES ${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  if(WIN32)
+    target_link_libraries(${name} PUBLIC ${A_PLATFORM_LIBS_WIN32})
+  else()
+    target_link_libraries(${name} PUBLIC ${A_PLATFORM_LIBS_POSIX})
+  endif()
+endfunction()
+
+# nu_add_test(<name> SOURCES ... [LIBS ...]): one test program, one CTest entry
+# (Wine's start-up costs seconds, so Windows runs whole programs).
+function(nu_add_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} nu_gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# Sorts a folder's sources: platform files by suffix, level kernels get their flags.
+function(nu_collect_sources out dir)
+  file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(result)
+  foreach(f ${all})
+    get_filename_component(stem ${f} NAME_WE)
+    if(stem MATCHES "_(win32|posix)$")
+      if(NOT stem MATCHES "_${NU_PLATFORM}$")
+        continue()
+      endif()
+    endif()
+    if(stem MATCHES "_level([0-4])$")
+      nu_level_sources(${CMAKE_MATCH_1} ${f})
+    endif()
+    list(APPEND result ${f})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# nu_folder_library(<name> [LIBS ...]): the static library of the current folder.
+function(nu_folder_library name)
+  cmake_parse_arguments(A "" "" "LIBS;PLATFORM_LIBS_WIN32;PLATFORM_LIBS_POSIX;DIRS" ${ARGN})
+  nu_collect_sources(src ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(d ${A_DIRS})
+    nu_collect_sources(more ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+    list(APPEND src ${more})
+  endforeach()
+  nu_add_library(${name} SOURCES ${src} LIBS ${A_LIBS}
+    PLATFORM_LIBS_WIN32 ${A_PLATFORM_LIBS_WIN32} PLATFORM_LIBS_POSIX ${A_PLATFORM_LIBS_POSIX})
+endfunction()
+
+# nu_folder_test(<name> [LIBS ...]): every *_test.cpp of the current folder in one program.
+function(nu_folder_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "LIBS" ${ARGN})
+  nu_collect_sources(src ${CMAKE_CURRENT_SOURCE_DIR})
+  nu_add_test(${name} SOURCES ${src} LIBS ${A_LIBS} TIMEOUT ${A_TIMEOUT})
+endfunction()

@@ -1,0 +1,14 @@
+# Cross build of the Windows x64 product with mingw-w64 (POSIX thread model).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(NU_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${NU_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${NU_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${NU_MINGW_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${NU_MINGW_TRIPLE} ${NU_DEPS_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Windows test programs run under Wine, so ctest drives them like native ones.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -1,0 +1,3 @@
+#include "core/object.h"
+
+NuObject::~NuObject() = default;

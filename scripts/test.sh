@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every test: native, under the sanitizers, and the Windows programs under Wine.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${NU_JOBS:-$(nproc)}
+status=0
+
+run() {
+  local dir=$1; shift
+  echo "=== ctest: $dir"
+  (cd "$top/build/$dir" && ctest --output-on-failure -j "$jobs" "$@") || status=1
+}
+
+run linux
+if [ -d "$top/build/asan" ]; then
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run asan
+fi
+if [ -d "$top/build/tsan" ]; then
+  TSAN_OPTIONS=halt_on_error=1 run tsan
+fi
+# Wine keeps one server per prefix; start it once so parallel tests share it.
+WINEDEBUG=-all "$top/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
+run win64
+exit $status
