@@ -104,7 +104,11 @@ endfunction()
 
 # nu_folder_test(<name> [LIBS ...]): every *_test.cpp of the current folder in one program.
 function(nu_folder_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "LIBS;DIRS" ${ARGN})
   nu_collect_sources(src ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(d ${A_DIRS})
+    nu_collect_sources(more ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+    list(APPEND src ${more})
+  endforeach()
   nu_add_test(${name} SOURCES ${src} LIBS ${A_LIBS} TIMEOUT ${A_TIMEOUT})
 endfunction()

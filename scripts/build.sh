@@ -3,7 +3,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${NU_JOBS:-$(nproc)}
-deps=${NU_DEPS_PREFIX:-$top/build/deps/mingw64}
+deps=${NU_DEPS_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tonalign-deps/mingw64}
 
 cmake -S "$top" -B "$top/build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$top/build/linux" -j "$jobs"
