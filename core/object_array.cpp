@@ -1,0 +1,5 @@
+#include "core/object_array.h"
+
+NuObjectArray::~NuObjectArray() {
+    objects_.DeleteAll();
+}
