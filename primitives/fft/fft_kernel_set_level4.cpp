@@ -1,0 +1,36 @@
+// Kernel set of processor level 4 (see primitives/fft/fft_spec.h).
+
+#include "primitives/dispatch/aligned_block.h"
+#include "primitives/fft/fft_small.h"
+#include "primitives/fft/fft_tables.h"
+#include "primitives/fft/fft_spec.h"
+#include "primitives/vector/vector_arith.h"
+
+const NuFFTLevelKernels NuFFTKernelsLevel4 = {
+    4,    // smallRealMaxOrder
+    17,   // onePassMaxOrder
+    18,   // directMaxOrder
+    true, // vectorLayout
+    // small[direction][group][order]
+    {},
+    NuFFTBuildSineTable, // buildSineTable
+    nullptr,             // buildBitReverseTable
+    nullptr,             // buildRadixTable (stage table)
+    nullptr,             // buildPostTable
+    nullptr,             // buildPreTable
+    nullptr,             // splitSize
+    nullptr,             // setupLarge
+    nullptr,             // complexForward
+    nullptr,             // complexInverse
+    nullptr,             // bitReverseInPlace
+    nullptr,             // bitReverseCopy
+    nullptr,             // radixForward
+    nullptr,             // radixInverse
+    nullptr,             // largeForward
+    nullptr,             // largeInverse
+    nullptr,             // postProcess
+    nullptr,             // preProcess
+    NuVectorMulConstInPlaceLevel4,
+    NuSPMallocLevel4,
+    NuSPFreeLevel4,
+};

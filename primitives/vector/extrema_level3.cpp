@@ -1,0 +1,4 @@
+// Extrema of processor level 3.
+#include "primitives/vector/extrema_body.h"
+
+NU_DEFINE_EXTREMA_LEVEL(3)

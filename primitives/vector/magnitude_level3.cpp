@@ -1,0 +1,4 @@
+// Magnitude of processor level 3.
+#include "primitives/vector/magnitude_body.h"
+
+NU_DEFINE_MAGNITUDE_LEVEL(3)

@@ -1,0 +1,5 @@
+// Square kernels of processor level 2.
+#include "primitives/vector/square_kernels.h"
+#include "primitives/vector/square_kernels_body.h"
+
+NU_DEFINE_SQUARE_KERNELS(2)
