@@ -21,4 +21,8 @@ fi
 # Wine keeps one server per prefix; start it once so parallel tests share it.
 WINEDEBUG=-all "$top/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
 run win64
+# Fuzzing of the stored formats, bounded in time.
+if [ "${NU_FUZZ_SECONDS:-60}" != 0 ]; then
+  bash "$top/scripts/fuzz.sh" || status=1
+fi
 exit $status
