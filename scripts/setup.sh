@@ -8,9 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config python3 clang llvm libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
   wine wine64 xvfb xauth
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev
   zlib1g-dev libpng-dev libfreetype-dev libflac-dev libmpg123-dev
-  dpkg-dev devscripts autoconf automake libtool
+  dpkg-dev devscripts autoconf automake libtool locales
 )
 
 missing=()
@@ -21,6 +21,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The value tests run again under a locale whose decimal point is a comma.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 if [ -x "$here/build-mingw-deps.sh" ]; then

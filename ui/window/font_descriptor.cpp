@@ -1,0 +1,3 @@
+#include "ui/window/font_descriptor.h"
+
+NuFontDescriptor::~NuFontDescriptor() = default;
