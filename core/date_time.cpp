@@ -75,7 +75,7 @@ NuString NuDateTime::ToString() const {
 NuDateTime NuDateTime::ParseDate(const NuString& text) {
     NuDateTime result(1980, 1, 1);
     int16_t year = static_cast<int16_t>(result.year);
-    NuTextTokenizer::Create(kDatePattern, text)
+    NuTextTokenizer::Create(text, kDatePattern)
         .GetShort(year)
         .GetByte(result.month)
         .GetByte(result.day);
@@ -86,7 +86,7 @@ NuDateTime NuDateTime::ParseDate(const NuString& text) {
 NuDateTime NuDateTime::ParseTime(const NuString& text) {
     NuDateTime result(1980, 1, 1);
     int32_t fraction = 0;
-    NuTextTokenizer::Create(kTimeFractionPattern, text)
+    NuTextTokenizer::Create(text, kTimeFractionPattern)
         .GetByte(result.hour)
         .GetByte(result.minute)
         .GetByte(result.second)

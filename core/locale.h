@@ -9,6 +9,13 @@
 // The object holds no state; everyone passes the one global instance.
 class NuLocale {
 public:
+    // Languages and countries, numbered by the positions of their stored
+    // identifiers (142 languages, 241 countries; the value tables name them all).
+    enum Language : int32_t { kLanguageDefault = 0, kLanguageC = 1, kLanguageEnglish = 31, kLanguageGerman = 42 };
+    enum Country : int32_t { kCountryDefault = 0, kCountryGermany = 82, kCountryUnitedStates = 225 };
+    static constexpr int32_t kLanguageCount = 142;
+    static constexpr int32_t kCountryCount = 241;
+
     // Digits of |value| in the radix (2 to 16, upper-case letters), filled in
     // front with fill up to width; a negative value gets "-" before the fill.
     NuString IntegerToText(int64_t value, uint8_t radix, uint8_t width, const char16_t& fill) const;

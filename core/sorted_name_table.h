@@ -29,8 +29,17 @@ public:
         int32_t index = 0;
         while (index < table.GetCount() && CompareNames(table[index].name, entry.name) < 0)
             ++index;
-        table.Insert(index, entry);
-        return index;
+        return InsertAt(table, index, entry);
+    }
+
+    // Puts a copy of the entry at the index limited to 0..count (its strings
+    // are shared, not copied) and returns the index used.
+    template <typename Entry>
+    static int32_t InsertAt(NuArray<Entry>& table, int32_t index, const Entry& entry) {
+        const int32_t count = table.GetCount();
+        const int32_t position = index < 0 ? 0 : (index > count ? count : index);
+        table.Insert(position, entry);
+        return position;
     }
 
     // Binary search for an entry with the name within [first, last]; its

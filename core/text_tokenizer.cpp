@@ -5,6 +5,7 @@
 #include <atomic>
 #include <utility>
 
+#include "core/decimal_text.h"
 #include "core/locale.h"
 #include "core/string_format.h"
 
@@ -32,10 +33,10 @@ struct NuTextTokenizer::Block {
 
 NuTextTokenizer::NuTextTokenizer() : block_(new Block) {}
 
-NuTextTokenizer NuTextTokenizer::Create(const NuString& pattern, const NuString& text) {
+NuTextTokenizer NuTextTokenizer::Create(const NuString& text, const NuString& pattern) {
     // A throwing walk frees the fresh block as the handle unwinds.
     NuTextTokenizer tokenizer;
-    tokenizer.Parse(pattern, text);
+    tokenizer.Parse(text, pattern);
     return tokenizer;
 }
 
@@ -66,7 +67,7 @@ void NuTextTokenizer::ReleaseBlock() noexcept {
         delete block_;
 }
 
-void NuTextTokenizer::Parse(const NuString& pattern, const NuString& text) {
+void NuTextTokenizer::Parse(const NuString& text, const NuString& pattern) {
     if (!block_)
         block_ = new Block;
 
@@ -191,6 +192,26 @@ NuTextTokenizer& NuTextTokenizer::GetInteger64(int64_t& result) {
     int64_t value = 0;
     if (ReadNext(value, true))
         result = value;
+    return *this;
+}
+
+NuTextTokenizer& NuTextTokenizer::GetDouble(double& result) {
+    if (!block_)
+        return *this;
+    Block& b = *block_;
+    if (b.readIndex >= b.seen || b.readIndex >= kMaxTokens)
+        return *this;
+    result = NuDecimalTextToDouble(b.tokens[static_cast<size_t>(b.readIndex)].text);
+    ++b.readIndex;
+    return *this;
+}
+
+NuTextTokenizer& NuTextTokenizer::GetFloat(float& result) {
+    double value = 0.0;
+    const int32_t before = GetReadIndex();
+    GetDouble(value);
+    if (GetReadIndex() != before)
+        result = static_cast<float>(value);
     return *this;
 }
 

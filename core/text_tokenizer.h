@@ -7,7 +7,7 @@
 // Reads a text back against the {n} pattern that would format it: the
 // pattern and the text are walked together and each placeholder takes one
 // piece of the text (its token, stored under the placeholder's number); the
-// readers then hand out the tokens 0, 1, 2 ... as integers.
+// readers then hand out the tokens 0, 1, 2 ... as numbers.
 //
 // The walk: "{{" must meet "{"; a literal character must meet itself; a
 // literal of code 32 or below must meet one, and both sides then skip their
@@ -24,7 +24,7 @@ public:
     static constexpr int32_t kMaxTokens = 32;
 
     // A tokenizer over text, already walked against pattern.
-    static NuTextTokenizer Create(const NuString& pattern, const NuString& text);
+    static NuTextTokenizer Create(const NuString& text, const NuString& pattern);
 
     NuTextTokenizer(const NuTextTokenizer& other) noexcept;
     NuTextTokenizer& operator=(const NuTextTokenizer& other) noexcept;
@@ -32,12 +32,13 @@ public:
 
     // Walks the pattern over a new text and restarts reading; on an exception
     // the previous tokens stay.
-    void Parse(const NuString& pattern, const NuString& text);
+    void Parse(const NuString& text, const NuString& pattern);
 
     // Readers of the next token: an optional "-", then decimal digits
     // (hexadecimal when the placeholder had "x") up to the first other
-    // character; the value is stored narrowed to the result's width (0 when
-    // no digit was read). With no token left the result is unchanged. When
+    // character, gathered in 64 unsigned bits (longer numbers wrap); the
+    // value is stored narrowed to the result's width (0 when no digit was
+    // read). With no token left the result is unchanged. When
     // not even a sign was read, the byte, 16-bit and 32-bit readers end the
     // reading: they and every later reader leave their results unchanged.
     // The 64-bit reader always moves on to the next token.
@@ -45,6 +46,11 @@ public:
     NuTextTokenizer& GetShort(int16_t& result);
     NuTextTokenizer& GetInteger(int32_t& result);
     NuTextTokenizer& GetInteger64(int64_t& result);
+    // The token's leading decimal number (NuDecimalTextToDouble: 0 when it
+    // has none, an infinity when it is too large); always stored, always
+    // moves on. The float reader narrows the double.
+    NuTextTokenizer& GetDouble(double& result);
+    NuTextTokenizer& GetFloat(float& result);
 
     // Drops this handle's share; the handle is empty afterwards (its readers
     // leave their results unchanged). The last share frees the tokens.

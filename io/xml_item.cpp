@@ -183,6 +183,14 @@ void NuXMLItem::SetAttributeInteger(const NuString& name, const int32_t& value) 
     SetAttribute(name, NuString::FromInteger(value, 10));
 }
 
+void NuXMLItem::SetAttributeInt64(const NuString& name, const int64_t& value) {
+    SetAttribute(name, NuString::FromInteger(value, 10));
+}
+
+void NuXMLItem::SetAttributeUInt64(const NuString& name, const uint64_t& value) {
+    SetAttribute(name, NuString::FromUnsigned(value, 10));
+}
+
 void NuXMLItem::RemoveAttribute(const NuString& name) noexcept {
     const int32_t index = FindAttributeIndex(0, attributes_.GetCount() - 1, name);
     if (index < 0)
@@ -285,6 +293,24 @@ void NuXMLItem::DeleteSubItems() noexcept {
         }
         item->subItems_.DeleteAll(true);
         delete item;
+    }
+}
+
+void NuXMLItem::DeleteSubItemsNamed(const NuString& name) noexcept {
+    int32_t index = 0;
+    while (index < subItems_.GetCount()) {
+        NuXMLItem* item = subItems_[index];
+        if (!SameName(item->name_, name)) {
+            ++index;
+            continue;
+        }
+        if (item->previous_ != nullptr)
+            item->previous_->next_ = item->next_;
+        if (item->next_ != nullptr)
+            item->next_->previous_ = item->previous_;
+        if (subItemCache_ == item)
+            subItemCache_ = nullptr;
+        subItems_.DeleteAt(index);
     }
 }
 

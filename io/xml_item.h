@@ -98,6 +98,9 @@ public:
     // stays), or adds a new one in sorted place.
     void SetAttribute(const NuString& name, const NuString& value);
     void SetAttributeInteger(const NuString& name, const int32_t& value);
+    // The decimal text of a 64-bit integer, as SetAttributeInteger.
+    void SetAttributeInt64(const NuString& name, const int64_t& value);
+    void SetAttributeUInt64(const NuString& name, const uint64_t& value);
     void RemoveAttribute(const NuString& name) noexcept;
     // Deletes every attribute.
     void DeleteAttributes() noexcept;
@@ -122,6 +125,9 @@ public:
                                         const NuString& value) noexcept;
     // Destroys every sub-item with its subtree.
     void DeleteSubItems() noexcept;
+    // Destroys every sub-item with that name (case and accents ignored);
+    // the others keep their order.
+    void DeleteSubItemsNamed(const NuString& name) noexcept;
     // Unlinks the item from its parent and destroys it. A root must have been
     // created with new: it is deleted.
     void Delete();

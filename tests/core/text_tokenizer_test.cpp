@@ -11,7 +11,7 @@
 namespace {
 
 NuTextTokenizer Tokenize(const char* pattern, const char* text) {
-    return NuTextTokenizer::Create(NuString(pattern), NuString(text));
+    return NuTextTokenizer::Create(NuString(text), NuString(pattern));
 }
 
 std::vector<std::string> Tokens(const NuTextTokenizer& t, int32_t n) {
@@ -228,8 +228,8 @@ TEST(NuTextTokenizer, UnusableNumbersAndManyPlaceholders) {
     }
     pattern += "{50} {51}";
     text += "1 2";
-    NuTextTokenizer many = NuTextTokenizer::Create(NuString::FromNarrow(pattern.c_str()),
-                                                   NuString::FromNarrow(text.c_str()));
+    NuTextTokenizer many = NuTextTokenizer::Create(NuString::FromNarrow(text.c_str()),
+                                                   NuString::FromNarrow(pattern.c_str()));
     EXPECT_EQ(many.GetTokenCount(), 34);
     for (int n = 0; n < 32; ++n) {
         int64_t v = -1;
@@ -260,14 +260,14 @@ TEST(NuTextTokenizer, FailedParseKeepsTheTokens) {
     NuTextTokenizer t = Tokenize("{0}:{1}", "1:2");
     int32_t first = 0;
     t.GetInteger(first);
-    EXPECT_THROW(t.Parse(NuString("{0}:{1"), NuString("7:8")), NuException);
+    EXPECT_THROW(t.Parse(NuString("7:8"), NuString("{0}:{1")), NuException);
     int32_t second = 0;
     t.GetInteger(second);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
 
     // A good parse replaces the tokens and restarts reading.
-    t.Parse(NuString("{1}-{0}"), NuString("5-6"));
+    t.Parse(NuString("5-6"), NuString("{1}-{0}"));
     EXPECT_EQ(t.GetTokenCount(), 2);
     EXPECT_EQ(t.GetTokenFlags(0), 0);
     int32_t a = 0, b = 0;
@@ -304,17 +304,70 @@ TEST(NuTextTokenizer, CopiesShareTheReadPositionAndReleaseEmptiesAHandle) {
 
     // Parsing on a released handle gives it a tokenizer of its own.
     c.Release();
-    c.Parse(NuString("{0}"), NuString("42"));
+    c.Parse(NuString("42"), NuString("{0}"));
     c.GetInteger(v);
     EXPECT_EQ(v, 42);
     EXPECT_EQ(b.GetReadIndex(), 3);
 }
 
 TEST(NuTextTokenizer, WideTextAndNonAsciiLiterals) {
-    NuTextTokenizer t = NuTextTokenizer::Create(NuString(u"{0}\u00B0{1}"), NuString(u"12\u00B034"));
+    NuTextTokenizer t = NuTextTokenizer::Create(NuString(u"12\u00B034"), NuString(u"{0}\u00B0{1}"));
     EXPECT_EQ(Tokens(t, 2), (std::vector<std::string>{"12", "34"}));
     // Units from U+0080 up are never blanks.
-    NuTextTokenizer u = NuTextTokenizer::Create(NuString(u"{0} {1}"), NuString(u"1\u00A02 3"));
+    NuTextTokenizer u = NuTextTokenizer::Create(NuString(u"1\u00A02 3"), NuString(u"{0} {1}"));
     EXPECT_EQ(NuToStdString(u.GetToken(0)), "1\xC2\xA0" "2");
     EXPECT_EQ(NuToStdString(u.GetToken(1)), "3");
+}
+
+TEST(NuTextTokenizer, CreateTakesTheTextFirst) {
+    NuTextTokenizer t = NuTextTokenizer::Create(NuString("12 dB"), NuString("{0} dB"));
+    int32_t v = kUntouched;
+    t.GetInteger(v);
+    EXPECT_EQ(v, 12);
+    EXPECT_EQ(t.GetReadIndex(), 1);
+    v = kUntouched;
+    t.GetInteger(v);  // no token left
+    EXPECT_EQ(v, kUntouched);
+}
+
+TEST(NuTextTokenizer, FloatingPointReaders) {
+    struct Case {
+        const char* token;
+        double value;
+    };
+    const Case cases[] = {{"2.5e3", 2500.0}, {"abc", 0.0}, {"-0.25", -0.25}, {"+3", 3.0}, {"7kHz", 7.0},
+                          {"1e-999", 0.0},   {"nan", 0.0}, {"0x10", 0.0},    {"-", 0.0}, {".5", 0.5}};
+    for (const Case& c : cases) {
+        NuTextTokenizer t = Tokenize("{0}:{1}", (std::string(c.token) + ":9").c_str());
+        double d = -1.0;
+        float f = -1.0f;
+        t.GetDouble(d);
+        EXPECT_EQ(d, c.value) << c.token;
+        EXPECT_EQ(t.GetReadIndex(), 1) << c.token;  // always moves on
+        t.GetFloat(f);
+        EXPECT_EQ(f, 9.0f) << c.token;
+    }
+    NuTextTokenizer big = Tokenize("{0}", "1e999");
+    double d = 0.0;
+    big.GetDouble(d);
+    EXPECT_TRUE(d > 1e308);  // the caller decides what an overflow means
+
+    NuTextTokenizer none = Tokenize("a{0}", "b");
+    d = 5.0;
+    none.GetDouble(d);
+    EXPECT_EQ(d, 5.0);
+    float f = 5.0f;
+    none.GetFloat(f);
+    EXPECT_EQ(f, 5.0f);
+}
+
+TEST(NuTextTokenizer, LongDigitStringsWrapInSixtyFourBits) {
+    NuTextTokenizer t = Tokenize("{0}", "18446744073709551617");  // 2^64 + 1
+    int64_t v = 0;
+    t.GetInteger64(v);
+    EXPECT_EQ(v, 1);
+    NuTextTokenizer hex = Tokenize("{0x}", "FFFFFFFF");
+    int32_t i = 0;
+    hex.GetInteger(i);
+    EXPECT_EQ(i, -1);  // eight hexadecimal digits keep their bits
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/string.h"
+
+struct NuPluginParameterRecord;
+
+// The fixed text forms of quantities. None of them fails: inputs outside
+// the usual ranges give the texts of the rows they fall into.
+
+// "0.50%" below one percent, else one decimal: "25.0%".
+NuString NuFormatPercents(double fraction);
+// "silence" below 1e-50, else 20 log10: "-6.02 dB", "-20.0 dB".
+NuString NuFormatDecibels(double gain);
+// As NuFormatDecibels without " dB" (meter scales).
+NuString NuFormatDecibelsNoUnit(double gain);
+// "0 Hz", "0.5000 Hz", "4.50 Hz", "44.3 Hz", "1000 Hz", "10.0 kHz".
+NuString NuFormatFrequency(double frequency);
+// The frequency text of 10 raised to the logarithm.
+NuString NuFormatFrequencyFromLog10(double logFrequency);
+// Note, octave and cents: "A4 (+20 cents)"; empty below the lowest note
+// and for frequencies that are not positive and finite.
+NuString NuFormatPitch(double frequency);
+// "center", "30% left", "99% right".
+NuString NuFormatPan(double pan);
+// A fraction of a turn: "180° (50.0%)".
+NuString NuFormatDegrees(double fraction);
+// The mix of two neighbouring factory shapes at a position 0..15:
+// "50% Sine, 50% Triangle", or one name.
+NuString NuFormatSignalGeneratorShape(double position);
+// "Low-pass (24 dB/oct)" for type 3, multiplier 2 and the separator " ";
+// the name alone for types without a slope; empty outside types 0 to 10.
+NuString NuFormatFilterTypeAndSlope(int32_t type, int32_t multiplier, const NuString& separator);
+
+// Text converters of plug-in parameter records: the empty text asks for
+// the value text; any other text sets the record's value from its leading
+// number (0 when it has none; a result that is not finite changes nothing)
+// and gives the empty text.
+NuString NuPercentsTextConverter(NuPluginParameterRecord& record, const NuString& text);
+NuString NuTimeMSTextConverter(NuPluginParameterRecord& record, const NuString& text);
+NuString NuDecibelsTextConverter(NuPluginParameterRecord& record, const NuString& text);
+// The value is an amplitude whose square is the gain.
+NuString NuDecibelsSquareTextConverter(NuPluginParameterRecord& record, const NuString& text);
