@@ -13,10 +13,12 @@ cmake -S "$top" -B "$top/build/win64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$top/build/win64" -j "$jobs"
 
 if [ "${NU_SANITIZERS:-1}" = 1 ]; then
-  cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  # Optimised, so the signal tests' sweeps run in reasonable time under the sanitizer.
+  cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNU_SANITIZE=address,undefined -DNU_BUILD_BENCH=OFF
   cmake --build "$top/build/asan" -j "$jobs"
   cmake -S "$top" -B "$top/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNU_SANITIZE=thread -DNU_BUILD_BENCH=OFF
-  cmake --build "$top/build/tsan" -j "$jobs"
+  # The signal primitives start no thread; the thread sanitizer checks the rest.
+  cmake --build "$top/build/tsan" -j "$jobs" --target core_tests io_tests ui_tests values_tests plugin_tests
 fi

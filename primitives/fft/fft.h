@@ -45,7 +45,7 @@ NuSPStatus NuFFTInverseRealEntryLevel3(float* data, const NuFFTSpec* spec, uint8
 NuSPStatus NuFFTInverseRealEntryLevel4(float* data, const NuFFTSpec* spec, uint8_t* buffer);
 
 // ---- Size queries and builders of each level ----
-// Counts: specification block, set-up scratch block (0 when none), work
+// Counts: record block, set-up scratch block (0 when none), work
 // buffer as NuFFTGetBufferSize reports it. -15 order, -8 null pointer,
 // -16 flag, -15 length, in that order.
 NuSPStatus NuFFTSpecSizeLevel0(int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* scratchBytes,

@@ -21,7 +21,6 @@ void NuFFTSplitForwardLevel0(const NuFFTSpec* spec, float* data, int32_t halfOrd
 void NuFFTRealPostProcessLevel0(float* data, int32_t points, const float* postTable);
 
 // Inverse half.
-void NuFFTBitReverseInPlaceLevel0(float* data, int32_t points, const int32_t* table);
 // Packed spectrum slots 1..n-1 to the half-size complex spectrum (sign -1).
 void NuFFTInverseRealSplitLevel0(const float* source, float* destination, int32_t points, int32_t sign,
                                  const float* twiddles);

@@ -1,5 +1,5 @@
 #pragma once
-// The real-FFT specification record and the kernel sets of the processor
+// The real-FFT record (NuFFTSpec) and the kernel sets of the processor
 // levels that build and read it.
 //
 // One record layout serves every level; what differs is the tables behind
@@ -56,14 +56,21 @@ struct NuFFTSpec {
     int32_t workBytes;     // work buffer the transforms need; 0 = none
     uint32_t owned;        // 1 when NuFFTInitSpec allocated the block
 
-    const int32_t* bitReverse;            // bit reversal of the half-size complex FFT
-    const float* radixTable;              // level 0: radix-4 records; levels 1-4: stage table
-    const float* combineTable;            // level 0: quarter table of the radix-2 combine
-    const float* outerCombineTable;       // never set by the present levels
-    const float* postTable;               // forward real post-processing
-    const float* preTable;                // inverse real pre-processing
-    const float* columnRadix[NuFFTSplitDepths];   // level 0: column FFT records per split depth
-    const float* columnTwiddle[NuFFTSplitDepths]; // twiddles of the column passes per split depth
+    // Bit reversal of the half-size complex FFT: level 0 the swap table;
+    // levels 1-4 their own table, or the tiled table of the large orders.
+    const int32_t* bitReverse;
+    // Twiddles of the complex FFT kernels: level 0 radix-4 records (also of
+    // the 1024-point leaves and the innermost rows); levels 1-4 the stage table.
+    const float* radixTable;
+    const float* combineTable;      // level 0: quarter table of the radix-2 combine
+    const float* outerCombineTable; // never set by the present levels
+    const float* postTable;         // forward real post-processing (forward split table)
+    const float* preTable;          // inverse real pre-processing (inverse split table)
+    // Per split depth: level 0 the radix-4 records of the column FFTs.
+    const float* columnRadix[NuFFTSplitDepths];
+    // Per split depth: level 0 the row/column twiddle matrix; levels 1-4 the
+    // column-pass twiddles.
+    const float* columnTwiddle[NuFFTSplitDepths];
 
     int32_t level; // processor level that built the record
 };
@@ -97,7 +104,7 @@ using NuFFTSineTableFn = void* (*)(int32_t order, float* destination);
 using NuFFTBitReverseTableFn = void* (*)(int32_t halfOrder, int32_t* destination);
 using NuFFTRadixTableFn = void* (*)(int32_t halfOrder, const float* sine, int32_t tableOrder, void* destination);
 using NuFFTRealTableFn = void* (*)(int32_t order, const float* sine, int32_t tableOrder, void* destination);
-// Specification, scratch and work counts of the large complex FFT (above the direct range).
+// Record, scratch and work counts of the large complex FFT (above the direct range).
 using NuFFTSplitSizeFn = void (*)(int32_t halfOrder, int32_t* specBytes, int32_t* scratchBytes, int32_t* workBytes);
 // Builds the bit reversal at spec->bitReverse and the large tables from
 // `area`, sets workBytes; `scratch` is the place after the sine table.

@@ -42,7 +42,7 @@ void* NuFFTBuildRadix4Table(int32_t halfOrder, const float* sine, int32_t tableO
 // 0 means no split.
 extern const int32_t NuFFTSplitOrderTable[31];
 
-// Level 0: specification, scratch and work bytes of the large complex FFT
+// Level 0: record, scratch and work bytes of the large complex FFT
 // of half-size order h (11 and more).
 void NuFFTSplitSizeLevel0(int32_t halfOrder, int32_t* specBytes, int32_t* scratchBytes, int32_t* workBytes);
 

@@ -1,0 +1,89 @@
+// Complex FFT kernels of level 1 (SSE3): the level-1 stage plan, and a direct path for 16 points.
+
+#include "primitives/fft/fft_complex_body.h"
+#include "primitives/fft/fft_vector_kernels.h"
+#include "primitives/fft/fft_vector_tables.h"
+
+namespace {
+
+template <bool Inverse>
+void OneCallLevel(const float* src, float* dst, uint64_t points, const float* twiddles, const int32_t* bitReverse,
+                  void* work)
+{
+    int32_t plan[16];
+    const int32_t count = NuFFTStagePlanLevel1(Log2(int64_t(points)), plan);
+    OneCall<Inverse>(src, dst, int64_t(points), twiddles, bitReverse, work, plan, count, true);
+}
+
+template <bool Inverse>
+void StagesLevel(float* data, uint64_t points, const float* twiddles, void* work, int32_t interleaved)
+{
+    int32_t plan[16];
+    const int32_t count = NuFFTStagePlanLevel1(Log2(int64_t(points)), plan);
+    StagesInPlace<Inverse>(data, int64_t(points), twiddles, work, interleaved, plan, count);
+}
+
+template <bool Inverse>
+void SplitOneCallLevel(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int32_t points,
+                       const float* twiddles, const int32_t* bitReverse, void* work)
+{
+    int32_t plan[16];
+    const int32_t count = NuFFTStagePlanLevel1(Log2(int64_t(points)), plan);
+    SplitOneCall<Inverse>(srcRe, srcIm, dstRe, dstIm, int64_t(points), twiddles, bitReverse, work, plan, count);
+}
+
+template <bool Inverse>
+void SplitStagesLevel(float* re, float* im, int64_t points, const float* twiddles, void* work)
+{
+    int32_t plan[16];
+    const int32_t count = NuFFTStagePlanLevel1(Log2(points), plan);
+    SplitStages<Inverse>(re, im, points, twiddles, work, plan, count);
+}
+
+} // namespace
+
+void NuFFTComplexForwardLevel1(const float* src, float* dst, uint64_t points, const float* twiddles,
+                               const int32_t* bitReverse, void* work)
+{
+    OneCallLevel<false>(src, dst, points, twiddles, bitReverse, work);
+}
+
+void NuFFTComplexInverseLevel1(const float* src, float* dst, uint64_t points, const float* twiddles,
+                               const int32_t* bitReverse, void* work)
+{
+    OneCallLevel<true>(src, dst, points, twiddles, bitReverse, work);
+}
+
+void NuFFTComplexStagesForwardLevel1(float* data, uint64_t points, const float* twiddles, void* work,
+                                     int32_t interleavedOutput)
+{
+    StagesLevel<false>(data, points, twiddles, work, interleavedOutput);
+}
+
+void NuFFTComplexStagesInverseLevel1(float* data, uint64_t points, const float* twiddles, void* work,
+                                     int32_t interleavedOutput)
+{
+    StagesLevel<true>(data, points, twiddles, work, interleavedOutput);
+}
+
+void NuFFTComplexSplitForwardLevel1(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm,
+                                    int32_t points, const float* twiddles, const int32_t* bitReverse, void* work)
+{
+    SplitOneCallLevel<false>(srcRe, srcIm, dstRe, dstIm, points, twiddles, bitReverse, work);
+}
+
+void NuFFTComplexSplitInverseLevel1(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm,
+                                    int32_t points, const float* twiddles, const int32_t* bitReverse, void* work)
+{
+    SplitOneCallLevel<true>(srcRe, srcIm, dstRe, dstIm, points, twiddles, bitReverse, work);
+}
+
+void NuFFTComplexSplitStagesForwardLevel1(float* re, float* im, int64_t points, const float* twiddles, void* work)
+{
+    SplitStagesLevel<false>(re, im, points, twiddles, work);
+}
+
+void NuFFTComplexSplitStagesInverseLevel1(float* re, float* im, int64_t points, const float* twiddles, void* work)
+{
+    SplitStagesLevel<true>(re, im, points, twiddles, work);
+}

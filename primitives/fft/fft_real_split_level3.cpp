@@ -1,0 +1,14 @@
+// Real split of level 3 (see fft_real_split_body.h).
+
+#include "primitives/fft/fft_real_split_body.h"
+#include "primitives/fft/fft_vector_kernels.h"
+
+void NuFFTRealSplitForwardLevel3(float* data, uint64_t points, int64_t, const float* table)
+{
+    SplitForward(data, int64_t(points), table);
+}
+
+void NuFFTRealSplitInverseLevel3(const float* src, float* dst, uint64_t points, int64_t, const float* table)
+{
+    SplitInverse(src, dst, int64_t(points), table);
+}

@@ -1,0 +1,21 @@
+// Forward straight-line kernels of level 2 (see fft_small_forward_body.h).
+
+#include "primitives/fft/fft_small_forward_body.h"
+#include "primitives/fft/fft_vector_kernels.h"
+
+void NuFFTRealForwardOrder2Level2(const float* s, float* d, float f) { RealOrder2(s, d, f, false); }
+void NuFFTRealForwardScaledOrder2Level2(const float* s, float* d, float f) { RealOrder2(s, d, f, true); }
+void NuFFTRealForwardOrder3Level2(const float* s, float* d, float f) { RealOrder3(s, d, f, false); }
+void NuFFTRealForwardOrder4Level2(const float* s, float* d, float f) { RealOrder4(s, d, f, false); }
+void NuFFTRealForwardOrder5Level2(const float* s, float* d, float f) { RealOrder5(s, d, f, false); }
+void NuFFTRealForwardScaledOrder3Level2(const float* s, float* d, float f) { RealOrder3(s, d, f, true); }
+void NuFFTRealForwardScaledOrder4Level2(const float* s, float* d, float f) { RealOrder4(s, d, f, true); }
+void NuFFTRealForwardScaledOrder5Level2(const float* s, float* d, float f) { RealOrder5(s, d, f, true); }
+void NuFFTComplexForwardOrder2Level2(const float* s, float* d, float f) { ComplexFour(s, d, f, false); }
+void NuFFTComplexForwardOrder3Level2(const float* s, float* d, float f) { ComplexEight(s, d, f, false); }
+void NuFFTComplexForwardOrder4Level2(const float* s, float* d, float f) { ComplexSixteen(s, d, f, false); }
+void NuFFTComplexForwardOrder5Level2(const float* s, float* d, float f) { ComplexThirtyTwo(s, d, f, false); }
+void NuFFTComplexForwardScaledOrder2Level2(const float* s, float* d, float f) { ComplexFour(s, d, f, true); }
+void NuFFTComplexForwardScaledOrder3Level2(const float* s, float* d, float f) { ComplexEight(s, d, f, true); }
+void NuFFTComplexForwardScaledOrder4Level2(const float* s, float* d, float f) { ComplexSixteen(s, d, f, true); }
+void NuFFTComplexForwardScaledOrder5Level2(const float* s, float* d, float f) { ComplexThirtyTwo(s, d, f, true); }

@@ -1,0 +1,22 @@
+// Level 1 direct-form-I section and gain kernels.
+#include <xmmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "primitives/iir/iir_filter.h"
+
+namespace {
+#include "primitives/iir/iir_df1_gain_body.h"
+} // namespace
+
+void NuIIRSectionDF1Level1(const float* source, float* destination, int32_t length, const float* taps,
+                           float* memory)
+{
+    SectionDF1<false>(source, destination, length, taps, memory);
+}
+
+void NuIIRGainKernelLevel1(const float* source, float gain, float* destination, int32_t length)
+{
+    GainKernel(source, gain, destination, length);
+}
