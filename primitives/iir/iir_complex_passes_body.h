@@ -7,7 +7,7 @@ inline __m128 LoadPair(const float* x, int64_t i, bool two)
 {
     if (two)
         return _mm_loadu_ps(x + 2 * i);
-    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(x + 2 * i)));
+    return _mm_setr_ps(x[2 * i], x[2 * i + 1], 0.0f, 0.0f);
 }
 inline __m128 LoadPair(const int16_t* x, int64_t i, bool two)
 {

@@ -69,7 +69,7 @@ inline Cf DirectComplex(Cf x, NuIIRState* state)
     const __m128 xs = _mm_setr_ps(x.im, x.re, x.im, x.re);
     const __m128 head = _mm_load_ps(v);
     const __m128 p = _mm_mul_ps(head, _mm_movelh_ps(xv, xs)); // b0.re x.re, b0.re x.im, -b0.im x.im, b0.im x.re
-    const __m128 d0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(d)));
+    const __m128 d0 = _mm_setr_ps(d[0], d[1], 0.0f, 0.0f);
     const __m128 s0 = _mm_add_ps(d0, p);
     const __m128 y0 = _mm_add_ps(s0, _mm_movehl_ps(p, p));
     Cf y;
@@ -86,7 +86,7 @@ inline Cf DirectComplex(Cf x, NuIIRState* state)
     if (i < n) {
         const __m128 bx = _mm_add_ps(_mm_mul_ps(_mm_load_ps(blk), xv), _mm_mul_ps(_mm_load_ps(blk + 4), xs));
         const __m128 nay = _mm_add_ps(_mm_mul_ps(_mm_load_ps(blk + 8), yr), _mm_mul_ps(_mm_load_ps(blk + 12), yi));
-        const __m128 next = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(d + 2 * (i + 1))));
+        const __m128 next = _mm_setr_ps(d[2 * (i + 1)], d[2 * (i + 1) + 1], 0.0f, 0.0f);
         _mm_storel_pi(reinterpret_cast<__m64*>(d + 2 * i), _mm_add_ps(_mm_add_ps(bx, nay), next));
     }
     return y;
