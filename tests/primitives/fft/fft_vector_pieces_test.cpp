@@ -173,11 +173,12 @@ void CheckIndexKernels(InPlaceFn inPlace, CopyFn copy, int32_t maxBits)
             T* dst = reinterpret_cast<T*>(b.data() + (16 - reinterpret_cast<uintptr_t>(b.data()) % 16) % 16 + offset);
             std::memcpy(data, v.data(), n * sizeof(T));
             inPlace(data, int64_t(n), table.data());
-            EXPECT_TRUE(std::equal(want.begin(), want.end(), data));
+            // Bytes, not elements: the buffers are deliberately off the elements' alignment.
+            EXPECT_EQ(std::memcmp(want.data(), data, n * sizeof(T)), 0);
             copy(v.data(), dst, int64_t(n), table.data());
-            EXPECT_TRUE(std::equal(want.begin(), want.end(), dst));
+            EXPECT_EQ(std::memcmp(want.data(), dst, n * sizeof(T)), 0);
             inPlace(data, int64_t(n), table.data());
-            EXPECT_TRUE(std::equal(v.begin(), v.end(), data));
+            EXPECT_EQ(std::memcmp(v.data(), data, n * sizeof(T)), 0);
         }
     }
 }
