@@ -231,7 +231,7 @@ void CheckSwapKernel(InPlaceFn inPlace, CopyFn copy, int32_t maxBits, size_t off
         std::memcpy(data, v.data(), n * sizeof(T));
         if (inPlace) {
             inPlace(data, int64_t(n), list.data());
-            EXPECT_TRUE(std::equal(want.begin(), want.end(), data));
+            EXPECT_EQ(std::memcmp(want.data(), data, n * sizeof(T)), 0);
         }
         if (copy) {
             std::vector<T> out(n);
