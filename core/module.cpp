@@ -6,10 +6,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
 #include "core/exception.h"
 #include "core/file.h"
 #include "core/file_system.h"
@@ -23,8 +19,6 @@ namespace {
 
 std::atomic<NuModule*> gModule{nullptr};
 std::atomic<NuLibraryHandle> gLibraryHandle{nullptr};
-std::atomic<bool> gSSE{false};
-std::atomic<bool> gSSE2{false};
 std::atomic<bool> gSubsystemsInitialised{false};
 std::atomic<FT_Library> gFreeType{nullptr};
 std::atomic<uint8_t> gControlDefaultFlag{0};
@@ -139,27 +133,6 @@ void NuSetLibraryHandle(NuLibraryHandle handle) noexcept { gLibraryHandle.store(
 NuLibraryHandle NuGetMainProgramHandle() noexcept { return NuModulePlatform::MainProgramHandle(); }
 
 NuString NuGetLibraryFileName(NuLibraryHandle handle) { return NuModulePlatform::LibraryFileName(handle); }
-
-bool NuHasSSE() noexcept { return gSSE.load(std::memory_order_acquire); }
-
-bool NuHasSSE2() noexcept { return gSSE2.load(std::memory_order_acquire); }
-
-void NuSetProcessorFlags(bool sse, bool sse2) noexcept {
-    gSSE.store(sse, std::memory_order_release);
-    gSSE2.store(sse2, std::memory_order_release);
-}
-
-void NuReadProcessorFlags(bool& sse, bool& sse2) noexcept {
-    sse = false;
-    sse2 = false;
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0) {
-        sse = ((edx >> 25) & 1u) != 0;
-        sse2 = ((edx >> 26) & 1u) != 0;
-    }
-#endif
-}
 
 bool NuAreSubsystemsInitialised() noexcept { return gSubsystemsInitialised.load(std::memory_order_acquire); }
 

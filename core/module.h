@@ -6,6 +6,7 @@
 #include "core/lock.h"
 #include "core/memory_hooks.h"
 #include "core/object.h"
+#include "core/processor_features.h"
 #include "core/string.h"
 #include "io/console_stream.h"
 #include "io/resource_container.h"
@@ -134,13 +135,6 @@ NuLibraryHandle NuGetMainProgramHandle() noexcept;
 // The absolute path of a loaded image in path form; empty when the system
 // cannot tell.
 NuString NuGetLibraryFileName(NuLibraryHandle handle);
-
-// Processor features read when the library is attached.
-bool NuHasSSE() noexcept;
-bool NuHasSSE2() noexcept;
-void NuSetProcessorFlags(bool sse, bool sse2) noexcept;
-// Reads CPUID leaf 1: SSE from EDX bit 25, SSE2 from bit 26.
-void NuReadProcessorFlags(bool& sse, bool& sse2) noexcept;
 
 // Set by the module's constructor once COM and FreeType are up, cleared by
 // its destructor.

@@ -118,10 +118,7 @@ int64_t NuInitializeFromLoader(const NuLoaderContext* context) {
 
 bool NuLibraryAttach(NuLibraryHandle handle) {
     try {
-        bool sse = false;
-        bool sse2 = false;
-        NuReadProcessorFlags(sse, sse2);
-        NuSetProcessorFlags(sse, sse2);
+        NuInitializeProcessorFeatureFlags();
         NuSPDetectCPU();
         NuSetLibraryHandle(handle);
         return true;

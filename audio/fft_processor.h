@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+
+#include "audio/signal_window.h"
+#include "core/object.h"
+
+struct NuFFTSpec;
+
+// The operations an overlapped FFT block processor offers its owner.
+class NuAudioFFTProcessorBase {
+public:
+    virtual ~NuAudioFFTProcessorBase() = default;
+    // Makes a changed block size take effect.
+    virtual void Prepare() = 0;
+    // Drops all buffered audio.
+    virtual void Reset() = 0;
+    // Changes a block's spectrum in place (packed real-FFT layout: the 0 Hz
+    // and Nyquist terms first, then real and imaginary part per bin).
+    virtual void ProcessSpectrum(int32_t n, float* frame) = 0;
+};
+
+// A short-time Fourier processor: cuts the stream into overlapping blocks of
+// N samples, windows them, lets ProcessSpectrum change each spectrum,
+// transforms back and overlap-adds into an output of the input's length.
+// With a spectrum left unchanged the output is the input delayed by N.
+// All block buffers live inside the object; construct it on the heap.
+class NuAudioFFTProcessor : public NuAudioFFTProcessorBase, public NuObject {
+public:
+    static constexpr int32_t kMaxBlockSize = 32768;
+
+    NuAudioFFTProcessor();
+    ~NuAudioFFTProcessor() override;
+
+    NuAudioFFTProcessor(const NuAudioFFTProcessor&) = delete;
+    NuAudioFFTProcessor& operator=(const NuAudioFFTProcessor&) = delete;
+
+    // When the window's length differs from N: a complementary Hann window of
+    // N samples, then Reset. Otherwise nothing.
+    void Prepare() override;
+    // Output position and input fill to 0, input block and accumulator cleared.
+    void Reset() override;
+    // Does nothing here.
+    void ProcessSpectrum(int32_t n, float* frame) override {}
+
+    // Consumes n input samples and writes exactly n output samples; output
+    // may be input. Sets the transform up (also for n = 0) when N changed.
+    void Process(float* output, const float* input, int32_t n);
+
+    int32_t GetBlockSize() const noexcept { return blockSize_; }
+    // A power of two from 2 to 32768, else NuException (code 2) and no
+    // change. Takes effect through Prepare.
+    void SetBlockSize(int32_t n);
+    int32_t GetOverlapFactor() const noexcept { return overlapFactor_; }
+    // Blocks overlapping each output sample (hop N / factor); from 1 to
+    // 32768, else NuException (code 2) and no change.
+    void SetOverlapFactor(int32_t factor);
+    bool GetSynthesisWindow() const noexcept { return synthesisWindow_; }
+    // Windows every block a second time after the inverse transform.
+    void SetSynthesisWindow(bool on) noexcept { synthesisWindow_ = on; }
+
+    float GetOutputScale() const noexcept { return outputScale_; }
+    uint8_t GetNormalisationSelector() const noexcept { return normalisationSelector_; }
+    // The N the transform was set up for (0: none yet).
+    int32_t GetTransformSize() const noexcept { return transformSize_; }
+    int32_t GetInputFill() const noexcept { return inputFill_; }
+    const NuSignalWindow& GetWindow() const noexcept { return window_; }
+
+private:
+    void SetUpTransform();
+    // Consumes at most N - fill samples, so no output is written ahead of
+    // the input read.
+    void ProcessRun(float* output, const float* input, int32_t n, int32_t retained, int32_t hop);
+
+    int32_t outputPosition_ = 0;
+    int32_t inputFill_ = 0;
+    int32_t blockSize_ = 1024;
+    int32_t transformSize_ = 0;
+    // 0: transform without scaling; 1: inverse divided by the length.
+    uint8_t normalisationSelector_ = 1;
+    float outputScale_ = 1.0f;
+    int32_t transformOrder_ = 0;
+    NuFFTSpec* spec_ = nullptr;
+    uint8_t* workBuffer_ = nullptr;
+    int32_t overlapFactor_ = 8;
+    NuSignalWindow window_;
+    bool synthesisWindow_ = false;
+    // The hop the buffered audio was cut with.
+    int32_t bufferedHop_ = 0;
+
+    alignas(16) float inputBlock_[kMaxBlockSize];
+    alignas(16) float accumulator_[2 * kMaxBlockSize];
+    alignas(16) float frame_[kMaxBlockSize];
+};
+
+// The analysis half: windows and transforms overlapping blocks and hands
+// each spectrum to ProcessSpectrum, producing no output. Construct it on
+// the heap.
+class NuAudioFFTReader : public NuObject {
+public:
+    static constexpr int32_t kMaxBlockSize = 32768;
+
+    NuAudioFFTReader();
+    ~NuAudioFFTReader() override;
+
+    NuAudioFFTReader(const NuAudioFFTReader&) = delete;
+    NuAudioFFTReader& operator=(const NuAudioFFTReader&) = delete;
+
+    // Limits the fill to N, makes a plain Hann window of N samples unless it
+    // is one already, and recomputes the overlap samples.
+    virtual void Prepare();
+    // Called once per complete block; does nothing here.
+    virtual void ProcessSpectrum(int32_t n, float* frame) {}
+
+    // Consumes n samples. Sets the transform up (also for n = 0) when N changed.
+    void Feed(const float* input, int32_t n);
+
+    int32_t GetBlockSize() const noexcept { return blockSize_; }
+    // A power of two from 2 to 32768, else NuException (code 2) and no
+    // change. Takes effect through Prepare.
+    void SetBlockSize(int32_t n);
+    double GetOverlapFraction() const noexcept { return overlapFraction_; }
+    // The share of a block the next block repeats; takes effect through Prepare.
+    void SetOverlapFraction(double fraction) noexcept { overlapFraction_ = fraction; }
+    double GetActualOverlapFraction() const noexcept { return actualOverlapFraction_; }
+    int32_t GetOverlapSamples() const noexcept { return overlapSamples_; }
+    int32_t GetInputFill() const noexcept { return inputFill_; }
+    int32_t GetTransformSize() const noexcept { return transformSize_; }
+    const NuSignalWindow& GetWindow() const noexcept { return window_; }
+
+private:
+    void SetUpTransform();
+
+    alignas(16) float inputBlock_[kMaxBlockSize];
+    alignas(16) float frame_[kMaxBlockSize];
+    int32_t inputFill_ = 0;
+    int32_t blockSize_ = 4096;
+    double overlapFraction_ = 0.0;
+    double actualOverlapFraction_ = 0.0;
+    int32_t overlapSamples_ = 0;
+    NuSignalWindow window_;
+    int32_t transformSize_ = 0;
+    // The reader never transforms back, so the choice has no effect.
+    uint8_t normalisationSelector_ = 1;
+    int32_t transformOrder_ = 0;
+    NuFFTSpec* spec_ = nullptr;
+    uint8_t* workBuffer_ = nullptr;
+};
