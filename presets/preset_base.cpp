@@ -1,0 +1,3 @@
+#include "presets/preset_base.h"
+
+NuPresetBase::~NuPresetBase() = default;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/color.h"
+#include "core/string.h"
+
+class NuXMLItem;
+struct NuStoreContext;
+
+// The storage routines the preset bodies of the framework editors are built
+// from, over plain arrays.
+class NuPresetStorage {
+public:
+    static constexpr int32_t kStepCount = 32;
+
+    // Small integers under the keys prefix + (first + i), i < count. Load:
+    // a sub-item of the key's name gives its required "value", else the
+    // attribute of that name, else the default; stored as a byte. Store: an
+    // entry equal to the default removes the attribute, any other is written
+    // as its signed 8-bit decimal value.
+    static void LoadValueArray(const NuStoreContext& storage, uint8_t* values, int32_t count,
+                               const NuString& prefix, int32_t first, uint8_t defaultValue);
+    // Exactly 32 floats under prefix + (first + i); stored with six
+    // decimals; loaded from a sub-item's required "value", else the
+    // attribute, else 0.
+    static void StoreFloatArray(const NuStoreContext& storage, float* values, const NuString& prefix, int32_t first);
+
+    // The colour as eight hexadecimal digits: red, green, blue, alpha.
+    static NuString ColorToText(const NuColor& color);
+    // Eight digits are red, green, blue, alpha; any other length red, green,
+    // blue with alpha 255 (so a missing value is opaque black).
+    static NuColor ColorFromText(const NuString& text);
+    // The colour editor's body: attribute "value".
+    static void StoreColor(NuXMLItem& element, const NuColor& color);
+    static NuColor LoadColor(const NuXMLItem& element);
+    // The style configuration's body: "value0" to "value3".
+    static void StoreColors(NuXMLItem& element, const NuColor (&colors)[4]);
+    static void LoadColors(const NuXMLItem& element, NuColor (&colors)[4]);
+
+    // The step sequencer's body: "Count", "Item0" to "Item31" and, with
+    // types, "Types0" upwards for the count. A loaded count is clamped to 1
+    // to 32, so no type beyond the 32 steps is read or written; without
+    // "Count" the count stays.
+    static void LoadStepSequence(NuXMLItem& element, float (&values)[kStepCount], int32_t& count,
+                                 uint8_t (*types)[kStepCount]);
+    static void StoreStepSequence(NuXMLItem& element, const float (&values)[kStepCount], int32_t count,
+                                  const uint8_t (*types)[kStepCount]);
+};

@@ -1,0 +1,46 @@
+#include "presets/preset_user_interface.h"
+
+#include <atomic>
+
+#include "core/exception.h"
+#include "core/locale.h"
+
+NuPresetProgress::~NuPresetProgress() = default;
+
+NuPresetUserInterface::~NuPresetUserInterface() = default;
+
+namespace {
+
+class HeadlessProgress : public NuPresetProgress {
+public:
+    void Show() override {}
+    bool IsCancelled() const override { return false; }
+    void SetProgress(double, int32_t) override {}
+};
+
+// Without a window system nobody can answer a dialog: every question counts
+// as cancelled, so nothing is stored on a guess.
+class HeadlessUserInterface : public NuPresetUserInterface {
+public:
+    bool EditText(const NuString&, NuString&, NuControl*) override { return false; }
+    void ShowErrorMessage(const NuString&, NuControl*) override {}
+    std::unique_ptr<NuPresetProgress> CreateProgress(const NuString&, NuControl*, double, double, bool) override {
+        return std::make_unique<HeadlessProgress>();
+    }
+    void ProcessMessages() override {}
+    void Relayout(NuControl*) override {}
+};
+
+HeadlessUserInterface gHeadless;
+std::atomic<NuPresetUserInterface*> gInstalled{nullptr};
+
+}  // namespace
+
+NuPresetUserInterface& NuGetPresetUserInterface() noexcept {
+    NuPresetUserInterface* ui = gInstalled.load(std::memory_order_acquire);
+    return ui != nullptr ? *ui : gHeadless;
+}
+
+NuPresetUserInterface* NuSetPresetUserInterface(NuPresetUserInterface* ui) noexcept {
+    return gInstalled.exchange(ui, std::memory_order_acq_rel);
+}

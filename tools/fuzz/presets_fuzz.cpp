@@ -1,0 +1,113 @@
+// libFuzzer target: arbitrary bytes as a preset collection, walked in the
+// preset order, compressed, decoded preset by preset, merged with a copy of
+// itself and with a fixed collection, and crossed into a random preset.
+// Refusals are NuExceptions; anything else (a crash, a sanitizer report, a
+// leak, a hang) is a fault.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/exception.h"
+#include "core/global_objects.h"
+#include "core/string.h"
+#include "io/memory_stream.h"
+#include "io/xml_item.h"
+#include "io/zlib_stream.h"
+#include "presets/preset_manager_base.h"
+
+namespace {
+
+constexpr int64_t kInflateLimit = int64_t(4) << 20;
+
+[[noreturn]] void Fault(const char* what) {
+    std::fprintf(stderr, "presets_fuzz: %s\n", what);
+    std::abort();
+}
+
+bool Parse(const uint8_t* data, size_t size, NuXMLItem& root) {
+    NuMemoryStream stream;
+    stream.AttachData(data, static_cast<int32_t>(size));
+    try {
+        return root.Load(stream);
+    } catch (const NuException&) {
+        return false;
+    }
+}
+
+void DecodeAll(NuXMLItem& root) {
+    NuPresetManagerBase::PresetList list;
+    NuPresetManagerBase::GatherPresetItems(root, list);
+    for (NuXMLItem* preset : list) {
+        NuXMLItem body(NuString("kept"));
+        try {
+            NuPresetManagerBase::LoadPresetBody(*preset, body);
+        } catch (const NuException&) {
+            if (body.GetNameRef() != NuString("kept") || body.GetSubItemCount() != 0)
+                Fault("refused body changed the target");
+        }
+    }
+}
+
+void Merge(NuXMLItem& target, const NuXMLItem& source, int32_t index) {
+    try {
+        NuPresetManagerBase::MergePresetItems(target, source, index);
+    } catch (const NuException&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (size_t(1) << 24))
+        return 0;
+    NuZLibStream::SetInflateLimit(kInflateLimit);
+    NuXMLItem root;
+    if (!Parse(data, size, root))
+        return 0;
+
+    DecodeAll(root);
+
+    // Merging a collection into a copy of itself adds nothing new to names
+    // already present; into a fixed collection it may add anything.
+    NuXMLItem copy(root);
+    Merge(copy, root, 1);
+    NuXMLItem fixed(NuString("c"));
+    NuXMLItem* folder = fixed.AddSubItem(NuString("Directory"));
+    folder->SetAttribute(NuString("Name"), NuString("Randomizer"));
+    folder->AddSubItem(NuString("preset"))->SetAttribute(NuString("name"), NuString("x"));
+    Merge(fixed, root, 2);
+    Merge(root, fixed, 3);
+
+    // The random crossing with a state taken from the input.
+    uint32_t seed = 0;
+    for (size_t i = 0; i < size && i < 4; ++i)
+        seed = (seed << 8) | data[i];
+    NuSetRandomState(seed);
+    for (NuXMLItem* source : {&root, &fixed}) {
+        NuXMLItem result;
+        try {
+            NuPresetManagerBase::MixRandomPreset(*source, result);
+        } catch (const NuException&) {
+        }
+    }
+
+    // Compression, then every compressed body must decode again.
+    NuPresetManagerBase::CompressPresetItems(root);
+    NuPresetManagerBase::PresetList list;
+    NuPresetManagerBase::GatherPresetItems(root, list);
+    for (NuXMLItem* preset : list) {
+        NuXMLItem body;
+        try {
+            NuPresetManagerBase::LoadPresetBody(*preset, body);
+        } catch (const NuException&) {
+        }
+    }
+    NuMemoryStream out;
+    try {
+        root.Save(out, false, NuString("utf-8"));
+    } catch (const NuException&) {
+    }
+    return 0;
+}

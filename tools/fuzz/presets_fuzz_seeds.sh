@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Seeds of presets_fuzz: small collections, plain and compressed. $1 is the
+# folder to fill.
+set -euo pipefail
+seeds=$1
+decl='<?xml version="1.0" encoding="utf-8"?>'
+printf '%s\n<c/>\n' "$decl" >"$seeds/empty.xml"
+printf '%s\n<c><preset name="a" v="1"><k t="x"><e>t</e></k></preset><Directory Name="F"><preset name="b"/><Directory Name="G"><preset name="c"/></Directory></Directory></c>\n' "$decl" >"$seeds/folders.xml"
+printf '%s\n<c><Directory Name="Randomizer"><preset name="r1" a="1"/><preset name="r2" b="2"><x/></preset></Directory><Directory Name="Randomizer Multi"><preset name="m1"/><preset name="m2"/><preset name="m3"/></Directory></c>\n' "$decl" >"$seeds/random.xml"
+printf '%s\n<c><preset v="unnamed"/><preset name="n"/><Directory><preset name="p"/></Directory></c>\n' "$decl" >"$seeds/nameless.xml"
+printf '%s\n<c><preset compressed="1" name="z">78DA030000000001</preset><preset Compressed="0" name="y">ZZ</preset></c>\n' "$decl" >"$seeds/compressed.xml"
+if command -v python3 >/dev/null; then
+  python3 - "$seeds" <<'PY'
+import sys, zlib, os
+out = sys.argv[1]
+body = b'<?xml version="1.0" encoding="utf-8"?>\n<preset name="q" v="2"><k t="1"/><preset name="inner"/></preset>'
+hexed = zlib.compress(body, 9).hex().upper()
+doc = '<?xml version="1.0" encoding="utf-8"?>\n<c><preset compressed="1" name="q">%s</preset><Directory Name="F"><preset compressed="1" name="q2">%s</preset></Directory></c>\n' % (hexed, hexed)
+open(os.path.join(out, "bodies.xml"), "w").write(doc)
+PY
+fi
