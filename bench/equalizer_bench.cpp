@@ -1,0 +1,252 @@
+// Equalizer processing costs: per-channel processing in the three modes,
+// the mode-2 kernel evaluation and a gain ramp in mode 2.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "audio/biquad_cascade.h"
+#include "equalizer/equalizer_processor.h"
+#include "primitives/dispatch/catalogue.h"
+
+namespace {
+
+using Eq = NuEqualizerFullLinear;
+using Clock = std::chrono::steady_clock;
+constexpr double kRate = 48000.0;
+
+enum Bands { kDefaultBands = 0, kTenPeaks = 1, kCeiling = 2 };
+
+void ConfigureBands(Eq& eq, int bands) {
+    if (bands == kDefaultBands) return;
+    for (int i = 0; i < 10; ++i) {
+        BandPoint& b = eq.bands[i];
+        b.enabled = 1;
+        b.type = 0;
+        b.frequency = std::log10(40.0 * std::pow(1.8, i));
+        b.gain = (i % 2 ? -4.0 : 5.0);
+        b.q = NuRawFromQ(1.4, 10.0);
+        if (bands == kCeiling) {
+            // Shelves with every harmonic copy: the most sections list 1 can hold.
+            b.type = 1 + i % 2;
+            b.frequency = std::log10(20.0 + i);
+            b.harmonicsDepth = 1.0;
+            b.harmonicsSemitones = 1.0;
+        }
+    }
+}
+
+std::unique_ptr<Eq> MakeEq(int mode, int bands, float depth = 1.0f) {
+    auto eq = std::make_unique<Eq>();
+    eq->lockPointer = &eq->lock;
+    eq->sampleRate = kRate;
+    eq->depth = depth;
+    eq->mode = mode;
+    ConfigureBands(*eq, bands);
+    eq->PrepareFilters();
+    eq->InitChannels(2);
+    eq->modeChanged = 1;
+    eq->PrepareFilters();
+    for (int c = 0; c < 2; ++c) eq->Reset(eq->GetChannelState(c));
+    eq->modeChanged = 0;
+    if (mode == 2) eq->GetKernel(); // the first full evaluation stays out of the timings
+    return eq;
+}
+
+std::vector<float> Noise(size_t n) {
+    std::vector<float> x(n);
+    uint32_t s = 12345;
+    for (auto& v : x) {
+        s = s * 1664525u + 1013904223u;
+        v = static_cast<float>((s >> 8) * (1.0 / 16777216.0) - 0.5);
+    }
+    return x;
+}
+
+void ReportCalls(benchmark::State& state, double totalSeconds, double worstSeconds, int64_t calls, int block) {
+    const double period = block / kRate;
+    state.counters["mean_us"] = 1e6 * totalSeconds / std::max<int64_t>(calls, 1);
+    state.counters["max_us"] = 1e6 * worstSeconds;
+    state.counters["max_of_period"] = worstSeconds / period;
+    state.counters["sections"] = 0;
+}
+
+// Args: mode, block size, bands.
+void BM_EqualizerChannel(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    const int bands = static_cast<int>(state.range(2));
+    auto eq = MakeEq(mode, bands);
+    const auto x = Noise(static_cast<size_t>(block));
+    std::vector<float> y(static_cast<size_t>(block));
+    double total = 0.0, worst = 0.0;
+    int64_t calls = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        eq->ProcessChannel(0, x.data(), y.data(), block);
+        eq->ProcessChannel(1, x.data(), y.data(), block);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        worst = std::max(worst, s);
+        ++calls;
+        benchmark::DoNotOptimize(y.data());
+    }
+    ReportCalls(state, total, worst, calls, block);
+    state.counters["sections"] = mode == 1 ? eq->sectionCount2 : eq->sectionCount;
+}
+
+// The same sections of mode 0 through the IIR primitives alone (no delay).
+void BM_IIRPrimitivesOnly(benchmark::State& state) {
+    const int block = static_cast<int>(state.range(0));
+    const int bands = static_cast<int>(state.range(1));
+    auto eq = MakeEq(0, bands);
+    std::vector<NuBiquadSectionState> states0(static_cast<size_t>(Eq::kSectionCapacity));
+    std::vector<NuBiquadSectionState> states1(static_cast<size_t>(Eq::kSectionCapacity));
+    const auto x = Noise(static_cast<size_t>(block));
+    std::vector<float> y(static_cast<size_t>(block));
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        NuBiquadProcessSections(eq->sections, eq->sectionCount, states0.data(), x.data(), y.data(), block);
+        NuBiquadProcessSections(eq->sections, eq->sectionCount, states1.data(), x.data(), y.data(), block);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.counters["sections"] = eq->sectionCount;
+}
+
+// A plain scalar transposed-direct-form-II loop in double over the same sections.
+void BM_ScalarTDF2(benchmark::State& state) {
+    const int block = static_cast<int>(state.range(0));
+    const int bands = static_cast<int>(state.range(1));
+    auto eq = MakeEq(0, bands);
+    const int count = eq->sectionCount;
+    std::vector<double> memory(static_cast<size_t>(4 * count), 0.0);
+    const auto x = Noise(static_cast<size_t>(block));
+    std::vector<float> y(static_cast<size_t>(block));
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int c = 0; c < 2; ++c) {
+            std::copy(x.begin(), x.end(), y.begin());
+            for (int k = 0; k < count; ++k) {
+                const NuBiquadSection& s = eq->sections[k];
+                double s1 = memory[4 * k + 2 * c], s2 = memory[4 * k + 2 * c + 1];
+                for (int i = 0; i < block; ++i) {
+                    const double in = y[static_cast<size_t>(i)];
+                    const double out = s.b0 * in + s1;
+                    s1 = s.b1 * in + s2 + s.m1 * out;
+                    s2 = s.b2 * in + s.m2 * out;
+                    y[static_cast<size_t>(i)] = static_cast<float>(out) + 1e-15f;
+                }
+                memory[4 * k + 2 * c] = s1;
+                memory[4 * k + 2 * c + 1] = s2;
+            }
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.counters["sections"] = count;
+}
+
+// Args: bands (ten peaks with a shelf pair: 12 sections, or the ceiling), 0 full / 1 one band,
+// 0 lazy evaluation / 1 the plain per-section formula.
+void BM_KernelEvaluation(benchmark::State& state) {
+    const bool ceiling = state.range(0) != 0;
+    const bool oneBand = state.range(1) != 0;
+    const bool plain = state.range(2) != 0;
+    auto eq = MakeEq(2, ceiling ? kCeiling : kTenPeaks);
+    if (!ceiling) {
+        eq->bands[0].type = 1; // two shelves of two sections each: 12
+        eq->bands[9].type = 2;
+        eq->PrepareFilters();
+    }
+    std::vector<float> kernel(32768);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const int first = oneBand ? 4 : 0;
+        const int last = oneBand ? 4 : 9;
+        for (int b = first; b <= last; ++b) eq->bands[b].gain = 3.0 + 0.001 * (step % 100) + b;
+        const auto t0 = Clock::now();
+        eq->PrepareFilters();
+        if (plain)
+            eq->BuildKernelEager(kernel.data());
+        else
+            benchmark::DoNotOptimize(eq->GetKernel());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    state.counters["sections"] = eq->sectionCount;
+}
+
+// 256-sample blocks in sub-blocks of 32, one band's gain ramping among ten
+// enabled bands in mode 2; arg 0 lazy kernel, 1 the eager rebuild.
+void BM_Mode2Ramp(benchmark::State& state) {
+    const bool eager = state.range(0) != 0;
+    auto eq = MakeEq(2, kTenPeaks);
+    eq->SetEagerKernel(eager);
+    const int block = 256;
+    const auto x = Noise(static_cast<size_t>(block));
+    std::vector<float> y(static_cast<size_t>(block));
+    double total = 0.0, worst = 0.0;
+    int64_t calls = 0, step = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int sub = 0; sub < block; sub += 32) {
+            eq->bands[4].gain = 10.0 * std::sin(++step * 0.002);
+            eq->PrepareFilters();
+            for (int c = 0; c < 2; ++c) eq->ProcessChannel(c, x.data() + sub, y.data() + sub, 32);
+        }
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        worst = std::max(worst, s);
+        ++calls;
+    }
+    ReportCalls(state, total, worst, calls, block);
+    state.counters["sections"] = eq->sectionCount;
+    state.counters["kernel_evaluations"] = static_cast<double>(eq->GetKernelEvaluationCount());
+}
+
+// Mode 1's frame step alone (fades and the backward pass over 32768 samples).
+void BM_PhaseFrame(benchmark::State& state) {
+    auto eq = MakeEq(1, kTenPeaks);
+    const int count = static_cast<int>(state.range(0));
+    for (int k = 0; k < count; ++k) eq->sections2[k] = eq->sections2[k % std::max(1, eq->sectionCount2)];
+    eq->sectionCount2 = count;
+    auto frame = Noise(32768);
+    for (auto _ : state) {
+        eq->ProcessFrame(frame.data(), 32768);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["section_samples_per_s"] =
+        benchmark::Counter(32768.0 * count, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PhaseFrame)->Arg(1)->Arg(4)->Arg(8)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EqualizerChannel)
+    ->ArgNames({"mode", "block", "bands"})
+    ->ArgsProduct({{0, 1, 2}, {64, 256, 1024}, {kDefaultBands, kTenPeaks, kCeiling}})
+    ->UseManualTime()
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IIRPrimitivesOnly)
+    ->ArgNames({"block", "bands"})
+    ->ArgsProduct({{64, 256, 1024}, {kTenPeaks, kCeiling}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScalarTDF2)
+    ->ArgNames({"block", "bands"})
+    ->ArgsProduct({{64, 256, 1024}, {kTenPeaks, kCeiling}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KernelEvaluation)
+    ->ArgNames({"ceiling", "one_band", "plain"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mode2Ramp)->ArgNames({"eager"})->Arg(0)->Arg(1)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "audio/biquad_cascade.h"
+#include "audio/biquad_section.h"
+#include "core/event_target.h"
+#include "core/lock.h"
+#include "core/string.h"
+#include "equalizer/band_filter_design.h"
+#include "equalizer/band_point.h"
+#include "equalizer/filter_type.h"
+#include "equalizer/pull_point_list.h"
+#include "ui/values/value_number.h"
+
+// Frequencies are held as log10 Hz between these.
+constexpr double kNuEqualizerFMin = 1.3010299956639813; // log10 20
+constexpr double kNuEqualizerFMax = 4.3010299956639813; // log10 20000
+constexpr double kNuEqualizerGainRange = 24.0;           // the band graph's y range is +-24 dB
+constexpr int32_t kNuEqualizerParametersPerBand = 7;
+
+// The band set of the multi-band equalizer: the band records with their
+// defaults, the auto-listen state, the section list the processor builds
+// from them and the lock that guards it. Editor members (controls, graphs,
+// axis renderers, type images) belong to the editor and are not held here.
+//   N  band count (10 or 6); L  1 linear phase, 0 minimum phase.
+template <int N, int L, int A3, int A4, typename FilterT, typename TypeT>
+class NuEqualizerBase : public NuEventTarget {
+public:
+    static constexpr int32_t kBandCount = N;
+    static constexpr bool kLinearPhase = L != 0;
+    static constexpr double kQMax = kLinearPhase ? 10.0 : 20.0;
+    static constexpr int32_t kSectionCapacity = kLinearPhase ? 34 * N + 36 : 17 * N + 2;
+    // The band that is on in a fresh band set (the middle one).
+    static constexpr int32_t kDefaultEnabledBand = N / 2;
+
+    using BandList = NuPullPointList<BandPoint>;
+
+    // The editor's Q value of one band: shows and reads Q while it stores
+    // the raw value.
+    class NuValueQ : public NuValueNumber<double, double, 0, 0> {
+    public:
+        explicit NuValueQ(BandPoint& band)
+            : NuValueNumber<double, double, 0, 0>(NuValue::ValueRef<double>::Bind(band.q), 0.0, 1.0),
+              band_(&band) {
+            SetFormat(NuString("{0;.2}"));
+        }
+        BandPoint& GetBand() const noexcept { return *band_; }
+
+        NuString ValueToText() const override { return FormatNumber(NuQFromRaw(GetValue(), kQMax)); }
+        bool TextToValue(const NuString& text) override {
+            double t = 0.0;
+            if (!ReadDecimal(text, t)) return false;
+            const double before = GetValue();
+            const double r = (t - kQMax) / (kQMax - 0.05);
+            Variable() = r * r * r * r;
+            SetDefined();
+            Clamp();
+            return GetValue() != before;
+        }
+
+    private:
+        BandPoint* band_;
+    };
+
+    NuEqualizerBase() {
+        bands.SetRanges(kNuEqualizerFMin, kNuEqualizerFMax, -kNuEqualizerGainRange, kNuEqualizerGainRange);
+        for (double& v : lastSentValues) v = -1.0;
+        for (auto& s : sections) s.designCount = 0;
+        highPass.count = 0;
+        lowPass.count = 0;
+        ResetBands(false);
+    }
+    ~NuEqualizerBase() override = default;
+    NuEqualizerBase(const NuEqualizerBase&) = delete;
+    NuEqualizerBase& operator=(const NuEqualizerBase&) = delete;
+
+    // The rebuild after any band change. Here it designs the global
+    // high-pass and low-pass filters, which nothing switches on, so they stay
+    // inactive and undesigned.
+    virtual void RecomputeFilters() {}
+
+    // Releases the IIR states of one channel's section-state block (the
+    // edition's section capacity); the seen design counts stay.
+    virtual void ReleaseSectionStates(NuBiquadSectionState* states) {
+        NuFreeEqualizerBandStates(states, kSectionCapacity);
+    }
+
+    // Refills the list with N default bands when `force` is set or the list
+    // does not hold exactly N bands.
+    void ResetBands(bool force) {
+        if (!force && bands.GetCount() == N) return;
+        while (bands.GetCount() < N) bands.Add();
+        bands.Truncate(N);
+        for (int32_t i = 0; i < N; ++i) {
+            BandPoint& b = bands[i];
+            b = BandPoint();
+            b.frequency = kNuEqualizerFMin + (kNuEqualizerFMax - kNuEqualizerFMin) * (i + 1) / (N + 1);
+            b.q = DefaultRawQ();
+            b.enabled = i == kDefaultEnabledBand ? 1 : 0;
+        }
+        bands[0].type = FilterType::LowShelf;
+        bands[N - 1].type = FilterType::HighShelf;
+    }
+
+    static double DefaultRawQ() noexcept { return NuRawFromQ(0.7071067811865476, kQMax); }
+    static double QFromRaw(double raw) noexcept { return NuQFromRaw(raw, kQMax); }
+
+    // The band window's "Invert gain": negates the gain (a result closer to 0
+    // than 1e-50 becomes 0.0), then rebuilds.
+    void InvertBandGain(BandPoint& band) {
+        double g = -band.gain;
+        if (std::fabs(g) < 1e-50) g = 0.0;
+        band.gain = g;
+        RecomputeFilters();
+    }
+    void RecomputeAndRefresh() { RecomputeFilters(); }
+
+    // Appends the sections of one band with this equalizer's settings.
+    void AddBandSections(const BandPoint& band, NuBiquadSection* list, int32_t& count, bool applyTwice) const {
+        NuBandExpansion how;
+        how.sampleRate = sampleRate;
+        how.qMax = kQMax;
+        how.minimumPhase = !kLinearPhase;
+        how.applyTwice = applyTwice;
+        how.mode = mode;
+        how.depth = depth;
+        how.scale = depth;
+        how.autoListen = bandAutoListen && autoListenBand >= 0;
+        NuAddBandSections(band, how, list, count, kSectionCapacity);
+    }
+
+    BandList bands;
+    NuSynchronizer* bandGraphLock = nullptr; // the band graph's copy of the lock pointer
+    NuLock lock;
+
+    uint8_t bandAutoListen = 0;
+    int32_t autoListenBand = -1;
+    uint8_t freeAutoListen = 0;
+    double freeAutoListenFrequency = 1000.0;
+    double freeAutoListenQ = 0.5;
+    const double* displayRange = nullptr; // null: 24 dB
+
+    NuSynchronizer* lockPointer = nullptr;
+    int32_t mode = -1;
+    uint8_t modeChanged = 0;
+    float depth = 1.0f;
+    uint8_t bandsActive = 1;
+    double sampleRate = 0.0;
+
+    NuBiquadSection sections[kSectionCapacity];
+    int32_t sectionCount = 0;
+
+    FilterT highPass;
+    FilterT lowPass;
+    uint8_t highPassActive = 0;
+    uint8_t lowPassActive = 0;
+
+    uint8_t graphRefresh = 0;
+    double lastSentValues[N * kNuEqualizerParametersPerBand];
+};

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "audio/array_queue.h"
+#include "audio/biquad_cascade.h"
+#include "audio/biquad_section.h"
+#include "audio/fft_processor.h"
+#include "audio/overlap_add.h"
+#include "audio/sample_array.h"
+#include "audio/signal_window.h"
+#include "equalizer/equalizer_base.h"
+#include "equalizer/filter_type.h"
+
+// Channel states every equalizer holds.
+constexpr int32_t kNuEqualizerChannelCount = 8;
+// Latency of every linear-phase mode, FFT size of mode 2.
+constexpr int32_t kNuEqualizerFFTSize = 32768;
+// Longest piece ProcessChannel hands to the modes, so no queue grows.
+constexpr int32_t kNuEqualizerMaxPiece = 8192;
+// Every queue is reserved for this many samples at set-up.
+constexpr int32_t kNuEqualizerQueueReserve = 65536;
+
+template <int N, int L, int Z>
+class NuEqualizerProcessor;
+
+// ---------------------------------------------------------------------------
+// Linear-phase editions: three modes, 0 "Normal", 1 "Linear-phase",
+// 2 "Linear-phase FFT based", all with a latency of 32768 samples.
+template <int N, int Z>
+class NuEqualizerProcessor<N, 1, Z>
+    : public NuEqualizerBase<N, 1, 0, 0, NuAudioFilters::Filter<double>, FilterType::FilterType> {
+public:
+    using Base = NuEqualizerBase<N, 1, 0, 0, NuAudioFilters::Filter<double>, FilterType::FilterType>;
+    static constexpr int32_t kSectionCapacity = Base::kSectionCapacity;
+    static constexpr int32_t kBinCount = kNuEqualizerFFTSize / 2;
+    // Kernel groups: the free auto-listen band-pass, then one per band.
+    static constexpr int32_t kGroupCount = N + 1;
+    // Most sections one band expands into (17 copies, each doubled).
+    static constexpr int32_t kMaxGroupSections = 34;
+
+    // Mode 2's overlapped FFT processor; its spectrum step applies the kernel.
+    class FFTProcessorType : public NuAudioFFTProcessor {
+    public:
+        FFTProcessorType();
+        void ProcessSpectrum(int32_t n, float* frame) override;
+        NuEqualizerProcessor* equalizer = nullptr;
+    };
+
+    // Mode 1's overlap-add processor; its frame step fades the frame and runs
+    // list 2 backward over it.
+    class OverlapPhaseProcessorType : public NuAudioOverlapAdd {
+    public:
+        OverlapPhaseProcessorType();
+        NuEqualizerProcessor* equalizer = nullptr;
+
+    protected:
+        void ProcessBlock(float* samples, int32_t length) override;
+    };
+
+    struct ChannelState {
+        ChannelState();
+        ~ChannelState();
+        ChannelState(const ChannelState&) = delete;
+        ChannelState& operator=(const ChannelState&) = delete;
+
+        NuBiquadSectionState states[kSectionCapacity];
+        std::unique_ptr<FFTProcessorType> fft;
+        std::unique_ptr<OverlapPhaseProcessorType> overlap;
+        NuArrayQueue<float> wet;
+        NuArrayQueue<float> dry;
+        NuArrayQueue<float> input;
+    };
+
+    NuEqualizerProcessor();
+    ~NuEqualizerProcessor() override;
+
+    // Rebuilds list 1 (every mode), list 2 (mode 1) and marks mode 2's kernel
+    // for evaluation, under the equalizer lock. Throws "Could not acquire
+    // mutex." and what the designers throw (with the lock released).
+    void PrepareFilters();
+    void RecomputeFilters() override { PrepareFilters(); }
+
+    // Processing set-up: states 0 .. n-1 get everything the three modes use,
+    // so that processing allocates nothing.
+    void InitChannels(int32_t n);
+    void InitChannel(ChannelState& state);
+    // Restarts one channel for the current mode (primes its delay on a mode change).
+    void Reset(ChannelState& state);
+    // One block of one channel; input and output are distinct buffers of n
+    // samples. Takes the lock (throws "Could not acquire mutex.").
+    void ProcessChannel(ChannelState& state, const float* input, float* output, int32_t n);
+    // The same by index; channels not set up by InitChannels are ignored.
+    void ProcessChannel(int32_t channel, const float* input, float* output, int32_t n);
+
+    ChannelState& GetChannelState(int32_t channel) noexcept { return *channels_[channel]; }
+    int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
+
+    // Mode 2's gain pairs (32768 floats), evaluated first when stale.
+    const float* GetKernel();
+    bool IsKernelStale() const noexcept { return kernelStale_; }
+    // Evaluations of the kernel so far.
+    int64_t GetKernelEvaluationCount() const noexcept { return kernelEvaluations_; }
+    // The kernel as the plain product of every section of list 1, left to
+    // right, into 32768 floats (for comparison; not used by processing).
+    void BuildKernelEager(float* kernel) const;
+    // Comparison switch: PrepareFilters in mode 2 builds the kernel at once,
+    // the plain way, instead of marking it stale.
+    void SetEagerKernel(bool on) noexcept { eagerKernel_ = on; }
+
+    // Mode 1's frame step (fade, backward pass of list 2).
+    void ProcessFrame(float* frame, int32_t length);
+    // Mode 2's spectrum step.
+    void ApplyKernel(int32_t count, float* spectrum);
+
+    // Fields the owner sets besides those of the base.
+    int32_t oversamplingFactor = 1;
+
+    int32_t fftSize = kNuEqualizerFFTSize;
+    int32_t overlapLength = 0;
+    int32_t fadeLength = 0;
+    NuSignalWindow phaseWindow;
+    NuSampleArray scratch;
+
+    NuBiquadSection sections2[kSectionCapacity];
+    int32_t sectionCount2 = 0;
+
+private:
+    void ProcessPiece(ChannelState& state, const float* input, float* output, int32_t n);
+    void EnsurePhaseWindow();
+    void EnsureUnitCircleTable();
+    void EvaluateKernel();
+    void InvalidateSectionStates(ChannelState& state) noexcept;
+    static void ReserveQueue(NuArrayQueue<float>& queue);
+
+    std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
+    int32_t initializedChannels_ = 0;
+
+    std::unique_ptr<float[]> kernel_;
+    std::unique_ptr<float[]> blockBuffer_;
+    bool kernelStale_ = false;
+    bool eagerKernel_ = false;
+    int64_t kernelEvaluations_ = 0;
+
+    // e^-jw and e^-2jw per bin for the table's rate.
+    std::unique_ptr<double[]> z1re_, z1im_, z2re_, z2im_;
+    double tableRate_ = 0.0;
+
+    // Where each group's sections lie in list 1 (set by PrepareFilters).
+    int32_t groupStart_[kGroupCount] = {};
+    int32_t groupCount_[kGroupCount] = {};
+    // Per group: its partial product per bin and the coefficients it was made from.
+    std::unique_ptr<double[]> partials_;
+    struct GroupCache {
+        int32_t count = -1;
+        double rate = 0.0;
+        double coefficients[kMaxGroupSections][5];
+    };
+    std::unique_ptr<GroupCache[]> groupCache_;
+};
+
+// ---------------------------------------------------------------------------
+// Minimum-phase editions: the band sections as causal IIR filters only, no
+// latency; depth scales the band gains.
+template <int N, int Z>
+class NuEqualizerProcessor<N, 0, Z>
+    : public NuEqualizerBase<N, 0, 0, 0, NuAudioFilters::Filter<double>, FilterType::FilterType> {
+public:
+    using Base = NuEqualizerBase<N, 0, 0, 0, NuAudioFilters::Filter<double>, FilterType::FilterType>;
+    static constexpr int32_t kSectionCapacity = Base::kSectionCapacity;
+
+    struct ChannelState {
+        NuBiquadSectionState states[kSectionCapacity];
+    };
+
+    NuEqualizerProcessor();
+    ~NuEqualizerProcessor() override;
+
+    void PrepareFilters();
+    void RecomputeFilters() override { PrepareFilters(); }
+
+    void InitChannels(int32_t n);
+    void InitChannel(ChannelState& state);
+    void Reset(ChannelState&) {}
+    // Takes no lock of its own: the product's mutex covers it.
+    void ProcessChannel(ChannelState& state, const float* input, float* output, int32_t n);
+    void ProcessChannel(int32_t channel, const float* input, float* output, int32_t n);
+
+    ChannelState& GetChannelState(int32_t channel) noexcept { return *channels_[channel]; }
+    int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
+
+private:
+    std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
+    int32_t initializedChannels_ = 0;
+};
+
+// The four editions.
+using NuEqualizerFullLinear = NuEqualizerProcessor<10, 1, 0>;
+using NuEqualizerFullMinimum = NuEqualizerProcessor<10, 0, 0>;
+using NuEqualizerReducedLinear = NuEqualizerProcessor<6, 1, 0>;
+using NuEqualizerReducedMinimum = NuEqualizerProcessor<6, 0, 0>;
+
+extern template class NuEqualizerProcessor<10, 1, 0>;
+extern template class NuEqualizerProcessor<6, 1, 0>;
+extern template class NuEqualizerProcessor<10, 0, 0>;
+extern template class NuEqualizerProcessor<6, 0, 0>;

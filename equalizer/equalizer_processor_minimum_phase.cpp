@@ -1,0 +1,91 @@
+#include <algorithm>
+#include <cstring>
+
+#include "core/lock.h"
+#include "equalizer/equalizer_processor.h"
+
+namespace {
+
+void MakeStates(NuBiquadSectionState* states, int32_t count) {
+    NuBiquadSection identity;
+    identity.b0 = 1.0;
+    for (int32_t i = 0; i < count; ++i) {
+        states[i].RefreshSectionState(identity);
+        states[i].doubleSeen = -1;
+    }
+}
+
+}  // namespace
+
+template <int N, int Z>
+NuEqualizerProcessor<N, 0, Z>::NuEqualizerProcessor() {
+    for (auto& c : channels_) c.reset(new ChannelState());
+}
+
+template <int N, int Z>
+NuEqualizerProcessor<N, 0, Z>::~NuEqualizerProcessor() {
+    for (auto& c : channels_)
+        if (c) NuFreeEqualizerBandStates(c->states, kSectionCapacity);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
+    NuLocker guard(this->lockPointer, kNuWaitForever);
+    Base::RecomputeFilters();
+    this->bandGraphLock = this->lockPointer;
+    this->sectionCount = 0;
+
+    const int32_t bandCount = std::min<int32_t>(N, this->bands.GetCount());
+    int32_t first = 0;
+    int32_t last = bandCount - 1;
+    if (this->bandAutoListen && this->autoListenBand >= 0) first = last = std::min(this->autoListenBand, N - 1);
+    if (this->freeAutoListen) {
+        if (NuDesignListenBandPass(this->sections[0], this->freeAutoListenFrequency, this->freeAutoListenQ,
+                                   this->sampleRate, Base::kQMax))
+            this->sectionCount = 1;
+        first = 0;
+        last = -1;
+    }
+    if (static_cast<double>(this->depth) - 1e-20 > 0.0) {
+        for (int32_t b = first; b <= last && b < bandCount; ++b) {
+            const BandPoint& band = this->bands[b];
+            if (band.enabled) this->AddBandSections(band, this->sections, this->sectionCount, false);
+        }
+    }
+    this->graphRefresh = 1;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::InitChannels(int32_t n) {
+    n = std::min(std::max(n, 0), kNuEqualizerChannelCount);
+    for (int32_t c = 0; c < n; ++c) InitChannel(*channels_[c]);
+    initializedChannels_ = n;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::InitChannel(ChannelState& state) {
+    this->ReleaseSectionStates(state.states);
+    // Made now so that the audio thread never creates one.
+    MakeStates(state.states, kSectionCapacity);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::ProcessChannel(int32_t channel, const float* input, float* output, int32_t n) {
+    if (channel < 0 || channel >= initializedChannels_) return;
+    ProcessChannel(*channels_[channel], input, output, n);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::ProcessChannel(ChannelState& state, const float* input, float* output,
+                                                   int32_t n) {
+    if (n <= 0 || input == nullptr || output == nullptr) return;
+    const int32_t count = std::min(this->sectionCount, kSectionCapacity);
+    if (this->bandsActive && count > 0) {
+        NuBiquadProcessSections(this->sections, count, state.states, input, output, n);
+    } else if (input != output) {
+        std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
+    }
+}
+
+template class NuEqualizerProcessor<10, 0, 0>;
+template class NuEqualizerProcessor<6, 0, 0>;

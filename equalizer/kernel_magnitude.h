@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// Magnitude of one section over many bins from tables of e^-jw (z1) and
+// e^-2jw (z2): |N| / |D| as sqrt((Nr^2 + Ni^2) / (Dr^2 + Di^2)) with
+//   N = b0 + b1 z1 + b2 z2,  D = 1 - m1 z1 - m2 z2.
+// `multiply` set: out[i] *= magnitude, else out[i] = magnitude.
+struct NuSectionTaps5 {
+    double b0, b1, b2, m1, m2;
+};
+
+// SSE2 form, two bins per vector and four per step.
+void NuSectionMagnitudesSSE2(const NuSectionTaps5& taps, const double* z1re, const double* z1im,
+                             const double* z2re, const double* z2im, double* out, int32_t n, bool multiply);
+// Plain loop, unrolled by four; the same arithmetic.
+void NuSectionMagnitudesPlain(const NuSectionTaps5& taps, const double* z1re, const double* z1im,
+                              const double* z2re, const double* z2im, double* out, int32_t n, bool multiply);
+// The SSE2 form when the processor flag allows it.
+void NuSectionMagnitudes(const NuSectionTaps5& taps, const double* z1re, const double* z1im, const double* z2re,
+                         const double* z2im, double* out, int32_t n, bool multiply);
+
+// product[i] *= factors[i] (four at a time).
+void NuMultiplyDoubleVectors(double* product, const double* factors, int32_t n);

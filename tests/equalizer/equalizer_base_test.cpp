@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "equalizer/equalizer_processor.h"
+
+namespace {
+
+template <typename E>
+void ExpectDefaults(const E& eq, double firstHz, double lastHz, double rawQ) {
+    ASSERT_EQ(eq.bands.GetCount(), E::kBandCount);
+    EXPECT_NEAR(std::pow(10.0, eq.bands[0].frequency), firstHz, 0.05);
+    EXPECT_NEAR(std::pow(10.0, eq.bands[E::kBandCount - 1].frequency), lastHz, 0.05);
+    for (int i = 0; i < E::kBandCount; ++i) {
+        const BandPoint& b = eq.bands[i];
+        EXPECT_EQ(b.enabled, i == E::kBandCount / 2 ? 1 : 0) << i;
+        EXPECT_EQ(b.gain, 0.0);
+        EXPECT_NEAR(b.q, rawQ, 5e-9);
+        EXPECT_NEAR(E::QFromRaw(b.q), 0.70710678, 1e-8);
+        EXPECT_EQ(b.type, i == 0 ? 1 : i == E::kBandCount - 1 ? 2 : 0);
+        EXPECT_EQ(b.order, 0);
+        EXPECT_EQ(b.harmonicsMaxCount, 16);
+        EXPECT_EQ(b.harmonicsSemitones, 12.0);
+        EXPECT_EQ(b.harmonicsDepth, 0.0);
+    }
+}
+
+}  // namespace
+
+TEST(EqualizerBaseTest, DefaultBandsOfEveryEdition) {
+    auto full = std::make_unique<NuEqualizerFullLinear>();
+    ExpectDefaults(*full, 37.5, 10673.4, 0.76087176);
+    EXPECT_NEAR(std::pow(10.0, full->bands[5].frequency), 865.8, 0.05);
+    auto reduced = std::make_unique<NuEqualizerReducedLinear>();
+    ExpectDefaults(*reduced, 53.7, 7455.2, 0.76087176);
+    auto fullMin = std::make_unique<NuEqualizerFullMinimum>();
+    ExpectDefaults(*fullMin, 37.5, 10673.4, 0.87461685);
+    auto reducedMin = std::make_unique<NuEqualizerReducedMinimum>();
+    ExpectDefaults(*reducedMin, 53.7, 7455.2, 0.87461685);
+    EXPECT_EQ(NuEqualizerFullLinear::kSectionCapacity, 376);
+    EXPECT_EQ(NuEqualizerReducedLinear::kSectionCapacity, 240);
+    EXPECT_EQ(NuEqualizerFullMinimum::kSectionCapacity, 172);
+    EXPECT_EQ(NuEqualizerReducedMinimum::kSectionCapacity, 104);
+}
+
+TEST(EqualizerBaseTest, ResetBandsOnlyWhenForcedOrIncomplete) {
+    auto eq = std::make_unique<NuEqualizerFullMinimum>();
+    eq->bands[3].gain = 5.0;
+    eq->bands[3].type = 7;
+    eq->ResetBands(false);
+    EXPECT_EQ(eq->bands[3].gain, 5.0);
+    eq->ResetBands(true);
+    EXPECT_EQ(eq->bands[3].gain, 0.0);
+    EXPECT_EQ(eq->bands[3].type, 0);
+    eq->bands.Truncate(4);
+    eq->ResetBands(false);
+    EXPECT_EQ(eq->bands.GetCount(), 10);
+}
+
+TEST(EqualizerBaseTest, InvertGainNeverGivesNegativeZero) {
+    auto eq = std::make_unique<NuEqualizerFullMinimum>();
+    eq->sampleRate = 48000;
+    eq->bands[2].gain = 6.0;
+    eq->InvertBandGain(eq->bands[2]);
+    EXPECT_EQ(eq->bands[2].gain, -6.0);
+    eq->bands[2].gain = 0.0;
+    eq->InvertBandGain(eq->bands[2]);
+    EXPECT_FALSE(std::signbit(eq->bands[2].gain));
+}
+
+TEST(EqualizerBaseTest, QValueShowsAndReadsQ) {
+    auto eq = std::make_unique<NuEqualizerFullLinear>();
+    NuEqualizerFullLinear::NuValueQ value(eq->bands[5]);
+    EXPECT_EQ(value.ValueToText(), NuString("0.71"));
+    EXPECT_TRUE(value.TextToValue(NuString("10")));
+    EXPECT_NEAR(eq->bands[5].q, 0.0, 1e-15);
+    EXPECT_TRUE(value.TextToValue(NuString("0.05")));
+    EXPECT_NEAR(eq->bands[5].q, 1.0, 1e-12);
+    EXPECT_FALSE(value.TextToValue(NuString("0.05")));
+    // Beyond the widest Q the raw value clamps to 1.
+    value.TextToValue(NuString("-30"));
+    EXPECT_LE(eq->bands[5].q, 1.0);
+}
+
+TEST(EqualizerBaseTest, PointListClampsToItsRanges) {
+    auto eq = std::make_unique<NuEqualizerFullLinear>();
+    eq->bands[0].frequency = 9.0;
+    eq->bands[1].frequency = std::nan("");
+    eq->bands[2].gain = -40.0;
+    eq->bands.ClampToRange();
+    EXPECT_DOUBLE_EQ(eq->bands[0].frequency, std::log10(20000.0));
+    EXPECT_DOUBLE_EQ(eq->bands[1].frequency, std::log10(20.0));
+    EXPECT_EQ(eq->bands[2].gain, -24.0);
+}

@@ -1,0 +1,579 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "core/exception.h"
+#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/equalizer/processor_support.h"
+
+namespace {
+
+constexpr int kLatency = 32768;
+// Mode 2's first frames have no predecessors: its first 30720 delayed
+// samples fade in before the overlapped frames add up to one.
+constexpr int kModeTwoSettled = kLatency + kLatency - 2048;
+constexpr double kRate = 48000.0;
+
+template <typename E>
+class LinearPhaseTest : public ::testing::Test {};
+using LinearEditions = ::testing::Types<NuEqualizerFullLinear, NuEqualizerReducedLinear>;
+TYPED_TEST_SUITE(LinearPhaseTest, LinearEditions);
+
+template <typename E>
+class MinimumPhaseTest : public ::testing::Test {};
+using MinimumEditions = ::testing::Types<NuEqualizerFullMinimum, NuEqualizerReducedMinimum>;
+TYPED_TEST_SUITE(MinimumPhaseTest, MinimumEditions);
+
+}  // namespace
+
+TYPED_TEST(LinearPhaseTest, EveryModeDelaysByExactlyTheLatency) {
+    using E = TypeParam;
+    const auto x = Noise(3 * kLatency, 1);
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        auto eq = MakeEqualizer<E>(kRate, mode);
+        const auto y = Run(*eq, 0, x, {1000, 37, 4096});
+        for (int t = 0; t < kLatency; ++t) ASSERT_LT(std::fabs(y[t]), 1e-9f) << t;
+        double worst = 0.0;
+        for (size_t t = mode == 2 ? kModeTwoSettled : kLatency; t < x.size(); ++t)
+            worst = std::max(worst, std::fabs(double(y[t]) - x[t - kLatency]));
+        if (mode == 0)
+            EXPECT_EQ(worst, 0.0);
+        else
+            EXPECT_LT(worst, mode == 1 ? 1e-6 : 2e-5);
+    }
+}
+
+TYPED_TEST(LinearPhaseTest, SwitchingModesStartsFromPrimedSilence) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 0);
+    const auto x = Noise(3 * kLatency, 2);
+    for (int mode : {1, 0, 2}) {
+        Run(*eq, 0, Noise(20000, 9), {512});
+        SetMode(*eq, mode);
+        const auto y = Run(*eq, 0, x, {256});
+        SCOPED_TRACE(mode);
+        for (int t = 0; t < kLatency; ++t) ASSERT_LT(std::fabs(y[t]), 1e-9f) << t;
+        for (size_t t = mode == 2 ? kModeTwoSettled : kLatency; t < x.size(); ++t)
+            ASSERT_NEAR(y[t], x[t - kLatency], 2e-5) << t;
+    }
+}
+
+TYPED_TEST(LinearPhaseTest, BandsInactivePassTheDelayedInput) {
+    using E = TypeParam;
+    for (int mode : {0, 2}) {
+        auto eq = MakeEqualizer<E>(kRate, mode, 1.0f, false);
+        SetBand(eq->bands[2], 0, 1000, 12, 1.0, 10);
+        eq->bandsActive = 0;
+        SetMode(*eq, mode);
+        const auto x = Noise(3 * kLatency, 3);
+        const auto y = Run(*eq, 0, x, {777});
+        for (size_t t = mode == 2 ? kModeTwoSettled : kLatency; t < x.size(); ++t) ASSERT_NEAR(y[t], x[t - kLatency], mode == 0 ? 0.0 : 2e-5);
+    }
+}
+
+TYPED_TEST(LinearPhaseTest, ModeOneIsZeroPhase) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 1);
+    SetBand(eq->bands[1], 0, 1000, 12, 1.0, 10);
+    SetMode(*eq, 1);
+    ASSERT_EQ(eq->sectionCount2, 1);
+    EXPECT_DOUBLE_EQ(eq->sections2[0].gain, 6.0);
+    const int t0 = 50000;
+    std::vector<float> x(t0 + kLatency + 30000, 0.0f);
+    x[t0] = 1.0f;
+    const auto y = Run(*eq, 0, x, {1024});
+    const int c = t0 + kLatency;
+    double worst = 0.0;
+    for (int k = 1; k < 4000; ++k) worst = std::max(worst, std::fabs(double(y[c + k]) - y[c - k]));
+    EXPECT_LT(worst, 1e-6);
+    double re = 0.0, im = 0.0;
+    for (int k = -8000; k <= 8000; ++k) {
+        const double w = 6.283185307179586 * 1000.0 * k / kRate;
+        re += y[c + k] * std::cos(w);
+        im -= y[c + k] * std::sin(w);
+    }
+    EXPECT_NEAR(ToDB(std::sqrt(re * re + im * im)), 12.0, 0.01);
+    EXPECT_LT(std::fabs(im), 1e-4);
+}
+
+TYPED_TEST(LinearPhaseTest, MeasuredMagnitudesAgreeWithTheDesign) {
+    using E = TypeParam;
+    struct Probe {
+        double hz;
+        int period;
+    };
+    const Probe probes[] = {{100, 480}, {500, 96}, {1000, 48}, {3000, 16}, {12000, 4}};
+    // Shelves and passes: mode 1 must give mode 0's magnitude.
+    auto setUp = [](E& eq) {
+        SetBand(eq.bands[0], 1, 200, 8, 0.7071, 10);
+        SetBand(eq.bands[1], 4, 60, 0, 0.7071, 10);
+        SetBand(eq.bands[3], 2, 6000, -5, 0.9, 10);
+    };
+    auto m0 = MakeEqualizer<E>(kRate, 0);
+    setUp(*m0);
+    SetMode(*m0, 0);
+    auto m1 = MakeEqualizer<E>(kRate, 1);
+    setUp(*m1);
+    SetMode(*m1, 1);
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.hz);
+        const auto x = Sine(kLatency + 40000, p.hz, kRate);
+        const double in = 0.25;
+        const double a0 = ToDB(Amplitude(Run(*m0, 0, x, {512}), p.hz, kRate, p.period, 19200 / p.period) / in);
+        const double a1 = ToDB(Amplitude(Run(*m1, 0, x, {512}), p.hz, kRate, p.period, 19200 / p.period) / in);
+        const double designed = NuBandResponse::EvaluateResponse(m0->sections, m0->sectionCount, kRate, 1.0f,
+                                                                 std::log10(p.hz));
+        EXPECT_NEAR(a0, designed, 0.01);
+        EXPECT_NEAR(a1, designed, 0.02);
+    }
+}
+
+TYPED_TEST(LinearPhaseTest, ModeOneMixesDryAndWetByDepth) {
+    using E = TypeParam;
+    auto full = MakeEqualizer<E>(kRate, 1, 1.0f);
+    auto half = MakeEqualizer<E>(kRate, 1, 0.5f);
+    for (auto* eq : {full.get(), half.get()}) {
+        SetBand(eq->bands[2], 0, 2000, 9, 2.0, 10);
+        SetMode(*eq, 1);
+    }
+    const auto x = Noise(2 * kLatency + 5000, 4);
+    const auto wet = Run(*full, 0, x, {300});
+    const auto mixed = Run(*half, 0, x, {300});
+    for (size_t t = kLatency; t < x.size(); ++t)
+        ASSERT_NEAR(mixed[t], 0.5f * x[t - kLatency] + 0.5f * wet[t], 1e-6) << t;
+}
+
+TYPED_TEST(LinearPhaseTest, ModeTwoKernelValues) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 2, 0.5f);
+    const float* k = eq->GetKernel();
+    for (int i = 0; i < kLatency; ++i) ASSERT_EQ(k[i], 1.0f);
+    SetBand(eq->bands[2], 0, 1000, 6, 1.0, 10);
+    SetMode(*eq, 2);
+    EXPECT_TRUE(eq->IsKernelStale());
+    k = eq->GetKernel();
+    EXPECT_NEAR(*std::max_element(k, k + kLatency), 1.4976, 5e-4);
+    for (int i = 0; i < kLatency; i += 2) ASSERT_EQ(k[i], k[i + 1]);
+    std::vector<float> eager(kLatency);
+    eq->BuildKernelEager(eager.data());
+    for (int i = 0; i < kLatency; ++i) ASSERT_LE(UlpDistance(k[i], eager[i]), 1) << i;
+    eq->depth = 0.0f;
+    SetMode(*eq, 2);
+    k = eq->GetKernel();
+    for (int i = 0; i < kLatency; ++i) ASSERT_EQ(k[i], 1.0f);
+}
+
+TYPED_TEST(LinearPhaseTest, AntiAliasSectionWhenOversampling) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(88200.0, 1, 1.0f, false);
+    eq->oversamplingFactor = 2;
+    SetMode(*eq, 1);
+    ASSERT_GE(eq->sectionCount2, 1);
+    const NuBiquadSection& s = eq->sections2[eq->sectionCount2 - 1];
+    EXPECT_EQ(s.type, 3);
+    EXPECT_NEAR(s.frequency, 20000.0, 1e-9);
+    EXPECT_EQ(s.q, 0.73);
+    EXPECT_EQ(s.sampleRate, 88200.0);
+    eq->oversamplingFactor = 1;
+    const int32_t before = eq->sectionCount2;
+    SetMode(*eq, 1);
+    EXPECT_EQ(eq->sectionCount2, before - 1);
+}
+
+TYPED_TEST(LinearPhaseTest, RandomSplitsGiveTheOutputOfOneCall) {
+    using E = TypeParam;
+    const auto x = Noise(150000, 5);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> size(1, 20000);
+    std::vector<int> sizes;
+    for (int i = 0; i < 200; ++i) sizes.push_back(size(random));
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        auto a = MakeEqualizer<E>(kRate, mode, 0.8f);
+        auto b = MakeEqualizer<E>(kRate, mode, 0.8f);
+        for (auto* eq : {a.get(), b.get()}) {
+            SetBand(eq->bands[1], 0, 300, 7, 1.5, 10);
+            SetBand(eq->bands[3], 4, 80, 0, 0.7, 10);
+            eq->bands[3].order = 2;
+            SetMode(*eq, mode);
+        }
+        const auto one = Run(*a, 0, x, {static_cast<int>(x.size())});
+        const auto split = Run(*b, 0, x, sizes);
+        for (size_t t = 0; t < x.size(); ++t) {
+            if (mode == 0)
+                ASSERT_NEAR(split[t], one[t], 1e-6f * std::max(1.0f, std::fabs(one[t]))) << t;
+            else
+                ASSERT_EQ(split[t], one[t]) << t;
+        }
+    }
+}
+
+TYPED_TEST(LinearPhaseTest, RedesignTakesEffectAtTheNextBlockWithMemoryKept) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 0);
+    SetBand(eq->bands[2], 0, 1000, 6, 1.0, 10);
+    SetMode(*eq, 0);
+    const auto x = Noise(kLatency + 8000, 6);
+    std::vector<float> y(x.size());
+    const int split = kLatency + 3000;
+    eq->ProcessChannel(0, x.data(), y.data(), split);
+    const NuBiquadSection before = eq->sections[0];
+    eq->bands[2].gain = -4.0;
+    eq->PrepareFilters();
+    const NuBiquadSection after = eq->sections[0];
+    eq->ProcessChannel(0, x.data() + split, y.data() + split, static_cast<int32_t>(x.size()) - split);
+    // Model: one transposed-direct-form-II section whose taps change at `split`.
+    double s1 = 0, s2 = 0;
+    double worst = 0;
+    for (size_t t = kLatency; t < x.size(); ++t) {
+        const NuBiquadSection& s = static_cast<int>(t) < split ? before : after;
+        const double in = x[t - kLatency];
+        const double out = s.b0 * in + s1;
+        s1 = s.b1 * in + s2 + s.m1 * out;
+        s2 = s.b2 * in + s.m2 * out;
+        worst = std::max(worst, std::fabs(out - y[t]));
+    }
+    EXPECT_LT(worst, 1e-5);
+}
+
+TYPED_TEST(LinearPhaseTest, ModeRoundTripEqualsAFreshInstance) {
+    using E = TypeParam;
+    auto used = MakeEqualizer<E>(kRate, 0);
+    auto fresh = MakeEqualizer<E>(kRate, 0);
+    for (auto* eq : {used.get(), fresh.get()}) SetBand(eq->bands[2], 0, 1000, 8, 1.0, 10);
+    SetMode(*used, 0);
+    Run(*used, 0, Noise(40000, 11), {500});
+    SetMode(*used, 1);
+    ASSERT_EQ(used->sectionCount2, used->sectionCount);
+    Run(*used, 0, Noise(40000, 12), {500});
+    SetMode(*used, 0);
+    SetMode(*fresh, 0);
+    const auto z = Noise(80000, 13);
+    const auto a = Run(*used, 0, z, {500});
+    const auto b = Run(*fresh, 0, z, {500});
+    for (size_t t = 0; t < z.size(); ++t) ASSERT_EQ(a[t], b[t]) << t;
+}
+
+TYPED_TEST(LinearPhaseTest, PhaseFrameShape) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 1);
+    std::vector<float> frame(kLatency, 1.0f);
+    eq->ProcessFrame(frame.data(), kLatency);
+    const float* w = eq->phaseWindow.GetData();
+    for (int i = 0; i < 8192; ++i) {
+        ASSERT_EQ(frame[i], 0.0f);
+        ASSERT_EQ(frame[8192 + i], w[i]);
+        ASSERT_EQ(frame[16384 + i], 1.0f);
+        ASSERT_EQ(frame[24576 + i], w[8192 + i]);
+        ASSERT_EQ(w[i] + w[i + 8192], 1.0f);
+    }
+}
+
+TYPED_TEST(LinearPhaseTest, AuditionedBandsAndListening) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 0, 1.0f, false);
+    for (int i = 0; i < E::kBandCount; ++i) SetBand(eq->bands[i], 0, 100.0 * (i + 1), 3, 1.0, 10);
+    eq->bandAutoListen = 1;
+    eq->autoListenBand = 12;
+    eq->PrepareFilters();
+    ASSERT_EQ(eq->sectionCount, 1);
+    EXPECT_NEAR(eq->sections[0].frequency, 100.0 * E::kBandCount, 1e-6);
+    eq->autoListenBand = -5;
+    eq->PrepareFilters();
+    EXPECT_EQ(eq->sectionCount, E::kBandCount);
+    eq->freeAutoListen = 1;
+    eq->freeAutoListenQ = 7.0; // limited to 1 first
+    eq->PrepareFilters();
+    ASSERT_EQ(eq->sectionCount, 1);
+    EXPECT_EQ(eq->sections[0].type, 7);
+    EXPECT_NEAR(eq->sections[0].q, 0.05, 1e-12);
+}
+
+TYPED_TEST(LinearPhaseTest, NothingIsAllocatedWhileProcessing) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 0, 1.0f, false);
+    for (int i = 0; i < E::kBandCount; ++i) SetBand(eq->bands[i], i % 3, 60.0 * (i + 1), 2, 1.0, 10);
+    eq->bands[1].harmonicsDepth = 0.7;
+    eq->bands[2].type = 3;
+    eq->bands[2].order = 9;
+    SetMode(*eq, 0);
+    const auto x = Noise(64, 14);
+    std::vector<float> y(64);
+    NuAllocationCounter counter;
+    int mode = 0;
+    for (int block = 0; block < 10000; ++block) {
+        if (block % 1000 == 999) {
+            mode = (mode + 1) % 3;
+            SetMode(*eq, mode);
+        }
+        if (block % 500 == 0) eq->depth = static_cast<float>((block / 500) % 5) * 0.25f;
+        eq->bands[4].gain = 12.0 * std::sin(block * 0.01);
+        eq->PrepareFilters();
+        for (int c = 0; c < 2; ++c) eq->ProcessChannel(c, x.data(), y.data(), 64);
+    }
+    EXPECT_EQ(counter.GetCount(), 0);
+}
+
+TYPED_TEST(LinearPhaseTest, RampInModeTwoEvaluatesTheKernelOncePerHop) {
+    using E = TypeParam;
+    auto lazy = MakeEqualizer<E>(kRate, 2, 0.9f, false);
+    auto eager = MakeEqualizer<E>(kRate, 2, 0.9f, false);
+    eager->SetEagerKernel(true);
+    for (auto* eq : {lazy.get(), eager.get()}) {
+        for (int i = 0; i < 3; ++i) SetBand(eq->bands[i + 1], 0, 150.0 * (i + 1) * (i + 1), 4, 1.2, 10);
+        SetMode(*eq, 2);
+    }
+    // Past the first frame by eight hops (the plain rebuild is slow).
+    const int total = kLatency + 8 * 2048;
+    const auto x = Noise(total, 15);
+    std::vector<float> a(total), b(total);
+    const int64_t before = lazy->GetKernelEvaluationCount();
+    // A new gain every 64 samples: 32 designs per hop.
+    for (int pos = 0; pos < total; pos += 64) {
+        for (auto* eq : {lazy.get(), eager.get()}) {
+            eq->bands[3].gain = 10.0 * std::sin(pos * 1e-4);
+            eq->PrepareFilters();
+        }
+        for (int c = 0; c < 2; ++c) {
+            lazy->ProcessChannel(c, x.data() + pos, a.data() + pos, 64);
+            eager->ProcessChannel(c, x.data() + pos, b.data() + pos, 64);
+        }
+    }
+    EXPECT_LE(lazy->GetKernelEvaluationCount() - before, total / 2048 + 1);
+    double peak = 0.0, worst = 0.0;
+    for (int t = 0; t < total; ++t) {
+        peak = std::max(peak, std::fabs(double(b[t])));
+        worst = std::max(worst, std::fabs(double(a[t]) - b[t]));
+    }
+    EXPECT_LE(worst, 4.0 * peak * std::numeric_limits<float>::epsilon());
+}
+
+TYPED_TEST(LinearPhaseTest, DamagedBandsNeverGiveNonFiniteOutput) {
+    using E = TypeParam;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Damage {
+        int field;
+        double value;
+    };
+    const Damage damages[] = {{0, nan}, {0, inf},  {0, -inf}, {1, nan},  {1, inf},  {1, -inf},  {2, nan},
+                              {2, inf}, {2, -inf}, {3, -1},   {3, 9},    {3, 1000}, {4, -3},    {4, 10},
+                              {4, 1e6}, {5, -1},   {5, 17},   {5, 1e6},  {6, 12},   {6, -5},    {7, nan}};
+    const auto x = Noise(kLatency + 20000, 16);
+    for (int mode : {0, 1, 2}) {
+        for (const Damage& d : damages) {
+            auto eq = MakeEqualizer<E>(kRate, mode, 0.7f, false);
+            for (int i = 0; i < E::kBandCount; ++i) SetBand(eq->bands[i], i % 9, 80.0 * (i + 1), 5, 1.0, 10);
+            BandPoint& b = eq->bands[E::kBandCount - 1];
+            b.harmonicsDepth = 1.0;
+            switch (d.field) {
+            case 0: b.frequency = d.value; break;
+            case 1: b.gain = d.value; break;
+            case 2: b.q = d.value; break;
+            case 3: b.type = static_cast<int>(d.value); break;
+            case 4: b.order = static_cast<int>(d.value); break;
+            case 5: b.harmonicsMaxCount = static_cast<int>(d.value); break;
+            case 6:
+                eq->bandAutoListen = 1;
+                eq->autoListenBand = static_cast<int>(d.value);
+                break;
+            default: b.harmonicsDepth = d.value; break;
+            }
+            SetMode(*eq, mode);
+            ASSERT_LE(eq->sectionCount, E::kSectionCapacity);
+            const auto y = Run(*eq, 0, x, {4000});
+            for (size_t t = 0; t < y.size(); ++t)
+                ASSERT_TRUE(std::isfinite(y[t])) << "mode " << mode << " field " << d.field << " at " << t;
+        }
+    }
+}
+
+TYPED_TEST(LinearPhaseTest, BadCallsDoNothing) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 0);
+    float in[4] = {1, 2, 3, 4};
+    float out[4] = {9, 9, 9, 9};
+    eq->ProcessChannel(0, in, out, 0);
+    eq->ProcessChannel(0, in, out, -5);
+    eq->ProcessChannel(2, in, out, 4);
+    eq->ProcessChannel(-1, in, out, 4);
+    for (float v : out) EXPECT_EQ(v, 9.0f);
+}
+
+TYPED_TEST(MinimumPhaseTest, NoLatencyDepthScalesTheGains) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, -1, 0.5f, false);
+    for (int i = 0; i < E::kBandCount; ++i) eq->bands[i].enabled = 0;
+    SetBand(eq->bands[1], 0, 1000, 12, 1.0, 20);
+    eq->PrepareFilters();
+    ASSERT_EQ(eq->sectionCount, 1);
+    EXPECT_DOUBLE_EQ(eq->sections[0].gain, 6.0);
+    EXPECT_NEAR(eq->sections[0].q, 1.0, 1e-12);
+    const auto x = Sine(20000, 1000, kRate);
+    const auto y = Run(*eq, 0, x, {333});
+    EXPECT_NEAR(ToDB(Amplitude(y, 1000, kRate, 48, 200) / 0.25), 6.0, 0.01);
+    // An impulse answers at once.
+    std::vector<float> imp(64, 0.0f);
+    imp[0] = 1.0f;
+    const auto h = Run(*eq, 1, imp, {64});
+    EXPECT_NEAR(h[0], eq->sections[0].b0, 1e-6);
+
+    eq->depth = 0.0f;
+    eq->PrepareFilters();
+    EXPECT_EQ(eq->sectionCount, 0);
+    const auto n = Noise(5000, 17);
+    const auto same = Run(*eq, 0, n, {100});
+    for (size_t t = 0; t < n.size(); ++t) ASSERT_EQ(same[t], n[t]);
+}
+
+TYPED_TEST(MinimumPhaseTest, ListeningAndAuditioning) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, -1, 1.0f, false);
+    for (int i = 0; i < E::kBandCount; ++i) SetBand(eq->bands[i], 3, 100.0 * (i + 1), 0, 0.7, 20);
+    eq->PrepareFilters();
+    EXPECT_EQ(eq->sectionCount, E::kBandCount);
+    eq->bandAutoListen = 1;
+    eq->autoListenBand = 12;
+    eq->PrepareFilters();
+    ASSERT_EQ(eq->sectionCount, 1);
+    EXPECT_NEAR(eq->sections[0].frequency, 100.0 * E::kBandCount, 1e-6);
+    eq->bands[E::kBandCount - 1].enabled = 0;
+    eq->PrepareFilters();
+    EXPECT_EQ(eq->sectionCount, 0);
+    eq->freeAutoListen = 1;
+    eq->freeAutoListenQ = 0.0;
+    eq->PrepareFilters();
+    ASSERT_EQ(eq->sectionCount, 1);
+    EXPECT_NEAR(eq->sections[0].q, 20.0, 1e-12);
+}
+
+TYPED_TEST(MinimumPhaseTest, NothingIsAllocatedAndDamageStaysFinite) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, -1, 1.0f, false);
+    for (int i = 0; i < E::kBandCount; ++i) SetBand(eq->bands[i], i % 9, 70.0 * (i + 1), 3, 1.0, 20);
+    eq->bands[0].harmonicsDepth = 0.9;
+    eq->bands[2].gain = std::numeric_limits<double>::quiet_NaN();
+    eq->bands[3].type = 1000;
+    eq->bands[4].order = 1000000;
+    eq->PrepareFilters();
+    EXPECT_LE(eq->sectionCount, E::kSectionCapacity);
+    const auto x = Noise(256, 18);
+    std::vector<float> y(256);
+    bool finite = true;
+    NuAllocationCounter counter;
+    for (int block = 0; block < 10000; ++block) {
+        eq->bands[1].gain = 12.0 * std::sin(block * 0.01);
+        eq->depth = static_cast<float>((block / 100) % 3) * 0.5f;
+        eq->PrepareFilters();
+        for (int c = 0; c < 2; ++c) eq->ProcessChannel(c, x.data(), y.data(), 256);
+        for (float v : y) finite = finite && std::isfinite(v);
+    }
+    EXPECT_EQ(counter.GetCount(), 0);
+    EXPECT_TRUE(finite);
+}
+
+TYPED_TEST(LinearPhaseTest, ProcessorFlagsChangeNoResult) {
+    using E = TypeParam;
+    const auto x = Noise(kLatency + 20000, 19);
+    for (int mode : {1, 2}) {
+        std::vector<float> results[2];
+        std::vector<float> kernels[2];
+        for (int sse = 0; sse < 2; ++sse) {
+            NuScopedProcessorFeatures flags(sse != 0);
+            auto eq = MakeEqualizer<E>(kRate, mode, 0.6f);
+            SetBand(eq->bands[1], 0, 700, 5, 1.5, 10);
+            SetBand(eq->bands[2], 1, 120, -6, 0.7, 10);
+            SetMode(*eq, mode);
+            results[sse] = Run(*eq, 0, x, {1500});
+            const float* k = eq->GetKernel();
+            kernels[sse].assign(k, k + kLatency);
+        }
+        for (int i = 0; i < kLatency; ++i) ASSERT_EQ(kernels[0][i], kernels[1][i]) << i;
+        // The FFT block processor's own kernels may round differently by level.
+        for (size_t t = 0; t < x.size(); ++t) {
+            if (mode == 1)
+                ASSERT_EQ(results[0][t], results[1][t]) << t;
+            else
+                ASSERT_NEAR(results[0][t], results[1][t], 1e-6f) << t;
+        }
+    }
+}
+
+TYPED_TEST(LinearPhaseTest, BackwardPassIsThePlainRecursion) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 1);
+    const auto noise = Noise(kLatency, 20);
+    for (int flagged = 0; flagged < 4; ++flagged)
+    for (int count : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 19}) {
+        NuScopedProcessorFeatures flags(flagged % 2 == 0);
+        for (int k = 0; k < count; ++k)
+            eq->sections2[k].Design(k % 3 == 2 ? 1 : 0, 3.0 + k, 100.0 * (k + 1), kRate, 0.5 + 0.3 * k);
+        eq->sectionCount2 = count;
+        std::vector<float> frame(noise), model(noise);
+        eq->ProcessFrame(frame.data(), kLatency);
+        const float* w = eq->phaseWindow.GetData();
+        for (int i = 0; i < 8192; ++i) {
+            model[i] = 0.0f;
+            model[8192 + i] = model[8192 + i] * w[i];
+            model[24576 + i] = model[24576 + i] * w[8192 + i];
+        }
+        for (int k = 0; k < count; ++k) {
+            const NuBiquadSection& s = eq->sections2[k];
+            double s1 = 0, s2 = 0;
+            for (int i = kLatency - 1; i >= 0; --i) {
+                const double x = model[i];
+                const double y = s.b0 * x + s1;
+                s1 = s.b1 * x + s2 + s.m1 * y;
+                s2 = s.b2 * x + s.m2 * y;
+                model[i] = static_cast<float>(y);
+            }
+        }
+        for (int i = 0; i < 8192; ++i) model[i] = model[i] * w[i];
+        for (int i = 0; i < kLatency; ++i) ASSERT_EQ(frame[i], model[i]) << count << " at " << i;
+    }
+}
+
+TYPED_TEST(LinearPhaseTest, EnteringModeTwoContinuesItsHistory) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 2);
+    const auto x = Noise(kLatency + 10000, 21);
+    Run(*eq, 0, x, {1024});
+    SetMode(*eq, 0);
+    Run(*eq, 0, Noise(5000, 22), {1000});
+    SetMode(*eq, 2);
+    const auto y = Run(*eq, 0, std::vector<float>(4096, 0.0f), {512});
+    double energy = 0.0;
+    for (float v : y) energy += double(v) * v;
+    EXPECT_GT(energy, 1.0); // the frames left from before still sound
+}
+
+namespace {
+
+struct RefusingLock : NuSynchronizer {
+    int32_t Lock(int32_t) override { return 1; }
+    void Unlock() override {}
+};
+
+}  // namespace
+
+TYPED_TEST(LinearPhaseTest, AFailedLockRebuildsAndProcessesNothing) {
+    using E = TypeParam;
+    auto eq = MakeEqualizer<E>(kRate, 0, 1.0f, false);
+    const int32_t before = eq->sectionCount;
+    RefusingLock refusing;
+    eq->lockPointer = &refusing;
+    eq->bands[0].enabled = 1;
+    try {
+        eq->PrepareFilters();
+        FAIL() << "no exception";
+    } catch (const NuException& e) {
+        EXPECT_EQ(e.GetMessageText(), NuString("Could not acquire mutex."));
+    }
+    EXPECT_EQ(eq->sectionCount, before);
+    float in[8] = {}, out[8] = {};
+    EXPECT_THROW(eq->ProcessChannel(0, in, out, 8), NuException);
+}
