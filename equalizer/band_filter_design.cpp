@@ -13,6 +13,8 @@ constexpr double kTwoPi = 6.283185307179586;
 // Far beyond what the band controls reach; keeps every design finite.
 constexpr double kGainLimitDB = 96.0;
 constexpr int32_t kMaxOrder = 9;
+// Highest design frequency as a fraction of the sample rate.
+constexpr double kHighestDesignFraction = 0.49;
 
 [[noreturn]] void ThrowDivisionByZero() { throw NuException(NuString("Complex division by zero."), 0); }
 
@@ -126,10 +128,14 @@ void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiqu
     const int32_t type = band.type;
     if (type < FilterType::kFirstBandType || type > FilterType::kLastBandType) return;
     if (!std::isfinite(band.frequency) || !std::isfinite(band.gain) || !std::isfinite(band.q)) return;
-    const double f0 = std::pow(10.0, band.frequency);
+    double f0 = std::pow(10.0, band.frequency);
     if (!std::isfinite(f0) || !(f0 > 0.0)) return;
 
     const double sampleRate = how.sampleRate;
+    // Past half the rate sin w turns negative and the section is unstable
+    // (bands reach 20 kHz, hosts may run at 32 kHz or less): design it just
+    // below the Nyquist frequency instead.
+    if (sampleRate > 0.0) f0 = std::min(f0, sampleRate * kHighestDesignFraction);
     double q = NuQFromRaw(Limit(band.q, 0.0, 1.0, 0.0), how.qMax);
     const int32_t order = std::min(std::max(band.order, 0), kMaxOrder);
     const int32_t maxCount = std::min(std::max(band.harmonicsMaxCount, 0), BandPoint::kHarmonicCount);

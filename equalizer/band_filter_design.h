@@ -50,7 +50,8 @@ struct NuBandExpansion {
 // A band whose frequency, gain or q is not finite, or whose type lies
 // outside 0..8, adds nothing; order is limited to 0..9, harmonicsMaxCount to
 // 0..16, q to 0..1, harmonicsDepth to -1..1, harmonicsSemitones to 1..48 and
-// the gain to +-96 dB; no write goes past capacity. Throws what the section
+// the gain to +-96 dB, a frequency above 0.49 x the sample rate to that;
+// no write goes past capacity. Throws what the section
 // designer throws (sections designed before stay).
 void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiquadSection* list, int32_t& count,
                        int32_t capacity);

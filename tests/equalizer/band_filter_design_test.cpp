@@ -256,6 +256,27 @@ TEST(BandFilterDesignTest, DamagedBandsBuildNothingOrStayInside) {
     EXPECT_EQ(count, 3);
 }
 
+// Bands reach 20 kHz; at low host rates they lie past the Nyquist frequency,
+// where a cookbook design is unstable.
+TEST(BandFilterDesignTest, BandsAboveHalfTheRateStayStable) {
+    for (double rate : {22050.0, 32000.0}) {
+        for (int type : {0, 1, 2, 3, 4, 7, 8}) {
+            NuBandExpansion how;
+            how.sampleRate = rate;
+            how.mode = 0;
+            const auto list = Expand(MakeBand(type, 20000, 12, 0.9), how);
+            ASSERT_FALSE(list.empty()) << type;
+            for (const auto& s : list) {
+                EXPECT_LE(s.frequency, rate * 0.49);
+                // Poles inside the unit circle: |a2| < 1 and |a1| < 1 + a2.
+                const double a1 = -s.m1, a2 = -s.m2;
+                EXPECT_LT(std::fabs(a2), 1.0) << rate << " " << type;
+                EXPECT_LT(std::fabs(a1), 1.0 + a2) << rate << " " << type;
+            }
+        }
+    }
+}
+
 TEST(BandFilterDesignTest, ResponseAndComplexDivision) {
     EXPECT_DOUBLE_EQ(NuBandResponse::EvaluateResponse(nullptr, 0, 48000, 0.3f, 3.0), 0.0);
     NuBiquadSection s;
