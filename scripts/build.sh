@@ -19,6 +19,6 @@ if [ "${NU_SANITIZERS:-1}" = 1 ]; then
   cmake --build "$top/build/asan" -j "$jobs"
   cmake -S "$top" -B "$top/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNU_SANITIZE=thread -DNU_BUILD_BENCH=OFF
-  # The signal primitives start no thread; the thread sanitizer checks the rest.
-  cmake --build "$top/build/tsan" -j "$jobs" --target core_tests io_tests ui_tests values_tests plugin_tests
+  # Only the programs that start threads (scripts/tsan-programs.txt).
+  cmake --build "$top/build/tsan" -j "$jobs" --target $(grep -v '^#' "$top/scripts/tsan-programs.txt")
 fi

@@ -18,7 +18,8 @@ if [ -d "$top/build/asan" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run asan --repeat until-pass:2
 fi
 if [ -d "$top/build/tsan" ]; then
-  TSAN_OPTIONS=halt_on_error=1 run tsan -E 'primitives_tests|deps_tests'
+  tsan_programs=$(grep -v '^#' "$top/scripts/tsan-programs.txt" | xargs | sed 's/ /|/g')
+  TSAN_OPTIONS=halt_on_error=1 run tsan -R "^(${tsan_programs})\$"
 fi
 # Wine keeps one server per prefix; start it once so parallel tests share it.
 WINEDEBUG=-all "$top/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
