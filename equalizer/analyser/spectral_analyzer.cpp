@@ -1,0 +1,375 @@
+#include "equalizer/analyser/spectral_analyzer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/color_hsv.h"
+#include "core/exception.h"
+#include "core/string.h"
+#include "equalizer/analyser/vector_scale.h"
+#include "primitives/dispatch/catalogue.h"
+#include "primitives/vmath/vmath.h"
+
+using Analyzer = NuSpectralAnalyzerT<float, 1024>;
+
+namespace {
+
+constexpr float kDenormalGuard = 1e-15f;
+
+// Scoped channel lock; a failure throws "Could not acquire mutex.".
+class ChannelLock {
+public:
+    explicit ChannelLock(NuLock& lock) : lock_(lock) {
+        if (lock_.Lock(kNuWaitForever) != 0)
+            throw NuException(NuTranslate("Could not acquire mutex."), 0);
+    }
+    ~ChannelLock() { lock_.Unlock(); }
+    ChannelLock(const ChannelLock&) = delete;
+    ChannelLock& operator=(const ChannelLock&) = delete;
+
+private:
+    NuLock& lock_;
+};
+
+float MaximumOf(const float* v, int32_t n) noexcept {
+    if (n < 1)
+        return 0.0f;
+    float m = v[0];
+    for (int32_t i = 1; i < n; ++i)
+        if (v[i] > m)
+            m = v[i];
+    return m;
+}
+
+} // namespace
+
+const int32_t Analyzer::kLevelFirst[kLevels] = {613, 408, 203, 0, 0};
+const int32_t Analyzer::kLevelLast[kLevels] = {1023, 818, 613, 408, 203};
+
+// ---- Channel ----
+
+Analyzer::Channel::Channel() {
+    // Every filter state exists before the first feed, so the audio thread
+    // never creates one; taps are loaded on first use.
+    const NuFloatBiquadSection unset;
+    for (NuFloatSectionState& st : inputStates)
+        st.Prepare(unset);
+    for (LevelRecord& rec : levels)
+        for (NuFloatSectionState& st : rec.states)
+            st.Prepare(unset);
+}
+
+Analyzer::Channel::~Channel() {
+    // The members' own order already gives listeners, input states,
+    // processors, float buffer and levels; spelt out for the reader.
+    listeners.clear();
+    NuReleaseFloatSectionStates(inputStates, NuFloatBiquadCascade::kMaxSections);
+    for (int32_t l = 0; l < kLevels; ++l)
+        for (int32_t k = 0; k < kSlots; ++k)
+            processors[l][k].reset();
+    floatBuffer.Free();
+}
+
+void Analyzer::Channel::AddListener(Listener* listener) {
+    ChannelLock hold(*this);
+    if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void Analyzer::Channel::RemoveListener(Listener* listener) {
+    ChannelLock hold(*this);
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+// ---- Core ----
+
+Analyzer::NuSpectralAnalyzerT() {
+    // Hues 0.8 down to 0 from the lowest level to the highest.
+    for (int32_t i = 4; i >= 0; --i) {
+        NuColor& c = colorMap[4 - i];
+        c = NuColor{0, 0, 0, 255};
+        NuHSVToRGBF(c, static_cast<float>(i) / 5.0f, 1.0f, 0.5f);
+    }
+    for (float& v : readTemp_)
+        v = 0.0f;
+}
+
+Analyzer::~NuSpectralAnalyzerT() = default;
+
+void Analyzer::ApplyPrefilter(float*) {}
+
+void Analyzer::FeedBlock(Channel& channel, const float* samples, int32_t n) {
+    Setup* s = setup_.get();
+    if (s == nullptr || samples == nullptr || n < 1)
+        return;
+    ChannelLock hold(channel);
+    const int32_t N = s->fft.size;
+    LevelRecord& level0 = channel.levels[0];
+    if (N < 1 || level0.buffer.GetSize() != N)
+        return;
+    const int32_t D = s->decimation;
+    while (n > 0) {
+        const int32_t piece = std::min(n, kFeedPiece);
+        const float* source = samples;
+        int32_t count = piece;
+        if (D > 1) {
+            float* scratch = s->inputScratch.GetData();
+            s->inputLowPass.Process(channel.inputStates, samples, scratch, piece);
+            int32_t index = channel.inputPhase;
+            int32_t kept = 0;
+            for (; index < piece; index += D)
+                scratch[kept++] = scratch[index];
+            channel.inputPhase = index - piece;
+            source = scratch;
+            count = kept;
+        }
+        int32_t offset = 0;
+        while (offset < count) {
+            const int32_t c = std::min(count - offset, N - level0.fill);
+            NuVectorCopy(source + offset, level0.buffer.GetData() + level0.fill, c);
+            level0.fill += c;
+            offset += c;
+            if (level0.fill >= N)
+                AnalyseBlock(channel, 0);
+        }
+        samples += piece;
+        n -= piece;
+    }
+}
+
+void Analyzer::DetectPeaks(float* magnitude, int32_t h) const noexcept {
+    const float top = MaximumOf(magnitude, h);
+    const float t = static_cast<float>(std::pow(10.0, peakDetectionThreshold * 0.05) * top);
+    const float a = static_cast<float>(std::pow(1e-6, peakDetection));
+    int32_t first = 0;
+    for (int32_t k = 2; k < h - 2; ++k) {
+        const float* m = magnitude;
+        if (m[k] > t && m[k - 2] < m[k - 1] && m[k - 1] < m[k] && m[k] > m[k + 1] && m[k + 1] > m[k + 2]) {
+            for (int32_t i = first; i < k; ++i)
+                magnitude[i] *= a;
+            first = k + 1;
+        }
+    }
+    for (int32_t i = first; i < h; ++i)
+        magnitude[i] *= a;
+}
+
+void Analyzer::AnalyseBlock(Channel& channel, int32_t level) {
+    Setup* s = setup_.get();
+    if (s == nullptr || level < 0 || level >= kLevels)
+        return;
+    ChannelLock hold(channel);
+    const int32_t N = s->fft.size;
+    LevelRecord& rec = channel.levels[level];
+    if (N < 2 || rec.buffer.GetSize() != N)
+        return;
+    float* b = rec.buffer.GetData();
+    const int32_t K = std::min(std::max(channel.keepCount, 0), N - 1);
+    const int32_t H = N / 2;
+
+    if (channel.superResolution && level < kLevels - 1) {
+        LevelRecord& next = channel.levels[level + 1];
+        if (next.buffer.GetSize() == N) {
+            int32_t position = K;
+            int32_t pairs = (N - K) / 2;
+            float* scratch = s->levelScratch.GetData();
+            while (pairs > 0) {
+                const int32_t c = std::min(pairs, N - next.fill);
+                s->halfBandLowPass.Process(rec.states, b + position, scratch, 2 * c);
+                float* destination = next.buffer.GetData() + next.fill;
+                for (int32_t i = 0; i < c; ++i)
+                    destination[i] = scratch[2 * i];
+                next.fill += c;
+                position += 2 * c;
+                pairs -= c;
+                if (next.fill >= N)
+                    AnalyseBlock(channel, level + 1);
+            }
+        }
+    }
+
+    float* work = s->work.GetData();
+    const int32_t W = std::min(s->window.length, N);
+    const float* window = s->window.GetData();
+    for (int32_t i = 0; i < W; ++i)
+        work[i] = b[i] * window[i];
+    for (int32_t i = W; i < N; ++i)
+        work[i] = 0.0f;
+    s->fft.Forward(work);
+    NuVectorAddConstInPlace(kDenormalGuard, work, N);
+    work[1] = 0.0f;
+
+    float* magnitude = s->magnitude.GetData();
+    NuVectorMagnitude(work, magnitude, H);
+    NuVectorMulConstInPlace(s->windowNormalisation, magnitude, H);
+
+    if (peakDetection - 1e-20 > 0.0)
+        DetectPeaks(magnitude, H);
+
+    if (channel.logarithmic) {
+        NuVectorThreshold(magnitude, H, 1e-10f);
+        NuVectorLn(magnitude, magnitude, H);
+    }
+
+    for (int32_t k = 0; k < kSlots; ++k)
+        if (channel.processors[level][k])
+            channel.processors[level][k]->AddBlock(s->magnitude);
+
+    if (K > 0)
+        NuVectorMove(b + (N - K), b, K);
+    rec.fill = K;
+
+    if (level == 0)
+        for (Listener* listener : channel.listeners)
+            listener->OnBlockAnalysed(channel);
+}
+
+void Analyzer::ReadSpectrum(Channel& channel, float* out, int32_t slot, double deharmonize) {
+    if (out == nullptr)
+        return;
+    for (int32_t i = 0; i < kPoints; ++i)
+        out[i] = 0.0f;
+    Setup* s = setup_.get();
+    if (s == nullptr || slot < 0 || slot >= kSlots)
+        return;
+    ChannelLock hold(channel);
+    const int32_t N = s->fft.size;
+    const int32_t H = N / 2;
+    if (N < 2 || channel.levels[0].buffer.GetSize() != N)
+        return;
+    float* magnitude = s->magnitude.GetData();
+
+    if (!channel.superResolution) {
+        BlockProcessor* p = channel.processors[0][slot].get();
+        if (p == nullptr)
+            return;
+        p->GetResult(s->magnitude);
+        if (channel.logarithmic)
+            NuVectorExp(magnitude, magnitude, H);
+        DeharmonizeInto(magnitude, H, deharmonize, s->deharmonizeScratch);
+        s->map.Apply(magnitude, H, out, true);
+        return;
+    }
+
+    if (!channel.processors[0][slot])
+        return;
+    float* temp = readTemp_;
+    for (int32_t i = 0; i < kLevels; ++i) {
+        BlockProcessor* p = channel.processors[i][slot].get();
+        if (p == nullptr || channel.levels[i].buffer.GetSize() != N)
+            continue;
+        p->GetResult(s->magnitude);
+        if (channel.logarithmic)
+            NuVectorExp(magnitude, magnitude, H);
+        DeharmonizeInto(magnitude, H, deharmonize, s->deharmonizeScratch);
+        for (int32_t j = 0; j < kPoints; ++j)
+            temp[j] = 0.0f;
+        const int32_t first = kLevelFirst[i];
+        const int32_t last = kLevelLast[i];
+        s->levelMaps[i].Apply(magnitude, H, temp + first, true);
+        NuVectorLn(temp, temp, kPoints);
+        // ln 0 = -inf and a NaN input both end at the floor.
+        for (int32_t j = 0; j < kPoints; ++j)
+            if (!(temp[j] >= kLogFloor))
+                temp[j] = kLogFloor;
+        if (i < kLevels - 1) {
+            const int32_t from = first;
+            const int32_t to = kLevelLast[i + 1];
+            const int32_t c = to - from + 1;
+            NuApplyGainRamp(temp + from, temp + from, c, 0.0f, 1.0f / static_cast<float>(c));
+        }
+        if (i > 0) {
+            const int32_t from = kLevelFirst[i - 1];
+            const int32_t to = last;
+            const int32_t c = to - from + 1;
+            const float step = 1.0f / static_cast<float>(c);
+            NuApplyGainRamp(temp + from, temp + from, c, 1.0f, -step);
+        }
+        for (int32_t j = first; j <= last; ++j)
+            out[j] += temp[j];
+    }
+    NuVectorExp(out, out, kPoints);
+}
+
+void Analyzer::ResetChannel(Channel& channel) {
+    ChannelLock hold(channel);
+    const int32_t levels = channel.superResolution ? kLevels : 1;
+    for (int32_t l = 0; l < levels; ++l)
+        for (int32_t k = 0; k < kSlots; ++k)
+            if (channel.processors[l][k])
+                channel.processors[l][k]->Reset();
+}
+
+void Analyzer::Deharmonize(float* v, int32_t n, double amount) {
+    if (setup_)
+        DeharmonizeInto(v, n, amount, setup_->deharmonizeScratch);
+    else {
+        NuSampleArray scratch;
+        DeharmonizeInto(v, n, amount, scratch);
+    }
+}
+
+void Analyzer::DeharmonizeInto(float* v, int32_t n, double amount, NuSampleArray& scratch) {
+    if (!(amount > 1e-10) || n < 1)
+        return;
+    const float m1 = MaximumOf(v, n);
+    if (!(m1 > 1e-5f))
+        return;
+    if (scratch.GetSize() < n)
+        scratch.Grow(n);
+    float* t = scratch.GetData();
+    for (int32_t i = 0; i < n; ++i)
+        t[i] = v[i];
+    const float g = static_cast<float>(std::pow(1.0 - amount, 16.0));
+    const float h = 1.0f - g;
+    for (int32_t r = 2; r <= 4; ++r) {
+        int32_t k = 1;
+        for (; 1 + (k - 1) * r < n; ++k)
+            v[k] = v[k] * t[1 + (k - 1) * r] * h + v[k] * g;
+        v[0] *= g;
+        for (; k < n; ++k)
+            v[k] *= g;
+    }
+    const float m2 = MaximumOf(v, n);
+    if (m2 > 1e-20f) {
+        const float scale = m1 / m2;
+        for (int32_t i = 0; i < n; ++i)
+            v[i] *= scale;
+    }
+}
+
+// ---- Display map ----
+
+void Analyzer::DisplayMap::Apply(const float* v, int32_t n, float* out, bool useMaximum) const noexcept {
+    const int32_t P = count;
+    if (P < 1 || n < 1)
+        return;
+    int32_t i = 0;
+    for (; i < P; ++i) {
+        const float previous = positions[i > 0 ? i - 1 : 0];
+        if (!(positions[i] - 1.0f <= previous))
+            break;
+        const int32_t j = std::min(static_cast<int32_t>(positions[i]), n - 1);
+        const int32_t j1 = std::min(j + 1, n - 1);
+        const double f = static_cast<double>(positions[i]) - j;
+        out[i] = static_cast<float>(std::pow(static_cast<double>(v[j1]), f) *
+                                    std::pow(static_cast<double>(v[j]), 1.0 - f));
+    }
+    for (; i < P; ++i) {
+        const int32_t from = static_cast<int32_t>(positions[i - 1]);
+        const int32_t to = std::min(static_cast<int32_t>(positions[i]), n);
+        if (to <= from) {
+            for (; i < P; ++i)
+                out[i] = 0.0f;
+            return;
+        }
+        if (useMaximum) {
+            out[i] = MaximumOf(v + from, to - from);
+        } else {
+            double sum = 0.0;
+            for (int32_t j = from; j < to; ++j)
+                sum += v[j];
+            out[i] = static_cast<float>(sum / (to - from));
+        }
+    }
+}

@@ -1,0 +1,241 @@
+#pragma once
+// The spectrum analyser core: channels of audio are cut into overlapping
+// blocks, windowed, transformed and turned into magnitude spectra, which
+// block processors accumulate; a readout maps them onto 1024 display points
+// from 20 Hz up. With super-resolution every channel is analysed on five
+// octave-spaced levels whose readouts are joined on the display axis.
+//
+// Real time: after Configure (and the set-up of a channel) FeedBlock,
+// AnalyseBlock and ReadSpectrum never allocate. The configuration-dependent
+// state lives in one Setup object that is prepared away from the audio
+// thread and swapped in under the owner's lock.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "audio/sample_array.h"
+#include "audio/signal_window.h"
+#include "core/color.h"
+#include "core/event_target.h"
+#include "core/lock.h"
+#include "equalizer/analyser/fft_workspace.h"
+#include "equalizer/analyser/float_biquad_cascade.h"
+
+template <typename T, int Points>
+class NuSpectralAnalyzerT;
+
+template <>
+class NuSpectralAnalyzerT<float, 1024> : public NuEventTarget {
+public:
+    static constexpr int32_t kPoints = 1024;
+    static constexpr int32_t kLevels = 5;
+    static constexpr int32_t kSlots = 4;
+    // Longest piece FeedBlock hands on at once.
+    static constexpr int32_t kFeedPiece = 8192;
+    // ln(1e-10) as float: what an average reads before any block.
+    static constexpr float kLogFloor = -23.02585f;
+
+    // ---- Block processors (averages and maxima) ----
+    struct RateRecord {
+        double blocksPerSecond = 0.0;
+    };
+
+    // Runs under its channel's lock. Configure may allocate; the other
+    // operations never do. Vectors hold N/2 values.
+    class BlockProcessor {
+    public:
+        virtual ~BlockProcessor() = default;
+        virtual void Configure(int32_t historyLength, int32_t fftSize, const RateRecord& rate) = 0;
+        virtual void Reset() = 0;
+        virtual void AddBlock(const NuSampleArray& magnitudes) = 0;
+        // Writes over result's size (the size the processor was configured
+        // for; the core sizes result to N/2 for the same N).
+        virtual void GetResult(NuSampleArray& result) = 0;
+    };
+
+    class Channel;
+
+    // Called with the channel locked, on the audio thread, after each
+    // level-0 block; must only copy.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnBlockAnalysed(Channel& channel) = 0;
+    };
+
+    // One analysis level of a channel.
+    struct LevelRecord {
+        NuSampleArray buffer; // size N when the level is in use
+        int32_t fill = 0;
+        // Half-band decimation into the next level.
+        NuFloatSectionState states[NuFloatBiquadCascade::kMaxSections];
+    };
+
+    // One analysis channel; it is its own lock.
+    class Channel : public NuLock {
+    public:
+        Channel();
+        // Members go in reverse order: listeners, input decimation states,
+        // block processors, float buffer, level records.
+        ~Channel();
+
+        // Under the channel's lock: the level's buffer gets `size` samples
+        // and fill 0, its decimation states are silenced, and every present
+        // processor of the level gets Configure(historyLength, size, rate).
+        void ResetLevel(int32_t level, int32_t historyLength, int32_t size, const RateRecord& rate);
+        // The same without allocating under the lock: `prepared` (sized
+        // outside it) is swapped in as the level's buffer and the old buffer
+        // is left in `prepared` for the caller to free after unlocking.
+        void SwapLevelBuffer(int32_t level, NuSampleArray& prepared);
+        // Under the lock: frees level `level`'s buffer (size 0).
+        void FreeLevelBuffer(int32_t level);
+
+        void AddListener(Listener* listener);
+        void RemoveListener(Listener* listener);
+
+        double averagingLength = 0.0;
+        int32_t keepCount = 0; // K, a multiple of 4
+        bool superResolution = false;
+        bool logarithmic = false;
+        LevelRecord levels[kLevels];
+        NuSampleArray floatBuffer;
+        std::unique_ptr<BlockProcessor> processors[kLevels][kSlots];
+        // Input decimation (when the input rate is above 100 kHz).
+        NuFloatSectionState inputStates[NuFloatBiquadCascade::kMaxSections];
+        // Filtered input samples to skip before the next kept one, so the
+        // analysed stream is every D-th sample whatever the call lengths.
+        int32_t inputPhase = 0;
+        std::vector<Listener*> listeners;
+    };
+
+    // Fractional FFT-bin positions of display points.
+    struct DisplayMap {
+        float frequencies[kPoints] = {};
+        int32_t count = 0;
+        double low = 0.0;
+        double high = 0.0;
+        double logLow = 0.0;
+        double logHigh = 0.0;
+        double pointsPerDecade = 0.0;
+        NuSampleArray work;
+        float positions[kPoints] = {};
+        int32_t fftSize = 1;
+        double sampleRate = 0.0;
+
+        // Band-centre frequencies from low to high (count points, at most
+        // 1024) and their bin positions for the FFT size and rate.
+        void Configure(int32_t size, double rate, double lowHz, double highHz, int32_t points);
+        // out[0 .. count) from v[0 .. n): geometric interpolation where
+        // points are at most one bin apart, then the maximum (or mean) of
+        // the bins each point covers.
+        void Apply(const float* v, int32_t n, float* out, bool useMaximum) const noexcept;
+    };
+
+    // Everything Configure sets up. Replaced whole.
+    struct Setup {
+        double inputSampleRate = 44100.0;
+        int32_t decimation = 1;
+        double effectiveSampleRate = 44100.0;
+        double timeResolution = 0.0;
+        NuFFTWorkspace fft;
+        NuSignalWindow window;
+        float windowNormalisation = 1.0f;
+        NuSampleArray work;      // N
+        NuSampleArray magnitude; // N/2
+        DisplayMap map;          // level 0, without super-resolution
+        DisplayMap levelMaps[kLevels];
+        NuFloatBiquadCascade inputLowPass;
+        NuFloatBiquadCascade halfBandLowPass;
+        NuSampleArray inputScratch;       // kFeedPiece
+        NuSampleArray levelScratch;       // 2N
+        NuSampleArray deharmonizeScratch; // N/2
+
+        int32_t GetFFTSize() const noexcept { return fft.size; }
+    };
+
+    // Display points of each level, from low to high (inclusive).
+    static const int32_t kLevelFirst[kLevels];
+    static const int32_t kLevelLast[kLevels];
+
+    NuSpectralAnalyzerT();
+    ~NuSpectralAnalyzerT() override;
+    NuSpectralAnalyzerT(const NuSpectralAnalyzerT&) = delete;
+    NuSpectralAnalyzerT& operator=(const NuSpectralAnalyzerT&) = delete;
+
+    // ---- Configuration ----
+    // Prepares a set-up for the input rate, FFT size (a power of two, 2 to
+    // 2^27), display top (Hz) and time resolution (0..1), taking over the
+    // current window type. Allocates; touches nothing of the analyser.
+    // Throws NuException "Invalid sample rate." for a rate that is not
+    // positive and finite, or "Invalid FFT size." for a bad size.
+    std::unique_ptr<Setup> PrepareConfiguration(double sampleRate, int32_t fftSize, int32_t topFrequency,
+                                                double timeResolution) const;
+    // Swaps a prepared set-up in; the previous one is handed back in
+    // `setup` to be freed by the caller (outside its locks). The caller
+    // serializes this with every feed and readout.
+    void SwapConfiguration(std::unique_ptr<Setup>& setup) noexcept;
+    // PrepareConfiguration followed by SwapConfiguration (no lock taken).
+    void Configure(double sampleRate, int32_t fftSize, int32_t topFrequency, double timeResolution);
+    // A window for a new time resolution at the current FFT size and rate:
+    // false (window untouched) when the length stays as it is or nothing is
+    // configured. Allocates; touches nothing of the analyser.
+    bool PrepareWindow(double timeResolution, NuSignalWindow& window) const;
+    // Swaps a prepared window in and renews the normalisation; the old
+    // window is left in `window`. The caller serializes this like
+    // SwapConfiguration.
+    void SwapWindow(NuSignalWindow& window, double timeResolution) noexcept;
+    // Window length for a time resolution: whole N at 0, 20 ms (at most N) at 1.
+    static int32_t WindowLength(int32_t fftSize, double effectiveRate, double timeResolution) noexcept;
+
+    // ---- Analysis (serialized by the owner, see the class comment) ----
+    // Appends n samples to the channel and analyses every block that fills.
+    // A channel whose level 0 is not sized for the current FFT is skipped.
+    void FeedBlock(Channel& channel, const float* samples, int32_t n);
+    void AnalyseBlock(Channel& channel, int32_t level);
+    // out gets the display spectrum (linear magnitudes) of processor slot
+    // k; 1024 zeros for a slot outside 0..3, an absent processor or a
+    // channel not set up for the current configuration.
+    virtual void ReadSpectrum(Channel& channel, float* out, int32_t slot, double deharmonize);
+    // The advanced analyser applies its prefilter here.
+    virtual void ApplyPrefilter(float* spectrum);
+    // Under the channel's lock: Reset of its processors (level 0's four, or
+    // all twenty with super-resolution).
+    void ResetChannel(Channel& channel);
+
+    // Raises harmonics relative to their fundamental series; restores the
+    // maximum. Uses the deharmonize scratch (no allocation when n <= N/2).
+    void Deharmonize(float* v, int32_t n, double amount);
+
+    // ---- Accessors ----
+    const Setup* GetSetup() const noexcept { return setup_.get(); }
+    int32_t GetFFTSize() const noexcept { return setup_ ? setup_->fft.size : 0; }
+    double GetEffectiveSampleRate() const noexcept { return setup_ ? setup_->effectiveSampleRate : 44100.0; }
+    double GetInputSampleRate() const noexcept { return setup_ ? setup_->inputSampleRate : 44100.0; }
+    int32_t GetDecimation() const noexcept { return setup_ ? setup_->decimation : 1; }
+    int32_t GetWindowType() const noexcept { return windowType_; }
+    // Takes effect at the next configuration.
+    void SetWindowType(int32_t type) noexcept { windowType_ = type; }
+
+    // Settings the core reads (written by the advanced analyser).
+    double peakDetection = 0.0;
+    double peakDetectionThreshold = -40.0;
+    // dB bottom of the display, read by the graphs.
+    double displayFloor = -120.0;
+    // Colour map from the lowest level to the highest.
+    NuColor colorMap[5];
+
+protected:
+    // Deharmonize with an explicit scratch buffer.
+    static void DeharmonizeInto(float* v, int32_t n, double amount, NuSampleArray& scratch);
+    // Peak detection on the H magnitudes.
+    void DetectPeaks(float* magnitude, int32_t h) const noexcept;
+
+    std::unique_ptr<Setup> setup_;
+    int32_t windowType_ = kNuSignalWindowHann;
+    // Scratch of the super-resolution readout.
+    float readTemp_[kPoints];
+};
+
+using NuSpectralAnalyzer = NuSpectralAnalyzerT<float, 1024>;

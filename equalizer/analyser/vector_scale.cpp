@@ -1,0 +1,34 @@
+#include "equalizer/analyser/vector_scale.h"
+
+#include <cmath>
+
+#include "primitives/dispatch/catalogue.h"
+
+void NuApplyGainRamp(float* destination, const float* source, int32_t n, float gain, float step) noexcept {
+    if (n < 1)
+        return;
+    if (std::fabs(step) < 1e-20f) {
+        if (std::fabs(gain - 1.0f) < 1e-20f) {
+            if (destination != source)
+                NuVectorCopy(source, destination, n);
+            return;
+        }
+        NuVectorScaleCopy(destination, source, n, gain);
+        return;
+    }
+    float g = gain;
+    for (int32_t i = 0; i < n; ++i) {
+        destination[i] = source[i] * g;
+        g += step;
+    }
+}
+
+void NuVectorScaleCopy(float* destination, const float* source, int32_t n, float c) noexcept {
+    for (int32_t i = 0; i < n; ++i)
+        destination[i] = source[i] * c;
+}
+
+void NuVectorAddScaled(float* destination, const float* source, int32_t n, float c) noexcept {
+    for (int32_t i = 0; i < n; ++i)
+        destination[i] += source[i] * c;
+}

@@ -1,0 +1,119 @@
+// libFuzzer target: arbitrary bytes as an XML document loaded through the
+// advanced analyser's settings, then a reconfiguration at 48 kHz with a
+// rebuild and one fed block. Refusals are NuExceptions; a crash, a sanitizer
+// report, a leak, a hang or a setting outside its range is a fault.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/exception.h"
+#include "equalizer/analyser/advanced_analyzer.h"
+#include "io/memory_stream.h"
+#include "io/xml_item.h"
+
+namespace {
+
+[[noreturn]] void Fault(const char* what) {
+    std::fprintf(stderr, "analyser_settings_fuzz: %s\n", what);
+    std::abort();
+}
+
+void Within(double v, double low, double high, const char* what) {
+    if (!(v >= low && v <= high))
+        Fault(what);
+}
+
+void CheckRanges(const NuSpectralAnalyzerAdvanced& a) {
+    const NuSpectralAnalyzerSettings& s = a.settings;
+    Within(s.slope, -9, 9, "Slope");
+    Within(s.gain, -48, 48, "Gain");
+    Within(s.deharmonize, 0, 1, "Deharmonize");
+    Within(s.decay, 0, 1, "Decay");
+    Within(s.channelMode, 0, 3, "AnalyzerChannelMode");
+    Within(s.viewType, 0, 2, "ViewType");
+    Within(s.alpha, 0, 1, "Alpha");
+    Within(s.averageLength, 0, 1, "AverageLength");
+    Within(s.smoothness, 0, 0.2, "Smoothness");
+    Within(s.timeResolution, 0, 1, "TimeResolution");
+    Within(s.peakDetection, 0, 1, "PeakDetection");
+    Within(s.peakDetectionThreshold, -100, 0, "PeakDetectionThreshold");
+    Within(a.peakDetection, 0, 1, "core PeakDetection");
+    Within(a.peakDetectionThreshold, -100, 0, "core PeakDetectionThreshold");
+    Within(s.resolutiondB, -180, -30, "ResolutiondB");
+    Within(s.fftSizePow, 10, 18, "FFTSizePow");
+    Within(s.overlapPow, 0, 12, "OverlapPow");
+    Within(s.windowType, 0, 8, "WindowType");
+    Within(s.depth, 0, 1, "Depth");
+    Within(s.sonogramAlpha, 0, 1, "Sonogram Alpha");
+    Within(a.smoothingKernel.GetRadius(), 1, 205, "smoothing radius");
+    const NuEnvelope& curve = s.prefilter;
+    for (int32_t i = 0; i < curve.Points.GetCount(); ++i) {
+        Within(curve.Points[i]->x, curve.MinX, curve.MaxX, "prefilter x");
+        Within(curve.Points[i]->y, curve.MinY, curve.MaxY, "prefilter y");
+    }
+}
+
+bool Parse(const uint8_t* data, size_t size, NuXMLItem& root) {
+    NuMemoryStream stream;
+    stream.AttachData(data, static_cast<int32_t>(size));
+    try {
+        return root.Load(stream);
+    } catch (const NuException&) {
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (size_t(1) << 20))
+        return 0;
+    NuXMLItem root;
+    if (!Parse(data, size, root))
+        return 0;
+
+    NuSpectralAnalyzerAdvanced analyzer;
+    try {
+        analyzer.StoreSettings(NuStoreContext(false, &root));
+    } catch (const NuException&) {
+        // A refused document leaves the analyser as it was built.
+    }
+    CheckRanges(analyzer);
+
+    // What was loaded stores and loads back to itself.
+    NuXMLItem saved(NuString("Analyzer"));
+    analyzer.StoreSettings(NuStoreContext(true, &saved));
+    NuSpectralAnalyzerAdvanced copy;
+    copy.StoreSettings(NuStoreContext(false, &saved));
+    CheckRanges(copy);
+    if (copy.settings.fftSizePow != analyzer.settings.fftSizePow ||
+        copy.settings.overlapPow != analyzer.settings.overlapPow ||
+        copy.settings.windowType != analyzer.settings.windowType ||
+        copy.settings.channelMode != analyzer.settings.channelMode)
+        Fault("settings do not round-trip");
+
+    try {
+        analyzer.Reconfigure(48000.0, true);
+    } catch (const NuException&) {
+        return 0;
+    }
+    std::vector<float> block(4096);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+    analyzer.FeedBlock(analyzer.channels[0], block.data(), static_cast<int32_t>(block.size()));
+    analyzer.FeedBlock(analyzer.channels[1], block.data(), static_cast<int32_t>(block.size()));
+    float out[1024];
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        analyzer.ReadSpectrum(analyzer.channels[0], out, slot, analyzer.settings.deharmonize);
+        analyzer.ApplyPrefilter(out);
+        for (float v : out)
+            if (std::isnan(v))
+                Fault("NaN in the readout");
+    }
+    CheckRanges(analyzer);
+    return 0;
+}
