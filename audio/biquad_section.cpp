@@ -84,10 +84,7 @@ void NuBiquadSection::Design(int32_t filterType, double gainDB, double frequency
     DesignFilter(std::pow(10.0, gainDB * 0.5 * 0.05));
 }
 
-void NuBiquadSection::DesignFilter(double A) {
-    ++designCount;
-    const double c = cosW;
-    const double a = alpha;
+bool NuCookbookCoefficients(int32_t type, double c, double a, double A, double coefficients[6]) noexcept {
     double nb0, nb1, nb2, a0, a1, a2;
     switch (type) {
     case kNuBiquadPeak:
@@ -159,13 +156,28 @@ void NuBiquadSection::DesignFilter(double A) {
         a2 = 1.0 - a;
         break;
     default:
-        ThrowInvalidFilterType();
+        return false;
     }
-    b0 = nb0 / a0 + kNuBiquadEpsilon;
-    b1 = nb1 / a0 + kNuBiquadEpsilon;
-    b2 = nb2 / a0 + kNuBiquadEpsilon;
-    m1 = -a1 / a0 + kNuBiquadEpsilon;
-    m2 = -a2 / a0 + kNuBiquadEpsilon;
+    coefficients[0] = nb0;
+    coefficients[1] = nb1;
+    coefficients[2] = nb2;
+    coefficients[3] = a0;
+    coefficients[4] = a1;
+    coefficients[5] = a2;
+    return true;
+}
+
+void NuBiquadSection::DesignFilter(double A) {
+    ++designCount;
+    double k[6];
+    if (!NuCookbookCoefficients(type, cosW, alpha, A, k))
+        ThrowInvalidFilterType();
+    const double a0 = k[3];
+    b0 = k[0] / a0 + kNuBiquadEpsilon;
+    b1 = k[1] / a0 + kNuBiquadEpsilon;
+    b2 = k[2] / a0 + kNuBiquadEpsilon;
+    m1 = -k[4] / a0 + kNuBiquadEpsilon;
+    m2 = -k[5] / a0 + kNuBiquadEpsilon;
 }
 
 void NuBiquadSection::DesignLowPassCascade(NuBiquadCascade<10>& filter, double frequencyHz, double sampleRateHz,

@@ -83,6 +83,11 @@ struct NuBiquadSection {
     void GetTaps(double taps[6]) const noexcept;
 };
 
+// The cookbook second-order design of a filter type from cos w, alpha =
+// sin w / (2 Q) and the amplitude factor A: b0, b1, b2, a0, a1, a2, not
+// normalised. False for a type without a second-order design.
+bool NuCookbookCoefficients(int32_t type, double cosW, double alpha, double A, double coefficients[6]) noexcept;
+
 static_assert(std::is_trivially_copyable<NuBiquadSection>::value, "sections are copied byte for byte");
 
 // Filter state of one section for one channel: three {seen designCount,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/biquad_section.h"
 #include "core/exception.h"
 #include "core/string.h"
 #include "primitives/dispatch/catalogue.h"
@@ -12,18 +13,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kDenormalGuard = 1e-15f;
 
-// Types of the sections (the equalizer's filter-type numbering).
-enum : int32_t {
-    kPeak = 0,
-    kLowShelf = 1,
-    kHighShelf = 2,
-    kLowPass = 3,
-    kHighPass = 4,
-    kBandPass = 7,
-    kNotch = 8,
-    kAllPass = 9,
-};
-
 float Stored(double value, double a0) noexcept { return static_cast<float>(value / a0) + kDenormalGuard; }
 
 } // namespace
@@ -33,86 +22,15 @@ const double NuFloatBiquadCascade::kButterworthQ[kMaxSections] = {2.562915447741
 
 void NuFloatBiquadSection::Design(double A) {
     ++designCount;
-    const double c = cosW;
-    const double a = alpha;
-    double nb0, nb1, nb2, a0, a1, a2;
-    switch (type) {
-    case kPeak:
-        nb0 = 1.0 + a * A;
-        nb1 = -2.0 * c;
-        nb2 = 1.0 - a * A;
-        a0 = 1.0 + a / A;
-        a1 = -2.0 * c;
-        a2 = 1.0 - a / A;
-        break;
-    case kLowShelf: {
-        const double s = 2.0 * std::sqrt(A) * a;
-        nb0 = A * ((A + 1.0) - (A - 1.0) * c + s);
-        nb1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c);
-        nb2 = A * ((A + 1.0) - (A - 1.0) * c - s);
-        a0 = (A + 1.0) + (A - 1.0) * c + s;
-        a1 = -2.0 * ((A - 1.0) + (A + 1.0) * c);
-        a2 = (A + 1.0) + (A - 1.0) * c - s;
-        break;
-    }
-    case kHighShelf: {
-        const double s = 2.0 * std::sqrt(A) * a;
-        nb0 = A * ((A + 1.0) + (A - 1.0) * c + s);
-        nb1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c);
-        nb2 = A * ((A + 1.0) + (A - 1.0) * c - s);
-        a0 = (A + 1.0) - (A - 1.0) * c + s;
-        a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c);
-        a2 = (A + 1.0) - (A - 1.0) * c - s;
-        break;
-    }
-    case kLowPass:
-        nb0 = (1.0 - c) / 2.0;
-        nb1 = 1.0 - c;
-        nb2 = (1.0 - c) / 2.0;
-        a0 = 1.0 + a;
-        a1 = -2.0 * c;
-        a2 = 1.0 - a;
-        break;
-    case kHighPass:
-        nb0 = (1.0 + c) / 2.0;
-        nb1 = -(1.0 + c);
-        nb2 = (1.0 + c) / 2.0;
-        a0 = 1.0 + a;
-        a1 = -2.0 * c;
-        a2 = 1.0 - a;
-        break;
-    case kBandPass:
-        nb0 = a;
-        nb1 = 0.0;
-        nb2 = -a;
-        a0 = 1.0 + a;
-        a1 = -2.0 * c;
-        a2 = 1.0 - a;
-        break;
-    case kNotch:
-        nb0 = 1.0;
-        nb1 = -2.0 * c;
-        nb2 = 1.0;
-        a0 = 1.0 + a;
-        a1 = -2.0 * c;
-        a2 = 1.0 - a;
-        break;
-    case kAllPass:
-        nb0 = 1.0 - a;
-        nb1 = -2.0 * c;
-        nb2 = 1.0 + a;
-        a0 = 1.0 + a;
-        a1 = -2.0 * c;
-        a2 = 1.0 - a;
-        break;
-    default:
+    double k[6];
+    if (!NuCookbookCoefficients(type, cosW, alpha, A, k))
         throw NuException(NuTranslate("Invalid filter type."), 2);
-    }
-    b0 = Stored(nb0, a0);
-    b1 = Stored(nb1, a0);
-    b2 = Stored(nb2, a0);
-    m1 = Stored(-a1, a0);
-    m2 = Stored(-a2, a0);
+    const double a0 = k[3];
+    b0 = Stored(k[0], a0);
+    b1 = Stored(k[1], a0);
+    b2 = Stored(k[2], a0);
+    m1 = Stored(-k[4], a0);
+    m2 = Stored(-k[5], a0);
 }
 
 void NuFloatBiquadSection::GetTaps(float taps[6]) const noexcept {
@@ -161,7 +79,7 @@ void NuFloatBiquadCascade::DesignButterworthLowPass(float cutoff, float sampleRa
     const double w = kTwoPi * static_cast<double>(cutoff) / static_cast<double>(sampleRate);
     for (int32_t k = 0; k < kMaxSections; ++k) {
         NuFloatBiquadSection& s = sections[k];
-        s.type = kLowPass;
+        s.type = kNuBiquadLowPass;
         s.gain = 0.0f;
         s.frequency = cutoff;
         s.sampleRate = sampleRate;
