@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/memory_hooks.h"
-#include "tests/audio/blocks/sse_flag_fixture.h"
+#include "tests/support/sse_flag_fixture.h"
 
 // Counts heap allocations made while it exists: every allocation and
 // reallocation through the framework's memory hooks, every global operator

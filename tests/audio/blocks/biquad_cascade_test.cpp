@@ -8,7 +8,7 @@
 
 #include "audio/biquad_cascade.h"
 #include "tests/audio/blocks/allocation_counter.h"
-#include "tests/audio/blocks/sse_flag_fixture.h"
+#include "tests/support/sse_flag_fixture.h"
 
 namespace {
 

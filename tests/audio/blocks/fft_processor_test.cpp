@@ -16,7 +16,7 @@
 #include "primitives/dispatch/aligned_block.h"
 #include "primitives/dispatch/catalogue.h"
 #include "tests/audio/blocks/allocation_counter.h"
-#include "tests/audio/blocks/sse_flag_fixture.h"
+#include "tests/support/sse_flag_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "audio/gain_compensation.h"
 #include "tests/audio/blocks/allocation_counter.h"
-#include "tests/audio/blocks/sse_flag_fixture.h"
+#include "tests/support/sse_flag_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "core/exception.h"
 #include "tests/audio/blocks/allocation_counter.h"
-#include "tests/audio/blocks/sse_flag_fixture.h"
+#include "tests/support/sse_flag_fixture.h"
 
 namespace {
 

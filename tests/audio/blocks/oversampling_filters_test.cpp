@@ -8,7 +8,7 @@
 
 #include "audio/oversampling_filters.h"
 #include "primitives/iir/iir_state.h"
-#include "tests/audio/blocks/sse_flag_fixture.h"
+#include "tests/support/sse_flag_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "audio/signal_window.h"
 #include "core/exception.h"
-#include "tests/audio/blocks/sse_flag_fixture.h"
+#include "tests/support/sse_flag_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/vector_kernels.h"
-#include "tests/audio/blocks/sse_flag_fixture.h"
+#include "tests/support/sse_flag_fixture.h"
 
 namespace {
 

@@ -103,7 +103,7 @@ double SegmentModel(const PointSpec& p, double qx, double qy, double x) {
     }
 }
 
-class SegmentShapes : public EnvelopeFlagTest {};
+class SegmentShapes : public NuSSEFlagTest {};
 
 TEST_P(SegmentShapes, EveryTypeAndCurvatureFollowsItsShape) {
     const double curvatures[] = {-1.0, -0.6, -0.25, -1e-21, 0.0, 0.3, 0.5, 1.0};
@@ -263,11 +263,11 @@ TEST_P(SegmentShapes, StairsAndPulsesFillWholeRunsOnTheGrid) {
         EXPECT_EQ(values[i], i % 2 == 0 ? 1.0 : 0.0) << i;
 }
 
-ENVELOPE_FLAG_TEST_SUITE(SegmentShapes);
+NU_INSTANTIATE_SSE_FLAG_TEST(SegmentShapes);
 
 // --- Rounded corners --------------------------------------------------------------
 
-class RoundedCorners : public EnvelopeFlagTest {};
+class RoundedCorners : public NuSSEFlagTest {};
 
 TEST_P(RoundedCorners, FullSmoothingRoundsTheWholeStretch) {
     for (int32_t smoothingType : {0, 1}) {
@@ -370,7 +370,7 @@ TEST_P(RoundedCorners, EndPointsAndParallelTangents) {
     EXPECT_EQ(near.GetItemCount(), 4);
 }
 
-ENVELOPE_FLAG_TEST_SUITE(RoundedCorners);
+NU_INSTANTIATE_SSE_FLAG_TEST(RoundedCorners);
 
 // --- Walking and rendering --------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "core/string.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "tests/support/sse_flag_fixture.h"
 
 // The attribute's text, or "<absent>".
 inline std::string Attr(NuXMLItem& item, const char* name) {
@@ -53,23 +54,3 @@ inline void AddPoints(NuEnvelope& envelope, std::initializer_list<PointSpec> spe
     for (const PointSpec& spec : specs)
         AddPoint(envelope, spec);
 }
-
-// Runs a test with SSE and SSE2 set (true) and cleared (false).
-class EnvelopeFlagTest : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { flags_ = new NuScopedProcessorFeatures(GetParam()); }
-    void TearDown() override {
-        delete flags_;
-        flags_ = nullptr;
-    }
-
-private:
-    NuScopedProcessorFeatures* flags_ = nullptr;
-};
-
-inline std::string EnvelopeFlagName(const ::testing::TestParamInfo<bool>& info) {
-    return info.param ? "SSE2" : "Plain";
-}
-
-#define ENVELOPE_FLAG_TEST_SUITE(fixture) \
-    INSTANTIATE_TEST_SUITE_P(Flags, fixture, ::testing::Bool(), EnvelopeFlagName)
