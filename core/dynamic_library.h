@@ -34,6 +34,10 @@ public:
     // (dynamic_library_win32.cpp / _posix.cpp). The handle must not be null.
     void* FindExport(const char* name) const;
 
+    // Frees the system handle when one is set (dynamic_library_win32.cpp /
+    // _posix.cpp), clears it and the module, and releases the path.
+    void Unload() noexcept;
+
 private:
     NuString path_;
     void* handle_ = nullptr;

@@ -54,7 +54,7 @@ NuModule* NuCreateModuleInstance() {
 }
 
 void NuDestroyModuleInstance() {
-    NuGuardBoundary("NuCreateModuleInstance", [] {
+    NuGuardBoundary("NuDestroyModuleInstance", [] {
         if (NuModule* module = NuGetModuleInstance()) {
             delete module;
             NuSetModuleInstance(nullptr);

@@ -1,0 +1,220 @@
+// The host-block path of the plug-in base with an identity product: time per
+// ProcessHostBuffers call (mean and maximum) beside a plain copy of the same
+// channels; the FIR resampler beside a direct-form FIR over the same taps;
+// the gain compensation beside two plain double biquads per channel.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "audio/gain_compensation.h"
+#include "audio/oversampling_filters.h"
+#include "plugin/audio_plugin.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class IdentityPlugin : public NuAudioPlugin {
+public:
+    IdentityPlugin() { SetChannelNames(1, false); }
+    void Process(float** inputs, float** outputs, int32_t n) override {
+        for (int32_t c = 0; c < GetCachedProductOutputChannels(); ++c)
+            std::memcpy(outputs[c], inputs[c], sizeof(float) * static_cast<size_t>(n));
+    }
+};
+
+struct Stereo {
+    std::vector<float> in[2], out[2];
+    float* inPointers[NuAudioPlugin::kMaxPositions] = {};
+    float* outPointers[NuAudioPlugin::kMaxPositions] = {};
+    explicit Stereo(int32_t n) {
+        for (int32_t c = 0; c < 2; ++c) {
+            in[c].resize(n);
+            out[c].assign(n, 0.0f);
+            for (int32_t i = 0; i < n; ++i)
+                in[c][i] = static_cast<float>(0.5 * std::sin(0.01 * i * (c + 1)));
+        }
+    }
+    void Point() {
+        for (int32_t c = 0; c < 2; ++c) {
+            inPointers[c] = in[c].data();
+            outPointers[c] = out[c].data();
+        }
+    }
+};
+
+double PlainCopySeconds(Stereo& buffers, int32_t n) {
+    constexpr int32_t kRuns = 2000;
+    const auto start = Clock::now();
+    for (int32_t r = 0; r < kRuns; ++r) {
+        for (int32_t c = 0; c < 2; ++c)
+            std::memcpy(buffers.out[c].data(), buffers.in[c].data(), sizeof(float) * static_cast<size_t>(n));
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / kRuns;
+}
+
+// args: n, factor, linear phase, rate
+void BM_ProcessHostBuffers(benchmark::State& state) {
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    const int32_t factor = static_cast<int32_t>(state.range(1));
+    const bool linearPhase = state.range(2) != 0;
+    const double rate = static_cast<double>(state.range(3));
+    IdentityPlugin plugin;
+    plugin.SetSampleRate(rate);
+    plugin.SetOversamplingFactor(factor);
+    plugin.SetLinearPhaseResampling(linearPhase);
+    plugin.SetChannelCounts(2, 2);
+    plugin.InitProcessing();
+    Stereo buffers(n);
+    buffers.Point();
+    for (int32_t b = 0; b < 50; ++b)
+        plugin.ProcessHostBuffers(buffers.inPointers, buffers.outPointers, n, true);
+    double total = 0.0, worst = 0.0;
+    int64_t calls = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        plugin.ProcessHostBuffers(buffers.inPointers, buffers.outPointers, n, true);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        total += seconds;
+        worst = std::max(worst, seconds);
+        ++calls;
+    }
+    const double mean = calls > 0 ? total / static_cast<double>(calls) : 0.0;
+    const double copy = PlainCopySeconds(buffers, n);
+    state.counters["mean_us"] = mean * 1e6;
+    state.counters["max_us"] = worst * 1e6;
+    state.counters["copy_us"] = copy * 1e6;
+    state.counters["ratio_to_copy"] = copy > 0.0 ? mean / copy : 0.0;
+}
+
+void HostPathArguments(benchmark::internal::Benchmark* b) {
+    for (int64_t n : {64, 256, 1024}) {
+        b->Args({n, 1, 1, 44100});
+        b->Args({n, 2, 1, 44100}); // FIR standard
+        b->Args({n, 2, 0, 44100}); // IIR
+        b->Args({n, 4, 1, 44100}); // FIR standard
+        b->Args({n, 4, 1, 96000}); // FIR high quality
+    }
+}
+BENCHMARK(BM_ProcessHostBuffers)->Apply(HostPathArguments)->ArgNames({"n", "factor", "fir", "rate"});
+
+// Up and down through the FIR resampler per host sample, beside a
+// direct-form convolution with the same 513 taps for both passes.
+void BM_FIRResamplerPerSample(benchmark::State& state) {
+    constexpr int32_t kBlock = 1024;
+    NuAudioPluginProcessingState resampler;
+    resampler.rate = 44100.0;
+    resampler.factor = 2;
+    resampler.ResetFilters();
+    std::vector<float> x(kBlock), y(kBlock);
+    for (int32_t i = 0; i < kBlock; ++i)
+        x[i] = static_cast<float>(std::sin(0.01 * i));
+    double total = 0.0;
+    int64_t samples = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        resampler.Upsample(x.data(), kBlock);
+        std::memcpy(resampler.output.GetData(), resampler.upsampledInput.GetData(), sizeof(float) * 2 * kBlock);
+        resampler.Downsample(y.data(), kBlock, false);
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        samples += kBlock;
+        benchmark::DoNotOptimize(y.data());
+    }
+
+    // Direct form over the zero-stuffed block and back.
+    const float* taps = resampler.standardFilter.taps;
+    const int32_t count = resampler.standardFilter.tapCount;
+    std::vector<float> history(2 * kBlock + count, 0.0f), filtered(2 * kBlock), again(2 * kBlock + count, 0.0f);
+    constexpr int32_t kRuns = 50;
+    const auto start = Clock::now();
+    for (int32_t r = 0; r < kRuns; ++r) {
+        for (int32_t i = 0; i < kBlock; ++i) {
+            history[count + 2 * i] = 2.0f * x[i];
+            history[count + 2 * i + 1] = 0.0f;
+        }
+        for (int32_t m = 0; m < 2 * kBlock; ++m) {
+            float sum = 0.0f;
+            for (int32_t j = 0; j < count; ++j)
+                sum += taps[j] * history[count + m - j];
+            again[count + m] = sum;
+        }
+        for (int32_t k = 0; k < kBlock; ++k) {
+            float sum = 0.0f;
+            for (int32_t j = 0; j < count; ++j)
+                sum += taps[j] * again[count + 2 * k - j];
+            filtered[k] = sum;
+        }
+        benchmark::DoNotOptimize(filtered.data());
+    }
+    const double direct = std::chrono::duration<double>(Clock::now() - start).count() / (kRuns * kBlock);
+    const double perSample = samples > 0 ? total / static_cast<double>(samples) : 0.0;
+    state.counters["ns_per_sample"] = perSample * 1e9;
+    state.counters["direct_ns_per_sample"] = direct * 1e9;
+    state.counters["ratio_to_direct"] = direct > 0.0 ? perSample / direct : 0.0;
+}
+BENCHMARK(BM_FIRResamplerPerSample);
+
+// Gain compensation of a stereo block per sample, beside two plain double
+// biquads per channel.
+void BM_GainCompensationPerSample(benchmark::State& state) {
+    constexpr int32_t kBlock = 512;
+    NuAudioPluginGainCompensationState agc;
+    agc.AGCInitialize(44100.0, 2);
+    std::vector<float> in[2], out[2];
+    for (int32_t c = 0; c < 2; ++c) {
+        in[c].resize(kBlock);
+        out[c].resize(kBlock);
+        for (int32_t i = 0; i < kBlock; ++i)
+            in[c][i] = static_cast<float>(0.5 * std::sin(0.03 * i + c));
+    }
+    float* inputs[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    double total = 0.0;
+    int64_t samples = 0;
+    for (auto _ : state) {
+        for (int32_t c = 0; c < 2; ++c)
+            std::memcpy(out[c].data(), in[c].data(), sizeof(float) * kBlock);
+        const auto start = Clock::now();
+        agc.AGCAnalyseInput(inputs, kBlock, 2);
+        agc.AGCApplyOutput(outputs, kBlock, 2);
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        samples += kBlock;
+    }
+
+    const double b0 = 0.2, b1 = 0.4, b2 = 0.2, a1 = -0.3, a2 = 0.1;
+    double z[2][2][2] = {};
+    constexpr int32_t kRuns = 2000;
+    const auto start = Clock::now();
+    for (int32_t r = 0; r < kRuns; ++r) {
+        for (int32_t c = 0; c < 2; ++c) {
+            float* x = out[c].data();
+            for (int32_t s = 0; s < 2; ++s) {
+                double s1 = z[c][s][0], s2 = z[c][s][1];
+                for (int32_t i = 0; i < kBlock; ++i) {
+                    const double v = x[i];
+                    const double w = b0 * v + s1;
+                    s1 = b1 * v - a1 * w + s2;
+                    s2 = b2 * v - a2 * w;
+                    x[i] = static_cast<float>(w);
+                }
+                z[c][s][0] = s1;
+                z[c][s][1] = s2;
+            }
+        }
+        benchmark::DoNotOptimize(out[0].data());
+    }
+    const double plain = std::chrono::duration<double>(Clock::now() - start).count() / (kRuns * kBlock);
+    const double perSample = samples > 0 ? total / static_cast<double>(samples) : 0.0;
+    state.counters["ns_per_sample"] = perSample * 1e9;
+    state.counters["biquads_ns_per_sample"] = plain * 1e9;
+    state.counters["ratio_to_biquads"] = plain > 0.0 ? perSample / plain : 0.0;
+}
+BENCHMARK(BM_GainCompensationPerSample);
+
+}  // namespace

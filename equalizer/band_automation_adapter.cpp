@@ -1,0 +1,224 @@
+#include "equalizer/band_automation_adapter.h"
+
+#include <cmath>
+
+#include "core/string_format.h"
+#include "equalizer/band_filter_design.h"
+#include "equalizer/equalizer_base.h"
+#include "plugin/parameters/join_with_dash.h"
+#include "plugin/parameters/parameter_storage.h"
+#include "ui/values/value_formats.h"
+
+namespace {
+
+const char* const kParameterNames[NuBandAutomationAdapter::kPerBand] = {
+    "Enable ", "Frequency ", "Gain ", "Q ", "Type ", "Harmonics ", "Harmonics semitones "};
+
+constexpr double kFRange = kNuEqualizerFMax - kNuEqualizerFMin;
+
+double Limit01(double v) noexcept {
+    if (!(v >= 0.0))
+        return 0.0;
+    return v > 1.0 ? 1.0 : v;
+}
+
+NuString Formatted(const char* pattern, double value) {
+    NuStringFormat format{NuString(pattern)};
+    format.AddDouble(value);
+    return format.ToString();
+}
+
+}  // namespace
+
+NuBandAutomationAdapter::NuBandAutomationAdapter(NuBandAutomationHost& equalizer) : equalizer_(&equalizer) {
+    const int32_t bands = equalizer.GetBandCount();
+    count = static_cast<uint32_t>(bands > 0 ? bands * kPerBand : 0);
+    // No parameter maps to -1, so every first edit is sent.
+    lastSent_.assign(count, -1.0);
+}
+
+int32_t NuBandAutomationAdapter::TypeFromNormalised(double v) noexcept {
+    const double x = v * 8.0;
+    if (!(x == x))
+        return 0;
+    const double whole = std::floor(x);
+    double type = x - whole >= 0.5 ? whole + 1.0 : whole;
+    if (type < 0.0)
+        type = 0.0;
+    if (type > 8.0)
+        type = 8.0;
+    return static_cast<int32_t>(type);
+}
+
+BandPoint* NuBandAutomationAdapter::Band(uint32_t index) {
+    if (index >= count)
+        return nullptr;
+    const int32_t band = static_cast<int32_t>(index / kPerBand);
+    if (band >= equalizer_->GetBandCount())
+        return nullptr;
+    return &equalizer_->GetBand(band);
+}
+
+void NuBandAutomationAdapter::SetValue(uint32_t index, double v, bool silent) {
+    BandPoint* band = Band(index);
+    if (band == nullptr)
+        return;
+    switch (index % kPerBand) {
+    case 0: band->enabled = v >= 0.5 ? 1 : 0; break;
+    case 1: band->frequency = kNuEqualizerFMin + v * kFRange; break;
+    case 2: band->gain = v * 48.0 - 24.0; break;
+    case 3: band->q = v; break;
+    case 4: band->type = TypeFromNormalised(v); break;
+    case 5: band->harmonicsDepth = v * 2.0 - 1.0; break;
+    default: band->harmonicsSemitones = v * 47.0 + 1.0; break;
+    }
+    if (silent)
+        return;
+    equalizer_->RecomputeFilters();
+    if (owner != nullptr)
+        owner->NeedUpdateEditor(this);
+}
+
+double NuBandAutomationAdapter::GetValue(uint32_t index) {
+    BandPoint* band = Band(index);
+    if (band == nullptr)
+        return 0.0;
+    switch (index % kPerBand) {
+    case 0: return band->enabled != 0 ? 1.0 : 0.0;
+    case 1: return (band->frequency - kNuEqualizerFMin) / kFRange;
+    case 2: return (band->gain + 24.0) * 0.020833333333333332;
+    case 3: return band->q;
+    case 4: return band->type * 0.125;
+    case 5: return (band->harmonicsDepth + 1.0) * 0.5;
+    default: return (band->harmonicsSemitones - 1.0) * 0.02127659574468085;
+    }
+}
+
+NuString NuBandAutomationAdapter::GetParameterName(uint32_t index) {
+    if (index >= count)
+        return NuString();
+    const NuString number = NuString::FromInteger(index / kPerBand + 1, 10, 0, u'0');
+    return NuJoinWithDash(NuString::ConcatText("Equalizer band ", number),
+                          NuString::ConcatText(kParameterNames[index % kPerBand], number));
+}
+
+NuString NuBandAutomationAdapter::GetValueName(uint32_t index) {
+    BandPoint* band = Band(index);
+    if (band == nullptr)
+        return NuString();
+    const double qMax = equalizer_->GetQMax();
+    switch (index % kPerBand) {
+    case 0: return NuString(band->enabled != 0 ? "On" : "Off");
+    case 1: return NuFormatFrequencyFromLog10(band->frequency);
+    case 2: return Formatted("{+0.2} dB", band->gain);
+    case 3: return NuString::FromDouble(NuQFromRaw(band->q, qMax), 6);
+    case 4: {
+        const int32_t multiplier = equalizer_->IsLinearPhase() ? 2 * band->order + 2 : band->order + 1;
+        return NuFormatFilterTypeAndSlope(band->type, multiplier, NuString(" "));
+    }
+    case 5: return NuFormatPercents(band->harmonicsDepth);
+    default: return Formatted("{0.02}", band->harmonicsSemitones);
+    }
+}
+
+NuString NuBandAutomationAdapter::GetValueNameFrom01(uint32_t index, double v) {
+    if (index >= count)
+        return NuString();
+    switch (index % kPerBand) {
+    case 0: return NuString(v >= 0.5 ? "On" : "Off");
+    case 1: return NuFormatFrequencyFromLog10(kNuEqualizerFMin + v * kFRange);
+    case 2: return Formatted("{+0.2} dB", 48.0 * v - 24.0);
+    case 3: return NuString::FromDouble(NuQFromRaw(v, equalizer_->GetQMax()), 6);
+    case 4: return NuFormatFilterTypeAndSlope(TypeFromNormalised(v), 1, NuString(" "));
+    case 5: return NuFormatPercents(2.0 * v - 1.0);
+    default: return Formatted("{0.02}", 47.0 * v + 1.0);
+    }
+}
+
+double NuBandAutomationAdapter::ParseValueName(uint32_t index, const NuString& text) {
+    if (index >= count)
+        return 0.0;
+    const uint32_t p = index % kPerBand;
+    if (p == 0) {
+        const int32_t whole = NuParameterStorage::ParseInteger(text);
+        return static_cast<double>(static_cast<int8_t>(static_cast<uint8_t>(whole & 0xFF)));
+    }
+    if (p == 4)
+        return 0.0;
+    const double number = text.ToDouble();
+    switch (p) {
+    case 1: return Limit01((std::log10(number) - kNuEqualizerFMin) / kFRange);
+    case 2: return Limit01((number + 24.0) / 48.0);
+    case 3: {
+        const double qMax = equalizer_->GetQMax();
+        const double t = (number - qMax) / (qMax - 0.05);
+        return (t * t) * (t * t);
+    }
+    case 5: return Limit01((number * 0.01 + 1.0) / 2.0);
+    default: return Limit01((number - 1.0) / 47.0);
+    }
+}
+
+bool NuBandAutomationAdapter::IsInterpolated(uint32_t index) {
+    const uint32_t p = index % kPerBand;
+    return index < count && p != 0 && p != 4;
+}
+
+void NuBandAutomationAdapter::SetInterpolating(uint32_t index, bool on) {
+    (void)index;
+    (void)on;
+}
+
+int32_t NuBandAutomationAdapter::GetType(uint32_t index) {
+    (void)index;
+    return 1;
+}
+
+void NuBandAutomationAdapter::UpdateEditor() {
+    equalizer_->RefreshBandControls();
+}
+
+void NuBandAutomationAdapter::SendIfChanged(int32_t index) {
+    const double v = GetValue(static_cast<uint32_t>(index));
+    double& last = lastSent_[static_cast<size_t>(index)];
+    const double difference = last - v;
+    if (difference < 1e-50 && difference > -1e-50)
+        return;
+    last = v;
+    owner->SendAutomationToHost(static_cast<int32_t>(firstIndex) + index, v);
+}
+
+void NuBandAutomationAdapter::SendBandParameters(int32_t band, int32_t first, int32_t last) {
+    if (owner == nullptr || first > last || band < 0 || band >= equalizer_->GetBandCount())
+        return;
+    if (first < 0)
+        first = 0;
+    if (last > kPerBand - 1)
+        last = kPerBand - 1;
+    for (int32_t p = first; p <= last; ++p)
+        SendIfChanged(band * kPerBand + p);
+}
+
+void NuBandAutomationAdapter::SendBandAutomation(int32_t band) {
+    if (band < 0 || band >= equalizer_->GetBandCount())
+        return;
+    SendBandParameters(band, 0, kPerBand - 1);
+    equalizer_->RecomputeFilters();
+    equalizer_->OnBandEdited(band);
+}
+
+void NuBandAutomationAdapter::SendChangedBandParameter(const int32_t* band, const int32_t* parameter) {
+    if (band == nullptr)
+        return;
+    if (parameter == nullptr)
+        SendBandParameters(*band, 0, kPerBand - 1);
+    else
+        SendBandParameters(*band, *parameter, *parameter);
+    equalizer_->RecomputeFilters();
+    equalizer_->InvalidateGraph();
+}
+
+void NuBandAutomationAdapter::ResetLastSent() {
+    for (uint32_t i = 0; i < count; ++i)
+        lastSent_[i] = GetValue(i);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "equalizer/band_point.h"
+#include "plugin/audio_plugin.h"
+
+// What the band adapter needs of its equalizer: the band records, the
+// edition's Q range, and the rebuild and refresh steps after a change.
+class NuBandAutomationHost {
+public:
+    virtual ~NuBandAutomationHost() = default;
+    virtual int32_t GetBandCount() = 0;
+    virtual BandPoint& GetBand(int32_t band) = 0;
+    virtual double GetQMax() = 0;
+    virtual bool IsLinearPhase() = 0;
+    virtual void RecomputeFilters() = 0;
+    // User-interface thread: the controls of every band.
+    virtual void RefreshBandControls() = 0;
+    // After an editor edit of one band: its control group, entry and table.
+    virtual void OnBandEdited(int32_t band) = 0;
+    // The editor's band graph, when it exists.
+    virtual void InvalidateGraph() = 0;
+};
+
+// The host parameters of the equalizer bands: seven per band, index
+// 7 * band + p with p = Enable, Frequency, Gain, Q, Type, Harmonics,
+// Harmonics semitones. Sends to the host only values that really changed.
+class NuBandAutomationAdapter : public NuAudioPlugin::AutomationAdapter {
+public:
+    static constexpr int32_t kPerBand = 7;
+
+    explicit NuBandAutomationAdapter(NuBandAutomationHost& equalizer);
+
+    void SetValue(uint32_t index, double value, bool silent) override;
+    double GetValue(uint32_t index) override;
+    NuString GetParameterName(uint32_t index) override;
+    NuString GetValueName(uint32_t index) override;
+    NuString GetValueNameFrom01(uint32_t index, double value) override;
+    double ParseValueName(uint32_t index, const NuString& text) override;
+    bool IsInterpolated(uint32_t index) override;
+    void SetInterpolating(uint32_t index, bool on) override;
+    int32_t GetType(uint32_t index) override;
+    void UpdateEditor() override;
+
+    // An editor edit of one band (the band graph's item-changed event).
+    void SendBandAutomation(int32_t band);
+    void SendBandParameters(int32_t band, int32_t first, int32_t last);
+    // A notification with a band index (tag 0) and optionally a parameter
+    // index (tag 2); null pointers stand for missing tags.
+    void SendChangedBandParameter(const int32_t* band, const int32_t* parameter);
+    // After the product reset its processors: only later edits are sent.
+    void ResetLastSent();
+    double GetLastSent(int32_t index) const { return lastSent_.at(static_cast<size_t>(index)); }
+
+    // round(8v) limited to 0..8.
+    static int32_t TypeFromNormalised(double v) noexcept;
+
+private:
+    BandPoint* Band(uint32_t index);
+    void SendIfChanged(int32_t index);
+
+    NuBandAutomationHost* equalizer_;
+    std::vector<double> lastSent_;
+};

@@ -1,0 +1,464 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "audio/array_queue.h"
+#include "audio/gain_compensation.h"
+#include "audio/oversampling_filters.h"
+#include "audio/sample_array.h"
+#include "core/array.h"
+#include "core/event_target.h"
+#include "core/lock.h"
+#include "core/string.h"
+#include "io/xml_item.h"
+#include "plugin/audio_plugin_adapter.h"
+#include "plugin/midi_processor.h"
+#include "plugin/plugin_lock.h"
+
+// The base that carries the parameter operations shared by the plug-in and
+// its automation adapters; it holds no state.
+template <typename Base>
+class NuAudioPluginAutomation : public Base {
+public:
+    ~NuAudioPluginAutomation() override = default;
+};
+
+// Transport record handed to the effect layer.
+struct NuTransportInfo {
+    double tempo = 120.0;
+    double songPosition = -1.0;
+    double barStart = -1.0;
+    int32_t timeSignatureNumerator = -1;
+    int32_t timeSignatureDenominator = -1;
+};
+
+// The host-facing plug-in object: the one interface through which the
+// format adapters drive an instance. Locks are always taken in the order
+// processing lock A, set-up lock C, state lock B.
+class NuAudioPlugin : public NuAudioPluginAutomation<NuMIDIProcessor> {
+public:
+    using ProcessingState = NuAudioPluginProcessingState;
+    using GainCompensationState = NuAudioPluginGainCompensationState;
+    class AutomationAdapter;
+    class AutomationUpdateRequestThread;
+
+    // One record per global parameter while any parameter is interpolated.
+    struct InterpolationRecord {
+        int32_t adapterIndex = 0;
+        int32_t localIndex = 0;
+        double previous = 0.0;
+        double target = 0.0;
+        double current = 0.0;
+        double step = 0.0;
+        bool interpolated = false;
+        bool changing = false;
+    };
+
+    struct ProcessingStateSlot {
+        ProcessingState* state = nullptr;
+        bool owned = true;
+    };
+
+    static constexpr int32_t kMaxPositions = 128;   // 16 buses x 8 pointers
+    static constexpr int32_t kBusStride = 8;
+    static constexpr int32_t kChannelModeCount = 8;
+    // Product and path channels of each channel mode, and whether the mode
+    // converts a channel pair.
+    static constexpr int32_t kProductChannelsOfMode[kChannelModeCount] = {2, 1, 1, 1, 1, 2, 2, 8};
+    static constexpr int32_t kPathChannelsOfMode[kChannelModeCount] = {2, 2, 2, 2, 2, 2, 2, 8};
+    static constexpr bool kModeConvertsPair[kChannelModeCount] = {false, false, false, true,
+                                                                   true,  true,  true,  false};
+
+    // Throws only for failures other than a missing or damaged built-in
+    // program collection, which leaves the program list empty.
+    NuAudioPlugin();
+    ~NuAudioPlugin() override;
+    NuAudioPlugin(const NuAudioPlugin&) = delete;
+    NuAudioPlugin& operator=(const NuAudioPlugin&) = delete;
+
+    // --- MIDI operations (NuMIDIProcessor); GenerateMIDIEvent reaches the host.
+    void GenerateMIDIEvent(int32_t time, const uint8_t* message) override;
+
+    // --- Parameter operations (the registry fills them in).
+    virtual int32_t GetVisibleParameterCount();
+    // Runs after interpolated values were applied; nothing here.
+    virtual void OnParametersChanged();
+    virtual void SetParameter(int32_t index, double value);
+    virtual void SetParameterIfChanged(int32_t index, double value);
+    virtual double GetParameter(int32_t index);
+    virtual NuString GetParameterName(int32_t index);
+    virtual NuString GetParameterID(int32_t index);
+    virtual NuString GetParameterText(int32_t index);
+    virtual NuString GetParameterValueName(int32_t index);
+    virtual NuString GetParameterValueNameFrom01(int32_t index, double value);
+    virtual double ParseParameterValueName(int32_t index, const NuString& text);
+    virtual NuString GetParameterUnitsName(int32_t index);
+    virtual bool IsParameterQueryTrue(int32_t index);
+    virtual void ParameterNoOperation(int32_t index);
+    virtual int32_t GetParameterType(int32_t index);
+    virtual double GetParameterDefaultValue(int32_t index);
+
+    // --- State, channels and set-up.
+    // Loading with an editor present re-lays the editor out (editor
+    // hosting); saving stores nothing here.
+    virtual void Store(NuStoreContext& context);
+    virtual int32_t GetProductInputChannels();
+    virtual int32_t GetProductOutputChannels();
+    virtual int32_t GetPathInputChannels();
+    virtual int32_t GetPathOutputChannels();
+    virtual int32_t GetInputBusCount();
+    virtual int32_t GetOutputBusCount();
+    virtual void InvalidateEditor();
+    // Processing set-up: takes locks C then B (audio_plugin_oversampling).
+    virtual void InitProcessing();
+    // Latency of the processing at the processing rate.
+    virtual int32_t GetProcessingLatency();
+    virtual int32_t GetTailLength();
+    // Reports GetLatency to the host adapter when it changed.
+    virtual void UpdateLatency();
+    // Negative: no clipping.
+    virtual double GetOutputClipLevel();
+    virtual void ProcessUnprocessedChannel(int32_t channel, int32_t sampleCount, bool delayed);
+    virtual void Process(float** inputs, float** outputs, int32_t sampleCount);
+    virtual void ProcessUpdate();
+    virtual void BeginHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
+    virtual void EndHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
+    virtual void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t sampleCount);
+    // Adds a linear gain (in dB) to the product's output gain; false when
+    // there is none.
+    virtual bool AddOutputGain(double gain);
+    virtual void SetEditorOpen(bool open);
+    // Asks the host adapter; the editor itself is resized by editor hosting.
+    virtual bool ChangeEditorSize(int32_t width, int32_t height);
+    virtual void SendAutomationToHost(int32_t index, double value);
+    virtual bool CanParameterBeAutomated(int32_t index);
+
+    // --- Non-virtual operations.
+    void SetSampleRate(double rate);
+    void SetChannelCounts(int32_t inputs, int32_t outputs);
+    void SendAllParameterValues();
+    // Plug-in tail in host samples.
+    int32_t GetTailSamples();
+    void GetTransportInfo(NuTransportInfo& info) const;
+    // Latency in host samples, as reported to the host.
+    int32_t GetLatency();
+
+    // Channel names; the layer sets them from the product's input-bus count.
+    void SetChannelNames(int32_t inputBusCount, bool surround);
+    const NuArray<NuString>& GetInputChannelNames() const noexcept { return inputChannelNames_; }
+    const NuArray<NuString>& GetOutputChannelNames() const noexcept { return outputChannelNames_; }
+
+    // Program list: the "preset" children of the program document.
+    void LoadProgramList(const NuString& path);
+    const NuArray<NuXMLItem*>& GetProgramList() const noexcept { return programList_; }
+    NuXMLItem& GetProgramDocument() noexcept { return programDocument_; }
+
+    // Grows the work buffers of every used position to n samples.
+    void EnsureChannelBuffers(int32_t sampleCount);
+
+    // The single audio entry (audio_plugin_host_buffers).
+    void ProcessHostBuffers(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
+    // Repairs one channel-pointer array in place.
+    void FixAudioBuffers(float** channels, int32_t hostChannels, int32_t busCount, bool isInput,
+                         int32_t sampleCount);
+
+    // Channel modes and sub-blocks (audio_plugin_sub_blocks).
+    void ProcessChannelsAndBlocks(float** inputs, float** outputs, int32_t sampleCount);
+    bool InterpolationPrepare(int32_t sampleCount);
+    void InterpolationProcess(int32_t samplesDone);
+    void InterpolationFinish();
+
+    // The processing state of a channel position, created when missing.
+    ProcessingState& GetProcessingState(int32_t position);
+
+    // --- Accessors for the adapters and the layer.
+    NuPluginLock& GetProcessingLock() noexcept { return processingLock_; }
+    NuPluginLock& GetSetUpLock() noexcept { return setUpLock_; }
+    NuPluginLock& GetStateLock() noexcept { return stateLock_; }
+    void SetHostAdapter(NuAudioPluginAdapter* adapter) noexcept { hostAdapter_ = adapter; }
+    NuAudioPluginAdapter* GetHostAdapter() const noexcept { return hostAdapter_; }
+    double GetHostSampleRate() const noexcept { return hostSampleRate_; }
+    int32_t GetChannelsPerBus() const noexcept { return channelsPerBus_; }
+    int32_t GetHostInputChannels() const noexcept { return hostInputChannels_; }
+    int32_t GetHostOutputChannels() const noexcept { return hostOutputChannels_; }
+    bool GetBypass() const noexcept { return bypass_; }
+    void SetBypass(bool on) noexcept { bypass_ = on; }
+    void SetPlaying(bool playing) noexcept { playing_ = playing; }
+    int32_t GetOversamplingFactor() const noexcept { return oversamplingFactor_; }
+    void SetOversamplingFactor(int32_t factor) noexcept { oversamplingFactor_ = factor < 1 ? 1 : factor; }
+    bool GetLinearPhaseResampling() const noexcept { return linearPhaseResampling_; }
+    void SetLinearPhaseResampling(bool on) noexcept { linearPhaseResampling_ = on; }
+    bool GetGainCompensationRequested() const noexcept { return gainCompensationRequested_; }
+    void SetGainCompensationRequested(bool on) noexcept { gainCompensationRequested_ = on; }
+    bool GetGainCompensationActive() const noexcept { return gainCompensationActive_; }
+    GainCompensationState& GetGainCompensationState() noexcept { return gainCompensation_; }
+    int32_t GetRequestedChannelMode() const noexcept { return requestedChannelMode_; }
+    void SetRequestedChannelMode(int32_t mode) noexcept {
+        requestedChannelMode_ = mode < 0 || mode >= kChannelModeCount ? 0 : mode;
+    }
+    int32_t GetEffectiveChannelMode() const noexcept { return effectiveChannelMode_; }
+    bool GetRequestedSurroundChannel(int32_t channel) const noexcept {
+        return channel >= 0 && channel < 8 && requestedSurroundChannels_[channel];
+    }
+    void SetRequestedSurroundChannel(int32_t channel, bool on) noexcept {
+        if (channel >= 0 && channel < 8)
+            requestedSurroundChannels_[channel] = on;
+    }
+    int32_t GetMaximumSubBlock() const noexcept { return maximumSubBlock_; }
+    void SetMaximumSubBlock(int32_t samples) noexcept { maximumSubBlock_ = samples; }
+    int32_t GetInterpolationBlock() const noexcept { return interpolationBlock_; }
+    void SetInterpolationBlock(int32_t samples) noexcept { interpolationBlock_ = samples; }
+    int32_t GetBypassLatency() const noexcept { return bypassLatency_; }
+    int32_t GetLastReportedLatency() const noexcept { return lastReportedLatency_; }
+    bool GetReceivesMIDI() const noexcept { return receivesMIDI_; }
+    bool GetSendsMIDI() const noexcept { return sendsMIDI_; }
+    bool GetCopyInputsWhenInPlace() const noexcept { return copyInputsWhenInPlace_; }
+    bool GetAdvanceSongPosition() const noexcept { return advanceSongPosition_; }
+    bool IsEditorOpen() const noexcept { return editorOpen_; }
+    int32_t GetWorkBufferCapacity(int32_t position) const noexcept {
+        return position >= 0 && position < kMaxPositions ? workBuffers_[position].GetCapacity() : 0;
+    }
+    int32_t GetWorkBufferSize(int32_t position) const noexcept {
+        return position >= 0 && position < kMaxPositions ? workBuffers_[position].GetSize() : 0;
+    }
+    // Cached at each processing set-up.
+    int32_t GetCachedPathInputChannels() const noexcept { return pathInputChannels_; }
+    int32_t GetCachedPathOutputChannels() const noexcept { return pathOutputChannels_; }
+    int32_t GetCachedProductInputChannels() const noexcept { return productInputChannels_; }
+    int32_t GetCachedProductOutputChannels() const noexcept { return productOutputChannels_; }
+
+    NuString ProductName;
+    NuString VendorName;
+
+protected:
+    int32_t totalParameterCount_ = 0;
+    int32_t visibleParameterCount_ = 0;
+    NuArray<NuXMLItem*> programList_;
+    NuArray<NuString> inputChannelNames_;
+    NuArray<NuString> outputChannelNames_;
+    int32_t requestedChannelCount_ = -1;
+    int32_t hostInputChannels_ = -1;
+    int32_t hostOutputChannels_ = -1;
+    int32_t channelsPerBus_ = 2;
+    int32_t busStride_ = kBusStride;
+    bool receivesMIDI_ = false;
+    bool sendsMIDI_ = false;
+    bool copyInputsWhenInPlace_ = true;
+    bool advanceSongPosition_ = true;
+    int32_t oversamplingFactor_ = 1;
+    bool linearPhaseResampling_ = true;
+    bool gainCompensationRequested_ = false;
+    NuAudioPluginAdapter* hostAdapter_ = nullptr;
+    bool playing_ = false;
+    bool bypass_ = false;
+    NuPluginLock processingLock_;
+    int32_t bypassLatency_ = 0;
+    NuArrayQueue<float> bypassDelayLines_[kMaxPositions];
+    double hostSampleRate_ = 44100.0;
+    NuObject* editor_ = nullptr;
+    bool editorAttached_ = false;
+    bool editorOpen_ = false;
+    NuSampleArray workBuffers_[kMaxPositions];
+    float* workInputPointers_[kMaxPositions] = {};
+    float* workOutputPointers_[kMaxPositions] = {};
+    NuSampleArray silentInputBuffer_;
+    NuSampleArray discardOutputBuffer_;
+    ProcessingStateSlot processingStates_[kMaxPositions];
+    GainCompensationState gainCompensation_;
+    bool gainCompensationActive_ = false;
+    int32_t maximumSubBlock_ = 2147483647;
+    int32_t interpolationBlock_ = 256;
+    NuPluginLock stateLock_;
+    NuPluginLock setUpLock_;
+    int32_t requestedChannelMode_ = 0;
+    int32_t effectiveChannelMode_ = 0;
+    int32_t channelModeLatency_ = 0;
+    NuArrayQueue<float> channelModeDelay_;
+    bool requestedSurroundChannels_[8] = {true, true, true, true, true, true, true, true};
+    bool effectiveSurroundChannels_[8] = {true, true, true, true, true, true, true, true};
+    int32_t enabledSurroundChannels_ = 0;
+    float* packedInputPointers_[kMaxPositions] = {};
+    float* packedOutputPointers_[kMaxPositions] = {};
+    NuArrayQueue<float> surroundDelayLines_[kMaxPositions];
+    int32_t productChannels_ = 0;
+    int32_t pathChannels_ = 0;
+    int32_t productInputChannels_ = 0;
+    int32_t productOutputChannels_ = 0;
+    int32_t pathInputChannels_ = 0;
+    int32_t pathOutputChannels_ = 0;
+    // The path's output count as the silence of a failed block reads it:
+    // that block holds no lock while a set-up may be changing the count.
+    std::atomic<int32_t> silenceOutputChannels_{0};
+    int32_t lastReportedLatency_ = 0;
+    NuXMLItem programDocument_;
+    // Sorted by first parameter index; owned.
+    NuArray<AutomationAdapter*> automationAdapters_;
+    bool interpolationResetPending_ = true;
+    NuArray<InterpolationRecord> interpolationTable_;
+    NuArray<int32_t> interpolatedIndices_;
+
+private:
+    void FillProgramList();
+    void LoadBuiltInPrograms();
+    // The adapter that holds a global index, and the local index in it.
+    AutomationAdapter* FindAdapter(int32_t index, uint32_t& local) const noexcept;
+
+    // --- Host-block path
+    static int32_t ClampBusCount(int32_t buses) noexcept {
+        return buses < 0 ? 0 : (buses > kMaxPositions / kBusStride ? kMaxPositions / kBusStride : buses);
+    }
+    // The block body between the locks; throws NuException to be silenced.
+    void ProcessLockedHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
+    // Copies the used input channels (with the denormal offset on the path
+    // input channels) into the instance's input copies, so that nothing
+    // downstream writes through a host input pointer.
+    void CopyHostInputs(float** inputs, int32_t inBuses, int32_t pathIn, int32_t maxPath, int32_t sampleCount);
+    void ProcessSubBlocks(float** in, float** out, int32_t sampleCount, int32_t inBuses, int32_t outBuses);
+    AutomationAdapter* InterpolationAdapter(const InterpolationRecord& record) const noexcept;
+    // Brings a bypass delay line to exactly `samples` samples, dropping the
+    // oldest or appending zeros.
+    static void TrimDelayLine(NuArrayQueue<float>& line, int32_t samples);
+    // Makes a queue hold exactly `samples` zeros.
+    static void PrimeDelayLine(NuArrayQueue<float>& line, int32_t samples);
+
+    NuSampleArray inputCopies_[kMaxPositions];
+    float* inputCopyPointers_[kMaxPositions] = {};
+    // Stays all zeros: read for positions that have no input at all.
+    NuSampleArray zeroBuffer_;
+    float* subBlockInputs_[kMaxPositions] = {};
+    float* subBlockOutputs_[kMaxPositions] = {};
+
+    // --- Host parameters: the registry and its numbering, the editor-update
+    // list and lookup by name (parameter_registry.cpp, parameter_lookup.cpp).
+public:
+    struct ParameterLookupEntry {
+        NuString name;  // the identifier
+        int32_t index = 0;
+    };
+    struct ParameterLookupTable {
+        static constexpr int32_t kBuckets = 32;
+        NuArray<ParameterLookupEntry> buckets[kBuckets];
+        int32_t count = 0;
+        bool built = false;
+        void Clear() noexcept;
+    };
+
+    void AddAutomationAdapter(AutomationAdapter* adapter);
+    void UpdateParameterIndices();
+    void DestroyTemporaryAutomationAdapters();
+    // The adapter owning a global index and the local index in it; null for
+    // an index outside 0..total - 1 or before numbering.
+    AutomationAdapter* FindAutomationAdapter(int32_t index, uint32_t& local) const noexcept;
+    // Prefix, adapter name and parameter name joined by " - ".
+    NuString ComposeParameterID(int32_t index);
+    int32_t GetTotalParameterCount() const noexcept { return totalParameterCount_; }
+    int32_t GetAutomationAdapterCount() const noexcept { return automationAdapters_.GetCount(); }
+    AutomationAdapter* GetAutomationAdapterAt(int32_t position) const noexcept {
+        return position >= 0 && position < automationAdapters_.GetCount() ? automationAdapters_[position] : nullptr;
+    }
+    const NuArray<InterpolationRecord>& GetInterpolationTable() const noexcept { return interpolationTable_; }
+    const NuArray<int32_t>& GetInterpolatedIndices() const noexcept { return interpolatedIndices_; }
+
+    // Any thread, after a non-silent change: queues the adapter once.
+    void NeedUpdateEditor(AutomationAdapter* adapter) noexcept;
+    // User-interface thread: refreshes every queued adapter.
+    void OnAutomationUpdateRequest() noexcept;
+    // Readable without the list's mutex.
+    int32_t GetUpdateListCount() const noexcept { return updateListCount_.load(std::memory_order_acquire); }
+    bool IsUpdatePending(const AutomationAdapter* adapter);
+
+    int32_t FindParameterByID(const NuString& identifier);
+    int32_t FindParameterByName(const NuString& name, NuString* found = nullptr);
+
+private:
+    void BuildLookupTable(ParameterLookupTable& table, bool simplified);
+    static int32_t LookupBucket(const NuString& text) noexcept;
+    static int32_t LookupIn(const ParameterLookupTable& table, const NuString& text) noexcept;
+    static NuString SimplifyIdentifier(const NuString& identifier);
+
+    NuMutex updateListMutex_;
+    NuArray<AutomationAdapter*> updateList_;
+    std::atomic<int32_t> updateListCount_{0};
+    ParameterLookupTable exactLookup_;
+    ParameterLookupTable simplifiedLookup_;
+    bool sortBeforeNumbering_ = true;
+};
+
+// One range of host parameters (global indices first .. first + count - 1)
+// over the object that really holds the values.
+class NuAudioPlugin::AutomationAdapter : public NuAudioPluginAutomation<NuEventTarget> {
+public:
+    AutomationAdapter() = default;
+    ~AutomationAdapter() override = default;
+
+    virtual int32_t GetNumberOfParameters() { return 0; }
+    virtual void ParametersApplied() {}
+    virtual void SetValue(uint32_t index, double value, bool silent) {
+        (void)index;
+        (void)value;
+        (void)silent;
+    }
+    virtual void SetValueIfChanged(uint32_t index, double value, bool silent);
+    virtual double GetValue(uint32_t index) {
+        (void)index;
+        return 0.0;
+    }
+    virtual NuString GetParameterName(uint32_t index) {
+        (void)index;
+        return NuString();
+    }
+    virtual NuString GetParameterID(uint32_t index) { return GetParameterName(index); }
+    virtual NuString GetName() { return name; }
+    virtual NuString GetValueName(uint32_t index) {
+        (void)index;
+        return NuString();
+    }
+    virtual NuString GetValueNameFrom01(uint32_t index, double value) {
+        (void)index;
+        (void)value;
+        return NuString();
+    }
+    virtual double ParseValueName(uint32_t index, const NuString& text);
+    virtual NuString GetUnitsName(uint32_t index) {
+        (void)index;
+        return NuString();
+    }
+    virtual bool IsInterpolated(uint32_t index) {
+        (void)index;
+        return false;
+    }
+    virtual void SetInterpolating(uint32_t index, bool on) {
+        (void)index;
+        (void)on;
+    }
+    virtual int32_t GetType(uint32_t index) {
+        (void)index;
+        return 1;
+    }
+    virtual double GetDefaultValue(uint32_t index) {
+        (void)index;
+        return 0.5;
+    }
+
+    uint32_t count = 1;
+    uint32_t firstIndex = 0;
+    bool owned = true;
+    bool temporary = false;
+    NuAudioPlugin* owner = nullptr;
+    NuString identifierPrefix;
+    NuString name;
+    uint32_t order = 0;
+
+    // --- Host parameters (automation_adapter.cpp).
+    virtual void ConnectEvents() {}
+    virtual void UpdateEditor() {}
+    virtual bool IsRandomizable() { return true; }
+    virtual void Randomize(double amount);
+
+    // Values sent to the host through the owner; nothing without an owner.
+    void SendAutomation(uint32_t index) noexcept;
+    void SendAutomationValue(uint32_t index, double value) noexcept;
+    void SendAutomationValueWithChange(uint32_t index, double value) noexcept;
+    void SendAllAutomation() noexcept;
+};

@@ -1,0 +1,256 @@
+#include <cstring>
+
+#include "core/exception.h"
+#include "plugin/audio_plugin.h"
+#include "primitives/dispatch/catalogue.h"
+
+namespace {
+
+constexpr float kDenormalOffset = 1.0e-15f;
+
+[[noreturn]] void ThrowLockFailure() {
+    throw NuException(NuTranslate(NuString("Could not acquire mutex.")), kNuErrorGeneral);
+}
+
+void ZeroSamples(float* x, int32_t n) noexcept {
+    if (x != nullptr && n > 0)
+        std::memset(x, 0, sizeof(float) * static_cast<size_t>(n));
+}
+
+void CopySamples(float* destination, const float* source, int32_t n) noexcept {
+    if (destination != source && n > 0)
+        std::memmove(destination, source, sizeof(float) * static_cast<size_t>(n));
+}
+
+}  // namespace
+
+void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t sampleCount, bool replacing) {
+    if (outputs == nullptr || sampleCount <= 0)
+        return;
+    bool holdsA = false;
+    bool holdsB = false;
+    try {
+        if (processingLock_.Lock(0) != 0)
+            ThrowLockFailure();
+        holdsA = true;
+        if (stateLock_.Lock(-1) != 0)
+            ThrowLockFailure();
+        holdsB = true;
+        ProcessLockedHostBlock(inputs, outputs, sampleCount, replacing);
+    } catch (const NuException&) {
+        // Silence for this block; the pointers are the caller's (repaired)
+        // array, so only the path's output channels are cleared.
+        // Only the first channels-per-bus pointers of a run are the host's.
+        int32_t pathOut = silenceOutputChannels_.load(std::memory_order_relaxed);
+        if (pathOut > channelsPerBus_)
+            pathOut = channelsPerBus_;
+        if (pathOut > kBusStride)
+            pathOut = kBusStride;
+        for (int32_t c = 0; c < pathOut; ++c)
+            ZeroSamples(outputs[c], sampleCount);
+    }
+    if (holdsB)
+        stateLock_.Unlock();
+    if (holdsA)
+        processingLock_.Unlock();
+}
+
+void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing) {
+    const int32_t n = sampleCount;
+    const int32_t pathIn = pathInputChannels_ < kBusStride ? pathInputChannels_ : kBusStride;
+    const int32_t pathOut = pathOutputChannels_ < kBusStride ? pathOutputChannels_ : kBusStride;
+    const int32_t maxPath = pathIn > pathOut ? pathIn : pathOut;
+    const int32_t inBuses = inputs != nullptr ? ClampBusCount(GetInputBusCount()) : 0;
+    const int32_t outBuses = ClampBusCount(GetOutputBusCount());
+    const int32_t maxBuses = inBuses > outBuses ? inBuses : outBuses;
+
+    if (outputs[0] == nullptr)
+        return;
+    if (inBuses > 0)
+        FixAudioBuffers(inputs, hostInputChannels_, inBuses, true, n);
+    FixAudioBuffers(outputs, hostOutputChannels_, outBuses, false, n);
+    // A path wider than the bus (more channels requested than the layout
+    // has) writes its extra channels into the discard buffer, never through
+    // the unused pointers of a run.
+    const int32_t perBus = channelsPerBus_ < 1 ? 1 : (channelsPerBus_ > kBusStride ? kBusStride : channelsPerBus_);
+    if (maxPath > perBus) {
+        discardOutputBuffer_.Grow(n);
+        for (int32_t b = 0; b < outBuses; ++b)
+            for (int32_t c = perBus; c < maxPath; ++c)
+                outputs[b * kBusStride + c] = discardOutputBuffer_.GetData();
+    }
+
+    // From here on only the copies are read, and the product may write them.
+    float** in = nullptr;
+    if (inputs != nullptr) {
+        CopyHostInputs(inputs, inBuses, pathIn, maxPath, n);
+        in = inputCopyPointers_;
+    }
+
+    if (bypass_) {
+        const int32_t common = inBuses < outBuses ? inBuses : outBuses;
+        for (int32_t b = 0; b < common; ++b) {
+            for (int32_t c = 0; c < pathOut; ++c) {
+                const int32_t p = b * kBusStride + c;
+                float* destination = outputs[p];
+                const float* source = in[p];
+                if (destination == nullptr || source == nullptr)
+                    continue;
+                if (bypassLatency_ <= 0 || bypassDelayLines_[p].GetCount() == 0)
+                    CopySamples(destination, source, n);
+                else
+                    bypassDelayLines_[p].Delay(destination, source, n);
+            }
+        }
+        for (int32_t b = common; b < outBuses; ++b)
+            for (int32_t c = 0; c < pathOut; ++c)
+                ZeroSamples(outputs[b * kBusStride + c], n);
+        return;
+    }
+
+    BeginHostBlock(in, outputs, n, replacing);
+
+    if (gainCompensationActive_) {
+        if (inBuses > 0)
+            gainCompensation_.AGCAnalyseInput(in, n, pathIn);
+        else
+            gainCompensation_.AGCSetFixedInputLevel();
+    }
+
+    const int32_t factor = oversamplingFactor_;
+    if (factor >= 2 && in != nullptr) {
+        zeroBuffer_.Grow(n);
+        ZeroSamples(zeroBuffer_.GetData(), n);
+        for (int32_t b = 0; b < maxBuses; ++b) {
+            for (int32_t c = 0; c < pathOut; ++c) {
+                const int32_t p = b * kBusStride + c;
+                ProcessingState& state = GetProcessingState(p);
+                {
+                    NuLocker stateGuard(&stateLock_, -1);
+                    if (state.factor != factor) {
+                        state.factor = factor;
+                        state.ResetFilters();
+                    }
+                    if (state.linearPhaseResampling != linearPhaseResampling_) {
+                        state.linearPhaseResampling = linearPhaseResampling_;
+                        state.ResetFilters();
+                    }
+                    if (state.rate != hostSampleRate_) {
+                        state.rate = hostSampleRate_;
+                        state.ResetFilters();
+                    }
+                }
+                // A position without an input buffer reads silence.
+                const float* source = b < inBuses && in[p] != nullptr ? in[p] : zeroBuffer_.GetData();
+                state.Upsample(source, n);
+                workInputPointers_[p] = state.upsampledInput.GetData();
+                workOutputPointers_[p] = state.output.GetData();
+            }
+        }
+        ProcessChannelsAndBlocks(workInputPointers_, workOutputPointers_, factor * n);
+        for (int32_t c = 0; c < pathOut; ++c) {
+            if (outputs[c] != nullptr)
+                GetProcessingState(c).Downsample(outputs[c], n, !replacing);
+        }
+        const float clip = static_cast<float>(GetOutputClipLevel());
+        if (clip >= 0.0f) {
+            for (int32_t c = 0; c < pathOut; ++c) {
+                float* x = outputs[c];
+                if (x == nullptr)
+                    continue;
+                for (int32_t i = 0; i < n; ++i)
+                    x[i] = x[i] < -clip ? -clip : (x[i] > clip ? clip : x[i]);
+            }
+        }
+    } else if (replacing) {
+        ProcessChannelsAndBlocks(in, outputs, n);
+    } else {
+        EnsureChannelBuffers(n);
+        ProcessChannelsAndBlocks(in, workInputPointers_, n);
+        for (int32_t b = 0; b < outBuses; ++b) {
+            for (int32_t c = 0; c < pathOut; ++c) {
+                const int32_t p = b * kBusStride + c;
+                if (outputs[p] != nullptr && workInputPointers_[p] != nullptr)
+                    NuVectorAddInPlace(workInputPointers_[p], outputs[p], n);
+            }
+        }
+    }
+
+    if (gainCompensationActive_)
+        gainCompensation_.AGCApplyOutput(outputs, n, pathOut);
+
+    EndHostBlock(in, outputs, n, replacing);
+}
+
+void NuAudioPlugin::CopyHostInputs(float** inputs, int32_t inBuses, int32_t pathIn, int32_t maxPath,
+                                   int32_t sampleCount) {
+    const int32_t n = sampleCount;
+    for (int32_t p = 0; p < kMaxPositions; ++p)
+        inputCopyPointers_[p] = nullptr;
+    for (int32_t b = 0; b < inBuses; ++b) {
+        const int32_t first = b * kBusStride;
+        for (int32_t c = 0; c < maxPath; ++c) {
+            const int32_t p = first + c;
+            const float* source = c < channelsPerBus_ ? inputs[p] : nullptr;
+            // A host pointer given twice in a bus keeps one copy, so the
+            // channel modes still see the channels as the same buffer.
+            bool shared = false;
+            for (int32_t e = 0; e < c && source != nullptr; ++e) {
+                if (e < channelsPerBus_ && inputs[first + e] == source) {
+                    inputCopyPointers_[p] = inputCopyPointers_[first + e];
+                    shared = true;
+                    break;
+                }
+            }
+            if (shared)
+                continue;
+            inputCopies_[p].Grow(n);
+            float* copy = inputCopies_[p].GetData();
+            if (source == nullptr) {
+                ZeroSamples(copy, n);
+            } else if (c < pathIn) {
+                for (int32_t i = 0; i < n; ++i)
+                    copy[i] = source[i] + kDenormalOffset;
+            } else {
+                std::memcpy(copy, source, sizeof(float) * static_cast<size_t>(n));
+            }
+            inputCopyPointers_[p] = copy;
+        }
+    }
+}
+
+void NuAudioPlugin::FixAudioBuffers(float** channels, int32_t hostChannels, int32_t busCount, bool isInput,
+                                    int32_t sampleCount) {
+    NuGuardBoundary("NuAudioPlugin::FixAudioBuffers", [&]() {
+        if (hostChannels == 0 || channels == nullptr)
+            return;
+        const int32_t n = sampleCount < 0 ? 0 : sampleCount;
+        NuSampleArray& spareArray = isInput ? silentInputBuffer_ : discardOutputBuffer_;
+        spareArray.Grow(n);
+        // Cleared every block: the mono copy below may have filled it before.
+        if (isInput)
+            ZeroSamples(spareArray.GetData(), n);
+        float* spare = spareArray.GetData();
+        const int32_t perBus = channelsPerBus_ < 1 ? 1 : (channelsPerBus_ > kBusStride ? kBusStride : channelsPerBus_);
+        const int32_t buses = ClampBusCount(busCount);
+        for (int32_t b = 0; b < buses; ++b) {
+            float** bus = channels + b * kBusStride;
+            if (bus[0] == nullptr) {
+                for (int32_t k = 0; k < perBus; ++k)
+                    bus[k] = spare;
+            } else if (hostChannels < 1 || hostChannels >= perBus) {
+                for (int32_t k = 1; k < perBus; ++k)
+                    if (bus[k] == nullptr)
+                        bus[k] = bus[k - 1];
+            } else {
+                for (int32_t k = 1; k < hostChannels; ++k)
+                    if (bus[k] == nullptr)
+                        bus[k] = bus[k - 1];
+                for (int32_t k = hostChannels; k < perBus; ++k)
+                    bus[k] = spare;
+                if (isInput && hostChannels == 1 && perBus == 2 && n > 0)
+                    std::memcpy(spare, bus[0], sizeof(float) * static_cast<size_t>(n));
+            }
+        }
+    });
+}

@@ -1,0 +1,7 @@
+#include "plugin/current_directory.h"
+
+#include "core/file_system.h"
+
+NuString NuGetCurrentDirectory() {
+    return NuFileSystem::MakeAbsolutePath(NuFileSystem::GetCurrentFolder());
+}

@@ -1,0 +1,257 @@
+#pragma once
+
+#include "core/locale.h"
+#include "core/string_format.h"
+#include "plugin/parameters/parameter_base.h"
+#include "plugin/parameters/parameter_mapping.h"
+
+// The five leaves over a definition. Base provides Definition() and
+// NotifyChanged(silent); the index argument is ignored (one parameter each).
+// SetValue never clamps: the format adapters clamp host values.
+
+namespace NuParameterTexts {
+NuString OnOff(bool on);
+// The value name at an index; a null entry or an index outside the table
+// gives the empty text.
+NuString ValueName(const NuPluginParameterDefinition& definition, int32_t index);
+// The first value name equal to the text (case and accents ignored), or -1.
+int32_t FindValueName(const NuPluginParameterDefinition& definition, const NuString& text);
+NuString FloatText(const NuPluginParameterDefinition& definition, double plain);
+NuString IntegerText(const NuPluginParameterDefinition& definition, int32_t plain);
+}  // namespace NuParameterTexts
+
+template <typename Base>
+class ParameterFloatT : public Base {
+public:
+    void SetValue(uint32_t, double v, bool silent) override {
+        NuPluginParameterDefinition& d = this->Definition();
+        const double plain = d.minimum + (d.maximum - d.minimum) * NuParameterMapping::ApplyCurve(v, d.curve);
+        if ((d.flags & NuPluginParameterDefinition::kFlagInterpolating) != 0)
+            d.interpolatedValue = plain;
+        else
+            d.value = plain;
+        this->NotifyChanged(silent);
+    }
+    double GetValue(uint32_t) override { return Normalise(this->Definition(), this->Definition().value); }
+    NuString GetValueName(uint32_t) override {
+        NuPluginParameterDefinition& d = this->Definition();
+        if (d.textFunction != nullptr) {
+            NuString result;
+            d.textFunction(result, d, NuString());
+            return result;
+        }
+        return NuParameterTexts::FloatText(d, d.value);
+    }
+    NuString GetValueNameFrom01(uint32_t, double v) override {
+        const NuPluginParameterDefinition& d = this->Definition();
+        const double plain = d.minimum + (d.maximum - d.minimum) * NuParameterMapping::ApplyCurve(v, d.curve);
+        if (d.textFunction != nullptr) {
+            NuPluginParameterDefinition copy(d);
+            copy.value = plain;
+            NuString result;
+            d.textFunction(result, copy, NuString());
+            return result;
+        }
+        return NuParameterTexts::FloatText(d, plain);
+    }
+    double ParseValueName(uint32_t, const NuString& text) override {
+        const NuPluginParameterDefinition& d = this->Definition();
+        double plain;
+        if (d.textFunction != nullptr) {
+            NuPluginParameterDefinition copy(d);
+            NuString ignored;
+            d.textFunction(ignored, copy, text);
+            plain = copy.value;
+        } else {
+            plain = text.ToDouble();
+        }
+        return Normalise(d, plain);
+    }
+    bool IsInterpolated(uint32_t) override {
+        return (this->Definition().flags & NuPluginParameterDefinition::kFlagInterpolatable) != 0;
+    }
+    void SetInterpolating(uint32_t, bool on) override {
+        NuPluginParameterDefinition& d = this->Definition();
+        d.interpolatedValue = d.value;
+        if (on)
+            d.flags |= NuPluginParameterDefinition::kFlagInterpolating;
+        else
+            d.flags &= static_cast<uint8_t>(~NuPluginParameterDefinition::kFlagInterpolating);
+    }
+    int32_t GetType(uint32_t) override { return 1; }
+    double GetDefaultValue(uint32_t) override { return Normalise(this->Definition(), this->Definition().defaultValue); }
+
+private:
+    static double Normalise(const NuPluginParameterDefinition& d, double plain) {
+        return NuParameterMapping::InverseCurve((plain - d.minimum) / (d.maximum - d.minimum), d.curve);
+    }
+};
+
+template <typename Base>
+class ParameterIntT : public Base {
+public:
+    void SetValue(uint32_t, double v, bool silent) override {
+        NuPluginParameterDefinition& d = this->Definition();
+        const int32_t plain = Plain(d, v);
+        if ((d.flags & NuPluginParameterDefinition::kFlagInterpolating) != 0)
+            d.intInterpolated = plain;
+        else
+            d.intValue = plain;
+        this->NotifyChanged(silent);
+    }
+    double GetValue(uint32_t) override { return Normalise(this->Definition(), this->Definition().intValue); }
+    NuString GetValueName(uint32_t) override {
+        NuPluginParameterDefinition& d = this->Definition();
+        if (d.textFunction != nullptr) {
+            NuString result;
+            d.textFunction(result, d, NuString());
+            return result;
+        }
+        return NuParameterTexts::IntegerText(d, d.intValue);
+    }
+    NuString GetValueNameFrom01(uint32_t, double v) override {
+        const NuPluginParameterDefinition& d = this->Definition();
+        const int32_t plain = Plain(d, v);
+        if (d.textFunction != nullptr) {
+            NuPluginParameterDefinition copy(d);
+            copy.intValue = plain;
+            NuString result;
+            d.textFunction(result, copy, NuString());
+            return result;
+        }
+        return NuParameterTexts::IntegerText(d, plain);
+    }
+    double ParseValueName(uint32_t, const NuString& text) override {
+        const NuPluginParameterDefinition& d = this->Definition();
+        double plain;
+        if (d.textFunction != nullptr) {
+            NuPluginParameterDefinition copy(d);
+            NuString ignored;
+            d.textFunction(ignored, copy, text);
+            plain = copy.intValue;
+        } else {
+            plain = static_cast<double>(NuGlobalLocale.TextToInteger(text, 10));
+        }
+        return Normalise(d, plain);
+    }
+    bool IsInterpolated(uint32_t) override {
+        return (this->Definition().flags & NuPluginParameterDefinition::kFlagInterpolatable) != 0;
+    }
+    void SetInterpolating(uint32_t, bool on) override {
+        NuPluginParameterDefinition& d = this->Definition();
+        d.intInterpolated = d.intValue;
+        if (on)
+            d.flags |= NuPluginParameterDefinition::kFlagInterpolating;
+        else
+            d.flags &= static_cast<uint8_t>(~NuPluginParameterDefinition::kFlagInterpolating);
+    }
+    int32_t GetType(uint32_t) override { return 2; }
+    double GetDefaultValue(uint32_t) override { return Normalise(this->Definition(), this->Definition().intDefault); }
+
+private:
+    static int32_t Plain(const NuPluginParameterDefinition& d, double v) {
+        const double minimum = d.intMinimum;
+        const double maximum = d.intMaximum;
+        return NuParameterMapping::ToInt32(NuParameterMapping::RoundHalfUp(minimum + (maximum - minimum) * v));
+    }
+    static double Normalise(const NuPluginParameterDefinition& d, double plain) {
+        const double minimum = d.intMinimum;
+        const double maximum = d.intMaximum;
+        return (plain - minimum) / (maximum - minimum);
+    }
+};
+
+template <typename Base>
+class ParameterEnumT : public Base {
+public:
+    void SetValue(uint32_t, double v, bool silent) override {
+        NuPluginParameterDefinition& d = this->Definition();
+        d.valueIndex = Index(d, v);
+        this->NotifyChanged(silent);
+    }
+    double GetValue(uint32_t) override {
+        const NuPluginParameterDefinition& d = this->Definition();
+        return static_cast<double>(d.valueIndex) / static_cast<double>(d.valueCount - 1);
+    }
+    NuString GetValueName(uint32_t) override {
+        NuPluginParameterDefinition& d = this->Definition();
+        if (d.textFunction != nullptr) {
+            NuString result;
+            d.textFunction(result, d, NuString());
+            return result;
+        }
+        return NuParameterTexts::ValueName(d, d.valueIndex);
+    }
+    NuString GetValueNameFrom01(uint32_t, double v) override {
+        const NuPluginParameterDefinition& d = this->Definition();
+        const int32_t index = Index(d, v);
+        if (d.textFunction != nullptr) {
+            NuPluginParameterDefinition copy(d);
+            copy.valueIndex = index;
+            NuString result;
+            d.textFunction(result, copy, NuString());
+            return result;
+        }
+        return NuParameterTexts::ValueName(d, index);
+    }
+    double ParseValueName(uint32_t, const NuString& text) override {
+        const NuPluginParameterDefinition& d = this->Definition();
+        const double last = static_cast<double>(d.valueCount - 1);
+        if (d.textFunction != nullptr) {
+            NuPluginParameterDefinition copy(d);
+            NuString ignored;
+            d.textFunction(ignored, copy, text);
+            return static_cast<double>(copy.valueIndex) / last;
+        }
+        const int32_t found = NuParameterTexts::FindValueName(d, text);
+        return found < 0 ? 0.0 : static_cast<double>(found) / last;
+    }
+    int32_t GetType(uint32_t) override { return 3; }
+    double GetDefaultValue(uint32_t) override {
+        const NuPluginParameterDefinition& d = this->Definition();
+        return static_cast<double>(d.defaultIndex) / static_cast<double>(d.valueCount - 1);
+    }
+
+private:
+    static int32_t Index(const NuPluginParameterDefinition& d, double v) {
+        double index = NuParameterMapping::RoundHalfUp(static_cast<double>(d.valueCount) * v - 0.5);
+        if (index > d.valueCount - 1)
+            index = d.valueCount - 1;
+        if (!(index >= 0.0))
+            index = 0.0;
+        return NuParameterMapping::ToInt32(index);
+    }
+};
+
+template <typename Base>
+class ParameterBoolT : public Base {
+public:
+    void SetValue(uint32_t, double v, bool silent) override {
+        this->Definition().boolValue = v >= 0.5 ? 1 : 0;
+        this->NotifyChanged(silent);
+    }
+    double GetValue(uint32_t) override { return this->Definition().boolValue != 0 ? 1.0 : 0.0; }
+    NuString GetValueName(uint32_t) override { return NuParameterTexts::OnOff(this->Definition().boolValue != 0); }
+    NuString GetValueNameFrom01(uint32_t, double v) override { return NuParameterTexts::OnOff(v >= 0.5); }
+    int32_t GetType(uint32_t) override { return 4; }
+};
+
+template <typename Base>
+class ParameterGroupT : public Base {
+public:
+    void SetValue(uint32_t, double v, bool silent) override {
+        if (uint8_t* on = this->Definition().groupSwitch)
+            *on = v >= 0.5 ? 1 : 0;
+        this->NotifyChanged(silent);
+    }
+    double GetValue(uint32_t) override {
+        const uint8_t* on = this->Definition().groupSwitch;
+        return on != nullptr && *on != 0 ? 1.0 : 0.0;
+    }
+    NuString GetValueName(uint32_t) override {
+        const uint8_t* on = this->Definition().groupSwitch;
+        return NuParameterTexts::OnOff(on != nullptr && *on != 0);
+    }
+    NuString GetValueNameFrom01(uint32_t, double v) override { return NuParameterTexts::OnOff(v >= 0.5); }
+    int32_t GetType(uint32_t) override { return 4; }
+};

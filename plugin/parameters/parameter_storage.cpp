@@ -1,0 +1,210 @@
+#include "plugin/parameters/parameter_storage.h"
+
+#include <cmath>
+
+#include "core/lock.h"
+#include "plugin/parameters/parameter_leaves.h"
+
+namespace NuParameterStorage {
+
+namespace {
+
+bool IsTrimmed(char16_t c) noexcept {
+    return c <= u' ' || (c >= u'0' && c <= u'9');
+}
+
+NuString Trimmed(const NuString& text) {
+    int32_t start = 0;
+    int32_t end = text.GetLength();
+    while (start < end && IsTrimmed(text.GetChar(start)))
+        ++start;
+    while (end > start && IsTrimmed(text.GetChar(end - 1)))
+        --end;
+    return text.SubString(start, end - start);
+}
+
+NuString ReadAttribute(const NuXMLItem& element, const NuString& name, const NuString& fallback) {
+    return element.GetAttribute(name, fallback);
+}
+
+// The end of one definition run: the next group definition after first.
+int32_t GroupEnd(const NuArray<NuPluginParameterDefinition>& table, int32_t first) {
+    int32_t end = first + 1;
+    while (end < table.GetCount() && table[end].kind != NuPluginParameterDefinition::kKindGroup)
+        ++end;
+    return end;
+}
+
+void AfterRestore(NuPlugin& plugin) {
+    plugin.SecondEmptyOperation();
+    plugin.Reset();
+    plugin.RefreshProcessingCopies();
+}
+
+}  // namespace
+
+NuString AttributeName(const NuPluginParameterDefinition& definition, bool trim) {
+    NuString name = NuString::ConcatText("parameter", definition.key);
+    return trim ? Trimmed(name) : name;
+}
+
+int32_t ParseInteger(const NuString& text) noexcept {
+    const int32_t length = text.GetLength();
+    int32_t i = 0;
+    bool negative = false;
+    if (i < length && text.GetChar(i) == u'-') {
+        negative = true;
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < length; ++i) {
+        const char16_t c = text.GetChar(i);
+        if (c < u'0' || c > u'9')
+            break;
+        if (value <= 2147483648LL)
+            value = value * 10 + (c - u'0');
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        return 2147483647;
+    if (value < -2147483648LL)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(value);
+}
+
+void StoreParameters(NuXMLItem& element, const NuPluginParameterDefinition& d, bool trim) {
+    const NuString name = AttributeName(d, trim);
+    switch (d.kind) {
+    case NuPluginParameterDefinition::kKindFloat:
+        element.SetAttribute(name, NuString::FromDouble(d.value, 12));
+        break;
+    case NuPluginParameterDefinition::kKindInteger:
+        element.SetAttribute(name, NuString::FromInteger(d.intValue, 10, 0, u'0'));
+        break;
+    case NuPluginParameterDefinition::kKindEnumeration:
+        element.SetAttribute(NuString::Concat(name, NuString("Enum")), NuParameterTexts::ValueName(d, d.valueIndex));
+        break;
+    case NuPluginParameterDefinition::kKindOnOff:
+        element.SetAttribute(name, NuString::FromInteger(d.boolValue, 10, 0, u'0'));
+        break;
+    case NuPluginParameterDefinition::kKindGroup:
+        if (d.groupSwitch != nullptr)
+            element.SetAttribute(name, NuString::FromInteger(*d.groupSwitch, 10, 0, u'0'));
+        break;
+    case NuPluginParameterDefinition::kKindText:
+        element.SetAttribute(name, d.text);
+        break;
+    default:
+        break;
+    }
+}
+
+void RestoreParameters(const NuXMLItem& element, NuPluginParameterDefinition& d, bool trim) {
+    const NuString name = AttributeName(d, trim);
+    switch (d.kind) {
+    case NuPluginParameterDefinition::kKindFloat: {
+        double value = ReadAttribute(element, name, NuString::FromDouble(d.defaultValue, 6)).ToDouble();
+        // A stored NaN or infinity counts as no number.
+        if (!std::isfinite(value))
+            value = 0.0;
+        if (value > d.maximum)
+            value = d.maximum;
+        if (value < d.minimum)
+            value = d.minimum;
+        d.value = value;
+        break;
+    }
+    case NuPluginParameterDefinition::kKindInteger: {
+        int32_t value = ParseInteger(ReadAttribute(element, name, NuString::FromInteger(d.intDefault, 10, 0, u'0')));
+        if (value > d.intMaximum)
+            value = d.intMaximum;
+        if (value < d.intMinimum)
+            value = d.intMinimum;
+        d.intValue = value;
+        break;
+    }
+    case NuPluginParameterDefinition::kKindEnumeration: {
+        const NuString enumName = NuString::Concat(name, NuString("Enum"));
+        const NuXMLItem::AttributeList& attributes = element.GetAttributes();
+        const int32_t position = element.FindAttributeIndex(0, attributes.GetCount() - 1, enumName);
+        if (position >= 0) {
+            d.restoredByName = 1;
+            d.valueIndex = d.defaultIndex;
+            const int32_t found =
+                NuParameterTexts::FindValueName(d, ReadAttribute(element, enumName, NuString()));
+            if (found >= 0)
+                d.valueIndex = found;
+        } else {
+            d.restoredByName = 0;
+            int32_t index = ParseInteger(ReadAttribute(element, name, NuString::FromInteger(d.defaultIndex, 10, 0, u'0')));
+            if (index > d.valueCount - 1)
+                index = d.valueCount - 1;
+            if (index < 0)
+                index = 0;
+            d.valueIndex = index;
+        }
+        break;
+    }
+    case NuPluginParameterDefinition::kKindOnOff:
+        d.boolValue = static_cast<uint8_t>(
+            ParseInteger(ReadAttribute(element, name, NuString::FromInteger(d.boolDefault, 10, 0, u'0'))) & 0xFF);
+        break;
+    case NuPluginParameterDefinition::kKindGroup:
+        if (d.groupSwitch != nullptr)
+            *d.groupSwitch = static_cast<uint8_t>(
+                ParseInteger(ReadAttribute(element, name, NuString::FromInteger(d.groupDefault, 10, 0, u'0'))) & 0xFF);
+        break;
+    case NuPluginParameterDefinition::kKindText:
+        d.text = ReadAttribute(element, name, NuString());
+        break;
+    default:
+        break;
+    }
+}
+
+bool SaveToNode(NuPlugin& plugin, NuXMLItem& element) {
+    NuArray<NuPluginParameterDefinition>& table = plugin.GetInformation().parameters;
+    for (const NuPluginParameterDefinition& definition : table)
+        StoreParameters(element, definition, false);
+    NuStoreContext context(true, &element);
+    plugin.Store(context);
+    return false;
+}
+
+bool LoadFromNode(NuPlugin& plugin, NuXMLItem& element) {
+    NuArray<NuPluginParameterDefinition>& table = plugin.GetInformation().parameters;
+    for (NuPluginParameterDefinition& definition : table)
+        RestoreParameters(element, definition, false);
+    {
+        NuLocker hold(plugin.GetLockPointer(), -1);
+        NuStoreContext context(false, &element);
+        plugin.Store(context);
+    }
+    AfterRestore(plugin);
+    return false;
+}
+
+void StoreParameterGroup(NuPlugin& plugin, int32_t first, NuXMLItem& element) {
+    NuArray<NuPluginParameterDefinition>& table = plugin.GetInformation().parameters;
+    if (first < 0 || first >= table.GetCount())
+        return;
+    const int32_t end = GroupEnd(table, first);
+    for (int32_t i = first; i < end; ++i)
+        StoreParameters(element, table[i], true);
+}
+
+void RestoreParameterGroup(NuPlugin& plugin, int32_t first, NuXMLItem& element) {
+    NuArray<NuPluginParameterDefinition>& table = plugin.GetInformation().parameters;
+    if (first < 0 || first >= table.GetCount())
+        return;
+    const int32_t end = GroupEnd(table, first);
+    for (int32_t i = first; i < end; ++i)
+        RestoreParameters(element, table[i], true);
+    AfterRestore(plugin);
+    NuPluginCallArguments arguments;
+    plugin.CallHost(2, &arguments);
+    arguments.Clear();
+}
+
+}  // namespace NuParameterStorage

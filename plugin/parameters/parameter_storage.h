@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "io/xml_item.h"
+#include "plugin/plugin_parameter_definition.h"
+#include "plugin/product_protocol.h"
+
+// The parameters of a product's definition table as attributes of one XML
+// element: "parameter" + key (enumerations: + "Enum", by value name).
+// Restoring never throws for the element's contents and never leaves a
+// definition outside its range.
+namespace NuParameterStorage {
+
+// "parameter" + key; with trim, blanks, control characters and digits
+// leave both ends, so gain3 and "gain 12" both give parametergain.
+NuString AttributeName(const NuPluginParameterDefinition& definition, bool trim);
+// An optional '-' and the digits up to the first other character, saturated
+// at the 32-bit range; no digits give 0.
+int32_t ParseInteger(const NuString& text) noexcept;
+
+void StoreParameters(NuXMLItem& element, const NuPluginParameterDefinition& definition, bool trim);
+void RestoreParameters(const NuXMLItem& element, NuPluginParameterDefinition& definition, bool trim);
+
+// The whole table, then the product's own store call.
+bool SaveToNode(NuPlugin& plugin, NuXMLItem& element);
+// The whole table; then, under the product's mutex, the product's store
+// call in load mode; then the empty operation, Reset and the processing
+// copies. Throws "Could not acquire mutex." when the mutex fails.
+bool LoadFromNode(NuPlugin& plugin, NuXMLItem& element);
+// From first up to the next group definition, in the trimmed form.
+void StoreParameterGroup(NuPlugin& plugin, int32_t first, NuXMLItem& element);
+void RestoreParameterGroup(NuPlugin& plugin, int32_t first, NuXMLItem& element);
+
+}  // namespace NuParameterStorage

@@ -1,0 +1,40 @@
+#include "plugin/parameters/parameter_leaves.h"
+
+namespace NuParameterTexts {
+
+NuString OnOff(bool on) {
+    return NuString(on ? "On" : "Off");
+}
+
+NuString ValueName(const NuPluginParameterDefinition& definition, int32_t index) {
+    if (definition.valueNames == nullptr || index < 0 || index >= definition.valueCount)
+        return NuString();
+    return NuString::FromNarrow(definition.valueNames[index]);
+}
+
+int32_t FindValueName(const NuPluginParameterDefinition& definition, const NuString& text) {
+    for (int32_t i = 0; i < definition.valueCount; ++i)
+        if (NuGlobalLocale.CompareNoCase(text, 0, ValueName(definition, i), 0, 2147483647) == 0)
+            return i;
+    return -1;
+}
+
+NuString FloatText(const NuPluginParameterDefinition& definition, double plain) {
+    if (!definition.format.IsEmpty()) {
+        NuStringFormat format(definition.format);
+        format.AddDouble(plain);
+        return format.ToString();
+    }
+    return NuString::FromDouble(plain, 6);
+}
+
+NuString IntegerText(const NuPluginParameterDefinition& definition, int32_t plain) {
+    if (!definition.format.IsEmpty()) {
+        NuStringFormat format(definition.format);
+        format.AddInteger(plain);
+        return format.ToString();
+    }
+    return NuString::FromInteger(plain, 10, 0, u'0');
+}
+
+}  // namespace NuParameterTexts

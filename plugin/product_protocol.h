@@ -1,0 +1,247 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/array.h"
+#include "core/dynamic_library.h"
+#include "core/event_target.h"
+#include "core/lock.h"
+#include "core/string.h"
+#include "io/xml_item.h"
+#include "plugin/event_queue_set.h"
+#include "plugin/plugin_parameter_definition.h"
+
+// The numeric protocol between the effect layer (host side) and a product
+// (plug-in side): one plain function (object, operation, arguments) in both
+// directions and a block of four argument slots.
+
+// One slot: kind 0 empty, 1 a plain value (integer, pointer or pointer to a
+// double), 2 a NuObject the slot owns.
+struct NuPluginCallArgument {
+    static constexpr uint32_t kEmpty = 0;
+    static constexpr uint32_t kValue = 1;
+    static constexpr uint32_t kObject = 2;
+
+    uint32_t kind = kEmpty;
+    uint64_t value = 0;
+
+    void SetValue(int64_t v) noexcept {
+        Clear();
+        kind = kValue;
+        value = static_cast<uint64_t>(v);
+    }
+    void SetPointer(const void* pointer) noexcept {
+        Clear();
+        kind = kValue;
+        value = reinterpret_cast<uintptr_t>(pointer);
+    }
+    // Takes ownership.
+    void SetObject(NuObject* object) noexcept {
+        Clear();
+        kind = kObject;
+        value = reinterpret_cast<uintptr_t>(object);
+    }
+    void* GetPointer() const noexcept { return reinterpret_cast<void*>(static_cast<uintptr_t>(value)); }
+    // Deletes an owned object and empties the slot.
+    void Clear() noexcept;
+};
+
+// Zero-filled on construction; cleared from the fourth slot to the first
+// when destroyed.
+struct NuPluginCallArguments {
+    NuPluginCallArguments() noexcept = default;
+    ~NuPluginCallArguments() { Clear(); }
+    NuPluginCallArguments(const NuPluginCallArguments&) = delete;
+    NuPluginCallArguments& operator=(const NuPluginCallArguments&) = delete;
+
+    void Clear() noexcept {
+        for (int32_t i = 3; i >= 0; --i)
+            slots[i].Clear();
+    }
+
+    NuPluginCallArgument slots[4];
+};
+
+using NuPluginInterfaceFunction = int64_t (*)(void* object, int64_t operation, NuPluginCallArguments* arguments);
+
+// What a product hands the layer after each block.
+struct NuPluginBlockRecord {
+    NuPluginBlockRecord() noexcept { ResetChannelGains(); }
+    void ResetChannelGains() noexcept {
+        for (double& gain : gainReduction)
+            gain = 1.0;
+    }
+
+    NuEventQueueSet queues;
+    double gainReduction[8];
+};
+
+// The information block of a product (code 2).
+struct NuPluginInformation {
+    static constexpr uint8_t kResetPending = 0x04;   // in flags2
+
+    int32_t processingDisabled = 0;
+    int32_t outputChannelCount = 2;
+    uint8_t flags = 0x22;
+    uint8_t flags2 = 0;
+    NuArray<NuPluginParameterDefinition> parameters;
+    int32_t inputBusCount = 1;
+    int32_t maximumInputBusCount = 1;
+    int32_t furtherCount = 1;
+    NuPluginBlockRecord blockRecord;
+    int32_t furtherIntegers[2] = {-1, 0};
+    int32_t maximumBlockLength = 2147483647;
+    double factors[8] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    // Deleted with the plug-in.
+    NuObject* ownedObject = nullptr;
+};
+
+// The product-side base: answers the operation codes.
+class NuPlugin : public NuEventTarget {
+public:
+    NuPlugin();
+    ~NuPlugin() override;
+
+    // -1 for every unknown code, a missing argument block or an argument of
+    // the wrong kind.
+    virtual int64_t Dispatch(int64_t operation, NuPluginCallArguments* arguments);
+    virtual NuPlugin* SetHost(void* hostObject, NuPluginInterfaceFunction hostCallback);
+    virtual void EmptyOperation();
+    // Copies the value of every float parameter into its processing copy.
+    virtual void RefreshProcessingCopies();
+    virtual void OnParameterChanged(int32_t index);
+    virtual void Reset();
+    virtual void CreateEditorContents(void* parent);
+    virtual void OnEditorDestroyed(void* editor);
+    virtual bool SaveToNode(NuXMLItem* node);
+    virtual bool LoadFromNode(NuXMLItem* node);
+    virtual void Store(NuStoreContext& context);
+    virtual void StoreParameterGroup(NuStoreContext& context);
+    virtual void RestoreParameterGroup(NuStoreContext& context);
+    virtual void SecondEmptyOperation();
+    virtual void ThirdEmptyOperation();
+    virtual int32_t Query(int64_t value);
+    // Every parameter by the amount (RandomizeParameter); the special
+    // parameters too at 1.0; then Reset.
+    virtual void Randomize(double amount);
+    virtual void RandomizeSpecialParameters();
+    virtual void RandomizeParameterPresets();
+    virtual int64_t AnswerMinusOne(NuPluginCallArguments* arguments);
+    // One parameter record by the amount; the parameter layer supplies it.
+    virtual void RandomizeParameter(int32_t index, double amount);
+
+    // Calls the host callback; -1 when none is set.
+    int64_t CallHost(int64_t operation, NuPluginCallArguments* arguments);
+    // Runs Reset and clears the reset-pending bit when it is set.
+    void CheckPendingReset();
+
+    NuPluginInformation& GetInformation() noexcept { return information_; }
+    NuLock& GetPluginLock() noexcept { return lock_; }
+    NuSynchronizer* GetLockPointer() const noexcept { return lockPointer_; }
+    void SetLockPointer(NuSynchronizer* lock) noexcept { lockPointer_ = lock != nullptr ? lock : &lock_; }
+    void* GetHostObject() const noexcept { return hostObject_; }
+
+private:
+    NuPluginInterfaceFunction hostCallback_ = nullptr;
+    void* hostObject_ = nullptr;
+    NuLock lock_;
+    NuSynchronizer* lockPointer_;
+    NuPluginInformation information_;
+};
+
+// The effect face of a product: codes 100 to 107.
+class NuAudioEffectPlugin : public NuPlugin {
+public:
+    NuAudioEffectPlugin() = default;
+    ~NuAudioEffectPlugin() override;
+
+    int64_t Dispatch(int64_t operation, NuPluginCallArguments* arguments) override;
+
+    virtual int32_t InitProcessing(int32_t channelCount, double sampleRate);
+    virtual void EmptyEffectOperation();
+    virtual void Process(NuPluginBlockRecord* record, float** inputs, float** outputs, int32_t sampleCount);
+    virtual void ProcessUpdate();
+    virtual int32_t QueryOne();
+    virtual int32_t GetLatency();
+    virtual int32_t GetTailSize();
+    virtual void EmptyIntegerOperation(int32_t value);
+
+    // Zeroes the first output-channel-count outputs and answers true while
+    // the processing-disabled counter is not 0.
+    bool SilenceIfDisabled(float** inputs, float** outputs, int32_t sampleCount);
+};
+
+// The host-side object that makes the calls and answers the plug-in's.
+class NuPluginHost : public NuEventTarget {
+public:
+    // (host, value, arguments): value is the operation, or slot 1 for code 3.
+    using Handler = void (*)(NuPluginHost* host, int64_t value, NuPluginCallArguments* arguments);
+    static constexpr int32_t kContextSlots = 8;
+
+    NuPluginHost() = default;
+    // Releases the plug-in when an owner was set, clears the context slots
+    // and unloads the library.
+    ~NuPluginHost() override;
+
+    // True on failure.
+    virtual bool Connect(NuPluginInterfaceFunction hostCallback) = 0;
+    virtual void OnConnected();
+    virtual int64_t HandlePluginCall(int64_t operation, NuPluginCallArguments* arguments);
+    virtual int32_t Query(int64_t value);
+
+    // The host callback handed to plug-ins: forwards to HandlePluginCall.
+    static int64_t CallbackEntry(void* hostObject, int64_t operation, NuPluginCallArguments* arguments);
+
+    // The interface function on (plug-in object, operation, arguments); a
+    // null block is replaced by an empty one; -1 without a function.
+    int64_t Call(int64_t operation, NuPluginCallArguments* arguments = nullptr);
+    void* GetObject();
+    void Release();
+
+    void SetHandler(int32_t operation, Handler handler) noexcept {
+        if (operation >= 1 && operation <= 7)
+            handlers_[operation - 1] = handler;
+    }
+    // Attaches a value under an id (replacing one of the same id); false
+    // when all slots are taken. A kind-2 value is owned by the host.
+    bool SetContext(int32_t id, const NuPluginCallArgument& value);
+    const NuPluginCallArgument* GetContext(int32_t id) const noexcept;
+
+    NuPluginInformation* GetInformation() const noexcept { return information_; }
+    const NuString& GetProductName() const noexcept { return productName_; }
+    void* GetOwner() const noexcept { return owner_; }
+    void* GetPluginObject() const noexcept { return pluginObject_; }
+    NuDynamicLibrary& GetLibrary() noexcept { return library_; }
+
+protected:
+    NuPluginInterfaceFunction interfaceFunction_ = nullptr;
+    void* pluginObject_ = nullptr;
+    NuDynamicLibrary library_;
+    bool flag_ = false;
+    Handler handlers_[7] = {};
+    NuPluginInformation* information_ = nullptr;
+    NuString productName_;
+    void* owner_ = nullptr;
+    bool secondFlag_ = true;
+    struct ContextSlot {
+        int32_t id = -1;
+        NuPluginCallArgument value;
+    };
+    ContextSlot context_[kContextSlots];
+};
+
+class NuAudioEffectPluginHost : public NuPluginHost {
+public:
+    NuAudioEffectPluginHost() = default;
+    ~NuAudioEffectPluginHost() override;
+
+    bool Connect(NuPluginInterfaceFunction hostCallback) override;
+    int32_t GetProductTailSize();
+    void ProductProcessUpdate();
+
+    // 0 and the host in *host; 4 without an interface function, 5 when the
+    // product cannot be made, 6 when it gives no information block.
+    // Nothing stays allocated on failure.
+    static int32_t Create(void* owner, const NuString& productName, NuPluginInterfaceFunction interfaceFunction,
+                          NuAudioEffectPluginHost** host);
+};

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "audio/gain_compensation.h"
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr int32_t kBlock = 512;
+
+// A stereo test tone and a "stage" that scales it by a fixed gain.
+struct GainLawRig {
+    NuAudioPluginGainCompensationState state;
+    std::vector<float> inL = std::vector<float>(kBlock), inR = std::vector<float>(kBlock);
+    std::vector<float> outL = std::vector<float>(kBlock), outR = std::vector<float>(kBlock);
+    int64_t position = 0;
+
+    explicit GainLawRig(int32_t latency = 0) {
+        state.latency = latency;
+        state.AGCInitialize(kRate, 2);
+    }
+
+    // One block through the measurement and the stage; returns the gain
+    // applied at the end of the block.
+    double Run(double stageGain, double amplitude = 0.5) {
+        for (int32_t i = 0; i < kBlock; ++i) {
+            const double t = static_cast<double>(position + i) / kRate;
+            inL[i] = static_cast<float>(amplitude * std::sin(2.0 * 3.141592653589793 * 1000.0 * t));
+            inR[i] = static_cast<float>(amplitude * std::sin(2.0 * 3.141592653589793 * 700.0 * t));
+        }
+        position += kBlock;
+        float* inputs[2] = {inL.data(), inR.data()};
+        state.AGCAnalyseInput(inputs, kBlock, 2);
+        for (int32_t i = 0; i < kBlock; ++i) {
+            outL[i] = static_cast<float>(inL[i] * stageGain);
+            outR[i] = static_cast<float>(inR[i] * stageGain);
+        }
+        float* outputs[2] = {outL.data(), outR.data()};
+        state.AGCApplyOutput(outputs, kBlock, 2);
+        return state.previousGain;
+    }
+
+    void RunSeconds(double seconds, double stageGain, double amplitude = 0.5) {
+        const int64_t blocks = static_cast<int64_t>(seconds * kRate / kBlock) + 1;
+        for (int64_t b = 0; b < blocks; ++b)
+            Run(stageGain, amplitude);
+    }
+};
+
+double ToDB(double gain) { return 20.0 * std::log10(gain); }
+
+}  // namespace
+
+TEST(GainCompensationLaw, CorrectsTheStageOnceTheWindowsAreFull) {
+    struct Case {
+        double stageDB;
+        double expectedDB;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {-12.0, 12.0, 0.1},  // corrected
+        {-50.0, 40.0, 1e-9}, // limited to +40 dB
+        {6.0, -6.0, 0.1},    // reductions are corrected as well
+        {-60.0, 40.0, 1e-9},
+    };
+    for (const Case& c : cases) {
+        GainLawRig rig;
+        rig.RunSeconds(3.0, std::pow(10.0, c.stageDB / 20.0));
+        EXPECT_NEAR(ToDB(rig.Run(std::pow(10.0, c.stageDB / 20.0))), c.expectedDB, c.tolerance) << c.stageDB;
+    }
+}
+
+TEST(GainCompensationLaw, CompensatedOutputMatchesTheInputLevel) {
+    GainLawRig rig;
+    const double stage = std::pow(10.0, -12.0 / 20.0);
+    rig.RunSeconds(3.0, stage);
+    rig.Run(stage);
+    double in = 0.0, out = 0.0;
+    for (int32_t i = 0; i < kBlock; ++i) {
+        in += static_cast<double>(rig.inL[i]) * rig.inL[i];
+        out += static_cast<double>(rig.outL[i]) * rig.outL[i];
+    }
+    EXPECT_NEAR(10.0 * std::log10(out / in), 0.0, 0.1);
+}
+
+TEST(GainCompensationLaw, OutputSilenceGivesUnityGain) {
+    GainLawRig rig;
+    rig.RunSeconds(3.0, 0.0);
+    EXPECT_EQ(rig.Run(0.0), 1.0);
+}
+
+TEST(GainCompensationLaw, HoldsAtUnityForTwoSecondsAndFadesInFromZero) {
+    GainLawRig rig;
+    const int32_t hold = static_cast<int32_t>(2.0 * kRate);
+    EXPECT_EQ(rig.state.holdCounter, hold);
+
+    // First block: a ramp from 0 towards the (held) gain of 1.0.
+    rig.Run(0.25);
+    const float step = static_cast<float>(1.0 / kBlock);
+    float gain = 0.0f;
+    for (int32_t i = 0; i < kBlock; ++i) {
+        ASSERT_EQ(rig.outL[i], static_cast<float>(rig.inL[i] * 0.25) * gain) << i;
+        gain += step;
+    }
+    EXPECT_EQ(rig.state.previousGain, 1.0);
+
+    int64_t done = kBlock;
+    while (done < hold) {
+        EXPECT_LE(rig.Run(0.25), 1.0) << done;
+        done += kBlock;
+    }
+    // Once the counter has run out the boost comes through.
+    rig.Run(0.25);
+    EXPECT_GT(rig.state.previousGain, 1.0);
+}
+
+TEST(GainCompensationLaw, ReductionsDuringTheHoldApplyAtOnce) {
+    GainLawRig rig;
+    rig.RunSeconds(0.5, 4.0);
+    EXPECT_GT(rig.state.holdCounter, 0);
+    EXPECT_NEAR(ToDB(rig.state.previousGain), -12.04, 0.1);
+}
+
+TEST(GainCompensationLaw, InputWindowLagsByTheLatency) {
+    NuAudioPluginGainCompensationState state;
+    state.latency = 5000;
+    state.AGCInitialize(kRate, 1);
+    std::vector<float> block(1000, 0.0f);
+    for (int32_t i = 0; i < 100; ++i)
+        block[i] = 0.5f;
+    float* inputs[1] = {block.data()};
+    state.AGCAnalyseInput(inputs, 1000, 1);
+    std::fill(block.begin(), block.end(), 0.0f);
+    for (int32_t b = 1; b < 5; ++b)
+        state.AGCAnalyseInput(inputs, 1000, 1);
+    // 5000 samples in: only the zeros of the delay have reached the window.
+    EXPECT_LT(state.inputWindow.GetMeanSquare(), 1e-20);
+    state.AGCAnalyseInput(inputs, 1000, 1);
+    EXPECT_GT(state.inputWindow.GetMeanSquare(), 1e-5);
+}
+
+TEST(GainCompensationLaw, SetUpWithTheSameLatencyKeepsTheDelayedSamples) {
+    NuAudioPluginGainCompensationState state;
+    state.latency = 100;
+    state.AGCInitialize(kRate, 2);
+    std::vector<float> ones(50, 1.0f);
+    float* inputs[2] = {ones.data(), ones.data()};
+    state.AGCAnalyseInput(inputs, 50, 2);
+    state.previousGain = 0.7;
+    state.AGCInitialize(kRate, 2);
+    double held = 0.0;
+    for (int32_t i = 0; i < state.inputDelays[0].GetLength(); ++i)
+        held += state.inputDelays[0].GetData()[i];
+    EXPECT_EQ(state.inputDelays[0].GetLength(), 100);
+    EXPECT_EQ(held, 50.0);
+    EXPECT_EQ(state.previousGain, 0.0);
+    EXPECT_EQ(state.inputWindow.GetMeanSquare(), 0.0);
+}
+
+TEST(GainCompensationLaw, MonoIsMeasuredWithoutAveraging) {
+    NuAudioPluginGainCompensationState mono, stereo;
+    mono.AGCInitialize(kRate, 1);
+    stereo.AGCInitialize(kRate, 2);
+    std::vector<float> x(kBlock);
+    for (int32_t i = 0; i < kBlock; ++i)
+        x[i] = static_cast<float>(0.3 * std::sin(0.05 * i));
+    float* one[1] = {x.data()};
+    float* two[2] = {x.data(), x.data()};
+    mono.AGCAnalyseInput(one, kBlock, 1);
+    stereo.AGCAnalyseInput(two, kBlock, 2);
+    EXPECT_NEAR(mono.inputWindow.GetMeanSquare(), stereo.inputWindow.GetMeanSquare(),
+                1e-6 * mono.inputWindow.GetMeanSquare());
+    EXPECT_GT(mono.inputWindow.GetMeanSquare(), 0.0);
+}
+
+TEST(GainCompensationLaw, MeasuringLeavesTheInputsUntouched) {
+    NuAudioPluginGainCompensationState state;
+    state.latency = 300;
+    state.AGCInitialize(kRate, 2);
+    std::vector<float> l(kBlock, 0.25f), r(kBlock, -0.5f);
+    float* inputs[2] = {l.data(), r.data()};
+    state.AGCAnalyseInput(inputs, kBlock, 2);
+    for (int32_t i = 0; i < kBlock; ++i) {
+        ASSERT_EQ(l[i], 0.25f);
+        ASSERT_EQ(r[i], -0.5f);
+    }
+}
+
+TEST(GainCompensationLaw, RecoversAfterANonFiniteBlock) {
+    GainLawRig rig;
+    const double stage = std::pow(10.0, -12.0 / 20.0);
+    rig.RunSeconds(3.0, stage);
+    // A block whose output holds NaN: the output window restarts.
+    float* outputs[2] = {rig.outL.data(), rig.outR.data()};
+    std::fill(rig.outL.begin(), rig.outL.end(), std::numeric_limits<float>::quiet_NaN());
+    rig.state.AGCApplyOutput(outputs, kBlock, 2);
+    EXPECT_TRUE(std::isfinite(rig.state.outputWindow.runningSum));
+    EXPECT_TRUE(std::isfinite(rig.state.previousGain));
+    // Once the window has refilled the stage is corrected again.
+    rig.RunSeconds(1.0, stage);
+    EXPECT_NEAR(ToDB(rig.Run(stage)), 12.0, 0.1);
+
+    // The same for an infinite input sample.
+    std::fill(rig.inL.begin(), rig.inL.end(), std::numeric_limits<float>::infinity());
+    float* inputs[2] = {rig.inL.data(), rig.inR.data()};
+    rig.state.AGCAnalyseInput(inputs, kBlock, 2);
+    EXPECT_TRUE(std::isfinite(rig.state.inputWindow.runningSum));
+    rig.RunSeconds(1.0, stage);
+    EXPECT_NEAR(ToDB(rig.Run(stage)), 12.0, 0.1);
+}
+
+TEST(GainCompensationLaw, NoInputBusReadsAFixedLevel) {
+    NuAudioPluginGainCompensationState state;
+    state.AGCInitialize(kRate, 2);
+    state.AGCSetFixedInputLevel();
+    EXPECT_EQ(state.inputWindow.GetMeanSquare(), 0.05);
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parameter_fixture.h"
+#include "plugin/parameters/word_similarity.h"
+
+namespace {
+
+// One parameter per adapter with the given adapter and parameter names.
+class NamedAdapter : public NuAudioPlugin::AutomationAdapter {
+public:
+    NamedAdapter(const std::string& adapterName, const std::string& parameterName)
+        : parameter_(NuString::FromNarrow(parameterName.c_str())) {
+        name = NuString::FromNarrow(adapterName.c_str());
+    }
+    NuString GetParameterName(uint32_t) override { return parameter_; }
+
+private:
+    NuString parameter_;
+};
+
+struct LookupRig {
+    NuAudioPlugin host;
+    explicit LookupRig(const std::vector<std::pair<std::string, std::string>>& names) {
+        uint32_t order = 0;
+        for (const auto& n : names) {
+            NamedAdapter* adapter = new NamedAdapter(n.first, n.second);
+            adapter->order = order++;
+            host.AddAutomationAdapter(adapter);
+        }
+        host.UpdateParameterIndices();
+    }
+};
+
+const std::vector<std::pair<std::string, std::string>> kNames = {
+    {"", "Output gain"},             // 0
+    {"Band 1", "Gain"},              // 1
+    {"Band 1", "Frequency"},         // 2
+    {"Band 2", "Left Gain"},         // 3
+    {"Envelope", "Shape - Shape"},   // 4
+    {"Output", "Dry/wet"},           // 5
+    {"Filter", "Cutoff Right"},      // 6
+    {"Filter", "Cutoff Center"},     // 7
+};
+
+TEST(ParameterLookup, ExactIdentifiersIgnoreTheCaseOfAToZ) {
+    LookupRig rig(kNames);
+    EXPECT_EQ(rig.host.FindParameterByID(NuString("Output - Dry/wet")), 5);
+    EXPECT_EQ(rig.host.FindParameterByID(NuString("OUTPUT - DRY/WET")), 5);
+    EXPECT_EQ(rig.host.FindParameterByID(NuString("band 2 - left gain")), 3);
+    EXPECT_EQ(rig.host.FindParameterByID(NuString()), 0);
+    EXPECT_EQ(rig.host.FindParameterByID(NuString("Nothing")), -1);
+    NuString out("unchanged");
+    EXPECT_EQ(rig.host.FindParameterByName(NuString("output - dry/wet"), &out), 5);
+    EXPECT_EQ(out, NuString("unchanged"));
+}
+
+TEST(ParameterLookup, SimplifiedNamesAndTheFirstBand) {
+    LookupRig rig(kNames);
+    EXPECT_EQ(rig.host.FindParameterByID(NuString("Gain")), -1);
+    NuString out;
+    EXPECT_EQ(rig.host.FindParameterByName(NuString("Gain"), &out), 1);
+    EXPECT_EQ(out, NuString("Band 1 - Gain"));
+    EXPECT_EQ(rig.host.FindParameterByName(NuString("frequency")), 2);
+    EXPECT_EQ(rig.host.FindParameterByName(NuString("Envelope Shape"), &out), 4);
+    EXPECT_EQ(out, NuString("Envelope - Shape - Shape"));
+    EXPECT_EQ(rig.host.FindParameterByName(NuString("Band 2 Gain (Left)"), &out), 3);
+    EXPECT_EQ(out, NuString("Band 2 - Left Gain"));
+}
+
+TEST(ParameterLookup, SimilarityAndFallbacks) {
+    LookupRig rig(kNames);
+    NuString out;
+    // Ends without looping; shares the word "Gain".
+    const int32_t leading = rig.host.FindParameterByName(NuString("(Left) Gain"), &out);
+    EXPECT_GE(leading, 0);
+    EXPECT_LT(leading, rig.host.GetTotalParameterCount());
+    EXPECT_EQ(rig.host.FindParameterByName(NuString("((a)b(c"), &out) >= 0, true);
+    EXPECT_EQ(rig.host.FindParameterByName(NuString("Zzz Qqq"), &out), 0);
+    EXPECT_EQ(out, NuString("Output gain"));
+    // Equal scores: the lower index.
+    EXPECT_EQ(rig.host.FindParameterByName(NuString("Cutoff Wide"), &out), 6);
+    EXPECT_EQ(rig.host.FindParameterByName(NuString("Wide Cutoff Center"), &out), 7);
+}
+
+TEST(ParameterLookup, EmptyRegistry) {
+    NuAudioPlugin host;
+    host.UpdateParameterIndices();
+    EXPECT_EQ(host.FindParameterByID(NuString("Gain")), -1);
+    NuString out("x");
+    EXPECT_EQ(host.FindParameterByName(NuString("Gain"), &out), 0);
+    EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST(ParameterLookup, TablesAreRebuiltAfterTemporaryAdaptersGo) {
+    LookupRig rig(kNames);
+    NamedAdapter* temporary = new NamedAdapter("Multi", "Amount");
+    temporary->temporary = true;
+    temporary->order = 100;
+    rig.host.AddAutomationAdapter(temporary);
+    rig.host.UpdateParameterIndices();
+    EXPECT_EQ(rig.host.FindParameterByID(NuString("Multi - Amount")), 8);
+    rig.host.DestroyTemporaryAutomationAdapters();
+    NamedAdapter* fresh = new NamedAdapter("Multi", "Depth");
+    fresh->temporary = true;
+    fresh->order = 100;
+    rig.host.AddAutomationAdapter(fresh);
+    rig.host.UpdateParameterIndices();
+    EXPECT_EQ(rig.host.FindParameterByID(NuString("Multi - Amount")), -1);
+    EXPECT_EQ(rig.host.FindParameterByID(NuString("Multi - Depth")), 8);
+}
+
+TEST(WordSimilarity, RunsOfWords) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"Band 2 Gain", "band 2 gain", 2147483647},
+        {"a q b", "a b", 2147483647},
+        {"a b q", "x a b c", 4},
+        {"a q b", "a b z", 2},
+        {"p q", "x y", 0},
+        {"", "x", 0},
+        {"  a   b  q ", "a b z", 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NuWordSimilarity(NuString(c.a), NuString(c.b)), c.expected) << c.a << " / " << c.b;
+}
+
+}  // namespace
