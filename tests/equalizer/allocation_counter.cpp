@@ -1,2 +1,2 @@
-// The audio blocks' counting allocator, built into this program too.
-#include "tests/audio/blocks/allocation_counter.cpp"
+// The counting allocator, built into this program.
+#include "tests/support/allocation_counter.cpp"

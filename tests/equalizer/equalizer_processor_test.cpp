@@ -6,7 +6,8 @@
 #include <random>
 
 #include "core/exception.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "core/processor_features.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/equalizer/processor_support.h"
 
 namespace {

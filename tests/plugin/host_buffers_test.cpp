@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "tests/plugin/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/plugin/host_path_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "plugin/plugin_lock.h"
-#include "tests/plugin/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/plugin/host_path_fixture.h"
 #include "tests/plugin/test_plugin.h"
 

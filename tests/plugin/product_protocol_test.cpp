@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "plugin/product_protocol.h"
-#include "tests/plugin/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/plugin/test_plugin.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include "audio/array_queue.h"
 #include "audio/fir_block_queues.h"
 #include "core/exception.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/sse_flag_fixture.h"
 
 namespace {
 

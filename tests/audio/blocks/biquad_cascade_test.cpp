@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/biquad_cascade.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/sse_flag_fixture.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "audio/delay_line.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/sse_flag_fixture.h"
 
 using NuDelay = NuAudioFilters::Delay<float>;
 

@@ -15,7 +15,7 @@
 #include "core/exception.h"
 #include "primitives/dispatch/aligned_block.h"
 #include "primitives/dispatch/catalogue.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/sse_flag_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/gain_compensation.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/sse_flag_fixture.h"
 
 namespace {

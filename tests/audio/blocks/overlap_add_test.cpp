@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/sse_flag_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/exception.h"
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "equalizer/analyser/analyser_configuration.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/equalizer/analyser/analyser_test_support.h"
 
 namespace {

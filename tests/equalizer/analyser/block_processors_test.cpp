@@ -5,7 +5,7 @@
 
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "equalizer/analyser/analyser_block_processors.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 

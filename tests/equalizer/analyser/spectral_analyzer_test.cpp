@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "tests/audio/blocks/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/equalizer/analyser/analyser_test_support.h"
 
 using namespace nu_analyser_test;

@@ -1,0 +1,148 @@
+#include "tests/support/allocation_counter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<int64_t> gAllocations{0};
+std::atomic<int64_t> gReleases{0};
+NuMemoryHooks gChained = NuDefaultMemoryHooks();
+
+void CountAllocation() noexcept { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+void CountRelease() noexcept { gReleases.fetch_add(1, std::memory_order_relaxed); }
+
+void* CountingAllocate(std::size_t size) {
+    CountAllocation();
+    return gChained.allocate(size);
+}
+
+void CountingRelease(void* pointer) {
+    if (pointer != nullptr)
+        CountRelease();
+    gChained.release(pointer);
+}
+
+// A reallocation of null allocates, one to size 0 releases; others move.
+void* CountingReallocate(void* pointer, std::size_t size) {
+    if (pointer == nullptr)
+        CountAllocation();
+    else if (size == 0)
+        CountRelease();
+    else
+        CountAllocation(), CountRelease();
+    return gChained.reallocate(pointer, size);
+}
+
+}  // namespace
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define NU_COUNT_MALLOC 1
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void __libc_free(void* pointer);
+
+void* malloc(std::size_t size) {
+    CountAllocation();
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) {
+    CountAllocation();
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* pointer, std::size_t size) {
+    if (pointer == nullptr)
+        CountAllocation();
+    else if (size == 0)
+        CountRelease();
+    else
+        CountAllocation(), CountRelease();
+    return __libc_realloc(pointer, size);
+}
+
+void free(void* pointer) {
+    if (pointer != nullptr)
+        CountRelease();
+    __libc_free(pointer);
+}
+}
+#else
+#define NU_COUNT_MALLOC 0
+#endif
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+
+// With malloc counted, the block's malloc and free are counted there.
+void* CountedNew(std::size_t size) {
+    if (!NU_COUNT_MALLOC)
+        CountAllocation();
+    if (size == 0)
+        size = 1;
+    void* p = std::malloc(size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void CountedDelete(void* p) noexcept {
+    if (p != nullptr && !NU_COUNT_MALLOC)
+        CountRelease();
+    std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedNew(size); }
+void* operator new[](std::size_t size) { return CountedNew(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return CountedNew(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return CountedNew(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { CountedDelete(p); }
+void operator delete[](void* p) noexcept { CountedDelete(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedDelete(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedDelete(p); }
+#endif
+
+NuAllocationCounter::NuAllocationCounter() : previous_(NuGetMemoryHooks()) {
+    gChained = previous_;
+    NuMemoryHooks hooks = previous_;
+    hooks.allocate = &CountingAllocate;
+    hooks.release = &CountingRelease;
+    hooks.reallocate = &CountingReallocate;
+    NuSetMemoryHooks(hooks);
+    Reset();
+}
+
+NuAllocationCounter::~NuAllocationCounter() { NuSetMemoryHooks(previous_); }
+
+int64_t NuAllocationCounter::GetCount() const noexcept {
+    return gAllocations.load(std::memory_order_relaxed) - allocationBase_;
+}
+
+int64_t NuAllocationCounter::GetNetCount() const noexcept {
+    return GetCount() - (gReleases.load(std::memory_order_relaxed) - releaseBase_);
+}
+
+void NuAllocationCounter::Reset() noexcept {
+    allocationBase_ = gAllocations.load(std::memory_order_relaxed);
+    releaseBase_ = gReleases.load(std::memory_order_relaxed);
+}
+
+bool NuAllocationCounter::CountsMalloc() noexcept { return NU_COUNT_MALLOC != 0; }
