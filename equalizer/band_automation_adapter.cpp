@@ -204,7 +204,7 @@ void NuBandAutomationAdapter::SendBandAutomation(int32_t band) {
         return;
     SendBandParameters(band, 0, kPerBand - 1);
     equalizer_->RecomputeFilters();
-    equalizer_->OnBandEdited(band);
+    equalizer_->OnBandChanged(band);
 }
 
 void NuBandAutomationAdapter::SendChangedBandParameter(const int32_t* band, const int32_t* parameter) {

@@ -18,8 +18,9 @@ public:
     virtual void RecomputeFilters() = 0;
     // User-interface thread: the controls of every band.
     virtual void RefreshBandControls() = 0;
-    // After an editor edit of one band: its control group, entry and table.
-    virtual void OnBandEdited(int32_t band) = 0;
+    // Brings the editor's controls of one band (type image, enabled groups)
+    // in line with its record.
+    virtual void OnBandChanged(int32_t band) = 0;
     // The editor's band graph, when it exists.
     virtual void InvalidateGraph() = 0;
 };

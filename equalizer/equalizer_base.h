@@ -8,6 +8,7 @@
 #include "core/event_target.h"
 #include "core/lock.h"
 #include "core/string.h"
+#include "equalizer/band_automation_adapter.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/band_point.h"
 #include "equalizer/filter_type.h"
@@ -26,7 +27,7 @@ constexpr int32_t kNuEqualizerParametersPerBand = 7;
 // axis renderers, type images) belong to the editor and are not held here.
 //   N  band count (10 or 6); L  1 linear phase, 0 minimum phase.
 template <int N, int L, int A3, int A4, typename FilterT, typename TypeT>
-class NuEqualizerBase : public NuEventTarget {
+class NuEqualizerBase : public NuEventTarget, public NuBandAutomationHost {
 public:
     static constexpr int32_t kBandCount = N;
     static constexpr bool kLinearPhase = L != 0;
@@ -64,9 +65,10 @@ public:
         BandPoint* band_;
     };
 
-    NuEqualizerBase() {
+    NuEqualizerBase() : automationAdapter(*this) {
         bands.SetRanges(kNuEqualizerFMin, kNuEqualizerFMax, -kNuEqualizerGainRange, kNuEqualizerGainRange);
-        for (double& v : lastSentValues) v = -1.0;
+        // The adapter lives with the band set; the plug-in's list must not delete it.
+        automationAdapter.owned = false;
         for (auto& s : sections) s.designCount = 0;
         highPass.count = 0;
         lowPass.count = 0;
@@ -79,7 +81,17 @@ public:
     // The rebuild after any band change. Here it designs the global
     // high-pass and low-pass filters, which nothing switches on, so they stay
     // inactive and undesigned.
-    virtual void RecomputeFilters() {}
+    void RecomputeFilters() override {}
+
+    int32_t GetBandCount() override { return N; }
+    BandPoint& GetBand(int32_t band) override { return bands[band]; }
+    double GetQMax() override { return kQMax; }
+    bool IsLinearPhase() override { return kLinearPhase; }
+    // The band controls live in the editor, which overrides these; without
+    // an editor there is nothing to bring in line.
+    void RefreshBandControls() override {}
+    void OnBandChanged(int32_t band) override { (void)band; }
+    void InvalidateGraph() override {}
 
     // Releases the IIR states of one channel's section-state block (the
     // edition's section capacity); the seen design counts stay.
@@ -158,5 +170,6 @@ public:
     uint8_t lowPassActive = 0;
 
     uint8_t graphRefresh = 0;
-    double lastSentValues[N * kNuEqualizerParametersPerBand];
+    // The host parameters of the bands, with the values last sent to the host.
+    NuBandAutomationAdapter automationAdapter;
 };

@@ -141,31 +141,39 @@ int32_t NuAudioPlugin::GetVisibleParameterCount() {
 
 void NuAudioPlugin::OnParametersChanged() {}
 
-void NuAudioPlugin::SetParameter(int32_t index, double value) {
-    uint32_t local = 0;
-    if (AutomationAdapter* adapter = FindAdapter(index, local))
-        adapter->SetValue(local, value, false);
+void NuAudioPlugin::SetParameter(int32_t index, double value, bool silent) {
+    NuGuardBoundary("NuAudioPlugin::SetParameter", [&]() {
+        uint32_t local = 0;
+        if (AutomationAdapter* adapter = FindAdapter(index, local))
+            adapter->SetValue(local, value, silent);
+    });
 }
 
-void NuAudioPlugin::SetParameterIfChanged(int32_t index, double value) {
-    uint32_t local = 0;
-    if (AutomationAdapter* adapter = FindAdapter(index, local)) {
-        const double difference = adapter->GetValue(local) - value;
-        if (difference > 1e-7 || difference < -1e-7)
-            adapter->SetValue(local, value, false);
-    }
+void NuAudioPlugin::SetParameterIfChanged(int32_t index, double value, bool silent) {
+    NuGuardBoundary("NuAudioPlugin::SetParameterIfChanged", [&]() {
+        uint32_t local = 0;
+        if (AutomationAdapter* adapter = FindAdapter(index, local)) {
+            const double difference = adapter->GetValue(local) - value;
+            if (difference > 1e-7 || difference < -1e-7)
+                adapter->SetValue(local, value, silent);
+        }
+    });
 }
 
 double NuAudioPlugin::GetParameter(int32_t index) {
-    uint32_t local = 0;
-    AutomationAdapter* adapter = FindAdapter(index, local);
-    return adapter != nullptr ? adapter->GetValue(local) : 0.0;
+    return NuGuardBoundary("NuAudioPlugin::GetParameter", 0.0, [&]() {
+        uint32_t local = 0;
+        AutomationAdapter* adapter = FindAdapter(index, local);
+        return adapter != nullptr ? adapter->GetValue(local) : 0.0;
+    });
 }
 
 NuString NuAudioPlugin::GetParameterName(int32_t index) {
-    uint32_t local = 0;
-    AutomationAdapter* adapter = FindAdapter(index, local);
-    return adapter != nullptr ? adapter->GetParameterName(local) : NuString();
+    return NuGuardBoundary("NuAudioPlugin::GetParameterName", NuString(), [&]() {
+        uint32_t local = 0;
+        AutomationAdapter* adapter = FindAdapter(index, local);
+        return adapter != nullptr ? adapter->GetParameterName(local) : NuString();
+    });
 }
 
 NuString NuAudioPlugin::GetParameterID(int32_t index) {
@@ -178,27 +186,35 @@ NuString NuAudioPlugin::GetParameterText(int32_t index) {
 }
 
 NuString NuAudioPlugin::GetParameterValueName(int32_t index) {
-    uint32_t local = 0;
-    AutomationAdapter* adapter = FindAdapter(index, local);
-    return adapter != nullptr ? adapter->GetValueName(local) : NuString();
+    return NuGuardBoundary("NuAudioPlugin::GetParameterValueName", NuString(), [&]() {
+        uint32_t local = 0;
+        AutomationAdapter* adapter = FindAdapter(index, local);
+        return adapter != nullptr ? adapter->GetValueName(local) : NuString();
+    });
 }
 
 NuString NuAudioPlugin::GetParameterValueNameFrom01(int32_t index, double value) {
-    uint32_t local = 0;
-    AutomationAdapter* adapter = FindAdapter(index, local);
-    return adapter != nullptr ? adapter->GetValueNameFrom01(local, value) : NuString();
+    return NuGuardBoundary("NuAudioPlugin::GetParameterValueNameFrom01", NuString(), [&]() {
+        uint32_t local = 0;
+        AutomationAdapter* adapter = FindAdapter(index, local);
+        return adapter != nullptr ? adapter->GetValueNameFrom01(local, value) : NuString();
+    });
 }
 
 double NuAudioPlugin::ParseParameterValueName(int32_t index, const NuString& text) {
-    uint32_t local = 0;
-    AutomationAdapter* adapter = FindAdapter(index, local);
-    return adapter != nullptr ? adapter->ParseValueName(local, text) : 0.0;
+    return NuGuardBoundary("NuAudioPlugin::ParseParameterValueName", 0.0, [&]() {
+        uint32_t local = 0;
+        AutomationAdapter* adapter = FindAdapter(index, local);
+        return adapter != nullptr ? adapter->ParseValueName(local, text) : 0.0;
+    });
 }
 
 NuString NuAudioPlugin::GetParameterUnitsName(int32_t index) {
-    uint32_t local = 0;
-    AutomationAdapter* adapter = FindAdapter(index, local);
-    return adapter != nullptr ? adapter->GetUnitsName(local) : NuString();
+    return NuGuardBoundary("NuAudioPlugin::GetParameterUnitsName", NuString(), [&]() {
+        uint32_t local = 0;
+        AutomationAdapter* adapter = FindAdapter(index, local);
+        return adapter != nullptr ? adapter->GetUnitsName(local) : NuString();
+    });
 }
 
 bool NuAudioPlugin::IsParameterQueryTrue(int32_t index) {
@@ -211,15 +227,19 @@ void NuAudioPlugin::ParameterNoOperation(int32_t index) {
 }
 
 int32_t NuAudioPlugin::GetParameterType(int32_t index) {
-    uint32_t local = 0;
-    AutomationAdapter* adapter = FindAdapter(index, local);
-    return adapter != nullptr ? adapter->GetType(local) : 1;
+    return NuGuardBoundary("NuAudioPlugin::GetParameterType", int32_t{0}, [&]() {
+        uint32_t local = 0;
+        AutomationAdapter* adapter = FindAdapter(index, local);
+        return adapter != nullptr ? adapter->GetType(local) : 1;
+    });
 }
 
 double NuAudioPlugin::GetParameterDefaultValue(int32_t index) {
-    uint32_t local = 0;
-    AutomationAdapter* adapter = FindAdapter(index, local);
-    return adapter != nullptr ? adapter->GetDefaultValue(local) : 0.5;
+    return NuGuardBoundary("NuAudioPlugin::GetParameterDefaultValue", 0.0, [&]() {
+        uint32_t local = 0;
+        AutomationAdapter* adapter = FindAdapter(index, local);
+        return adapter != nullptr ? adapter->GetDefaultValue(local) : 0.5;
+    });
 }
 
 void NuAudioPlugin::AutomationAdapter::SetValueIfChanged(uint32_t index, double value, bool silent) {

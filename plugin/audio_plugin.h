@@ -84,8 +84,9 @@ public:
     virtual int32_t GetVisibleParameterCount();
     // Runs after interpolated values were applied; nothing here.
     virtual void OnParametersChanged();
-    virtual void SetParameter(int32_t index, double value);
-    virtual void SetParameterIfChanged(int32_t index, double value);
+    // Hosts set with silent false; silent changes the value and tells nobody.
+    virtual void SetParameter(int32_t index, double value, bool silent = false);
+    virtual void SetParameterIfChanged(int32_t index, double value, bool silent = false);
     virtual double GetParameter(int32_t index);
     virtual NuString GetParameterName(int32_t index);
     virtual NuString GetParameterID(int32_t index);

@@ -4,6 +4,8 @@
 
 #include "core/exception.h"
 #include "core/scoped_lock.h"
+#include "plugin/parameters/parameter_base.h"
+#include "plugin/parameters/parameter_storage.h"
 
 namespace {
 
@@ -175,12 +177,14 @@ void NuPlugin::Store(NuStoreContext& context) {
     (void)context;
 }
 
-void NuPlugin::StoreParameterGroup(NuStoreContext& context) {
-    (void)context;
+void NuPlugin::StoreParameterGroup(int32_t first, NuXMLItem* element) {
+    (void)first;
+    (void)element;
 }
 
-void NuPlugin::RestoreParameterGroup(NuStoreContext& context) {
-    (void)context;
+void NuPlugin::RestoreParameterGroup(int32_t first, NuXMLItem* element) {
+    (void)first;
+    (void)element;
 }
 
 void NuPlugin::SecondEmptyOperation() {}
@@ -212,8 +216,9 @@ int64_t NuPlugin::AnswerMinusOne(NuPluginCallArguments* arguments) {
 }
 
 void NuPlugin::RandomizeParameter(int32_t index, double amount) {
-    (void)index;
-    (void)amount;
+    if (index < 0 || index >= information_.parameters.GetCount())
+        return;
+    ParameterBase::SetNormalizedValue(information_.parameters[index], amount, false);
 }
 
 int64_t NuPlugin::CallHost(int64_t operation, NuPluginCallArguments* arguments) {
@@ -235,6 +240,24 @@ void NuPlugin::CheckPendingReset() {
 // --- NuAudioEffectPlugin
 
 NuAudioEffectPlugin::~NuAudioEffectPlugin() = default;
+
+bool NuAudioEffectPlugin::SaveToNode(NuXMLItem* node) {
+    return node != nullptr ? NuParameterStorage::SaveToNode(*this, *node) : false;
+}
+
+bool NuAudioEffectPlugin::LoadFromNode(NuXMLItem* node) {
+    return node != nullptr ? NuParameterStorage::LoadFromNode(*this, *node) : false;
+}
+
+void NuAudioEffectPlugin::StoreParameterGroup(int32_t first, NuXMLItem* element) {
+    if (element != nullptr)
+        NuParameterStorage::StoreParameterGroup(*this, first, *element);
+}
+
+void NuAudioEffectPlugin::RestoreParameterGroup(int32_t first, NuXMLItem* element) {
+    if (element != nullptr)
+        NuParameterStorage::RestoreParameterGroup(*this, first, *element);
+}
 
 int64_t NuAudioEffectPlugin::Dispatch(int64_t operation, NuPluginCallArguments* arguments) {
     switch (operation) {

@@ -116,8 +116,9 @@ public:
     virtual bool SaveToNode(NuXMLItem* node);
     virtual bool LoadFromNode(NuXMLItem* node);
     virtual void Store(NuStoreContext& context);
-    virtual void StoreParameterGroup(NuStoreContext& context);
-    virtual void RestoreParameterGroup(NuStoreContext& context);
+    // From definition first up to the next group definition.
+    virtual void StoreParameterGroup(int32_t first, NuXMLItem* element);
+    virtual void RestoreParameterGroup(int32_t first, NuXMLItem* element);
     virtual void SecondEmptyOperation();
     virtual void ThirdEmptyOperation();
     virtual int32_t Query(int64_t value);
@@ -156,6 +157,13 @@ public:
     ~NuAudioEffectPlugin() override;
 
     int64_t Dispatch(int64_t operation, NuPluginCallArguments* arguments) override;
+
+    // The definition table as attributes of the element, then Store;
+    // both answer false.
+    bool SaveToNode(NuXMLItem* node) override;
+    bool LoadFromNode(NuXMLItem* node) override;
+    void StoreParameterGroup(int32_t first, NuXMLItem* element) override;
+    void RestoreParameterGroup(int32_t first, NuXMLItem* element) override;
 
     virtual int32_t InitProcessing(int32_t channelCount, double sampleRate);
     virtual void EmptyEffectOperation();

@@ -11,13 +11,13 @@ namespace {
 
 template <int N, int L>
 struct BandRig {
+    // The equalizer owns its adapter, so it outlives the plug-in's list.
+    NuBandTestEqualizer<N, L> equalizer;
     NuAudioPlugin host;
     RecordingHostAdapter recorder;
-    NuBandTestEqualizer<N, L> equalizer;
-    NuBandAutomationAdapter* adapter;
+    NuBandAutomationAdapter* adapter = &equalizer.automationAdapter;
 
     explicit BandRig(uint32_t order = 0) {
-        adapter = new NuBandAutomationAdapter(equalizer);
         adapter->owner = &host;
         adapter->order = order;
         host.SetHostAdapter(&recorder);
@@ -25,10 +25,6 @@ struct BandRig {
     void Register() {
         host.AddAutomationAdapter(adapter);
         host.UpdateParameterIndices();
-    }
-    ~BandRig() {
-        if (host.GetAutomationAdapterCount() == 0)
-            delete adapter;
     }
 };
 

@@ -8,18 +8,13 @@
 // An equalizer band set wired to the band adapter, counting its rebuilds
 // and refreshes.
 template <int N, int L>
-class NuBandTestEqualizer : public NuEqualizerBase<N, L, 0, 0, NuAudioFilters::Filter<double>, FilterType::FilterType>,
-                            public NuBandAutomationHost {
+class NuBandTestEqualizer : public NuEqualizerBase<N, L, 0, 0, NuAudioFilters::Filter<double>, FilterType::FilterType> {
 public:
     using Base = NuEqualizerBase<N, L, 0, 0, NuAudioFilters::Filter<double>, FilterType::FilterType>;
 
-    int32_t GetBandCount() override { return N; }
-    BandPoint& GetBand(int32_t band) override { return this->bands[band]; }
-    double GetQMax() override { return Base::kQMax; }
-    bool IsLinearPhase() override { return Base::kLinearPhase; }
     void RecomputeFilters() override { ++recomputes; }
     void RefreshBandControls() override { ++refreshes; }
-    void OnBandEdited(int32_t band) override { edited.push_back(band); }
+    void OnBandChanged(int32_t band) override { edited.push_back(band); }
     void InvalidateGraph() override { ++invalidations; }
 
     int32_t recomputes = 0;

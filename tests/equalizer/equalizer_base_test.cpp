@@ -92,3 +92,28 @@ TEST(EqualizerBaseTest, PointListClampsToItsRanges) {
     EXPECT_DOUBLE_EQ(eq->bands[1].frequency, std::log10(20.0));
     EXPECT_EQ(eq->bands[2].gain, -24.0);
 }
+
+// The band set carries its own host adapter; a host change reaches the
+// processor's rebuild, and a silent one does not.
+TEST(EqualizerBaseTest, OwnAdapterDrivesTheProcessorRebuild) {
+    auto eq = std::make_unique<NuEqualizerFullMinimum>();
+    eq->sampleRate = 48000;
+    NuBandAutomationAdapter& adapter = eq->automationAdapter;
+    EXPECT_EQ(adapter.count, 70u);
+    EXPECT_FALSE(adapter.owned);
+    EXPECT_EQ(adapter.GetLastSent(69), -1.0);
+
+    eq->RecomputeFilters();
+    const int32_t before = eq->sectionCount;
+    // Band 3 on: one more band designs its sections.
+    adapter.SetValue(3 * 7, 1.0, true);
+    EXPECT_EQ(eq->sectionCount, before);
+    adapter.SetValue(3 * 7, 1.0, false);
+    EXPECT_GT(eq->sectionCount, before);
+    EXPECT_EQ(eq->bands[3].enabled, 1);
+
+    auto reduced = std::make_unique<NuEqualizerReducedLinear>();
+    EXPECT_EQ(reduced->automationAdapter.count, 42u);
+    EXPECT_EQ(reduced->GetQMax(), 10.0);
+    EXPECT_TRUE(reduced->IsLinearPhase());
+}
