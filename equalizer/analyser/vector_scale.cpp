@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/vector_kernels.h"
 #include "primitives/dispatch/catalogue.h"
 
 void NuApplyGainRamp(float* destination, const float* source, int32_t n, float gain, float step) noexcept {
@@ -23,12 +24,11 @@ void NuApplyGainRamp(float* destination, const float* source, int32_t n, float g
     }
 }
 
+// The audio kernels do these element by element with the same arithmetic.
 void NuVectorScaleCopy(float* destination, const float* source, int32_t n, float c) noexcept {
-    for (int32_t i = 0; i < n; ++i)
-        destination[i] = source[i] * c;
+    NuKernelMultiplyConstTo(destination, source, n, c);
 }
 
 void NuVectorAddScaled(float* destination, const float* source, int32_t n, float c) noexcept {
-    for (int32_t i = 0; i < n; ++i)
-        destination[i] += source[i] * c;
+    NuKernelMultiplyAddConst(destination, source, n, c);
 }
