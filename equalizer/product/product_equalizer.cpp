@@ -1,0 +1,97 @@
+#include "equalizer/product/product_equalizer.h"
+
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+
+template <typename P, int N, int L, int Z>
+NuEqualizerProcessorPlugin<P, N, L, Z>::NuEqualizerProcessorPlugin(P& product) : product_(product) {}
+
+template <typename P, int N, int L, int Z>
+NuEqualizerProcessorPlugin<P, N, L, Z>::~NuEqualizerProcessorPlugin() = default;
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::NotifyPresetIndex(int32_t index) {
+    NuPluginCallArguments arguments;
+    arguments.slots[0].SetValue(index);
+    product_.CallHost(3, &arguments);
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::RefreshBandControls() {
+    if (NuProductEditor* editor = product_.GetEditor())
+        for (int32_t band = 0; band < N; ++band)
+            editor->RefreshBandControls(band);
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::OnBandChanged(int32_t band) {
+    if (NuProductEditor* editor = product_.GetEditor())
+        if (band >= 0 && band < N)
+            editor->RefreshBandControls(band);
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::InvalidateGraph() {
+    if (NuProductEditor* editor = product_.GetEditor())
+        editor->InvalidateEditor();
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::OnBandsChanged() {
+    product_.CallHost(1, nullptr);
+    Processor::PrepareFilters();
+}
+
+template <typename P, int N, int L, int Z>
+int32_t NuEqualizerProcessorPlugin<P, N, L, Z>::GetLatency() const {
+    if constexpr (L != 0)
+        return this->fftSize;
+    else
+        return 0;
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
+    this->lockPointer = &product_.GetProductMutex();
+    this->sampleRate = product_.GetSampleRate();
+    this->depth = product_.GetDryWet();
+    // No band value is sent back to the host after a reset.
+    this->automationAdapter.ResetLastSent();
+    if constexpr (L != 0) {
+        const int32_t newMode = product_.GetModeValue();
+        this->modeChanged = this->mode != newMode ? 1 : 0;
+        this->mode = newMode;
+    }
+    OnBandsChanged();
+    const int32_t channels = product_.GetChannelCount();
+    const int32_t ready = this->GetInitializedChannelCount();
+    for (int32_t c = 0; c < channels && c < ready; ++c)
+        Processor::Reset(this->GetChannelState(c));
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, float** outputs, int32_t n,
+                                                             int32_t channels) {
+    if (n <= 0)
+        return;
+    for (int32_t c = 0; c < channels; ++c)
+        Processor::ProcessChannel(c, inputs[c], outputs[c], n);
+    if (gainIndex >= 0) {
+        gain.current = product_.GetInformation().parameters[gainIndex].value;
+        double scale = 1.0;
+        NuApplyGainParameter(product_, gain, outputs, n, scale);
+    }
+    if (saturationIndex >= 0) {
+        const double v = product_.EffectiveValue(kProductParameterSoftSaturation);
+        if (v - 1e-20 > 0.0) {
+            shaper.wet = v;
+            shaper.dry = 1.0 - v;
+            for (int32_t c = 0; c < channels; ++c)
+                ApplySoftSaturation(outputs[c], n);
+        }
+    }
+}
+
+template class NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>;
+template class NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 1, 0>;
+template class NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 0, 0>;
+template class NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 0, 0>;

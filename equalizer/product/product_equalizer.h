@@ -1,0 +1,107 @@
+#pragma once
+// The product's equalizer, whatever the edition: one interface over the
+// four processors (10 or 6 bands, linear or minimum phase), with the output
+// stage (gain and soft saturation) that follows the bands.
+
+#include <cstdint>
+
+#include "core/lock.h"
+#include "equalizer/band_automation_adapter.h"
+#include "equalizer/band_point.h"
+#include "equalizer/equalizer_processor.h"
+#include "equalizer/product/gain_ramp.h"
+#include "equalizer/product/wave_shaper.h"
+#include "equalizer/pull_point_list.h"
+
+class NuPlugin;
+
+class NuProductEqualizer {
+public:
+    virtual ~NuProductEqualizer() = default;
+
+    // ---- The band set ----
+    virtual NuBandAutomationHost& GetBandHost() = 0;
+    virtual NuPullPointList<BandPoint>& GetBands() = 0;
+    virtual int32_t GetBandCount() const = 0;
+    virtual double GetQMax() const = 0;
+    virtual bool IsLinearPhase() const = 0;
+    // Refills the list with N default bands (always with force).
+    virtual void ResetBands(bool force) = 0;
+    // The editor's controls of one band, when an editor exists.
+    virtual void OnBandChanged(int32_t band) = 0;
+    virtual NuBandAutomationAdapter& GetAutomationAdapter() = 0;
+    // The band sections run (off while a long-term analysis runs).
+    virtual bool GetBandsActive() const = 0;
+    virtual void SetBandsActive(bool on) = 0;
+    // Rebuilds the filters from the bands (host notification first).
+    virtual void OnBandsChanged() = 0;
+
+    // ---- Processing ----
+    virtual int32_t GetMode() const = 0;
+    virtual double GetSampleRate() const = 0;
+    // Sections of list 1 currently running.
+    virtual int32_t GetSectionCount() const = 0;
+    // 32768 in the linear-phase editions, 0 in the minimum-phase ones.
+    virtual int32_t GetLatency() const = 0;
+    virtual void InitChannels(int32_t channels) = 0;
+    // Re-prepares the equalizer from the product's parameters and bands.
+    virtual void ResetProcessors() = 0;
+    // Every channel through the bands, then the output gain and the soft
+    // saturation. inputs and outputs are distinct buffers of n samples.
+    virtual void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) = 0;
+
+    // The soft saturation of one channel in place.
+    void ApplySoftSaturation(float* samples, int32_t n) const noexcept { shaper.ApplyInPlace(samples, n); }
+
+    // Output stage: the shaper, the gain parameter with the value last
+    // applied, and the definition indices of "Gain" and "Soft saturation"
+    // (-1: no such stage).
+    NuWaveShaper shaper;
+    NuGainParameter gain;
+    int32_t gainIndex = -1;
+    int32_t saturationIndex = -1;
+};
+
+// The binding of one processor to its product P: reads P's parameters,
+// tells P's host about band changes, forwards band refreshes to P's editor.
+// P provides: GetDryWet(), GetModeValue(), GetProductMutex(), GetSampleRate(),
+// GetChannelCount(), the NuPlugin base, GetEditor().
+template <typename P, int N, int L, int Z>
+class NuEqualizerProcessorPlugin final : public NuEqualizerProcessor<N, L, Z>, public NuProductEqualizer {
+public:
+    using Processor = NuEqualizerProcessor<N, L, Z>;
+
+    explicit NuEqualizerProcessorPlugin(P& product);
+    ~NuEqualizerProcessorPlugin() override;
+
+    // Product-to-host operation 3 with the preset index.
+    void NotifyPresetIndex(int32_t index);
+
+    // NuBandAutomationHost
+    void RecomputeFilters() override { OnBandsChanged(); }
+    void RefreshBandControls() override;
+    void OnBandChanged(int32_t band) override;
+    void InvalidateGraph() override;
+
+    // NuProductEqualizer
+    NuBandAutomationHost& GetBandHost() override { return *this; }
+    NuPullPointList<BandPoint>& GetBands() override { return this->bands; }
+    int32_t GetBandCount() const override { return N; }
+    double GetQMax() const override { return Processor::kQMax; }
+    bool IsLinearPhase() const override { return L != 0; }
+    void ResetBands(bool force) override { Processor::ResetBands(force); }
+    NuBandAutomationAdapter& GetAutomationAdapter() override { return this->automationAdapter; }
+    bool GetBandsActive() const override { return this->bandsActive != 0; }
+    void SetBandsActive(bool on) override { this->bandsActive = on ? 1 : 0; }
+    void OnBandsChanged() override;
+    int32_t GetMode() const override { return this->mode; }
+    double GetSampleRate() const override { return this->sampleRate; }
+    int32_t GetSectionCount() const override { return this->sectionCount; }
+    int32_t GetLatency() const override;
+    void InitChannels(int32_t channels) override { Processor::InitChannels(channels); }
+    void ResetProcessors() override;
+    void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) override;
+
+private:
+    P& product_;
+};

@@ -1,0 +1,103 @@
+// The product's audio path: the equalizer with its output stage, the
+// display delay and the analysers' feeds, and the operations next to it.
+
+#include <cstring>
+
+#include "core/exception.h"
+#include "core/scoped_lock.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+
+void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inputs, float** outputs,
+                                        int32_t sampleCount) {
+    (void)record;
+    if (sampleCount <= 0 || outputs == nullptr)
+        return;
+    audioThread.store(NuCurrentThreadId(), std::memory_order_release);
+    if (SilenceIfDisabled(inputs, outputs, sampleCount))
+        return;
+    NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+    const int32_t channels = channelCount;
+    bool complete = inputs != nullptr && channels > 0;
+    for (int32_t c = 0; complete && c < channels; ++c)
+        complete = inputs[c] != nullptr && outputs[c] != nullptr;
+    if (!complete) {
+        // Without a set-up or with missing channels there is nothing to
+        // process: what output there is stays silent.
+        const int32_t count = channels > 0 ? channels : GetInformation().outputChannelCount;
+        for (int32_t c = 0; c < count && c < kChannels; ++c)
+            if (outputs[c] != nullptr)
+                std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(sampleCount));
+        return;
+    }
+
+    equalizer->ProcessChannels(inputs, outputs, sampleCount, channels);
+
+    // The stages that buffer take the block in pieces, so that nothing
+    // they hold grows past what InitProcessing reserved.
+    for (int32_t offset = 0; offset < sampleCount; offset += kProcessPiece) {
+        const int32_t n = sampleCount - offset < kProcessPiece ? sampleCount - offset : kProcessPiece;
+        for (int32_t c = 0; c < channels; ++c) {
+            pieceInputs_[c] = inputs[c] + offset;
+            pieceOutputs_[c] = outputs[c] + offset;
+        }
+        ProcessDelayAndFeeds(pieceInputs_, pieceOutputs_, n);
+    }
+}
+
+void TonalignAudioEffectPlugin::ProcessDelayAndFeeds(float** inputs, float** outputs, int32_t n) {
+    const int32_t channels = channelCount;
+    // The input is delayed by the latency so that the input analyser is in
+    // step with the processed output; a running analysis takes it undelayed.
+    if (edition_.linearPhase && longTermRunning == 0 && channels >= 1) {
+        for (int32_t c = 0; c < channels; ++c) {
+            displayDelay[c].Push(inputs[c], n);
+            displayDelay[c].Pop(inputs[c], n);
+        }
+    }
+    if (blockAnalysis != 0 || analyser.settings.enableWhenHidden || longTermRunning != 0) {
+        FeedInputAnalyzer(analyser, inputs, n, channels);
+        if (longTermRunning != 0)
+            FeedOutputAnalyzers(analyser, inputs, n, channels, accumulator);
+        FeedOutputAnalyzers(analyser, outputs, n, channels, realTimeCurve);
+    }
+}
+
+void TonalignAudioEffectPlugin::Reset() {
+    if (!(sampleRate > 0.0))
+        return;
+    NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+    equalizer->ResetProcessors();
+    if (!edition_.linearPhase)
+        return;
+    const int32_t latency = GetLatency();
+    if (latency == storedLatency)
+        return;
+    storedLatency = latency;
+    for (NuArrayQueue<float>& queue : displayDelay) {
+        queue.Clear();
+        queue.PushZeros(latency);
+    }
+}
+
+int32_t TonalignAudioEffectPlugin::GetLatency() {
+    return equalizer->GetLatency();
+}
+
+int32_t TonalignAudioEffectPlugin::GetTailSize() {
+    return (equalizer->GetSectionCount() + 1) * 1024;
+}
+
+void TonalignAudioEffectPlugin::ProcessUpdate() {
+    NuGuardBoundary("TonalignAudioEffectPlugin::ProcessUpdate", [this] {
+        RunPendingAnalysisUpdate();
+        if (editor != nullptr)
+            editor->InvalidateAnalyzerGraph();
+    });
+}
+
+void TonalignAudioEffectPlugin::OnEditorDestroyed(void* destroyed) {
+    (void)destroyed;
+    NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+    editor = nullptr;
+    analyser.graphEditor = nullptr;
+}

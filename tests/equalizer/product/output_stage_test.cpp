@@ -1,0 +1,172 @@
+// The output stage on its own: the gain ramp of a gain parameter and the
+// soft-saturation shaper.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "equalizer/product/gain_ramp.h"
+#include "equalizer/product/wave_shaper.h"
+#include "plugin/product_protocol.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+uint32_t Bits(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+float FromBits(uint32_t b) {
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+class NuBarePlugin : public NuAudioEffectPlugin {};
+
+TEST(GainRampTest, ComputesStartAndIncrementByScaleKind) {
+    NuBarePlugin plugin;
+    struct Case {
+        NuGainParameter::Scale scale;
+        double previous, current, factor;
+        int32_t n;
+        bool changed;
+        double start, increment;
+    };
+    const Case cases[] = {
+        {NuGainParameter::kDecibels, 0.0, 0.0, 1.0, 256, false, 1.0, 0.0},
+        {NuGainParameter::kDecibels, 0.0, -6.0206, 1.0, 256, true, 1.0, (std::pow(10.0, -6.0206 * 0.05) - 1.0) / 256},
+        {NuGainParameter::kDecibels, 6.0, 6.0, 1.0, 64, false, std::pow(10.0, 0.3), 0.0},
+        {NuGainParameter::kDecibels, 0.0, 6.0, 2.0, 100, true, 2.0, (2.0 * std::pow(10.0, 0.3) - 2.0) / 100},
+        {NuGainParameter::kLinear, 0.5, 1.5, 1.0, 10, true, 0.5, 0.1},
+        {NuGainParameter::kSquared, 0.5, 1.0, 1.0, 4, true, 0.25, 0.1875},
+        {NuGainParameter::kSquared, 3.0, 3.0, 0.5, 4, false, 4.5, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        NuGainParameter p;
+        p.scale = c.scale;
+        p.previous = c.previous;
+        p.current = c.current;
+        double start = -1, increment = -1, factor = c.factor;
+        EXPECT_EQ(NuComputeGainRamp(plugin, p, c.n, start, increment, factor), c.changed);
+        EXPECT_NEAR(start, c.start, 1e-12);
+        EXPECT_NEAR(increment, c.increment, 1e-12);
+        EXPECT_EQ(p.previous, c.current);
+    }
+}
+
+TEST(GainRampTest, RampsOneBlockThenHoldsAndLeavesUnityUntouched) {
+    NuBarePlugin plugin;
+    plugin.GetInformation().outputChannelCount = 2;
+    NuGainParameter p;
+    const int32_t n = 256;
+    // A signalling NaN shows any multiplication: it comes back quiet.
+    const float marker = FromBits(0x7F800001u);
+    std::vector<float> left(n, 0.5f), right(n, -0.25f);
+    left[7] = marker;
+    float* channels[2] = {left.data(), right.data()};
+    double scale = 1.0;
+    NuApplyGainParameter(plugin, p, channels, n, scale);
+    EXPECT_EQ(Bits(left[7]), 0x7F800001u);
+    EXPECT_EQ(left[0], 0.5f);
+    EXPECT_EQ(right[n - 1], -0.25f);
+
+    // 0 -> +6 dB between two blocks: the next block ramps, the one after holds.
+    std::fill(left.begin(), left.end(), 1.0f);
+    std::fill(right.begin(), right.end(), 1.0f);
+    p.current = 6.0;
+    NuApplyGainParameter(plugin, p, channels, n, scale);
+    const double target = std::pow(10.0, 0.3);
+    EXPECT_FLOAT_EQ(left[0], 1.0f);
+    const float step = static_cast<float>((target - 1.0) / n);
+    float gain = 1.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(left[static_cast<size_t>(i)], gain, 1e-5f) << i;
+        ASSERT_EQ(left[static_cast<size_t>(i)], right[static_cast<size_t>(i)]);
+        gain += step;
+    }
+    EXPECT_NEAR(left[n - 1], 1.9952623 - (target - 1.0) / n, 1e-5);
+    std::fill(left.begin(), left.end(), 1.0f);
+    NuApplyGainParameter(plugin, p, channels, n, scale);
+    for (float v : left)
+        ASSERT_EQ(v, static_cast<float>(target));
+    EXPECT_NEAR(left[0], 1.9952623, 1e-6);
+
+    // No output channels, or no samples: nothing.
+    p.current = 12.0;
+    std::fill(left.begin(), left.end(), 1.0f);
+    NuApplyGainParameter(plugin, p, channels, 0, scale);
+    EXPECT_EQ(p.previous, 6.0);
+    plugin.GetInformation().outputChannelCount = 0;
+    p.previous = p.current;
+    NuApplyGainParameter(plugin, p, channels, n, scale);
+    EXPECT_EQ(left[0], 1.0f);
+}
+
+TEST(WaveShaperTest, ConfigureSetsTheCurveAndItsNormaliser) {
+    struct Case {
+        int32_t shape;
+        double threshold, k1, k2, gain;
+    };
+    const Case cases[] = {
+        {0, 0.0, kPi / 2, 2 / kPi, kPi / 2},
+        {0, 0.5, kPi, 1 / kPi, 1.0 / (std::sin(kPi * 0.5) / kPi + 0.5)},
+        {4, 0.0, kPi, 1 / kPi, kPi / std::tanh(kPi)},
+        {6, 0.0, 2 * kPi, 1 / (2 * kPi), 2 * kPi / std::atan(2 * kPi)},
+        {6, 0.25, 2 * kPi / 0.75, 0.75 / (2 * kPi), 1.0 / (0.75 / (2 * kPi) * std::atan(2 * kPi) + 0.25)},
+        {0, 1.0, kPi / 2, 0.0, 1.0},
+        // Shapes no curve is given for return their input.
+        {1, 0.0, 1.0, 1.0, 1.0},
+        {3, 0.5, 2.0, 0.5, 1.0},
+        {5, 0.0, 1.0, 1.0, 1.0},
+        {7, 0.0, 1.0, 1.0, 1.0},
+        {-1, 0.0, 1.0, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        NuWaveShaper shaper;
+        shaper.Configure(c.shape, c.threshold);
+        EXPECT_EQ(shaper.threshold, c.threshold);
+        EXPECT_NEAR(shaper.k1, c.k1, 1e-12);
+        EXPECT_NEAR(shaper.k2, c.k2, 1e-12);
+        EXPECT_NEAR(shaper.gain, c.gain, 1e-12);
+        // Full scale maps to 1 whatever the curve.
+        EXPECT_NEAR(shaper.ShapeMagnitude(1.0 - 1e-12), 1.0, 1e-9);
+        if (c.shape != 0 && c.shape != 4 && c.shape != 6) {
+            EXPECT_NEAR(shaper.ShapeMagnitude(0.7), 0.7, 1e-12);
+        }
+    }
+}
+
+TEST(WaveShaperTest, SoftSaturationAtFullAmount) {
+    NuWaveShaper shaper;
+    shaper.Configure(0, 0.0);
+    shaper.evenAmount = 0.8;
+    shaper.wet = 1.0;
+    shaper.dry = 0.0;
+    for (float x : {0.0f, 0.1f, -0.1f, 0.5f, -0.5f, 0.99f, -0.99f, 1.0f, -1.0f, 1.5f, -1.5f, 4.0f, -3.0f}) {
+        const double a = std::fabs(static_cast<double>(x));
+        const double s = a < 1.0 ? std::sin(kPi / 2 * a) : 1.0;
+        const double y = x >= 0 ? s : -s;
+        const double expected = y + 0.8 * (y - x) * (y - x);
+        EXPECT_NEAR(shaper.Apply(x), expected, 1e-6) << x;
+    }
+    // Half wet mixes the dry sample back in.
+    shaper.wet = 0.5;
+    shaper.dry = 0.5;
+    const double y = std::sin(kPi / 2 * 0.5);
+    EXPECT_NEAR(shaper.Apply(0.5f), (y + 0.8 * (y - 0.5) * (y - 0.5)) * 0.5 + 0.25, 1e-6);
+    std::vector<float> block = {0.5f, -2.0f};
+    shaper.ApplyInPlace(block.data(), 2);
+    EXPECT_EQ(block[0], shaper.Apply(0.5f));
+    EXPECT_EQ(block[1], shaper.Apply(-2.0f));
+}
+
+}  // namespace
