@@ -1,0 +1,232 @@
+#include <cstdint>
+
+#include "core/exception.h"
+#include "core/locale.h"
+#include "core/scoped_lock.h"
+#include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
+#include "plugin/midi_processor.h"
+
+namespace {
+
+const char* const kChannelModeStorageNames[NuAudioPlugin::kChannelModeCount] = {
+    "Left + Right", "Left", "Right", "Mono", "Stereo", "Mono + Stereo", "Left + Right (neg)", "Surround"};
+
+constexpr int32_t kSurroundMode = 7;
+constexpr int32_t kSurroundChannels = 8;
+
+// Written when set, removed when 0; a missing attribute reads 0.
+void StoreFlag(NuXMLItem& element, bool saving, const char* name, int32_t& value) {
+    const NuString key(name);
+    if (saving) {
+        if (value != 0)
+            element.SetAttributeInteger(key, value);
+        else
+            element.RemoveAttribute(key);
+        return;
+    }
+    value = element.HasAttribute(key)
+                ? NuAudioEffectPluginToAudioPluginAdapter::ReadStateInteger(element.GetCachedAttribute())
+                : 0;
+}
+
+void StoreSwitch(NuXMLItem& element, bool saving, const char* name, bool& value) {
+    int32_t number = value ? 1 : 0;
+    StoreFlag(element, saving, name, number);
+    if (!saving)
+        value = number != 0;
+}
+
+}  // namespace
+
+NuString NuAudioEffectPluginToAudioPluginAdapter::GetChannelModeStorageName(int32_t mode) {
+    if (mode < 0 || mode >= kChannelModeCount)
+        mode = 0;
+    return NuString(kChannelModeStorageNames[mode]);
+}
+
+int32_t NuAudioEffectPluginToAudioPluginAdapter::FindChannelModeByStorageName(const NuString& name) {
+    for (int32_t mode = 0; mode < kChannelModeCount; ++mode)
+        if (NuGlobalLocale.CompareNoCase(name, 0, NuString(kChannelModeStorageNames[mode]), 0, 2147483647) == 0)
+            return mode;
+    return 0;
+}
+
+int32_t NuAudioEffectPluginToAudioPluginAdapter::ReadStateInteger(const NuString& text) {
+    // The locale's reading wraps beyond 64 bits; this one saturates.
+    const int32_t length = text.GetLength();
+    int32_t i = 0;
+    const bool negative = length > 0 && text.GetChar(0) == u'-';
+    if (negative)
+        ++i;
+    int64_t value = 0;
+    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+    for (; i < length; ++i) {
+        const char16_t c = text.GetChar(i);
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 + (c - u'0');
+        if (value >= limit) {
+            value = limit;
+            break;
+        }
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+int32_t NuAudioEffectPluginToAudioPluginAdapter::GetChannelCapacity() {
+    return IsSurroundEnabled() != 0 ? kSurroundChannels : 2;
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::Store(NuStoreContext& context) {
+    if (context.item == nullptr)
+        return;
+    NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::Store", [&]() {
+        NuXMLItem& element = *context.item;
+        const bool saving = context.IsSaving();
+        // Loading closes the multiparameter editors once they exist.
+
+        const NuString versionKey("Version");
+        if (saving)
+            element.SetAttributeInteger(versionKey, version_);
+        else
+            version_ = ReadStateInteger(element.GetAttribute(versionKey, NuString("328448")));
+
+        const NuString modeKey("ChannelMode");
+        if (saving)
+            element.SetAttribute(modeKey, GetChannelModeStorageName(requestedChannelMode_));
+        else if (element.HasAttribute(modeKey))
+            SetRequestedChannelMode(FindChannelModeByStorageName(element.GetCachedAttribute()));
+
+        const NuString surroundKey("SurroundChannelsEnable");
+        if (requestedChannelMode_ == kSurroundMode) {
+            if (saving) {
+                NuString flags;
+                for (int32_t c = 0; c < kSurroundChannels; ++c)
+                    flags += NuString(GetRequestedSurroundChannel(c) ? "1" : "0");
+                element.SetAttribute(surroundKey, flags);
+            } else {
+                const NuString flags = element.GetAttribute(surroundKey, NuString());
+                const int32_t count = flags.GetLength() < kSurroundChannels ? flags.GetLength() : kSurroundChannels;
+                for (int32_t c = 0; c < count; ++c)
+                    SetRequestedSurroundChannel(c, flags.GetChar(c) != u'0');
+            }
+        }
+
+        if (!saving) {
+            const NuString olderKey("EnableSurroundProcessing");
+            if (element.HasAttribute(olderKey))
+                SetRequestedChannelMode(ReadStateInteger(element.GetCachedAttribute()) != 0 ? kSurroundMode : 0);
+            // Saving never changes the running mode; only a loaded surround
+            // state falls back on an instance without surround channels.
+            if (requestedChannelMode_ == kSurroundMode && GetChannelCapacity() <= 2)
+                SetRequestedChannelMode(0);
+        }
+
+        bool controllersOn = controllers_.GetControllersEnabled();
+        bool noteControllersOn = controllers_.GetNoteControllersEnabled();
+        StoreSwitch(element, saving, "ControllersEnabled", controllersOn);
+        StoreSwitch(element, saving, "NoteControllersEnabled", noteControllersOn);
+
+        NuXMLItem* controller = element.GetChild(NuString("PreviousNextPresetController"));
+        int32_t triggerOn = controllers_.GetTriggerEnabled() ? 1 : 0;
+        int32_t triggerController = controllers_.GetTriggerController();
+        int32_t triggerChannel = controllers_.GetTriggerChannel();
+        StoreFlag(*controller, saving, "Enabled", triggerOn);
+        StoreFlag(*controller, saving, "Controller", triggerController);
+        StoreFlag(*controller, saving, "Channel", triggerChannel);
+        if (!saving) {
+            controllers_.SetControllersEnabled(controllersOn);
+            controllers_.SetNoteControllersEnabled(noteControllersOn);
+            controllers_.SetTriggerEnabled(triggerOn != 0);
+            controllers_.SetTriggerController(triggerController);
+            controllers_.SetTriggerChannel(triggerChannel);
+        }
+
+        bool bypass = GetBypass();
+        StoreSwitch(element, saving, "Bypass", bypass);
+        if (!saving)
+            SetBypass(bypass);
+
+        const NuString lfoKey("MaxLFOBlockSize");
+        if (saving) {
+            if (maxLFOBlockSize_ != kAbsentMaxLFOBlockSize)
+                element.SetAttributeInteger(lfoKey, maxLFOBlockSize_);
+            else
+                element.RemoveAttribute(lfoKey);
+        } else {
+            int32_t samples = kAbsentMaxLFOBlockSize;
+            if (element.HasAttribute(lfoKey)) {
+                samples = ReadStateInteger(element.GetCachedAttribute());
+                // Zero-length sub-blocks would stall the audio thread.
+                if (samples <= 0)
+                    samples = kAbsentMaxLFOBlockSize;
+            }
+            SetMaxLFOBlockSize(samples);
+        }
+
+        StoreSettings(context);
+    });
+}
+
+bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& context) {
+    if (product_ == nullptr || context.item == nullptr)
+        return false;
+    const bool saving = context.IsSaving();
+    const bool completed = NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreSettings", false, [&]() {
+        NuScopedLock a(processingLock_, kNuWaitForever);
+        if (saving) {
+            product_->SaveToNode(context.item);
+            StoreStandardSettings(context);
+            return true;
+        }
+        NuScopedLock c(setUpLock_, kNuWaitForever);
+        NuScopedLock b(stateLock_, kNuWaitForever);
+        product_->LoadFromNode(context.item);
+        StoreStandardSettings(context);
+        // The next block starts from the loaded values, not a ramp to them.
+        interpolationResetPending_ = true;
+        InitProcessing();
+        return true;
+    });
+    if (completed && !saving) {
+        NuAudioPlugin::Store(context);
+        ActualiseAfterLoading();
+    }
+    return completed;
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(NuStoreContext& context) {
+    NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings", [&]() {
+        // Active presets join these with their own issue.
+        controllers_.StoreControllers(context);
+        if (fullEdition_)
+            NuMultiParameter::StoreList(context, multiParameters_, kMultiParameterCount);
+        const NuString key("CurrentPresetIndex");
+        NuXMLItem& element = *context.item;
+        if (context.IsSaving())
+            element.SetAttributeInteger(key, presetManager_.GetCurrentPresetIndex());
+        else if (element.HasAttribute(key))
+            presetManager_.SetCurrentPresetIndex(ReadStateInteger(element.GetCachedAttribute()));
+    });
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::OnBypassChange() {
+    if (NuAudioPluginAdapter* host = GetHostAdapter())
+        host->SendBypassAutomation(GetBypass());
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::OnPanic() {
+    NuScopedLock a(processingLock_, kNuWaitForever);
+    NuScopedLock c(setUpLock_, kNuWaitForever);
+    NuScopedLock b(stateLock_, kNuWaitForever);
+    InitProcessing();
+    interpolationResetPending_ = true;
+}
+
+bool NuAudioEffectPluginToAudioPluginAdapter::OnProductParameterChanged(uint32_t index) {
+    Adapter* adapter = parameterLists_.Find(index);
+    if (adapter == nullptr)
+        return false;
+    adapter->SendAllAutomation();
+    return true;
+}

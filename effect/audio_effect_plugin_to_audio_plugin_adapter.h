@@ -1,0 +1,323 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/array.h"
+#include "core/event.h"
+#include "core/event_target.h"
+#include "core/string.h"
+#include "editions/edition.h"
+#include "effect/adapter_meters.h"
+#include "io/xml_item.h"
+#include "midi/midi_controllers.h"
+#include "midi/multi_parameter.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/parameters/parameter_base.h"
+#include "plugin/product_protocol.h"
+#include "presets/preset_manager.h"
+
+class NuContentData;
+class NuControl;
+class ParameterBaseCustom;
+class NuAudioEffectPluginToAudioPluginAdapter;
+
+// Declared before the preset manager member below names it.
+template <>
+struct NuPresetOperations<NuAudioEffectPluginToAudioPluginAdapter>;
+
+// Makes a product reached through the numeric product interface an
+// NuAudioPlugin: owns the product host object (and through it the product),
+// carries each host block to the product with the meters and the preset
+// triggers around it, and turns the product's parameter descriptions into
+// host parameters. Locks, wherever several are taken: processing (A),
+// set-up / editor mutex (C), state (B, also the product's mutex). The audio
+// thread only ever tries A and C.
+class NuAudioEffectPluginToAudioPluginAdapter : public NuEventTarget, public NuAudioPlugin {
+public:
+    using Adapter = NuAudioPlugin::AutomationAdapter;
+    using PresetStepEvent = NuEvent<NuOnItemParams<int32_t>, NuHandlerNoAdditionals>;
+    using NotifyEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;
+
+    // One {product parameter index, adapter} pair of the parameter lists.
+    struct ParameterListEntry {
+        uint32_t index = 0;
+        Adapter* adapter = nullptr;
+    };
+    // List k holds the indices with index mod 8 = k, sorted ascending.
+    struct ParameterLists {
+        static constexpr int32_t kListCount = 8;
+        NuArray<ParameterListEntry> lists[kListCount];
+        int32_t count = 0;
+
+        void Clear() noexcept;
+        void Insert(uint32_t index, Adapter* adapter);
+        // Drops every pair of an adapter marked temporary.
+        void RemoveTemporary() noexcept;
+        // The adapter of a product parameter index; null when none.
+        Adapter* Find(uint32_t index) const noexcept;
+    };
+
+    struct EditorSize {
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+
+    static constexpr int32_t kVersion = 0x070A00;
+    static constexpr int32_t kDefaultMaxLFOBlockSize = 32;
+    static constexpr uint32_t kPresetTriggerOrder = 73;
+    static constexpr int32_t kMeterChannels = 8;
+    // In the third flags byte of a product parameter: the main output gain.
+    static constexpr uint8_t kOutputGainFlag = 0x02;
+
+    // Full editions carry the meters (and, from their own issues, the
+    // multiparameters and active presets); reduced editions do not.
+    explicit NuAudioEffectPluginToAudioPluginAdapter(const NuEdition& edition);
+    ~NuAudioEffectPluginToAudioPluginAdapter() override;
+
+    // Creates the product and builds the host parameters; failures end here
+    // silently and leave an instance without a product.
+    void Initialize(const NuString& productName, const NuString& makerName,
+                    NuPluginInterfaceFunction productInterface, const EditorSize& editorSize);
+
+    // --- The adapter's own operations.
+    virtual void CreateAutomationAdapters();
+    virtual void InitProcessing_LockedPart();
+    // Outside the locks; empty here.
+    virtual void InitProcessing_UnLockedPart();
+    virtual void InitProcessingGUI();
+    virtual bool UpdateMaxBufferSize();
+    // Output side of one product block: the output and product meters.
+    virtual void PrepareForProcessing(float** outputs, int32_t sampleCount);
+    // Saves (context saving) or loads the settings of the instance; true
+    // when the whole settings level completed. Failures end here silently.
+    virtual bool StoreSettings(NuStoreContext& context);
+    // Controllers, multiparameters, active presets, current preset index.
+    void StoreStandardSettings(NuStoreContext& context);
+    virtual bool GetPresetName(NuXMLItem& element, NuContentData& content, NuControl* window);
+    virtual bool SavePreset(NuXMLItem& element, int32_t presetCount, NuControl* owner, bool doNotAsk);
+    virtual bool LoadPreset(NuXMLItem& element, NuControl* owner);
+    // Active presets and the meters panel set these up; empty here.
+    virtual void InitProcessingActivePresets();
+    virtual void InitProcessingActivePresetsGUI();
+
+    // Input side of one product block: transport and input meters.
+    void PrepareForProcessingInput(float** inputs, int32_t sampleCount);
+
+    void ActualiseAfterLoading();
+    // Stops the editor-update work and empties the adapter list.
+    void ClearAutomationAdapters();
+
+    // Builds the adapters of the product's lists. On a rebuild only the
+    // dynamic lists get new adapters.
+    void CreateAutomationAdapter(NuAudioEffectPluginHost* host, NuAudioEffectPlugin* product,
+                                 ParameterLists& lists, NuParameterEditorMap** panelSlot,
+                                 const NuString& prefix);
+    // Wraps a record of the layer (kind 1 to 4) as a host parameter.
+    ParameterBaseCustom* CreateCustomParameter(NuPluginParameterDefinition* record, const NuString& group,
+                                               uint32_t order);
+    // The product changed its parameter set (product-to-host code 5).
+    void OnPluginParametersChanged();
+
+    // A preset step (-1 previous, +1 next): queued for the user-interface
+    // thread while the window system exists, else pending for the next block.
+    void RequestPresetStep(int32_t step);
+    void OnPresetStep(NuOnItemParams<int32_t>* params);
+
+    // Multiplies the product's output gain by *factor (in dB: + 20 log10);
+    // false without an output-gain parameter. Factors that are not finite
+    // numbers above 0 change nothing.
+    bool ApplyOutputGainCorrection(const double* factor);
+
+    // Runs the product's reset operation.
+    void Reset();
+
+    // --- Host state (adapter_state.cpp).
+    // Channel-mode names written into and read from a state.
+    static NuString GetChannelModeStorageName(int32_t mode);
+    // Mode of a stored name, case and accents ignored; 0 for any other.
+    static int32_t FindChannelModeByStorageName(const NuString& name);
+    // Decimal text read as far as its digits go, saturated to 32 bits.
+    static int32_t ReadStateInteger(const NuString& text);
+    // The channels one instance can process: 8 with surround enabled in the
+    // plug-in configuration, else 2.
+    int32_t GetChannelCapacity();
+
+    // Editor frame handlers: the bypass button changed; the panic button
+    // re-runs the processing set-up under all three locks.
+    void OnBypassChange();
+    void OnPanic();
+    // A product parameter changed in the parameter panel: its adapter
+    // sends all its values to the host. False when no adapter holds it.
+    bool OnProductParameterChanged(uint32_t index);
+
+    // --- NuAudioPlugin operations.
+    // The adapter level of the host state, then StoreSettings.
+    void Store(NuStoreContext& context) override;
+    int32_t GetProductInputChannels() override;
+    int32_t GetProductOutputChannels() override;
+    int32_t GetPathInputChannels() override;
+    int32_t GetPathOutputChannels() override;
+    int32_t GetInputBusCount() override;
+    void InvalidateEditor() override;
+    void InitProcessing() override;
+    int32_t GetProcessingLatency() override;
+    int32_t GetTailLength() override;
+    void Process(float** inputs, float** outputs, int32_t sampleCount) override;
+    void ProcessUpdate() override;
+    // The multiparameter switch check and the sub-block limits.
+    void BeginHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing) override;
+    // The meter commit.
+    void EndHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing) override;
+    // The preset triggers and a pending preset step.
+    void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t sampleCount) override;
+    void SetEditorOpen(bool open) override;
+    // The editor is about to go: the adapter forgets every pointer into it.
+    void BeforeEditorDestroyed(NuControl& editor) override;
+
+    // --- Access.
+    bool IsFullEdition() const noexcept { return fullEdition_; }
+    NuAudioEffectPluginHost* GetProductHost() const noexcept { return host_; }
+    NuAudioEffectPlugin* GetProduct() const noexcept { return product_; }
+    NuPresetManagerT<NuAudioEffectPluginToAudioPluginAdapter>& GetPresetManager() noexcept { return presetManager_; }
+    const ParameterLists& GetParameterLists() const noexcept { return parameterLists_; }
+    NuParameterEditorMap** GetPanelSlot() noexcept { return &panelSlot_; }
+    int32_t GetMaxBlockLength() const noexcept { return maxBlockLength_; }
+    int32_t GetMaxLFOBlockSize() const noexcept { return maxLFOBlockSize_; }
+    static constexpr int32_t kAbsentMaxLFOBlockSize = 256;
+    static constexpr int32_t kMaxLFOBlockSizeCeiling = 2048;
+    // Clamped to 1 .. 2048: the length reaches the audio thread.
+    void SetMaxLFOBlockSize(int32_t samples) noexcept {
+        maxLFOBlockSize_ = samples < 1 ? 1 : (samples > kMaxLFOBlockSizeCeiling ? kMaxLFOBlockSizeCeiling : samples);
+    }
+    bool IsRampRunning() const noexcept { return rampRunning_; }
+    int32_t GetVersion() const noexcept { return version_; }
+    bool GetControllersEnabled() const noexcept { return controllers_.GetControllersEnabled(); }
+    bool GetNoteControllersEnabled() const noexcept { return controllers_.GetNoteControllersEnabled(); }
+    void SetControllersEnabled(bool on) noexcept { controllers_.SetControllersEnabled(on); }
+    void SetNoteControllersEnabled(bool on) noexcept { controllers_.SetNoteControllersEnabled(on); }
+    // The MIDI controller and note-controller records (also the controller
+    // that steps through the presets).
+    NuMIDIControllers& GetMIDIControllers() noexcept { return controllers_; }
+    // Multiparameter 0 to 3; null in the reduced editions.
+    NuMultiParameter* GetMultiParameter(int32_t index) const noexcept {
+        return index >= 0 && index < kMultiParameterCount ? multiParameters_[index] : nullptr;
+    }
+
+    // MIDI input: the plug-in base's handling, then the controller records.
+    bool ProcessMIDIController(int32_t time, double position, uint8_t channel, uint8_t controller,
+                               double value) override;
+    void ProcessAftertouch(int32_t time, double position, uint8_t channel, uint8_t note, double value) override;
+    void ProcessPitchBend(int32_t time, double position, uint8_t channel, double value) override;
+    void ProcessNote(NuMIDINoteEvent& event) override;
+    bool GetEditorOpenCopy() const noexcept { return editorOpenCopy_; }
+    bool GetMidSide() const noexcept { return midSide_; }
+    bool HasProductMeter() const noexcept { return productMeter_; }
+    bool HasDynamicParameters() const noexcept { return dynamicParameters_; }
+    bool NeedsTransport() const noexcept { return transportNeeded_; }
+    const NuTransportInfo& GetTransportSnapshot() const noexcept { return transport_; }
+    const EditorSize& GetEditorSize() const noexcept { return editorSize_; }
+    // The kind of value control the editor makes, read at Initialize.
+    int32_t GetEditorModeSetting() const noexcept { return editorMode_; }
+    int32_t GetPendingPresetStep() const noexcept { return pendingPresetStep_.load(std::memory_order_acquire); }
+    NuPluginParameterDefinition& GetPresetTriggerPrevious() noexcept { return presetTriggerPrevious_; }
+    NuPluginParameterDefinition& GetPresetTriggerNext() noexcept { return presetTriggerNext_; }
+    PresetStepEvent& GetPresetStepEvent() noexcept { return presetStepEvent_; }
+    NotifyEvent& GetProcessingInitialisedEvent() noexcept { return processingInitialisedEvent_; }
+    // The record the product reports its per-channel meter values in.
+    const NuPluginBlockRecord& GetBlockRecord() const noexcept { return blockRecord_; }
+    NuPluginBlockRecord& GetBlockRecord() noexcept { return blockRecord_; }
+
+    // The meter group; null in the reduced editions.
+    enum MeterKind : int32_t { kInputMeter = 0, kSideChainMeter = 1, kOutputMeter = 2, kProductMeterKind = 3 };
+    void SetMeter(MeterKind kind, NuAdapterMeter* meter) noexcept;
+    NuAdapterMeter* GetMeter(MeterKind kind) const noexcept;
+    NuAdapterMeterInvalidator* GetMeterInvalidator() noexcept { return meters_ ? &meters_->invalidator : nullptr; }
+    void SetMeterChannelWindow(int32_t first, int32_t count) noexcept;
+
+protected:
+    // The switch test of the multiparameters before each host block;
+    // answers whether a switch ramp runs. The multiparameter layer fills it.
+    virtual bool RunMultiParameterSwitches();
+    // The host parameters of the multiparameters (full editions), and of
+    // the MIDI controllers and note controllers.
+    virtual void CreateMultiParameterParameters();
+    virtual void CreateMIDIControllerParameters();
+    // Sets up the active presets after the default settings; the active
+    // presets fill it.
+    virtual void SetUpActivePresets(bool noDefaultSettings);
+
+private:
+    struct MeterGroup {
+        NuAdapterMeter* meters[4] = {};
+        NuAdapterMeterInvalidator invalidator;
+        int32_t firstChannel = 0;
+        int32_t channelCount = kMeterChannels;
+    };
+
+    static void OnProductCall(NuPluginHost* host, int64_t operation, NuPluginCallArguments* arguments);
+    void HandleProductCall(int64_t operation);
+    void OnProcessingInitialised();
+    void CheckPresetTrigger(NuPluginParameterDefinition& trigger, int32_t step);
+    void ApplyPendingPresetStep();
+    void FeedInputMeters(float** inputs, int32_t sampleCount);
+    void SilenceOutputs(float** outputs, int32_t sampleCount);
+    Adapter* MakeParameterAdapter(NuPluginParameterDefinition& record, uint32_t runningIndex,
+                                  const NuString& group, NuAudioEffectPlugin* product,
+                                  NuParameterEditorMap** panelSlot, const NuString& prefix, bool temporary);
+    void MakeSpecialAdapters(NuPluginSpecialParameter& record, NuParameterEditorMap** panelSlot,
+                             const NuString& prefix, bool temporary);
+
+    const bool fullEdition_;
+    int32_t editorMode_ = 0;
+    ParameterLists parameterLists_;
+    NuParameterEditorMap* panelSlot_ = nullptr;
+    NuTransportInfo transport_{-1.0, -1.0, -1.0, -1, -1};
+    bool transportNeeded_ = false;
+    bool dynamicParameters_ = false;
+    bool fixedAdaptersBuilt_ = false;
+    int32_t maxBlockLength_ = 2147483647;
+    bool rampRunning_ = false;
+    int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
+    bool productMeter_ = false;
+    NuPluginParameterDefinition presetTriggerPrevious_;
+    NuPluginParameterDefinition presetTriggerNext_;
+    std::atomic<int32_t> pendingPresetStep_{0};
+    PresetStepEvent presetStepEvent_;
+    NotifyEvent processingInitialisedEvent_;
+    std::unique_ptr<MeterGroup> meters_;
+    NuPluginBlockRecord blockRecord_;
+    int32_t version_ = kVersion;
+    bool midSide_ = false;
+    bool editorOpenCopy_ = true;
+    EditorSize editorSize_;
+    NuAudioEffectPluginHost* host_ = nullptr;
+    NuAudioEffectPlugin* product_ = nullptr;
+    NuPresetManagerT<NuAudioEffectPluginToAudioPluginAdapter> presetManager_;
+
+private:
+    static void OnControllerPresetStep(void* context, int32_t step);
+
+    static constexpr int32_t kMultiParameterCount = 4;
+    // Their host parameters live in the plug-in base's list and call into
+    // these objects; the list is cleared before they go (destructor).
+    NuMIDIControllers controllers_;
+    NuMultiParameter* multiParameters_[kMultiParameterCount] = {};
+};
+
+// The preset manager reaches the plug-in's three preset operations.
+template <>
+struct NuPresetOperations<NuAudioEffectPluginToAudioPluginAdapter> {
+    using T = NuAudioEffectPluginToAudioPluginAdapter;
+    static bool GetContent(T& object, NuXMLItem& element, NuContentData& content, NuControl* window) {
+        return object.GetPresetName(element, content, window);
+    }
+    static bool Save(T& object, NuXMLItem& element, int32_t presetCount, NuControl* owner, bool doNotAsk) {
+        return object.SavePreset(element, presetCount, owner, doNotAsk);
+    }
+    static bool Load(T& object, NuXMLItem& element, NuControl* owner) { return object.LoadPreset(element, owner); }
+    static bool ApplyRandom(T& object, NuXMLItem& result, NuControl* editorControl) {
+        return object.LoadPreset(result, editorControl);
+    }
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "effect/parameter_base_custom.h"
+
+class NuMultiParameter;
+
+// One host parameter of a multiparameter: its value, a field of its first
+// entry, its switch time or a field of a host row.
+class NuMultiParameterHostParameter : public ParameterBaseCustom {
+public:
+    enum Kind : int32_t { kValue, kEntryField, kSwitchTime, kRowField };
+
+    NuMultiParameterHostParameter(NuMultiParameter& multi, Kind kind, int32_t row, int32_t field) noexcept
+        : multi_(multi), kind_(kind), row_(row), field_(field) {}
+
+    void SetValue(uint32_t index, double value, bool silent) override;
+    double GetValue(uint32_t index) override;
+    NuString GetValueName(uint32_t index) override;
+    NuString GetValueNameFrom01(uint32_t index, double value) override;
+    double ParseValueName(uint32_t index, const NuString& text) override;
+    int32_t GetType(uint32_t index) override { (void)index; return 1; }
+    double GetDefaultValue(uint32_t index) override;
+
+    Kind GetKind() const noexcept { return kind_; }
+
+private:
+    NuMultiParameter& multi_;
+    const Kind kind_;
+    const int32_t row_;
+    const int32_t field_;
+};
