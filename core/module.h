@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/array.h"
@@ -103,6 +104,9 @@ public:
     void SetDocumentationFolder(const NuString& folder) { documentationFolder_ = folder; }
     NuLibraryHandle GetInstance() const noexcept { return instance_; }
     void SetInstance(NuLibraryHandle instance) noexcept { instance_ = instance; }
+    // Set when a host delivers events for processing (any thread).
+    void MarkProcessingActive() noexcept { processingActive_.store(true, std::memory_order_release); }
+    bool IsProcessingActive() const noexcept { return processingActive_.load(std::memory_order_acquire); }
 
 private:
     NuString path_;
@@ -113,6 +117,7 @@ private:
     NuConsoleStream console_;
     NuString documentationFolder_;
     NuLibraryHandle instance_ = nullptr;
+    std::atomic<bool> processingActive_{false};
     // COM is released only by the thread that opened it successfully.
     bool comOpened_ = false;
     uint32_t comThread_ = 0;

@@ -375,10 +375,6 @@ void NuAudioPlugin::SetEditorOpen(bool open) {
     editorOpen_ = open;
 }
 
-bool NuAudioPlugin::ChangeEditorSize(int32_t width, int32_t height) {
-    return hostAdapter_ != nullptr && hostAdapter_->ChangeEditorSize(width, height);
-}
-
 void NuAudioPlugin::SendAutomationToHost(int32_t index, double value) {
     if (hostAdapter_ != nullptr)
         hostAdapter_->SendAutomation(index, value);

@@ -8,13 +8,19 @@
 #include "audio/oversampling_filters.h"
 #include "audio/sample_array.h"
 #include "core/array.h"
+#include "core/event.h"
 #include "core/event_target.h"
 #include "core/lock.h"
 #include "core/string.h"
+#include "core/thread.h"
 #include "io/xml_item.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/midi_processor.h"
 #include "plugin/plugin_lock.h"
+
+class NuControl;
+class NuStyle;
+class NuWindow;
 
 // The base that carries the parameter operations shared by the plug-in and
 // its automation adapters; it holds no state.
@@ -186,6 +192,10 @@ public:
     bool GetBypass() const noexcept { return bypass_; }
     void SetBypass(bool on) noexcept { bypass_ = on; }
     void SetPlaying(bool playing) noexcept { playing_ = playing; }
+    // The host interface the instance was made for ("VST", "VST3"); empty
+    // until a format adapter takes it.
+    const NuString& GetFormatName() const noexcept { return formatName_; }
+    void SetFormatName(const NuString& name) { formatName_ = name; }
     int32_t GetOversamplingFactor() const noexcept { return oversamplingFactor_; }
     void SetOversamplingFactor(int32_t factor) noexcept { oversamplingFactor_ = factor < 1 ? 1 : factor; }
     bool GetLinearPhaseResampling() const noexcept { return linearPhaseResampling_; }
@@ -229,6 +239,33 @@ public:
     int32_t GetCachedProductInputChannels() const noexcept { return productInputChannels_; }
     int32_t GetCachedProductOutputChannels() const noexcept { return productOutputChannels_; }
 
+    // --- Configuration files (audio_plugin_configuration.cpp). Every call
+    // reads the whole file; every setter writes it back at once, so all
+    // instances see each other's changes. Setters pass save errors on.
+    static NuString GetGlobalConfigurationPath();
+    static NuString GetPluginConfigurationPath();
+    int32_t IsSurroundEnabled();
+    void SetSurroundEnabled(int32_t enabled);
+    int32_t IsConfirmationEnabled();
+    void SetConfirmationEnabled(int32_t enabled);
+    // "TabletMode" into the process-wide flag, when the file has it.
+    void ApplyTabletMode();
+    void StoreTabletMode();
+    // The stored default editor size within the work area; 0 x 0 when none.
+    void GetDefaultEditorSize(int32_t& width, int32_t& height);
+    void SetDefaultEditorSize(int32_t width, int32_t height);
+    void ResetDefaultEditorSize();
+    // The editor window's current size as the default; nothing without one.
+    void SetCurrentSizeAsDefault();
+    // The attribute that holds this product's default editor size.
+    NuString GetDefaultSizeKey() const;
+    int32_t GetEditorMode();
+    void SetEditorMode(int32_t mode);
+    void SetDefaultSettingsToCurrent();
+    // False when no whole default-settings document is stored.
+    bool LoadDefaultSettings();
+    // --- End of configuration files.
+
     NuString ProductName;
     NuString VendorName;
 
@@ -252,6 +289,7 @@ protected:
     bool gainCompensationRequested_ = false;
     NuAudioPluginAdapter* hostAdapter_ = nullptr;
     bool playing_ = false;
+    NuString formatName_;
     bool bypass_ = false;
     NuPluginLock processingLock_;
     int32_t bypassLatency_ = 0;
@@ -384,6 +422,95 @@ private:
     ParameterLookupTable exactLookup_;
     ParameterLookupTable simplifiedLookup_;
     bool sortBeforeNumbering_ = true;
+
+    // --- Editor hosting (audio_plugin_editor.cpp, audio_plugin_editor.h).
+    // The editor mutex is the set-up lock C; it is taken before the
+    // editor window's GUI lock.
+public:
+    class NuEditor;
+
+    // Queues the editor refresh of the adapters that changed, every 100 ms
+    // while any did; one per plug-in, started with the first editor.
+    class AutomationUpdateRequestThread : public NuThread {
+    public:
+        static constexpr int32_t kPeriodMs = 100;
+
+        explicit AutomationUpdateRequestThread(NuAudioPlugin* owner);
+        ~AutomationUpdateRequestThread() override;
+
+        NuAudioPlugin* GetOwner() const noexcept { return owner_; }
+        void SetOwner(NuAudioPlugin* owner) noexcept { owner_ = owner; }
+        // The event whose delivery runs the owner's OnAutomationUpdateRequest.
+        NuEvent<NuOnNotifyParams>& GetUpdateRequestEvent() noexcept { return updateRequestEvent_; }
+
+    protected:
+        int32_t Run() override;
+
+    private:
+        class Receiver : public NuEventTarget {
+        public:
+            explicit Receiver(AutomationUpdateRequestThread& thread) noexcept : thread_(thread) {}
+            void OnUpdateRequest(NuOnNotifyParams* params);
+
+        private:
+            AutomationUpdateRequestThread& thread_;
+        };
+
+        NuAudioPlugin* owner_;
+        Receiver receiver_;
+        NuEvent<NuOnNotifyParams> updateRequestEvent_;
+    };
+
+    // True when this call built the editor; false when one exists or the
+    // window system cannot be made.
+    virtual bool CreateEditor();
+    // Creates the process-wide window system when there is none.
+    virtual bool InitializeNuWindows();
+    // The editor control (base: a NuEditor of this plug-in).
+    virtual NuControl* NewEditor(NuControl* parent, NuStyle* style);
+    // Builds the editor's contents (base: nothing).
+    virtual void CreateEditorContents(NuControl& editor);
+    // Called just before the editor's contents go (base: nothing).
+    virtual void BeforeEditorDestroyed(NuControl& editor);
+    // Before the adapters read the editor's size or show it: embedding
+    // settings, minimal size and the configured default size.
+    void PrepareEditor();
+    // Rebuilds the contents of the editor; without one it is CreateEditor.
+    bool RecreateEditor();
+    void DestroyEditor();
+    // Asks the update thread to stop and waits for it (the layer's
+    // ClearAutomationAdapters and the destructor call it).
+    void StopEditorUpdateThread();
+
+    NuControl* GetEditor() const noexcept;
+    // The editor's window; null without an editor.
+    NuWindow* GetEditorWindow() const noexcept;
+    bool HasEditor() const noexcept { return editorAttached_; }
+    bool IsEditorPrepared() const noexcept { return editorPrepared_; }
+    // The product's editor size: the editor's minimal client size.
+    void SetEditorSize(int32_t width, int32_t height) noexcept {
+        editorWidth_ = width;
+        editorHeight_ = height;
+    }
+    int32_t GetEditorWidth() const noexcept { return editorWidth_; }
+    int32_t GetEditorHeight() const noexcept { return editorHeight_; }
+    bool IsEditorUpdateThreadRunning() const noexcept { return updateThread_.HasSystemThread(); }
+    // How often the update thread was started.
+    int32_t GetEditorUpdateThreadStarts() const noexcept { return updateThreadStarts_; }
+    // True while ChangeEditorSize resizes the editor after the host agreed.
+    bool IsResizingEditorForHost() const noexcept { return resizingForHost_; }
+
+private:
+    void StartEditorUpdateThread();
+
+    bool editorPrepared_ = false;
+    int32_t editorWidth_ = 0;
+    int32_t editorHeight_ = 0;
+    bool resizingForHost_ = false;
+    int32_t updateThreadStarts_ = 0;
+    // Last member: stopped before anything it reads goes.
+    AutomationUpdateRequestThread updateThread_{this};
+    // --- End of editor hosting.
 };
 
 // One range of host parameters (global indices first .. first + count - 1)

@@ -52,7 +52,8 @@ int32_t NuPluginLock::Lock(int32_t timeoutMs) {
             else if (held.owners[i] == owner_ && held.ranks[i] > rank_)
                 reversed = true;
         }
-        if (reversed && !reentry)
+        // A single try cannot wait, so it cannot close a cycle.
+        if (reversed && !reentry && timeoutMs != 0)
             gViolations.fetch_add(1, std::memory_order_relaxed);
     }
     const int32_t result = lock_.Lock(timeoutMs);

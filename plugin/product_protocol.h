@@ -76,9 +76,29 @@ struct NuPluginBlockRecord {
     double gainReduction[8];
 };
 
+class NuMIDIProcessor;
+
+// One entry of a product's special list: an object that brings its own host
+// parameters. Kind 0 or 1 signal generator, 2 ADSR envelope, 3 envelope,
+// 4 envelope graph, 5 a ready-made automation adapter (object).
+struct NuPluginSpecialParameter {
+    static constexpr uint32_t kReadyMadeAdapter = 5;
+
+    uint32_t kind = 0;
+    NuString name;
+    NuString fullNameTail;
+    NuString fullNameHead;
+    void* object = nullptr;
+    void* data = nullptr;
+    uint32_t order = 0;
+};
+
 // The information block of a product (code 2).
 struct NuPluginInformation {
     static constexpr uint8_t kResetPending = 0x04;   // in flags2
+    static constexpr uint8_t kUsesTransport = 0x40;       // in flags
+    static constexpr uint8_t kDynamicParameters = 0x80;   // in flags
+    static constexpr uint8_t kProductMeter = 0x02;        // in flags2
 
     int32_t processingDisabled = 0;
     int32_t outputChannelCount = 2;
@@ -94,6 +114,13 @@ struct NuPluginInformation {
     double factors[8] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     // Deleted with the plug-in.
     NuObject* ownedObject = nullptr;
+    // The two dynamic lists are read only while kDynamicParameters is set;
+    // the records they point to stay the product's.
+    NuArray<NuPluginParameterDefinition*> dynamicParameters;
+    NuArray<NuPluginSpecialParameter> specialParameters;
+    NuArray<NuPluginSpecialParameter*> dynamicSpecialParameters;
+    // Receives every MIDI event of the instance; not owned.
+    NuMIDIProcessor* midiReceiver = nullptr;
 };
 
 // The product-side base: answers the operation codes.
@@ -177,6 +204,18 @@ public:
     // Zeroes the first output-channel-count outputs and answers true while
     // the processing-disabled counter is not 0.
     bool SilenceIfDisabled(float** inputs, float** outputs, int32_t sampleCount);
+
+    // The upsampling factor the layer hands a linear-phase product, and the
+    // product's filter-type word that the layer copies into the oversampler
+    // (0: linear-phase resampling).
+    int32_t GetUpsamplingSetting() const noexcept { return upsamplingSetting_; }
+    virtual void SetUpsamplingSetting(int32_t factor) { upsamplingSetting_ = factor; }
+    int32_t GetFilterTypeWord() const noexcept { return filterTypeWord_; }
+    void SetFilterTypeWord(int32_t word) noexcept { filterTypeWord_ = word; }
+
+private:
+    int32_t upsamplingSetting_ = 1;
+    int32_t filterTypeWord_ = 0;
 };
 
 // The host-side object that makes the calls and answers the plug-in's.

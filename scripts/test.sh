@@ -21,9 +21,11 @@ if [ -d "$top/build/tsan" ]; then
   tsan_programs=$(grep -v '^#' "$top/scripts/tsan-programs.txt" | xargs | sed 's/ /|/g')
   TSAN_OPTIONS=halt_on_error=1 run tsan -R "^(${tsan_programs})\$"
 fi
-# Wine keeps one server per prefix; start it once so parallel tests share it.
-WINEDEBUG=-all "$top/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
-run win64
+if command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash "$top/scripts/test-win64.sh" || status=1
+else
+  bash "$top/scripts/test-win64.sh" || status=1
+fi
 # Fuzzing of the stored formats, bounded in time.
 if [ "${NU_FUZZ_SECONDS:-60}" != 0 ]; then
   bash "$top/scripts/fuzz.sh" || status=1

@@ -16,8 +16,21 @@ public:
 
     NuWindowsModule* GetModule() const noexcept { return module_; }
 
+    // Index of the window that holds the modal mark; -1 when none does.
+    int GetModalWindow() const noexcept { return modalWindow_; }
+    void SetModalWindow(int index) noexcept { modalWindow_ = index; }
+    // Drops the modal mark after a modal progress operation and lets the
+    // current window prepare itself again.
+    void ClearModalWindow() noexcept;
+    // How often the current window was prepared after a modal change.
+    int GetModalPrepareCount() const noexcept { return modalPrepareCount_; }
+
 private:
+    void PrepareModalWindow() noexcept;
+
     NuWindowsModule* module_;
+    int modalWindow_ = -1;
+    int modalPrepareCount_ = 0;
 };
 
 // The library's window system; null until the first editor.

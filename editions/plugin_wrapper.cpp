@@ -1,0 +1,15 @@
+#include <memory>
+
+#include "editions/edition.h"
+#include "effect/korvell_audio_effect_plugin.h"
+#include "equalizer/product/product_interface.h"
+#include "plugin/exports/entry_points.h"
+
+// Every instance of a deliverable: the maker's wrapper around the product,
+// set up for the deliverable's edition.
+NuAudioPlugin* NuCreatePluginWrapper() {
+    const NuEdition& edition = NuGetEdition();
+    auto wrapper = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
+    wrapper->InitializeEdition(NuString(edition.productName), &TonalignAudioEffectPluginInterface);
+    return wrapper.release();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "plugin/audio_plugin.h"
+#include "ui/window/control.h"
+
+// The plug-in base's editor window: refreshes the display from a 50 ms
+// timer while the host shows the editor, and passes resize requests of the
+// embedded window to the host adapter.
+class NuAudioPlugin::NuEditor : public NuControl {
+public:
+    static constexpr uint32_t kTimerPeriodMs = 50;
+
+    NuEditor(NuAudioPlugin* owner, NuControl* parent) : NuControl(parent), owner_(owner) {}
+    ~NuEditor() override = default;
+
+    NuAudioPlugin* GetOwner() const noexcept { return owner_; }
+
+    // The base layout, then the display timer (re)started.
+    void Layout() override;
+    // Asks the host adapter for the new size.
+    void RequestResize(int32_t width, int32_t height) override;
+    // The plug-in's ProcessUpdate while the editor is open.
+    void OnTimer() override;
+
+private:
+    NuAudioPlugin* owner_;
+};

@@ -1,0 +1,776 @@
+#include "plugin/vst3/audio_plugin_vst3_adapter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/exception.h"
+#include "core/scoped_lock.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/host_state.h"
+
+using namespace Vst3;
+
+namespace {
+
+// Texts handed to hosts: at most 127 units and the terminator.
+void CopyToString128(String128 destination, const NuString& text) noexcept {
+    const int32_t length = text.GetLength() < 127 ? text.GetLength() : 127;
+    for (int32_t i = 0; i < length; ++i)
+        destination[i] = text.GetChar(i);
+    destination[length] = 0;
+}
+
+// A host text: up to its terminator, never more than 1024 units.
+NuString ReadHostText(const char16* text) {
+    constexpr int32_t kLimit = 1024;
+    int32_t length = 0;
+    while (length < kLimit && text[length] != 0)
+        ++length;
+    return NuString(text, length);
+}
+
+// A host value: NaN and infinities are refused, the rest kept within 0..1.
+bool SanitizeValue(ParamValue& value) noexcept {
+    if (!std::isfinite(value))
+        return false;
+    value = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+    return true;
+}
+
+// Rounds half up, as the bar positions of every host format do.
+double RoundHalfUp(double value) noexcept {
+    const double whole = std::floor(value);
+    return value - whole >= 0.5 ? whole + 1.0 : whole;
+}
+
+}  // namespace
+
+NuAudioPluginVST3Adapter::NuAudioPluginVST3Adapter(NuAudioPlugin* plugin) : plugin_(plugin) {
+    if (!plugin_)
+        throw NuException(NuString("No plug-in for the VST3 adapter."), kNuErrorInvalidArgument);
+    plugin_->SetFormatName(NuString("VST3"));
+}
+
+NuAudioPluginVST3Adapter::~NuAudioPluginVST3Adapter() {
+    // A view the host still holds must not reach back into a freed adapter.
+    if (view_ != nullptr)
+        DetachView();
+    // The plug-in goes first, then the module (when this was its last user).
+    plugin_.reset();
+    instance_.Release();
+}
+
+// --- FUnknown.
+
+tresult NuAudioPluginVST3Adapter::queryInterface(const TUID iid, void** obj) {
+    if (obj == nullptr)
+        return kInvalidArgument;
+    void* face = nullptr;
+    if (kIEditControllerIID.Matches(iid))
+        face = static_cast<IEditController*>(this);
+    else if (kIMidiMappingIID.Matches(iid))
+        face = static_cast<IMidiMapping*>(this);
+    else if (kIAudioProcessorIID.Matches(iid))
+        face = static_cast<IAudioProcessor*>(this);
+    else if (kIComponentIID.Matches(iid) || kIPluginBaseIID.Matches(iid) || kFUnknownIID.Matches(iid))
+        face = static_cast<IComponent*>(this);
+    else if (kIConnectionPointIID.Matches(iid))
+        face = static_cast<IConnectionPoint*>(this);
+    if (face == nullptr) {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    addRef();
+    *obj = face;
+    return kResultOk;
+}
+
+uint32 NuAudioPluginVST3Adapter::addRef() {
+    return ++references_;
+}
+
+uint32 NuAudioPluginVST3Adapter::release() {
+    const uint32 count = --references_;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+// --- IPluginBase.
+
+tresult NuAudioPluginVST3Adapter::initialize(FUnknown* context) {
+    (void)context;
+    // The component face and the controller face both arrive here.
+    if (initialized_)
+        return kResultOk;
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::initialize", kResultOk, [&]() -> tresult {
+        previousPPQ_ = 0.0;
+        sendingAutomation_ = 0;
+        resizing_ = false;
+        activating_ = false;
+        inputArrangement_ = kStereo;
+        outputArrangement_ = kStereo;
+        plugin_->SetHostAdapter(this);
+        plugin_->SetChannelCounts(2, 2);
+        SetupBuses();
+        eventInputs_.clear();
+        eventOutputs_.clear();
+        if (plugin_->GetReceivesMIDI()) {
+            Bus bus;
+            bus.name = NuString("Midi In");
+            bus.mediaType = kEvent;
+            bus.flags = kDefaultActive;
+            bus.channelCount = 16;
+            bus.active = true;
+            eventInputs_.push_back(bus);
+        }
+        if (plugin_->GetSendsMIDI()) {
+            Bus bus;
+            bus.name = NuString("Midi Out");
+            bus.mediaType = kEvent;
+            bus.flags = kDefaultActive;
+            bus.channelCount = 16;
+            bus.active = true;
+            eventOutputs_.push_back(bus);
+        }
+        CreateParameterList();
+        plugin_->SetSampleRate(44100.0);
+        plugin_->InitProcessing();
+        initialized_ = true;
+        return kResultOk;
+    });
+}
+
+tresult NuAudioPluginVST3Adapter::terminate() {
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::terminate", kResultOk, [&]() -> tresult {
+        audioInputs_.clear();
+        audioOutputs_.clear();
+        eventInputs_.clear();
+        eventOutputs_.clear();
+        initialized_ = false;
+        return kResultOk;
+    });
+}
+
+// --- Buses.
+
+std::vector<NuAudioPluginVST3Adapter::Bus>* NuAudioPluginVST3Adapter::BusList(MediaType type,
+                                                                             BusDirection dir) noexcept {
+    if (type == kAudio)
+        return dir == kInput ? &audioInputs_ : (dir == kOutput ? &audioOutputs_ : nullptr);
+    if (type == kEvent)
+        return dir == kInput ? &eventInputs_ : (dir == kOutput ? &eventOutputs_ : nullptr);
+    return nullptr;
+}
+
+void NuAudioPluginVST3Adapter::SetupBuses() {
+    const int32_t perBus = plugin_->GetChannelsPerBus() > 0 ? plugin_->GetChannelsPerBus() : 2;
+    const int32_t inBuses = plugin_->GetInputChannelNames().GetCount() / perBus;
+    const int32_t outBuses = plugin_->GetOutputChannelNames().GetCount() / perBus;
+    audioInputs_.clear();
+    audioOutputs_.clear();
+
+    auto audioBus = [](const NuString& name, SpeakerArrangement arrangement, BusType type, uint32 flags) {
+        Bus bus;
+        bus.name = name;
+        bus.mediaType = kAudio;
+        bus.busType = type;
+        bus.flags = flags;
+        bus.arrangement = arrangement;
+        bus.channelCount = GetChannelCount(arrangement);
+        bus.active = (flags & kDefaultActive) != 0;
+        return bus;
+    };
+    if (inBuses == 1 || inBuses == 2)
+        audioInputs_.push_back(audioBus(NuString("Stereo In"), inputArrangement_, kMain, kDefaultActive));
+    if (inBuses == 2)
+        audioInputs_.push_back(audioBus(NuString("Sidechain"), inputArrangement_, kAux, 0));
+    if (outBuses == 1) {
+        audioOutputs_.push_back(audioBus(NuString("Stereo Out"), outputArrangement_, kMain, kDefaultActive));
+    } else {
+        for (int32_t b = 1; b <= outBuses; ++b) {
+            NuString name = NuString::Concat(NuString("Stereo Out "), NuString::FromInteger(b));
+            audioOutputs_.push_back(audioBus(name, outputArrangement_, kMain, kDefaultActive));
+        }
+    }
+}
+
+tresult NuAudioPluginVST3Adapter::getControllerClassId(TUID classId) {
+    (void)classId;
+    return kResultFalse;
+}
+
+tresult NuAudioPluginVST3Adapter::setIoMode(IoMode mode) {
+    (void)mode;
+    return kNotImplemented;
+}
+
+int32 NuAudioPluginVST3Adapter::getBusCount(MediaType type, BusDirection dir) {
+    const std::vector<Bus>* list = BusList(type, dir);
+    return list != nullptr ? static_cast<int32>(list->size()) : 0;
+}
+
+tresult NuAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
+    const std::vector<Bus>* list = BusList(type, dir);
+    if (list == nullptr || index < 0 || index >= static_cast<int32>(list->size()))
+        return kInvalidArgument;
+    const Bus& source = (*list)[static_cast<size_t>(index)];
+    std::memset(&bus, 0, sizeof(bus));
+    bus.mediaType = type;
+    bus.direction = dir;
+    bus.channelCount = source.channelCount;
+    CopyToString128(bus.name, source.name);
+    bus.busType = source.busType;
+    bus.flags = source.flags;
+    return kResultOk;
+}
+
+tresult NuAudioPluginVST3Adapter::getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo) {
+    (void)inInfo;
+    (void)outInfo;
+    return kNotImplemented;
+}
+
+tresult NuAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
+    std::vector<Bus>* list = BusList(type, dir);
+    if (list == nullptr || index < 0 || index >= static_cast<int32>(list->size()))
+        return kInvalidArgument;
+    (*list)[static_cast<size_t>(index)].active = state != 0;
+    return kResultTrue;
+}
+
+tresult NuAudioPluginVST3Adapter::setActive(TBool state) {
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::setActive", kResultOk, [&]() -> tresult {
+        activating_ = true;
+        try {
+            if (state != 0)
+                plugin_->InitProcessing();
+        } catch (...) {
+            activating_ = false;
+            throw;
+        }
+        activating_ = false;
+        return kResultOk;
+    });
+}
+
+tresult NuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                     SpeakerArrangement* outputs, int32 numOuts) {
+    if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) || (numOuts > 0 && outputs == nullptr))
+        return kInvalidArgument;
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::setBusArrangements", kResultFalse, [&]() -> tresult {
+        SpeakerArrangement proposedIn = numIns > 0 ? inputs[0] : inputArrangement_;
+        SpeakerArrangement proposedOut = numOuts > 0 ? outputs[0] : outputArrangement_;
+        int32_t maxIn = 0;
+        int32_t maxOut = 0;
+        for (int32 i = 0; i < numIns; ++i)
+            maxIn = GetChannelCount(inputs[i]) > maxIn ? GetChannelCount(inputs[i]) : maxIn;
+        for (int32 i = 0; i < numOuts; ++i)
+            maxOut = GetChannelCount(outputs[i]) > maxOut ? GetChannelCount(outputs[i]) : maxOut;
+        const int32_t perBus = plugin_->GetChannelsPerBus();
+        const SpeakerArrangement substitute = perBus == 2 ? kStereo : k80Music;
+        if (maxIn > perBus)
+            proposedIn = substitute;
+        if (maxOut > perBus)
+            proposedOut = substitute;
+        const bool refused = maxIn > perBus || maxOut > perBus;
+        // A refused proposal is always answered as refused, also when the
+        // substitutes equal what is stored.
+        if (!refused && proposedIn == inputArrangement_ && proposedOut == outputArrangement_)
+            return kResultOk;
+        inputArrangement_ = proposedIn;
+        outputArrangement_ = proposedOut;
+        SetupBuses();
+        if (refused)
+            return kResultFalse;
+        plugin_->SetChannelCounts(maxIn, maxOut);
+        return kResultOk;
+    });
+}
+
+tresult NuAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) {
+    const std::vector<Bus>* list = BusList(kAudio, dir);
+    if (list == nullptr || index < 0 || index >= static_cast<int32>(list->size()))
+        return kInvalidArgument;
+    arr = (*list)[static_cast<size_t>(index)].arrangement;
+    return kResultTrue;
+}
+
+tresult NuAudioPluginVST3Adapter::canProcessSampleSize(int32 symbolicSampleSize) {
+    return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
+}
+
+uint32 NuAudioPluginVST3Adapter::getLatencySamples() {
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::getLatencySamples", uint32(0), [&]() -> uint32 {
+        const int32_t latency = plugin_->GetLatency();
+        return latency > 0 ? static_cast<uint32>(latency) : 0u;
+    });
+}
+
+uint32 NuAudioPluginVST3Adapter::getTailSamples() {
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::getTailSamples", uint32(0), [&]() -> uint32 {
+        const int32_t tail = plugin_->GetTailSamples();
+        return tail < 0 ? kInfiniteTail : static_cast<uint32>(tail);
+    });
+}
+
+tresult NuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::setupProcessing", kResultOk, [&]() -> tresult {
+        const double rate = setup.sampleRate;
+        if (std::isfinite(rate) && rate > 100.0 && rate < 2147483647.0) {
+            plugin_->SetSampleRate(RoundHalfUp(rate));
+            plugin_->InitProcessing();
+        }
+        processSetup_ = setup;
+        return kResultOk;
+    });
+}
+
+tresult NuAudioPluginVST3Adapter::setProcessing(TBool state) {
+    (void)state;
+    return kNotImplemented;
+}
+
+// --- Processing.
+
+void NuAudioPluginVST3Adapter::SetParameterFromHost(ParamID id, ParamValue value) {
+    NuGuardBoundary("NuAudioPluginVST3Adapter::SetParameterFromHost", [&]() {
+        // State loads hold the processing lock: changes meanwhile are dropped.
+        NuScopedLock processing(plugin_->GetProcessingLock(), 0);
+        NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+        if (id == kBypassId) {
+            plugin_->SetBypass(value > 0.5);
+        } else if (id >= kFirstControllerId && id < kFirstControllerId + kControllerCount) {
+            const int32_t controller = static_cast<int32_t>(id - kFirstControllerId);
+            if (controller == kPitchBend)
+                plugin_->ProcessPitchBend(0, plugin_->songPosition, 0, 2.0 * value - 1.0);
+            else
+                plugin_->ProcessMIDIController(0, plugin_->songPosition, 0, static_cast<uint8_t>(controller), value);
+        } else if (id < kFirstControllerId) {
+            if (sendingAutomation_.load() == 0)
+                plugin_->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
+        }
+    });
+}
+
+void NuAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges& changes) {
+    const int32 count = changes.getParameterCount();
+    for (int32 i = 0; i < count; ++i) {
+        IParamValueQueue* queue = changes.getParameterData(i);
+        if (queue == nullptr)
+            continue;
+        const ParamID id = queue->getParameterId();
+        const int32 points = queue->getPointCount();
+        if (points < 1)
+            continue;
+        int32 offset = 0;
+        ParamValue value = 0.0;
+        // Every change of a block lands before it, at its final value.
+        if (queue->getPoint(points - 1, offset, value) != kResultOk || !SanitizeValue(value))
+            continue;
+        SetParameterFromHost(id, value);
+    }
+}
+
+void NuAudioPluginVST3Adapter::TakeTransport(const ProcessContext& context) {
+    NuAudioPlugin& plugin = *plugin_;
+    const uint32 state = context.state;
+    if ((state & kProjectTimeMusicValid) != 0 && std::isfinite(context.projectTimeMusic))
+        plugin.songPosition = context.projectTimeMusic;
+    if ((state & kTempoValid) != 0 && std::isfinite(context.tempo))
+        plugin.tempo = context.tempo;
+    if ((state & kTimeSigValid) != 0) {
+        plugin.timeSignatureNumerator = context.timeSigNumerator;
+        plugin.timeSignatureDenominator = context.timeSigDenominator;
+    }
+    if ((state & kBarPositionValid) != 0 && std::isfinite(context.barPositionMusic)) {
+        const int32_t quarter = context.timeSigDenominator / 4;
+        const double q = quarter > 1 ? static_cast<double>(quarter) : 1.0;
+        plugin.barStart = RoundHalfUp(q * context.barPositionMusic) / q;
+    }
+    if ((state & kCycleActive) != 0 && context.cycleEndMusic - 1e-20 > context.cycleStartMusic) {
+        plugin.cycleStart = context.cycleStartMusic;
+        plugin.cycleEnd = context.cycleEndMusic;
+    } else {
+        plugin.cycleStart = -1.0;
+        plugin.cycleEnd = -1.0;
+    }
+    if ((state & kPlaying) != 0) {
+        // A jump (a locate while playing) keeps the flag as it was.
+        if (!(std::fabs(plugin.songPosition - previousPPQ_) > 2.0))
+            plugin.SetPlaying(true);
+        previousPPQ_ = plugin.songPosition;
+    } else {
+        plugin.SetPlaying(false);
+    }
+}
+
+void NuAudioPluginVST3Adapter::TakeEvents(IEventList& events, const ProcessContext* context) {
+    NuAudioPlugin& plugin = *plugin_;
+    const bool positioned = context != nullptr && (context->state & kProjectTimeMusicValid) != 0;
+    const int32 count = events.getEventCount();
+    for (int32 i = 0; i < count; ++i) {
+        Event event;
+        std::memset(&event, 0, sizeof(event));
+        if (events.getEvent(i, event) != kResultOk)
+            continue;
+        const double rate = plugin.GetHostSampleRate();
+        const double position =
+            positioned && rate > 0.0 ? plugin.songPosition + event.sampleOffset * plugin.tempo / (rate * 60.0) : 0.0;
+        if (event.type == kNoteOnEvent || event.type == kNoteOffEvent) {
+            const bool on = event.type == kNoteOnEvent;
+            double velocity = on ? event.noteOn.velocity : event.noteOff.velocity;
+            const int16 channel = on ? event.noteOn.channel : event.noteOff.channel;
+            const int16 pitch = on ? event.noteOn.pitch : event.noteOff.pitch;
+            // Out-of-range numbers would wrap into other notes as bytes.
+            if (!SanitizeValue(velocity) || channel < 0 || channel > 15 || pitch < 0 || pitch > 127)
+                continue;
+            NuMIDINoteEvent note;
+            note.time = event.sampleOffset;
+            note.position = position;
+            note.channel = static_cast<uint8_t>(channel);
+            note.note = static_cast<uint8_t>(pitch);
+            note.velocity = velocity;
+            note.on = on;
+            plugin.ProcessNotePerform(note);
+        } else if (event.type == kDataEvent) {
+            if (event.data.bytes == nullptr)
+                continue;
+            // Never read past the event's own size.
+            uint8_t message[4] = {0, 0, 0, 0};
+            const uint32 size = event.data.size < 4 ? event.data.size : 4;
+            std::memcpy(message, event.data.bytes, size);
+            plugin.ProcessMIDIEvent(event.sampleOffset, message);
+        }
+    }
+}
+
+tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::process", kResultOk, [&]() -> tresult {
+        if (data.numSamples < 1)
+            return kResultOk;
+        if (data.inputParameterChanges != nullptr)
+            TakeParameterChanges(*data.inputParameterChanges);
+        if (data.processContext != nullptr && plugin_->GetAdvanceSongPosition())
+            TakeTransport(*data.processContext);
+        if (data.inputEvents != nullptr)
+            TakeEvents(*data.inputEvents, data.processContext);
+        if (data.numInputs == 0 && data.numOutputs == 0)
+            return kResultOk;
+
+        float* inputs[kMaxBuses * kChannelsPerSlotBus] = {};
+        float* outputs[kMaxBuses * kChannelsPerSlotBus] = {};
+        const int32_t perBus = plugin_->GetChannelsPerBus() > 0 ? plugin_->GetChannelsPerBus() : 2;
+        const bool single = data.symbolicSampleSize == kSample32;
+        auto spread = [&](float** slots, int32_t buses, const AudioBusBuffers* host, int32 hostCount) {
+            if (buses > kMaxBuses)
+                buses = kMaxBuses;
+            for (int32_t b = 0; b < buses && b < hostCount; ++b) {
+                if (!single || host == nullptr || host[b].channelBuffers32 == nullptr)
+                    continue;
+                int32 channels = host[b].numChannels;
+                channels = channels < 0 ? 0 : (channels > kChannelsPerSlotBus ? kChannelsPerSlotBus : channels);
+                for (int32 c = 0; c < channels; ++c)
+                    slots[b * kChannelsPerSlotBus + c] = host[b].channelBuffers32[c];
+            }
+        };
+        spread(inputs, plugin_->GetInputChannelNames().GetCount() / perBus, data.inputs, data.numInputs);
+        spread(outputs, plugin_->GetOutputChannelNames().GetCount() / perBus, data.outputs, data.numOutputs);
+        plugin_->ProcessHostBuffers(inputs, outputs, data.numSamples, true);
+
+        if (data.outputEvents != nullptr)
+            SendMIDIOutput(*data.outputEvents);
+        return kResultOk;
+    });
+}
+
+void NuAudioPluginVST3Adapter::SendMIDIOutput(IEventList& events) {
+    NuScopedLock lock(midiLock_, kNuWaitForever);
+    for (Event& event : midiQueue_)
+        events.addEvent(event);
+    midiQueue_.clear();
+}
+
+void NuAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t sampleOffset, const uint8_t* message) {
+    NuGuardBoundary("NuAudioPluginVST3Adapter::GenerateMIDIEvent", [&]() {
+        if (message == nullptr)
+            return;
+        const uint8_t kind = message[0] & 0xF0;
+        if (kind != 0x90 && kind != 0x80)
+            return;
+        Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.busIndex = 0;
+        event.sampleOffset = sampleOffset;
+        event.ppqPosition = 0.0;
+        event.flags = 0;
+        const float velocity = static_cast<float>(message[2]) * (1.0f / 127.0f);
+        if (kind == 0x90) {
+            event.type = kNoteOnEvent;
+            event.noteOn.channel = static_cast<int16>(message[0] & 0x0F);
+            event.noteOn.pitch = message[1];
+            event.noteOn.tuning = 0.0f;
+            event.noteOn.velocity = velocity;
+            event.noteOn.length = 0;
+            event.noteOn.noteId = -1;
+        } else {
+            event.type = kNoteOffEvent;
+            event.noteOff.channel = static_cast<int16>(message[0] & 0x0F);
+            event.noteOff.pitch = message[1];
+            event.noteOff.velocity = velocity;
+            event.noteOff.noteId = -1;
+            event.noteOff.tuning = 0.0f;
+        }
+        NuScopedLock lock(midiLock_, kNuWaitForever);
+        const size_t needed = midiQueue_.size() + 1;
+        if (needed > midiQueue_.capacity()) {
+            // Small counts as they are, then powers of two.
+            size_t capacity = needed;
+            if (needed > 2) {
+                capacity = 1;
+                while (capacity < needed)
+                    capacity <<= 1;
+            }
+            midiQueue_.reserve(capacity);
+        }
+        midiQueue_.push_back(event);
+    });
+}
+
+int32_t NuAudioPluginVST3Adapter::GetQueuedMIDICount() {
+    NuScopedLock lock(midiLock_, kNuWaitForever);
+    return static_cast<int32_t>(midiQueue_.size());
+}
+
+size_t NuAudioPluginVST3Adapter::GetQueuedMIDICapacity() {
+    NuScopedLock lock(midiLock_, kNuWaitForever);
+    return midiQueue_.capacity();
+}
+
+// --- Host state.
+
+tresult NuAudioPluginVST3Adapter::getState(IBStream* state) {
+    if (state == nullptr)
+        return kInvalidArgument;
+    return NuGuardBoundary("NuAudioPluginVSTAdapter::getState", kResultFalse, [&]() { return WriteState(state); });
+}
+
+tresult NuAudioPluginVST3Adapter::setState(IBStream* state) {
+    if (state == nullptr)
+        return kInvalidArgument;
+    return NuGuardBoundary("NuAudioPluginVSTAdapter::setState", kResultFalse, [&]() { return ReadState(state); });
+}
+
+tresult NuAudioPluginVST3Adapter::WriteState(IBStream* stream) {
+    NuMemoryBlockRef block = NuHostState::Save(*plugin_);
+    uint8_t* bytes = static_cast<uint8_t*>(block->GetData());
+    int64_t remaining = static_cast<int64_t>(block->GetSize());
+    while (remaining > 0) {
+        const int32 piece = remaining > 0x40000000 ? 0x40000000 : static_cast<int32>(remaining);
+        int32 written = 0;
+        const tresult result = stream->write(bytes, piece, &written);
+        // A stream that takes less than it was given has not saved the state.
+        if (result != kResultOk || written <= 0 || written > piece)
+            return kResultFalse;
+        bytes += written;
+        remaining -= written;
+    }
+    return kResultOk;
+}
+
+tresult NuAudioPluginVST3Adapter::ReadState(IBStream* stream) {
+    NuHostStateReader reader;
+    uint8_t piece[NuHostState::kReadPieceSize];
+    for (;;) {
+        int32 done = 0;
+        const tresult result = stream->read(piece, NuHostState::kReadPieceSize, &done);
+        if (result != kResultOk || done <= 0)
+            break;
+        if (done > NuHostState::kReadPieceSize)
+            throw NuException(NuString("The host stream delivered more than it was asked for."), kNuErrorStream);
+        reader.Append(piece, done);
+    }
+    reader.Load(*plugin_);
+    return kResultOk;
+}
+
+// --- IEditController.
+
+tresult NuAudioPluginVST3Adapter::setComponentState(IBStream* state) {
+    (void)state;
+    return kNotImplemented;
+}
+
+void NuAudioPluginVST3Adapter::CreateParameterList() {
+    parameters_.clear();
+    auto add = [this](ParamID id, const NuString& title, int32 stepCount, double defaultValue, int32 flags) {
+        Parameter parameter;
+        std::memset(&parameter.info, 0, sizeof(parameter.info));
+        parameter.info.id = id;
+        CopyToString128(parameter.info.title, title);
+        parameter.info.stepCount = stepCount;
+        parameter.info.defaultNormalizedValue = defaultValue;
+        parameter.info.unitId = kRootUnitId;
+        parameter.info.flags = flags;
+        parameter.value = defaultValue;
+        parameters_.push_back(parameter);
+    };
+    const int32_t count = plugin_->GetVisibleParameterCount();
+    for (int32_t index = 0; index < count; ++index) {
+        const double defaultValue = static_cast<double>(static_cast<float>(plugin_->GetParameterDefaultValue(index)));
+        add(static_cast<ParamID>(index), plugin_->GetParameterID(index),
+            plugin_->GetParameterType(index) == 4 ? 1 : 0, defaultValue, kCanAutomate);
+    }
+    add(kBypassId, NuString("Bypass"), 1, 0.0, kCanAutomate | kIsBypass);
+    for (int32_t k = 0; k < kControllerCount; ++k)
+        add(kFirstControllerId + static_cast<ParamID>(k),
+            NuString::Concat(NuString("Controller "), NuString::FromInteger(k + 1)), 0, 0.0, 0);
+}
+
+NuAudioPluginVST3Adapter::Parameter* NuAudioPluginVST3Adapter::FindParameter(ParamID id) noexcept {
+    for (Parameter& parameter : parameters_)
+        if (parameter.info.id == id)
+            return &parameter;
+    return nullptr;
+}
+
+int32 NuAudioPluginVST3Adapter::getParameterCount() {
+    return static_cast<int32>(parameters_.size());
+}
+
+tresult NuAudioPluginVST3Adapter::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+    if (paramIndex < 0 || paramIndex >= static_cast<int32>(parameters_.size()))
+        return kResultFalse;
+    info = parameters_[static_cast<size_t>(paramIndex)].info;
+    return kResultOk;
+}
+
+tresult NuAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
+    if (string == nullptr || !SanitizeValue(valueNormalized))
+        return kResultFalse;
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::getParamStringByValue", kResultFalse, [&]() -> tresult {
+        if (id >= static_cast<ParamID>(plugin_->GetVisibleParameterCount()))
+            return kResultFalse;
+        CopyToString128(string, plugin_->GetParameterValueNameFrom01(static_cast<int32_t>(id), valueNormalized));
+        return kResultOk;
+    });
+}
+
+tresult NuAudioPluginVST3Adapter::getParamValueByString(ParamID id, char16* string, ParamValue& valueNormalized) {
+    if (string == nullptr)
+        return kResultFalse;
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::getParamValueByString", kResultFalse, [&]() -> tresult {
+        if (id >= static_cast<ParamID>(plugin_->GetVisibleParameterCount()))
+            return kResultFalse;
+        valueNormalized = plugin_->ParseParameterValueName(static_cast<int32_t>(id), ReadHostText(string));
+        return kResultOk;
+    });
+}
+
+ParamValue NuAudioPluginVST3Adapter::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
+    (void)id;
+    return valueNormalized;
+}
+
+ParamValue NuAudioPluginVST3Adapter::plainParamToNormalized(ParamID id, ParamValue plainValue) {
+    (void)id;
+    return plainValue;
+}
+
+ParamValue NuAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::getParamNormalized", 0.0, [&]() -> ParamValue {
+        if (id == kBypassId)
+            return plugin_->GetBypass() ? 1.0 : 0.0;
+        if (id < kFirstControllerId && id < static_cast<ParamID>(plugin_->GetVisibleParameterCount()))
+            return plugin_->GetParameter(static_cast<int32_t>(id));
+        return 0.0;
+    });
+}
+
+tresult NuAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+    Parameter* parameter = FindParameter(id);
+    if (parameter == nullptr || !SanitizeValue(value))
+        return kResultFalse;
+    // The plug-in itself changes only through process.
+    parameter->value = value;
+    return kResultOk;
+}
+
+tresult NuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
+    componentHandler_ = handler;
+    return kResultOk;
+}
+
+// --- IConnectionPoint.
+
+tresult NuAudioPluginVST3Adapter::connect(IConnectionPoint* other) {
+    if (other == nullptr)
+        return kInvalidArgument;
+    if (peer_ != nullptr)
+        return kResultFalse;
+    peer_ = other;
+    return kResultOk;
+}
+
+tresult NuAudioPluginVST3Adapter::disconnect(IConnectionPoint* other) {
+    if (peer_ != nullptr && peer_ == other) {
+        peer_ = nullptr;
+        return kResultOk;
+    }
+    return kResultFalse;
+}
+
+tresult NuAudioPluginVST3Adapter::notify(IMessage* message) {
+    (void)message;
+    return kResultFalse;
+}
+
+// --- IMidiMapping.
+
+tresult NuAudioPluginVST3Adapter::getMidiControllerAssignment(int32 busIndex, int16 channel,
+                                                              CtrlNumber midiControllerNumber, ParamID& id) {
+    (void)busIndex;
+    (void)channel;
+    // Only the controllers the parameter list holds.
+    if (midiControllerNumber < 0 || midiControllerNumber >= kControllerCount)
+        return kResultFalse;
+    id = kFirstControllerId + static_cast<ParamID>(midiControllerNumber);
+    return kResultOk;
+}
+
+// --- NuAudioPluginAdapter.
+
+void NuAudioPluginVST3Adapter::PerformEdit(ParamID id, ParamValue value) {
+    // While the host hears of the edit, its echo through process is ignored.
+    ++sendingAutomation_;
+    try {
+        componentHandler_->performEdit(id, value);
+    } catch (...) {
+        --sendingAutomation_;
+        throw;
+    }
+    --sendingAutomation_;
+}
+
+void NuAudioPluginVST3Adapter::SendAutomation(int32_t index, double value) {
+    NuGuardBoundary("NuAudioPluginVST3Adapter::SendAutomation", [&]() {
+        if (index >= 0 && index < plugin_->GetVisibleParameterCount() && componentHandler_ != nullptr)
+            PerformEdit(static_cast<ParamID>(index), value);
+    });
+}
+
+void NuAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
+    NuGuardBoundary("NuAudioPluginVST3Adapter::SendBypassAutomation", [&]() {
+        if (componentHandler_ != nullptr)
+            PerformEdit(kBypassId, on ? 1.0 : 0.0);
+    });
+}
+
+void NuAudioPluginVST3Adapter::ReportLatency() {
+    NuGuardBoundary("NuAudioPluginVST3Adapter::ReportLatency", [&]() {
+        // setActive re-initialises the processing; the host reads the
+        // latency after it anyway.
+        if (!activating_ && componentHandler_ != nullptr)
+            componentHandler_->restartComponent(kLatencyChanged);
+    });
+}

@@ -1,0 +1,2 @@
+#include "plugin/exports/vst2_entry.cpp"
+#include "plugin/exports/vst3_entry.cpp"

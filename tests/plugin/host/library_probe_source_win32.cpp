@@ -1,0 +1,1 @@
+#include "tests/plugin/library_probe_win32.cpp"

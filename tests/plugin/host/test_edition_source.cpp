@@ -1,0 +1,1 @@
+#include "tests/plugin/test_edition.cpp"

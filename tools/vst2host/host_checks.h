@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "wav_file.h"
+
+// What both test hosts check alike: the expectations and their count, the
+// command line, the WAV files around processing, the processed signal and
+// the saved state's format.
+
+void Fail(const std::string& what);
+void Expect(bool condition, const std::string& what);
+// Prints the count of failed expectations (or OK); the process's exit code.
+int FinishChecks();
+
+struct HostOptions {
+    std::string library;
+    std::string input;
+    std::string output;
+    bool withEditor = false;
+    bool checkGain = false;
+    double gain = 1.0;
+};
+
+// <library> <input.wav> <output.wav> [--expect-gain G] [--editor], then
+// the input file read: 0 when the host may go on, else the exit code (2
+// for a bad line, after the usage or the unknown argument; 1 for an
+// unreadable input).
+int StartHost(int argc, char** argv, const char* usage, HostOptions& options, WavData& input);
+
+// With --expect-gain the output must be the input delayed by the latency,
+// times the gain; then it is written to the output file.
+void CheckAndWriteOutput(const HostOptions& options, const WavData& input,
+                         const std::vector<std::vector<float>>& output, int32_t latency);
+
+// A saved state is zlib-compressed UTF-8 XML whose root is "settings".
+void CheckStateFormat(const std::vector<uint8_t>& state);

@@ -1,0 +1,33 @@
+#include <dlfcn.h>
+
+#include "host_platform.h"
+
+void* LoadPluginLibrary(const std::string& path, std::string& error) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        error = reason != nullptr ? reason : "dlopen failed";
+    }
+    return library;
+}
+
+void* FindPluginSymbol(void* library, const char* name) { return dlsym(library, name); }
+
+void UnloadPluginLibrary(void* library) {
+    if (library != nullptr)
+        dlclose(library);
+}
+
+namespace {
+char gParent = 0;
+}
+
+void* CreateEditorParent(int width, int height) {
+    (void)width;
+    (void)height;
+    return &gParent;
+}
+
+void PumpEditorParent() {}
+
+void DestroyEditorParent(void* parent) { (void)parent; }

@@ -1,0 +1,431 @@
+// A headless VST 3 host for tests: loads a plug-in library or bundle as a
+// host does (InitDll or ModuleEntry, then GetPluginFactory), checks what
+// the factory and the instance show, processes a WAV file in blocks of
+// changing length, writes the result, saves the state, restores it into a
+// second instance from a stream that delivers 100 bytes per read and
+// compares. Exits non-zero on any failed expectation.
+//
+//   vst3host <library.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor]
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host_checks.h"
+#include "host_objects.h"
+#include "host_platform.h"
+#include "plugin/vst3/vst3_interface.h"
+#include "wav_file.h"
+
+using namespace Vst3;
+
+namespace {
+
+std::string Narrow(const char16* text, size_t limit) {
+    std::string result;
+    for (size_t i = 0; i < limit && text[i] != 0; ++i)
+        result.push_back(text[i] < 128 ? static_cast<char>(text[i]) : '?');
+    return result;
+}
+
+// A record handed to the plug-in with canary bytes after it: the plug-in
+// must write no further than the record.
+template <typename Record>
+struct Guarded {
+    Record record;
+    unsigned char canary[64];
+
+    Guarded() {
+        std::memset(&record, 0, sizeof(record));
+        std::memset(canary, 0xA5, sizeof(canary));
+    }
+    bool Intact() const {
+        for (unsigned char byte : canary)
+            if (byte != 0xA5)
+                return false;
+        return true;
+    }
+};
+
+std::string PathOfLibrary(const std::string& bundle) {
+#if defined(_WIN32)
+    // The single-file form: the library itself carries the extension.
+    return bundle;
+#else
+    // <Name>.vst3/Contents/x86_64-linux/<Name>.so
+    std::string name = bundle;
+    while (!name.empty() && name.back() == '/')
+        name.pop_back();
+    const size_t slash = name.find_last_of('/');
+    std::string stem = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".vst3") == 0)
+        stem.resize(stem.size() - 5);
+    return name + "/Contents/x86_64-linux/" + stem + ".so";
+#endif
+}
+
+// --- One instance: component and controller faces of one object.
+
+struct Instance {
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+    IEditController* controller = nullptr;
+    Vst3Host::ComponentHandler handler;
+
+    bool Valid() const { return component != nullptr && processor != nullptr && controller != nullptr; }
+};
+
+Vst3Host::HostApplication gContext;
+
+bool Create(IPluginFactory* factory, const char* cid, Instance& instance, const std::string& what) {
+    void* object = nullptr;
+    if (factory->createInstance(cid, kIComponentIID.Data(), &object) != kResultOk || object == nullptr) {
+        Fail(what + ": createInstance of the class gives an IComponent");
+        return false;
+    }
+    instance.component = static_cast<IComponent*>(object);
+    instance.processor = Vst3Host::Query<IAudioProcessor>(instance.component, kIAudioProcessorIID);
+    instance.controller = Vst3Host::Query<IEditController>(instance.component, kIEditControllerIID);
+    Expect(instance.processor != nullptr, what + ": the component is an IAudioProcessor");
+    Expect(instance.controller != nullptr, what + ": the component is its own IEditController");
+    for (const Uid& refused : {kIEditController2IID, kIUnitInfoIID}) {
+        FUnknown* face = Vst3Host::Query<FUnknown>(instance.component, refused);
+        Expect(face == nullptr, what + ": IEditController2 and IUnitInfo are not answered");
+        if (face != nullptr)
+            face->release();
+    }
+    if (!instance.Valid())
+        return false;
+    Expect(instance.component->initialize(&gContext) == kResultOk, what + ": initialize");
+    Expect(instance.controller->initialize(&gContext) == kResultOk, what + ": the controller's initialize");
+    instance.controller->setComponentHandler(&instance.handler);
+    return true;
+}
+
+void SetUp(Instance& instance, double rate, int32 block) {
+    SpeakerArrangement stereo = kStereo;
+    const int32 inputs = instance.component->getBusCount(kAudio, kInput);
+    std::vector<SpeakerArrangement> ins(static_cast<size_t>(inputs > 0 ? inputs : 1), stereo);
+    Expect(instance.processor->setBusArrangements(ins.data(), inputs, &stereo, 1) == kResultOk,
+           "setBusArrangements with stereo buses");
+    ProcessSetup setup{0, kSample32, block, rate};
+    Expect(instance.processor->canProcessSampleSize(kSample32) == kResultTrue, "32-bit samples");
+    Expect(instance.processor->setupProcessing(setup) == kResultOk, "setupProcessing");
+    Expect(instance.component->setActive(1) == kResultOk, "setActive");
+    instance.processor->setProcessing(1);
+}
+
+void Destroy(Instance& instance) {
+    if (!instance.Valid())
+        return;
+    instance.processor->setProcessing(0);
+    instance.component->setActive(0);
+    instance.controller->setComponentHandler(nullptr);
+    instance.controller->terminate();
+    instance.component->terminate();
+    instance.controller->release();
+    instance.processor->release();
+    Expect(instance.component->release() == 0, "the last release destroys the instance");
+    instance = Instance();
+}
+
+// --- Checks of the factory and a fresh instance.
+
+bool CheckFactory(IPluginFactory* factory, Guarded<PClassInfo2>& found) {
+    Guarded<PFactoryInfo> info;
+    Expect(factory->getFactoryInfo(&info.record) == kResultOk, "getFactoryInfo");
+    Expect(info.Intact(), "getFactoryInfo stays inside its record");
+    Expect(std::strcmp(info.record.vendor, "Korvell") == 0, "factory vendor \"Korvell\"");
+    Expect(info.record.flags == kUnicode, "factory flags 16 (unicode)");
+    Expect(factory->countClasses() == 1, "one class");
+
+    IPluginFactory2* second = Vst3Host::Query<IPluginFactory2>(factory, kIPluginFactory2IID);
+    Expect(second != nullptr, "the factory is an IPluginFactory2");
+    if (second == nullptr)
+        return false;
+    Expect(second->getClassInfo2(0, &found.record) == kResultOk, "getClassInfo2");
+    Expect(found.Intact(), "getClassInfo2 stays inside its record");
+    second->release();
+    const PClassInfo2& c = found.record;
+    std::printf("class \"%s\", category \"%s\", sub-categories \"%s\", version \"%s\", %s\n", c.name, c.category,
+                c.subCategories, c.version, c.sdkVersion);
+    Expect(std::strcmp(c.category, kVstAudioEffectClass) == 0, "category \"Audio Module Class\"");
+    Expect(std::strcmp(c.subCategories, "Fx|EQ") == 0, "sub-categories \"Fx|EQ\"");
+    Expect(std::strcmp(c.version, "7.10") == 0, "version \"7.10\"");
+    Expect(std::strcmp(c.sdkVersion, "VST 3.5.2") == 0, "SDK version \"VST 3.5.2\"");
+    Expect(c.cardinality == kManyInstances, "cardinality 0x7FFFFFFF");
+    Expect(c.name[0] != 0, "the class has a name");
+
+    Guarded<PClassInfo> plain;
+    Expect(factory->getClassInfo(0, &plain.record) == kResultOk && plain.Intact(), "getClassInfo");
+    Expect(std::memcmp(plain.record.cid, c.cid, 16) == 0, "both class records carry one identifier");
+    Expect(factory->getClassInfo(1, &plain.record) != kResultOk, "no second class");
+    return true;
+}
+
+void CheckInstance(Instance& instance) {
+    IEditController& controller = *instance.controller;
+    const int32 count = controller.getParameterCount();
+    std::printf("%d host parameters\n", count);
+    Expect(count >= 131, "at least the bypass and the 130 controller parameters");
+    bool bypass = false;
+    int32 controllers = 0;
+    for (int32 i = 0; i < count; ++i) {
+        Guarded<ParameterInfo> info;
+        if (controller.getParameterInfo(i, info.record) != kResultOk) {
+            Fail("getParameterInfo " + std::to_string(i));
+            continue;
+        }
+        Expect(info.Intact(), "getParameterInfo stays inside its record");
+        const ParameterInfo& p = info.record;
+        if (p.id == 32767) {
+            bypass = Narrow(p.title, 128) == "Bypass" && p.stepCount == 1 && p.flags == (kCanAutomate | kIsBypass);
+        } else if (p.id >= 10000 && p.id < 10130) {
+            controllers += Narrow(p.title, 128) == "Controller " + std::to_string(p.id - 10000 + 1) ? 1 : 0;
+        } else {
+            Guarded<String128> text;
+            Expect(controller.getParamStringByValue(p.id, p.defaultNormalizedValue, text.record) == kResultOk,
+                   "a value text of parameter " + std::to_string(p.id));
+            Expect(text.Intact(), "value texts stay inside their String128");
+        }
+    }
+    Expect(bypass, "parameter 32767 \"Bypass\" with step count 1 and flags 0x10001");
+    Expect(controllers == 130, "parameters 10000 to 10129 titled \"Controller 1\" to \"Controller 130\"");
+    ParameterInfo past{};
+    Expect(controller.getParameterInfo(count, past) != kResultOk, "no parameter past the count");
+
+    IMidiMapping* mapping = Vst3Host::Query<IMidiMapping>(instance.component, kIMidiMappingIID);
+    Expect(mapping != nullptr, "the controller maps MIDI controllers");
+    if (mapping != nullptr) {
+        ParamID id = 0;
+        Expect(mapping->getMidiControllerAssignment(0, 0, 129, id) == kResultOk && id == 10129,
+               "pitch bend maps to 10129");
+        Expect(mapping->getMidiControllerAssignment(0, 0, 130, id) == kResultFalse, "controller 130 is not mapped");
+        mapping->release();
+    }
+
+    for (int32 dir : {kInput, kOutput}) {
+        const int32 buses = instance.component->getBusCount(kAudio, dir);
+        for (int32 b = 0; b < buses; ++b) {
+            Guarded<BusInfo> bus;
+            Expect(instance.component->getBusInfo(kAudio, dir, b, bus.record) == kResultOk && bus.Intact(),
+                   "getBusInfo");
+            std::printf("%s bus %d \"%s\": %d channels, type %d, flags %u\n", dir == kInput ? "input" : "output", b,
+                        Narrow(bus.record.name, 128).c_str(), bus.record.channelCount, bus.record.busType,
+                        bus.record.flags);
+        }
+    }
+    Expect(instance.component->getBusCount(kAudio, kOutput) >= 1, "an audio output bus");
+}
+
+// --- Processing.
+
+std::vector<std::vector<float>> Process(Instance& instance, const WavData& input) {
+    const int32_t frames = input.GetFrames();
+    const int32 inputBuses = instance.component->getBusCount(kAudio, kInput);
+    const int32_t channels = static_cast<int32_t>(input.channels.size());
+    std::vector<std::vector<float>> out(2, std::vector<float>(static_cast<size_t>(frames)));
+    std::vector<std::vector<float>> inBlock(static_cast<size_t>(2 * (inputBuses > 0 ? inputBuses : 1)),
+                                            std::vector<float>(4096));
+    std::vector<std::vector<float>> outBlock(2, std::vector<float>(4096));
+    std::vector<float*> inPointers(inBlock.size());
+    std::vector<float*> outPointers(2);
+    std::vector<AudioBusBuffers> inBuses(static_cast<size_t>(inputBuses > 0 ? inputBuses : 1));
+    AudioBusBuffers outBus{};
+    for (size_t i = 0; i < inBlock.size(); ++i)
+        inPointers[i] = inBlock[i].data();
+    for (size_t b = 0; b < inBuses.size(); ++b) {
+        inBuses[b] = AudioBusBuffers{};
+        inBuses[b].numChannels = 2;
+        inBuses[b].channelBuffers32 = &inPointers[2 * b];
+    }
+    outPointers[0] = outBlock[0].data();
+    outPointers[1] = outBlock[1].data();
+    outBus.numChannels = 2;
+    outBus.channelBuffers32 = outPointers.data();
+
+    ProcessContext context;
+    std::memset(&context, 0, sizeof(context));
+    context.sampleRate = input.sampleRate;
+    context.tempo = 120.0;
+    context.timeSigNumerator = 4;
+    context.timeSigDenominator = 4;
+    context.state = kPlaying | kProjectTimeMusicValid | kTempoValid | kTimeSigValid;
+
+    const int32_t lengths[] = {1, 37, 512, 4096};
+    int32_t done = 0;
+    int32_t turn = 0;
+    while (done < frames) {
+        int32_t n = lengths[turn++ % 4];
+        if (n > frames - done)
+            n = frames - done;
+        // Main bus from the file; side-chain buses silent.
+        for (size_t c = 0; c < inBlock.size(); ++c)
+            for (int32_t i = 0; i < n; ++i)
+                inBlock[c][static_cast<size_t>(i)] =
+                    c < 2 && static_cast<int32_t>(c) < channels ? input.channels[c][static_cast<size_t>(done + i)] : 0.0f;
+        for (auto& block : outBlock)
+            std::fill(block.begin(), block.end(), 7.0f);
+        Vst3Host::ParameterChanges changes;
+        Vst3Host::EventList events;
+        Vst3Host::EventList outEvents;
+        context.projectTimeSamples = done;
+        context.projectTimeMusic = done / static_cast<double>(input.sampleRate) * 2.0;
+        ProcessData data;
+        std::memset(&data, 0, sizeof(data));
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = n;
+        data.numInputs = inputBuses;
+        data.numOutputs = 1;
+        data.inputs = inputBuses > 0 ? inBuses.data() : nullptr;
+        data.outputs = &outBus;
+        data.inputParameterChanges = &changes;
+        data.inputEvents = &events;
+        data.outputEvents = &outEvents;
+        data.processContext = &context;
+        if (instance.processor->process(data) != kResultOk)
+            Fail("process answers kResultOk");
+        for (size_t c = 0; c < 2; ++c)
+            std::copy(outBlock[c].begin(), outBlock[c].begin() + n, out[c].begin() + done);
+        done += n;
+    }
+    return out;
+}
+
+// --- State.
+
+std::vector<uint8_t> SaveState(Instance& instance, const std::string& what) {
+    Vst3Host::MemoryStream stream;
+    stream.writePiece = 700;   // a host stream that takes part of each write
+    if (instance.component->getState(&stream) != kResultOk || stream.data.empty())
+        Fail(what + ": getState");
+    return stream.data;
+}
+
+void CheckEditor(Instance& instance) {
+    IPlugView* refused = instance.controller->createView("Editor");
+    Expect(refused == nullptr, "createView(\"Editor\") answers null");
+    IPlugView* view = instance.controller->createView("editor");
+    Expect(view != nullptr, "createView(\"editor\") gives a view");
+    if (view == nullptr)
+        return;
+    Expect(view->isPlatformTypeSupported("HWND") == kResultTrue, "the view supports HWND");
+    ViewRect rect{};
+    Expect(view->getSize(&rect) == kResultOk, "getSize");
+    const int32 width = rect.right - rect.left;
+    const int32 height = rect.bottom - rect.top;
+    std::printf("editor %d x %d\n", width, height);
+    Expect(width > 0 && height > 0, "the editor has a size");
+    Vst3Host::PlugFrame frame;
+    view->setFrame(&frame);
+    void* parent = CreateEditorParent(width + 40, height + 60);
+    Expect(view->attached(parent, "HWND") == kResultOk, "attached to a host window");
+    for (int i = 0; i < 10; ++i)
+        PumpEditorParent();
+    ViewRect narrow{0, 0, 1, 1};
+    Expect(view->checkSizeConstraint(&narrow) == kResultTrue && narrow.right >= 1 && narrow.bottom >= 1,
+           "checkSizeConstraint keeps a size at least the editor's minimal size");
+    view->removed();
+    PumpEditorParent();
+    view->setFrame(nullptr);
+    Expect(view->release() == 0, "the host's release destroys the view");
+    DestroyEditorParent(parent);
+}
+
+const char* const kUsage = "usage: vst3host <library.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor]\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    WavData input;
+    if (const int code = StartHost(argc, argv, kUsage, options, input))
+        return code;
+    std::string error;
+    const std::string path = PathOfLibrary(options.library);
+    void* library = LoadPluginLibrary(path, error);
+    if (library == nullptr) {
+        std::printf("FAIL: cannot load %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+#if defined(_WIN32)
+    auto init = reinterpret_cast<InitModuleProc>(FindPluginSymbol(library, "InitDll"));
+    auto exit = reinterpret_cast<ExitModuleProc>(FindPluginSymbol(library, "ExitDll"));
+    Expect(init != nullptr && exit != nullptr, "the library exports InitDll and ExitDll");
+    if (init != nullptr)
+        Expect(init(), "InitDll answers true");
+#else
+    auto entry = reinterpret_cast<ModuleEntryProc>(FindPluginSymbol(library, "ModuleEntry"));
+    auto exit = reinterpret_cast<ExitModuleProc>(FindPluginSymbol(library, "ModuleExit"));
+    Expect(entry != nullptr && exit != nullptr, "the library exports ModuleEntry and ModuleExit");
+    if (entry != nullptr)
+        Expect(entry(library), "ModuleEntry answers true");
+#endif
+    auto getFactory = reinterpret_cast<GetFactoryProc>(FindPluginSymbol(library, "GetPluginFactory"));
+    Expect(getFactory != nullptr, "the library exports GetPluginFactory");
+    IPluginFactory* factory = getFactory != nullptr ? getFactory() : nullptr;
+    Expect(factory != nullptr, "GetPluginFactory gives a factory");
+    if (factory == nullptr) {
+        UnloadPluginLibrary(library);
+        return 1;
+    }
+    IPluginFactory* again = getFactory();
+    Expect(again == factory, "GetPluginFactory answers the same factory every time");
+    if (again != nullptr)
+        again->release();
+
+    Guarded<PClassInfo2> classInfo;
+    Instance first;
+    if (CheckFactory(factory, classInfo) && Create(factory, classInfo.record.cid, first, "first instance")) {
+        CheckInstance(first);
+        SetUp(first, input.sampleRate, 4096);
+        const int32_t latency = static_cast<int32_t>(first.processor->getLatencySamples());
+        std::printf("latency %d samples\n", latency);
+        const std::vector<std::vector<float>> output = Process(first, input);
+        CheckAndWriteOutput(options, input, output, latency);
+        if (options.withEditor)
+            CheckEditor(first);
+
+        const std::vector<uint8_t> state = SaveState(first, "first instance");
+        CheckStateFormat(state);
+        Expect(SaveState(first, "first instance, again") == state, "two getState calls give the same state");
+
+        Instance second;
+        if (Create(factory, classInfo.record.cid, second, "second instance")) {
+            SetUp(second, input.sampleRate, 4096);
+            Vst3Host::MemoryStream pieces(state);
+            pieces.readPiece = 100;
+            Expect(second.component->setState(&pieces) == kResultOk, "setState from 100-byte reads");
+            Expect(pieces.position == state.size(), "setState reads the whole state");
+            Expect(SaveState(second, "second instance") == state, "the restored instance saves the same state");
+
+            // Refused states leave the instance as it was.
+            Vst3Host::MemoryStream noise({0x13, 0x77, 0xA0, 0x01, 0xFE, 0x42, 0x00, 0x99, 0x5C, 0x3D});
+            Expect(second.component->setState(&noise) == kResultFalse, "setState of random bytes is refused");
+            Vst3Host::MemoryStream truncated(
+                std::vector<uint8_t>(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(state.size() / 2)));
+            Expect(second.component->setState(&truncated) == kResultFalse, "setState of half a state is refused");
+            Vst3Host::MemoryStream failing(state);
+            failing.readPiece = static_cast<int32>(state.size() / 4 + 1);
+            failing.failReadsAfter = 2;
+            Expect(second.component->setState(&failing) == kResultFalse, "a stream failing mid-way is refused");
+            Expect(SaveState(second, "second instance after refusals") == state, "refused states change nothing");
+            Destroy(second);
+        }
+        Destroy(first);
+    }
+    Expect(factory->release() >= 1, "the library keeps its factory");
+#if defined(_WIN32)
+    if (exit != nullptr)
+        Expect(exit(), "ExitDll answers true");
+#else
+    if (exit != nullptr)
+        Expect(exit(), "ModuleExit answers true");
+#endif
+    UnloadPluginLibrary(library);
+
+    return FinishChecks();
+}

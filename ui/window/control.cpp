@@ -1,0 +1,164 @@
+#include "ui/window/control.h"
+
+#include "ui/window/native_window.h"
+#include "ui/window/window.h"
+
+NuControl::NuControl(NuControl* parent, const NuString& identifier) : parent_(parent), identifier_(identifier) {
+    if (parent_ != nullptr)
+        parent_->children_.Append(this);
+}
+
+NuControl::~NuControl() {
+    DestroyChildren(0);
+    children_.Free();
+    window_.reset();
+    if (parent_ != nullptr) {
+        if (NuWindow* window = parent_->GetWindow())
+            window->ForgetControl(this);
+        NuArray<NuControl*>& siblings = parent_->children_;
+        for (int32_t i = 0; i < siblings.GetCount(); ++i) {
+            if (siblings[i] == this) {
+                siblings.RemoveAt(i);
+                break;
+            }
+        }
+        parent_ = nullptr;
+    }
+}
+
+NuControl& NuControl::GetRoot() noexcept {
+    NuControl* control = this;
+    while (control->parent_ != nullptr)
+        control = control->parent_;
+    return *control;
+}
+
+NuWindow* NuControl::GetWindow() noexcept { return GetRoot().window_.get(); }
+
+NuPoint NuControl::GetPositionInRoot() const noexcept {
+    NuPoint point;
+    for (const NuControl* control = this; control->parent_ != nullptr; control = control->parent_) {
+        point.x += control->x_;
+        point.y += control->y_;
+    }
+    return point;
+}
+
+void NuControl::SetShowHelp(int32_t value) {
+    if (showHelp_ == value)
+        return;
+    showHelp_ = value;
+    Relayout();
+}
+
+void NuControl::Resize(int32_t width, int32_t height) {
+    SetSize(width, height);
+    if (NuWindow* window = window_.get()) {
+        windowSizeSet_ = true;
+        window->LayoutWindow();
+        if (window->GetParentHandle() != nullptr)
+            RequestResize(GetWidth(), GetHeight());
+        return;
+    }
+    Relayout();
+}
+
+void NuControl::Invalidate() {
+    for (const NuControl* control = this; control != nullptr; control = control->parent_)
+        if (!control->visible_)
+            return;
+    NuWindow* window = GetWindow();
+    if (window == nullptr || !window->IsShown())
+        return;
+    const NuPoint origin = GetPositionInRoot();
+    ++invalidateCount_;
+    window->InvalidateRect(NuRect{origin.x, origin.y, origin.x + GetWidth(), origin.y + GetHeight()});
+}
+
+void NuControl::Relayout() {
+    NuWindow* window = GetWindow();
+    if (window == nullptr || !window->IsShown())
+        return;
+    if (window_ != nullptr) {
+        window->LayoutWindow();
+        return;
+    }
+    if (!visible_)
+        return;
+    Invalidate();
+    Layout();
+}
+
+void NuControl::CollectTabStops(NuArray<NuControl*>& ring) {
+    tabNext_ = nullptr;
+    if (tabStop_)
+        ring.Append(this);
+    for (NuControl* child : children_)
+        child->CollectTabStops(ring);
+}
+
+void NuControl::BuildTabOrder() {
+    NuArray<NuControl*> ring;
+    CollectTabStops(ring);
+    const int32_t count = ring.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+        ring[i]->tabNext_ = ring[(i + 1) % count];
+}
+
+void NuControl::DestroyChildren(int32_t first) {
+    if (first < 0)
+        first = 0;
+    // Each child leaves the list in its destructor.
+    while (children_.GetCount() > first)
+        delete children_[children_.GetCount() - 1];
+}
+
+NuPoint NuControl::GetMousePosition() {
+    NuWindow* window = GetWindow();
+    if (window == nullptr || !window->IsShown())
+        return NuPoint{};
+    NuPoint point = NuNativeWindow::GetMousePosition(window->GetNativeHandle());
+    const NuPoint origin = GetPositionInRoot();
+    point.x -= origin.x;
+    point.y -= origin.y;
+    return point;
+}
+
+void NuControl::Layout() {
+    for (NuControl* child : children_) {
+        if (child->width_ < child->minimalWidth_)
+            child->width_ = child->minimalWidth_;
+        if (child->height_ < child->minimalHeight_)
+            child->height_ = child->minimalHeight_;
+        child->Layout();
+    }
+}
+
+void NuControl::RequestResize(int32_t width, int32_t height) {
+    (void)width;
+    (void)height;
+}
+
+void NuControl::OnTimer() {}
+
+bool NuControl::OnKeyEvent(const NuWindowEvent& event) {
+    (void)event;
+    return false;
+}
+
+void NuControl::ComputeMinimalSize() {
+    int32_t width = minClientWidth_ > 0 ? minClientWidth_ : 0;
+    int32_t height = minClientHeight_ > 0 ? minClientHeight_ : 0;
+    for (const NuControl* child : children_) {
+        if (!child->visible_)
+            continue;
+        if (child->x_ + child->minimalWidth_ > width)
+            width = child->x_ + child->minimalWidth_;
+        if (child->y_ + child->minimalHeight_ > height)
+            height = child->y_ + child->minimalHeight_;
+    }
+    minimalWidth_ = width;
+    minimalHeight_ = height;
+}
+
+void NuControl::DestroyOwnedObjects() {}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/array.h"
+#include "core/event_target.h"
+#include "core/string.h"
+#include "ui/window/geometry.h"
+
+class NuWindow;
+struct NuWindowEvent;
+
+// The base of every control: a node of a control tree with its size, its
+// minimal sizes and the settings of the window it may become. A control
+// owns its children; the root of a tree may be made a window
+// (NuWindow::Create), which it then owns too. Controls are touched only on
+// the user-interface thread, under their window's GUI lock where said.
+class NuControl : public NuEventTarget {
+public:
+    // Window settings.
+    static constexpr uint32_t kMoveToScreenCenter = 0x1;  // "movetoscreencenter"
+    static constexpr uint32_t kAutoSaveState = 0x2;       // "autosavestate"
+    static constexpr uint32_t kCloseOnEscape = 0x4;       // "closeonescape"
+    static constexpr uint32_t kDefaultWindowFlags = kMoveToScreenCenter | kAutoSaveState | kCloseOnEscape;
+    // The help bit that the "showhelp" attribute sets.
+    static constexpr int32_t kShowHelp = 8;
+
+    // Appends the control to the parent's children (none: a root).
+    explicit NuControl(NuControl* parent = nullptr, const NuString& identifier = NuString());
+    // Destroys the children, then the window (with its native window), and
+    // leaves the parent's list.
+    ~NuControl() override;
+    NuControl(const NuControl&) = delete;
+    NuControl& operator=(const NuControl&) = delete;
+
+    // --- Tree.
+    NuControl* GetParent() const noexcept { return parent_; }
+    NuControl& GetRoot() noexcept;
+    int32_t GetChildCount() const noexcept { return children_.GetCount(); }
+    NuControl* GetChild(int32_t index) const noexcept {
+        return index >= 0 && index < children_.GetCount() ? children_[index] : nullptr;
+    }
+    const NuString& GetIdentifier() const noexcept { return identifier_; }
+    // The window of the tree's root; null while the tree is no window.
+    NuWindow* GetWindow() noexcept;
+    // The window this control itself is, if any.
+    NuWindow* GetOwnWindow() const noexcept { return window_.get(); }
+
+    // --- Geometry. Positions are relative to the parent.
+    int32_t GetX() const noexcept { return x_; }
+    int32_t GetY() const noexcept { return y_; }
+    void SetPosition(int32_t x, int32_t y) noexcept {
+        x_ = x;
+        y_ = y;
+    }
+    // The size for the current state: the alternative width and height
+    // when the state flag is set and they are not 0 (each separately).
+    int32_t GetWidth() const noexcept { return stateFlag_ && alternativeWidth_ != 0 ? alternativeWidth_ : width_; }
+    int32_t GetHeight() const noexcept {
+        return stateFlag_ && alternativeHeight_ != 0 ? alternativeHeight_ : height_;
+    }
+    // Sets the stored size without any layout or notification.
+    void SetSize(int32_t width, int32_t height) noexcept {
+        width_ = width;
+        height_ = height;
+    }
+    void SetAlternativeSize(int32_t width, int32_t height) noexcept {
+        alternativeWidth_ = width;
+        alternativeHeight_ = height;
+    }
+    bool GetStateFlag() const noexcept { return stateFlag_; }
+    void SetStateFlag(bool on) noexcept { stateFlag_ = on; }
+
+    // "minclientsizex", "minclientsizey".
+    int32_t GetMinClientWidth() const noexcept { return minClientWidth_; }
+    int32_t GetMinClientHeight() const noexcept { return minClientHeight_; }
+    void SetMinClientSize(int32_t width, int32_t height) noexcept {
+        minClientWidth_ = width;
+        minClientHeight_ = height;
+    }
+    // The minimal size of the latest ComputeMinimalSizes pass.
+    int32_t GetMinimalWidth() const noexcept { return minimalWidth_; }
+    int32_t GetMinimalHeight() const noexcept { return minimalHeight_; }
+    void SetMinimalSize(int32_t width, int32_t height) noexcept {
+        minimalWidth_ = width;
+        minimalHeight_ = height;
+    }
+    // Set: the window layout keeps the size (raised to the minimal size)
+    // instead of choosing the minimal size itself.
+    bool IsWindowSizeSet() const noexcept { return windowSizeSet_; }
+    void SetWindowSizeSet(bool set) noexcept { windowSizeSet_ = set; }
+
+    // --- Settings.
+    uint32_t GetWindowFlags() const noexcept { return windowFlags_; }
+    void SetWindowFlag(uint32_t flag, bool on) noexcept {
+        windowFlags_ = on ? (windowFlags_ | flag) : (windowFlags_ & ~flag);
+    }
+    int32_t GetShowHelp() const noexcept { return showHelp_; }
+    // Re-lays out when the value changed.
+    void SetShowHelp(int32_t value);
+    bool IsTimerRunning() const noexcept { return timerRunning_; }
+    void SetTimerRunning(bool running) noexcept { timerRunning_ = running; }
+    bool IsVisible() const noexcept { return visible_; }
+    void SetVisible(bool visible) noexcept { visible_ = visible; }
+    // Controls that take the keyboard focus in the tab order.
+    bool IsTabStop() const noexcept { return tabStop_; }
+    void SetTabStop(bool on) noexcept { tabStop_ = on; }
+    // The next control of the tab-order ring; null before BuildTabOrder or
+    // when the ring is empty.
+    NuControl* GetNextInTabOrder() const noexcept { return tabNext_; }
+
+    // --- Operations.
+    // Sets the size; a window is marked as sized, re-laid out and its native
+    // window resized, and a window embedded in a host window then asks for
+    // the new size through RequestResize.
+    void Resize(int32_t width, int32_t height);
+    // Marks the control for repainting when it and its ancestors are
+    // visible and its window is shown.
+    void Invalidate();
+    // A shown window: the whole window layout; a visible control of a shown
+    // window: a repaint and the layout of its children; otherwise nothing.
+    void Relayout();
+    // Links the tab-stop controls of this control and its children into one
+    // ring, in tree order.
+    void BuildTabOrder();
+    // Destroys the child controls from the index on.
+    void DestroyChildren(int32_t first);
+    // The mouse position relative to the control.
+    NuPoint GetMousePosition();
+    // The control's position within its root.
+    NuPoint GetPositionInRoot() const noexcept;
+    // Repaint requests so far (what the window system was asked to paint).
+    int32_t GetInvalidateCount() const noexcept { return invalidateCount_; }
+
+    // --- Overridables.
+    // Lays the children out; the base lays out every child in turn.
+    virtual void Layout();
+    // Called by Resize after an embedded window took a new size; nothing here.
+    virtual void RequestResize(int32_t width, int32_t height);
+    // A tick of a timer started for this control (user-interface thread).
+    virtual void OnTimer();
+    // A key or character event routed to this control; true when taken.
+    virtual bool OnKeyEvent(const NuWindowEvent& event);
+    // The minimal size of this control from its own minimum and its
+    // children's (called bottom-up by NuWindow::ComputeMinimalSizes).
+    virtual void ComputeMinimalSize();
+    // Releases objects the control owns besides its children; nothing here.
+    virtual void DestroyOwnedObjects();
+
+private:
+    friend class NuWindow;
+
+    void CollectTabStops(NuArray<NuControl*>& ring);
+
+    NuControl* parent_ = nullptr;
+    NuArray<NuControl*> children_;
+    NuString identifier_;
+    std::unique_ptr<NuWindow> window_;
+    int32_t x_ = 0;
+    int32_t y_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t alternativeWidth_ = 0;
+    int32_t alternativeHeight_ = 0;
+    int32_t minClientWidth_ = 0;
+    int32_t minClientHeight_ = 0;
+    int32_t minimalWidth_ = 0;
+    int32_t minimalHeight_ = 0;
+    bool windowSizeSet_ = false;
+    bool stateFlag_ = false;
+    bool timerRunning_ = false;
+    bool visible_ = true;
+    bool tabStop_ = false;
+    uint32_t windowFlags_ = kDefaultWindowFlags;
+    int32_t showHelp_ = 0;
+    int32_t invalidateCount_ = 0;
+    NuControl* tabNext_ = nullptr;
+};
