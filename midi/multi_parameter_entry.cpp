@@ -22,7 +22,7 @@ NuMultiParameterEntry::NuMultiParameterEntry(const NuMultiParameterEntry& other)
       shapeComputer(other.shapeComputer),
       learnedMinimum(other.learnedMinimum),
       learnedMaximum(other.learnedMaximum),
-      learnPlaceholder(other.learnPlaceholder) {
+      keptForLearning(other.keptForLearning) {
     ResetBanks();
 }
 
@@ -47,7 +47,7 @@ NuMultiParameterEntry& NuMultiParameterEntry::operator=(const NuMultiParameterEn
     shapeEnabled = other.shapeEnabled;
     learnedMinimum = other.learnedMinimum;
     learnedMaximum = other.learnedMaximum;
-    learnPlaceholder = other.learnPlaceholder;
+    keptForLearning = other.keptForLearning;
     return *this;
 }
 

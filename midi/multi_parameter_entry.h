@@ -46,7 +46,7 @@ struct NuMultiParameterEntry {
     NuEnvelopeComputer shapeComputer;
     double learnedMinimum = -1.0;
     double learnedMaximum = -1.0;
-    bool learnPlaceholder = false;
+    bool keptForLearning = false;
     float banks[kBankSlots];
     bool interpolate = true;
 };
