@@ -31,11 +31,20 @@ public:
 
     // One deflate and inflate of the text; answers the compressed size.
     uLongf RoundTrip() {
-        uLongf packedSize = static_cast<uLongf>(packed_.size());
-        compress2(packed_.data(), &packedSize, text_.data(), static_cast<uLong>(text_.size()), 9);
-        uLongf unpackedSize = static_cast<uLongf>(unpacked_.size());
-        uncompress(unpacked_.data(), &unpackedSize, packed_.data(), packedSize);
+        const uLongf packedSize = Deflate();
+        Inflate();
         return packedSize;
+    }
+    // The two halves alone: a deflate of the text (answers the compressed
+    // size), and an inflate of the last deflate's output.
+    uLongf Deflate() {
+        packedSize_ = static_cast<uLongf>(packed_.size());
+        compress2(packed_.data(), &packedSize_, text_.data(), static_cast<uLong>(text_.size()), 9);
+        return packedSize_;
+    }
+    void Inflate() {
+        uLongf unpackedSize = static_cast<uLongf>(unpacked_.size());
+        uncompress(unpacked_.data(), &unpackedSize, packed_.data(), packedSize_);
     }
 
     const std::vector<uint8_t>& GetText() const { return text_; }
@@ -48,6 +57,7 @@ private:
     std::vector<uint8_t> text_;
     std::vector<uint8_t> packed_;
     std::vector<uint8_t> unpacked_;
+    uLongf packedSize_ = 0;
 };
 
 // The reference's benchmark loop over the plug-in's document text, with the
