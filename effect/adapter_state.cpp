@@ -199,8 +199,11 @@ void NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(NuStoreConte
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings", [&]() {
         // Active presets join these with their own issue.
         controllers_.StoreControllers(context);
-        if (fullEdition_)
+        if (fullEdition_) {
             NuMultiParameter::StoreList(context, multiParameters_, kMultiParameterCount);
+            if (!context.IsSaving())
+                UpdateMultiParameterNames();
+        }
         const NuString key("CurrentPresetIndex");
         NuXMLItem& element = *context.item;
         if (context.IsSaving())

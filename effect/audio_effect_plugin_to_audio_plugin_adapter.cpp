@@ -304,6 +304,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& e
 void NuAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
     NuAudioPlugin::SetEditorOpen(open);
     editorOpenCopy_ = open;
+    if (!open)
+        for (NuMultiParameter* multiParameter : multiParameters_)
+            if (multiParameter != nullptr)
+                multiParameter->CloseEditor();
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::SetMeter(MeterKind kind, NuAdapterMeter* meter) noexcept {

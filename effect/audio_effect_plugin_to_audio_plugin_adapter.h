@@ -200,6 +200,10 @@ public:
     // The MIDI controller and note-controller records (also the controller
     // that steps through the presets).
     NuMIDIControllers& GetMIDIControllers() noexcept { return controllers_; }
+    // Refreshes the four multiparameter buttons after a multiparameter's
+    // mode, name, value or entries changed; nothing while the editor has no
+    // multiparameter buttons.
+    virtual void UpdateMultiParameterNames() {}
     // Multiparameter 0 to 3; null in the reduced editions.
     NuMultiParameter* GetMultiParameter(int32_t index) const noexcept {
         return index >= 0 && index < kMultiParameterCount ? multiParameters_[index] : nullptr;

@@ -12,6 +12,7 @@
 #include "ui/values/enum_names.h"
 
 class NuAudioPlugin;
+class NuMenu;
 class NuMultiParameterHostParameter;
 
 // A host parameter (0..1) that drives a list of the plug-in's parameters at
@@ -33,7 +34,7 @@ public:
     enum Field : int32_t { kFieldValue = 0, kFieldMaxValue = 1, kFieldRange = 2 };
 
     NuMultiParameter(NuAudioPlugin& plugin, int32_t index);
-    ~NuMultiParameter();
+    virtual ~NuMultiParameter();
     NuMultiParameter(const NuMultiParameter&) = delete;
     NuMultiParameter& operator=(const NuMultiParameter&) = delete;
 
@@ -92,6 +93,13 @@ public:
     void MoveEntry(int32_t from, int32_t to);
     // Two or more entries, or an enabled first one.
     bool IsUsed() const;
+
+    // --- Window hooks: the multiparameter's editor window, and its button's
+    // context menu with smart learn. The windows override them; without
+    // them there is nothing to close or show.
+    virtual void CloseEditor() {}
+    virtual void AddContextMenuItems(NuMenu* menu) { (void)menu; }
+    virtual void OnContextMenuCommand(int32_t command) { (void)command; }
     // After the plug-in's parameters were numbered again: every entry finds
     // its parameter by exact identifier. An entry whose parameter is gone
     // points at parameter 0 and goes, except a lone first entry, which is

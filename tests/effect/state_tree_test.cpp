@@ -173,9 +173,10 @@ TEST_F(StateTree, LoadingTable) {
         LoadState(*plugin, root);
         EXPECT_EQ(plugin->GetVersion(), c.version);
         EXPECT_EQ(plugin->GetRequestedChannelMode(), c.mode);
-        if (c.surroundFlags != nullptr)
+        if (c.surroundFlags != nullptr) {
             for (int32_t i = 0; i < 8; ++i)
                 EXPECT_EQ(plugin->GetRequestedSurroundChannel(i), c.surroundFlags[i] == '1') << "channel " << i;
+        }
         EXPECT_EQ(plugin->GetUpsamplingValue().GetValue(), c.upsampling);
         EXPECT_EQ(plugin->GetOversamplingFactor(), c.upsampling);
         EXPECT_EQ(plugin->GetHighQualityUpsampling(), c.highQuality);
