@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kDecibelsPerNeper = 8.685889; // 20 / ln 10
 constexpr float kFloorDB = -200.0f;
-constexpr double kNothingToDo = 0.01;
+constexpr double kAlreadyFlat = 0.01;
 constexpr double kBoundTolerance = 1e-20;
 constexpr double kFitQLimit = 20.0;
 
@@ -149,7 +149,7 @@ void TonalignAudioEffectPlugin::Equalize(bool separate) {
         RunPendingAnalysisUpdate();
         float request[kNuFitBins];
         const float peak = ComputeEqualizationRequest(separate, request);
-        if (peak < kNothingToDo) {
+        if (peak < kAlreadyFlat) {
             NuString text = NuTranslate(
                 NuString("There is nothing to equalize, because the analysis shows it is already perfect."));
             if (separate) {
