@@ -12,6 +12,7 @@
 #include "core/file.h"
 #include "core/file_system.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
+#include "tests/effect/plain_state_product.h"
 #include "ui/window/windows.h"
 
 namespace {
@@ -19,12 +20,7 @@ namespace {
 class CopyProduct : public NuAudioEffectPlugin {
 public:
     static int64_t Interface(void* object, int64_t operation, NuPluginCallArguments* arguments) {
-        CopyProduct* product = static_cast<CopyProduct*>(object);
-        if (product == nullptr)
-            product = new CopyProduct();
-        if (operation == 7)
-            return reinterpret_cast<intptr_t>(product);
-        return product->Dispatch(operation, arguments);
+        return NuDispatchTestProduct<CopyProduct>(object, operation, arguments);
     }
     int32_t InitProcessing(int32_t channelCount, double) override {
         channels_ = channelCount;

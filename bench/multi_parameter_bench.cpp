@@ -107,12 +107,7 @@ BENCHMARK(BM_SwitchRamp)
 class CountingProduct : public NuPlainStateProduct {
 public:
     static int64_t Interface(void* object, int64_t operation, NuPluginCallArguments* arguments) {
-        CountingProduct* product = static_cast<CountingProduct*>(object);
-        if (product == nullptr)
-            product = new CountingProduct();
-        if (operation == 7)
-            return reinterpret_cast<intptr_t>(product);
-        return product->Dispatch(operation, arguments);
+        return NuDispatchTestProduct<CountingProduct>(object, operation, arguments);
     }
     void Process(NuPluginBlockRecord* record, float** inputs, float** outputs, int32_t sampleCount) override {
         ++processCalls;

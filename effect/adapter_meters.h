@@ -3,11 +3,28 @@
 #include <atomic>
 #include <cstdint>
 
+class NuAudioEffectPluginToAudioPluginAdapter;
+
 // What the processing path feeds a level meter with; the peak meters of the
-// meters panel implement it. Called on the audio thread; must not allocate.
+// meters panel implement it. The feeding calls run on the audio thread and
+// must not allocate.
 class NuAdapterMeter {
 public:
     virtual ~NuAdapterMeter() = default;
+
+    // Set-up, from the processing set-up under the plug-in's locks: the
+    // number of channels shown (at most 8), and the rate the release and
+    // peak-hold times derive from with the group that owns the meter.
+    virtual void SetChannelCount(int32_t count) { (void)count; }
+    virtual void SetSampleRate(double sampleRate, NuAudioEffectPluginToAudioPluginAdapter* group) {
+        (void)sampleRate;
+        (void)group;
+    }
+    // Clears the levels and the peak holds.
+    virtual void ResetLevels() {}
+    // User-interface thread: shows the bars of the shown channels only.
+    virtual void UpdateChannelBars() {}
+
     // A level the path measured itself (a peak, or a product meter value).
     virtual void SetLevel(int32_t channel, double level, int32_t length) = 0;
     // A block for the meter to measure.

@@ -197,12 +197,12 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
 
 void NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(NuStoreContext& context) {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings", [&]() {
-        // Active presets join these with their own issue.
         controllers_.StoreControllers(context);
         if (fullEdition_) {
             NuMultiParameter::StoreList(context, multiParameters_, kMultiParameterCount);
             if (!context.IsSaving())
                 UpdateMultiParameterNames();
+            StoreActivePresets(context);
         }
         const NuString key("CurrentPresetIndex");
         NuXMLItem& element = *context.item;

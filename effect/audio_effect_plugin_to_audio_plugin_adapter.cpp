@@ -54,6 +54,7 @@ NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapte
         delete multiParameter;
         multiParameter = nullptr;
     }
+    activePresets_.FreeAll();
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::OnControllerPresetStep(void* context, int32_t step) {
@@ -196,7 +197,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading() {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading", [&]() {
         if (NuControl* editor = GetEditor())
             editor->Relayout();
-        // The active presets catch up from their own issue.
+        if (fullEdition_)
+            ActualiseActivePresetsAfterLoading();
     });
 }
 
@@ -217,14 +219,12 @@ bool NuAudioEffectPluginToAudioPluginAdapter::SavePreset(NuXMLItem& element, int
 bool NuAudioEffectPluginToAudioPluginAdapter::LoadPreset(NuXMLItem& element, NuControl* owner) {
     (void)owner;
     NuStoreContext context(false, &element);
-    StoreSettings(context);
+    // A load that did not complete is no applied preset: the caller must
+    // not make it current or report it.
+    const bool completed = StoreSettings(context);
     SendAllParameterValues();
-    return true;
+    return completed;
 }
-
-void NuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {}
-
-void NuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresetsGUI() {}
 
 bool NuAudioEffectPluginToAudioPluginAdapter::RunMultiParameterSwitches() {
     return fullEdition_ && NuMultiParameter::CheckSwitches(multiParameters_, kMultiParameterCount);
@@ -238,10 +238,6 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
 
 void NuAudioEffectPluginToAudioPluginAdapter::CreateMIDIControllerParameters() {
     controllers_.CreateControllerParameters();
-}
-
-void NuAudioEffectPluginToAudioPluginAdapter::SetUpActivePresets(bool noDefaultSettings) {
-    (void)noDefaultSettings;
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::Reset() {
@@ -294,6 +290,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& e
     NuAudioPlugin::BeforeEditorDestroyed(editor);
     // Nothing may point into the editor that goes.
     panelSlot_ = nullptr;
+    metersPanel_ = nullptr;
     if (meters_) {
         for (NuAdapterMeter*& meter : meters_->meters)
             meter = nullptr;

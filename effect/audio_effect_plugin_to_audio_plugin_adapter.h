@@ -7,6 +7,7 @@
 #include "core/array.h"
 #include "core/event.h"
 #include "core/event_target.h"
+#include "core/pointer_array.h"
 #include "core/string.h"
 #include "editions/edition.h"
 #include "effect/adapter_meters.h"
@@ -98,7 +99,7 @@ public:
     virtual bool GetPresetName(NuXMLItem& element, NuContentData& content, NuControl* window);
     virtual bool SavePreset(NuXMLItem& element, int32_t presetCount, NuControl* owner, bool doNotAsk);
     virtual bool LoadPreset(NuXMLItem& element, NuControl* owner);
-    // Active presets and the meters panel set these up; empty here.
+    // The meters of the active presets editor (active_presets.cpp).
     virtual void InitProcessingActivePresets();
     virtual void InitProcessingActivePresetsGUI();
 
@@ -132,6 +133,64 @@ public:
 
     // Runs the product's reset operation.
     void Reset();
+
+    // --- Active presets (active_presets.cpp); full editions only.
+    // One entry of the list: the selector's text and the body as read
+    // (hexadecimal zlib text of a settings element, decoded when loaded).
+    struct NuActivePreset {
+        NuString name;
+        NuString data;
+    };
+    // The edition's active presets file in the maker's data folder.
+    NuString GetActivePresetsFilePath();
+    // Reads the list; with reset, active-preset mode on the first entry.
+    void LoadActivePresetsFile(bool reset);
+    // The "ActivePreset" element of the standard settings, both directions.
+    void StoreActivePresets(NuStoreContext& context);
+    // Loads the entry at the current index and enters active-preset mode.
+    void LoadActivePreset();
+    // Free controller records for the named multiparameters.
+    void AssignMultiParameterControllers();
+    void ActualiseActivePresetsAfterLoading();
+    // The meter channel window from the processed channel count, handed
+    // to every meter with the meter sample rate.
+    void SetUpMeterChannels();
+    // The active presets editor's operations; nothing while it does not
+    // exist.
+    virtual bool HasActivePresetsEditor() const { return false; }
+    virtual void ApplyActivePresetsEditMode() {}
+    // The selector shows the current active preset again.
+    virtual void ActualiseActivePresetSelector() {}
+    // The panel that holds the meters; null while no editor shows it.
+    void SetMetersPanel(NuControl* panel) noexcept { metersPanel_ = panel; }
+    NuControl* GetMetersPanel() const noexcept { return metersPanel_; }
+    const NuArray<NuActivePreset*>& GetActivePresets() const noexcept { return activePresets_; }
+    uint8_t GetActivePresetsEditFlag() const noexcept { return activePresetsEdit_; }
+    void SetActivePresetsEditFlag(uint8_t flag) noexcept { activePresetsEdit_ = flag; }
+    int32_t GetCurrentActivePreset() const noexcept { return currentActivePreset_; }
+    void SetCurrentActivePreset(int32_t index) noexcept { currentActivePreset_ = index; }
+    double GetMeterSampleRate() const noexcept { return meterSampleRate_; }
+    // The meter group's channel window (0 without meters).
+    int32_t GetShownMeterChannelCount() const noexcept { return meters_ ? meters_->channelCount : 0; }
+    int32_t GetProcessedMeterChannelCount() const noexcept { return processedMeterChannels_; }
+    int32_t GetFirstMeterChannel() const noexcept { return meters_ ? meters_->firstChannel : 0; }
+
+    // --- Randomiser (randomizer.cpp). Each holds the three locks, ends
+    // with a processing set-up and is an exception boundary. An amount that
+    // is not a finite number changes nothing.
+    virtual void GenerateRandomSettings(double amount);
+    // The count the random preset was drawn from (squared for the multi
+    // folder); 0 when nothing was loaded.
+    virtual int32_t GenerateRandomSettingsSmart();
+    // The named multiparameters only; nothing in the reduced editions.
+    virtual void GenerateRandomSettingsForMultiParameters(double amount);
+
+    // --- Gain compensation (gain_compensation_set.cpp).
+    // Measures with the AGC for four seconds of audio (at once when it
+    // runs already) and adds the measured correction to the output gain;
+    // false when nothing was applied. Without a measured block the output
+    // gain stays and the "Error" box says so; errors end in that box too.
+    bool ComputeOptimalOutputGain(NuControl* owner);
 
     // --- Host state (adapter_state.cpp).
     // Channel-mode names written into and read from a state.
@@ -299,6 +358,13 @@ private:
     NuAudioEffectPluginHost* host_ = nullptr;
     NuAudioEffectPlugin* product_ = nullptr;
     NuPresetManagerT<NuAudioEffectPluginToAudioPluginAdapter> presetManager_;
+    // Active presets: owned entries, read once at initialisation.
+    NuPointerArray<NuActivePreset> activePresets_;
+    uint8_t activePresetsEdit_ = 1;
+    int32_t currentActivePreset_ = 0;
+    double meterSampleRate_ = 0.0;
+    int32_t processedMeterChannels_ = kMeterChannels;
+    NuControl* metersPanel_ = nullptr;
 
 private:
     static void OnControllerPresetStep(void* context, int32_t step);

@@ -68,6 +68,13 @@ public:
     // --- Header bar logic.
     // "A/B": back to the previous slot, or "B" before any switch.
     void OnPresetAB();
+    // "Set": a plain click measures the output gain with the AGC
+    // (ComputeOptimalOutputGain); with Ctrl, Alt and Shift held (key-state
+    // flags 0x10, 0x20, 0x40) it runs the batch over the preset collection.
+    void OnSetAGC(uint8_t keyState);
+    // "Morph": the A/B/C/D pad over the first four slots (abcd_editor.h).
+    class ABCDEditor;
+    void OnPresetMorph();
     // The caption the channel-mode button shows for a mode.
     static NuString GetChannelModeCaption(int32_t mode);
     // Whether a caption already shows the mode (case and accents ignored).

@@ -1,8 +1,7 @@
 #include "presets/preset_user_interface.h"
 
-#include <atomic>
-
 #include "core/exception.h"
+#include "core/installed_interface.h"
 #include "core/locale.h"
 
 NuPresetProgress::~NuPresetProgress() = default;
@@ -32,15 +31,10 @@ public:
 };
 
 HeadlessUserInterface gHeadless;
-std::atomic<NuPresetUserInterface*> gInstalled{nullptr};
+NuInstalledInterface<NuPresetUserInterface> gInstalled(gHeadless);
 
 }  // namespace
 
-NuPresetUserInterface& NuGetPresetUserInterface() noexcept {
-    NuPresetUserInterface* ui = gInstalled.load(std::memory_order_acquire);
-    return ui != nullptr ? *ui : gHeadless;
-}
+NuPresetUserInterface& NuGetPresetUserInterface() noexcept { return gInstalled.Get(); }
 
-NuPresetUserInterface* NuSetPresetUserInterface(NuPresetUserInterface* ui) noexcept {
-    return gInstalled.exchange(ui, std::memory_order_acq_rel);
-}
+NuPresetUserInterface* NuSetPresetUserInterface(NuPresetUserInterface* ui) noexcept { return gInstalled.Install(ui); }

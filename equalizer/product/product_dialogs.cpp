@@ -1,6 +1,6 @@
 #include "equalizer/product/product_dialogs.h"
 
-#include <atomic>
+#include "core/installed_interface.h"
 
 namespace {
 
@@ -18,15 +18,10 @@ public:
 };
 
 NuSilentProductDialogs gSilentDialogs;
-std::atomic<NuProductDialogs*> gInstalledDialogs{nullptr};
+NuInstalledInterface<NuProductDialogs> gInstalledDialogs(gSilentDialogs);
 
 }  // namespace
 
-NuProductDialogs& NuGetProductDialogs() noexcept {
-    NuProductDialogs* dialogs = gInstalledDialogs.load(std::memory_order_acquire);
-    return dialogs != nullptr ? *dialogs : gSilentDialogs;
-}
+NuProductDialogs& NuGetProductDialogs() noexcept { return gInstalledDialogs.Get(); }
 
-NuProductDialogs* NuSetProductDialogs(NuProductDialogs* dialogs) noexcept {
-    return gInstalledDialogs.exchange(dialogs, std::memory_order_acq_rel);
-}
+NuProductDialogs* NuSetProductDialogs(NuProductDialogs* dialogs) noexcept { return gInstalledDialogs.Install(dialogs); }

@@ -341,6 +341,9 @@ TEST_P(AdapterProcessing, MetersAreFedOnlyWhileTheInvalidatorIsActive) {
     // No window system yet: nothing measured.
     EXPECT_EQ(input.levelCalls[0] + output.levelCalls[0] + input.commits, 0);
 
+    // The processing set-up marks the meters for repaint as well.
+    const int64_t setUpInvalidations =
+        adapter.GetMeterInvalidator() != nullptr ? adapter.GetMeterInvalidator()->GetInvalidationCount() : 0;
     NuWindowsScope windows;
     block.Rebind();
     adapter.ProcessHostBuffers(block.inPointers, block.outPointers, block.n, true);
@@ -360,7 +363,7 @@ TEST_P(AdapterProcessing, MetersAreFedOnlyWhileTheInvalidatorIsActive) {
     EXPECT_EQ(sideChain.levelCalls[0], 0);
     for (RecordingMeter* m : {&input, &sideChain, &output, &product})
         EXPECT_EQ(m->commits, 1);
-    EXPECT_EQ(adapter.GetMeterInvalidator()->GetInvalidationCount(), 1);
+    EXPECT_EQ(adapter.GetMeterInvalidator()->GetInvalidationCount(), setUpInvalidations + 1);
     // The product meter values are neutral again after the block.
     for (double v : adapter.GetBlockRecord().gainReduction)
         EXPECT_EQ(v, 1.0);

@@ -70,6 +70,9 @@ public:
     int32_t GetLatency() override { return latency; }
     int32_t GetTailSize() override { return tail; }
     void Reset() override { ++resetCount; }
+    // The product's random operations, in call order ('s' special, 'p' presets).
+    void RandomizeSpecialParameters() override { randomOperations += 's'; }
+    void RandomizeParameterPresets() override { randomOperations += 'p'; }
 
     // Product-to-host calls.
     int64_t AskForRebuild() { return CallHost(5, nullptr); }
@@ -112,6 +115,7 @@ public:
     std::function<void(int32_t)> onProcess;
     std::vector<std::unique_ptr<NuPluginParameterDefinition>> dynamicRecords;
     uint8_t groupSwitch = 1;
+    std::string randomOperations;
 
     static inline int32_t liveCount = 0;
     static inline bool refuseCreation = false;

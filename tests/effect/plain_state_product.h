@@ -7,6 +7,18 @@
 
 #include "plugin/product_protocol.h"
 
+// The interface function of a test product T: creates it on the first call
+// (operation 7 hands it out), then dispatches to it.
+template <typename T>
+int64_t NuDispatchTestProduct(void* object, int64_t operation, NuPluginCallArguments* arguments) {
+    T* product = static_cast<T*>(object);
+    if (product == nullptr)
+        product = new T();
+    if (operation == 7)
+        return reinterpret_cast<intptr_t>(product);
+    return product->Dispatch(operation, arguments);
+}
+
 class NuPlainStateProduct : public NuAudioEffectPlugin {
 public:
     static inline int32_t parameterCount = 1;
@@ -30,12 +42,7 @@ public:
     }
 
     static int64_t Interface(void* object, int64_t operation, NuPluginCallArguments* arguments) {
-        NuPlainStateProduct* product = static_cast<NuPlainStateProduct*>(object);
-        if (product == nullptr)
-            product = new NuPlainStateProduct();
-        if (operation == 7)
-            return reinterpret_cast<intptr_t>(product);
-        return product->Dispatch(operation, arguments);
+        return NuDispatchTestProduct<NuPlainStateProduct>(object, operation, arguments);
     }
 
     int32_t InitProcessing(int32_t channelCount, double sampleRate) override {

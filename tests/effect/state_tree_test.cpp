@@ -59,7 +59,10 @@ TEST_F(StateTree, FreshInstancesSaveTheCommittedDocumentsTwiceAlike) {
         EXPECT_EQ(first, ReadGolden(c.golden));
         EXPECT_EQ(SaveState(*plugin), first);
         EXPECT_EQ(first.find("MultiParameters") != std::string::npos, c.full);
-        EXPECT_EQ(first.find("ActivePreset"), std::string::npos);
+        EXPECT_EQ(first.find("<ActivePreset/>") != std::string::npos, c.full);
+        if (!c.full) {
+            EXPECT_EQ(first.find("ActivePreset"), std::string::npos);
+        }
         EXPECT_EQ(plugin->GetRequestedChannelMode(), mode);
         EXPECT_EQ(plugin->GetMaxLFOBlockSize(), lfo);
         EXPECT_EQ(plugin->GetCurrentSlot(), 0);

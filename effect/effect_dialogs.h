@@ -1,0 +1,41 @@
+#pragma once
+// The windows the effect layer opens from its handlers (the "Error" and
+// "Question" boxes, modal windows, the progress window) and the waits of
+// its measurements, behind one small interface. The window system installs
+// the real windows; tests install recording or scripted stand-ins. Without
+// one nothing is shown, a question answers "No", a modal window ends as
+// cancelled and a wait sleeps.
+
+#include <cstdint>
+
+#include "core/string.h"
+
+class NuControl;
+
+class NuEffectDialogs {
+public:
+    virtual ~NuEffectDialogs();
+
+    // The modal "Error" box with its "Close" button; the text is final.
+    virtual void ShowError(const NuString& message, NuControl* owner) = 0;
+    // The modal "Question" box with "Yes" and "No"; true for "Yes".
+    virtual bool AskQuestion(const NuString& message, NuControl* owner) = 0;
+    // Shows a window built by the caller modally over the owner; the
+    // window's result (1: OK, anything else: cancelled or closed).
+    virtual int32_t ShowModal(NuControl& window, NuControl* owner) = 0;
+
+    // The progress window of a measurement: opened once, advanced, closed.
+    virtual void OpenProgress(const NuString& text, double steps, NuControl* owner) = 0;
+    virtual void AdvanceProgress(double amount) = 0;
+    virtual void CloseProgress() = 0;
+
+    // The user-interface thread waits while the audio thread plays.
+    virtual void Sleep(uint32_t milliseconds) = 0;
+};
+
+// The installed dialogs, or the headless default.
+NuEffectDialogs& NuGetEffectDialogs() noexcept;
+// Installs dialogs that the caller keeps alive while installed (null: the
+// headless default again); returns the ones installed before (null for the
+// default).
+NuEffectDialogs* NuSetEffectDialogs(NuEffectDialogs* dialogs) noexcept;

@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/file.h"
+#include "effect/effect_dialogs.h"
+#include "effect/korvell_audio_effect_plugin.h"
+#include "tests/effect/effect_fixture.h"
+#include "tests/effect/plain_state_product.h"
+#include "tests/presets/presets_test_support.h"
+#include "ui/window/window.h"
+#include "ui/window/windows.h"
+
+// The header's "Set" button: a test host plays a steady tone through a
+// product whose output lies 12 dB below its input plus its output-gain
+// parameter; every wait of the measurement hands that much audio to the
+// host.
+
+namespace {
+
+using Definition = NuPluginParameterDefinition;
+using presets_test::S;
+
+constexpr double kRate = 48000.0;
+constexpr double kProductLossDb = -12.0;
+
+// "Drive" (not an output gain) and "Output gain" in dB, the main output
+// gain; the block multiplies by -12 dB + output gain.
+class NuAttenuatingProduct : public NuAudioEffectPlugin {
+public:
+    static inline double outputGainMaximum = 24.0;
+    static inline bool markOutputGain = true;
+
+    NuAttenuatingProduct() {
+        Definition drive;
+        drive.kind = Definition::kKindFloat;
+        drive.name = NuString("Drive");
+        drive.key = NuString("drive");
+        drive.flags = 0x01;
+        drive.maximum = 10.0;
+        drive.value = 3.0;
+        GetInformation().parameters.Append(drive);
+        Definition gain;
+        gain.kind = Definition::kKindFloat;
+        gain.name = NuString("Output gain");
+        gain.key = NuString("outputgain");
+        gain.flags = 0x01;
+        gain.flags3 = markOutputGain ? NuAudioEffectPluginToAudioPluginAdapter::kOutputGainFlag : 0;
+        gain.minimum = -60.0;
+        gain.maximum = outputGainMaximum;
+        GetInformation().parameters.Append(gain);
+    }
+
+    static int64_t Interface(void* object, int64_t operation, NuPluginCallArguments* arguments) {
+        return NuDispatchTestProduct<NuAttenuatingProduct>(object, operation, arguments);
+    }
+
+    int32_t InitProcessing(int32_t channelCount, double sampleRate) override {
+        (void)sampleRate;
+        GetInformation().outputChannelCount = channelCount;
+        channels_ = channelCount;
+        ++initCount;
+        return 0;
+    }
+    void Process(NuPluginBlockRecord* record, float** inputs, float** outputs, int32_t sampleCount) override {
+        (void)record;
+        const float gain =
+            static_cast<float>(std::pow(10.0, (kProductLossDb + GetInformation().parameters[1].value) / 20.0));
+        for (int32_t c = 0; c < channels_ && c < 8; ++c)
+            if (outputs[c] != nullptr)
+                for (int32_t i = 0; i < sampleCount; ++i)
+                    outputs[c][i] = inputs != nullptr && inputs[c] != nullptr ? inputs[c][i] * gain : 0.0f;
+    }
+
+    int32_t initCount = 0;
+
+private:
+    int32_t channels_ = 2;
+};
+
+class NuAgcTestPlugin : public NuKorvellAudioEffectPlugin {
+public:
+    NuAgcTestPlugin() : NuKorvellAudioEffectPlugin(FullEdition()) {
+        Initialize(NuString("TonalignLinearPhase"), NuString("Korvell"), &NuAttenuatingProduct::Interface,
+                   EditorSize{800, 560});
+    }
+    NuAttenuatingProduct& Product() const { return *static_cast<NuAttenuatingProduct*>(GetProduct()); }
+    double& Drive() { return Product().GetInformation().parameters[0].value; }
+    double& OutputGain() { return Product().GetInformation().parameters[1].value; }
+};
+
+// Installs itself as the layer's dialogs: records every box and progress
+// call, and its sleep plays that many milliseconds of a 1 kHz tone through
+// the plug-in while `playing` is set.
+class NuTestHost : public NuEffectDialogs {
+public:
+    explicit NuTestHost(NuAudioPlugin& plugin) : plugin_(plugin) { previous_ = NuSetEffectDialogs(this); }
+    ~NuTestHost() override { NuSetEffectDialogs(previous_); }
+
+    void ShowError(const NuString& message, NuControl*) override { errors.push_back(S(message)); }
+    bool AskQuestion(const NuString&, NuControl*) override { return false; }
+    int32_t ShowModal(NuControl&, NuControl*) override { return 0; }
+    void OpenProgress(const NuString& text, double steps, NuControl*) override {
+        progressTexts.push_back(S(text));
+        progressSteps = steps;
+        progressOpen = true;
+    }
+    void AdvanceProgress(double amount) override { advanced.push_back(amount); }
+    void CloseProgress() override {
+        progressOpen = false;
+        ++closes;
+    }
+    void Sleep(uint32_t milliseconds) override {
+        slept += milliseconds;
+        ++sleeps;
+        if (NuWindows* windows = NuGetWindows())
+            modalMarkHeld = modalMarkHeld && windows->GetModalWindow() != -1;
+        if (throwAtSleep == sleeps) {
+            if (throwForeign)
+                throw std::runtime_error("host");
+            throw NuException(NuString("The host stopped."), kNuErrorGeneral);
+        }
+        if (playing)
+            Play(milliseconds);
+    }
+
+    // Plays audio through the host entry in blocks of 10 ms.
+    void Play(uint32_t milliseconds) {
+        int64_t samples = static_cast<int64_t>(milliseconds) * static_cast<int64_t>(kRate) / 1000;
+        while (samples > 0) {
+            const int32_t n = samples < block_.n ? static_cast<int32_t>(samples) : block_.n;
+            for (int32_t c = 0; c < 2; ++c)
+                for (int32_t i = 0; i < n; ++i)
+                    block_.in[c][static_cast<size_t>(i)] =
+                        0.3f * static_cast<float>(std::sin(2.0 * 3.141592653589793 * 1000.0 *
+                                                           static_cast<double>(phase_ + i) / kRate));
+            phase_ += n;
+            block_.Rebind();
+            plugin_.ProcessHostBuffers(block_.inPointers, block_.outPointers, n, true);
+            samples -= n;
+        }
+    }
+
+    bool playing = true;
+    int32_t throwAtSleep = 0;
+    bool throwForeign = false;
+    std::vector<std::string> errors;
+    std::vector<std::string> progressTexts;
+    double progressSteps = 0.0;
+    bool progressOpen = false;
+    int32_t closes = 0;
+    std::vector<double> advanced;
+    uint32_t slept = 0;
+    int32_t sleeps = 0;
+    bool modalMarkHeld = true;
+
+private:
+    NuAudioPlugin& plugin_;
+    NuEffectDialogs* previous_ = nullptr;
+    NuEffectHostBlock block_{480};
+    int64_t phase_ = 0;
+};
+
+const char* const kNoSignal = "The output gain could not be computed: no audio has been played through the plugin.";
+const char* const kMeasuring = "Computing optimal output gain using AGC";
+constexpr uint8_t kBatchKeys = NuWindowEvent::kControl | NuWindowEvent::kAlt | NuWindowEvent::kShift;
+
+class AgcSet : public NuEffectTest {
+protected:
+    void SetUp() override {
+        NuEffectTest::SetUp();
+        NuAttenuatingProduct::outputGainMaximum = 24.0;
+        NuAttenuatingProduct::markOutputGain = true;
+        MakePlugin();
+    }
+    void TearDown() override {
+        host_.reset();
+        plugin_.reset();
+        NuAttenuatingProduct::outputGainMaximum = 24.0;
+        NuAttenuatingProduct::markOutputGain = true;
+        NuEffectTest::TearDown();
+    }
+    void MakePlugin() {
+        host_.reset();
+        plugin_ = std::make_unique<NuAgcTestPlugin>();
+        ASSERT_NE(plugin_->GetProduct(), nullptr);
+        PrepareStereo(*plugin_, kRate);
+        host_ = std::make_unique<NuTestHost>(*plugin_);
+    }
+    void SwitchOn() {
+        plugin_->SetGainCompensationRequested(true);
+        plugin_->InitProcessing();
+    }
+
+    std::unique_ptr<NuAgcTestPlugin> plugin_;
+    std::unique_ptr<NuTestHost> host_;
+};
+
+}  // namespace
+
+TEST_F(AgcSet, SwitchOffMeasuresFortyStepsRaisesTheGainAndSwitchesOffAgain) {
+    NuWindowsScope windows;
+    const int32_t prepared = NuGetWindows()->GetModalPrepareCount();
+    const int32_t setUps = plugin_->Product().initCount;
+
+    plugin_->OnSetAGC(0);
+
+    EXPECT_EQ(host_->progressTexts, std::vector<std::string>{kMeasuring});
+    EXPECT_DOUBLE_EQ(host_->progressSteps, 40.0);
+    EXPECT_EQ(host_->advanced, std::vector<double>(40, 1.0));
+    EXPECT_EQ(host_->sleeps, 40);
+    EXPECT_EQ(host_->slept, 4000u);
+    EXPECT_FALSE(host_->progressOpen);
+    EXPECT_EQ(host_->closes, 1);
+    EXPECT_TRUE(host_->modalMarkHeld);
+    EXPECT_EQ(NuGetWindows()->GetModalWindow(), -1);
+    EXPECT_EQ(NuGetWindows()->GetModalPrepareCount(), prepared + 1);
+    EXPECT_TRUE(host_->errors.empty());
+
+    EXPECT_NEAR(plugin_->OutputGain(), 12.0, 0.05);
+    EXPECT_DOUBLE_EQ(plugin_->Drive(), 3.0);
+    EXPECT_FALSE(plugin_->GetGainCompensationRequested());
+    EXPECT_FALSE(plugin_->GetGainCompensationActive());
+    // Switched on and off again, each time with a processing set-up.
+    EXPECT_EQ(plugin_->Product().initCount, setUps + 2);
+
+    // The corrected settings now play at the input's loudness.
+    plugin_->OnSetAGC(0);
+    EXPECT_NEAR(plugin_->OutputGain(), 12.0, 0.05);
+}
+
+TEST_F(AgcSet, SwitchOnAppliesTheRunningFactorAtOnce) {
+    SwitchOn();
+    host_->Play(3000);
+    const int32_t setUps = plugin_->Product().initCount;
+
+    plugin_->OnSetAGC(0);
+
+    EXPECT_NEAR(plugin_->OutputGain(), 12.0, 0.05);
+    EXPECT_TRUE(host_->progressTexts.empty());
+    EXPECT_EQ(host_->sleeps, 0);
+    EXPECT_TRUE(host_->errors.empty());
+    EXPECT_TRUE(plugin_->GetGainCompensationRequested());
+    EXPECT_TRUE(plugin_->GetGainCompensationActive());
+    EXPECT_EQ(plugin_->Product().initCount, setUps);
+}
+
+// Without a processed block the factor says nothing: the output gain stays.
+TEST_F(AgcSet, WithoutAudioTheOutputGainStaysAndTheMessageIsShown) {
+    for (const bool switchOn : {false, true}) {
+        SCOPED_TRACE(switchOn ? "switch on" : "switch off");
+        MakePlugin();
+        plugin_->OutputGain() = -7.5;
+        if (switchOn)
+            SwitchOn();
+        host_->playing = false;
+
+        EXPECT_FALSE(plugin_->ComputeOptimalOutputGain(nullptr));
+
+        EXPECT_DOUBLE_EQ(plugin_->OutputGain(), -7.5);
+        EXPECT_EQ(host_->errors, std::vector<std::string>{kNoSignal});
+        EXPECT_EQ(plugin_->GetGainCompensationRequested(), switchOn);
+        EXPECT_FALSE(host_->progressOpen);
+    }
+}
+
+TEST_F(AgcSet, TheLargestFactorAddsFortyDecibelsWithinTheRange) {
+    struct Case {
+        double start;
+        double maximum;
+        double expected;
+    };
+    // -52 dB and -42 dB through the product: factors beyond 100 are held
+    // at 100, so +40 dB; the second lands beyond the maximum.
+    for (const Case& c : {Case{-40.0, 24.0, 0.0}, Case{-30.0, 5.0, 5.0}}) {
+        SCOPED_TRACE(c.start);
+        NuAttenuatingProduct::outputGainMaximum = c.maximum;
+        MakePlugin();
+        plugin_->OutputGain() = c.start;
+
+        EXPECT_TRUE(plugin_->ComputeOptimalOutputGain(nullptr));
+
+        EXPECT_NEAR(plugin_->OutputGain(), c.expected, 1e-9);
+        EXPECT_TRUE(host_->errors.empty());
+    }
+}
+
+// Whatever ends the wait, the window, the mark and the switch are undone;
+// only the system's own errors reach the "Error" box.
+TEST_F(AgcSet, AnErrorDuringTheWaitEndsTheMeasurementCleanly) {
+    NuWindowsScope windows;
+    for (const bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "foreign exception" : "NuException");
+        MakePlugin();
+        plugin_->OutputGain() = 2.0;
+        host_->throwAtSleep = 5;
+        host_->throwForeign = foreign;
+
+        plugin_->OnSetAGC(0);
+
+        EXPECT_EQ(host_->errors, foreign ? std::vector<std::string>{} : std::vector<std::string>{"The host stopped."});
+        EXPECT_DOUBLE_EQ(plugin_->OutputGain(), 2.0);
+        EXPECT_EQ(host_->closes, 1);
+        EXPECT_FALSE(host_->progressOpen);
+        EXPECT_EQ(NuGetWindows()->GetModalWindow(), -1);
+        EXPECT_FALSE(plugin_->GetGainCompensationRequested());
+        EXPECT_FALSE(plugin_->GetGainCompensationActive());
+    }
+}
+
+TEST_F(AgcSet, AProductWithoutOutputGainGetsNoCorrection) {
+    NuAttenuatingProduct::markOutputGain = false;
+    MakePlugin();
+    plugin_->OutputGain() = 2.0;
+
+    EXPECT_FALSE(plugin_->ComputeOptimalOutputGain(nullptr));
+
+    EXPECT_DOUBLE_EQ(plugin_->OutputGain(), 2.0);
+    EXPECT_TRUE(host_->errors.empty());
+    EXPECT_FALSE(plugin_->GetGainCompensationRequested());
+}
+
+TEST_F(AgcSet, OnlyCtrlAltAndShiftTogetherStartTheBatch) {
+    struct Case {
+        uint8_t keys;
+        bool batch;
+    };
+    const Case cases[] = {
+        {0, false},
+        {NuWindowEvent::kControl | NuWindowEvent::kShift, false},
+        {NuWindowEvent::kControl | NuWindowEvent::kAlt, false},
+        {NuWindowEvent::kAlt | NuWindowEvent::kShift, false},
+        {kBatchKeys, true},
+        {kBatchKeys | NuWindowEvent::kLeftButton, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.keys));
+        MakePlugin();
+        presets_test::ScriptedUserInterface ui;
+        host_->playing = false;
+
+        plugin_->OnSetAGC(c.keys);
+
+        if (c.batch) {
+            ASSERT_TRUE(ui.progress);
+            EXPECT_EQ(ui.progress->title, "Processing presets");
+            EXPECT_TRUE(host_->progressTexts.empty());
+            // The batch leaves the compensation running.
+            EXPECT_TRUE(plugin_->GetGainCompensationRequested());
+        } else {
+            EXPECT_FALSE(ui.progress);
+            EXPECT_EQ(host_->progressTexts, std::vector<std::string>{kMeasuring});
+            EXPECT_FALSE(plugin_->GetGainCompensationRequested());
+        }
+    }
+}
+
+// Two presets at 0 and -6 dB output gain: each is played for five seconds
+// and written back corrected to the input's loudness.
+class AgcBatch : public AgcSet {
+protected:
+    void WriteCollection() {
+        auto& manager = plugin_->GetPresetManager();
+        NuXMLItem root(manager.GetCollectionRootName());
+        const double gains[] = {0.0, -6.0};
+        for (int32_t i = 0; i < 2; ++i) {
+            NuXMLItem* preset = root.AddSubItem(NuString("preset"));
+            preset->SetAttribute(NuString("name"), NuString::FromInteger(i));
+            plugin_->Drive() = 1.0 + i;
+            plugin_->OutputGain() = gains[i];
+            NuStoreContext context(true, preset);
+            plugin_->StoreSettings(context);
+        }
+        plugin_->Drive() = 3.0;
+        plugin_->OutputGain() = 0.0;
+        const NuString path = manager.GetPresetFilePath();
+        NuFile::CreatePath(NuFile::ExtractDirectory(path));
+        root.SaveToFile(path, false);
+    }
+    // Drive and output gain of the stored preset at a position.
+    std::pair<double, double> Stored(int32_t index) {
+        EXPECT_TRUE(plugin_->GetPresetManager().LoadPresetAt(nullptr, index));
+        return {plugin_->Drive(), plugin_->OutputGain()};
+    }
+};
+
+TEST_F(AgcBatch, EveryPresetIsMeasuredAndWrittenBack) {
+    WriteCollection();
+    presets_test::ScriptedUserInterface ui;
+
+    plugin_->OnSetAGC(kBatchKeys);
+
+    ASSERT_TRUE(ui.progress);
+    EXPECT_DOUBLE_EQ(ui.progress->maximum, 1.0);
+    EXPECT_EQ(ui.progress->values, (std::vector<double>{0, 1}));
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_TRUE(host_->errors.empty());
+    EXPECT_EQ(host_->slept, 10000u);
+    EXPECT_TRUE(plugin_->GetGainCompensationRequested());
+    EXPECT_DOUBLE_EQ(plugin_->GetGainCompensationState().windowLength, 3.0);
+    EXPECT_EQ(plugin_->GetPresetManager().GetCurrentPresetIndex(), 1);
+
+    host_->playing = false;
+    const auto first = Stored(0);
+    const auto second = Stored(1);
+    EXPECT_DOUBLE_EQ(first.first, 1.0);
+    EXPECT_NEAR(first.second, 12.0, 0.05);
+    EXPECT_DOUBLE_EQ(second.first, 2.0);
+    EXPECT_NEAR(second.second, 12.0, 0.05);
+}
+
+TEST_F(AgcBatch, WithoutAudioNoPresetIsOverwritten) {
+    WriteCollection();
+    const std::string before = presets_test::ReadBytes(plugin_->GetPresetManager().GetPresetFilePath());
+    presets_test::ScriptedUserInterface ui;
+    host_->playing = false;
+
+    plugin_->OnSetAGC(kBatchKeys);
+
+    EXPECT_EQ(ui.errors, std::vector<std::string>{kNoSignal});
+    EXPECT_EQ(presets_test::ReadBytes(plugin_->GetPresetManager().GetPresetFilePath()), before);
+}
