@@ -16,13 +16,13 @@ void CheckAmount(double amount) {
 // The random folders are looked up by name among the root's folders; a
 // folder without one leaves the lookup without an answer, so the plug-in
 // draws no random preset from such a collection.
-bool HasNamelessTopFolder(const NuXMLItem& root) {
+bool HasNoNamelessTopFolder(const NuXMLItem& root) {
     const NuString name("Name");
     for (const NuXMLItem* child : root.GetSubItems())
         if (NuPresetNames::Equal(child->GetNameRef(), "Directory") &&
             child->FindAttributeIndex(0, child->GetAttributeCount() - 1, name) < 0)
-            return true;
-    return false;
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -53,11 +53,7 @@ int32_t NuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart() {
                                // mixed only means no random preset: the mix
                                // fails before anything reaches the plug-in.
                                try {
-                                   NuXMLItem collection(presetManager_.GetCollectionRootName());
-                                   NuPresetManagerBase::ReadCollection(presetManager_.GetPresetFilePath(),
-                                                                       collection);
-                                   if (!HasNamelessTopFolder(collection))
-                                       count = presetManager_.LoadRandomPreset();
+                                   count = presetManager_.LoadRandomPreset(&HasNoNamelessTopFolder);
                                } catch (...) {
                                    count = 0;
                                }

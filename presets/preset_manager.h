@@ -162,8 +162,9 @@ public:
     // Crosses presets of the collection drawn at random and applies the
     // result; the candidate count (squared for the multi folder), or 0 when
     // nothing was applied. A missing or unreadable collection gives 0;
-    // errors after reading (a damaged body) pass on.
-    int32_t LoadRandomPreset() {
+    // errors after reading (a damaged body) pass on. An owner with stricter
+    // rules for its collections may refuse one after it was read (answer 0).
+    int32_t LoadRandomPreset(bool (*accept)(const NuXMLItem& collection) = nullptr) {
         T& object = Owner();
         NuXMLItem collection(GetCollectionRootName());
         try {
@@ -171,6 +172,8 @@ public:
         } catch (const NuException&) {
             return 0;
         }
+        if (accept != nullptr && !accept(collection))
+            return 0;
         NuXMLItem result;
         const int32_t count = MixRandomPreset(collection, result);
         if (count == 0)
