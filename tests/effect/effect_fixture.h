@@ -73,6 +73,12 @@ public:
     // The product's random operations, in call order ('s' special, 'p' presets).
     void RandomizeSpecialParameters() override { randomOperations += 's'; }
     void RandomizeParameterPresets() override { randomOperations += 'p'; }
+    // Runs onStore first: a load reaches it under the instance's locks.
+    void Store(NuStoreContext& context) override {
+        if (onStore)
+            onStore();
+        NuAudioEffectPlugin::Store(context);
+    }
 
     // Product-to-host calls.
     int64_t AskForRebuild() { return CallHost(5, nullptr); }
@@ -113,6 +119,7 @@ public:
     int32_t latency = 0;
     int32_t tail = 0;
     std::function<void(int32_t)> onProcess;
+    std::function<void()> onStore;
     std::vector<std::unique_ptr<NuPluginParameterDefinition>> dynamicRecords;
     uint8_t groupSwitch = 1;
     std::string randomOperations;

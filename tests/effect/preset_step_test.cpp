@@ -8,6 +8,7 @@
 #include "core/event_processor.h"
 #include "core/file.h"
 #include "tests/effect/effect_fixture.h"
+#include "tests/effect/lock_probe.h"
 
 // The two preset triggers and the preset step: edge detection at 2/3, the
 // pending step without a window system, the queued step with one, and the
@@ -203,4 +204,32 @@ TEST_P(PresetSteps, AStepWithoutACollectionChangesNothing) {
     EXPECT_EQ(adapter_->GetPendingPresetStep(), 0);
     EXPECT_EQ(adapter_->GetPresetManager().GetCurrentPresetIndex(), 5);
     EXPECT_EQ(Level(*adapter_), 0.0);
+}
+
+// Applying a preset of the collection: the load holds the instance's locks,
+// so a block from another thread meanwhile comes out silent; then every host
+// parameter goes to the host, in index order; and the stepped position wins
+// over the index the preset carries (every preset was stored at index 0).
+TEST_P(PresetSteps, ApplyingAPresetHoldsTheLocksThenSendsEveryParameterInIndexOrder) {
+    NuRecordingHostAdapter host;
+    adapter_->SetHostAdapter(&host);
+    NuLockProbe probe;
+    probe.plugin = adapter_.get();
+    adapter_->TestProduct()->onStore = [&probe]() { probe.Run(); };
+    probe.armed = true;
+
+    ASSERT_TRUE(adapter_->GetPresetManager().LoadAdjacentPreset(nullptr, 1));
+    adapter_->TestProduct()->onStore = nullptr;
+    adapter_->SetHostAdapter(nullptr);
+
+    EXPECT_TRUE(probe.HeldAll());
+    EXPECT_EQ(Level(*adapter_), 16.0);
+    EXPECT_EQ(adapter_->GetPresetManager().GetCurrentPresetIndex(), 6);
+    const int32_t count = adapter_->GetVisibleParameterCount();
+    ASSERT_GE(count, 3);
+    ASSERT_EQ(host.automation.size(), static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(host.automation[static_cast<size_t>(i)].first, i);
+        EXPECT_EQ(host.automation[static_cast<size_t>(i)].second, adapter_->GetParameter(i));
+    }
 }

@@ -15,6 +15,7 @@
 #include "midi/multi_parameter_host_parameter.h"
 #include "plugin/parameters/parameter_mapping.h"
 #include "presets/preset_manager_base.h"
+#include "tests/effect/lock_probe.h"
 #include "tests/effect/state_fixture.h"
 
 // The three random operations of the plug-in: moving every parameter,
@@ -116,50 +117,6 @@ void DescribeRandomProduct(NuEffectTestProduct& p) {
     Definition& after = p.Add(Definition::kKindFloat, "After", kHostRandom, 10);
     after.value = 0.75;
 }
-
-// Checks a host-block thread against the instance while an operation runs:
-// the three locks must be taken and the block must come out silent.
-struct NuLockProbe {
-    NuAudioPlugin* plugin = nullptr;
-    bool armed = false;
-    bool ran = false;
-    bool processingFree = true;
-    bool setUpFree = true;
-    bool stateFree = true;
-    bool silent = false;
-
-    void Run() {
-        if (!armed)
-            return;
-        armed = false;
-        std::thread audio([this]() {
-            processingFree = TryLock(plugin->GetProcessingLock());
-            setUpFree = TryLock(plugin->GetSetUpLock());
-            stateFree = TryLock(plugin->GetStateLock());
-            // With the first lock free the block would wait for the others.
-            if (processingFree)
-                return;
-            NuEffectHostBlock block(64);
-            block.Fill(0, 0.5f);
-            block.Fill(1, 0.5f);
-            plugin->ProcessHostBuffers(block.inPointers, block.outPointers, block.n, true);
-            silent = true;
-            for (const std::vector<float>& channel : block.out)
-                for (float x : channel)
-                    silent = silent && x == 0.0f;
-        });
-        audio.join();
-        ran = true;
-    }
-    bool HeldAll() const { return ran && !processingFree && !setUpFree && !stateFree && silent; }
-
-    static bool TryLock(NuPluginLock& lock) {
-        if (lock.Lock(0) != 0)
-            return false;
-        lock.Unlock();
-        return true;
-    }
-};
 
 // An extra host parameter whose randomising and setting run the probe, or
 // throw a foreign exception when asked to.
