@@ -177,6 +177,12 @@ void NuPlugin::Store(NuStoreContext& context) {
     (void)context;
 }
 
+void NuNotifyPresetIndex(NuPlugin& plugin, int32_t index) {
+    NuPluginCallArguments arguments;
+    arguments.slots[0].SetValue(index);
+    plugin.CallHost(3, &arguments);
+}
+
 void NuPlugin::StoreParameterGroup(int32_t first, NuXMLItem* element) {
     (void)first;
     (void)element;

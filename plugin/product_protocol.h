@@ -177,6 +177,10 @@ private:
     NuPluginInformation information_;
 };
 
+// Host call 3 with the index: which preset of the host's own list is
+// current; -1 for none.
+void NuNotifyPresetIndex(NuPlugin& plugin, int32_t index);
+
 // The effect face of a product: codes 100 to 107.
 class NuAudioEffectPlugin : public NuPlugin {
 public:

@@ -10,9 +10,7 @@ NuEqualizerProcessorPlugin<P, N, L, Z>::~NuEqualizerProcessorPlugin() = default;
 
 template <typename P, int N, int L, int Z>
 void NuEqualizerProcessorPlugin<P, N, L, Z>::NotifyPresetIndex(int32_t index) {
-    NuPluginCallArguments arguments;
-    arguments.slots[0].SetValue(index);
-    product_.CallHost(3, &arguments);
+    NuNotifyPresetIndex(product_, index);
 }
 
 template <typename P, int N, int L, int Z>
