@@ -42,6 +42,19 @@ std::string Stored(TestGraph& graph) {
     return Body(element);
 }
 
+// A graph and its manager under a scratch application-data root.
+class EnvelopePresetManager : public ::testing::Test {
+protected:
+    EnvelopePresetManager() {
+        manager.SetCategory(U("nuenvelope"));
+        manager.SetOwner(&graph);
+    }
+
+    NuScratchFolder scratch;
+    TestGraph graph;
+    NuPresetManagerT<NuEnvelopePresetBase> manager;
+};
+
 }  // namespace
 
 // The body: the four bounds first, then the envelope's own storage over the
@@ -75,13 +88,8 @@ TEST(EnvelopePresets, BoundsAndTheEnvelopesOwnStorage) {
     }
 }
 
-TEST(EnvelopePresets, SavedUnnamedAndLoadedBackUnderTheLock) {
-    NuScratchFolder scratch;
+TEST_F(EnvelopePresetManager, SavedUnnamedAndLoadedBackUnderTheLock) {
     ScriptedUserInterface ui;
-    TestGraph graph;
-    NuPresetManagerT<NuEnvelopePresetBase> manager;
-    manager.SetCategory(U("nuenvelope"));
-    manager.SetOwner(&graph);
     AddPoint(graph.envelope, 0.0, 0.0);
     AddPoint(graph.envelope, 0.5, 1.0);
     manager.SaveAsNewPreset();
@@ -108,12 +116,7 @@ TEST(EnvelopePresets, SavedUnnamedAndLoadedBackUnderTheLock) {
     EXPECT_EQ(S(content.GetText()), "Swell");
 }
 
-TEST(EnvelopePresets, ADamagedBodyLeavesTheEnvelopeAndQueuesNothing) {
-    NuScratchFolder scratch;
-    TestGraph graph;
-    NuPresetManagerT<NuEnvelopePresetBase> manager;
-    manager.SetCategory(U("nuenvelope"));
-    manager.SetOwner(&graph);
+TEST_F(EnvelopePresetManager, ADamagedBodyLeavesTheEnvelopeAndQueuesNothing) {
     AddPoint(graph.envelope, 0.75, 0.125);
     WriteBytes(manager.GetPresetFilePath(),
                "<?xml version=\"1.0\"?>\n<nuenvelopepresets><preset name=\"a\" compressed=\"1\">78DAZZ</preset>"
