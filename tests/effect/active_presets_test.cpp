@@ -88,6 +88,16 @@ void WriteActivePresets(const char* productName, const char* prefix, const std::
     root.SaveToFile(ActivePresetsPath(productName), false);
 }
 
+// "A" at level 5, then "B" at level 60 whose own element says edit mode on
+// and entry 3: what a load takes from neither.
+void WriteEditedSecondEntry() {
+    BodyRecipe edited;
+    edited.level = 60.0;
+    edited.edit = "1";
+    edited.current = "3";
+    WriteActivePresets("EffectTest", nullptr, {{"A", MakeBody(5.0)}, {"B", MakeBody(edited)}});
+}
+
 // The "ActivePreset" element of a saved settings level; null when absent.
 const NuXMLItem* ActivePresetElement(const NuXMLItem& settings) {
     return settings.FindSubItem(NuString("ActivePreset"));
@@ -218,11 +228,7 @@ TEST_F(ActivePresets, AFirstInstanceLoadsTheFirstEntryInActivePresetMode) {
 }
 
 TEST_F(ActivePresets, TheEntrysOwnModeAndIndexDoNotDecide) {
-    BodyRecipe edited;
-    edited.level = 60.0;
-    edited.edit = "1";
-    edited.current = "3";
-    WriteActivePresets("EffectTest", nullptr, {{"A", MakeBody(5.0)}, {"B", MakeBody(edited)}});
+    WriteEditedSecondEntry();
     auto adapter = Make();
     NuRecordingHostAdapter host;
     adapter->SetHostAdapter(&host);
@@ -502,11 +508,7 @@ public:
 }  // namespace
 
 TEST_F(ActivePresets, TheEditorFollowsEveryLoad) {
-    BodyRecipe edited;
-    edited.level = 60.0;
-    edited.edit = "1";
-    edited.current = "3";
-    WriteActivePresets("EffectTest", nullptr, {{"A", MakeBody(5.0)}, {"B", MakeBody(edited)}});
+    WriteEditedSecondEntry();
     NuWindowsScope windows;
     EditorAdapter adapter(FullEdition());
     adapter.InitializeWith();

@@ -118,6 +118,15 @@ void DescribeRandomProduct(NuEffectTestProduct& p) {
     after.value = 0.75;
 }
 
+// The record's value of each kind, the number within a relative tolerance.
+void ExpectSameValues(const Definition& got, const Definition& want, double tolerance) {
+    SCOPED_TRACE(NuToStdString(got.name));
+    EXPECT_NEAR(got.value, want.value, tolerance * (1.0 + std::fabs(want.value)));
+    EXPECT_EQ(got.intValue, want.intValue);
+    EXPECT_EQ(got.valueIndex, want.valueIndex);
+    EXPECT_EQ(got.boolValue, want.boolValue);
+}
+
 // An extra host parameter whose randomising and setting run the probe, or
 // throw a foreign exception when asked to.
 class NuProbeAdapter : public NuAudioPlugin::AutomationAdapter {
@@ -246,12 +255,8 @@ protected:
         plugin_->GenerateRandomSettings(amount);
         for (size_t i = 0; i < expected.size(); ++i) {
             const Definition& got = product.GetInformation().parameters[static_cast<int32_t>(i)];
-            SCOPED_TRACE(NuToStdString(got.name));
             // The model may group the curve's products differently.
-            EXPECT_NEAR(got.value, expected[i].value, 1e-13 * (1.0 + std::fabs(expected[i].value)));
-            EXPECT_EQ(got.intValue, expected[i].intValue);
-            EXPECT_EQ(got.valueIndex, expected[i].valueIndex);
-            EXPECT_EQ(got.boolValue, expected[i].boolValue);
+            ExpectSameValues(got, expected[i], 1e-13);
         }
         EXPECT_EQ(product.groupSwitch, groupSwitch);
         EXPECT_DOUBLE_EQ(customRecord_.value, custom.value);
@@ -284,11 +289,7 @@ TEST_F(RandomSettings, AmountZeroMovesNoNumberAndNoIntegerAndNoSwitch) {
         plugin_->GenerateRandomSettings(0.0);
     for (int32_t i = 0; i < before.GetCount(); ++i) {
         const Definition& got = product.GetInformation().parameters[i];
-        SCOPED_TRACE(NuToStdString(got.name));
-        EXPECT_NEAR(got.value, before[i].value, 1e-12 * (1.0 + std::fabs(before[i].value)));
-        EXPECT_EQ(got.intValue, before[i].intValue);
-        EXPECT_EQ(got.valueIndex, before[i].valueIndex);
-        EXPECT_EQ(got.boolValue, before[i].boolValue);
+        ExpectSameValues(got, before[i], 1e-12);
     }
     EXPECT_EQ(product.groupSwitch, groupSwitch);
     EXPECT_EQ(customRecord_.value, 0.4);
