@@ -13,7 +13,7 @@
 #include "equalizer/analyser/analyser_block_processors.h"
 #include "equalizer/analyser/analyser_graphs.h"
 #include "equalizer/analyser/analyser_settings.h"
-#include "equalizer/analyser/smoothing_kernel.h"
+#include "audio/smoothing_kernel.h"
 #include "equalizer/analyser/spectral_analyzer.h"
 
 struct NuStoreContext;

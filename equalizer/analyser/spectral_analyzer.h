@@ -20,7 +20,7 @@
 #include "core/color.h"
 #include "core/event_target.h"
 #include "core/lock.h"
-#include "equalizer/analyser/fft_workspace.h"
+#include "audio/fft_workspace.h"
 #include "equalizer/analyser/float_biquad_cascade.h"
 
 template <typename T, int Points>

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "equalizer/analyser/fft_workspace.h"
+#include "audio/fft_workspace.h"
 
 // Bins of the fitting grid and of every spectrum the fitter reads.
 constexpr int32_t kNuFitBins = 1024;

@@ -19,7 +19,7 @@
 #include "editions/edition.h"
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "equalizer/analyser/analyser_graphs.h"
-#include "equalizer/analyser/fft_workspace.h"
+#include "audio/fft_workspace.h"
 #include "equalizer/band_point.h"
 #include "equalizer/product/product_editor.h"
 #include "equalizer/product/product_equalizer.h"

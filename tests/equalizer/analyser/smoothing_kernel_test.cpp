@@ -1,4 +1,4 @@
-#include "equalizer/analyser/smoothing_kernel.h"
+#include "audio/smoothing_kernel.h"
 
 #include <gtest/gtest.h>
 

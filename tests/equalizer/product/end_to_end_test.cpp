@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "audio/biquad_section.h"
-#include "equalizer/analyser/fft_workspace.h"
+#include "audio/fft_workspace.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/filter_type.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"

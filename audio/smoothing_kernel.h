@@ -5,11 +5,15 @@
 #include <cstdint>
 
 #include "audio/sample_array.h"
-#include "equalizer/analyser/fft_workspace.h"
+#include "audio/fft_workspace.h"
 
 class NuSmoothingKernel {
 public:
     NuSmoothingKernel() = default;
+    // Copies radius, taps, work buffer, the kernel spectrum and its length;
+    // the FFT set-up is made anew for that length, never shared.
+    NuSmoothingKernel& operator=(const NuSmoothingKernel& other);
+    NuSmoothingKernel(const NuSmoothingKernel&) = delete;
 
     // Radius R = ceil(r); taps 2R + 1 with weights exp(-(2k / r)^2),
     // normalised to sum 1. Nothing happens when R is unchanged.

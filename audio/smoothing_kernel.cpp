@@ -1,4 +1,4 @@
-#include "equalizer/analyser/smoothing_kernel.h"
+#include "audio/smoothing_kernel.h"
 
 #include <cmath>
 
@@ -21,6 +21,26 @@ int32_t Log2(int32_t p) noexcept {
 }
 
 } // namespace
+
+NuSmoothingKernel& NuSmoothingKernel::operator=(const NuSmoothingKernel& other) {
+    if (this == &other)
+        return *this;
+    radius_ = other.radius_;
+    taps_ = other.taps_;
+    work_ = other.work_;
+    spectrum_ = other.spectrum_;
+    spectrumLength_ = other.spectrumLength_;
+    tapSum_ = other.tapSum_;
+    fft_.scaling = other.fft_.scaling;
+    fft_.gain = other.fft_.gain;
+    if (fft_.size != other.fft_.size) {
+        if (other.fft_.size > 0)
+            fft_.Create(other.fft_.order);
+        else
+            fft_.Release();
+    }
+    return *this;
+}
 
 void NuSmoothingKernel::SetRadius(double r) {
     const int32_t R = static_cast<int32_t>(std::ceil(r));

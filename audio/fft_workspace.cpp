@@ -1,4 +1,4 @@
-#include "equalizer/analyser/fft_workspace.h"
+#include "audio/fft_workspace.h"
 
 #include <cmath>
 #include <utility>
