@@ -99,15 +99,18 @@ int32_t NuSmoothingKernel::PrepareFFT(int32_t n, bool useFFT) {
     return length;
 }
 
+bool NuSmoothingKernel::PassesThrough(float* destination, const float* source, int32_t n) const noexcept {
+    if (n >= 1 && radius_ >= 1 && taps_.GetSize() >= 1)
+        return false;
+    if (destination != source)
+        for (int32_t i = 0; i < n; ++i)
+            destination[i] = source[i];
+    return true;
+}
+
 void NuSmoothingKernel::Apply(float* destination, const float* source, int32_t n, bool allowFFT) {
-    if (n < 1)
+    if (PassesThrough(destination, source, n))
         return;
-    if (radius_ < 1 || taps_.GetSize() < 1) {
-        if (destination != source)
-            for (int32_t i = 0; i < n; ++i)
-                destination[i] = source[i];
-        return;
-    }
     const int32_t R = radius_;
     const bool useFFT = R >= 31 && allowFFT;
     const int32_t length = PrepareFFT(n, useFFT);
@@ -118,9 +121,33 @@ void NuSmoothingKernel::Apply(float* destination, const float* source, int32_t n
         b[R + i] = source[i];
     for (int32_t i = R + n; i < length; ++i)
         b[i] = source[n - 1];
-    const float* taps = taps_.GetData();
-    const int32_t count = 2 * R + 1;
+    Convolve(destination, n, length, useFFT);
+}
+
+void NuSmoothingKernel::ApplyPeriodic(float* destination, const float* source, int32_t n) {
+    if (PassesThrough(destination, source, n))
+        return;
+    const int32_t R = radius_;
+    const bool useFFT = R > 30;
+    const int32_t length = PrepareFFT(n, useFFT);
+    // The last R values, the period, then as much of its start as the
+    // buffer has room for, each wrapped as often as needed.
+    float* b = work_.GetData();
+    int32_t index = static_cast<int32_t>((static_cast<int64_t>(n) - R % n) % n);
+    for (int32_t i = 0; i < length; ++i) {
+        b[i] = source[index];
+        if (++index == n)
+            index = 0;
+    }
+    Convolve(destination, n, length, useFFT);
+}
+
+void NuSmoothingKernel::Convolve(float* destination, int32_t n, int32_t length, bool useFFT) {
+    const int32_t R = radius_;
+    float* b = work_.GetData();
     if (!useFFT) {
+        const float* taps = taps_.GetData();
+        const int32_t count = 2 * R + 1;
         for (int32_t j = 0; j < n; ++j) {
             float acc = 0.0f;
             for (int32_t k = 0; k < count; ++k)

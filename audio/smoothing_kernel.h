@@ -29,12 +29,21 @@ public:
     // Smooths n values; destination may be source. The FFT route is taken
     // for radii of 31 and more when allowFFT is set.
     void Apply(float* destination, const float* source, int32_t n, bool allowFFT);
+    // Smooths one period of n values, the signal continued periodically on
+    // both sides; destination may be source. Radii of 31 and more go
+    // through the FFT.
+    void ApplyPeriodic(float* destination, const float* source, int32_t n);
 
     int32_t GetRadius() const noexcept { return radius_; }
     const NuSampleArray& GetTaps() const noexcept { return taps_; }
     double GetTapSum() const noexcept { return tapSum_; }
 
 private:
+    // Copies the source when there is nothing to smooth; true then.
+    bool PassesThrough(float* destination, const float* source, int32_t n) const noexcept;
+    // The taps over the filled work buffer of length values into n values.
+    void Convolve(float* destination, int32_t n, int32_t length, bool useFFT);
+
     int32_t radius_ = 0;
     NuSampleArray taps_;
     NuSampleArray work_;

@@ -5,6 +5,7 @@
 #include "core/scoped_lock.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "plugin/midi_processor.h"
+#include "presets/preset_storage.h"
 
 namespace {
 
@@ -52,25 +53,7 @@ int32_t NuAudioEffectPluginToAudioPluginAdapter::FindChannelModeByStorageName(co
 }
 
 int32_t NuAudioEffectPluginToAudioPluginAdapter::ReadStateInteger(const NuString& text) {
-    // The locale's reading wraps beyond 64 bits; this one saturates.
-    const int32_t length = text.GetLength();
-    int32_t i = 0;
-    const bool negative = length > 0 && text.GetChar(0) == u'-';
-    if (negative)
-        ++i;
-    int64_t value = 0;
-    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
-    for (; i < length; ++i) {
-        const char16_t c = text.GetChar(i);
-        if (c < u'0' || c > u'9')
-            break;
-        value = value * 10 + (c - u'0');
-        if (value >= limit) {
-            value = limit;
-            break;
-        }
-    }
-    return static_cast<int32_t>(negative ? -value : value);
+    return NuPresetStorage::TextToInteger(text);
 }
 
 int32_t NuAudioEffectPluginToAudioPluginAdapter::GetChannelCapacity() {
@@ -204,12 +187,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(NuStoreConte
                 UpdateMultiParameterNames();
             StoreActivePresets(context);
         }
-        const NuString key("CurrentPresetIndex");
-        NuXMLItem& element = *context.item;
-        if (context.IsSaving())
-            element.SetAttributeInteger(key, presetManager_.GetCurrentPresetIndex());
-        else if (element.HasAttribute(key))
-            presetManager_.SetCurrentPresetIndex(ReadStateInteger(element.GetCachedAttribute()));
+        presetManager_.StoreCurrentPresetIndex(context);
     });
 }
 

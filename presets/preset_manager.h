@@ -33,8 +33,6 @@ public:
     void SetEditorControl(NuControl* control) noexcept { editorControl_ = control; }
     // Queued with the edited object as sender after every applied preset.
     ChangeEvent& GetChangeEvent() noexcept { return changeEvent_; }
-    int32_t GetCurrentPresetIndex() const noexcept { return currentPresetIndex_; }
-    void SetCurrentPresetIndex(int32_t index) noexcept { currentPresetIndex_ = index; }
 
     // Applies one preset element (plain or compressed) to the owner; false
     // when the owner reports that the load failed (nothing is announced).
@@ -231,5 +229,4 @@ private:
     T* owner_ = nullptr;
     NuControl* editorControl_ = nullptr;
     ChangeEvent changeEvent_;
-    int32_t currentPresetIndex_ = 0;
 };

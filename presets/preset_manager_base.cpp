@@ -1,9 +1,11 @@
 #include "presets/preset_manager_base.h"
 
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "core/content_data.h"
+#include "presets/preset_storage.h"
 #include "core/exception.h"
 #include "core/file.h"
 #include "core/global_objects.h"
@@ -299,6 +301,21 @@ bool NuPresetManagerBase::AskPresetName(NuXMLItem& element, int32_t presetCount,
     } while (text.IsEmpty());
     element.SetAttribute(NuString(kPresetName), text);
     return true;
+}
+
+void NuPresetManagerBase::StoreCurrentPresetIndex(const NuStoreContext& context) {
+    if (context.item == nullptr)
+        return;
+    NuXMLItem& element = *context.item;
+    const NuString key("CurrentPresetIndex");
+    if (context.IsSaving()) {
+        element.SetAttributeInteger(key, currentPresetIndex_);
+        return;
+    }
+    const int32_t at = element.FindAttributeIndex(0, element.GetAttributeCount() - 1, key);
+    if (at < 0)
+        return;
+    currentPresetIndex_ = NuPresetStorage::TextToInteger(element.GetAttributes()[at]->value);
 }
 
 bool NuPresetManagerBase::GetPresetName(const NuXMLItem& element, NuContentData& content, NuControl*) {

@@ -10,6 +10,7 @@
 class NuContentData;
 class NuControl;
 class NuXMLItem;
+struct NuStoreContext;
 
 // What every preset manager shares, whatever type it edits: the category
 // that names its collection file, the file's place (with the merge of a
@@ -30,6 +31,13 @@ public:
     void SetExchangeAddress(const NuString& address) { exchangeAddress_ = address; }
     int32_t GetExchangeInterval() const noexcept { return exchangeInterval_; }
     void SetExchangeInterval(int32_t days) noexcept { exchangeInterval_ = days; }
+    int32_t GetCurrentPresetIndex() const noexcept { return currentPresetIndex_; }
+    void SetCurrentPresetIndex(int32_t index) noexcept { currentPresetIndex_ = index; }
+    // The current index as the attribute "CurrentPresetIndex" of the
+    // context's element: written in decimal, or read back when present (an
+    // optional "-" and the digits up to the first other character, held
+    // within 32 bits); an absent attribute leaves the index as it is.
+    void StoreCurrentPresetIndex(const NuStoreContext& context);
 
     // The category followed by "presets.xml".
     void GetPresetFileName(NuString& name) const;
@@ -92,6 +100,9 @@ public:
     static int32_t MixRandomPreset(NuXMLItem& collection, NuXMLItem& result);
     // How many presets are crossed into the base for a candidate count.
     static int32_t GetMixCount(int32_t candidates, bool multi) noexcept;
+
+protected:
+    int32_t currentPresetIndex_ = 0;
 
 private:
     NuString category_;

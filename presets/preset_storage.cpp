@@ -1,5 +1,9 @@
 #include "presets/preset_storage.h"
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "core/locale.h"
 #include "io/xml_item.h"
 
@@ -22,6 +26,11 @@ NuString EntryText(const NuXMLItem& item, const NuString& key, bool& present) {
     present = at >= 0;
     return present ? item.GetAttributes()[at]->value : NuString();
 }
+
+bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
+
+// The blanks atof skips.
+bool IsBlank(char16_t c) noexcept { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 int32_t ClampStepCount(int32_t count) noexcept {
     return count < 1 ? 1 : (count > NuPresetStorage::kStepCount ? NuPresetStorage::kStepCount : count);
@@ -49,20 +58,94 @@ void NuPresetStorage::LoadValueArray(const NuStoreContext& storage, uint8_t* val
     }
 }
 
-void NuPresetStorage::StoreFloatArray(const NuStoreContext& storage, float* values, const NuString& prefix,
-                                      int32_t first) {
-    if (storage.item == nullptr || values == nullptr)
+void NuPresetStorage::SerializeFloatArray(const NuStoreContext& storage, float* values, int32_t count,
+                                          const NuString& prefix, int32_t first) {
+    if (count < 1 || storage.item == nullptr || values == nullptr)
         return;
     NuXMLItem& item = *storage.item;
-    for (int32_t i = 0; i < kStepCount; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         const NuString key = Key(prefix, first + i);
         if (storage.IsSaving()) {
             item.SetAttribute(key, NuString::FromDouble(static_cast<double>(values[i]), 6));
             continue;
         }
         bool present = false;
-        values[i] = static_cast<float>(EntryText(item, key, present).ToDouble());
+        values[i] = TextToFloat(EntryText(item, key, present));
     }
+}
+
+void NuPresetStorage::StoreFloatArray(const NuStoreContext& storage, float* values, const NuString& prefix,
+                                      int32_t first) {
+    SerializeFloatArray(storage, values, kStepCount, prefix, first);
+}
+
+int32_t NuPresetStorage::TextToInteger(const NuString& text) {
+    // The locale's reading wraps beyond 64 bits; this one saturates.
+    const int32_t length = text.GetLength();
+    const bool negative = length > 0 && text.GetChar(0) == u'-';
+    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+    int64_t value = 0;
+    for (int32_t i = negative ? 1 : 0; i < length && IsDigit(text.GetChar(i)); ++i) {
+        value = value * 10 + (text.GetChar(i) - u'0');
+        if (value >= limit) {
+            value = limit;
+            break;
+        }
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+double NuPresetStorage::TextToDecimal(const NuString& text) {
+    const int32_t length = text.GetLength();
+    int32_t i = 0;
+    while (i < length && IsBlank(text.GetChar(i)))
+        ++i;
+    // Only the plain decimal form is a number here: "nan", "inf" and
+    // hexadecimal texts read as 0, like any other text without digits.
+    std::string number;
+    if (i < length && (text.GetChar(i) == u'-' || text.GetChar(i) == u'+')) {
+        if (text.GetChar(i) == u'-')
+            number += '-';
+        ++i;
+    }
+    bool digits = false;
+    while (i < length && IsDigit(text.GetChar(i))) {
+        number += static_cast<char>(text.GetChar(i++));
+        digits = true;
+    }
+    if (i < length && text.GetChar(i) == u'.') {
+        number += '.';
+        ++i;
+        while (i < length && IsDigit(text.GetChar(i))) {
+            number += static_cast<char>(text.GetChar(i++));
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < length && (text.GetChar(i) == u'e' || text.GetChar(i) == u'E')) {
+        int32_t j = i + 1;
+        std::string exponent("e");
+        if (j < length && (text.GetChar(j) == u'-' || text.GetChar(j) == u'+'))
+            exponent += static_cast<char>(text.GetChar(j++));
+        bool exponentDigits = false;
+        while (j < length && IsDigit(text.GetChar(j))) {
+            exponent += static_cast<char>(text.GetChar(j++));
+            exponentDigits = true;
+        }
+        if (exponentDigits)
+            number += exponent;
+    }
+    const double value = NuString(number.c_str()).ToDouble();
+    return std::isfinite(value) ? value : 0.0;
+}
+
+float NuPresetStorage::TextToFloat(const NuString& text) {
+    const double value = TextToDecimal(text);
+    // Converting a double beyond the float range is undefined.
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        return 0.0f;
+    return static_cast<float>(value);
 }
 
 NuString NuPresetStorage::ColorToText(const NuColor& color) {

@@ -21,10 +21,24 @@ public:
     // as its signed 8-bit decimal value.
     static void LoadValueArray(const NuStoreContext& storage, uint8_t* values, int32_t count,
                                const NuString& prefix, int32_t first, uint8_t defaultValue);
-    // Exactly 32 floats under prefix + (first + i); stored with six
-    // decimals; loaded from a sub-item's required "value", else the
-    // attribute, else 0.
+    // Count floats under prefix + (first + i); stored with six decimals
+    // (replacing an attribute of that name); loaded from a sub-item's
+    // required "value", else the attribute, else 0. A count below 1 does
+    // nothing.
+    static void SerializeFloatArray(const NuStoreContext& storage, float* values, int32_t count,
+                                    const NuString& prefix, int32_t first);
+    // SerializeFloatArray over exactly 32 floats.
     static void StoreFloatArray(const NuStoreContext& storage, float* values, const NuString& prefix, int32_t first);
+    // An optional "-" and the decimal digits up to the first other
+    // character (no digits: 0); beyond 32 bits the nearest limit.
+    static int32_t TextToInteger(const NuString& text);
+    // The leading decimal number of the text: blanks skipped, an optional
+    // sign, digits with an optional point and fraction, an optional
+    // exponent. 0 when no number starts the text or the number is too large
+    // for a double.
+    static double TextToDecimal(const NuString& text);
+    // TextToDecimal as a float; 0 as well beyond the float range.
+    static float TextToFloat(const NuString& text);
 
     // The colour as eight hexadecimal digits: red, green, blue, alpha.
     static NuString ColorToText(const NuColor& color);

@@ -1,14 +1,17 @@
 // libFuzzer target: arbitrary bytes as a preset collection, walked in the
-// preset order, compressed, decoded preset by preset, merged with a copy of
-// itself and with a fixed collection, and crossed into a random preset.
-// Refusals are NuExceptions; anything else (a crash, a sanitizer report, a
-// leak, a hang) is a fault.
+// preset order, compressed, decoded preset by preset (each body also loaded
+// into a signal generator), merged with a copy of itself and with a fixed
+// collection, and crossed into a random preset. Refusals are NuExceptions;
+// anything else (a crash, a sanitizer report, a leak, a hang, a refused load
+// that changed the generator) is a fault.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "audio/signal_generator.h"
 #include "core/exception.h"
 #include "core/global_objects.h"
 #include "core/string.h"
@@ -36,7 +39,33 @@ bool Parse(const uint8_t* data, size_t size, NuXMLItem& root) {
     }
 }
 
-void DecodeAll(NuXMLItem& root) {
+// The generator's stored form, both modes and the preset index.
+std::string GeneratorState(NuSignalGenerator& generator) {
+    const uint32_t mode = generator.Mode;
+    NuMemoryStream out;
+    for (uint32_t m : {NuSignalGenerator::kModeNormal, NuSignalGenerator::kModeHarmonics}) {
+        generator.Mode = m;
+        NuXMLItem element(NuString("g"));
+        generator.Serialize(element);
+        element.Save(out, true, NuString("utf-8"));
+    }
+    generator.Mode = mode;
+    return std::to_string(mode) + " " + std::to_string(generator.GetPresetManager().GetCurrentPresetIndex()) + " " +
+           std::string(reinterpret_cast<const char*>(out.GetData()), static_cast<size_t>(out.GetLength()));
+}
+
+// A refused element must leave the generator as it was.
+void LoadGenerator(NuSignalGenerator& generator, NuXMLItem& element) {
+    const std::string before = GeneratorState(generator);
+    try {
+        generator.LoadFromXML(element);
+    } catch (const NuException&) {
+        if (GeneratorState(generator) != before)
+            Fault("refused generator element changed the generator");
+    }
+}
+
+void DecodeAll(NuXMLItem& root, NuSignalGenerator& generator) {
     NuPresetManagerBase::PresetList list;
     NuPresetManagerBase::GatherPresetItems(root, list);
     for (NuXMLItem* preset : list) {
@@ -46,7 +75,9 @@ void DecodeAll(NuXMLItem& root) {
         } catch (const NuException&) {
             if (body.GetNameRef() != NuString("kept") || body.GetSubItemCount() != 0)
                 Fault("refused body changed the target");
+            continue;
         }
+        LoadGenerator(generator, body);
     }
 }
 
@@ -67,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Parse(data, size, root))
         return 0;
 
-    DecodeAll(root);
+    NuSignalGenerator generator;
+    LoadGenerator(generator, root);
+    DecodeAll(root, generator);
 
     // Merging a collection into a copy of itself adds nothing new to names
     // already present; into a fixed collection it may add anything.
