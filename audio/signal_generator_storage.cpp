@@ -406,7 +406,7 @@ bool NuSignalGenerator::Serialize(NuXMLItem& element) {
         stored.SetAttribute(Name("Slope"), Decimal(h.Slope));
         stored.SetAttribute(Name("Fullness"), Decimal(h.Fullness));
         stored.SetAttribute(Name("FundamentalMinimum"), Decimal(h.FundamentalMinimum));
-        stored.SetAttribute(Name("Seed"), NuString::FromUnsigned(h.Seed));
+        stored.SetAttributeUInt64(Name("Seed"), h.Seed);
         stored.SetAttribute(Name("SampleRatio"), Decimal(h.SampleRatio));
         stored.SetAttribute(Name("SamplePosition"), Decimal(h.SamplePosition));
         stored.SetAttribute(Name("SampleFilePath"), h.SampleFilePath);

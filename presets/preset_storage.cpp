@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <string>
 
+#include "core/decimal_text.h"
 #include "core/locale.h"
 #include "io/xml_item.h"
 
@@ -28,9 +28,6 @@ NuString EntryText(const NuXMLItem& item, const NuString& key, bool& present) {
 }
 
 bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
-
-// The blanks atof skips.
-bool IsBlank(char16_t c) noexcept { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 int32_t ClampStepCount(int32_t count) noexcept {
     return count < 1 ? 1 : (count > NuPresetStorage::kStepCount ? NuPresetStorage::kStepCount : count);
@@ -96,47 +93,8 @@ int32_t NuPresetStorage::TextToInteger(const NuString& text) {
 }
 
 double NuPresetStorage::TextToDecimal(const NuString& text) {
-    const int32_t length = text.GetLength();
-    int32_t i = 0;
-    while (i < length && IsBlank(text.GetChar(i)))
-        ++i;
-    // Only the plain decimal form is a number here: "nan", "inf" and
-    // hexadecimal texts read as 0, like any other text without digits.
-    std::string number;
-    if (i < length && (text.GetChar(i) == u'-' || text.GetChar(i) == u'+')) {
-        if (text.GetChar(i) == u'-')
-            number += '-';
-        ++i;
-    }
-    bool digits = false;
-    while (i < length && IsDigit(text.GetChar(i))) {
-        number += static_cast<char>(text.GetChar(i++));
-        digits = true;
-    }
-    if (i < length && text.GetChar(i) == u'.') {
-        number += '.';
-        ++i;
-        while (i < length && IsDigit(text.GetChar(i))) {
-            number += static_cast<char>(text.GetChar(i++));
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    if (i < length && (text.GetChar(i) == u'e' || text.GetChar(i) == u'E')) {
-        int32_t j = i + 1;
-        std::string exponent("e");
-        if (j < length && (text.GetChar(j) == u'-' || text.GetChar(j) == u'+'))
-            exponent += static_cast<char>(text.GetChar(j++));
-        bool exponentDigits = false;
-        while (j < length && IsDigit(text.GetChar(j))) {
-            exponent += static_cast<char>(text.GetChar(j++));
-            exponentDigits = true;
-        }
-        if (exponentDigits)
-            number += exponent;
-    }
-    const double value = NuString(number.c_str()).ToDouble();
+    // An overflow gives 0 here, not an infinity.
+    const double value = NuDecimalTextToDouble(text);
     return std::isfinite(value) ? value : 0.0;
 }
 
