@@ -393,12 +393,28 @@ void NuAudioPlugin::SetSampleRate(double rate) {
 }
 
 void NuAudioPlugin::SetChannelCounts(int32_t inputs, int32_t outputs) {
+    const int32_t previousInputs = hostInputChannels_;
+    const int32_t previousOutputs = hostOutputChannels_;
+    const int32_t previousRequested = requestedChannelCount_;
     hostInputChannels_ = inputs;
     hostOutputChannels_ = outputs;
     const int32_t requested = inputs > outputs ? inputs : outputs;
     if (requested != requestedChannelCount_) {
         requestedChannelCount_ = requested;
-        InitProcessing();
+        try {
+            InitProcessing();
+        } catch (...) {
+            // A refused set-up leaves the counts and the path it found.
+            hostInputChannels_ = previousInputs;
+            hostOutputChannels_ = previousOutputs;
+            requestedChannelCount_ = previousRequested;
+            try {
+                InitProcessing();
+            } catch (...) {
+                // The first failure is the one the caller hears of.
+            }
+            throw;
+        }
     }
 }
 

@@ -143,6 +143,8 @@ public:
 
     // --- Non-virtual operations.
     void SetSampleRate(double rate);
+    // A set-up that throws leaves the previous counts and processing path,
+    // and the exception goes on to the caller.
     void SetChannelCounts(int32_t inputs, int32_t outputs);
     void SendAllParameterValues();
     // Plug-in tail in host samples.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/atomic_double.h"
 #include "core/string.h"
 
 struct NuPluginParameterDefinition;
@@ -23,9 +24,11 @@ struct NuPluginParameterDefinition {
     uint8_t flags2 = 0;
     uint8_t flags3 = 0;
     int32_t kind = 0;
-    double value = 0.0;
+    // A host thread sets value while the processing set-up copies it, so
+    // the three floating-point values are atomic.
+    NuAtomicDouble value = 0.0;
     // The copy the processing reads; refreshed from value.
-    double processingValue = 0.0;
+    NuAtomicDouble processingValue = 0.0;
 
     // --- Host parameters: names, texts and the value block of every kind.
     static constexpr uint8_t kFlagInterpolatable = 0x08;
@@ -51,7 +54,7 @@ struct NuPluginParameterDefinition {
     double minimum = 0.0;
     double maximum = 1.0;
     double defaultValue = 0.0;
-    double interpolatedValue = 0.0;
+    NuAtomicDouble interpolatedValue = 0.0;
     uint32_t curve = 0;  // 0 linear, 1 square, 2 fourth power
     // Integer.
     int32_t intMinimum = 0;

@@ -278,12 +278,22 @@ tresult NuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs,
         // substitutes equal what is stored.
         if (!refused && proposedIn == inputArrangement_ && proposedOut == outputArrangement_)
             return kResultOk;
+        const SpeakerArrangement previousIn = inputArrangement_;
+        const SpeakerArrangement previousOut = outputArrangement_;
         inputArrangement_ = proposedIn;
         outputArrangement_ = proposedOut;
         SetupBuses();
         if (refused)
             return kResultFalse;
-        plugin_->SetChannelCounts(maxIn, maxOut);
+        try {
+            plugin_->SetChannelCounts(maxIn, maxOut);
+        } catch (...) {
+            // The plug-in keeps its previous counts; the buses follow them.
+            inputArrangement_ = previousIn;
+            outputArrangement_ = previousOut;
+            SetupBuses();
+            throw;
+        }
         return kResultOk;
     });
 }
@@ -447,15 +457,16 @@ void NuAudioPluginVST3Adapter::TakeEvents(IEventList& events, const ProcessConte
 
 tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
     return NuGuardBoundary("NuAudioPluginVST3Adapter::process", kResultOk, [&]() -> tresult {
-        if (data.numSamples < 1)
-            return kResultOk;
+        // Hosts flush changes with zero-sample calls while the transport
+        // stands: the changes and events count, the audio path does not run.
+        const bool audio = data.numSamples >= 1;
         if (data.inputParameterChanges != nullptr)
             TakeParameterChanges(*data.inputParameterChanges);
-        if (data.processContext != nullptr && plugin_->GetAdvanceSongPosition())
+        if (audio && data.processContext != nullptr && plugin_->GetAdvanceSongPosition())
             TakeTransport(*data.processContext);
         if (data.inputEvents != nullptr)
             TakeEvents(*data.inputEvents, data.processContext);
-        if (data.numInputs == 0 && data.numOutputs == 0)
+        if (!audio || (data.numInputs == 0 && data.numOutputs == 0))
             return kResultOk;
 
         float* inputs[kMaxBuses * kChannelsPerSlotBus] = {};
@@ -591,6 +602,7 @@ tresult NuAudioPluginVST3Adapter::ReadState(IBStream* stream) {
         reader.Append(piece, done);
     }
     reader.Load(*plugin_);
+    RefreshControllerValues();
     return kResultOk;
 }
 
@@ -612,7 +624,6 @@ void NuAudioPluginVST3Adapter::CreateParameterList() {
         parameter.info.defaultNormalizedValue = defaultValue;
         parameter.info.unitId = kRootUnitId;
         parameter.info.flags = flags;
-        parameter.value = defaultValue;
         parameters_.push_back(parameter);
     };
     const int32_t count = plugin_->GetVisibleParameterCount();
@@ -625,13 +636,37 @@ void NuAudioPluginVST3Adapter::CreateParameterList() {
     for (int32_t k = 0; k < kControllerCount; ++k)
         add(kFirstControllerId + static_cast<ParamID>(k),
             NuString::Concat(NuString("Controller "), NuString::FromInteger(k + 1)), 0, 0.0, 0);
+    pluginParameterCount_ = count;
+    values_.reset(new std::atomic<double>[parameters_.size()]);
+    for (size_t i = 0; i < parameters_.size(); ++i)
+        values_[i].store(parameters_[i].info.defaultNormalizedValue, std::memory_order_relaxed);
+    RefreshControllerValues();
 }
 
-NuAudioPluginVST3Adapter::Parameter* NuAudioPluginVST3Adapter::FindParameter(ParamID id) noexcept {
-    for (Parameter& parameter : parameters_)
-        if (parameter.info.id == id)
-            return &parameter;
-    return nullptr;
+int32_t NuAudioPluginVST3Adapter::IndexOf(ParamID id) const noexcept {
+    if (values_ == nullptr)
+        return -1;
+    if (id < static_cast<ParamID>(pluginParameterCount_))
+        return static_cast<int32_t>(id);
+    if (id == kBypassId)
+        return pluginParameterCount_;
+    if (id >= kFirstControllerId && id < kFirstControllerId + static_cast<ParamID>(kControllerCount))
+        return pluginParameterCount_ + 1 + static_cast<int32_t>(id - kFirstControllerId);
+    return -1;
+}
+
+void NuAudioPluginVST3Adapter::StoreControllerValue(ParamID id, ParamValue value) noexcept {
+    const int32_t index = IndexOf(id);
+    if (index >= 0 && SanitizeValue(value))
+        values_[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
+}
+
+void NuAudioPluginVST3Adapter::RefreshControllerValues() {
+    if (values_ == nullptr)
+        return;
+    for (int32_t index = 0; index < pluginParameterCount_; ++index)
+        StoreControllerValue(static_cast<ParamID>(index), plugin_->GetParameter(index));
+    StoreControllerValue(kBypassId, plugin_->GetBypass() ? 1.0 : 0.0);
 }
 
 int32 NuAudioPluginVST3Adapter::getParameterCount() {
@@ -678,21 +713,17 @@ ParamValue NuAudioPluginVST3Adapter::plainParamToNormalized(ParamID id, ParamVal
 }
 
 ParamValue NuAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
-    return NuGuardBoundary("NuAudioPluginVST3Adapter::getParamNormalized", 0.0, [&]() -> ParamValue {
-        if (id == kBypassId)
-            return plugin_->GetBypass() ? 1.0 : 0.0;
-        if (id < kFirstControllerId && id < static_cast<ParamID>(plugin_->GetVisibleParameterCount()))
-            return plugin_->GetParameter(static_cast<int32_t>(id));
-        return 0.0;
-    });
+    // The controller's own copy: what the host stored last, not what the
+    // processor has applied so far.
+    const int32_t index = IndexOf(id);
+    return index >= 0 ? values_[static_cast<size_t>(index)].load(std::memory_order_relaxed) : 0.0;
 }
 
 tresult NuAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
-    Parameter* parameter = FindParameter(id);
-    if (parameter == nullptr || !SanitizeValue(value))
+    if (IndexOf(id) < 0 || !SanitizeValue(value))
         return kResultFalse;
     // The plug-in itself changes only through process.
-    parameter->value = value;
+    StoreControllerValue(id, value);
     return kResultOk;
 }
 
@@ -741,6 +772,7 @@ tresult NuAudioPluginVST3Adapter::getMidiControllerAssignment(int32 busIndex, in
 // --- NuAudioPluginAdapter.
 
 void NuAudioPluginVST3Adapter::PerformEdit(ParamID id, ParamValue value) {
+    StoreControllerValue(id, value);
     // While the host hears of the edit, its echo through process is ignored.
     ++sendingAutomation_;
     try {

@@ -145,7 +145,6 @@ private:
 
     struct Parameter {
         Vst3::ParameterInfo info;
-        Vst3::ParamValue value = 0.0;
     };
 
     // Reached only through release.
@@ -154,7 +153,13 @@ private:
     std::vector<Bus>* BusList(Vst3::MediaType type, Vst3::BusDirection dir) noexcept;
     void SetupBuses();
     void CreateParameterList();
-    Parameter* FindParameter(Vst3::ParamID id) noexcept;
+    // The place of a host parameter in the list and in values_, or -1.
+    int32_t IndexOf(Vst3::ParamID id) const noexcept;
+    // Keeps a value (clamped to 0..1, NaN refused) as the controller's.
+    void StoreControllerValue(Vst3::ParamID id, Vst3::ParamValue value) noexcept;
+    // The controller's values of the plug-in parameters and the bypass
+    // from the plug-in (after set-up and state loads).
+    void RefreshControllerValues();
     void TakeTransport(const Vst3::ProcessContext& context);
     void TakeEvents(Vst3::IEventList& events, const Vst3::ProcessContext* context);
     void TakeParameterChanges(Vst3::IParameterChanges& changes);
@@ -192,4 +197,9 @@ private:
     std::vector<Bus> eventInputs_;
     std::vector<Bus> eventOutputs_;
     std::vector<Parameter> parameters_;
+    int32_t pluginParameterCount_ = 0;
+    // The controller's normalised value of every host parameter, in list
+    // order. Written by the host's controller calls and by edits the
+    // plug-in sends (from any thread), so each is atomic.
+    std::unique_ptr<std::atomic<double>[]> values_;
 };

@@ -190,6 +190,9 @@ TEST_P(AdapterProcessing, AudioSetUpAndHostThreadsRunTogetherWithoutDeadlock) {
     NuEffectTestProduct::Configure = [](NuEffectTestProduct& p) {
         Definition& steps = p.Add(Definition::kKindInteger, "Steps", 0x01, 1);
         steps.intMaximum = 100;
+        // A floating-point record too: the set-up copies its value.
+        Definition& level = p.Add(Definition::kKindFloat, "Level", 0x01, 2);
+        level.maximum = 10.0;
         p.GetInformation().maximumBlockLength = 48;
     };
     NuTestEffectAdapter adapter(Edition());
@@ -218,14 +221,18 @@ TEST_P(AdapterProcessing, AudioSetUpAndHostThreadsRunTogetherWithoutDeadlock) {
             adapter.InitProcessing();
     });
     std::thread hostThread([&]() {
-        for (int32_t i = 0; i < 3000; ++i)
+        for (int32_t i = 0; i < 3000; ++i) {
             adapter.SetParameter(0, (i % 101) / 100.0);
+            adapter.SetParameter(1, (i % 37) / 36.0);
+        }
     });
     setUp.join();
     hostThread.join();
     stop.store(true);
     audio.join();
     EXPECT_GE(blocks.load(), 200);
+    // The last host value of the floating-point record holds.
+    EXPECT_NEAR(adapter.GetParameter(1), 2.0 / 36.0, 1e-9);
     adapter.SetHostAdapter(nullptr);
 }
 

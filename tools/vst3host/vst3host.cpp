@@ -1,13 +1,17 @@
-// A headless VST 3 host for tests: loads a plug-in library or bundle as a
-// host does (InitDll or ModuleEntry, then GetPluginFactory), checks what
-// the factory and the instance show, processes a WAV file in blocks of
-// changing length, writes the result, saves the state, restores it into a
-// second instance from a stream that delivers 100 bytes per read and
-// compares. Exits non-zero on any failed expectation.
+// A headless VST 3 host for tests: loads a plug-in bundle (or a plain
+// library file) as a host does (InitDll or ModuleEntry, then
+// GetPluginFactory), checks what the factory and the instance show,
+// processes a WAV file in blocks of changing length, writes the result,
+// saves the state, restores it into a second instance from a stream that
+// delivers 100 bytes per read and compares; then sets the bypass and three
+// parameters as a host with a stopped transport does (controller values,
+// then a zero-sample flush) and checks that the state carries them into a
+// fresh instance. Exits non-zero on any failed expectation.
 //
-//   vst3host <library.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor]
+//   vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor]
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -50,21 +54,31 @@ struct Guarded {
     }
 };
 
-std::string PathOfLibrary(const std::string& bundle) {
-#if defined(_WIN32)
-    // The single-file form: the library itself carries the extension.
-    return bundle;
-#else
-    // <Name>.vst3/Contents/x86_64-linux/<Name>.so
-    std::string name = bundle;
-    while (!name.empty() && name.back() == '/')
+bool FileExists(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+// A bundle <Name>.vst3 holds the library as
+// Contents/x86_64-win/<Name>.vst3 (Windows) or
+// Contents/x86_64-linux/<Name>.so (Linux); any other path is the library.
+std::string PathOfLibrary(const std::string& given) {
+    std::string name = given;
+    while (name.size() > 1 && (name.back() == '/' || name.back() == '\\'))
         name.pop_back();
-    const size_t slash = name.find_last_of('/');
+    const size_t slash = name.find_last_of("/\\");
     std::string stem = slash == std::string::npos ? name : name.substr(slash + 1);
     if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".vst3") == 0)
         stem.resize(stem.size() - 5);
-    return name + "/Contents/x86_64-linux/" + stem + ".so";
+#if defined(_WIN32)
+    const std::string inner = name + "/Contents/x86_64-win/" + stem + ".vst3";
+#else
+    const std::string inner = name + "/Contents/x86_64-linux/" + stem + ".so";
 #endif
+    return FileExists(inner) ? inner : given;
 }
 
 // --- One instance: component and controller faces of one object.
@@ -305,6 +319,77 @@ std::vector<uint8_t> SaveState(Instance& instance, const std::string& what) {
     return stream.data;
 }
 
+// A call without samples, as hosts make to deliver changes while the
+// transport stands: null buffers, only the parameter changes.
+void Flush(Instance& instance, Vst3Host::ParameterChanges& changes) {
+    ProcessData data;
+    std::memset(&data, 0, sizeof(data));
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 0;
+    data.numInputs = instance.component->getBusCount(kAudio, kInput);
+    data.numOutputs = instance.component->getBusCount(kAudio, kOutput);
+    data.inputParameterChanges = &changes;
+    Expect(instance.processor->process(data) == kResultOk, "a zero-sample process answers kResultOk");
+}
+
+// Bypass and parameters set through the controller, flushed to the
+// processor with zero samples, saved, and loaded into a fresh instance.
+void CheckZeroSampleFlush(IPluginFactory* factory, const char* cid, double rate) {
+    constexpr ParamID kBypass = 32767;
+    Instance first;
+    if (!Create(factory, cid, first, "flush instance"))
+        return;
+    SetUp(first, rate, 4096);
+    const std::vector<uint8_t> before = SaveState(first, "flush instance");
+    IEditController& controller = *first.controller;
+    Expect(controller.getParamNormalized(kBypass) == 0.0, "the bypass starts off");
+    Expect(controller.setParamNormalized(kBypass, 1.0) == kResultOk, "setParamNormalized of the bypass");
+    Expect(controller.getParamNormalized(kBypass) == 1.0, "the controller answers the bypass it was given");
+
+    Vst3Host::ParameterChanges changes;
+    changes.Add(kBypass, {1.0});
+    // Three plug-in parameters move to the far end of their range.
+    struct Moved {
+        ParamID id;
+        ParamValue value;
+    };
+    std::vector<Moved> moved;
+    const int32 count = controller.getParameterCount();
+    for (int32 i = 0; i < count && moved.size() < 3; ++i) {
+        ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) != kResultOk || info.id >= 10000 ||
+            (info.flags & kCanAutomate) == 0)
+            continue;
+        const ParamValue value = controller.getParamNormalized(info.id) < 0.5 ? 1.0 : 0.0;
+        controller.setParamNormalized(info.id, value);
+        changes.Add(info.id, {value});
+        moved.push_back(Moved{info.id, value});
+    }
+    Expect(moved.size() == 3, "three plug-in parameters to change");
+    if (moved.size() == 3)
+        std::printf("zero-sample flush: bypass on, parameters %u, %u and %u to %g, %g and %g\n", moved[0].id,
+                    moved[1].id, moved[2].id, moved[0].value, moved[1].value, moved[2].value);
+    Flush(first, changes);
+    Expect(controller.getParamNormalized(kBypass) == 1.0, "the controller keeps the bypass after the flush");
+
+    const std::vector<uint8_t> after = SaveState(first, "flush instance after the flush");
+    Expect(after != before, "the zero-sample flush changes the state");
+    Instance second;
+    if (Create(factory, cid, second, "fresh instance")) {
+        SetUp(second, rate, 4096);
+        Vst3Host::MemoryStream stream(after);
+        Expect(second.component->setState(&stream) == kResultOk, "the fresh instance loads the state");
+        Expect(second.controller->getParamNormalized(kBypass) == 1.0,
+               "the fresh instance's controller reads the bypass from the state");
+        for (const Moved& m : moved)
+            Expect(std::fabs(second.controller->getParamNormalized(m.id) - m.value) < 1e-6,
+                   "parameter " + std::to_string(m.id) + " of the flush is in the state");
+        Expect(SaveState(second, "fresh instance") == after, "the fresh instance saves the same state");
+        Destroy(second);
+    }
+    Destroy(first);
+}
+
 void CheckEditor(Instance& instance) {
     IPlugView* refused = instance.controller->createView("Editor");
     Expect(refused == nullptr, "createView(\"Editor\") answers null");
@@ -335,7 +420,7 @@ void CheckEditor(Instance& instance) {
     DestroyEditorParent(parent);
 }
 
-const char* const kUsage = "usage: vst3host <library.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor]\n";
+const char* const kUsage = "usage: vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor]\n";
 
 }  // namespace
 
@@ -416,6 +501,7 @@ int main(int argc, char** argv) {
             Destroy(second);
         }
         Destroy(first);
+        CheckZeroSampleFlush(factory, classInfo.record.cid, input.sampleRate);
     }
     Expect(factory->release() >= 1, "the library keeps its factory");
 #if defined(_WIN32)

@@ -613,12 +613,42 @@ TEST_F(NuVst2AdapterTest, SpeakerArrangementSetsTheChannelCounts) {
     }
 }
 
+TEST_F(NuVst2AdapterTest, AFailedSpeakerArrangementKeepsThePreviousOneWorking) {
+    auto* plugin = new NuVst2StandIn();
+    plugin->Product().gain = 0.5f;
+    AEffect* effect = Make(plugin)->getAeffect();
+    VstSpeakerArrangement stereo{};
+    stereo.numChannels = 2;
+    VstSpeakerArrangement mono{};
+    mono.numChannels = 1;
+    ASSERT_EQ(Dispatch(effect, effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&stereo), &stereo), 1);
+
+    plugin->failSetUpForInputs = 1;
+    EXPECT_EQ(Dispatch(effect, effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&mono), &mono), 0);
+    EXPECT_EQ(plugin->GetHostInputChannels(), 2);
+    EXPECT_EQ(plugin->GetHostOutputChannels(), 2);
+
+    // The stereo path runs as before the call.
+    constexpr int kFrames = 32;
+    std::vector<float> inL(kFrames), inR(kFrames), outL(kFrames, 9.0f), outR(kFrames, 9.0f);
+    for (int i = 0; i < kFrames; ++i) {
+        inL[i] = 0.01f * (i + 1);
+        inR[i] = -0.02f * (i + 1);
+    }
+    float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    effect->processReplacing(effect, in, out, kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_NEAR(outL[i], inL[i] * 0.5f, 1e-6f) << i;
+        ASSERT_NEAR(outR[i], inR[i] * 0.5f, 1e-6f) << i;
+    }
+}
+
 TEST_F(NuVst2AdapterTest, EveryOperationIsAnExceptionBoundary) {
     struct Case {
         const char* name;
         std::function<intptr_t(AEffect*)> call;
         intptr_t neutral;
-        bool setsChannels = false;  // the plug-in's channel set-up may have begun
     };
     static float buffer[2][8];
     static float* io[2] = {buffer[0], buffer[1]};
@@ -671,7 +701,7 @@ TEST_F(NuVst2AdapterTest, EveryOperationIsAnExceptionBoundary) {
          [](AEffect* e) {
              return e->dispatcher(e, effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&stereo), &stereo, 0);
          },
-         0, true},
+         0},
         {"processReplacing",
          [](AEffect* e) {
              e->processReplacing(e, io, io, 8);
@@ -709,9 +739,8 @@ TEST_F(NuVst2AdapterTest, EveryOperationIsAnExceptionBoundary) {
             EXPECT_EQ(c.call(adapter->getAeffect()), c.neutral);
             plugin->fault = NuVst2StandIn::Fault::kNone;
             EXPECT_EQ(plugin->values[0], 0.5);
-            if (!c.setsChannels) {
-                EXPECT_EQ(plugin->GetHostInputChannels(), 1);
-            }
+            // Also a channel set-up that failed half-way leaves the counts.
+            EXPECT_EQ(plugin->GetHostInputChannels(), 1);
             Close(adapter);
         }
     }

@@ -156,6 +156,9 @@ public:
         if (failSetUp)
             throw NuException(NuString("set-up failure"));
         NuTestPlugin::InitProcessing();
+        // A set-up that fails after it has rebuilt the path.
+        if (GetHostInputChannels() == failSetUpForInputs)
+            throw NuException(NuString("set-up failure for this channel count"));
     }
     int32_t GetProcessingLatency() override {
         Fail();
@@ -170,6 +173,7 @@ public:
 
     Fault fault = Fault::kNone;
     bool failSetUp = false;
+    int32_t failSetUpForInputs = -2;
     std::vector<double> values;
     std::vector<std::string> names;
     std::string displays;

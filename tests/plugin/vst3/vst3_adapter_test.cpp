@@ -180,25 +180,57 @@ TEST_F(NuVst3AdapterTest, ParameterListHoldsPluginBypassAndControllerParameters)
     EXPECT_EQ(adapter->plainParamToNormalized(3, 0.25), 0.25);
 }
 
-TEST_F(NuVst3AdapterTest, NormalizedValuesComeFromThePluginAndTheStoredCopyIsGuarded) {
+TEST_F(NuVst3AdapterTest, TheControllerAnswersTheValuesItStoredLast) {
     NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
     NuVst3StandIn& plugin = PluginOf(adapter);
-    plugin.values[2] = 0.625;
-    EXPECT_EQ(adapter->getParamNormalized(2), 0.625);
+    // After set-up the controller holds the plug-in's values.
+    EXPECT_EQ(adapter->getParamNormalized(2), 0.25);
     EXPECT_EQ(adapter->getParamNormalized(32767), 0.0);
-    plugin.SetBypass(true);
-    EXPECT_EQ(adapter->getParamNormalized(32767), 1.0);
     EXPECT_EQ(adapter->getParamNormalized(10005), 0.0);
     EXPECT_EQ(adapter->getParamNormalized(3), 0.0);   // beyond the plug-in's parameters
 
-    // Stored in the list only; the plug-in changes through process alone.
-    EXPECT_EQ(adapter->setParamNormalized(10005, 0.7), kResultOk);
-    EXPECT_EQ(adapter->getParamNormalized(10005), 0.0);
-    EXPECT_EQ(adapter->setParamNormalized(1, 2.0), kResultOk);
+    // setParamNormalized: stored and answered, the plug-in untouched.
+    struct Case {
+        ParamID id;
+        ParamValue sent, answered;
+    };
+    const Case cases[] = {
+        {2, 0.625, 0.625}, {32767, 1.0, 1.0}, {10005, 0.7, 0.7}, {0, 2.0, 1.0}, {1, -0.5, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(adapter->setParamNormalized(c.id, c.sent), kResultOk);
+        EXPECT_EQ(adapter->getParamNormalized(c.id), c.answered);
+    }
+    EXPECT_FALSE(plugin.GetBypass());
+    EXPECT_TRUE(plugin.hostSets.empty());
+    EXPECT_EQ(plugin.values[2], 0.25);
+    // Refused values and ids change nothing.
     EXPECT_EQ(adapter->setParamNormalized(1, std::numeric_limits<double>::quiet_NaN()), kResultFalse);
     EXPECT_EQ(adapter->setParamNormalized(1, std::numeric_limits<double>::infinity()), kResultFalse);
     EXPECT_EQ(adapter->setParamNormalized(4444, 0.5), kResultFalse);
-    EXPECT_TRUE(plugin.hostSets.empty());
+    EXPECT_EQ(adapter->getParamNormalized(1), 0.0);
+    EXPECT_EQ(adapter->getParamNormalized(4444), 0.0);
+
+    // Edits the plug-in sends are the controller's values too.
+    ComponentHandler handler;
+    adapter->setComponentHandler(&handler);
+    adapter->SendAutomation(2, 0.125);
+    adapter->SendBypassAutomation(false);
+    EXPECT_EQ(adapter->getParamNormalized(2), 0.125);
+    EXPECT_EQ(adapter->getParamNormalized(32767), 0.0);
+    adapter->setComponentHandler(nullptr);
+
+    // A state load gives the controller the loaded values.
+    NuAudioPluginVST3Adapter* source = Make(new NuVst3StandIn());
+    PluginOf(source).values[0] = 0.875;
+    MemoryStream saved;
+    ASSERT_EQ(source->getState(&saved), kResultOk);
+    MemoryStream reading(saved.data);
+    ASSERT_EQ(adapter->setState(&reading), kResultOk);
+    EXPECT_EQ(adapter->getParamNormalized(0), 0.875);
+    // The controller parameters are no part of the plug-in's state.
+    EXPECT_EQ(adapter->getParamNormalized(10005), 0.7);
 }
 
 TEST_F(NuVst3AdapterTest, ValueTextsAreBoundedBothWays) {
@@ -324,6 +356,36 @@ TEST_F(NuVst3AdapterTest, BusArrangementsAreStoredOrSubstituted) {
     EXPECT_EQ(adapter->setBusArrangements(nullptr, 1, nullptr, 0), kInvalidArgument);
     EXPECT_EQ(adapter->setBusArrangements(nullptr, -1, nullptr, 0), kInvalidArgument);
     EXPECT_EQ(adapter->GetInputArrangement(), kStereo);
+}
+
+TEST_F(NuVst3AdapterTest, AFailedArrangementKeepsThePreviousOneWorking) {
+    NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
+    NuVst3StandIn& plugin = PluginOf(adapter);
+    plugin.Product().gain = 0.5f;
+    SpeakerArrangement stereo = kStereo;
+    SpeakerArrangement mono = kMono;
+    ASSERT_EQ(adapter->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
+    ASSERT_EQ(plugin.GetHostInputChannels(), 2);
+
+    plugin.failSetUpForInputs = 1;
+    EXPECT_EQ(adapter->setBusArrangements(&mono, 1, &mono, 1), kResultFalse);
+    EXPECT_EQ(adapter->GetInputArrangement(), kStereo);
+    EXPECT_EQ(adapter->GetOutputArrangement(), kStereo);
+    SpeakerArrangement arrangement = 0;
+    EXPECT_EQ(adapter->getBusArrangement(kInput, 0, arrangement), kResultTrue);
+    EXPECT_EQ(arrangement, kStereo);
+    BusInfo info{};
+    ASSERT_EQ(adapter->getBusInfo(kAudio, kOutput, 0, info), kResultOk);
+    EXPECT_EQ(info.channelCount, 2);
+    EXPECT_EQ(plugin.GetHostInputChannels(), 2);
+    EXPECT_EQ(plugin.GetHostOutputChannels(), 2);
+
+    // Both channels still run through the plug-in.
+    Block block(32);
+    EXPECT_EQ(adapter->process(block.data), kResultOk);
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < 32; ++i)
+            ASSERT_NEAR(block.out[ch][i], block.in[ch][i] * 0.5f, 1e-6f) << "channel " << ch << " sample " << i;
 }
 
 TEST_F(NuVst3AdapterTest, SetupAndActivationPrepareTheProcessing) {
@@ -630,7 +692,74 @@ TEST_F(NuVst3AdapterTest, ABlockWithoutBusesAppliesChangesAndRunsNoAudio) {
     block.data.numSamples = 0;
     changes.Add(1, {0.4});
     adapter->process(block.data);
-    EXPECT_EQ(plugin.hostSets.size(), 1u);
+    EXPECT_EQ(plugin.hostSets.size(), 3u);
+    EXPECT_EQ(plugin.Product().processCount, processed);
+}
+
+// Hosts deliver changes with zero-sample calls while the transport stands.
+TEST_F(NuVst3AdapterTest, AZeroSampleFlushAppliesChangesAndEventsAndRunsNoAudio) {
+    NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
+    NuVst3StandIn& plugin = PluginOf(adapter);
+    ComponentHandler handler;
+    adapter->setComponentHandler(&handler);
+    ASSERT_EQ(adapter->setParamNormalized(32767, 1.0), kResultOk);
+    ASSERT_EQ(adapter->getParamNormalized(32767), 1.0);
+
+    ParameterChanges changes;
+    changes.Add(32767, {1.0});
+    changes.Add(0, {0.1, 0.6});
+    changes.Add(1, {1.7});       // clamped
+    changes.Add(2, {0.3});
+    changes.Add(20000, {0.5});   // no such parameter
+    changes.Add(10006, {});      // no points
+    EventList events;
+    Event on;
+    std::memset(&on, 0, sizeof(on));
+    on.type = kNoteOnEvent;
+    on.noteOn.pitch = 64;
+    on.noteOn.velocity = 0.5f;
+    events.events.push_back(on);
+    EventList out;
+    adapter->GenerateMIDIEvent(0, std::vector<uint8_t>{0x90, 60, 100}.data());
+
+    // Null buffers and no context: nothing of the audio path may be touched.
+    ProcessData data;
+    std::memset(&data, 0, sizeof(data));
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 0;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputParameterChanges = &changes;
+    data.inputEvents = &events;
+    data.outputEvents = &out;
+    const int32_t processed = plugin.Product().processCount;
+    EXPECT_EQ(adapter->process(data), kResultOk);
+
+    EXPECT_TRUE(plugin.GetBypass());
+    ASSERT_EQ(plugin.hostSets.size(), 3u);
+    EXPECT_EQ(plugin.hostSets[0], std::make_pair(0, 0.6));
+    EXPECT_EQ(plugin.hostSets[1], std::make_pair(1, 1.0));
+    EXPECT_EQ(plugin.hostSets[2], std::make_pair(2, 0.3));
+    EXPECT_TRUE(plugin.controllers.empty());
+    ASSERT_EQ(plugin.notes.size(), 1u);
+    EXPECT_EQ(plugin.notes[0].note, 64);
+    EXPECT_EQ(plugin.Product().processCount, processed);
+    EXPECT_TRUE(out.events.empty());
+    EXPECT_EQ(adapter->GetQueuedMIDICount(), 1);
+    // The controller keeps what it was given; the flush does not echo.
+    EXPECT_EQ(adapter->getParamNormalized(32767), 1.0);
+    EXPECT_TRUE(handler.edits.empty());
+
+    // A negative count is no block either.
+    ParameterChanges off;
+    off.Add(32767, {0.0});
+    data.numSamples = -4;
+    data.inputParameterChanges = &off;
+    data.inputEvents = nullptr;
+    EXPECT_EQ(adapter->process(data), kResultOk);
+    EXPECT_FALSE(plugin.GetBypass());
+    EXPECT_EQ(plugin.Product().processCount, processed);
+    adapter->setComponentHandler(nullptr);
 }
 
 TEST_F(NuVst3AdapterTest, AudioRunsThroughThePluginBus) {
@@ -868,7 +997,8 @@ TEST_F(NuVst3AdapterTest, FailuresInsideThePluginGiveTheNeutralAnswer) {
         block.data.inputEvents = &events;
         EXPECT_EQ(adapter->process(block.data), kResultOk);
         EXPECT_EQ(adapter->getLatencySamples(), 0u);
-        EXPECT_EQ(adapter->getParamNormalized(0), 0.0);
+        // The controller's own copy needs no plug-in call.
+        EXPECT_EQ(adapter->getParamNormalized(0), 0.25);
         String128 text;
         EXPECT_EQ(adapter->getParamStringByValue(0, 0.5, text), kResultFalse);
         char16 value[] = u"1";

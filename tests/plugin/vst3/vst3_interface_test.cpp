@@ -205,7 +205,7 @@ TEST_F(NuVst3AdapterTest, EverySlotOfTheComponentFacesRunsItsMethod) {
     EXPECT_EQ(plugin.parsedLength, 5);
     EXPECT_EQ((CallSlot<ParamValue, ParamID, ParamValue>(controller, 12, 0, 0.3)), 0.3);
     EXPECT_EQ((CallSlot<ParamValue, ParamID, ParamValue>(controller, 13, 0, 0.4)), 0.4);
-    plugin.values[2] = 0.125;
+    EXPECT_EQ((CallSlot<tresult, ParamID, ParamValue>(controller, 15, 2, 0.125)), kResultOk);
     EXPECT_EQ((CallSlot<ParamValue, ParamID>(controller, 14, 2)), 0.125);
     EXPECT_EQ((CallSlot<tresult, ParamID, ParamValue>(controller, 15, 10005, 0.7)), kResultOk);
     EXPECT_EQ((CallSlot<tresult, ParamID, ParamValue>(controller, 15, 4444, 0.7)), kResultFalse);

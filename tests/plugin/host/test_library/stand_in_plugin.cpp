@@ -127,6 +127,7 @@ void NuStandInPlugin::Store(NuStoreContext& context) {
     if (context.IsSaving()) {
         for (int32_t i = 0; i < kParameterCount; ++i)
             item.SetAttribute(NuString(kNames[i]), NuString::FromDouble(values_[i].load(), 17));
+        item.SetAttribute(NuString("Bypass"), NuString(GetBypass() ? "1" : "0"));
         storeCount_.fetch_add(1);
         return;
     }
@@ -138,6 +139,8 @@ void NuStandInPlugin::Store(NuStoreContext& context) {
             text = item.GetCachedAttribute();
         SetValueDirect(i, present ? text.ToDouble() : kDefaults[i]);
     }
+    // The bypass belongs to the state, as in the editions.
+    SetBypass(item.HasAttribute(NuString("Bypass")) && item.GetCachedAttribute() == NuString("1"));
     loadCount_.fetch_add(1);
     MaybeFail("StoreLoad");
     NuAudioPlugin::Store(context);

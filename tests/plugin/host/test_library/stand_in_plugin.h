@@ -8,7 +8,7 @@
 
 // The plug-in that stands in for the product's wrapper in the test library
 // and in the adapter tests: one parameter of every kind, a gain, a fixed
-// latency and a Store that writes and reads every parameter.
+// latency and a Store that writes and reads every parameter and the bypass.
 //
 // Output = input delayed by kLatency samples, times 2 * "Gain" (at the
 // default "Gain" 0.25: kDefaultGain). Main bus stereo in and out, one
