@@ -27,7 +27,9 @@ NuString ActivePresetsPath(const char* productName) {
     return NuFile::CombinePath(folder, name);
 }
 
-double& LevelOf(NuTestEffectAdapter& adapter) { return adapter.TestProduct()->GetInformation().parameters[0].value; }
+NuAtomicDouble& LevelOf(NuTestEffectAdapter& adapter) {
+    return adapter.TestProduct()->GetInformation().parameters[0].value;
+}
 
 // What a settings body is made of: the level, the multiparameter names and
 // what the body's own "ActivePreset" element says.

@@ -90,8 +90,8 @@ public:
                    EditorSize{800, 560});
     }
     NuAttenuatingProduct& Product() const { return *static_cast<NuAttenuatingProduct*>(GetProduct()); }
-    double& Drive() { return Product().GetInformation().parameters[0].value; }
-    double& OutputGain() { return Product().GetInformation().parameters[1].value; }
+    NuAtomicDouble& Drive() { return Product().GetInformation().parameters[0].value; }
+    NuAtomicDouble& OutputGain() { return Product().GetInformation().parameters[1].value; }
 };
 
 // Installs itself as the layer's dialogs: records every box and progress

@@ -23,7 +23,7 @@ public:
     void InitializeWith(const char* name = "TonalignLinearPhase") {
         Initialize(NuString(name), NuString("Korvell"), &NuEffectTestProduct::Interface, EditorSize{800, 560});
     }
-    double& Level() { return TestProduct()->GetInformation().parameters[0].value; }
+    NuAtomicDouble& Level() { return TestProduct()->GetInformation().parameters[0].value; }
 
 protected:
     // Host parameters of the test product alone (the layer's own are
