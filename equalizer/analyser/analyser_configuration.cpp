@@ -181,11 +181,17 @@ std::unique_ptr<Analyzer::Setup> Analyzer::PrepareConfiguration(double sampleRat
             if (s->workerFFTBuffer == nullptr)
                 throw NuException(NuTranslate("Could not create FFT."));
         }
-        s->workerWork.Grow(N);
+        // Written through here, so that no page of them is first touched
+        // on the audio thread.
+        const auto touched = [](NuSampleArray& array, int32_t n) {
+            array.Grow(n);
+            std::fill_n(array.GetData(), n, 0.0f);
+        };
+        touched(s->workerWork, N);
         s->jobs.reset(new TransformJob[transformJobs_]);
         for (int32_t i = 0; i < transformJobs_; ++i) {
-            s->jobs[i].work.Grow(N);
-            s->jobs[i].result.Grow(N / 2);
+            touched(s->jobs[i].work, N);
+            touched(s->jobs[i].result, N / 2);
         }
         s->jobCount = transformJobs_;
     }

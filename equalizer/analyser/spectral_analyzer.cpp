@@ -417,7 +417,9 @@ void Analyzer::StartTransformWorker() {
     if (transformWorker_)
         return;
     auto worker = std::make_unique<TransformWorker>(*this);
-    worker->Start();
+    // Below the host's threads: woken by the audio thread, it must not take
+    // the audio thread's processor from it.
+    worker->SetPriority(NuThread::kLowest);
     worker->Resume();
     transformWorker_ = std::move(worker);
     workerRunning_.store(true, std::memory_order_release);

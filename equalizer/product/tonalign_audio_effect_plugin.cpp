@@ -193,6 +193,14 @@ TonalignAudioEffectPlugin::TonalignAudioEffectPlugin(const NuEdition& edition)
     // curve builds only the moving average, the accumulator only the average
     // since its last reset.
     analyser.lock = GetLockPointer();
+    // Transforms of the largest sizes leave the audio thread: one job record
+    // per channel (two, and the two graph states) and two to spare.
+    analyser.SetTransformJobs(6);
+    try {
+        analyser.StartTransformWorker();
+    } catch (const NuException&) {
+        // Without a worker the audio thread does them itself, as it can.
+    }
     analyser.AddGraphState(&realTimeCurve.channel, 0);
     analyser.AddGraphState(&accumulator.channel, 1);
     realTimeCurve.display.color = kColors[1];
