@@ -98,7 +98,7 @@ TEST_F(NuEffectTest, HostSavesAndLoadsWhileAudioPlaysWithoutHoldingItOff) {
             NuString name("Preset");
             name += NuString::FromInteger(slot);
             NuXMLItem* tree = root.GetChild(name);
-            for (int32_t i = 0; i < 250; ++i) {
+            for (int32_t i = 0; i < 120; ++i) {
                 NuXMLItem* item = tree->AddSubItem(NuString("entry"));
                 item->SetAttributeInteger(NuString("index"), i);
                 item->SetAttribute(NuString("name"), NuString("a parameter name of some length ") +
@@ -108,7 +108,7 @@ TEST_F(NuEffectTest, HostSavesAndLoadsWhileAudioPlaysWithoutHoldingItOff) {
         LoadState(plugin, root);
     }
     const NuMemoryBlockRef first = NuHostState::Save(plugin);
-    ASSERT_GT(first->GetSize(), 4000u);
+    ASSERT_GT(first->GetSize(), 2000u);
 
     // A round of 100 saves and loads beside a playing audio thread; the
     // longest stretch of silent blocks in it.

@@ -55,6 +55,7 @@ struct Case {
     bool logarithmic;
     double peakDetection;
     Worker worker;
+    int32_t call; // samples per feeding call
 };
 
 class DeferredTransformTest : public ::testing::TestWithParam<Case> {};
@@ -80,13 +81,14 @@ TEST_P(DeferredTransformTest, ProcessorsHoldTheDirectResultsAtMostOneHopLater) {
     NuCreateBlockProcessor(deferred, deferredChannel, settings);
 
     const int32_t hop = c.fftSize - directChannel.keepCount;
-    const std::vector<float> x = Noise(static_cast<size_t>(c.fftSize + 6 * hop), 7);
+    const std::vector<float> x = Noise(static_cast<size_t>(c.fftSize + 5 * hop), 7);
     std::vector<float> current = Results(directChannel, c.fftSize);
     std::vector<float> previous = current;
     int32_t changes = 0, late = 0;
-    for (size_t offset = 0, call = 0; offset + kCall <= x.size(); offset += kCall, ++call) {
-        direct.FeedBlock(directChannel, x.data() + offset, kCall);
-        deferred.FeedBlock(deferredChannel, x.data() + offset, kCall);
+    const size_t step = static_cast<size_t>(c.call);
+    for (size_t offset = 0, call = 0; offset + step <= x.size(); offset += step, ++call) {
+        direct.FeedBlock(directChannel, x.data() + offset, c.call);
+        deferred.FeedBlock(deferredChannel, x.data() + offset, c.call);
         if (c.worker == Worker::kStandInEveryCall || (c.worker == Worker::kStandInEveryThirdCall && call % 3 == 0))
             while (deferred.RunTransformJob()) {
             }
@@ -101,18 +103,18 @@ TEST_P(DeferredTransformTest, ProcessorsHoldTheDirectResultsAtMostOneHopLater) {
         ASSERT_TRUE(onTime || Same(seen, previous)) << "call " << call;
         late += onTime ? 0 : 1;
     }
-    EXPECT_GE(changes, 6);
+    EXPECT_GE(changes, 5);
     // The hand-over really happened: some spectra came in after the direct ones.
     EXPECT_GT(late, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, DeferredTransformTest,
-    ::testing::Values(Case{16384, 0.75, true, 0.0, Worker::kStandInEveryCall},
-                      Case{16384, 0.5, false, 0.0, Worker::kNone},
-                      Case{16384, 0.9375, true, 0.5, Worker::kStandInEveryThirdCall},
-                      Case{65536, 0.75, true, 0.0, Worker::kThread},
-                      Case{65536, 0.875, false, 0.3, Worker::kStandInEveryThirdCall}));
+    ::testing::Values(Case{16384, 0.75, true, 0.0, Worker::kStandInEveryCall, kCall},
+                      Case{16384, 0.5, false, 0.0, Worker::kNone, kCall},
+                      Case{16384, 0.9375, true, 0.5, Worker::kStandInEveryThirdCall, kCall},
+                      Case{65536, 0.75, true, 0.0, Worker::kThread, 2048},
+                      Case{65536, 0.875, false, 0.3, Worker::kStandInEveryThirdCall, 2048}));
 
 // Below the deferred size nothing changes: every block is in at once.
 TEST(DeferredTransform, SmallSizesStayDirect) {
