@@ -155,7 +155,11 @@ TEST_F(NuEffectTest, HostSavesAndLoadsWhileAudioPlaysWithoutHoldingItOff) {
     // loading thread while it holds the lock: a round counts when it is
     // clean, and three rounds are tried. The sanitizers slow every step
     // about tenfold.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32)
+    // The Windows programs run under Wine, whose waiting threads come back
+    // on timer ticks of about 15 ms; the 1 ms bound is checked natively.
+    constexpr double kLimit = 0.02;
+#elif defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     constexpr double kLimit = 0.01;
 #else
     constexpr double kLimit = 0.001;
