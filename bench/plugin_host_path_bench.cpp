@@ -106,6 +106,22 @@ void HostPathArguments(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_ProcessHostBuffers)->Apply(HostPathArguments)->ArgNames({"n", "factor", "fir", "rate"});
 
+// sum of taps[j] * x[-j] with four partial sums, so that the reference is
+// not bound by the latency of one chain of additions.
+float Dot(const float* taps, const float* x, int32_t n) {
+    float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+    int32_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        s0 += taps[j] * x[-j];
+        s1 += taps[j + 1] * x[-j - 1];
+        s2 += taps[j + 2] * x[-j - 2];
+        s3 += taps[j + 3] * x[-j - 3];
+    }
+    for (; j < n; ++j)
+        s0 += taps[j] * x[-j];
+    return (s0 + s1) + (s2 + s3);
+}
+
 // Up and down through the FIR resampler per host sample, beside a plain
 // polyphase form of the same taps: the upsampler's two phases (even and odd
 // taps over the host-rate input) and the decimator's outputs only.
@@ -145,21 +161,11 @@ void BM_FIRResamplerPerSample(benchmark::State& state) {
         std::memcpy(input.data() + reach, x.data(), sizeof(float) * kBlock);
         for (int32_t p = 0; p < kBlock; ++p) {
             const float* h = input.data() + reach + p;
-            float a = 0.0f, b = 0.0f;
-            for (size_t j = 0; j < even.size(); ++j)
-                a += even[j] * h[-static_cast<int32_t>(j)];
-            for (size_t j = 0; j < odd.size(); ++j)
-                b += odd[j] * h[-static_cast<int32_t>(j)];
-            up[count + 2 * p] = a;
-            up[count + 2 * p + 1] = b;
+            up[count + 2 * p] = Dot(even.data(), h, static_cast<int32_t>(even.size()));
+            up[count + 2 * p + 1] = Dot(odd.data(), h, static_cast<int32_t>(odd.size()));
         }
-        for (int32_t k = 0; k < kBlock; ++k) {
-            const float* h = up.data() + count + 2 * k;
-            float sum = 0.0f;
-            for (int32_t j = 0; j < count; ++j)
-                sum += taps[j] * h[-j];
-            filtered[k] = sum;
-        }
+        for (int32_t k = 0; k < kBlock; ++k)
+            filtered[k] = Dot(taps, up.data() + count + 2 * k, count);
         benchmark::DoNotOptimize(filtered.data());
     }
     const double polyphase = std::chrono::duration<double>(Clock::now() - start).count() / (kRuns * kBlock);
