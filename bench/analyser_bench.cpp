@@ -1,7 +1,9 @@
 // The analyser core on the audio path: feeding cost per second of audio,
 // the worst 256-sample call, the FFT alone at the same size and hop, the
 // memory a configuration holds, and how long a reconfiguration holds the
-// owner's lock.
+// owner's lock. The worst call of a callback that feeds every channel,
+// as a share of the 256-sample period, with the large transforms on the
+// worker (as the product runs) and on the audio thread.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "core/lock.h"
@@ -91,6 +94,70 @@ void BM_AnalyserFeed(benchmark::State& state) {
     state.counters["audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// Args: FFTSizePow, channels, rate in kHz, transforms on the worker (1) or
+// on the audio thread (0). Thirty seconds of audio per run, 75% overlap.
+// The audio is fed far faster than real time, so while a transform is with
+// the worker each call waits out the rest of its period (untimed): the time
+// the worker has in real time, where it gets a whole hop.
+void BM_AnalyserWorstCallback(benchmark::State& state) {
+    const int32_t N = int32_t(1) << state.range(0);
+    const int32_t channels = static_cast<int32_t>(state.range(1));
+    const double rate = static_cast<double>(state.range(2)) * 1000.0;
+    const bool worker = state.range(3) != 0;
+    Analyzer analyzer;
+    if (worker)
+        analyzer.SetTransformJobs(channels + 2);
+    analyzer.Configure(rate, N, 20000, 0.0);
+    if (worker)
+        analyzer.StartTransformWorker();
+    std::vector<std::unique_ptr<Analyzer::Channel>> set;
+    for (int32_t c = 0; c < channels; ++c) {
+        set.push_back(std::make_unique<Analyzer::Channel>());
+        SetUp(analyzer, *set.back(), false, 0.75);
+    }
+    constexpr int32_t kBlock = 256;
+    const double periodSeconds = kBlock / rate;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(periodSeconds));
+    const size_t second = static_cast<size_t>(rate);
+    const std::vector<float> x = Noise(second + kBlock);
+    double worst = 0.0, first = 0.0, total = 0.0;
+    int64_t calls = 0;
+    for (auto _ : state) {
+        for (size_t offset = 0; offset + kBlock <= second; offset += kBlock) {
+            const auto start = Clock::now();
+            for (int32_t c = 0; c < channels; ++c)
+                analyzer.FeedBlock(*set[static_cast<size_t>(c)], x.data() + offset + static_cast<size_t>(c), kBlock);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (calls++ == 0)
+                first = seconds;
+            else
+                worst = std::max(worst, seconds);
+            total += seconds;
+            bool pending = false;
+            for (const auto& channel : set)
+                pending = pending || channel->pendingJob[0] >= 0;
+            if (pending)
+                std::this_thread::sleep_until(start + period);
+        }
+    }
+    state.counters["worst_share"] = worst / periodSeconds;
+    state.counters["worst_us"] = worst * 1e6;
+    state.counters["mean_share"] = calls > 0 ? total / static_cast<double>(calls) / periodSeconds : 0.0;
+    state.counters["first_call_us"] = first * 1e6;
+    state.counters["audio_s_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void WorstCallbackGrid(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"pow", "channels", "kHz", "worker"});
+    for (int64_t pow : {12, 16, 18})
+        for (int64_t channels : {1, 2, 8})
+            for (int64_t rate : {48, 192})
+                for (int64_t worker : {1, 0})
+                    b->Args({pow, channels, rate, worker});
+}
+BENCHMARK(BM_AnalyserWorstCallback)->Apply(WorstCallbackGrid)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void FeedGrid(benchmark::internal::Benchmark* b) {
     for (int64_t pow : {10, 12, 14, 16, 18})

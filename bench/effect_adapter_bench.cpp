@@ -1,7 +1,8 @@
 // The effect adapter's overhead per host block: a product that copies its
 // inputs to its outputs behind the adapter (meters on and off), beside a
 // plain copy of the same buffers. The ratio of the two times is the layer's
-// cost.
+// cost. Inputs and outputs sit apart in the 4 KiB sense (see
+// separated_buffer.h), or the plain copy would be no reference.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/separated_buffer.h"
 #include "core/file.h"
 #include "core/file_system.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
@@ -50,13 +52,13 @@ private:
 const NuEdition kFull{10, false, true, true};
 
 struct Buffers {
-    std::vector<float> in[8], out[8];
+    NuSeparatedBuffer in[8], out[8];
     float* inPointers[NuAudioPlugin::kMaxPositions] = {};
     float* outPointers[NuAudioPlugin::kMaxPositions] = {};
     Buffers(int32_t channels, int32_t n) {
         for (int32_t c = 0; c < channels; ++c) {
-            in[c].resize(static_cast<size_t>(n));
-            out[c].assign(static_cast<size_t>(n), 0.0f);
+            in[c].Reset(static_cast<size_t>(n), 0);
+            out[c].Reset(static_cast<size_t>(n), 2);
             for (int32_t i = 0; i < n; ++i)
                 in[c][static_cast<size_t>(i)] = static_cast<float>(0.5 * std::sin(0.01 * i * (c + 1)));
         }

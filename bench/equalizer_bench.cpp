@@ -66,11 +66,29 @@ std::vector<float> Noise(size_t n) {
     return x;
 }
 
-void ReportCalls(benchmark::State& state, double totalSeconds, double worstSeconds, int64_t calls, int block) {
+// Call times of a run. The first call of an instance does one-off work
+// (first touches, lazy set-up), so it is kept apart from the worst case.
+struct CallTimes {
+    double total = 0.0;
+    double worst = 0.0;
+    double first = 0.0;
+    int64_t calls = 0;
+
+    void Add(double seconds) {
+        if (calls++ == 0)
+            first = seconds;
+        else
+            worst = std::max(worst, seconds);
+        total += seconds;
+    }
+};
+
+void ReportCalls(benchmark::State& state, const CallTimes& times, int block) {
     const double period = block / kRate;
-    state.counters["mean_us"] = 1e6 * totalSeconds / std::max<int64_t>(calls, 1);
-    state.counters["max_us"] = 1e6 * worstSeconds;
-    state.counters["max_of_period"] = worstSeconds / period;
+    state.counters["mean_us"] = 1e6 * times.total / std::max<int64_t>(times.calls, 1);
+    state.counters["max_us"] = 1e6 * times.worst;
+    state.counters["max_of_period"] = times.worst / period;
+    state.counters["first_call_us"] = 1e6 * times.first;
     state.counters["sections"] = 0;
 }
 
@@ -82,20 +100,17 @@ void BM_EqualizerChannel(benchmark::State& state) {
     auto eq = MakeEq(mode, bands);
     const auto x = Noise(static_cast<size_t>(block));
     std::vector<float> y(static_cast<size_t>(block));
-    double total = 0.0, worst = 0.0;
-    int64_t calls = 0;
+    CallTimes times;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         eq->ProcessChannel(0, x.data(), y.data(), block);
         eq->ProcessChannel(1, x.data(), y.data(), block);
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
-        total += s;
-        worst = std::max(worst, s);
-        ++calls;
+        times.Add(s);
         benchmark::DoNotOptimize(y.data());
     }
-    ReportCalls(state, total, worst, calls, block);
+    ReportCalls(state, times, block);
     state.counters["sections"] = mode == 1 ? eq->sectionCount2 : eq->sectionCount;
 }
 
@@ -190,8 +205,8 @@ void BM_Mode2Ramp(benchmark::State& state) {
     const int block = 256;
     const auto x = Noise(static_cast<size_t>(block));
     std::vector<float> y(static_cast<size_t>(block));
-    double total = 0.0, worst = 0.0;
-    int64_t calls = 0, step = 0;
+    CallTimes times;
+    int64_t step = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int sub = 0; sub < block; sub += 32) {
@@ -201,24 +216,29 @@ void BM_Mode2Ramp(benchmark::State& state) {
         }
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
-        total += s;
-        worst = std::max(worst, s);
-        ++calls;
+        times.Add(s);
     }
-    ReportCalls(state, total, worst, calls, block);
+    ReportCalls(state, times, block);
     state.counters["sections"] = eq->sectionCount;
     state.counters["kernel_evaluations"] = static_cast<double>(eq->GetKernelEvaluationCount());
 }
 
-// Mode 1's frame step alone (fades and the backward pass over 32768 samples).
+// Mode 1's frame step alone (fades and the backward pass over 32768
+// samples). The frame is processed in place, so it gets the same noise
+// again before every timed step: fed back, it would end as NaN.
 void BM_PhaseFrame(benchmark::State& state) {
     auto eq = MakeEq(1, kTenPeaks);
     const int count = static_cast<int>(state.range(0));
     for (int k = 0; k < count; ++k) eq->sections2[k] = eq->sections2[k % std::max(1, eq->sectionCount2)];
     eq->sectionCount2 = count;
-    auto frame = Noise(32768);
+    const auto input = Noise(32768);
+    std::vector<float> frame(input.size());
     for (auto _ : state) {
+        std::copy(input.begin(), input.end(), frame.begin());
+        benchmark::ClobberMemory();
+        const auto t0 = Clock::now();
         eq->ProcessFrame(frame.data(), 32768);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
         benchmark::DoNotOptimize(frame.data());
     }
     state.counters["section_samples_per_s"] =
@@ -227,7 +247,7 @@ void BM_PhaseFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PhaseFrame)->Arg(1)->Arg(4)->Arg(8)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhaseFrame)->Arg(1)->Arg(4)->Arg(8)->Arg(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EqualizerChannel)
     ->ArgNames({"mode", "block", "bands"})
     ->ArgsProduct({{0, 1, 2}, {64, 256, 1024}, {kDefaultBands, kTenPeaks, kCeiling}})

@@ -2,14 +2,15 @@
 // processor level beside FFTW's single-precision real transforms (planned
 // with FFTW_MEASURE), both in place on the same buffer. Every iteration
 // first restores the input with a copy, so a plain copy of the same bytes is
-// measured too; the table at the end gives the time ratio per size, raw and
-// with the copy taken off.
+// measured too; the table at the end gives the median time ratio per size
+// over repetitions, raw and with the copy taken off.
 //
 // The level is the one detected at start-up; NU_FFT_BENCH_LEVEL=0..4 forces one.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_reporter.h"
+#include "bench/separated_buffer.h"
 #include "primitives/dispatch/cpu_level.h"
 #include "primitives/fft/fft.h"
 
@@ -39,9 +42,15 @@ int32_t ChosenLevel()
 }
 
 // N + 2 floats: FFTW's in-place real transform needs room for N/2 + 1 bins.
+// The work buffer starts a page and the input half a page further on, so
+// the restoring copy is not slowed by 4 KiB aliasing (see separated_buffer.h).
 struct Buffers {
     explicit Buffers(int32_t order)
-        : n(size_t(1) << order), data(static_cast<float*>(fftwf_malloc((n + 2) * sizeof(float)))), input(n + 2)
+        : n(size_t(1) << order),
+          raw(static_cast<float*>(fftwf_malloc((n + 2) * sizeof(float) + NuSeparatedBuffer::kPage))),
+          data(reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(raw) + NuSeparatedBuffer::kPage - 1) &
+                                        ~uintptr_t(NuSeparatedBuffer::kPage - 1))),
+          input(n + 2, 2)
     {
         uint32_t s = 12345;
         for (size_t i = 0; i < n; ++i) {
@@ -51,15 +60,16 @@ struct Buffers {
         input[n] = input[n + 1] = 0.0f;
         Restore();
     }
-    ~Buffers() { fftwf_free(data); }
+    ~Buffers() { fftwf_free(raw); }
     Buffers(const Buffers&) = delete;
     Buffers& operator=(const Buffers&) = delete;
 
     void Restore() { std::memcpy(data, input.data(), (n + 2) * sizeof(float)); }
 
     size_t n;
+    float* raw;
     float* data;
-    std::vector<float> input;
+    NuSeparatedBuffer input;
 };
 
 void SetSize(benchmark::State& state, size_t n)
@@ -132,25 +142,10 @@ BENCHMARK(BM_FftwForward)->DenseRange(kMinOrder, kMaxOrder);
 BENCHMARK(BM_NuInverse)->DenseRange(kMinOrder, kMaxOrder);
 BENCHMARK(BM_FftwInverse)->DenseRange(kMinOrder, kMaxOrder);
 
-// Console output as usual, keeping the time per iteration of each run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-};
-
-void PrintRatios(const std::map<std::string, double>& t)
+void PrintRatios(const NuMedianReporter& t)
 {
     auto get = [&](const char* name, int32_t order) {
-        auto it = t.find(std::string(name) + "/" + std::to_string(order));
-        return it == t.end() ? -1.0 : it->second;
+        return t.Median(std::string(name) + "/" + std::to_string(order));
     };
     std::printf("\nReal FFT at level %d against FFTW (time ratio; below 1 is faster than FFTW)\n", ChosenLevel());
     std::printf("%8s %12s %12s %16s %16s\n", "N", "forward", "inverse", "forward-copy", "inverse-copy");
@@ -173,9 +168,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     ChosenLevel();
-    RatioReporter reporter;
+    NuMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintRatios(reporter.times);
+    PrintRatios(reporter);
     return 0;
 }

@@ -4,7 +4,8 @@
 // road: the equalizer's (ten one-section states per channel, the first call
 // from the input, the others in place) and one ten-section state per
 // channel. Items are samples (frames x 2 channels); the table at the end
-// gives the speed ratio against the scalar loop per block length.
+// gives the median speed ratio over repetitions against the scalar loop
+// per block length.
 //
 // The level is the one detected at start-up; NU_IIR_BENCH_LEVEL=0..4 forces one.
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_reporter.h"
 #include "primitives/dispatch/cpu_level.h"
 #include "primitives/iir/iir_filter.h"
 #include "primitives/iir/iir_state.h"
@@ -154,23 +156,10 @@ BENCHMARK(BM_ScalarTDF2)->Apply(Blocks);
 BENCHMARK(BM_NuEqualizerChain)->Apply(Blocks);
 BENCHMARK(BM_NuCascadeState)->Apply(Blocks);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatios(const std::map<std::string, double>& t)
+void PrintRatios(const NuMedianReporter& t)
 {
     auto get = [&](const char* name, int64_t n) {
-        auto it = t.find(std::string(name) + "/" + std::to_string(n));
-        return it == t.end() ? -1.0 : it->second;
+        return t.Median(std::string(name) + "/" + std::to_string(n));
     };
     std::printf("\nStereo 10-section biquad cascade at level %d: speed against the scalar double loop "
                 "(above 1 is faster)\n",
@@ -195,9 +184,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     ChosenLevel();
-    RatioReporter reporter;
+    NuMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintRatios(reporter.times);
+    PrintRatios(reporter);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The host-block path of the plug-in base with an identity product: time per
 // ProcessHostBuffers call (mean and maximum) beside a plain copy of the same
-// channels; the FIR resampler beside a direct-form FIR over the same taps;
+// channels (buffers apart in the 4 KiB sense, see separated_buffer.h); the
+// FIR resampler beside a polyphase form of the same filter;
 // the gain compensation beside two plain double biquads per channel.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "audio/gain_compensation.h"
+#include "bench/separated_buffer.h"
 #include "audio/oversampling_filters.h"
 #include "plugin/audio_plugin.h"
 
@@ -29,13 +31,13 @@ public:
 };
 
 struct Stereo {
-    std::vector<float> in[2], out[2];
+    NuSeparatedBuffer in[2], out[2];
     float* inPointers[NuAudioPlugin::kMaxPositions] = {};
     float* outPointers[NuAudioPlugin::kMaxPositions] = {};
     explicit Stereo(int32_t n) {
         for (int32_t c = 0; c < 2; ++c) {
-            in[c].resize(n);
-            out[c].assign(n, 0.0f);
+            in[c].Reset(static_cast<size_t>(n), 0);
+            out[c].Reset(static_cast<size_t>(n), 2);
             for (int32_t i = 0; i < n; ++i)
                 in[c][i] = static_cast<float>(0.5 * std::sin(0.01 * i * (c + 1)));
         }
@@ -104,8 +106,25 @@ void HostPathArguments(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_ProcessHostBuffers)->Apply(HostPathArguments)->ArgNames({"n", "factor", "fir", "rate"});
 
-// Up and down through the FIR resampler per host sample, beside a
-// direct-form convolution with the same 513 taps for both passes.
+// sum of taps[j] * x[-j] with four partial sums, so that the reference is
+// not bound by the latency of one chain of additions.
+float Dot(const float* taps, const float* x, int32_t n) {
+    float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+    int32_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        s0 += taps[j] * x[-j];
+        s1 += taps[j + 1] * x[-j - 1];
+        s2 += taps[j + 2] * x[-j - 2];
+        s3 += taps[j + 3] * x[-j - 3];
+    }
+    for (; j < n; ++j)
+        s0 += taps[j] * x[-j];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// Up and down through the FIR resampler per host sample, beside a plain
+// polyphase form of the same taps: the upsampler's two phases (even and odd
+// taps over the host-rate input) and the decimator's outputs only.
 void BM_FIRResamplerPerSample(benchmark::State& state) {
     constexpr int32_t kBlock = 1024;
     NuAudioPluginProcessingState resampler;
@@ -127,36 +146,33 @@ void BM_FIRResamplerPerSample(benchmark::State& state) {
         benchmark::DoNotOptimize(y.data());
     }
 
-    // Direct form over the zero-stuffed block and back.
     const float* taps = resampler.standardFilter.taps;
     const int32_t count = resampler.standardFilter.tapCount;
-    std::vector<float> history(2 * kBlock + count, 0.0f), filtered(2 * kBlock), again(2 * kBlock + count, 0.0f);
+    // Each phase's taps in order; the input and the upsampled signal keep
+    // a history of the filter's length in front.
+    std::vector<float> even, odd;
+    for (int32_t j = 0; j < count; ++j)
+        (j % 2 == 0 ? even : odd).push_back(2.0f * taps[j]);
+    const int32_t reach = (count + 1) / 2;
+    std::vector<float> input(kBlock + reach, 0.0f), up(2 * kBlock + count, 0.0f), filtered(kBlock);
     constexpr int32_t kRuns = 50;
     const auto start = Clock::now();
     for (int32_t r = 0; r < kRuns; ++r) {
-        for (int32_t i = 0; i < kBlock; ++i) {
-            history[count + 2 * i] = 2.0f * x[i];
-            history[count + 2 * i + 1] = 0.0f;
+        std::memcpy(input.data() + reach, x.data(), sizeof(float) * kBlock);
+        for (int32_t p = 0; p < kBlock; ++p) {
+            const float* h = input.data() + reach + p;
+            up[count + 2 * p] = Dot(even.data(), h, static_cast<int32_t>(even.size()));
+            up[count + 2 * p + 1] = Dot(odd.data(), h, static_cast<int32_t>(odd.size()));
         }
-        for (int32_t m = 0; m < 2 * kBlock; ++m) {
-            float sum = 0.0f;
-            for (int32_t j = 0; j < count; ++j)
-                sum += taps[j] * history[count + m - j];
-            again[count + m] = sum;
-        }
-        for (int32_t k = 0; k < kBlock; ++k) {
-            float sum = 0.0f;
-            for (int32_t j = 0; j < count; ++j)
-                sum += taps[j] * again[count + 2 * k - j];
-            filtered[k] = sum;
-        }
+        for (int32_t k = 0; k < kBlock; ++k)
+            filtered[k] = Dot(taps, up.data() + count + 2 * k, count);
         benchmark::DoNotOptimize(filtered.data());
     }
-    const double direct = std::chrono::duration<double>(Clock::now() - start).count() / (kRuns * kBlock);
+    const double polyphase = std::chrono::duration<double>(Clock::now() - start).count() / (kRuns * kBlock);
     const double perSample = samples > 0 ? total / static_cast<double>(samples) : 0.0;
     state.counters["ns_per_sample"] = perSample * 1e9;
-    state.counters["direct_ns_per_sample"] = direct * 1e9;
-    state.counters["ratio_to_direct"] = direct > 0.0 ? perSample / direct : 0.0;
+    state.counters["polyphase_ns_per_sample"] = polyphase * 1e9;
+    state.counters["ratio_to_polyphase"] = polyphase > 0.0 ? perSample / polyphase : 0.0;
 }
 BENCHMARK(BM_FIRResamplerPerSample);
 

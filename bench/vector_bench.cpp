@@ -1,12 +1,14 @@
 // Copy and multiply-add at every processor level, in elements per
 // nanosecond, beside a plain scalar loop of the same work and memcpy of the
-// same bytes (the memory-bandwidth bound).
+// same bytes (the memory-bandwidth bound). The copy references use buffers
+// apart in the 4 KiB sense (see separated_buffer.h).
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/separated_buffer.h"
 #include "primitives/dispatch/catalogue.h"
 #include "primitives/dispatch/cpu_level.h"
 
@@ -39,13 +41,21 @@ std::vector<float> Ramp(size_t n, float scale)
     return v;
 }
 
+// A ramp at its own page position.
+void FillRamp(NuSeparatedBuffer& v, size_t n, float scale, int32_t position)
+{
+    v.Reset(n, position);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = scale * float(i % 1000) + 0.5f;
+}
+
 void BM_Copy(benchmark::State& state)
 {
     const int32_t n = int32_t(state.range(1));
     if (!ForceLevel(state, int32_t(state.range(0))))
         return;
-    const auto src = Ramp(size_t(n), 1.0f);
-    std::vector<float> dst(static_cast<size_t>(n));
+    NuSeparatedBuffer src, dst(size_t(n), 2);
+    FillRamp(src, size_t(n), 1.0f, 0);
     for (auto _ : state) {
         NuVectorCopy(src.data(), dst.data(), n);
         benchmark::ClobberMemory();
@@ -56,8 +66,8 @@ void BM_Copy(benchmark::State& state)
 void BM_CopyScalarLoop(benchmark::State& state)
 {
     const int32_t n = int32_t(state.range(0));
-    const auto src = Ramp(size_t(n), 1.0f);
-    std::vector<float> dst(static_cast<size_t>(n));
+    NuSeparatedBuffer src, dst(size_t(n), 2);
+    FillRamp(src, size_t(n), 1.0f, 0);
     for (auto _ : state) {
         const float* s = src.data();
         float* d = dst.data();
@@ -72,8 +82,8 @@ void BM_CopyScalarLoop(benchmark::State& state)
 void BM_Memcpy(benchmark::State& state)
 {
     const int32_t n = int32_t(state.range(0));
-    const auto src = Ramp(size_t(n), 1.0f);
-    std::vector<float> dst(static_cast<size_t>(n));
+    NuSeparatedBuffer src, dst(size_t(n), 2);
+    FillRamp(src, size_t(n), 1.0f, 0);
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), size_t(n) * 4);
         benchmark::ClobberMemory();
@@ -116,12 +126,12 @@ void BM_AddProductScalarLoop(benchmark::State& state)
 void BM_AddProductMemcpyBound(benchmark::State& state)
 {
     const int32_t n = int32_t(state.range(0));
-    const auto src = Ramp(size_t(n) * 3, 1.0f);
-    std::vector<float> dst(static_cast<size_t>(n));
+    NuSeparatedBuffer sources[3], dst(size_t(n), 0);
+    for (int32_t k = 0; k < 3; ++k)
+        FillRamp(sources[k], size_t(n), 1.0f, k + 1);
     for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), size_t(n) * 4);
-        std::memcpy(dst.data(), src.data() + n, size_t(n) * 4);
-        std::memcpy(dst.data(), src.data() + 2 * size_t(n), size_t(n) * 4);
+        for (const NuSeparatedBuffer& src : sources)
+            std::memcpy(dst.data(), src.data(), size_t(n) * 4);
         benchmark::ClobberMemory();
     }
     SetRate(state, n);

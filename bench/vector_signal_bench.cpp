@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/separated_buffer.h"
 #include "primitives/dispatch/catalogue.h"
 #include "primitives/dispatch/cpu_level.h"
 
@@ -178,12 +179,14 @@ void BM_ThresholdScalar(benchmark::State& state)
     SetRate(state, n);
 }
 
-// memcpy of n floats: the machine's memory-copy speed for the same length.
+// memcpy of n floats: the machine's memory-copy speed for the same length,
+// between buffers apart in the 4 KiB sense (see separated_buffer.h).
 void BM_Memcpy(benchmark::State& state)
 {
     const int32_t n = int32_t(state.range(0));
-    const std::vector<float> src = Signal(n);
-    std::vector<float> dst(n);
+    const std::vector<float> signal = Signal(n);
+    NuSeparatedBuffer src(size_t(n), 0), dst(size_t(n), 2);
+    std::memcpy(src.data(), signal.data(), sizeof(float) * n);
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), sizeof(float) * n);
         benchmark::DoNotOptimize(dst.data());

@@ -1,20 +1,25 @@
 // The wrapper's whole host state: a save and a load through Store of a
 // full-edition instance whose eight slots each hold a large tree (product
 // parameters, four multiparameters of 32 entries with 32 banks, 64 MIDI
-// records). The wrapper holds the first lock for the whole call, so each
-// call's time is the audio thread's silence. Beside it a plain deflate and
-// inflate of the same document text, with the ratios.
+// records). Beside each call's whole time, the longest time the first lock
+// (the one the audio thread only tries) was held during it, as a thread
+// that keeps trying that lock sees it: the audio thread's silence. Beside
+// them a plain deflate and inflate of the same document text.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "bench/zlib_reference.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "midi/midi_controllers.h"
 #include "midi/multi_parameter.h"
+#include "plugin/host_state.h"
 #include "tests/core/scratch_folder.h"
 #include "tests/effect/plain_state_product.h"
 
@@ -99,7 +104,57 @@ struct LargeInstance {
     std::unique_ptr<NuKorvellAudioEffectPlugin> plugin;
 };
 
-// Time per iteration of the lock-holding Store call only.
+// Keeps trying a lock as the audio thread does and records the longest
+// stretch it found the lock taken, from the first refusal to the next
+// success.
+class LockWatch {
+public:
+    explicit LockWatch(NuPluginLock& lock) : lock_(lock), thread_([this]() { Watch(); }) {}
+    ~LockWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    // The longest hold since the last call; waits until the watcher has
+    // seen the lock free after the measured call.
+    double TakeLongestSeconds() {
+        const int64_t seen = rounds_.load();
+        while (rounds_.load() < seen + 2)
+            std::this_thread::yield();
+        return longest_.exchange(0.0);
+    }
+
+private:
+    void Watch() {
+        using Clock = std::chrono::steady_clock;
+        bool busy = false;
+        Clock::time_point since;
+        while (!stop_) {
+            const Clock::time_point now = Clock::now();
+            if (lock_.Lock(0) == 0) {
+                lock_.Unlock();
+                if (busy) {
+                    const double held = std::chrono::duration<double>(now - since).count();
+                    double longest = longest_.load();
+                    while (held > longest && !longest_.compare_exchange_weak(longest, held)) {
+                    }
+                    busy = false;
+                }
+                ++rounds_;
+            } else if (!busy) {
+                busy = true;
+                since = now;
+            }
+        }
+    }
+
+    NuPluginLock& lock_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int64_t> rounds_{0};
+    std::atomic<double> longest_{0.0};
+    std::thread thread_;
+};
+
+// Time per iteration of the Store call only.
 void BM_WrapperStateSave(benchmark::State& state) {
     LargeInstance instance;
     for (auto _ : state) {
@@ -134,14 +189,17 @@ void BM_WrapperStatePlainDeflateAndInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_WrapperStatePlainDeflateAndInflate)->Unit(benchmark::kMicrosecond);
 
-// All in one run on the same bytes: the time the save and the load each
-// hold the first lock, beside a plain deflate and inflate of the document
-// text; the counters give the per-call times and their ratios.
+// All in one run on the same bytes: per call the whole Store time and the
+// longest hold of the first lock in it (save and load), and the host state's
+// own save and load (with compression) the same way, beside a plain deflate
+// and inflate of the document text.
 void BM_WrapperStateLockVersusZlib(benchmark::State& state) {
     LargeInstance instance;
     NuZlibReference reference(NuDocumentText(*instance.plugin));
-    double saveSeconds = 0.0;
-    double loadSeconds = 0.0;
+    LockWatch watch(instance.plugin->GetProcessingLock());
+    double saveSeconds = 0.0, loadSeconds = 0.0;
+    double saveHeld = 0.0, loadHeld = 0.0, saveHeldWorst = 0.0, loadHeldWorst = 0.0;
+    double hostSaveHeldWorst = 0.0, hostLoadHeldWorst = 0.0, hostSaveSeconds = 0.0, hostLoadSeconds = 0.0;
     double deflateSeconds = 0.0;
     double inflateSeconds = 0.0;
     uLongf packedSize = 0;
@@ -151,17 +209,33 @@ void BM_WrapperStateLockVersusZlib(benchmark::State& state) {
     for (auto _ : state) {
         NuXMLItem root{NuString("settings")};
         NuStoreContext save(true, &root);
+        watch.TakeLongestSeconds();
         auto start = std::chrono::steady_clock::now();
         instance.plugin->Store(save);
         const double saved = since(start);
+        const double savedHeld = watch.TakeLongestSeconds();
 
         NuStoreContext load(false, &root);
         start = std::chrono::steady_clock::now();
         instance.plugin->Store(load);
         const double loaded = since(start);
+        const double loadedHeld = watch.TakeLongestSeconds();
         saveSeconds += saved;
         loadSeconds += loaded;
+        saveHeld += savedHeld;
+        loadHeld += loadedHeld;
+        saveHeldWorst = std::max(saveHeldWorst, savedHeld);
+        loadHeldWorst = std::max(loadHeldWorst, loadedHeld);
         state.SetIterationTime(saved + loaded);
+
+        start = std::chrono::steady_clock::now();
+        NuMemoryBlockRef block = NuHostState::Save(*instance.plugin);
+        hostSaveSeconds += since(start);
+        hostSaveHeldWorst = std::max(hostSaveHeldWorst, watch.TakeLongestSeconds());
+        start = std::chrono::steady_clock::now();
+        NuHostState::Load(*instance.plugin, block->GetData(), block->GetSize());
+        hostLoadSeconds += since(start);
+        hostLoadHeldWorst = std::max(hostLoadHeldWorst, watch.TakeLongestSeconds());
 
         start = std::chrono::steady_clock::now();
         packedSize = reference.Deflate();
@@ -173,13 +247,20 @@ void BM_WrapperStateLockVersusZlib(benchmark::State& state) {
     }
     const double n = static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
     const auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
-    state.counters["save_lock_us"] = saveSeconds * 1e6 / n;
-    state.counters["load_lock_us"] = loadSeconds * 1e6 / n;
+    state.counters["save_us"] = saveSeconds * 1e6 / n;
+    state.counters["load_us"] = loadSeconds * 1e6 / n;
+    state.counters["save_lock_us"] = saveHeld * 1e6 / n;
+    state.counters["load_lock_us"] = loadHeld * 1e6 / n;
+    state.counters["save_lock_max_us"] = saveHeldWorst * 1e6;
+    state.counters["load_lock_max_us"] = loadHeldWorst * 1e6;
+    state.counters["host_save_us"] = hostSaveSeconds * 1e6 / n;
+    state.counters["host_load_us"] = hostLoadSeconds * 1e6 / n;
+    state.counters["host_save_lock_max_us"] = hostSaveHeldWorst * 1e6;
+    state.counters["host_load_lock_max_us"] = hostLoadHeldWorst * 1e6;
     state.counters["deflate_us"] = deflateSeconds * 1e6 / n;
     state.counters["inflate_us"] = inflateSeconds * 1e6 / n;
     state.counters["save_to_deflate_ratio"] = ratio(saveSeconds, deflateSeconds);
     state.counters["load_to_inflate_ratio"] = ratio(loadSeconds, inflateSeconds);
-    state.counters["lock_to_zlib_ratio"] = ratio(saveSeconds + loadSeconds, deflateSeconds + inflateSeconds);
     state.counters["text_bytes"] = static_cast<double>(reference.GetText().size());
     state.counters["compression_ratio"] = reference.GetRatio(packedSize);
 }

@@ -5,6 +5,7 @@
 #include "core/scoped_lock.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "plugin/midi_processor.h"
+#include "plugin/parameters/parameter_storage.h"
 #include "presets/preset_storage.h"
 
 namespace {
@@ -156,12 +157,24 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
         return false;
     const bool saving = context.IsSaving();
     const bool completed = NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreSettings", false, [&]() {
-        NuScopedLock a(processingLock_, kNuWaitForever);
         if (saving) {
-            product_->SaveToNode(context.item);
-            StoreStandardSettings(context);
+            // The product's save is its parameter table, then its own store
+            // call. The table's values are only copied while the audio
+            // thread is held off; their text is made after. The attribute
+            // names of the table ("parameter" + key) are its own, so
+            // writing them later gives the same element.
+            NuParameterStorage::ValueSnapshot values;
+            {
+                NuScopedLock a(processingLock_, kNuWaitForever);
+                NuParameterStorage::TakeValueSnapshot(*product_, values);
+                NuStoreContext own(true, context.item);
+                product_->Store(own);
+                StoreStandardSettings(context);
+            }
+            NuParameterStorage::SaveValueSnapshot(values, *context.item);
             return true;
         }
+        NuScopedLock a(processingLock_, kNuWaitForever);
         NuScopedLock c(setUpLock_, kNuWaitForever);
         NuScopedLock b(stateLock_, kNuWaitForever);
         product_->LoadFromNode(context.item);

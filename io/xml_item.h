@@ -228,14 +228,16 @@ public:
         bool currentPushed_ = false;
     };
 
+    // Exchanges name, text, attributes and sub-items with other (re-pointing
+    // the direct sub-items' parents); both caches are cleared. A copy made
+    // ahead then takes a tree's place without copying under a lock.
+    void SwapContents(NuXMLItem& other) noexcept;
+
 private:
     friend class NuLibraryInternals::NuXMLParser;
 
     // A new sub-item appended last and linked to the previous last one.
     NuXMLItem* AppendNewSubItem(const NuString& name);
-    // Exchanges name, text, attributes and sub-items with other (re-pointing
-    // the direct sub-items' parents); both caches are cleared.
-    void SwapContents(NuXMLItem& other) noexcept;
     // Removes the contents: attributes, text, sub-items; caches cleared.
     void ClearContents() noexcept;
     // Relinks the previous and next siblings of the whole sub-item list.

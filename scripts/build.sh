@@ -8,6 +8,13 @@ deps=${NU_DEPS_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tonalign-deps/mingw64}
 cmake -S "$top" -B "$top/build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$top/build/linux" -j "$jobs"
 
+# The benchmarks build with the product's optimisation in a tree of their
+# own (scripts/bench.sh runs them).
+if [ "${NU_BENCH_TREE:-1}" = 1 ]; then
+  cmake -S "$top" -B "$top/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNU_BUILD_TESTS=OFF
+  cmake --build "$top/build/bench" -j "$jobs"
+fi
+
 cmake -S "$top" -B "$top/build/win64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DNU_DEPS_PREFIX="$deps"
 cmake --build "$top/build/win64" -j "$jobs"

@@ -2,12 +2,15 @@
 // the maps from FFT bins to display points; the set-up of channel levels.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
 #include "core/exception.h"
 #include "core/string.h"
 #include "equalizer/analyser/spectral_analyzer.h"
+#include "primitives/dispatch/aligned_block.h"
+#include "primitives/dispatch/catalogue.h"
 
 using Analyzer = NuSpectralAnalyzerT<float, 1024>;
 
@@ -167,10 +170,46 @@ std::unique_ptr<Analyzer::Setup> Analyzer::PrepareConfiguration(double sampleRat
     s->inputScratch.Grow(kFeedPiece);
     s->levelScratch.Grow(2 * N);
     s->deharmonizeScratch.Grow(N / 2);
+
+    static std::atomic<uint64_t> serials{0};
+    s->serial = ++serials;
+    s->gate = &transformGate_;
+    if (transformJobs_ > 0 && N >= kDeferredMinimumSize) {
+        int32_t bytes = 0;
+        if (NuFFTGetBufferSize(s->fft.spec, &bytes) == NuSPStsOk && bytes > 0) {
+            s->workerFFTBuffer = static_cast<uint8_t*>(NuSPMalloc(bytes));
+            if (s->workerFFTBuffer == nullptr)
+                throw NuException(NuTranslate("Could not create FFT."));
+        }
+        // Written through here, so that no page of them is first touched
+        // on the audio thread.
+        const auto touched = [](NuSampleArray& array, int32_t n) {
+            array.Grow(n);
+            std::fill_n(array.GetData(), n, 0.0f);
+        };
+        touched(s->workerWork, N);
+        s->jobs.reset(new TransformJob[transformJobs_]);
+        for (int32_t i = 0; i < transformJobs_; ++i) {
+            touched(s->jobs[i].work, N);
+            touched(s->jobs[i].result, N / 2);
+        }
+        s->jobCount = transformJobs_;
+    }
     return s;
 }
 
-void Analyzer::SwapConfiguration(std::unique_ptr<Setup>& setup) noexcept { std::swap(setup_, setup); }
+Analyzer::Setup::~Setup() {
+    // The worker holds the gate for as long as it uses a set-up (only one
+    // with job records).
+    if (jobCount > 0 && gate != nullptr && gate->Lock(kNuWaitForever) == 0)
+        gate->Unlock();
+    NuSPFree(workerFFTBuffer);
+}
+
+void Analyzer::SwapConfiguration(std::unique_ptr<Setup>& setup) noexcept {
+    std::swap(setup_, setup);
+    activeSetup_.store(setup_.get(), std::memory_order_release);
+}
 
 void Analyzer::Configure(double sampleRate, int32_t fftSize, int32_t topFrequency, double timeResolution) {
     std::unique_ptr<Setup> prepared = PrepareConfiguration(sampleRate, fftSize, topFrequency, timeResolution);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/color_hsv.h"
 #include "core/exception.h"
@@ -94,7 +95,12 @@ Analyzer::NuSpectralAnalyzerT() {
         v = 0.0f;
 }
 
-Analyzer::~NuSpectralAnalyzerT() = default;
+Analyzer::~NuSpectralAnalyzerT() {
+    StopTransformWorker();
+    activeSetup_.store(nullptr, std::memory_order_release);
+    // Before the gate it waits on goes.
+    setup_.reset();
+}
 
 void Analyzer::ApplyPrefilter(float*) {}
 
@@ -107,6 +113,9 @@ void Analyzer::FeedBlock(Channel& channel, const float* samples, int32_t n) {
     LevelRecord& level0 = channel.levels[0];
     if (N < 1 || level0.buffer.GetSize() != N)
         return;
+    for (int32_t l = 0; l < kLevels; ++l)
+        if (channel.pendingJob[l] >= 0)
+            CollectJob(channel, l, *s, false);
     const int32_t D = s->decimation;
     while (n > 0) {
         const int32_t piece = std::min(n, kFeedPiece);
@@ -138,9 +147,13 @@ void Analyzer::FeedBlock(Channel& channel, const float* samples, int32_t n) {
 }
 
 void Analyzer::DetectPeaks(float* magnitude, int32_t h) const noexcept {
+    DetectPeaksWith(magnitude, h, peakDetection, peakDetectionThreshold);
+}
+
+void Analyzer::DetectPeaksWith(float* magnitude, int32_t h, double detection, double threshold) noexcept {
     const float top = MaximumOf(magnitude, h);
-    const float t = static_cast<float>(std::pow(10.0, peakDetectionThreshold * 0.05) * top);
-    const float a = static_cast<float>(std::pow(1e-6, peakDetection));
+    const float t = static_cast<float>(std::pow(10.0, threshold * 0.05) * top);
+    const float a = static_cast<float>(std::pow(1e-6, detection));
     int32_t first = 0;
     for (int32_t k = 2; k < h - 2; ++k) {
         const float* m = magnitude;
@@ -165,7 +178,6 @@ void Analyzer::AnalyseBlock(Channel& channel, int32_t level) {
         return;
     float* b = rec.buffer.GetData();
     const int32_t K = std::min(std::max(channel.keepCount, 0), N - 1);
-    const int32_t H = N / 2;
 
     if (channel.superResolution && level < kLevels - 1) {
         LevelRecord& next = channel.levels[level + 1];
@@ -188,40 +200,234 @@ void Analyzer::AnalyseBlock(Channel& channel, int32_t level) {
         }
     }
 
-    float* work = s->work.GetData();
-    const int32_t W = std::min(s->window.length, N);
-    const float* window = s->window.GetData();
-    for (int32_t i = 0; i < W; ++i)
-        work[i] = b[i] * window[i];
-    for (int32_t i = W; i < N; ++i)
-        work[i] = 0.0f;
-    s->fft.Forward(work);
-    NuVectorAddConstInPlace(kDenormalGuard, work, N);
-    work[1] = 0.0f;
-
-    float* magnitude = s->magnitude.GetData();
-    NuVectorMagnitude(work, magnitude, H);
-    NuVectorMulConstInPlace(s->windowNormalisation, magnitude, H);
-
-    if (peakDetection - 1e-20 > 0.0)
-        DetectPeaks(magnitude, H);
-
-    if (channel.logarithmic) {
-        NuVectorThreshold(magnitude, H, 1e-10f);
-        NuVectorLn(magnitude, magnitude, H);
+    // The previous block's spectrum goes in before this one's.
+    if (channel.pendingJob[level] >= 0)
+        CollectJob(channel, level, *s, true);
+    if (!QueueJob(channel, level, *s, b)) {
+        float* work = s->work.GetData();
+        const int32_t W = std::min(s->window.length, N);
+        const float* window = s->window.GetData();
+        for (int32_t i = 0; i < W; ++i)
+            work[i] = b[i] * window[i];
+        for (int32_t i = W; i < N; ++i)
+            work[i] = 0.0f;
+        TransformBlock(*s, work, s->magnitude.GetData(), s->windowNormalisation, peakDetection,
+                       peakDetectionThreshold, channel.logarithmic, s->fft.buffer);
+        for (int32_t k = 0; k < kSlots; ++k)
+            if (channel.processors[level][k])
+                channel.processors[level][k]->AddBlock(s->magnitude);
+        if (K > 0)
+            NuVectorMove(b + (N - K), b, K);
+        rec.fill = K;
+        if (level == 0)
+            for (Listener* listener : channel.listeners)
+                listener->OnBlockAnalysed(channel);
+        return;
     }
-
-    for (int32_t k = 0; k < kSlots; ++k)
-        if (channel.processors[level][k])
-            channel.processors[level][k]->AddBlock(s->magnitude);
-
     if (K > 0)
         NuVectorMove(b + (N - K), b, K);
     rec.fill = K;
+}
 
+void Analyzer::TransformBlock(const Setup& s, float* work, float* magnitude, float normalisation, double detection,
+                              double threshold, bool logarithmic, uint8_t* fftBuffer) noexcept {
+    const int32_t N = s.fft.size;
+    const int32_t H = N / 2;
+    if (s.fft.spec != nullptr)
+        NuFFTForwardReal(work, s.fft.spec, fftBuffer);
+    NuVectorAddConstInPlace(kDenormalGuard, work, N);
+    work[1] = 0.0f;
+    NuVectorMagnitude(work, magnitude, H);
+    NuVectorMulConstInPlace(normalisation, magnitude, H);
+    if (detection - 1e-20 > 0.0)
+        DetectPeaksWith(magnitude, H, detection, threshold);
+    if (logarithmic) {
+        NuVectorThreshold(magnitude, H, 1e-10f);
+        NuVectorLn(magnitude, magnitude, H);
+    }
+}
+
+void Analyzer::AddSpectrum(Channel& channel, int32_t level, const NuSampleArray& magnitude) {
+    for (int32_t k = 0; k < kSlots; ++k)
+        if (channel.processors[level][k])
+            channel.processors[level][k]->AddBlock(magnitude);
     if (level == 0)
         for (Listener* listener : channel.listeners)
             listener->OnBlockAnalysed(channel);
+}
+
+bool Analyzer::QueueJob(Channel& channel, int32_t level, Setup& s, const float* block) {
+    if (s.jobCount < 1)
+        return false;
+    TransformJob* job = nullptr;
+    int32_t index = 0;
+    for (; index < s.jobCount; ++index)
+        if (s.jobs[index].state.load(std::memory_order_acquire) == TransformJob::kFree) {
+            job = &s.jobs[index];
+            break;
+        }
+    if (job == nullptr)
+        return false;
+    const int32_t N = s.fft.size;
+    float* work = job->work.GetData();
+    const int32_t W = std::min(s.window.length, N);
+    const float* window = s.window.GetData();
+    for (int32_t i = 0; i < W; ++i)
+        work[i] = block[i] * window[i];
+    for (int32_t i = W; i < N; ++i)
+        work[i] = 0.0f;
+    job->normalisation = s.windowNormalisation;
+    job->peakDetection = peakDetection;
+    job->peakThreshold = peakDetectionThreshold;
+    job->logarithmic = channel.logarithmic;
+    job->sequence.store(++jobSequence_, std::memory_order_relaxed);
+    job->state.store(TransformJob::kQueued, std::memory_order_release);
+    channel.pendingJob[level] = index;
+    channel.pendingSerial[level] = s.serial;
+    if (workerRunning_.load(std::memory_order_acquire))
+        transformWorker_->Wake();
+    return true;
+}
+
+void Analyzer::CollectJob(Channel& channel, int32_t level, Setup& s, bool force) {
+    const int32_t index = channel.pendingJob[level];
+    if (index < 0)
+        return;
+    if (channel.pendingSerial[level] != s.serial || index >= s.jobCount) {
+        // Queued under an earlier set-up, whose records are gone.
+        channel.pendingJob[level] = -1;
+        return;
+    }
+    TransformJob& job = s.jobs[index];
+    int32_t state = job.state.load(std::memory_order_acquire);
+    if (state == TransformJob::kQueued && force &&
+        job.state.compare_exchange_strong(state, TransformJob::kClaimed, std::memory_order_acq_rel)) {
+        channel.pendingJob[level] = -1;
+        TransformBlock(s, job.work.GetData(), s.magnitude.GetData(), job.normalisation, job.peakDetection,
+                       job.peakThreshold, job.logarithmic, s.fft.buffer);
+        job.state.store(TransformJob::kFree, std::memory_order_release);
+        AddSpectrum(channel, level, s.magnitude);
+        return;
+    }
+    if (state == TransformJob::kRunning && force &&
+        job.state.compare_exchange_strong(state, TransformJob::kAbandoned, std::memory_order_acq_rel)) {
+        // The worker still reads the block; this thread works on a copy and
+        // the worker frees the record when it ends.
+        channel.pendingJob[level] = -1;
+        const int32_t N = s.fft.size;
+        NuVectorCopy(job.work.GetData(), s.work.GetData(), N);
+        TransformBlock(s, s.work.GetData(), s.magnitude.GetData(), job.normalisation, job.peakDetection,
+                       job.peakThreshold, job.logarithmic, s.fft.buffer);
+        AddSpectrum(channel, level, s.magnitude);
+        return;
+    }
+    if (state != TransformJob::kDone)
+        return;
+    channel.pendingJob[level] = -1;
+    AddSpectrum(channel, level, job.result);
+    job.state.store(TransformJob::kFree, std::memory_order_release);
+}
+
+void Analyzer::DiscardJob(Channel& channel, int32_t level, Setup& s) noexcept {
+    const int32_t index = channel.pendingJob[level];
+    if (index < 0)
+        return;
+    channel.pendingJob[level] = -1;
+    if (channel.pendingSerial[level] != s.serial || index >= s.jobCount)
+        return;
+    TransformJob& job = s.jobs[index];
+    int32_t state = job.state.load(std::memory_order_acquire);
+    for (;;) {
+        if (state == TransformJob::kQueued || state == TransformJob::kDone) {
+            if (job.state.compare_exchange_weak(state, TransformJob::kFree, std::memory_order_acq_rel))
+                return;
+        } else if (state == TransformJob::kRunning) {
+            if (job.state.compare_exchange_weak(state, TransformJob::kAbandoned, std::memory_order_acq_rel))
+                return;
+        } else {
+            return;
+        }
+    }
+}
+
+bool Analyzer::RunTransformJob() {
+    if (transformGate_.Lock(kNuWaitForever) != 0)
+        return false;
+    Setup* s = activeSetup_.load(std::memory_order_acquire);
+    bool ran = false;
+    if (s != nullptr && s->jobCount > 0) {
+        for (;;) {
+            TransformJob* oldest = nullptr;
+            uint64_t first = 0;
+            for (int32_t i = 0; i < s->jobCount; ++i) {
+                TransformJob& job = s->jobs[i];
+                if (job.state.load(std::memory_order_acquire) != TransformJob::kQueued)
+                    continue;
+                const uint64_t sequence = job.sequence.load(std::memory_order_relaxed);
+                if (oldest == nullptr || sequence < first) {
+                    oldest = &job;
+                    first = sequence;
+                }
+            }
+            if (oldest == nullptr)
+                break;
+            int32_t expected = TransformJob::kQueued;
+            if (!oldest->state.compare_exchange_strong(expected, TransformJob::kRunning, std::memory_order_acq_rel))
+                continue;
+            const int32_t N = s->fft.size;
+            float* work = s->workerWork.GetData();
+            NuVectorCopy(oldest->work.GetData(), work, N);
+            TransformBlock(*s, work, oldest->result.GetData(), oldest->normalisation, oldest->peakDetection,
+                           oldest->peakThreshold, oldest->logarithmic, s->workerFFTBuffer);
+            expected = TransformJob::kRunning;
+            if (!oldest->state.compare_exchange_strong(expected, TransformJob::kDone, std::memory_order_acq_rel))
+                oldest->state.store(TransformJob::kFree, std::memory_order_release);
+            ran = true;
+            break;
+        }
+    }
+    transformGate_.Unlock();
+    return ran;
+}
+
+namespace {
+
+class TransformWorker : public NuThread {
+public:
+    explicit TransformWorker(Analyzer& analyzer) : analyzer_(analyzer) {}
+    ~TransformWorker() override { StopAndWait(); }
+
+protected:
+    int32_t Run() override {
+        while (!IsStopRequested()) {
+            while (!IsStopRequested() && analyzer_.RunTransformJob()) {
+            }
+            WaitForWake(1000);
+        }
+        return 0;
+    }
+
+private:
+    Analyzer& analyzer_;
+};
+
+} // namespace
+
+void Analyzer::StartTransformWorker() {
+    if (transformWorker_)
+        return;
+    auto worker = std::make_unique<TransformWorker>(*this);
+    // Below the host's threads: woken by the audio thread, it must not take
+    // the audio thread's processor from it.
+    worker->SetPriority(NuThread::kLowest);
+    worker->Resume();
+    transformWorker_ = std::move(worker);
+    workerRunning_.store(true, std::memory_order_release);
+}
+
+void Analyzer::StopTransformWorker() {
+    workerRunning_.store(false, std::memory_order_release);
+    transformWorker_.reset();
 }
 
 void Analyzer::ReadSpectrum(Channel& channel, float* out, int32_t slot, double deharmonize) {
@@ -293,6 +499,10 @@ void Analyzer::ReadSpectrum(Channel& channel, float* out, int32_t slot, double d
 
 void Analyzer::ResetChannel(Channel& channel) {
     ChannelLock hold(channel);
+    // A spectrum still on its way belongs to the history being cleared.
+    if (Setup* s = setup_.get())
+        for (int32_t l = 0; l < kLevels; ++l)
+            DiscardJob(channel, l, *s);
     const int32_t levels = channel.superResolution ? kLevels : 1;
     for (int32_t l = 0; l < levels; ++l)
         for (int32_t k = 0; k < kSlots; ++k)

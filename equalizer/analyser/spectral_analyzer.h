@@ -9,8 +9,17 @@
 // AnalyseBlock and ReadSpectrum never allocate. The configuration-dependent
 // state lives in one Setup object that is prepared away from the audio
 // thread and swapped in under the owner's lock.
+//
+// Large transforms (N from kDeferredMinimumSize on, with a transform worker
+// set up) leave the audio thread: at the end of a hop the windowed block is
+// handed to a job record, a worker thread transforms it, and the feeding
+// thread adds the spectrum to the block processors at its next call once
+// the job is done, at the latest at the end of the next hop (then doing it
+// itself if the worker has not). The spectra are exactly those of the
+// direct road; only their arrival may move by up to one hop.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +29,7 @@
 #include "core/color.h"
 #include "core/event_target.h"
 #include "core/lock.h"
+#include "core/thread.h"
 #include "audio/fft_workspace.h"
 #include "equalizer/analyser/float_biquad_cascade.h"
 
@@ -56,6 +66,27 @@ public:
     };
 
     class Channel;
+
+    // A large transform handed from the feeding thread to the worker.
+    struct TransformJob {
+        enum State : int32_t {
+            kFree = 0,
+            kQueued = 1,    // windowed block in, waiting for the worker
+            kRunning = 2,   // the worker transforms it
+            kDone = 3,      // result ready for the feeding thread
+            kAbandoned = 4, // the feeding thread did it itself; the worker frees it
+            kClaimed = 5,   // taken back before the worker started
+        };
+        std::atomic<int32_t> state{kFree};
+        std::atomic<uint64_t> sequence{0};
+        NuSampleArray work;   // N: the windowed block
+        NuSampleArray result; // N/2: the finished magnitudes
+        // What the direct road would have read at the end of the hop.
+        float normalisation = 1.0f;
+        double peakDetection = 0.0;
+        double peakThreshold = -40.0;
+        bool logarithmic = false;
+    };
 
     // Called with the channel locked, on the audio thread, after each
     // level-0 block; must only copy.
@@ -108,6 +139,10 @@ public:
         // analysed stream is every D-th sample whatever the call lengths.
         int32_t inputPhase = 0;
         std::vector<Listener*> listeners;
+        // Per level: the job record whose spectrum is still to be added (-1
+        // none) and the serial of the set-up that holds it.
+        int32_t pendingJob[kLevels] = {-1, -1, -1, -1, -1};
+        uint64_t pendingSerial[kLevels] = {};
     };
 
     // Fractional FFT-bin positions of display points.
@@ -151,6 +186,21 @@ public:
         NuSampleArray inputScratch;       // kFeedPiece
         NuSampleArray levelScratch;       // 2N
         NuSampleArray deharmonizeScratch; // N/2
+        // Deferred transforms: the job records (none below the deferred
+        // size or without a worker), the worker's own work area and FFT
+        // buffer, and the gate the worker holds while it uses this set-up.
+        std::unique_ptr<TransformJob[]> jobs;
+        int32_t jobCount = 0;
+        NuSampleArray workerWork; // N
+        uint8_t* workerFFTBuffer = nullptr;
+        uint64_t serial = 0;
+        NuLock* gate = nullptr;
+
+        Setup() = default;
+        // Waits until the worker has left this set-up.
+        ~Setup();
+        Setup(const Setup&) = delete;
+        Setup& operator=(const Setup&) = delete;
 
         int32_t GetFFTSize() const noexcept { return fft.size; }
     };
@@ -188,6 +238,22 @@ public:
     void SwapWindow(NuSignalWindow& window, double timeResolution) noexcept;
     // Window length for a time resolution: whole N at 0, 20 ms (at most N) at 1.
     static int32_t WindowLength(int32_t fftSize, double effectiveRate, double timeResolution) noexcept;
+
+    // ---- Deferred transforms ----
+    static constexpr int32_t kDeferredMinimumSize = 16384;
+    // Job records per set-up for transforms of kDeferredMinimumSize points
+    // and more (0: every transform on the feeding thread, as without a
+    // worker). Takes effect at the next configuration. Not while feeding.
+    void SetTransformJobs(int32_t jobs) noexcept { transformJobs_ = jobs > 0 ? jobs : 0; }
+    int32_t GetTransformJobs() const noexcept { return transformJobs_; }
+    // Starts (or stops) the worker thread that runs the queued jobs; not
+    // while feeding. Jobs nobody ran are done by the feeding thread at the
+    // end of the next hop.
+    void StartTransformWorker();
+    void StopTransformWorker();
+    // The worker's step, also for a caller that stands in for it: runs the
+    // oldest queued job of the current set-up; false when there was none.
+    bool RunTransformJob();
 
     // ---- Analysis (serialized by the owner, see the class comment) ----
     // Appends n samples to the channel and analyses every block that fills.
@@ -231,8 +297,32 @@ protected:
     static void DeharmonizeInto(float* v, int32_t n, double amount, NuSampleArray& scratch);
     // Peak detection on the H magnitudes.
     void DetectPeaks(float* magnitude, int32_t h) const noexcept;
+    static void DetectPeaksWith(float* magnitude, int32_t h, double detection, double threshold) noexcept;
+    // Windowed block (in work, transformed in place) to magnitudes: the one
+    // road of the feeding thread and the worker.
+    static void TransformBlock(const Setup& s, float* work, float* magnitude, float normalisation,
+                               double detection, double threshold, bool logarithmic, uint8_t* fftBuffer) noexcept;
+    // Adds a block's spectrum to the level's processors; level 0 then tells
+    // the listeners.
+    static void AddSpectrum(Channel& channel, int32_t level, const NuSampleArray& magnitude);
+    // Adds a finished job's spectrum; with `force` an unfinished one is
+    // taken over and done here.
+    void CollectJob(Channel& channel, int32_t level, Setup& s, bool force);
+    // Forgets a job without adding it (the processors are reset).
+    void DiscardJob(Channel& channel, int32_t level, Setup& s) noexcept;
+    // Hands the level's full block to a free job record; false when the
+    // direct road must be taken.
+    bool QueueJob(Channel& channel, int32_t level, Setup& s, const float* block);
 
     std::unique_ptr<Setup> setup_;
+    // The set-up the worker reads; the gate keeps a set-up alive while the
+    // worker uses it.
+    std::atomic<Setup*> activeSetup_{nullptr};
+    mutable NuLock transformGate_;
+    int32_t transformJobs_ = 0;
+    std::unique_ptr<NuThread> transformWorker_;
+    std::atomic<bool> workerRunning_{false};
+    uint64_t jobSequence_ = 0;
     int32_t windowType_ = kNuSignalWindowHann;
     // Scratch of the super-resolution readout.
     float readTemp_[kPoints];

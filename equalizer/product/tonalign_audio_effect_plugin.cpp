@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/decimal_text.h"
 #include "core/exception.h"
@@ -192,6 +193,14 @@ TonalignAudioEffectPlugin::TonalignAudioEffectPlugin(const NuEdition& edition)
     // curve builds only the moving average, the accumulator only the average
     // since its last reset.
     analyser.lock = GetLockPointer();
+    // Transforms of the largest sizes leave the audio thread: one job record
+    // per channel (two, and the two graph states) and two to spare.
+    analyser.SetTransformJobs(6);
+    try {
+        analyser.StartTransformWorker();
+    } catch (const NuException&) {
+        // Without a worker the audio thread does them itself, as it can.
+    }
     analyser.AddGraphState(&realTimeCurve.channel, 0);
     analyser.AddGraphState(&accumulator.channel, 1);
     realTimeCurve.display.color = kColors[1];
@@ -526,13 +535,74 @@ void TonalignAudioEffectPlugin::StoreBandPoints(const NuStoreContext& context, N
     }
 }
 
+namespace {
+
+// An envelope with only the ranges a load keeps from the present one.
+NuEnvelope RangesOf(const NuEnvelope& envelope) {
+    NuEnvelope ranges;
+    ranges.MinX = envelope.MinX;
+    ranges.MaxX = envelope.MaxX;
+    ranges.MinY = envelope.MinY;
+    ranges.MaxY = envelope.MaxY;
+    ranges.StoreRanges = envelope.StoreRanges;
+    return ranges;
+}
+
+bool SameRanges(const NuEnvelope& a, const NuEnvelope& b) noexcept {
+    return a.MinX == b.MinX && a.MaxX == b.MaxX && a.MinY == b.MinY && a.MaxY == b.MaxY &&
+           a.StoreRanges == b.StoreRanges;
+}
+
+}  // namespace
+
 bool TonalignAudioEffectPlugin::LoadFromNode(NuXMLItem* node) {
-    if (node != nullptr) {
-        uint8_t target = targetAnalysisDefined;
-        uint8_t source = sourceAnalysisDefined;
-        DecodeAnalysis(*node, "TargetAnalysisDefined", "TargetAnalysis", target);
-        DecodeAnalysis(*node, "SourceAnalysisDefined", "SourceAnalysis", source);
+    if (node == nullptr)
+        return NuAudioEffectPlugin::LoadFromNode(node);
+    // The decoding and copying happen here, outside the mutex; a damaged
+    // analysis is refused before anything changes.
+    auto prepared = std::make_unique<PreparedLoad>();
+    {
+        NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+        prepared->targetBefore = targetAnalysisDefined;
+        prepared->sourceBefore = sourceAnalysisDefined;
+        prepared->transformationRanges = RangesOf(transformation);
+        prepared->sourceEnvelopeRanges = RangesOf(sourceEnvelope);
     }
+    prepared->node = node;
+    prepared->targetDefined = prepared->targetBefore;
+    prepared->sourceDefined = prepared->sourceBefore;
+    prepared->target = DecodeAnalysis(*node, "TargetAnalysisDefined", "TargetAnalysis", prepared->targetDefined);
+    prepared->source = DecodeAnalysis(*node, "SourceAnalysisDefined", "SourceAnalysis", prepared->sourceDefined);
+    if (NuXMLItem* item = node->FindSubItem(NuString("TonaqEnvelope"))) {
+        prepared->transformation = prepared->transformationRanges;
+        prepared->transformation.Serialize(NuStoreContext(false, item));
+        prepared->hasTransformation = true;
+    }
+    if (NuXMLItem* item = node->FindSubItem(NuString("SourceAnalysisEnvelope"))) {
+        prepared->sourceEnvelope = prepared->sourceEnvelopeRanges;
+        prepared->sourceEnvelope.Serialize(NuStoreContext(false, item));
+        prepared->hasSourceEnvelope = true;
+    }
+    if (const NuXMLItem* item = node->FindSubItem(NuString("Areas"))) {
+        prepared->areas = *item;
+        prepared->hasAreas = true;
+    }
+    {
+        NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+        preparedLoad_ = std::move(prepared);
+    }
+    struct Collect {
+        TonalignAudioEffectPlugin& product;
+        std::unique_ptr<PreparedLoad> left;
+        ~Collect() {
+            {
+                NuScopedLock lock(product.GetProductMutex(), kNuWaitForever);
+                left = std::move(product.preparedLoad_);
+            }
+            // What the load replaced is freed here, outside the mutex.
+            left.reset();
+        }
+    } collect{*this, nullptr};
     return NuAudioEffectPlugin::LoadFromNode(node);
 }
 
@@ -576,10 +646,32 @@ void TonalignAudioEffectPlugin::Store(NuStoreContext& context) {
     // Loading: both analyses are decoded first, so a damaged one is refused
     // before anything changes.
     RunPendingAnalysisUpdate();
+    // Parsed ahead by LoadFromNode when this is its node and nothing the
+    // parse depended on has changed since.
+    std::unique_ptr<PreparedLoad> prepared;
+    if (preparedLoad_ && preparedLoad_->node == &node)
+        prepared = std::move(preparedLoad_);
+    struct HandBack {
+        std::unique_ptr<PreparedLoad>& from;
+        std::unique_ptr<PreparedLoad>& to;
+        ~HandBack() {
+            if (from)
+                to = std::move(from);
+        }
+    } handBack{prepared, preparedLoad_};
     uint8_t targetDefined = targetAnalysisDefined;
     uint8_t sourceDefined = sourceAnalysisDefined;
-    std::unique_ptr<float[]> target = DecodeAnalysis(node, "TargetAnalysisDefined", "TargetAnalysis", targetDefined);
-    std::unique_ptr<float[]> source = DecodeAnalysis(node, "SourceAnalysisDefined", "SourceAnalysis", sourceDefined);
+    std::unique_ptr<float[]> target;
+    std::unique_ptr<float[]> source;
+    if (prepared && prepared->targetBefore == targetDefined && prepared->sourceBefore == sourceDefined) {
+        targetDefined = prepared->targetDefined;
+        sourceDefined = prepared->sourceDefined;
+        target = std::move(prepared->target);
+        source = std::move(prepared->source);
+    } else {
+        target = DecodeAnalysis(node, "TargetAnalysisDefined", "TargetAnalysis", targetDefined);
+        source = DecodeAnalysis(node, "SourceAnalysisDefined", "SourceAnalysis", sourceDefined);
+    }
 
     NuStoreContext analyzer(false, node.GetChild(NuString("Analyzer")));
     analyser.StoreSettings(analyzer);
@@ -620,8 +712,12 @@ void TonalignAudioEffectPlugin::Store(NuStoreContext& context) {
             algorithm.SetFromIndex(index);
     }
 
-    if (NuXMLItem* item = node.FindSubItem(NuString("TonaqEnvelope")))
-        transformation.Serialize(NuStoreContext(false, item));
+    if (NuXMLItem* item = node.FindSubItem(NuString("TonaqEnvelope"))) {
+        if (prepared && prepared->hasTransformation && SameRanges(prepared->transformationRanges, transformation))
+            std::swap(transformation, prepared->transformation);
+        else
+            transformation.Serialize(NuStoreContext(false, item));
+    }
 
     {
         NuPullPointList<BandPoint>& list = equalizer->GetBands();
@@ -630,10 +726,18 @@ void TonalignAudioEffectPlugin::Store(NuStoreContext& context) {
         equalizer->ResetBands(false);
     }
 
-    if (const NuXMLItem* item = node.FindSubItem(NuString("Areas")))
-        areas = *item;
-    if (NuXMLItem* item = node.FindSubItem(NuString("SourceAnalysisEnvelope")))
-        sourceEnvelope.Serialize(NuStoreContext(false, item));
+    if (const NuXMLItem* item = node.FindSubItem(NuString("Areas"))) {
+        if (prepared && prepared->hasAreas)
+            areas.SwapContents(prepared->areas);
+        else
+            areas = *item;
+    }
+    if (NuXMLItem* item = node.FindSubItem(NuString("SourceAnalysisEnvelope"))) {
+        if (prepared && prepared->hasSourceEnvelope && SameRanges(prepared->sourceEnvelopeRanges, sourceEnvelope))
+            std::swap(sourceEnvelope, prepared->sourceEnvelope);
+        else
+            sourceEnvelope.Serialize(NuStoreContext(false, item));
+    }
 
     UpdateAnalysisState(true);
 }

@@ -315,6 +315,29 @@ public:
     uint8_t targetAnalysisDefined = 0;
 
 private:
+    // What a state load parses before it takes the mutex: the decoded
+    // analyses, the envelopes and the areas, each with what its parse
+    // depended on, so the held part only checks and swaps.
+    struct PreparedLoad {
+        const NuXMLItem* node = nullptr;
+        uint8_t targetBefore = 0;
+        uint8_t sourceBefore = 0;
+        uint8_t targetDefined = 0;
+        uint8_t sourceDefined = 0;
+        std::unique_ptr<float[]> target;
+        std::unique_ptr<float[]> source;
+        NuEnvelope transformationRanges;
+        NuEnvelope sourceEnvelopeRanges;
+        bool hasTransformation = false;
+        bool hasSourceEnvelope = false;
+        NuEnvelope transformation;
+        NuEnvelope sourceEnvelope;
+        bool hasAreas = false;
+        NuXMLItem areas;
+    };
+    // Handed from LoadFromNode to the Store it runs, under the mutex.
+    std::unique_ptr<PreparedLoad> preparedLoad_;
+
     // ---- Product object and processing path (b19core) ----
     void DefineParameters();
     // The update itself, or recorded as pending on the audio thread.

@@ -1,6 +1,7 @@
 #include "plugin/parameters/parameter_storage.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/lock.h"
 #include "plugin/parameters/parameter_leaves.h"
@@ -73,31 +74,41 @@ int32_t ParseInteger(const NuString& text) noexcept {
     return static_cast<int32_t>(value);
 }
 
-void StoreParameters(NuXMLItem& element, const NuPluginParameterDefinition& d, bool trim) {
+namespace {
+
+// One definition's attribute from the given values.
+void StoreValues(NuXMLItem& element, const NuPluginParameterDefinition& d, bool trim, double value, int32_t intValue,
+                 int32_t valueIndex, uint8_t boolValue, const uint8_t* groupValue, const NuString& text) {
     const NuString name = AttributeName(d, trim);
     switch (d.kind) {
     case NuPluginParameterDefinition::kKindFloat:
-        element.SetAttribute(name, NuString::FromDouble(d.value, 12));
+        element.SetAttribute(name, NuString::FromDouble(value, 12));
         break;
     case NuPluginParameterDefinition::kKindInteger:
-        element.SetAttribute(name, NuString::FromInteger(d.intValue, 10, 0, u'0'));
+        element.SetAttribute(name, NuString::FromInteger(intValue, 10, 0, u'0'));
         break;
     case NuPluginParameterDefinition::kKindEnumeration:
-        element.SetAttribute(NuString::Concat(name, NuString("Enum")), NuParameterTexts::ValueName(d, d.valueIndex));
+        element.SetAttribute(NuString::Concat(name, NuString("Enum")), NuParameterTexts::ValueName(d, valueIndex));
         break;
     case NuPluginParameterDefinition::kKindOnOff:
-        element.SetAttribute(name, NuString::FromInteger(d.boolValue, 10, 0, u'0'));
+        element.SetAttribute(name, NuString::FromInteger(boolValue, 10, 0, u'0'));
         break;
     case NuPluginParameterDefinition::kKindGroup:
-        if (d.groupSwitch != nullptr)
-            element.SetAttribute(name, NuString::FromInteger(*d.groupSwitch, 10, 0, u'0'));
+        if (groupValue != nullptr)
+            element.SetAttribute(name, NuString::FromInteger(*groupValue, 10, 0, u'0'));
         break;
     case NuPluginParameterDefinition::kKindText:
-        element.SetAttribute(name, d.text);
+        element.SetAttribute(name, text);
         break;
     default:
         break;
     }
+}
+
+}  // namespace
+
+void StoreParameters(NuXMLItem& element, const NuPluginParameterDefinition& d, bool trim) {
+    StoreValues(element, d, trim, d.value, d.intValue, d.valueIndex, d.boolValue, d.groupSwitch, d.text);
 }
 
 void RestoreParameters(const NuXMLItem& element, NuPluginParameterDefinition& d, bool trim) {
@@ -170,6 +181,32 @@ bool SaveToNode(NuPlugin& plugin, NuXMLItem& element) {
     NuStoreContext context(true, &element);
     plugin.Store(context);
     return false;
+}
+
+void TakeValueSnapshot(NuPlugin& plugin, ValueSnapshot& snapshot) {
+    const NuArray<NuPluginParameterDefinition>& table = plugin.GetInformation().parameters;
+    snapshot.entries.clear();
+    snapshot.entries.reserve(static_cast<size_t>(table.GetCount()));
+    for (const NuPluginParameterDefinition& d : table) {
+        ValueSnapshot::Entry entry;
+        entry.definition = &d;
+        entry.value = d.value;
+        entry.intValue = d.intValue;
+        entry.valueIndex = d.valueIndex;
+        entry.boolValue = d.boolValue;
+        entry.groupValue = d.groupSwitch != nullptr ? *d.groupSwitch : 0;
+        if (d.kind == NuPluginParameterDefinition::kKindText)
+            entry.text = d.text;
+        snapshot.entries.push_back(std::move(entry));
+    }
+}
+
+void SaveValueSnapshot(const ValueSnapshot& snapshot, NuXMLItem& element) {
+    for (const ValueSnapshot::Entry& entry : snapshot.entries) {
+        const NuPluginParameterDefinition& d = *entry.definition;
+        StoreValues(element, d, false, entry.value, entry.intValue, entry.valueIndex, entry.boolValue,
+                    d.groupSwitch != nullptr ? &entry.groupValue : nullptr, entry.text);
+    }
 }
 
 bool LoadFromNode(NuPlugin& plugin, NuXMLItem& element) {

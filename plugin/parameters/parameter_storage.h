@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "io/xml_item.h"
 #include "plugin/plugin_parameter_definition.h"
@@ -24,6 +25,26 @@ void RestoreParameters(const NuXMLItem& element, NuPluginParameterDefinition& de
 
 // The whole table, then the product's own store call.
 bool SaveToNode(NuPlugin& plugin, NuXMLItem& element);
+
+// The table's changing values, copied under the caller's lock so that the
+// text is made outside it; the names, kinds and value names are fixed once
+// the table is defined and are read from the table itself.
+struct ValueSnapshot {
+    struct Entry {
+        const NuPluginParameterDefinition* definition = nullptr;
+        double value = 0.0;
+        int32_t intValue = 0;
+        int32_t valueIndex = 0;
+        uint8_t boolValue = 0;
+        uint8_t groupValue = 0;
+        NuString text;
+    };
+    std::vector<Entry> entries;
+};
+void TakeValueSnapshot(NuPlugin& plugin, ValueSnapshot& snapshot);
+// What SaveToNode writes for the table (before the product's store call),
+// from a snapshot.
+void SaveValueSnapshot(const ValueSnapshot& snapshot, NuXMLItem& element);
 // The whole table; then, under the product's mutex, the product's store
 // call in load mode; then the empty operation, Reset and the processing
 // copies. Throws "Could not acquire mutex." when the mutex fails.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "core/string.h"
 #include "plugin/host_state.h"
 #include "tests/effect/state_fixture.h"
 
@@ -76,6 +78,102 @@ TEST_F(NuEffectTest, HostUserInterfaceAndAudioThreadsShareAnInstance) {
     EXPECT_GE(slot, 0);
     EXPECT_LT(slot, NuKorvellAudioEffectPlugin::kSlotCount);
     EXPECT_EQ(plugin.GetRequestedSlot(), slot);
+}
+
+// Eight slots of large trees: saving and loading copy them (and compress
+// and parse the document) while the audio thread goes on. A block the
+// first lock keeps off comes out silent; no stretch of silent blocks may
+// last longer than 1 ms, over 100 saves and loads.
+TEST_F(NuEffectTest, HostSavesAndLoadsWhileAudioPlaysWithoutHoldingItOff) {
+    NuEffectTestProduct::Configure = DescribeStateProduct;
+    NuTestKorvellPlugin plugin(FullEdition());
+    plugin.InitializeWith();
+    ASSERT_NE(plugin.GetProduct(), nullptr);
+    PrepareStereo(plugin);
+    {
+        NuXMLItem root(NuString("settings"));
+        NuStoreContext save(true, &root);
+        plugin.Store(save);
+        for (int32_t slot = 1; slot < NuKorvellAudioEffectPlugin::kSlotCount; ++slot) {
+            NuString name("Preset");
+            name += NuString::FromInteger(slot);
+            NuXMLItem* tree = root.GetChild(name);
+            for (int32_t i = 0; i < 120; ++i) {
+                NuXMLItem* item = tree->AddSubItem(NuString("entry"));
+                item->SetAttributeInteger(NuString("index"), i);
+                item->SetAttribute(NuString("name"), NuString("a parameter name of some length ") +
+                                                         NuString::FromInteger(slot * 10000 + i));
+            }
+        }
+        LoadState(plugin, root);
+    }
+    const NuMemoryBlockRef first = NuHostState::Save(plugin);
+    ASSERT_GT(first->GetSize(), 2000u);
+
+    // A round of 100 saves and loads beside a playing audio thread; the
+    // longest stretch of silent blocks in it.
+    const auto round = [&plugin]() {
+        std::atomic<bool> stop{false};
+        std::atomic<int64_t> blocks{0};
+        std::atomic<double> longestSilence{0.0};
+        std::thread audio([&]() {
+            using Clock = std::chrono::steady_clock;
+            NuEffectHostBlock block(64);
+            block.Fill(0, 0.5f);
+            block.Fill(1, 0.5f);
+            bool silent = false;
+            Clock::time_point silentSince;
+            while (!stop) {
+                const Clock::time_point start = Clock::now();
+                block.Rebind();
+                plugin.ProcessHostBuffers(block.inPointers, block.outPointers, block.n, true);
+                const bool heard = block.out[0][0] != 0.0f;
+                if (!heard && !silent) {
+                    silent = true;
+                    silentSince = start;
+                } else if (heard && silent) {
+                    silent = false;
+                    const double stretch = std::chrono::duration<double>(start - silentSince).count();
+                    if (stretch > longestSilence.load())
+                        longestSilence.store(stretch);
+                }
+                ++blocks;
+            }
+        });
+        for (int32_t i = 0; i < 100; ++i) {
+            const NuMemoryBlockRef state = NuHostState::Save(plugin);
+            NuHostState::Load(plugin, state->GetData(), state->GetSize());
+        }
+        const int64_t before = blocks.load();
+        while (blocks.load() < before + 2)
+            std::this_thread::yield();
+        stop = true;
+        audio.join();
+        return longestSilence.load();
+    };
+    // A machine busy with other work can take the processor from the
+    // loading thread while it holds the lock: a round counts when it is
+    // clean, and three rounds are tried. The sanitizers slow every step
+    // about tenfold.
+#if defined(_WIN32)
+    // The Windows programs run under Wine, whose waiting threads come back
+    // on timer ticks of about 15 ms; the 1 ms bound is checked natively.
+    constexpr double kLimit = 0.02;
+#elif defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr double kLimit = 0.01;
+#else
+    constexpr double kLimit = 0.001;
+#endif
+    double best = round();
+    for (int32_t attempt = 1; attempt < 3 && !(best < kLimit); ++attempt)
+        best = std::min(best, round());
+    EXPECT_LT(best, kLimit);
+    // Nothing was lost or changed on the way.
+    const NuMemoryBlockRef last = NuHostState::Save(plugin);
+    ASSERT_EQ(last->GetSize(), first->GetSize());
+    EXPECT_TRUE(std::equal(static_cast<const uint8_t*>(first->GetData()),
+                           static_cast<const uint8_t*>(first->GetData()) + first->GetSize(),
+                           static_cast<const uint8_t*>(last->GetData())));
 }
 
 }  // namespace
