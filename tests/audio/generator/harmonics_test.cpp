@@ -106,6 +106,22 @@ TEST(CustomSample, NonFiniteSamplesReadAsSilence) {
     EXPECT_EQ(g.CustomTable[kN / 2], 1.0f);
 }
 
+TEST(CustomSample, SixteenBitStorageIsConverted) {
+    NuSignalGenerator g;
+    NuAudioData data;
+    data.Allocate(1, 4);
+    int16_t* x = reinterpret_cast<int16_t*>(data.GetChannel(0));
+    const int16_t samples[4] = {16384, -32767, 8192, 0};
+    for (int32_t i = 0; i < 4; ++i)
+        x[i] = samples[i];
+    data.SetSixteenBitStorage(1);
+    g.SetCustomSample(data);
+    EXPECT_FLOAT_EQ(g.CustomTable[0], 16384.0f / 32767.0f);
+    EXPECT_FLOAT_EQ(g.CustomTable[kN / 4], -1.0f);
+    EXPECT_FLOAT_EQ(g.CustomTable[kN / 2], 8192.0f / 32767.0f);
+    EXPECT_EQ(g.CustomTable[kN - 1], 0.0f);
+}
+
 TEST(SamplePitch, HundredHertzSineGivesA442SamplePeriod) {
     NuSignalGenerator g;
     g.Harmonics.SamplePosition = 0.0;

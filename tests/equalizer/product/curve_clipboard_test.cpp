@@ -106,7 +106,7 @@ TEST_P(CurveClipboardTest, ThreePointsChangeTheFirstThreeBandsAndFrequenciesAreC
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NuEqualizerSettings>"
             "<point x=\"5\" y=\"3\" enabled=\"1\" q=\"1\" type=\"Peak\"/>"
             "<point x=\"0\" y=\"-80\"/>"
-            "<point x=\"3\" y=\"2\" order=\"99\" Harmonics.Semitones=\"1000\"/>"
+            "<point x=\"3\" y=\"2\" Order=\"99\" Harmonics.Semitones=\"1000\"/>"
             "</NuEqualizerSettings>");
     p.product->PasteEqualizerCurve(p.product->GetEqualizer());
     const std::vector<BandPoint> after = Bands(*p.product);
@@ -116,8 +116,8 @@ TEST_P(CurveClipboardTest, ThreePointsChangeTheFirstThreeBandsAndFrequenciesAreC
     EXPECT_EQ(after[1].frequency, kNuEqualizerFMin);
     EXPECT_EQ(after[1].gain, p.product->GetEqualizer().GetBands().GetYMin());
     EXPECT_EQ(after[2].frequency, 3.0);
-    EXPECT_LE(after[2].order, 9);
-    EXPECT_LE(after[2].harmonicsSemitones, 48.0);
+    EXPECT_EQ(after[2].order, 9);
+    EXPECT_EQ(after[2].harmonicsSemitones, 48.0);
     for (size_t i = 3; i < after.size(); ++i)
         EXPECT_TRUE(Same(after[i], before[i])) << "band " << i;
 }
