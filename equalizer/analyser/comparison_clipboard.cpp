@@ -27,7 +27,7 @@ uint32_t ResultsFormat() { return NuClipboard::RegisterFormat(NuString(NuClipboa
 }  // namespace
 
 void NuSpectralAnalyzerAdvanced::CopySpectrumToClipboard(const float* spectrum) {
-    NuXMLItem item(NuString(NuClipboard::kAnalyzerSpectrumFormat));
+    NuXMLItem item{NuString(NuClipboard::kAnalyzerSpectrumFormat)};
     float copy[kPoints];
     std::memcpy(copy, spectrum, sizeof(copy));
     NuStoreSpectrum(copy, NuStoreContext(true, &item));

@@ -14,7 +14,7 @@ uint32_t SettingsFormat() { return NuClipboard::RegisterFormat(NuString(NuClipbo
 
 void TonalignAudioEffectPlugin::CopyEqualizerCurve(NuProductEqualizer& bands) {
     const uint32_t format = SettingsFormat();
-    NuXMLItem item(NuString(NuClipboard::kEqualizerSettingsFormat));
+    NuXMLItem item{NuString(NuClipboard::kEqualizerSettingsFormat)};
     StoreBandPoints(NuStoreContext(true, &item), bands.GetBands(), NuString("point"));
     item.CopyToClipboard(format);
 }
