@@ -93,8 +93,9 @@ TEST(ShapingCurve, NormalisationsOfTheNamedCases) {
         NuShapingCurve c;
         c.Set(type, 1.0);
         EXPECT_EQ(c.outputScale, 0.0);
-        if (type != 3 && type != 7)
+        if (type != 3 && type != 7) {
             EXPECT_EQ(c.Evaluate(0.7), 0.0) << type;
+        }
     }
 }
 

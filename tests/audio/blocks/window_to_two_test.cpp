@@ -37,8 +37,9 @@ TEST(WindowToTwo, KernelMatchesThePlainModelAtEveryAlignment) {
                 // Nothing past the count is written.
                 EXPECT_EQ(out1[offset + n], -7.0f);
                 EXPECT_EQ(out2[3 - offset + n], -7.0f);
-                if (offset > 0)
+                if (offset > 0) {
                     EXPECT_EQ(out1[offset - 1], -7.0f);
+                }
             }
         }
     }

@@ -151,10 +151,11 @@ TEST_P(WordLookupTest, NamesFromOlderStatesAndWhereTheNewScoreDiffers) {
         EXPECT_EQ(NuToStdString(found), q.found) << q.name;
         const int32_t before = PickBy(&EarlierScore, name);
         const std::string earlier = NuToStdString(plugin->GetParameterID(before));
-        if (q.earlier != nullptr)
+        if (q.earlier != nullptr) {
             EXPECT_EQ(earlier, q.earlier) << q.name;
-        else
+        } else {
             EXPECT_EQ(earlier, NuToStdString(found)) << q.name;
+        }
     }
 
     // Every identifier with its last word dropped: where the two scores pick
