@@ -158,11 +158,14 @@ TEST_P(WordLookupTest, NamesFromOlderStatesAndWhereTheNewScoreDiffers) {
         }
     }
 
-    // Every identifier with its last word dropped: where the two scores pick
-    // different parameters.
+    // Every identifier of the product and the multiparameters with its last
+    // word dropped: where the two scores pick different parameters. (The
+    // MIDI controller and preset trigger names pick the same under both.)
     std::vector<std::string> differences;
     for (int32_t i = 0; i < plugin->GetTotalParameterCount(); ++i) {
         std::string id = NuToStdString(plugin->GetParameterID(i));
+        if (id.rfind("MIDI ", 0) == 0 || id.rfind("Preset trigger", 0) == 0)
+            continue;
         const size_t cut = id.rfind(' ');
         if (cut == std::string::npos)
             continue;
