@@ -147,11 +147,13 @@ public:
     // last rendered frame.
     static double RenderFrom(NuAudioData& destination, int32_t offset, int32_t count, const NuAudioData& source,
                              double position, double step, float gain);
-    // Renders every channel anew at the target rate (no anti-alias filter).
-    // A rate not finite or below 1 throws "Invalid sample rate." (code 2); a
-    // new length past the ceiling "Audio file too long.". fast takes the
-    // same path.
-    void Resample(double targetRate, bool fast = false);
+    // Renders every channel anew at the target rate: interpolate false reads
+    // the cubic interpolator through RenderFrom (no anti-alias filter), true
+    // the windowed-sinc kernel over blocks of 1024 frames. A rate not finite
+    // or below 1 throws "Invalid sample rate." (code 2); a new length past
+    // the ceiling "Audio file too long.". The data is unchanged until the
+    // new arrays are handed over.
+    void Resample(double targetRate, bool interpolate = false);
 
     // Channel arrays: frames floats from index 0, guards at -1 and frames.
     float* GetChannel(int32_t channel) noexcept { return channels_[channel]; }
@@ -181,6 +183,8 @@ public:
 
 private:
     void FreeArrays() noexcept;
+    // The sinc path of Resample into the prepared destination.
+    void RenderSinc(NuAudioData& destination, double ratio) const;
     void AllocateArrays(int32_t channels, int32_t frames);
     // Moves arrays, counts, rate, facts and flags; slots and name stay.
     void TakeOver(NuAudioData& other) noexcept;

@@ -1,7 +1,12 @@
 #include <cmath>
 #include <cstring>
 
+#include <algorithm>
+#include <memory>
+
 #include "audio/audio_data.h"
+#include "audio/sample_conversion.h"
+#include "audio/sinc_interpolation.h"
 #include "audio/vector_kernels.h"
 #include "core/exception.h"
 #include "primitives/dispatch/catalogue.h"
@@ -76,7 +81,7 @@ double NuAudioData::RenderFrom(NuAudioData& destination, int32_t offset, int32_t
     return p;
 }
 
-void NuAudioData::Resample(double targetRate, bool /*fast*/)
+void NuAudioData::Resample(double targetRate, bool interpolate)
 {
     if (!std::isfinite(targetRate) || targetRate < 1.0)
         throw NuException(NuTranslate("Invalid sample rate."), kNuErrorInvalidArgument);
@@ -93,7 +98,10 @@ void NuAudioData::Resample(double targetRate, bool /*fast*/)
 
     NuAudioData temporary;
     temporary.Create(channels, targetRate, static_cast<int32_t>(newFrames), false);
-    RenderFrom(temporary, 0, temporary.frameCount_, *this, 0.0, ratio, 1.0f);
+    if (interpolate)
+        RenderSinc(temporary, ratio);
+    else
+        RenderFrom(temporary, 0, temporary.frameCount_, *this, 0.0, ratio, 1.0f);
 
     FreeArrays();
     for (int32_t c = 0; c < kMaxChannels; ++c) {
@@ -109,4 +117,43 @@ void NuAudioData::Resample(double targetRate, bool /*fast*/)
     borrowedBuffers_ = false;
     temporary.frameCount_ = 0;
     temporary.allocatedFrameCount_ = 0;
+}
+
+void NuAudioData::RenderSinc(NuAudioData& destination, double ratio) const
+{
+    constexpr int32_t kBlock = 1024;
+    constexpr int32_t kHistory = kNuSincSideTaps;
+    constexpr int32_t kRead = kBlock + kNuSincSideTaps + 1;
+    const int32_t outputs = destination.frameCount_;
+    const int32_t channels = destination.channelCount_ < kMaxChannels ? destination.channelCount_ : kMaxChannels;
+    std::unique_ptr<float[]> work(new float[kHistory + kRead]);
+    for (int32_t c = 0; c < channels; ++c) {
+        float* out = destination.channels_[c];
+        const bool present = c < channelCount_ && channels_[c] != nullptr;
+        const float* x = present ? channels_[c] : nullptr;
+        const int16_t* x16 = reinterpret_cast<const int16_t*>(x);
+        const bool sixteen = sixteenBitStorage_ != 0;
+        std::fill(work.get(), work.get() + kHistory, 0.0f);
+        double p = 0.0;
+        int32_t done = 0;
+        for (int64_t b = 0; b < frameCount_ && done < outputs; b += kBlock) {
+            const int64_t left = int64_t(frameCount_) - b;
+            const int32_t take = left < kRead ? static_cast<int32_t>(left) : kRead;
+            float* block = work.get() + kHistory;
+            for (int32_t i = 0; i < take; ++i)
+                block[i] = x == nullptr ? 0.0f : sixteen ? float(x16[b + i]) * kNuScale16Bit : x[b + i];
+            std::fill(block + take, block + kRead, 0.0f);
+            const int32_t inBlock = left < kBlock ? static_cast<int32_t>(left) : kBlock;
+            const double end = double(b) + inBlock;
+            while (p < end && done < outputs) {
+                const double whole = std::floor(p);
+                out[done++] = NuSincInterpolate(work.get() + (static_cast<int64_t>(whole) - b), p - whole);
+                p += ratio;
+            }
+            // The block's last 18 samples become the next block's history.
+            std::memmove(work.get(), work.get() + kBlock, sizeof(float) * kHistory);
+        }
+        if (done < outputs)
+            NuVectorZero(out + done, outputs - done);
+    }
 }

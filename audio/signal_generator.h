@@ -108,6 +108,25 @@ public:
     // The step sequence over 8192 samples, each step value times gain.
     void RenderSteps(float* destination, double gain) const;
 
+    // The first channel of the audio, sampled nearest-below over one period
+    // and peak-normalised, becomes the custom table; sets the custom flag.
+    // Fewer than 1 frame raises "Specified sample is empty" and changes
+    // nothing. The caller recomputes the table.
+    void SetCustomSample(const NuAudioData& sample);
+    // Finds the pitch of the harmonics block's sample, cuts one period into
+    // harmonics (through ConvertToHarmonics), blends in synthetic harmonics
+    // from the settings, normalises and post-processes the magnitudes and
+    // sets the status text. Takes no lock; the caller holds its own.
+    void DetectSamplePitch();
+    // The harmonics of one period of 8192 samples become the magnitudes and
+    // phases; the mode becomes "Harmonics" and the table is recomputed.
+    void ConvertToHarmonics(const float* period);
+    // New harmonics-synthesis settings from the shared random state: all
+    // drawn anew when *amount is 1 or more, else each varied by a draw times
+    // the amount. A missing or non-finite amount changes nothing. Takes no
+    // lock and recomputes nothing.
+    void Randomize(const double* amount);
+
     // The settings into the element (new or emptied); returns true.
     bool Serialize(NuXMLItem& element);
     // The settings from the element, then ComputeWaveTable. A damaged element

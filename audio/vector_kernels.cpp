@@ -192,6 +192,25 @@ struct MultiplyOp {
     }
 };
 
+struct WindowToTwoOp {
+    float* out1;
+    float* out2;
+    const float* in;
+    const float* window;
+    float gain;
+    void Scalar(int32_t i) const noexcept {
+        const float v = in[i] * window[i] * gain;
+        out1[i] = v;
+        out2[i] = v;
+    }
+    template <bool kAligned>
+    void Vector(int32_t i) const noexcept {
+        const __m128 v = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(in + i), _mm_loadu_ps(window + i)), _mm_set1_ps(gain));
+        Store<kAligned>(out1 + i, v);
+        _mm_storeu_ps(out2 + i, v);
+    }
+};
+
 struct Mix2Op {
     float* y;
     const float* a;
@@ -339,6 +358,10 @@ void NuSSEInterpolateCubic16(double position, double step, int32_t n, const int1
     InterpolateKernel(position, step, n, x, y, limit, 3.0517578125e-5f);
 }
 
+void NuSSEWindowToTwo(float* out1, float* out2, const float* in, const float* window, int32_t n, float gain) {
+    ElementWise(out1, n, WindowToTwoOp{out1, out2, in, window, gain});
+}
+
 // --- Plain loops ---------------------------------------------------------
 
 float NuPlainMaxAbs(const float* x, int32_t n) {
@@ -417,6 +440,10 @@ void NuPlainMultiplyAddConst(float* y, const float* x, int32_t n, float c) {
 
 void NuPlainMultiply(float* y, const float* a, const float* b, int32_t n) { NU_UNROLLED_BY_FOUR(n, y[i] = a[i] * b[i]); }
 
+void NuPlainWindowToTwo(float* out1, float* out2, const float* in, const float* window, int32_t n, float gain) {
+    NU_UNROLLED_BY_FOUR(n, out2[i] = out1[i] = in[i] * window[i] * gain);
+}
+
 void NuPlainMix2(float* y, const float* a, float c1, const float* b, float c2, int32_t n) {
     NU_UNROLLED_BY_FOUR(n, y[i] = a[i] * c1 + b[i] * c2);
 }
@@ -483,6 +510,13 @@ void NuKernelMultiply(float* y, const float* a, const float* b, int32_t n) {
         NuSSEMultiply(y, a, b, n);
     else
         NuPlainMultiply(y, a, b, n);
+}
+
+void NuVectorWindowToTwo(float* out1, float* out2, const float* in, const float* window, int32_t n, float gain) {
+    if (NuHasSSE())
+        NuSSEWindowToTwo(out1, out2, in, window, n, gain);
+    else
+        NuPlainWindowToTwo(out1, out2, in, window, n, gain);
 }
 
 void NuKernelMix2(float* y, const float* a, float c1, const float* b, float c2, int32_t n) {

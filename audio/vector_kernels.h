@@ -36,6 +36,8 @@ void NuSSEMultiplyAddConst(float* y, const float* x, int32_t n, float c);
 void NuSSEMultiply(float* y, const float* a, const float* b, int32_t n);
 // y[i] := a[i] * c1 + b[i] * c2
 void NuSSEMix2(float* y, const float* a, float c1, const float* b, float c2, int32_t n);
+// out1[i] := out2[i] := in[i] * window[i] * gain
+void NuSSEWindowToTwo(float* out1, float* out2, const float* in, const float* window, int32_t n, float gain);
 
 // y[i] := Catmull-Rom cubic of x at q = position + i * step, with
 // k = min(trunc(q), limit) and t = q - k, reading x[k - 1] .. x[k + 2] (the
@@ -57,6 +59,7 @@ void NuPlainMultiplyConstTo(float* y, const float* x, int32_t n, float c);
 void NuPlainMultiplyAddConst(float* y, const float* x, int32_t n, float c);
 void NuPlainMultiply(float* y, const float* a, const float* b, int32_t n);
 void NuPlainMix2(float* y, const float* a, float c1, const float* b, float c2, int32_t n);
+void NuPlainWindowToTwo(float* out1, float* out2, const float* in, const float* window, int32_t n, float gain);
 // b + t((c - a)/2 + t(2c + a - (5b + d)/2 + t(3(b - c) - a + d)/2)) in double,
 // stored as float; same indexing as the kernel.
 void NuPlainInterpolateCubic(double position, double step, int32_t n, const float* x, float* y, int32_t limit);
@@ -74,6 +77,8 @@ void NuKernelMultiplyConstTo(float* y, const float* x, int32_t n, float c);
 void NuKernelMultiplyAddConst(float* y, const float* x, int32_t n, float c);
 void NuKernelMultiply(float* y, const float* a, const float* b, int32_t n);
 void NuKernelMix2(float* y, const float* a, float c1, const float* b, float c2, int32_t n);
+// One windowed, scaled block into two outputs.
+void NuVectorWindowToTwo(float* out1, float* out2, const float* in, const float* window, int32_t n, float gain);
 void NuKernelInterpolateCubic(double position, double step, int32_t n, const float* x, float* y, int32_t limit);
 void NuKernelInterpolateCubic16(double position, double step, int32_t n, const int16_t* x, float* y, int32_t limit);
 

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/scoped_lock.h"
 #include "effect/parameter_base_custom.h"
+#include "effect/plugin_system.h"
 #include "plugin/midi_processor.h"
 #include "presets/preset_manager_base.h"
 #include "ui/window/control.h"
@@ -89,6 +90,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::Initialize(const NuString& product
                                                          NuPluginInterfaceFunction productInterface,
                                                          const EditorSize& editorSize) {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::Initialize", [&]() {
+        NuPluginSystem system;
         NuAudioEffectPluginHost* host = nullptr;
         if (NuAudioEffectPluginHost::Create(static_cast<void*>(this), productName, productInterface, &host) != 0 ||
             host == nullptr)

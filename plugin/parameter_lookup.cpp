@@ -1,7 +1,7 @@
 #include "core/locale.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/parameters/named_list.h"
-#include "plugin/parameters/word_similarity.h"
+#include "core/word_match_score.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ int32_t NuAudioPlugin::FindParameterByName(const NuString& name, NuString* found
         result = 0;
         int32_t best = 0;
         for (int32_t i = 1; i < totalParameterCount_; ++i) {
-            const int32_t score = NuWordSimilarity(normalised, GetParameterID(i));
+            const int32_t score = NuWordMatchScore(normalised, GetParameterID(i));
             if (score > best) {
                 best = score;
                 result = i;

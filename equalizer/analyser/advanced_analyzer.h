@@ -52,6 +52,26 @@ public:
     // Multiplies a displayed spectrum by the prefilter gains when active.
     void ApplyPrefilter(float* spectrum) override;
 
+    // ---- Comparison clipboard ----
+    static constexpr int32_t kFirstEnabledProcessor = -1;
+    // The spectrum as a "NuAnalyzerSpectrum" document under the format
+    // "NuAnalyzerResults", replacing the clipboard's contents.
+    static void CopySpectrumToClipboard(const float* spectrum);
+    // The clipboard spectrum into the destination, then "ComparisonEnable"
+    // and Reconfigure. Content that is missing, foreign, not 4096 bytes or
+    // holds a value that is not finite or below 0 throws NuException before
+    // anything changes.
+    void PasteSpectrumFromClipboard(float* destination);
+    // Copies the current spectrum of the given processor (or of the first
+    // enabled one) when that processor is enabled; under the lock when one
+    // is set. Every failure is swallowed.
+    void OnCompareCopy(int32_t processorIndex = kFirstEnabledProcessor);
+    // Pastes into the comparison spectrum; every failure is swallowed and
+    // leaves the comparison as it was.
+    void OnComparePaste();
+    // The settings window's "comparecopy" button.
+    void OnCompareCopyRequested() { OnCompareCopy(); }
+
     // Appends a further channel to the block-processor rebuild (processor
     // index negative: all four).
     void AddGraphState(Channel* channel, int32_t processor);

@@ -184,6 +184,15 @@ public:
     // per band; loading reads band i from the i-th such element, keeping
     // the bands beyond the elements found.
     void StoreBandPoints(const NuStoreContext& context, NuPullPointList<BandPoint>& bands, const NuString& name);
+    // The equalizer's bands as a "NuEqualizerSettings" document on the
+    // clipboard, one "point" element per band.
+    void CopyEqualizerCurve(NuProductEqualizer& bands);
+    // The bands from the clipboard document: as many as it holds "point"
+    // elements, clamped into the graph's range, then the filters rebuilt and
+    // the band controls refreshed; nothing goes to the host as automation. A
+    // clipboard that is empty, foreign or not XML throws NuException and the
+    // bands stay as they were.
+    void PasteEqualizerCurve(NuProductEqualizer& bands);
 
     // ---- Members of the product and of its processing path ----
     std::unique_ptr<NuProductEqualizer> equalizer;

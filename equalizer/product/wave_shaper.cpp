@@ -4,51 +4,17 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double SineCurve(const NuWaveShaper& shaper, double d) {
-    return std::sin(shaper.k1 * d) * shaper.k2;
-}
-
-double TanhCurve(const NuWaveShaper& shaper, double d) {
-    return std::tanh(shaper.k1 * d) * shaper.k2;
-}
-
-double AtanCurve(const NuWaveShaper& shaper, double d) {
-    return std::atan(shaper.k1 * d) * shaper.k2;
-}
-
-double Evaluate(const NuWaveShaper& shaper, double d) {
-    return shaper.curve != nullptr ? shaper.curve(shaper, d) : d;
-}
+double Evaluate(const NuWaveShaper& shaper, double d) { return shaper.curve.function(shaper.curve, &d); }
 
 }  // namespace
 
 void NuWaveShaper::Configure(int32_t shape, double t) noexcept {
     threshold = t;
-    k1 = t == 1.0 ? 1.0 : 1.0 / (1.0 - t);
-    k2 = 1.0 - t;
-    switch (shape) {
-    case 0:
-        k1 *= kPi / 2.0;
-        k2 *= 2.0 / kPi;
-        curve = SineCurve;
-        break;
-    case 4:
-        k1 *= kPi;
-        k2 *= 1.0 / kPi;
-        curve = TanhCurve;
-        break;
-    case 6:
-        k1 *= 2.0 * kPi;
-        k2 *= 1.0 / (2.0 * kPi);
-        curve = AtanCurve;
-        break;
-    default:
-        curve = nullptr;
-        break;
-    }
-    gain = 1.0 / (Evaluate(*this, 1.0 - t) + t);
+    // Shapes without a curve of their own here take the straight line.
+    curve.Set(shape == 0 || shape == 4 || shape == 6 ? shape : -1, t);
+    k1 = curve.inputScale;
+    k2 = curve.outputScale;
+    gain = curve.normalisation;
 }
 
 double NuWaveShaper::ShapeMagnitude(double a) const noexcept {

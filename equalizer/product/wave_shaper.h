@@ -2,18 +2,18 @@
 
 #include <cstdint>
 
+#include "core/shaping_curve.h"
+
 // The soft-saturation shaper of the equalizer's output stage: a curve
 // operation with an input and an output factor, normalised so that the
 // curve reaches 1 at full scale, and the mix of the shaped and the dry
 // signal with an even-harmonics term.
 class NuWaveShaper {
 public:
-    using Curve = double (*)(const NuWaveShaper& shaper, double d);
-
-    // Stores the threshold t; k1 = 1/(1 - t) (1 when t is 1), k2 = 1 - t.
-    // Shape 0: sine (k1 * pi/2, k2 * 2/pi), 4: tanh (k1 * pi, k2 / pi), 6:
-    // arctangent (k1 * 2 pi, k2 / (2 pi)); every other shape returns its
-    // input. Then gain = 1 / (curve(1 - t) + t).
+    // The shaping curve of shape 0 (sine), 4 (tanh) or 6 (arctangent) with
+    // the threshold t as its amount; every other shape returns its input.
+    // k1, k2 and gain are the curve's input scale, output scale and
+    // normalisation.
     void Configure(int32_t shape, double threshold) noexcept;
 
     // The shaped magnitude of a = |x|: a * gain below the threshold, the
@@ -28,7 +28,7 @@ public:
     double gain = 1.0;
     double k1 = 1.0;
     double k2 = 1.0;
-    Curve curve = nullptr;  // null returns its input
+    NuShapingCurve curve;
     double wet = 1.0;
     double dry = 0.0;
     double evenAmount = 0.0;

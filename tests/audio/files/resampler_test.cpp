@@ -80,7 +80,7 @@ TEST_P(Resampler, UpsamplingByTwo) {
     NuAudioData audio;
     Fill(audio, 1, 22050.0, 300);
     const NuAudioData source = audio;
-    audio.Resample(44100.0, true);
+    audio.Resample(44100.0, false);
     ASSERT_EQ(audio.GetFrameCount(), 600);
     const float* x = source.GetChannel(0);
     for (int32_t i = 0; i < 598; ++i) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "parameter_fixture.h"
-#include "plugin/parameters/word_similarity.h"
 
 namespace {
 
@@ -110,25 +109,6 @@ TEST(ParameterLookup, TablesAreRebuiltAfterTemporaryAdaptersGo) {
     rig.host.UpdateParameterIndices();
     EXPECT_EQ(rig.host.FindParameterByID(NuString("Multi - Amount")), -1);
     EXPECT_EQ(rig.host.FindParameterByID(NuString("Multi - Depth")), 8);
-}
-
-TEST(WordSimilarity, RunsOfWords) {
-    struct Case {
-        const char* a;
-        const char* b;
-        int32_t expected;
-    };
-    const Case cases[] = {
-        {"Band 2 Gain", "band 2 gain", 2147483647},
-        {"a q b", "a b", 2147483647},
-        {"a b q", "x a b c", 4},
-        {"a q b", "a b z", 2},
-        {"p q", "x y", 0},
-        {"", "x", 0},
-        {"  a   b  q ", "a b z", 4},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(NuWordSimilarity(NuString(c.a), NuString(c.b)), c.expected) << c.a << " / " << c.b;
 }
 
 }  // namespace
