@@ -1,0 +1,270 @@
+// A long run of every linear-phase mode against a frozen copy of the
+// per-channel algorithm as it was before its work was rescheduled: calls of
+// 1, 37, 64 and 4096 samples, resets, bands switched off and on and band
+// changes must give the same output bit for bit.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "audio/array_queue.h"
+#include "audio/biquad_cascade.h"
+#include "audio/fft_processor.h"
+#include "audio/overlap_add.h"
+#include "audio/vector_kernels.h"
+#include "primitives/iir/iir_state.h"
+#include "tests/equalizer/processor_support.h"
+
+namespace {
+
+constexpr int kLatency = 32768;
+constexpr int kBlock = 16384;
+
+// The three modes of one channel, the way they ran before: the kernel is
+// taken when the first frame after a change needs it, mode 1 runs its
+// forward pass over each block as soon as it is gathered.
+template <typename E>
+class FrozenChannel {
+public:
+    explicit FrozenChannel(E& eq) : eq_(eq), fft_(new Fft(*this)), overlap_(new Overlap(eq)) {
+        NuBiquadSection identity;
+        identity.b0 = 1.0;
+        for (auto& s : states_) {
+            s.RefreshSectionState(identity);
+            s.doubleSeen = -1;
+        }
+        fft_->SetBlockSize(kLatency);
+        fft_->Prepare();
+        overlap_->padFront = false;
+        overlap_->padBack = true;
+        overlap_->addFront = true;
+        overlap_->addBack = true;
+        overlap_->SetFront(kBlock);
+        overlap_->SetBack(0);
+        Restart();
+    }
+    ~FrozenChannel() { NuFreeEqualizerBandStates(states_, E::kSectionCapacity); }
+
+    // What a reset with a mode change does to the queues and memories.
+    void Restart() {
+        input_.Clear();
+        wet_.Clear();
+        dry_.Clear();
+        if (eq_.mode == 0) input_.PushZeros(kLatency);
+        if (eq_.mode == 1) {
+            input_.PushZeros(kBlock);
+            dry_.PushZeros(kLatency);
+            for (NuSampleArray* a : {&overlap_->GetTail(), &overlap_->GetHistory(), &overlap_->GetWork()})
+                if (a->GetSize() > 0) std::memset(a->GetData(), 0, sizeof(float) * a->GetSize());
+        }
+        if (eq_.mode == 2) fft_->Prepare();
+        for (auto& s : states_) {
+            s.doubleSeen = -1;
+            NuIIRStateDouble* iir = s.doubleState;
+            if (iir != nullptr && iir->DelayLine != nullptr && iir->SectionCount > 0)
+                std::memset(iir->DelayLine, 0, sizeof(double) * 2 * iir->SectionCount);
+        }
+    }
+    void BandsChanged() { kernelStale_ = true; }
+
+    void Process(const float* in, float* out, int n) {
+        for (int done = 0; done < n;) {
+            const int m = std::min(n - done, kNuEqualizerMaxPiece);
+            Piece(in + done, out + done, m);
+            done += m;
+        }
+    }
+
+private:
+    struct Fft : NuAudioFFTProcessor {
+        explicit Fft(FrozenChannel& o) : owner(o) { SetOverlapFactor(16); }
+        void ProcessSpectrum(int32_t n, float* frame) override { owner.ApplyKernel(n, frame); }
+        FrozenChannel& owner;
+    };
+    struct Overlap : NuAudioOverlapAdd {
+        explicit Overlap(E& e) : eq(e) {}
+        void ProcessBlock(float* samples, int32_t length) override { eq.ProcessFrame(samples, length); }
+        E& eq;
+    };
+
+    void ApplyKernel(int n, float* spectrum) {
+        if (!eq_.bandsActive) return;
+        if (kernelStale_) {
+            const float* k = eq_.GetKernel();
+            kernel_.assign(k, k + kLatency);
+            kernelStale_ = false;
+        }
+        for (int i = 0; i < std::min(n, kLatency); ++i) spectrum[i] = spectrum[i] * kernel_[i];
+    }
+
+    void Piece(const float* in, float* out, int n) {
+        const auto capacity = E::kSectionCapacity;
+        switch (eq_.mode) {
+        case 0:
+            input_.Push(in, n);
+            input_.Pop(out, n);
+            if (eq_.bandsActive)
+                NuBiquadProcessSections(eq_.sections, std::min(eq_.sectionCount, capacity), states_, out, out, n);
+            break;
+        case 1: {
+            input_.Push(in, n);
+            while (input_.GetCount() >= kBlock) {
+                input_.Pop(block_.data(), kBlock);
+                overlap_->Process(block_.data(), block_.data(), kBlock);
+                if (eq_.bandsActive)
+                    NuBiquadProcessSections(eq_.sections2, std::min(eq_.sectionCount2, capacity), states_,
+                                            block_.data(), block_.data(), kBlock);
+                wet_.Push(block_.data(), kBlock);
+            }
+            const float d = eq_.depth;
+            std::vector<float> wet(n);
+            if (d < 1.0f) {
+                dry_.Push(in, n);
+                dry_.Pop(out, n);
+                wet_.Pop(wet.data(), n);
+                NuKernelMix2(out, out, 1.0f - d, wet.data(), d, n);
+            } else {
+                wet_.Pop(out, n);
+                dry_.Push(in, n);
+                dry_.Pop(wet.data(), std::min(n, dry_.GetCount()));
+            }
+            break;
+        }
+        case 2:
+            fft_->Process(out, in, n);
+            break;
+        default:
+            break;
+        }
+    }
+
+    E& eq_;
+    NuBiquadSectionState states_[E::kSectionCapacity];
+    std::unique_ptr<Fft> fft_;
+    std::unique_ptr<Overlap> overlap_;
+    NuArrayQueue<float> input_, wet_, dry_;
+    std::vector<float> block_ = std::vector<float>(kBlock);
+    std::vector<float> kernel_ = std::vector<float>(kLatency, 1.0f);
+    bool kernelStale_ = true;
+};
+
+struct Setting {
+    int mode;
+    int oversampling;
+    float depth;
+};
+
+template <typename E>
+void SetBands(E& eq, int variant) {
+    for (int i = 0; i < E::kBandCount; ++i)
+        SetBand(eq.bands[i], i % 3, 70.0 * (i + 1) * (1 + variant % 3), (i % 2 ? 4.0 : -4.0) + variant, 0.8 + 0.1 * i,
+                10);
+    eq.bands[1].harmonicsDepth = 0.6;
+    eq.bands[2].type = 3;
+    eq.bands[2].order = 3 + variant % 4;
+}
+
+// Events at fixed stream positions, so every call pattern meets them at
+// the same sample.
+enum Event { kNone, kBandChange, kBandsOff, kBandsOn, kReset, kDepth };
+
+Event EventAt(int position) {
+    switch (position) {
+    case 9000: return kBandChange;
+    case 20480: return kBandChange;  // on a hop of mode 2
+    case 41000: return kBandsOff;
+    case 47000: return kBandsOn;
+    case 52001: return kBandChange;
+    case 61440: return kDepth;
+    case 70000: return kReset;
+    case 81920: return kBandChange;  // on a block of mode 1
+    case 90000: return kBandChange;
+    default: return kNone;
+    }
+}
+constexpr int kEvents[] = {9000, 20480, 41000, 47000, 52001, 61440, 70000, 81920, 90000};
+constexpr int kLength = 120000;
+
+template <typename E>
+void RunAgainstFrozen(const Setting& setting, int callSize) {
+    const double rate = 48000.0 * setting.oversampling;
+    auto eq = MakeEqualizer<E>(rate, setting.mode, setting.depth, false);
+    eq->oversamplingFactor = setting.oversampling;
+    SetBands(*eq, 0);
+    SetMode(*eq, setting.mode);
+    std::unique_ptr<FrozenChannel<E>> frozen[2] = {std::make_unique<FrozenChannel<E>>(*eq),
+                                                   std::make_unique<FrozenChannel<E>>(*eq)};
+
+    const std::vector<float> x[2] = {Noise(kLength, 31), Noise(kLength, 32)};
+    std::vector<float> y[2], z[2];
+    for (int c = 0; c < 2; ++c) {
+        y[c].assign(kLength, 0.0f);
+        z[c].assign(kLength, 0.0f);
+    }
+    int variant = 0;
+    for (int pos = 0; pos < kLength;) {
+        switch (EventAt(pos)) {
+        case kBandChange:
+            SetBands(*eq, ++variant);
+            eq->PrepareFilters();
+            for (auto& f : frozen) f->BandsChanged();
+            break;
+        case kBandsOff:
+            eq->bandsActive = 0;
+            break;
+        case kBandsOn:
+            eq->bandsActive = 1;
+            break;
+        case kDepth:
+            eq->depth = setting.depth * 0.5f;
+            eq->PrepareFilters();
+            for (auto& f : frozen) f->BandsChanged();
+            break;
+        case kReset:
+            eq->modeChanged = 1;
+            eq->PrepareFilters();
+            for (int c = 0; c < 2; ++c) {
+                eq->Reset(eq->GetChannelState(c));
+                frozen[c]->Restart();
+                frozen[c]->BandsChanged();
+            }
+            eq->modeChanged = 0;
+            break;
+        case kNone:
+            break;
+        }
+        int next = kLength;
+        for (int e : kEvents)
+            if (e > pos) {
+                next = std::min(next, e);
+                break;
+            }
+        const int n = std::min(callSize, next - pos);
+        for (int c = 0; c < 2; ++c) {
+            eq->ProcessChannel(c, x[c].data() + pos, y[c].data() + pos, n);
+            frozen[c]->Process(x[c].data() + pos, z[c].data() + pos, n);
+        }
+        pos += n;
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < kLength; ++t)
+            ASSERT_EQ(std::memcmp(&y[c][t], &z[c][t], sizeof(float)), 0)
+                << "mode " << setting.mode << " x" << setting.oversampling << " calls of " << callSize
+                << " channel " << c << " sample " << t << ": " << y[c][t] << " vs " << z[c][t];
+}
+
+template <typename E>
+class LongRunTest : public ::testing::Test {};
+using Editions = ::testing::Types<NuEqualizerFullLinear, NuEqualizerReducedLinear>;
+TYPED_TEST_SUITE(LongRunTest, Editions);
+
+TYPED_TEST(LongRunTest, EveryModeAndCallSizeGivesTheFrozenOutput) {
+    const Setting settings[] = {{0, 1, 1.0f}, {1, 1, 1.0f}, {1, 1, 0.7f}, {2, 1, 0.8f}, {1, 2, 1.0f}, {2, 2, 1.0f}};
+    for (const Setting& s : settings)
+        for (int callSize : {1, 37, 64, 4096}) RunAgainstFrozen<TypeParam>(s, callSize);
+}
+
+}  // namespace
