@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "audio/array_queue.h"
@@ -24,12 +25,14 @@ constexpr int kLatency = 32768;
 constexpr int kBlock = 16384;
 
 // The three modes of one channel, the way they ran before: the kernel is
-// taken when the first frame after a change needs it, mode 1 runs its
-// forward pass over each block as soon as it is gathered.
+// taken (from a twin processor without a worker) when the first frame after
+// a change needs it, or `lateFrames` frames later; mode 1 runs its forward
+// pass over each block as soon as it is gathered.
 template <typename E>
 class FrozenChannel {
 public:
-    explicit FrozenChannel(E& eq) : eq_(eq), fft_(new Fft(*this)), overlap_(new Overlap(eq)) {
+    FrozenChannel(E& eq, E& kernelSource)
+        : eq_(eq), kernelSource_(kernelSource), fft_(new Fft(*this)), overlap_(new Overlap(eq)) {
         NuBiquadSection identity;
         identity.b0 = 1.0;
         for (auto& s : states_) {
@@ -68,7 +71,10 @@ public:
                 std::memset(iir->DelayLine, 0, sizeof(double) * 2 * iir->SectionCount);
         }
     }
-    void BandsChanged() { kernelStale_ = true; }
+    void BandsChanged(int lateFrames = 0) {
+        kernelStale_ = true;
+        lateFrames_ = lateFrames;
+    }
 
     void Process(const float* in, float* out, int n) {
         for (int done = 0; done < n;) {
@@ -92,8 +98,10 @@ private:
 
     void ApplyKernel(int n, float* spectrum) {
         if (!eq_.bandsActive) return;
-        if (kernelStale_) {
-            const float* k = eq_.GetKernel();
+        if (kernelStale_ && lateFrames_ > 0) {
+            --lateFrames_;
+        } else if (kernelStale_) {
+            const float* k = kernelSource_.GetKernel();
             kernel_.assign(k, k + kLatency);
             kernelStale_ = false;
         }
@@ -142,6 +150,8 @@ private:
     }
 
     E& eq_;
+    E& kernelSource_;
+    int lateFrames_ = 0;
     NuBiquadSectionState states_[E::kSectionCapacity];
     std::unique_ptr<Fft> fft_;
     std::unique_ptr<Overlap> overlap_;
@@ -188,15 +198,42 @@ Event EventAt(int position) {
 constexpr int kEvents[] = {9000, 20480, 41000, 47000, 52001, 61440, 70000, 81920, 90000};
 constexpr int kLength = 120000;
 
+// Both processors take every change; the twin has no worker and only
+// serves the frozen channels' kernels.
 template <typename E>
-void RunAgainstFrozen(const Setting& setting, int callSize) {
-    const double rate = 48000.0 * setting.oversampling;
-    auto eq = MakeEqualizer<E>(rate, setting.mode, setting.depth, false);
-    eq->oversamplingFactor = setting.oversampling;
-    SetBands(*eq, 0);
-    SetMode(*eq, setting.mode);
-    std::unique_ptr<FrozenChannel<E>> frozen[2] = {std::make_unique<FrozenChannel<E>>(*eq),
-                                                   std::make_unique<FrozenChannel<E>>(*eq)};
+struct Pair {
+    Pair(const Setting& setting, bool worker) {
+        const double rate = 48000.0 * setting.oversampling;
+        for (auto* p : {&eq, &twin}) {
+            *p = MakeEqualizer<E>(rate, setting.mode, setting.depth, false);
+            (*p)->oversamplingFactor = setting.oversampling;
+        }
+        if (worker) eq->StartKernelWorker();
+        Bands(0);
+        for (auto* p : {&eq, &twin}) SetMode(**p, setting.mode);
+        eq->WaitForKernel();
+        for (auto& f : frozen) f = std::make_unique<FrozenChannel<E>>(*eq, *twin);
+    }
+    void Bands(int variant) {
+        for (auto* p : {&eq, &twin}) SetBands(**p, variant);
+    }
+    void Prepare(bool wait = true) {
+        for (auto* p : {&eq, &twin}) (*p)->PrepareFilters();
+        if (wait) eq->WaitForKernel();
+    }
+    void Process(int channel, const float* x, float* y, float* z, int n) {
+        eq->ProcessChannel(channel, x, y, n);
+        frozen[channel]->Process(x, z, n);
+    }
+    std::unique_ptr<E> eq, twin;
+    std::unique_ptr<FrozenChannel<E>> frozen[2];
+};
+
+template <typename E>
+void RunAgainstFrozen(const Setting& setting, int callSize, bool worker) {
+    Pair<E> pair(setting, worker);
+    E* eq = pair.eq.get();
+    auto& frozen = pair.frozen;
 
     const std::vector<float> x[2] = {Noise(kLength, 31), Noise(kLength, 32)};
     std::vector<float> y[2], z[2];
@@ -208,8 +245,8 @@ void RunAgainstFrozen(const Setting& setting, int callSize) {
     for (int pos = 0; pos < kLength;) {
         switch (EventAt(pos)) {
         case kBandChange:
-            SetBands(*eq, ++variant);
-            eq->PrepareFilters();
+            pair.Bands(++variant);
+            pair.Prepare();
             for (auto& f : frozen) f->BandsChanged();
             break;
         case kBandsOff:
@@ -219,13 +256,13 @@ void RunAgainstFrozen(const Setting& setting, int callSize) {
             eq->bandsActive = 1;
             break;
         case kDepth:
-            eq->depth = setting.depth * 0.5f;
-            eq->PrepareFilters();
+            eq->depth = pair.twin->depth = setting.depth * 0.5f;
+            pair.Prepare();
             for (auto& f : frozen) f->BandsChanged();
             break;
         case kReset:
             eq->modeChanged = 1;
-            eq->PrepareFilters();
+            pair.Prepare();
             for (int c = 0; c < 2; ++c) {
                 eq->Reset(eq->GetChannelState(c));
                 frozen[c]->Restart();
@@ -243,17 +280,51 @@ void RunAgainstFrozen(const Setting& setting, int callSize) {
                 break;
             }
         const int n = std::min(callSize, next - pos);
-        for (int c = 0; c < 2; ++c) {
-            eq->ProcessChannel(c, x[c].data() + pos, y[c].data() + pos, n);
-            frozen[c]->Process(x[c].data() + pos, z[c].data() + pos, n);
-        }
+        for (int c = 0; c < 2; ++c) pair.Process(c, x[c].data() + pos, y[c].data() + pos, z[c].data() + pos, n);
         pos += n;
     }
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < kLength; ++t)
             ASSERT_EQ(std::memcmp(&y[c][t], &z[c][t], sizeof(float)), 0)
                 << "mode " << setting.mode << " x" << setting.oversampling << " calls of " << callSize
+                << (worker ? " with the worker" : "")
                 << " channel " << c << " sample " << t << ": " << y[c][t] << " vs " << z[c][t];
+}
+
+// One band change at a fixed position with the worker held, in calls of
+// callSize; the output must be the frozen one with the kernel taken
+// lateFrames frames late. Returns the frames that kept the old kernel.
+template <typename E>
+int64_t RunHeld(int callSize, int lateFrames) {
+    const Setting setting{2, 1, 1.0f};
+    Pair<E> pair(setting, true);
+    constexpr int length = 90000, change = 45100;
+    const std::vector<float> x = Noise(length, 41);
+    std::vector<float> y[2], z[2];
+    for (int c = 0; c < 2; ++c) {
+        y[c].assign(length, 0.0f);
+        z[c].assign(length, 0.0f);
+    }
+    const int64_t before = pair.eq->GetKernelDeferralCount();
+    for (int pos = 0; pos < length;) {
+        if (pos == change) {
+            pair.eq->HoldKernelWorker(true);
+            pair.Bands(2);
+            pair.Prepare(false);
+            for (auto& f : pair.frozen) f->BandsChanged(lateFrames);
+        }
+        const int n = std::min(callSize, (pos < change ? change : length) - pos);
+        for (int c = 0; c < 2; ++c) pair.Process(c, x.data() + pos, y[c].data() + pos, z[c].data() + pos, n);
+        pos += n;
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < length; ++t)
+            if (std::memcmp(&y[c][t], &z[c][t], sizeof(float)) != 0) {
+                ADD_FAILURE() << "calls of " << callSize << " channel " << c << " sample " << t;
+                return -1;
+            }
+    pair.eq->HoldKernelWorker(false);
+    return pair.eq->GetKernelDeferralCount() - before;
 }
 
 template <typename E>
@@ -263,8 +334,45 @@ TYPED_TEST_SUITE(LongRunTest, Editions);
 
 TYPED_TEST(LongRunTest, EveryModeAndCallSizeGivesTheFrozenOutput) {
     const Setting settings[] = {{0, 1, 1.0f}, {1, 1, 1.0f}, {1, 1, 0.7f}, {2, 1, 0.8f}, {1, 2, 1.0f}, {2, 2, 1.0f}};
+    // The reduced edition differs only in its band count: two call sizes do.
+    const bool full = std::is_same<TypeParam, NuEqualizerFullLinear>::value;
+    const std::vector<int> sizes = full ? std::vector<int>{1, 37, 64, 4096} : std::vector<int>{37, 4096};
     for (const Setting& s : settings)
-        for (int callSize : {1, 37, 64, 4096}) RunAgainstFrozen<TypeParam>(s, callSize);
+        for (int callSize : sizes) {
+            RunAgainstFrozen<TypeParam>(s, callSize, false);
+            if (s.mode == 2) RunAgainstFrozen<TypeParam>(s, callSize, true);
+        }
+}
+
+TYPED_TEST(LongRunTest, AKernelTheWorkerHasNotFinishedIsHeardOneHopLateAtMost) {
+    // Calls of up to one hop keep the old kernel for one frame, then the
+    // audio thread evaluates the new one itself.
+    for (int callSize : {1, 64, 2048}) EXPECT_EQ(RunHeld<TypeParam>(callSize, 1), 1) << callSize;
+    // A call that holds two frames would hear it two hops late: no waiting.
+    EXPECT_EQ(RunHeld<TypeParam>(4096, 0), 0);
+}
+
+TYPED_TEST(LongRunTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
+    using E = TypeParam;
+    const Setting setting{2, 1, 1.0f};
+    Pair<E> pair(setting, true);
+    constexpr int storm = 61440, length = storm + 2 * kLatency + 4096;
+    const std::vector<float> x = Noise(length, 43);
+    std::vector<float> y(length), z(length), u(length);
+    int variant = 0;
+    for (int pos = 0; pos < length; pos += 64) {
+        if (pos < storm) {
+            pair.Bands(++variant);
+            pair.Prepare(false);
+            for (auto& f : pair.frozen) f->BandsChanged();
+        }
+        pair.Process(0, x.data() + pos, y.data() + pos, z.data() + pos, 64);
+        pair.Process(1, x.data() + pos, u.data() + pos, u.data() + pos, 64);
+        for (int t = pos; t < pos + 64; ++t) ASSERT_TRUE(std::isfinite(y[t])) << t;
+    }
+    // Sixteen frames after the last change every frame played its kernel.
+    for (int t = storm + kLatency + kLatency; t < length; ++t)
+        ASSERT_EQ(std::memcmp(&y[t], &z[t], sizeof(float)), 0) << t;
 }
 
 }  // namespace
