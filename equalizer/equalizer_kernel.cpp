@@ -94,6 +94,11 @@ void NuEqualizerKernel::StartWorker() {
     if (thread_ != nullptr && thread_->HasSystemThread()) return;
     thread_.reset(new NuEqualizerKernelWorker(*this));
     thread_->Start();
+    // Below the threads that play audio and draw; a refusal is no fault.
+    try {
+        thread_->SetPriority(NuThread::kLow);
+    } catch (const NuException&) {
+    }
     thread_->Resume();
 }
 
@@ -155,7 +160,10 @@ void NuEqualizerKernel::Request(const Source& source) {
     requestWrite_ = requestMiddle_.exchange(requestWrite_ | static_cast<int32_t>(kFresh), std::memory_order_acq_rel) &
                     kIndexMask;
     wanted_.store(requested_, std::memory_order_release);
-    thread_->Wake();
+}
+
+void NuEqualizerKernel::WakeWorker() {
+    if (HasWorker() && (requestMiddle_.load(std::memory_order_acquire) & kFresh) != 0) thread_->Wake();
 }
 
 void NuEqualizerKernel::TakeFinished() {

@@ -39,9 +39,11 @@ public:
     NuEqualizerKernel(const NuEqualizerKernel&) = delete;
     NuEqualizerKernel& operator=(const NuEqualizerKernel&) = delete;
 
-    // A new kernel is wanted: copies the source and wakes the worker.
-    // Allocates nothing.
+    // A new kernel is wanted: copies the source for the worker. Allocates
+    // nothing.
     void Request(const Source& source);
+    // Lets the worker look for a request (called with the lock released).
+    void WakeWorker();
     // The kernel in play is the newest wanted one (for a kernel written in
     // place through GetPlaying).
     void MarkCurrent() noexcept { playingGeneration_ = requested_; }

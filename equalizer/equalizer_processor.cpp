@@ -142,7 +142,16 @@ void NuEqualizerProcessor<N, 1, Z>::EnsurePhaseWindow() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareFilters() {
-    NuLocker guard(this->lockPointer, kNuWaitForever);
+    {
+        NuLocker guard(this->lockPointer, kNuWaitForever);
+        PrepareFiltersLocked();
+    }
+    // Woken once the lock is free: a worker that runs at once keeps no one waiting.
+    kernel_->WakeWorker();
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
     Base::RecomputeFilters();
     this->bandGraphLock = this->lockPointer;
 

@@ -144,6 +144,7 @@ public:
     int32_t sectionCount2 = 0;
 
 private:
+    void PrepareFiltersLocked();
     void ProcessPiece(ChannelState& state, const float* input, float* output, int32_t n);
     void EnsurePhaseWindow();
     void BeginChannelBlock(ChannelState& state, int32_t n) noexcept;
