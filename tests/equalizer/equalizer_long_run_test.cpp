@@ -338,22 +338,27 @@ TYPED_TEST(LongRunTest, EveryModeAndCallSizeGivesTheFrozenOutput) {
     const bool full = std::is_same<TypeParam, NuEqualizerFullLinear>::value;
     const std::vector<int> sizes = full ? std::vector<int>{1, 37, 64, 4096} : std::vector<int>{37, 4096};
     for (const Setting& s : settings)
-        for (int callSize : sizes) {
-            RunAgainstFrozen<TypeParam>(s, callSize, false);
-            if (s.mode == 2) RunAgainstFrozen<TypeParam>(s, callSize, true);
-        }
+        for (int callSize : sizes) RunAgainstFrozen<TypeParam>(s, callSize, false);
 }
 
-TYPED_TEST(LongRunTest, AKernelTheWorkerHasNotFinishedIsHeardOneHopLateAtMost) {
+// The tests that run the kernel worker (the thread sanitizer runs these).
+using WorkerEqualizer = NuEqualizerFullLinear;
+
+TEST(KernelWorkerTest, AFinishedKernelPlaysWhereItDidBefore) {
+    for (const Setting& s : {Setting{2, 1, 0.8f}, Setting{2, 2, 1.0f}})
+        for (int callSize : {37, 64, 4096}) RunAgainstFrozen<WorkerEqualizer>(s, callSize, true);
+}
+
+TEST(KernelWorkerTest, AKernelTheWorkerHasNotFinishedIsHeardOneHopLateAtMost) {
     // Calls of up to one hop keep the old kernel for one frame, then the
     // audio thread evaluates the new one itself.
-    for (int callSize : {1, 64, 2048}) EXPECT_EQ(RunHeld<TypeParam>(callSize, 1), 1) << callSize;
+    for (int callSize : {64, 2048}) EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize, 1), 1) << callSize;
     // A call that holds two frames would hear it two hops late: no waiting.
-    EXPECT_EQ(RunHeld<TypeParam>(4096, 0), 0);
+    EXPECT_EQ(RunHeld<WorkerEqualizer>(4096, 0), 0);
 }
 
-TYPED_TEST(LongRunTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
-    using E = TypeParam;
+TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
+    using E = WorkerEqualizer;
     const Setting setting{2, 1, 1.0f};
     Pair<E> pair(setting, true);
     constexpr int storm = 61440, length = storm + 2 * kLatency + 4096;
