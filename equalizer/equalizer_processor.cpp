@@ -239,7 +239,17 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
     default:
         break;
     }
+    for (int32_t c = 0; c < initializedChannels_; ++c) PrimeSectionStates(*channels_[c]);
     this->graphRefresh = 1;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::PrimeSectionStates(ChannelState& state) noexcept {
+    // The taps the next block of the current mode would load, loaded now.
+    const NuBiquadSection* list = this->mode == 0 ? this->sections : this->mode == 1 ? sections2 : nullptr;
+    const int32_t count = std::min(this->mode == 0 ? this->sectionCount : sectionCount2, kSectionCapacity);
+    if (list == nullptr) return;
+    for (int32_t i = 0; i < count; ++i) state.states[i].RefreshSectionState(list[i]);
 }
 
 // --- Mode 2 kernel -----------------------------------------------------------
@@ -348,7 +358,10 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
     EnsurePhaseWindow();
     scratch.Grow(kNuEqualizerMaxPiece);
     kernel_->PrepareTable(this->sampleRate);
-    for (int32_t c = 0; c < n; ++c) InitChannel(*channels_[c]);
+    for (int32_t c = 0; c < n; ++c) {
+        InitChannel(*channels_[c]);
+        PrimeSectionStates(*channels_[c]);
+    }
     initializedChannels_ = n;
 }
 
@@ -428,7 +441,10 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
     // The two IIR lists share the states by position and count their designs
     // independently: after a mode change every state takes its taps afresh
     // from a silent memory.
-    if (this->modeChanged) InvalidateSectionStates(state);
+    if (this->modeChanged) {
+        InvalidateSectionStates(state);
+        PrimeSectionStates(state);
+    }
 }
 
 template <int N, int Z>

@@ -145,6 +145,9 @@ public:
 
 private:
     void PrepareFiltersLocked();
+    // Section states of the current mode take their sections' taps now, so
+    // that no callback after a set-up, reset or band change has to.
+    void PrimeSectionStates(ChannelState& state) noexcept;
     void ProcessPiece(ChannelState& state, const float* input, float* output, int32_t n);
     void EnsurePhaseWindow();
     void BeginChannelBlock(ChannelState& state, int32_t n) noexcept;
@@ -201,6 +204,9 @@ public:
     int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
 
 private:
+    // The sections' taps loaded at set-up and band changes, not in a callback.
+    void PrimeSectionStates(ChannelState& state) noexcept;
+
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;
 };

@@ -52,13 +52,23 @@ void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
             if (band.enabled) this->AddBandSections(band, this->sections, this->sectionCount, false);
         }
     }
+    for (int32_t c = 0; c < initializedChannels_; ++c) PrimeSectionStates(*channels_[c]);
     this->graphRefresh = 1;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::PrimeSectionStates(ChannelState& state) noexcept {
+    const int32_t count = std::min(this->sectionCount, kSectionCapacity);
+    for (int32_t i = 0; i < count; ++i) state.states[i].RefreshSectionState(this->sections[i]);
 }
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::InitChannels(int32_t n) {
     n = std::min(std::max(n, 0), kNuEqualizerChannelCount);
-    for (int32_t c = 0; c < n; ++c) InitChannel(*channels_[c]);
+    for (int32_t c = 0; c < n; ++c) {
+        InitChannel(*channels_[c]);
+        PrimeSectionStates(*channels_[c]);
+    }
     initializedChannels_ = n;
 }
 
