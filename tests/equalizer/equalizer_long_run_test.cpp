@@ -380,4 +380,88 @@ TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
         ASSERT_EQ(std::memcmp(&y[t], &z[t], sizeof(float)), 0) << t;
 }
 
+// Nothing is left for a callback to load: after set-up, a reset and a band
+// change every section's state holds its taps already.
+template <typename E>
+bool EveryStateHoldsItsTaps(E& eq, const NuBiquadSection* list, int32_t count) {
+    for (int c = 0; c < eq.GetInitializedChannelCount(); ++c)
+        for (int32_t i = 0; i < count; ++i)
+            if (eq.GetChannelState(c).states[i].doubleSeen != static_cast<int32_t>(list[i].designCount)) return false;
+    return true;
+}
+
+TYPED_TEST(LongRunTest, NoCallbackLoadsTaps) {
+    using E = TypeParam;
+    for (int mode : {0, 1}) {
+        auto eq = MakeEqualizer<E>(48000.0, mode, 1.0f, false);
+        SetBands(*eq, 0);
+        SetMode(*eq, mode);
+        const auto list = [&] { return mode == 0 ? eq->sections : eq->sections2; };
+        const auto count = [&] { return mode == 0 ? eq->sectionCount : eq->sectionCount2; };
+        EXPECT_TRUE(EveryStateHoldsItsTaps(*eq, list(), count())) << mode;
+        eq->InitChannels(2);
+        EXPECT_TRUE(EveryStateHoldsItsTaps(*eq, list(), count())) << mode;
+        SetBands(*eq, 3);
+        eq->PrepareFilters();
+        EXPECT_GT(count(), 0);
+        EXPECT_TRUE(EveryStateHoldsItsTaps(*eq, list(), count())) << mode;
+    }
+}
+
+// The minimum-phase editions against their frozen form: the sections run
+// over each call as they are.
+template <typename E>
+class MinimumLongRunTest : public ::testing::Test {};
+using MinimumEditions = ::testing::Types<NuEqualizerFullMinimum, NuEqualizerReducedMinimum>;
+TYPED_TEST_SUITE(MinimumLongRunTest, MinimumEditions);
+
+TYPED_TEST(MinimumLongRunTest, EveryCallSizeGivesTheFrozenOutput) {
+    using E = TypeParam;
+    for (int callSize : {1, 37, 64, 4096}) {
+        auto eq = std::make_unique<E>();
+        eq->lockPointer = &eq->lock;
+        eq->sampleRate = 48000.0;
+        SetBands(*eq, 0);
+        eq->PrepareFilters();
+        eq->InitChannels(1);
+        EXPECT_TRUE(EveryStateHoldsItsTaps(*eq, eq->sections, eq->sectionCount));
+        NuBiquadSectionState frozen[E::kSectionCapacity];
+        NuBiquadSection identity;
+        identity.b0 = 1.0;
+        for (auto& s : frozen) {
+            s.RefreshSectionState(identity);
+            s.doubleSeen = -1;
+        }
+        constexpr int length = 60000;
+        const std::vector<float> x = Noise(length, 51);
+        std::vector<float> y(length), z(length);
+        int variant = 0;
+        for (int pos = 0; pos < length;) {
+            if (pos == 20000 || pos == 41000) {
+                SetBands(*eq, ++variant);
+                eq->PrepareFilters();
+            }
+            if (pos == 30000) eq->bandsActive = 0;
+            if (pos == 35000) eq->bandsActive = 1;
+            int next = length;
+            for (int e : {20000, 30000, 35000, 41000})
+                if (e > pos) {
+                    next = e;
+                    break;
+                }
+            const int n = std::min(callSize, next - pos);
+            eq->ProcessChannel(0, x.data() + pos, y.data() + pos, n);
+            const int32_t count = std::min(eq->sectionCount, E::kSectionCapacity);
+            if (eq->bandsActive && count > 0)
+                NuBiquadProcessSections(eq->sections, count, frozen, x.data() + pos, z.data() + pos, n);
+            else
+                std::memcpy(z.data() + pos, x.data() + pos, sizeof(float) * n);
+            pos += n;
+        }
+        NuFreeEqualizerBandStates(frozen, E::kSectionCapacity);
+        for (int t = 0; t < length; ++t)
+            ASSERT_EQ(std::memcmp(&y[t], &z[t], sizeof(float)), 0) << "calls of " << callSize << " sample " << t;
+    }
+}
+
 }  // namespace
