@@ -8,7 +8,11 @@
 //
 // Goals: with 10 bands no callback above 25% of its period at 64 samples
 // and above; with the heaviest set none above 100% at 256 samples; the
-// callback after a band change in mode 2 at most 0.1 ms longer.
+// callback after a band change in mode 2 at most 0.1 ms longer (compare
+// frame_after_change_max_ms with frame_max_ms and after_change_max_ms with
+// the callbacks without a frame). change_ms is the band change itself, on
+// the thread that makes it, outside the callbacks; change_lock_ms the
+// longest the change holds the product mutex (what a callback could wait).
 //
 // Callbacks come at the pace of a host playing in real time (the worker
 // that evaluates mode 2's kernels has the time it has in a host);
@@ -26,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/lock.h"
 #include "equalizer/analyser/analyser_graphs.h"
 #include "equalizer/filter_type.h"
 #include "equalizer/product/product_editor.h"
@@ -54,6 +59,29 @@ public:
     void RelayoutEditor() override {}
     void RefreshBandControls(int32_t) override {}
     HeadlessGraph graph;
+};
+
+// The product mutex with a stopwatch on its outermost holds.
+class TimedMutex : public NuSynchronizer {
+public:
+    int32_t Lock(int32_t timeout) override {
+        const int32_t result = lock_.Lock(timeout);
+        if (result == 0 && depth_++ == 0) start_ = Clock::now();
+        return result;
+    }
+    void Unlock() override {
+        if (--depth_ == 0) {
+            const double held = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+            if (held > longest) longest = held;
+        }
+        lock_.Unlock();
+    }
+    double longest = 0.0;  // ms
+
+private:
+    NuLock lock_;
+    int32_t depth_ = 0;
+    Clock::time_point start_;
 };
 
 double AudioSeconds() {
@@ -127,7 +155,9 @@ void BM_RealtimeCallback(benchmark::State& state) {
     const int32_t n = block * factor;
     const double period = block / rate;
 
+    TimedMutex mutex;
     auto product = std::make_unique<TonalignAudioEffectPlugin>(full ? kFullLinear : kReducedLinear);
+    product->SetLockPointer(&mutex);
     HeadlessEditor editor;
     product->Definition(kProductParameterMode).valueIndex = mode;
     NuProductEqualizer& eq = product->GetEqualizer();
@@ -148,11 +178,18 @@ void BM_RealtimeCallback(benchmark::State& state) {
     // A band change every half second of audio.
     const int64_t changeEvery = std::max<int64_t>(1, static_cast<int64_t>(0.5 * rate / block));
     Shares shares, controls, afterChange;
-    double changeMs = 0.0;
+    // Mode 2's frames come every 2048 samples (at the product's rate): the
+    // callbacks that run one, with and without a band change just before.
+    Shares frames, framesAfterChange;
+    int64_t played = 0;
+    double changeMs = 0.0, changeHoldMs = 0.0;
     for (auto _ : state) {
         shares.values.clear();
         controls.values.clear();
         afterChange.values.clear();
+        frames.values.clear();
+        framesAfterChange.values.clear();
+        played = 0;
         bool changed = false;
         int32_t variant = 0;
         const bool paced = Paced();
@@ -163,8 +200,10 @@ void BM_RealtimeCallback(benchmark::State& state) {
                     begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(k * period)));
             if (k > 0 && k % changeEvery == 0) {
                 const Clock::time_point start = Clock::now();
+                mutex.longest = 0.0;
                 SetBands(eq, heavy, ++variant);
                 eq.OnBandsChanged();
+                changeHoldMs = std::max(changeHoldMs, mutex.longest);
                 changeMs = std::max(changeMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 changed = true;
             }
@@ -183,6 +222,9 @@ void BM_RealtimeCallback(benchmark::State& state) {
             shares.values.push_back(share);
             controls.values.push_back(std::chrono::duration<double>(end - middle).count() * 1e6);
             if (changed) afterChange.values.push_back(share * period * 1e3);
+            const bool frame = (played + n) / 2048 > played / 2048;
+            played += n;
+            if (frame) (changed ? framesAfterChange : frames).values.push_back(share * period * 1e3);
             changed = false;
         }
     }
@@ -197,6 +239,10 @@ void BM_RealtimeCallback(benchmark::State& state) {
     state.counters["callbacks"] = static_cast<double>(shares.values.size());
     state.counters["after_change_max_ms"] = afterChange.Max();
     state.counters["change_ms"] = changeMs;
+    state.counters["change_lock_ms"] = changeHoldMs;
+    state.counters["frame_p99_ms"] = frames.Quantile(0.99);
+    state.counters["frame_max_ms"] = frames.Max();
+    state.counters["frame_after_change_max_ms"] = framesAfterChange.Max();
     state.counters["control_mean_us"] = controls.Mean();
     state.counters["control_max_us"] = controls.Max();
 }
