@@ -237,6 +237,11 @@ void BM_RealtimeCallback(benchmark::State& state) {
     state.counters["over50"] = shares.Over(0.5);
     state.counters["over100"] = shares.Over(1.0);
     state.counters["callbacks"] = static_cast<double>(shares.values.size());
+    state.counters["first_ms"] = shares.values.empty() ? 0.0 : shares.values.front() * period * 1e3;
+    state.counters["max_at"] = shares.values.empty()
+                                   ? 0.0
+                                   : static_cast<double>(std::max_element(shares.values.begin(), shares.values.end()) -
+                                                         shares.values.begin());
     state.counters["after_change_max_ms"] = afterChange.Max();
     state.counters["change_ms"] = changeMs;
     state.counters["change_lock_ms"] = changeHoldMs;

@@ -31,12 +31,17 @@ void ZeroFloats(float* x, int32_t n) {
     if (x != nullptr && n > 0) std::memset(x, 0, static_cast<size_t>(n) * sizeof(float));
 }
 
-// Creates every IIR state of a block now, so that processing never has to.
+// Creates every IIR state of a block now, so that processing never has to,
+// and writes its work buffers once: the first callback would otherwise
+// fault every fresh page of them in.
 void MakeSectionStates(NuBiquadSectionState* states, int32_t count) {
     static const NuBiquadSection identity = IdentitySection();
     for (int32_t i = 0; i < count; ++i) {
-        states[i].RefreshSectionState(identity);
+        NuIIRStateDouble* iir = states[i].RefreshSectionState(identity);
         states[i].doubleSeen = -1;
+        if (iir == nullptr) continue;
+        for (double* work : {iir->Work, iir->Work2})
+            if (work != nullptr) std::memset(work, 0, sizeof(double) * NuIIRBlockLength);
     }
 }
 

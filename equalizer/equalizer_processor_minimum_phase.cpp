@@ -3,6 +3,7 @@
 
 #include "core/lock.h"
 #include "equalizer/equalizer_processor.h"
+#include "primitives/iir/iir_state.h"
 
 namespace {
 
@@ -10,8 +11,12 @@ void MakeStates(NuBiquadSectionState* states, int32_t count) {
     NuBiquadSection identity;
     identity.b0 = 1.0;
     for (int32_t i = 0; i < count; ++i) {
-        states[i].RefreshSectionState(identity);
+        NuIIRStateDouble* iir = states[i].RefreshSectionState(identity);
         states[i].doubleSeen = -1;
+        // Written once, so the first callback faults no fresh page in.
+        if (iir == nullptr) continue;
+        for (double* work : {iir->Work, iir->Work2})
+            if (work != nullptr) std::memset(work, 0, sizeof(double) * NuIIRBlockLength);
     }
 }
 
