@@ -31,12 +31,17 @@ void ZeroFloats(float* x, int32_t n) {
     if (x != nullptr && n > 0) std::memset(x, 0, static_cast<size_t>(n) * sizeof(float));
 }
 
-// Creates every IIR state of a block now, so that processing never has to.
+// Creates every IIR state of a block now, so that processing never has to,
+// and writes its work buffers once: the first callback would otherwise
+// fault every fresh page of them in.
 void MakeSectionStates(NuBiquadSectionState* states, int32_t count) {
     static const NuBiquadSection identity = IdentitySection();
     for (int32_t i = 0; i < count; ++i) {
-        states[i].RefreshSectionState(identity);
+        NuIIRStateDouble* iir = states[i].RefreshSectionState(identity);
         states[i].doubleSeen = -1;
+        if (iir == nullptr) continue;
+        for (double* work : {iir->Work, iir->Work2})
+            if (work != nullptr) std::memset(work, 0, sizeof(double) * NuIIRBlockLength);
     }
 }
 
@@ -85,7 +90,7 @@ NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::FFTProcessorType() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::ProcessSpectrum(int32_t n, float* frame) {
-    if (equalizer != nullptr) equalizer->ApplyKernel(n, frame);
+    if (equalizer != nullptr) equalizer->ApplyChannelKernel(*this, n, frame);
 }
 
 template <int N, int Z>
@@ -119,17 +124,10 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
-    : kernel_(new float[kNuEqualizerFFTSize]),
-      blockBuffer_(new float[kNuEqualizerFFTSize]),
-      z1re_(new double[kBinCount]),
-      z1im_(new double[kBinCount]),
-      z2re_(new double[kBinCount]),
-      z2im_(new double[kBinCount]),
-      partials_(new double[static_cast<size_t>(kGroupCount + 1) * kBinCount]),
-      groupCache_(new GroupCache[kGroupCount]) {
+    : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
+      blockBuffer_(new float[kNuEqualizerFFTSize]) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
-    std::fill(kernel_.get(), kernel_.get() + kNuEqualizerFFTSize, 1.0f);
     ZeroFloats(blockBuffer_.get(), kNuEqualizerFFTSize);
     for (auto& s : sections2) s.designCount = 0;
     for (auto& c : channels_) c.reset(new ChannelState());
@@ -149,7 +147,16 @@ void NuEqualizerProcessor<N, 1, Z>::EnsurePhaseWindow() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareFilters() {
-    NuLocker guard(this->lockPointer, kNuWaitForever);
+    {
+        NuLocker guard(this->lockPointer, kNuWaitForever);
+        PrepareFiltersLocked();
+    }
+    // Woken once the lock is free: a worker that runs at once keeps no one waiting.
+    kernel_->WakeWorker();
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
     Base::RecomputeFilters();
     this->bandGraphLock = this->lockPointer;
 
@@ -217,125 +224,40 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFilters() {
         }
         break;
     }
-    case 2:
+    case 2: {
+        NuEqualizerKernel::Source source;
+        source.sectionCount = this->sectionCount;
+        source.sections = this->sections;
+        source.groupStart = groupStart_;
+        source.groupCount = groupCount_;
+        source.depth = this->depth;
+        source.sampleRate = this->sampleRate;
+        source.fftSize = fftSize;
+        // Evaluated by the worker, else by the first spectrum (or reader) that needs it.
+        kernel_->Request(source);
         if (eagerKernel_) {
-            BuildKernelEager(kernel_.get());
-            kernelStale_ = false;
-        } else {
-            // Evaluated by the first spectrum (or reader) that needs it.
-            kernelStale_ = true;
+            BuildKernelEager(kernel_->GetPlaying());
+            kernel_->MarkCurrent();
         }
         break;
+    }
     default:
         break;
     }
+    for (int32_t c = 0; c < initializedChannels_; ++c) PrimeSectionStates(*channels_[c]);
     this->graphRefresh = 1;
 }
 
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::PrimeSectionStates(ChannelState& state) noexcept {
+    // The taps the next block of the current mode would load, loaded now.
+    const NuBiquadSection* list = this->mode == 0 ? this->sections : this->mode == 1 ? sections2 : nullptr;
+    const int32_t count = std::min(this->mode == 0 ? this->sectionCount : sectionCount2, kSectionCapacity);
+    if (list == nullptr) return;
+    for (int32_t i = 0; i < count; ++i) state.states[i].RefreshSectionState(list[i]);
+}
+
 // --- Mode 2 kernel -----------------------------------------------------------
-
-template <int N, int Z>
-void NuEqualizerProcessor<N, 1, Z>::EnsureUnitCircleTable() {
-    if (tableRate_ == this->sampleRate) return;
-    const double rate = this->sampleRate;
-    const double binWidth = rate / fftSize;
-    for (int32_t i = 0; i < kBinCount; ++i) {
-        const double w = kTwoPi * (i * binWidth) / rate;
-        const double c = std::cos(w);
-        const double s = std::sin(w);
-        NuComplexDouble z1{1.0, 0.0};
-        NuComplexDouble z2{1.0, 0.0};
-        try {
-            NuComplexDivide(z1, {c, s});
-            NuComplexDivide(z2, {c * c - s * s, 2.0 * s * c});
-        } catch (const NuException&) {
-            z1 = {NAN, NAN};
-            z2 = {NAN, NAN};
-        }
-        z1re_[i] = z1.re;
-        z1im_[i] = z1.im;
-        z2re_[i] = z2.re;
-        z2im_[i] = z2.im;
-    }
-    tableRate_ = rate;
-    for (int32_t g = 0; g < kGroupCount; ++g) groupCache_[g].count = -1;
-}
-
-template <int N, int Z>
-void NuEqualizerProcessor<N, 1, Z>::EvaluateKernel() {
-    EnsureUnitCircleTable();
-    ++kernelEvaluations_;
-    kernelStale_ = false;
-
-    double* product = partials_.get() + static_cast<size_t>(kGroupCount) * kBinCount;
-    std::fill(product, product + kBinCount, 1.0);
-    const int32_t listCount = std::min(this->sectionCount, kSectionCapacity);
-    for (int32_t g = 0; g < kGroupCount; ++g) {
-        const int32_t start = groupStart_[g];
-        const int32_t count = std::min(groupCount_[g], listCount - start);
-        if (count <= 0) continue;
-        double* partial = partials_.get() + static_cast<size_t>(g) * kBinCount;
-        const NuBiquadSection* s = this->sections + start;
-        GroupCache& cache = groupCache_[g];
-
-        bool sameRate = true;
-        for (int32_t k = 0; k < count; ++k) sameRate = sameRate && s[k].sampleRate == tableRate_;
-        bool valid = sameRate && count <= kMaxGroupSections && cache.count == count && cache.rate == tableRate_;
-        for (int32_t k = 0; valid && k < count; ++k) {
-            const double* c = cache.coefficients[k];
-            valid = c[0] == s[k].b0 && c[1] == s[k].b1 && c[2] == s[k].b2 && c[3] == s[k].m1 && c[4] == s[k].m2;
-        }
-        if (!valid) {
-            if (sameRate) {
-                for (int32_t k = 0; k < count; ++k) {
-                    const NuSectionTaps5 taps{s[k].b0, s[k].b1, s[k].b2, s[k].m1, s[k].m2};
-                    NuSectionMagnitudes(taps, z1re_.get(), z1im_.get(), z2re_.get(), z2im_.get(), partial,
-                                        kBinCount, k > 0);
-                }
-            } else {
-                // Sections designed for another rate than the table's.
-                const double binWidth = this->sampleRate / fftSize;
-                for (int32_t i = 0; i < kBinCount; ++i) {
-                    double p = 1.0;
-                    for (int32_t k = 0; k < count; ++k) {
-                        try {
-                            p *= NuBandResponse::SectionMagnitude(s[k], i * binWidth);
-                        } catch (const NuException&) {
-                            p = NAN;
-                        }
-                    }
-                    partial[i] = p;
-                }
-            }
-            if (sameRate && count <= kMaxGroupSections) {
-                cache.count = count;
-                cache.rate = tableRate_;
-                for (int32_t k = 0; k < count; ++k) {
-                    double* c = cache.coefficients[k];
-                    c[0] = s[k].b0;
-                    c[1] = s[k].b1;
-                    c[2] = s[k].b2;
-                    c[3] = s[k].m1;
-                    c[4] = s[k].m2;
-                }
-            } else {
-                cache.count = -1;
-            }
-        }
-        NuMultiplyDoubleVectors(product, partial, kBinCount);
-    }
-
-    const float d = this->depth;
-    const double rest = static_cast<double>(1.0f - d);
-    float* kernel = kernel_.get();
-    for (int32_t i = 0; i < kBinCount; ++i) {
-        const double k = static_cast<double>(d) * product[i] + rest;
-        // A gain that is not finite would poison the output: silence the bin.
-        const float v = std::isfinite(k) ? static_cast<float>(k) : 0.0f;
-        kernel[2 * i] = std::isfinite(v) ? v : 0.0f;
-        kernel[2 * i + 1] = kernel[2 * i];
-    }
-}
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::BuildKernelEager(float* kernel) const {
@@ -360,15 +282,31 @@ void NuEqualizerProcessor<N, 1, Z>::BuildKernelEager(float* kernel) const {
 template <int N, int Z>
 const float* NuEqualizerProcessor<N, 1, Z>::GetKernel() {
     NuLocker guard(this->lockPointer, kNuWaitForever);
-    if (kernelStale_) EvaluateKernel();
-    return kernel_.get();
+    return kernel_->MakeCurrent();
 }
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::ApplyKernel(int32_t count, float* spectrum) {
     if (!this->bandsActive) return;
-    if (kernelStale_) EvaluateKernel();
-    NuMultiplyFloatVectors(spectrum, spectrum, kernel_.get(), std::min(count, kNuEqualizerFFTSize));
+    NuMultiplyFloatVectors(spectrum, spectrum, kernel_->MakeCurrent(), std::min(count, kNuEqualizerFFTSize));
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::ApplyChannelKernel(const FFTProcessorType& fft, int32_t count, float* spectrum) {
+    if (!this->bandsActive) return;
+    const float* kernel = nullptr;
+    if (&fft == decider_ && decisionPending_) {
+        decisionPending_ = false;
+        // A block with at most one frame may leave a kernel the worker has
+        // not finished for the next frame, one hop later.
+        const int32_t hop = fftSize / std::max(1, std::min(fft.GetOverlapFactor(), fftSize));
+        kernel = kernel_->Decide(blockLength_ <= hop);
+    } else {
+        // Without a worker every frame takes the newest kernel, as the
+        // deciding one would.
+        kernel = kernel_->HasWorker() ? kernel_->GetPlaying() : kernel_->MakeCurrent();
+    }
+    NuMultiplyFloatVectors(spectrum, spectrum, kernel, std::min(count, kNuEqualizerFFTSize));
 }
 
 // --- Mode 1 frame -------------------------------------------------------------
@@ -424,8 +362,11 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
     fadeLength = kFadeLength;
     EnsurePhaseWindow();
     scratch.Grow(kNuEqualizerMaxPiece);
-    if (this->sampleRate > 0.0) EnsureUnitCircleTable();
-    for (int32_t c = 0; c < n; ++c) InitChannel(*channels_[c]);
+    kernel_->PrepareTable(this->sampleRate);
+    for (int32_t c = 0; c < n; ++c) {
+        InitChannel(*channels_[c]);
+        PrimeSectionStates(*channels_[c]);
+    }
     initializedChannels_ = n;
 }
 
@@ -505,7 +446,10 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
     // The two IIR lists share the states by position and count their designs
     // independently: after a mode change every state takes its taps afresh
     // from a silent memory.
-    if (this->modeChanged) InvalidateSectionStates(state);
+    if (this->modeChanged) {
+        InvalidateSectionStates(state);
+        PrimeSectionStates(state);
+    }
 }
 
 template <int N, int Z>
@@ -519,11 +463,25 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannel(ChannelState& state, const fl
                                                    int32_t n) {
     if (n <= 0 || input == nullptr || output == nullptr) return;
     NuLocker guard(this->lockPointer, kNuWaitForever);
+    BeginChannelBlock(state, n);
     for (int32_t done = 0; done < n;) {
         const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
         ProcessPiece(state, input + done, output + done, m);
         done += m;
     }
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::BeginChannelBlock(ChannelState& state, int32_t n) noexcept {
+    int32_t index = kNuEqualizerChannelCount;
+    for (int32_t c = 0; c < kNuEqualizerChannelCount; ++c)
+        if (channels_[c].get() == &state) index = c;
+    if (index >= kNuEqualizerChannelCount || index <= lastChannel_) {
+        decider_ = state.fft.get();
+        decisionPending_ = true;
+        blockLength_ = n;
+    }
+    lastChannel_ = index;
 }
 
 template <int N, int Z>

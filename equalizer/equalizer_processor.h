@@ -11,6 +11,7 @@
 #include "audio/sample_array.h"
 #include "audio/signal_window.h"
 #include "equalizer/equalizer_base.h"
+#include "equalizer/equalizer_kernel.h"
 #include "equalizer/filter_type.h"
 
 // Channel states every equalizer holds.
@@ -97,11 +98,24 @@ public:
     ChannelState& GetChannelState(int32_t channel) noexcept { return *channels_[channel]; }
     int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
 
-    // Mode 2's gain pairs (32768 floats), evaluated first when stale.
+    // Mode 2's gain pairs (32768 floats), evaluated first when stale and
+    // put into play; valid until the next band change.
     const float* GetKernel();
-    bool IsKernelStale() const noexcept { return kernelStale_; }
-    // Evaluations of the kernel so far.
-    int64_t GetKernelEvaluationCount() const noexcept { return kernelEvaluations_; }
+    bool IsKernelStale() const noexcept { return kernel_->IsStale(); }
+    // Kernels put into play so far (each one evaluation).
+    int64_t GetKernelEvaluationCount() const noexcept { return kernel_->GetEvaluationCount(); }
+    // Frames that kept the old kernel because the new one was not finished.
+    int64_t GetKernelDeferralCount() const noexcept { return kernel_->GetDeferralCount(); }
+    // The thread that evaluates mode 2's kernels off the audio thread;
+    // started at processing set-up (throws what a thread start throws).
+    // Without it the first frame after a change evaluates the kernel.
+    void StartKernelWorker() { kernel_->StartWorker(); }
+    void StopKernelWorker() { kernel_->StopWorker(); }
+    bool HasKernelWorker() const noexcept { return kernel_->HasWorker(); }
+    // Test seams: hold the worker back; wait (never on the audio thread)
+    // until it has finished every kernel requested so far.
+    void HoldKernelWorker(bool held) { kernel_->HoldWorker(held); }
+    void WaitForKernel() const { kernel_->WaitForWorker(); }
     // The kernel as the plain product of every section of list 1, left to
     // right, into 32768 floats (for comparison; not used by processing).
     void BuildKernelEager(float* kernel) const;
@@ -113,6 +127,9 @@ public:
     void ProcessFrame(float* frame, int32_t length);
     // Mode 2's spectrum step.
     void ApplyKernel(int32_t count, float* spectrum);
+    // The same for one channel's frame: the first frame of a block on the
+    // block's first channel decides which kernel plays.
+    void ApplyChannelKernel(const FFTProcessorType& fft, int32_t count, float* spectrum);
 
     // Fields the owner sets besides those of the base.
     int32_t oversamplingFactor = 1;
@@ -127,37 +144,33 @@ public:
     int32_t sectionCount2 = 0;
 
 private:
+    void PrepareFiltersLocked();
+    // Section states of the current mode take their sections' taps now, so
+    // that no callback after a set-up, reset or band change has to.
+    void PrimeSectionStates(ChannelState& state) noexcept;
     void ProcessPiece(ChannelState& state, const float* input, float* output, int32_t n);
     void EnsurePhaseWindow();
-    void EnsureUnitCircleTable();
-    void EvaluateKernel();
+    void BeginChannelBlock(ChannelState& state, int32_t n) noexcept;
     void InvalidateSectionStates(ChannelState& state) noexcept;
     static void ReserveQueue(NuArrayQueue<float>& queue);
 
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;
 
-    std::unique_ptr<float[]> kernel_;
+    std::unique_ptr<NuEqualizerKernel> kernel_;
     std::unique_ptr<float[]> blockBuffer_;
-    bool kernelStale_ = false;
     bool eagerKernel_ = false;
-    int64_t kernelEvaluations_ = 0;
 
-    // e^-jw and e^-2jw per bin for the table's rate.
-    std::unique_ptr<double[]> z1re_, z1im_, z2re_, z2im_;
-    double tableRate_ = 0.0;
+    // The channels of one host block come in rising order: a channel not
+    // above the last one starts a block, and its first frame decides.
+    int32_t lastChannel_ = kNuEqualizerChannelCount;
+    const FFTProcessorType* decider_ = nullptr;
+    bool decisionPending_ = false;
+    int32_t blockLength_ = 0;
 
     // Where each group's sections lie in list 1 (set by PrepareFilters).
     int32_t groupStart_[kGroupCount] = {};
     int32_t groupCount_[kGroupCount] = {};
-    // Per group: its partial product per bin and the coefficients it was made from.
-    std::unique_ptr<double[]> partials_;
-    struct GroupCache {
-        int32_t count = -1;
-        double rate = 0.0;
-        double coefficients[kMaxGroupSections][5];
-    };
-    std::unique_ptr<GroupCache[]> groupCache_;
 };
 
 // ---------------------------------------------------------------------------
@@ -191,6 +204,9 @@ public:
     int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
 
 private:
+    // The sections' taps loaded at set-up and band changes, not in a callback.
+    void PrimeSectionStates(ChannelState& state) noexcept;
+
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "core/lock.h"
 #include "equalizer/equalizer_processor.h"
+#include "primitives/iir/iir_state.h"
 
 namespace {
 
@@ -10,8 +11,12 @@ void MakeStates(NuBiquadSectionState* states, int32_t count) {
     NuBiquadSection identity;
     identity.b0 = 1.0;
     for (int32_t i = 0; i < count; ++i) {
-        states[i].RefreshSectionState(identity);
+        NuIIRStateDouble* iir = states[i].RefreshSectionState(identity);
         states[i].doubleSeen = -1;
+        // Written once, so the first callback faults no fresh page in.
+        if (iir == nullptr) continue;
+        for (double* work : {iir->Work, iir->Work2})
+            if (work != nullptr) std::memset(work, 0, sizeof(double) * NuIIRBlockLength);
     }
 }
 
@@ -52,13 +57,23 @@ void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
             if (band.enabled) this->AddBandSections(band, this->sections, this->sectionCount, false);
         }
     }
+    for (int32_t c = 0; c < initializedChannels_; ++c) PrimeSectionStates(*channels_[c]);
     this->graphRefresh = 1;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::PrimeSectionStates(ChannelState& state) noexcept {
+    const int32_t count = std::min(this->sectionCount, kSectionCapacity);
+    for (int32_t i = 0; i < count; ++i) state.states[i].RefreshSectionState(this->sections[i]);
 }
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::InitChannels(int32_t n) {
     n = std::min(std::max(n, 0), kNuEqualizerChannelCount);
-    for (int32_t c = 0; c < n; ++c) InitChannel(*channels_[c]);
+    for (int32_t c = 0; c < n; ++c) {
+        InitChannel(*channels_[c]);
+        PrimeSectionStates(*channels_[c]);
+    }
     initializedChannels_ = n;
 }
 

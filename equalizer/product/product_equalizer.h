@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/exception.h"
 #include "core/lock.h"
 #include "equalizer/band_automation_adapter.h"
 #include "equalizer/band_point.h"
@@ -98,7 +99,18 @@ public:
     double GetSampleRate() const override { return this->sampleRate; }
     int32_t GetSectionCount() const override { return this->sectionCount; }
     int32_t GetLatency() const override;
-    void InitChannels(int32_t channels) override { Processor::InitChannels(channels); }
+    // The linear-phase editions also start the thread that evaluates mode
+    // 2's kernels; without it (the system refused a thread) the audio
+    // thread evaluates them as before.
+    void InitChannels(int32_t channels) override {
+        Processor::InitChannels(channels);
+        if constexpr (L != 0) {
+            try {
+                Processor::StartKernelWorker();
+            } catch (const NuException&) {
+            }
+        }
+    }
     void ResetProcessors() override;
     void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) override;
 

@@ -232,6 +232,30 @@ TEST_P(ProductPathTest, ProcessAllocatesNothingAfterInitProcessing) {
     }
 }
 
+TEST_P(ProductPathTest, BandChangesWhilePlayingAllocateNothing) {
+    // From the first callback on, with a band change every 20 callbacks
+    // (mode 2's kernels then come from the worker or, late, the audio thread).
+    Rig rig(GetParam(), true);
+    const std::vector<float> signal = Noise(64, 12);
+    std::vector<float> inL(64), inR(64), outL(64), outR(64);
+    float* inputs[8] = {inL.data(), inR.data()};
+    float* outputs[8] = {outL.data(), outR.data()};
+    NuProductEqualizer& eq = rig.product->GetEqualizer();
+    NuAllocationCounter counter;
+    for (int32_t k = 0; k < 1500; ++k) {
+        if (k % 20 == 19) {
+            eq.GetBands()[0].gain = -6.0 + (k % 7);
+            eq.OnBandsChanged();
+        }
+        inL = signal;
+        inR = signal;
+        rig.product->Process(&rig.record, inputs, outputs, 64);
+        ASSERT_EQ(counter.GetCount(), 0) << k;
+    }
+    for (float v : outL)
+        ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST_P(ProductPathTest, EmptyAndBrokenCallsLeaveTheBuffersAlone) {
     Rig rig(GetParam());
     std::vector<float> in(64, 0.5f), out(64, 3.0f);

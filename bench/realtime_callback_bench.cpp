@@ -1,0 +1,269 @@
+// The whole product per host callback, the way a host plays it: both
+// linear-phase editions, modes 0, 1 and 2, blocks of 32 to 1024 samples at
+// 44.1 and 48 kHz, oversampling 1 and 2 (the product at twice the rate and
+// twice the samples per callback), the default and the heaviest band set,
+// with band changes during the run. Each callback's wall time is a share
+// of its period; a fixed control workload is timed beside every callback
+// to show what the machine itself adds.
+//
+// Goals: with 10 bands no callback above 25% of its period at 64 samples
+// and above; with the heaviest set none above 100% at 256 samples; the
+// callback after a band change in mode 2 at most 0.1 ms longer (compare
+// frame_after_change_max_ms with frame_max_ms and after_change_max_ms with
+// the callbacks without a frame). change_ms is the band change itself, on
+// the thread that makes it, outside the callbacks; change_lock_ms the
+// longest the change holds the product mutex (what a callback could wait).
+//
+// Callbacks come at the pace of a host playing in real time (the worker
+// that evaluates mode 2's kernels has the time it has in a host);
+// TONALIGN_BENCH_SECONDS sets the audio played per case (default 5 s),
+// TONALIGN_BENCH_UNPACED=1 plays as fast as possible.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/lock.h"
+#include "equalizer/analyser/analyser_graphs.h"
+#include "equalizer/filter_type.h"
+#include "equalizer/product/product_editor.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const NuEdition kFullLinear{10, true, true, true};
+const NuEdition kReducedLinear{6, true, false, false};
+
+class HeadlessGraph : public NuAnalyzerGraphEditor {
+public:
+    void SetLevelAxisRange(Axis, double, double) override {}
+    void SetLevelAxisLabels(Axis, const std::vector<NuString>&) override {}
+    void Refresh() override {}
+};
+
+class HeadlessEditor : public NuProductEditor {
+public:
+    NuAnalyzerGraphEditor* GetAnalyzerGraphEditor() override { return &graph; }
+    void ApplyElementStates(const NuProductElementStates&) override {}
+    void InvalidateAnalyzerGraph() override {}
+    void InvalidateEditor() override {}
+    void RelayoutEditor() override {}
+    void RefreshBandControls(int32_t) override {}
+    HeadlessGraph graph;
+};
+
+// The product mutex with a stopwatch on its outermost holds.
+class TimedMutex : public NuSynchronizer {
+public:
+    int32_t Lock(int32_t timeout) override {
+        const int32_t result = lock_.Lock(timeout);
+        if (result == 0 && depth_++ == 0) start_ = Clock::now();
+        return result;
+    }
+    void Unlock() override {
+        if (--depth_ == 0) {
+            const double held = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+            if (held > longest) longest = held;
+        }
+        lock_.Unlock();
+    }
+    double longest = 0.0;  // ms
+
+private:
+    NuLock lock_;
+    int32_t depth_ = 0;
+    Clock::time_point start_;
+};
+
+double AudioSeconds() {
+    const char* text = std::getenv("TONALIGN_BENCH_SECONDS");
+    const double seconds = text != nullptr ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds : 5.0;
+}
+
+bool Paced() {
+    const char* text = std::getenv("TONALIGN_BENCH_UNPACED");
+    return text == nullptr || std::atoi(text) == 0;
+}
+
+// Every band at +-4 dB (the default set), or every band a shelf with all
+// sixteen harmonic copies (the heaviest set: 17 sections per band in list 2,
+// 34 in list 1).
+void SetBands(NuProductEqualizer& eq, bool heavy, int32_t variant) {
+    NuPullPointList<BandPoint>& bands = eq.GetBands();
+    for (int32_t b = 0; b < bands.GetCount(); ++b) {
+        BandPoint& band = bands[b];
+        band.enabled = 1;
+        band.gain = ((b + variant) % 2 != 0 ? 4.0 : -4.0) + 0.5 * (variant % 3);
+        if (heavy) {
+            band.type = b % 2 != 0 ? FilterType::LowShelf : FilterType::HighShelf;
+            band.harmonicsMaxCount = BandPoint::kHarmonicCount;
+            band.harmonicsDepth = 0.8;
+            band.harmonicsSemitones = 1.0;
+        }
+    }
+}
+
+// A fixed piece of arithmetic: its time varies only with the machine.
+float ControlWorkload(std::vector<float>& x) {
+    float sum = 0.0f;
+    for (int32_t pass = 0; pass < 8; ++pass)
+        for (float& v : x) {
+            v = v * 0.999f + 0.001f;
+            sum += std::sqrt(v);
+        }
+    return sum;
+}
+
+struct Shares {
+    std::vector<double> values;
+    double Quantile(double q) const {
+        if (values.empty()) return 0.0;
+        std::vector<double> sorted(values);
+        const size_t k = std::min(sorted.size() - 1, static_cast<size_t>(q * static_cast<double>(sorted.size())));
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(k), sorted.end());
+        return sorted[k];
+    }
+    double Mean() const {
+        double total = 0.0;
+        for (double v : values) total += v;
+        return values.empty() ? 0.0 : total / static_cast<double>(values.size());
+    }
+    double Max() const { return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end()); }
+    double Over(double limit) const {
+        return static_cast<double>(std::count_if(values.begin(), values.end(), [&](double v) { return v > limit; }));
+    }
+};
+
+// args: edition (1 full, 0 reduced), mode, block, rate, oversampling, heavy
+void BM_RealtimeCallback(benchmark::State& state) {
+    const bool full = state.range(0) != 0;
+    const int32_t mode = static_cast<int32_t>(state.range(1));
+    const int32_t block = static_cast<int32_t>(state.range(2));
+    const double rate = static_cast<double>(state.range(3));
+    const int32_t factor = static_cast<int32_t>(state.range(4));
+    const bool heavy = state.range(5) != 0;
+    const int32_t n = block * factor;
+    const double period = block / rate;
+
+    TimedMutex mutex;
+    auto product = std::make_unique<TonalignAudioEffectPlugin>(full ? kFullLinear : kReducedLinear);
+    product->SetLockPointer(&mutex);
+    HeadlessEditor editor;
+    product->Definition(kProductParameterMode).valueIndex = mode;
+    NuProductEqualizer& eq = product->GetEqualizer();
+    SetBands(eq, heavy, 0);
+    product->InitProcessing(2, rate * factor);
+    product->Reset();
+    product->AttachEditor(&editor);
+
+    std::vector<float> inL(static_cast<size_t>(n)), inR(static_cast<size_t>(n)), outL(static_cast<size_t>(n)),
+        outR(static_cast<size_t>(n));
+    float* inputs[8] = {inL.data(), inR.data()};
+    float* outputs[8] = {outL.data(), outR.data()};
+    NuPluginBlockRecord record;
+    std::vector<float> control(2048, 0.5f);
+    uint32_t seed = 12345u;
+
+    const int64_t callbacks = static_cast<int64_t>(AudioSeconds() * rate / block);
+    // A band change every half second of audio.
+    const int64_t changeEvery = std::max<int64_t>(1, static_cast<int64_t>(0.5 * rate / block));
+    Shares shares, controls, afterChange;
+    // Mode 2's frames come every 2048 samples (at the product's rate): the
+    // callbacks that run one, with and without a band change just before.
+    Shares frames, framesAfterChange;
+    int64_t played = 0;
+    double changeMs = 0.0, changeHoldMs = 0.0;
+    for (auto _ : state) {
+        shares.values.clear();
+        controls.values.clear();
+        afterChange.values.clear();
+        frames.values.clear();
+        framesAfterChange.values.clear();
+        played = 0;
+        bool changed = false;
+        int32_t variant = 0;
+        const bool paced = Paced();
+        const Clock::time_point begin = Clock::now();
+        for (int64_t k = 0; k < callbacks; ++k) {
+            if (paced)
+                std::this_thread::sleep_until(
+                    begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(k * period)));
+            if (k > 0 && k % changeEvery == 0) {
+                const Clock::time_point start = Clock::now();
+                mutex.longest = 0.0;
+                SetBands(eq, heavy, ++variant);
+                eq.OnBandsChanged();
+                changeHoldMs = std::max(changeHoldMs, mutex.longest);
+                changeMs = std::max(changeMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                changed = true;
+            }
+            for (int32_t i = 0; i < n; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                inL[static_cast<size_t>(i)] = 0.25f * static_cast<float>(static_cast<double>(seed >> 8) / 8388608.0 - 1.0);
+            }
+            std::copy(inL.begin(), inL.end(), inR.begin());
+            const Clock::time_point start = Clock::now();
+            product->Process(&record, inputs, outputs, n);
+            const Clock::time_point middle = Clock::now();
+            benchmark::DoNotOptimize(ControlWorkload(control));
+            const Clock::time_point end = Clock::now();
+            benchmark::DoNotOptimize(outL.data());
+            const double share = std::chrono::duration<double>(middle - start).count() / period;
+            shares.values.push_back(share);
+            controls.values.push_back(std::chrono::duration<double>(end - middle).count() * 1e6);
+            if (changed) afterChange.values.push_back(share * period * 1e3);
+            const bool frame = (played + n) / 2048 > played / 2048;
+            played += n;
+            if (frame) (changed ? framesAfterChange : frames).values.push_back(share * period * 1e3);
+            changed = false;
+        }
+    }
+    product->AttachEditor(nullptr);
+    state.counters["mean"] = shares.Mean();
+    state.counters["p99"] = shares.Quantile(0.99);
+    state.counters["p99.9"] = shares.Quantile(0.999);
+    state.counters["max"] = shares.Max();
+    state.counters["over25"] = shares.Over(0.25);
+    state.counters["over50"] = shares.Over(0.5);
+    state.counters["over100"] = shares.Over(1.0);
+    state.counters["callbacks"] = static_cast<double>(shares.values.size());
+    state.counters["first_ms"] = shares.values.empty() ? 0.0 : shares.values.front() * period * 1e3;
+    state.counters["max_at"] = shares.values.empty()
+                                   ? 0.0
+                                   : static_cast<double>(std::max_element(shares.values.begin(), shares.values.end()) -
+                                                         shares.values.begin());
+    state.counters["after_change_max_ms"] = afterChange.Max();
+    state.counters["change_ms"] = changeMs;
+    state.counters["change_lock_ms"] = changeHoldMs;
+    state.counters["frame_p99_ms"] = frames.Quantile(0.99);
+    state.counters["frame_max_ms"] = frames.Max();
+    state.counters["frame_after_change_max_ms"] = framesAfterChange.Max();
+    state.counters["control_mean_us"] = controls.Mean();
+    state.counters["control_max_us"] = controls.Max();
+}
+
+void Cases(benchmark::internal::Benchmark* b) {
+    for (int64_t full : {1, 0})
+        for (int64_t heavy : {0, 1})
+            for (int64_t mode : {0, 1, 2})
+                for (int64_t block : {32, 64, 128, 256, 1024})
+                    for (int64_t rate : {44100, 48000})
+                        for (int64_t factor : {1, 2}) b->Args({full, mode, block, rate, factor, heavy});
+}
+BENCHMARK(BM_RealtimeCallback)
+    ->Apply(Cases)
+    ->ArgNames({"full", "mode", "block", "rate", "os", "heavy"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

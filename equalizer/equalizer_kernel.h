@@ -1,0 +1,144 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "audio/biquad_section.h"
+
+class NuEqualizerKernelWorker;
+
+// Mode 2's per-bin gain kernel and its evaluation. A band change hands the
+// kernel a copy of list 1 (Request); a worker thread of the kernel, once
+// started, evaluates it into a spare buffer and publishes it. The audio
+// thread puts the newest finished kernel into play with one exchange and
+// keeps the old one while none is finished; it evaluates a kernel itself
+// only when a change would otherwise be heard more than one hop late, or
+// when no worker runs. Nothing here waits for the worker.
+//
+// Request, Decide, MakeCurrent and the playing kernel belong to the
+// equalizer's lock; the worker touches only its own buffers.
+class NuEqualizerKernel {
+public:
+    static constexpr int32_t kSize = 32768;
+    static constexpr int32_t kBinCount = kSize / 2;
+
+    // What a kernel is made from: the sections of list 1 by group.
+    struct Source {
+        int32_t sectionCount = 0;
+        const NuBiquadSection* sections = nullptr;
+        const int32_t* groupStart = nullptr;
+        const int32_t* groupCount = nullptr;
+        float depth = 1.0f;
+        double sampleRate = 0.0;
+        int32_t fftSize = kSize;
+    };
+
+    NuEqualizerKernel(int32_t sectionCapacity, int32_t groupCount, int32_t maxGroupSections);
+    ~NuEqualizerKernel();
+    NuEqualizerKernel(const NuEqualizerKernel&) = delete;
+    NuEqualizerKernel& operator=(const NuEqualizerKernel&) = delete;
+
+    // A new kernel is wanted: copies the source for the worker. Allocates
+    // nothing.
+    void Request(const Source& source);
+    // Lets the worker look for a request (called with the lock released).
+    void WakeWorker();
+    // The kernel in play is the newest wanted one (for a kernel written in
+    // place through GetPlaying).
+    void MarkCurrent() noexcept { playingGeneration_ = requested_; }
+    // At the first frame of a block: puts the newest finished kernel into
+    // play. When the newest wanted one is not finished it is left to the
+    // worker for this frame if mayDefer is set, no earlier frame was left
+    // so and a worker runs; otherwise it is evaluated now.
+    const float* Decide(bool mayDefer);
+    // The newest wanted kernel, evaluated now when it is not in play yet.
+    const float* MakeCurrent();
+    float* GetPlaying() noexcept { return kernels_[playing_].get(); }
+    bool IsStale() const noexcept { return playingGeneration_ != requested_; }
+    // The unit-circle table of the evaluation on the locked side, made at
+    // set-up so that no frame has to.
+    void PrepareTable(double sampleRate);
+
+    // Kernels put into play so far, and frames that kept the old kernel
+    // because the worker had not finished the new one.
+    int64_t GetEvaluationCount() const noexcept { return evaluations_; }
+    int64_t GetDeferralCount() const noexcept { return deferrals_; }
+
+    // The worker thread: started at processing set-up (never on the audio
+    // thread); throws what the thread start throws.
+    void StartWorker();
+    void StopWorker();
+    bool HasWorker() const noexcept;
+    // Test seam: a held worker evaluates nothing until released.
+    void HoldWorker(bool held);
+    // For tests and benchmarks, never the audio thread: returns once the
+    // worker has finished every kernel requested so far (at once when no
+    // worker runs or it is held).
+    void WaitForWorker() const;
+
+private:
+    friend class NuEqualizerKernelWorker;
+
+    struct Snapshot {
+        int64_t generation = 0;
+        int32_t sectionCount = 0;
+        float depth = 1.0f;
+        double sampleRate = 0.0;
+        int32_t fftSize = kSize;
+        std::unique_ptr<NuBiquadSection[]> sections;
+        std::unique_ptr<int32_t[]> groupStart;
+        std::unique_ptr<int32_t[]> groupCount;
+    };
+    struct GroupCache;
+    // The buffers one evaluating thread owns.
+    struct Context {
+        std::unique_ptr<double[]> z1re, z1im, z2re, z2im;
+        double tableRate = 0.0;
+        std::unique_ptr<double[]> partials;
+        std::unique_ptr<GroupCache[]> caches;
+    };
+
+    void MakeSnapshot(Snapshot& s) const;
+    void MakeContext(Context& c) const;
+    void CopyInto(Snapshot& s, const Source& source, int64_t generation) const;
+    void EnsureTable(Context& c, double rate) const;
+    void Evaluate(const Snapshot& s, Context& c, float* kernel) const;
+    // Puts a finished kernel newer than the one in play into play.
+    void TakeFinished();
+    // Worker side.
+    void WorkerPass();
+
+    const int32_t sectionCapacity_;
+    const int32_t groupCount_;
+    const int32_t maxGroupSections_;
+
+    // Locked side.
+    Snapshot latest_;
+    Context locked_;
+    int64_t requested_ = 0;
+    int64_t playingGeneration_ = 0;
+    int64_t deferredGeneration_ = 0;
+    int32_t playing_ = 0;
+    int64_t evaluations_ = 0;
+    int64_t deferrals_ = 0;
+    int32_t requestWrite_ = 0;
+
+    // Shared: a three-slot exchange each way. The middle word holds a slot
+    // index, a fresh flag and (for kernels) the kernel's generation.
+    Snapshot requests_[3];
+    std::atomic<int32_t> requestMiddle_{1};
+    std::unique_ptr<float[]> kernels_[3];
+    std::atomic<uint64_t> kernelMiddle_{1};
+    std::atomic<int64_t> wanted_{0};
+    std::atomic<int64_t> finished_{0};
+    std::atomic<bool> held_{false};
+    std::atomic<bool> busy_{false};
+
+    // Worker side.
+    Context worker_;
+    int32_t requestRead_ = 2;
+    int32_t kernelWrite_ = 2;
+
+    std::unique_ptr<NuEqualizerKernelWorker> thread_;
+};

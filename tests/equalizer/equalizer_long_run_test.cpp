@@ -1,0 +1,467 @@
+// A long run of every linear-phase mode against a frozen copy of the
+// per-channel algorithm as it was before its work was rescheduled: calls of
+// 1, 37, 64 and 4096 samples, resets, bands switched off and on and band
+// changes must give the same output bit for bit.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "audio/array_queue.h"
+#include "audio/biquad_cascade.h"
+#include "audio/fft_processor.h"
+#include "audio/overlap_add.h"
+#include "audio/vector_kernels.h"
+#include "primitives/iir/iir_state.h"
+#include "tests/equalizer/processor_support.h"
+
+namespace {
+
+constexpr int kLatency = 32768;
+constexpr int kBlock = 16384;
+
+// The three modes of one channel, the way they ran before: the kernel is
+// taken (from a twin processor without a worker) when the first frame after
+// a change needs it, or `lateFrames` frames later; mode 1 runs its forward
+// pass over each block as soon as it is gathered.
+template <typename E>
+class FrozenChannel {
+public:
+    FrozenChannel(E& eq, E& kernelSource)
+        : eq_(eq), kernelSource_(kernelSource), fft_(new Fft(*this)), overlap_(new Overlap(eq)) {
+        NuBiquadSection identity;
+        identity.b0 = 1.0;
+        for (auto& s : states_) {
+            s.RefreshSectionState(identity);
+            s.doubleSeen = -1;
+        }
+        fft_->SetBlockSize(kLatency);
+        fft_->Prepare();
+        overlap_->padFront = false;
+        overlap_->padBack = true;
+        overlap_->addFront = true;
+        overlap_->addBack = true;
+        overlap_->SetFront(kBlock);
+        overlap_->SetBack(0);
+        Restart();
+    }
+    ~FrozenChannel() { NuFreeEqualizerBandStates(states_, E::kSectionCapacity); }
+
+    // What a reset with a mode change does to the queues and memories.
+    void Restart() {
+        input_.Clear();
+        wet_.Clear();
+        dry_.Clear();
+        if (eq_.mode == 0) input_.PushZeros(kLatency);
+        if (eq_.mode == 1) {
+            input_.PushZeros(kBlock);
+            dry_.PushZeros(kLatency);
+            for (NuSampleArray* a : {&overlap_->GetTail(), &overlap_->GetHistory(), &overlap_->GetWork()})
+                if (a->GetSize() > 0) std::memset(a->GetData(), 0, sizeof(float) * a->GetSize());
+        }
+        if (eq_.mode == 2) fft_->Prepare();
+        for (auto& s : states_) {
+            s.doubleSeen = -1;
+            NuIIRStateDouble* iir = s.doubleState;
+            if (iir != nullptr && iir->DelayLine != nullptr && iir->SectionCount > 0)
+                std::memset(iir->DelayLine, 0, sizeof(double) * 2 * iir->SectionCount);
+        }
+    }
+    void BandsChanged(int lateFrames = 0) {
+        kernelStale_ = true;
+        lateFrames_ = lateFrames;
+    }
+
+    void Process(const float* in, float* out, int n) {
+        for (int done = 0; done < n;) {
+            const int m = std::min(n - done, kNuEqualizerMaxPiece);
+            Piece(in + done, out + done, m);
+            done += m;
+        }
+    }
+
+private:
+    struct Fft : NuAudioFFTProcessor {
+        explicit Fft(FrozenChannel& o) : owner(o) { SetOverlapFactor(16); }
+        void ProcessSpectrum(int32_t n, float* frame) override { owner.ApplyKernel(n, frame); }
+        FrozenChannel& owner;
+    };
+    struct Overlap : NuAudioOverlapAdd {
+        explicit Overlap(E& e) : eq(e) {}
+        void ProcessBlock(float* samples, int32_t length) override { eq.ProcessFrame(samples, length); }
+        E& eq;
+    };
+
+    void ApplyKernel(int n, float* spectrum) {
+        if (!eq_.bandsActive) return;
+        if (kernelStale_ && lateFrames_ > 0) {
+            --lateFrames_;
+        } else if (kernelStale_) {
+            const float* k = kernelSource_.GetKernel();
+            kernel_.assign(k, k + kLatency);
+            kernelStale_ = false;
+        }
+        for (int i = 0; i < std::min(n, kLatency); ++i) spectrum[i] = spectrum[i] * kernel_[i];
+    }
+
+    void Piece(const float* in, float* out, int n) {
+        const auto capacity = E::kSectionCapacity;
+        switch (eq_.mode) {
+        case 0:
+            input_.Push(in, n);
+            input_.Pop(out, n);
+            if (eq_.bandsActive)
+                NuBiquadProcessSections(eq_.sections, std::min(eq_.sectionCount, capacity), states_, out, out, n);
+            break;
+        case 1: {
+            input_.Push(in, n);
+            while (input_.GetCount() >= kBlock) {
+                input_.Pop(block_.data(), kBlock);
+                overlap_->Process(block_.data(), block_.data(), kBlock);
+                if (eq_.bandsActive)
+                    NuBiquadProcessSections(eq_.sections2, std::min(eq_.sectionCount2, capacity), states_,
+                                            block_.data(), block_.data(), kBlock);
+                wet_.Push(block_.data(), kBlock);
+            }
+            const float d = eq_.depth;
+            std::vector<float> wet(n);
+            if (d < 1.0f) {
+                dry_.Push(in, n);
+                dry_.Pop(out, n);
+                wet_.Pop(wet.data(), n);
+                NuKernelMix2(out, out, 1.0f - d, wet.data(), d, n);
+            } else {
+                wet_.Pop(out, n);
+                dry_.Push(in, n);
+                dry_.Pop(wet.data(), std::min(n, dry_.GetCount()));
+            }
+            break;
+        }
+        case 2:
+            fft_->Process(out, in, n);
+            break;
+        default:
+            break;
+        }
+    }
+
+    E& eq_;
+    E& kernelSource_;
+    int lateFrames_ = 0;
+    NuBiquadSectionState states_[E::kSectionCapacity];
+    std::unique_ptr<Fft> fft_;
+    std::unique_ptr<Overlap> overlap_;
+    NuArrayQueue<float> input_, wet_, dry_;
+    std::vector<float> block_ = std::vector<float>(kBlock);
+    std::vector<float> kernel_ = std::vector<float>(kLatency, 1.0f);
+    bool kernelStale_ = true;
+};
+
+struct Setting {
+    int mode;
+    int oversampling;
+    float depth;
+};
+
+template <typename E>
+void SetBands(E& eq, int variant) {
+    for (int i = 0; i < E::kBandCount; ++i)
+        SetBand(eq.bands[i], i % 3, 70.0 * (i + 1) * (1 + variant % 3), (i % 2 ? 4.0 : -4.0) + variant, 0.8 + 0.1 * i,
+                10);
+    eq.bands[1].harmonicsDepth = 0.6;
+    eq.bands[2].type = 3;
+    eq.bands[2].order = 3 + variant % 4;
+}
+
+// Events at fixed stream positions, so every call pattern meets them at
+// the same sample.
+enum Event { kNone, kBandChange, kBandsOff, kBandsOn, kReset, kDepth };
+
+Event EventAt(int position) {
+    switch (position) {
+    case 9000: return kBandChange;
+    case 20480: return kBandChange;  // on a hop of mode 2
+    case 41000: return kBandsOff;
+    case 47000: return kBandsOn;
+    case 52001: return kBandChange;
+    case 61440: return kDepth;
+    case 70000: return kReset;
+    case 81920: return kBandChange;  // on a block of mode 1
+    case 90000: return kBandChange;
+    default: return kNone;
+    }
+}
+constexpr int kEvents[] = {9000, 20480, 41000, 47000, 52001, 61440, 70000, 81920, 90000};
+constexpr int kLength = 120000;
+
+// Both processors take every change; the twin has no worker and only
+// serves the frozen channels' kernels.
+template <typename E>
+struct Pair {
+    Pair(const Setting& setting, bool worker) {
+        const double rate = 48000.0 * setting.oversampling;
+        for (auto* p : {&eq, &twin}) {
+            *p = MakeEqualizer<E>(rate, setting.mode, setting.depth, false);
+            (*p)->oversamplingFactor = setting.oversampling;
+        }
+        if (worker) eq->StartKernelWorker();
+        Bands(0);
+        for (auto* p : {&eq, &twin}) SetMode(**p, setting.mode);
+        eq->WaitForKernel();
+        for (auto& f : frozen) f = std::make_unique<FrozenChannel<E>>(*eq, *twin);
+    }
+    void Bands(int variant) {
+        for (auto* p : {&eq, &twin}) SetBands(**p, variant);
+    }
+    void Prepare(bool wait = true) {
+        for (auto* p : {&eq, &twin}) (*p)->PrepareFilters();
+        if (wait) eq->WaitForKernel();
+    }
+    void Process(int channel, const float* x, float* y, float* z, int n) {
+        eq->ProcessChannel(channel, x, y, n);
+        frozen[channel]->Process(x, z, n);
+    }
+    std::unique_ptr<E> eq, twin;
+    std::unique_ptr<FrozenChannel<E>> frozen[2];
+};
+
+template <typename E>
+void RunAgainstFrozen(const Setting& setting, int callSize, bool worker) {
+    Pair<E> pair(setting, worker);
+    E* eq = pair.eq.get();
+    auto& frozen = pair.frozen;
+
+    const std::vector<float> x[2] = {Noise(kLength, 31), Noise(kLength, 32)};
+    std::vector<float> y[2], z[2];
+    for (int c = 0; c < 2; ++c) {
+        y[c].assign(kLength, 0.0f);
+        z[c].assign(kLength, 0.0f);
+    }
+    int variant = 0;
+    for (int pos = 0; pos < kLength;) {
+        switch (EventAt(pos)) {
+        case kBandChange:
+            pair.Bands(++variant);
+            pair.Prepare();
+            for (auto& f : frozen) f->BandsChanged();
+            break;
+        case kBandsOff:
+            eq->bandsActive = 0;
+            break;
+        case kBandsOn:
+            eq->bandsActive = 1;
+            break;
+        case kDepth:
+            eq->depth = pair.twin->depth = setting.depth * 0.5f;
+            pair.Prepare();
+            for (auto& f : frozen) f->BandsChanged();
+            break;
+        case kReset:
+            eq->modeChanged = 1;
+            pair.Prepare();
+            for (int c = 0; c < 2; ++c) {
+                eq->Reset(eq->GetChannelState(c));
+                frozen[c]->Restart();
+                frozen[c]->BandsChanged();
+            }
+            eq->modeChanged = 0;
+            break;
+        case kNone:
+            break;
+        }
+        int next = kLength;
+        for (int e : kEvents)
+            if (e > pos) {
+                next = std::min(next, e);
+                break;
+            }
+        const int n = std::min(callSize, next - pos);
+        for (int c = 0; c < 2; ++c) pair.Process(c, x[c].data() + pos, y[c].data() + pos, z[c].data() + pos, n);
+        pos += n;
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < kLength; ++t)
+            ASSERT_EQ(std::memcmp(&y[c][t], &z[c][t], sizeof(float)), 0)
+                << "mode " << setting.mode << " x" << setting.oversampling << " calls of " << callSize
+                << (worker ? " with the worker" : "")
+                << " channel " << c << " sample " << t << ": " << y[c][t] << " vs " << z[c][t];
+}
+
+// One band change at a fixed position with the worker held, in calls of
+// callSize; the output must be the frozen one with the kernel taken
+// lateFrames frames late. Returns the frames that kept the old kernel.
+template <typename E>
+int64_t RunHeld(int callSize, int lateFrames) {
+    const Setting setting{2, 1, 1.0f};
+    Pair<E> pair(setting, true);
+    constexpr int length = 90000, change = 45100;
+    const std::vector<float> x = Noise(length, 41);
+    std::vector<float> y[2], z[2];
+    for (int c = 0; c < 2; ++c) {
+        y[c].assign(length, 0.0f);
+        z[c].assign(length, 0.0f);
+    }
+    const int64_t before = pair.eq->GetKernelDeferralCount();
+    for (int pos = 0; pos < length;) {
+        if (pos == change) {
+            pair.eq->HoldKernelWorker(true);
+            pair.Bands(2);
+            pair.Prepare(false);
+            for (auto& f : pair.frozen) f->BandsChanged(lateFrames);
+        }
+        const int n = std::min(callSize, (pos < change ? change : length) - pos);
+        for (int c = 0; c < 2; ++c) pair.Process(c, x.data() + pos, y[c].data() + pos, z[c].data() + pos, n);
+        pos += n;
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < length; ++t)
+            if (std::memcmp(&y[c][t], &z[c][t], sizeof(float)) != 0) {
+                ADD_FAILURE() << "calls of " << callSize << " channel " << c << " sample " << t;
+                return -1;
+            }
+    pair.eq->HoldKernelWorker(false);
+    return pair.eq->GetKernelDeferralCount() - before;
+}
+
+template <typename E>
+class LongRunTest : public ::testing::Test {};
+using Editions = ::testing::Types<NuEqualizerFullLinear, NuEqualizerReducedLinear>;
+TYPED_TEST_SUITE(LongRunTest, Editions);
+
+TYPED_TEST(LongRunTest, EveryModeAndCallSizeGivesTheFrozenOutput) {
+    const Setting settings[] = {{0, 1, 1.0f}, {1, 1, 1.0f}, {1, 1, 0.7f}, {2, 1, 0.8f}, {1, 2, 1.0f}, {2, 2, 1.0f}};
+    // The reduced edition differs only in its band count: two call sizes do.
+    const bool full = std::is_same<TypeParam, NuEqualizerFullLinear>::value;
+    const std::vector<int> sizes = full ? std::vector<int>{1, 37, 64, 4096} : std::vector<int>{37, 4096};
+    for (const Setting& s : settings)
+        for (int callSize : sizes) RunAgainstFrozen<TypeParam>(s, callSize, false);
+}
+
+// The tests that run the kernel worker (the thread sanitizer runs these).
+using WorkerEqualizer = NuEqualizerFullLinear;
+
+TEST(KernelWorkerTest, AFinishedKernelPlaysWhereItDidBefore) {
+    for (const Setting& s : {Setting{2, 1, 0.8f}, Setting{2, 2, 1.0f}})
+        for (int callSize : {37, 64, 4096}) RunAgainstFrozen<WorkerEqualizer>(s, callSize, true);
+}
+
+TEST(KernelWorkerTest, AKernelTheWorkerHasNotFinishedIsHeardOneHopLateAtMost) {
+    // Calls of up to one hop keep the old kernel for one frame, then the
+    // audio thread evaluates the new one itself.
+    for (int callSize : {64, 2048}) EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize, 1), 1) << callSize;
+    // A call that holds two frames would hear it two hops late: no waiting.
+    EXPECT_EQ(RunHeld<WorkerEqualizer>(4096, 0), 0);
+}
+
+TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
+    using E = WorkerEqualizer;
+    const Setting setting{2, 1, 1.0f};
+    Pair<E> pair(setting, true);
+    constexpr int storm = 61440, length = storm + 2 * kLatency + 4096;
+    const std::vector<float> x = Noise(length, 43);
+    std::vector<float> y(length), z(length), u(length);
+    int variant = 0;
+    for (int pos = 0; pos < length; pos += 64) {
+        if (pos < storm) {
+            pair.Bands(++variant);
+            pair.Prepare(false);
+            for (auto& f : pair.frozen) f->BandsChanged();
+        }
+        pair.Process(0, x.data() + pos, y.data() + pos, z.data() + pos, 64);
+        pair.Process(1, x.data() + pos, u.data() + pos, u.data() + pos, 64);
+        for (int t = pos; t < pos + 64; ++t) ASSERT_TRUE(std::isfinite(y[t])) << t;
+    }
+    // Sixteen frames after the last change every frame played its kernel.
+    for (int t = storm + kLatency + kLatency; t < length; ++t)
+        ASSERT_EQ(std::memcmp(&y[t], &z[t], sizeof(float)), 0) << t;
+}
+
+// Nothing is left for a callback to load: after set-up, a reset and a band
+// change every section's state holds its taps already.
+template <typename E>
+bool EveryStateHoldsItsTaps(E& eq, const NuBiquadSection* list, int32_t count) {
+    for (int c = 0; c < eq.GetInitializedChannelCount(); ++c)
+        for (int32_t i = 0; i < count; ++i)
+            if (eq.GetChannelState(c).states[i].doubleSeen != static_cast<int32_t>(list[i].designCount)) return false;
+    return true;
+}
+
+TYPED_TEST(LongRunTest, NoCallbackLoadsTaps) {
+    using E = TypeParam;
+    for (int mode : {0, 1}) {
+        auto eq = MakeEqualizer<E>(48000.0, mode, 1.0f, false);
+        SetBands(*eq, 0);
+        SetMode(*eq, mode);
+        const auto list = [&] { return mode == 0 ? eq->sections : eq->sections2; };
+        const auto count = [&] { return mode == 0 ? eq->sectionCount : eq->sectionCount2; };
+        EXPECT_TRUE(EveryStateHoldsItsTaps(*eq, list(), count())) << mode;
+        eq->InitChannels(2);
+        EXPECT_TRUE(EveryStateHoldsItsTaps(*eq, list(), count())) << mode;
+        SetBands(*eq, 3);
+        eq->PrepareFilters();
+        EXPECT_GT(count(), 0);
+        EXPECT_TRUE(EveryStateHoldsItsTaps(*eq, list(), count())) << mode;
+    }
+}
+
+// The minimum-phase editions against their frozen form: the sections run
+// over each call as they are.
+template <typename E>
+class MinimumLongRunTest : public ::testing::Test {};
+using MinimumEditions = ::testing::Types<NuEqualizerFullMinimum, NuEqualizerReducedMinimum>;
+TYPED_TEST_SUITE(MinimumLongRunTest, MinimumEditions);
+
+TYPED_TEST(MinimumLongRunTest, EveryCallSizeGivesTheFrozenOutput) {
+    using E = TypeParam;
+    for (int callSize : {1, 37, 64, 4096}) {
+        auto eq = std::make_unique<E>();
+        eq->lockPointer = &eq->lock;
+        eq->sampleRate = 48000.0;
+        SetBands(*eq, 0);
+        eq->PrepareFilters();
+        eq->InitChannels(1);
+        EXPECT_TRUE(EveryStateHoldsItsTaps(*eq, eq->sections, eq->sectionCount));
+        NuBiquadSectionState frozen[E::kSectionCapacity];
+        NuBiquadSection identity;
+        identity.b0 = 1.0;
+        for (auto& s : frozen) {
+            s.RefreshSectionState(identity);
+            s.doubleSeen = -1;
+        }
+        constexpr int length = 60000;
+        const std::vector<float> x = Noise(length, 51);
+        std::vector<float> y(length), z(length);
+        int variant = 0;
+        for (int pos = 0; pos < length;) {
+            if (pos == 20000 || pos == 41000) {
+                SetBands(*eq, ++variant);
+                eq->PrepareFilters();
+            }
+            if (pos == 30000) eq->bandsActive = 0;
+            if (pos == 35000) eq->bandsActive = 1;
+            int next = length;
+            for (int e : {20000, 30000, 35000, 41000})
+                if (e > pos) {
+                    next = e;
+                    break;
+                }
+            const int n = std::min(callSize, next - pos);
+            eq->ProcessChannel(0, x.data() + pos, y.data() + pos, n);
+            const int32_t count = std::min(eq->sectionCount, E::kSectionCapacity);
+            if (eq->bandsActive && count > 0)
+                NuBiquadProcessSections(eq->sections, count, frozen, x.data() + pos, z.data() + pos, n);
+            else
+                std::memcpy(z.data() + pos, x.data() + pos, sizeof(float) * n);
+            pos += n;
+        }
+        NuFreeEqualizerBandStates(frozen, E::kSectionCapacity);
+        for (int t = 0; t < length; ++t)
+            ASSERT_EQ(std::memcmp(&y[t], &z[t], sizeof(float)), 0) << "calls of " << callSize << " sample " << t;
+    }
+}
+
+}  // namespace
