@@ -171,8 +171,10 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
             NuMultiParameter* copied[kMultiParameterCount] = {};
             if (fullEdition_)
                 for (int32_t i = 0; i < kMultiParameterCount; ++i)
-                    if (multiParameters_[i] != nullptr)
+                    if (multiParameters_[i] != nullptr) {
                         copies[i] = std::make_unique<NuMultiParameter>(*this, i);
+                        copies[i]->MarkUnshared();
+                    }
             {
                 NuScopedLock a(processingLock_, kNuWaitForever);
                 NuParameterStorage::TakeValueSnapshot(*product_, values);
