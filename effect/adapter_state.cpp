@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <memory>
 
 #include "core/exception.h"
 #include "core/locale.h"
@@ -164,14 +165,31 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
             // names of the table ("parameter" + key) are its own, so
             // writing them later gives the same element.
             NuParameterStorage::ValueSnapshot values;
+            // The multiparameters likewise: copied under the lock, written
+            // after into their element, which keeps its place.
+            std::unique_ptr<NuMultiParameter> copies[kMultiParameterCount];
+            NuMultiParameter* copied[kMultiParameterCount] = {};
+            if (fullEdition_)
+                for (int32_t i = 0; i < kMultiParameterCount; ++i)
+                    if (multiParameters_[i] != nullptr) {
+                        copies[i] = std::make_unique<NuMultiParameter>(*this, i);
+                        copies[i]->MarkUnshared();
+                    }
             {
                 NuScopedLock a(processingLock_, kNuWaitForever);
                 NuParameterStorage::TakeValueSnapshot(*product_, values);
+                for (int32_t i = 0; i < kMultiParameterCount; ++i)
+                    if (copies[i]) {
+                        copies[i]->AssignFrom(*multiParameters_[i]);
+                        copied[i] = copies[i].get();
+                    }
                 NuStoreContext own(true, context.item);
                 product_->Store(own);
-                StoreStandardSettings(context);
+                StoreStandardSettings(context, fullEdition_ ? copied : nullptr);
             }
             NuParameterStorage::SaveValueSnapshot(values, *context.item);
+            if (fullEdition_)
+                NuMultiParameter::StoreList(context, copied, kMultiParameterCount);
             return true;
         }
         NuScopedLock a(processingLock_, kNuWaitForever);
@@ -191,11 +209,16 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
     return completed;
 }
 
-void NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(NuStoreContext& context) {
+void NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(NuStoreContext& context,
+                                                                    NuMultiParameter* const* deferred) {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings", [&]() {
         controllers_.StoreControllers(context);
         if (fullEdition_) {
-            NuMultiParameter::StoreList(context, multiParameters_, kMultiParameterCount);
+            if (deferred == nullptr)
+                NuMultiParameter::StoreList(context, multiParameters_, kMultiParameterCount);
+            else if (context.item != nullptr)
+                // Only the element, at its place; the caller fills it.
+                context.item->GetChild(NuString("MultiParameters"));
             if (!context.IsSaving())
                 UpdateMultiParameterNames();
             StoreActivePresets(context);

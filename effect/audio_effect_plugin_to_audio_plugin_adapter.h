@@ -95,7 +95,9 @@ public:
     // when the whole settings level completed. Failures end here silently.
     virtual bool StoreSettings(NuStoreContext& context);
     // Controllers, multiparameters, active presets, current preset index.
-    void StoreStandardSettings(NuStoreContext& context);
+    // With deferred (saving only), the multiparameters' element is only
+    // placed; the caller writes those copies into it later.
+    void StoreStandardSettings(NuStoreContext& context, NuMultiParameter* const* deferred = nullptr);
     virtual bool GetPresetName(NuXMLItem& element, NuContentData& content, NuControl* window);
     virtual bool SavePreset(NuXMLItem& element, int32_t presetCount, NuControl* owner, bool doNotAsk);
     virtual bool LoadPreset(NuXMLItem& element, NuControl* owner);

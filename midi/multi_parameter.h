@@ -45,6 +45,10 @@ public:
     // Settings and entries of another multiparameter (the first entry object
     // stays); index, host parameters and sample rate stay.
     void AssignFrom(const NuMultiParameter& other);
+    // A copy that no other thread can reach (a state save's snapshot): its
+    // entries are written without the process-wide lock, which the audio
+    // threads of every instance wait for.
+    void MarkUnshared() noexcept { unshared_ = true; }
 
     // --- Application.
     // Sets every enabled target from the value (or the ramp position).
@@ -188,6 +192,7 @@ private:
     std::atomic<int32_t> valueMode_{0};
     std::atomic<int32_t> mode_{0};
     std::atomic<bool> learning_{false};
+    bool unshared_ = false;
     // Guarded by the multiparameter lock.
     bool rampRunning_ = false;
     double rampPosition_ = 0.0;

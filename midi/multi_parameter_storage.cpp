@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "core/clipboard.h"
 #include "core/exception.h"
@@ -164,7 +165,9 @@ void NuMultiParameter::StoreEntry(NuMultiParameterEntry& entry, NuXMLItem& eleme
 }
 
 void NuMultiParameter::StoreEntries(NuXMLItem& element, bool saving, int32_t mode) {
-    NuMultiParameterLockGuard guard;
+    std::optional<NuMultiParameterLockGuard> guard;
+    if (!saving || !unshared_)
+        guard.emplace();
     if (saving) {
         for (std::unique_ptr<NuMultiParameterEntry>& entry : entries_)
             StoreEntry(*entry, *element.AddSubItem(NuString("Parameter")), true, mode);

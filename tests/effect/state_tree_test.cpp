@@ -244,3 +244,48 @@ TEST_F(StateTree, MissingSlotChildKeepsThatSlot) {
 }
 
 }  // namespace
+
+// The save writes copies of the multiparameters after the audio lock is let
+// go: the element must be the one the live multiparameters write, and it
+// must load back to the same document.
+TEST_F(StateTree, SavedMultiParametersAreWhatTheLiveOnesWrite) {
+    auto plugin = Make(true);
+    NuMultiParameter& banks = *plugin->GetMultiParameter(0);
+    banks.SetMode(kMultiParameterBanks);
+    banks.SetBankCount(8);
+    banks.SetValue(0.25);
+    while (banks.GetEntryCount() < 3)
+        banks.AddEntry();
+    for (int32_t k = 0; k < 3; ++k) {
+        NuMultiParameterEntry& entry = banks.GetEntry(k);
+        entry.enabled = true;
+        entry.value = 0.1 * (k + 1);
+        for (int32_t b = 0; b < 8; ++b)
+            entry.banks[b] = static_cast<float>((k * 8 + b) / 31.0);
+    }
+    NuMultiParameter& plain = *plugin->GetMultiParameter(2);
+    plain.GetEntry(0).enabled = true;
+    plain.GetEntry(0).maxValue = 0.75;
+    plain.SetValue(0.9);
+
+    NuXMLItem root(NuString("settings"));
+    NuStoreContext saving(true, &root);
+    plugin->Store(saving);
+    NuXMLItem* saved = root.FindSubItem(NuString("MultiParameters"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetSubItemCount(), 2);
+
+    NuXMLItem live(NuString("settings"));
+    NuMultiParameter* list[4] = {};
+    for (int32_t i = 0; i < 4; ++i)
+        list[i] = plugin->GetMultiParameter(i);
+    NuMultiParameter::StoreList(NuStoreContext(true, &live), list, 4);
+    NuXMLItem* expected = live.FindSubItem(NuString("MultiParameters"));
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(DocumentBytes(*saved), DocumentBytes(*expected));
+
+    const std::string text = DocumentBytes(root);
+    auto second = Make(true);
+    LoadState(*second, root);
+    EXPECT_EQ(SaveState(*second), text);
+}
