@@ -75,6 +75,21 @@ void NuControl::Invalidate() {
     window->InvalidateRect(NuRect{origin.x, origin.y, origin.x + GetWidth(), origin.y + GetHeight()});
 }
 
+void NuControl::InvalidateRect(const NuRect& rect) {
+    if (rect.right < rect.left || rect.bottom < rect.top)
+        return;
+    for (const NuControl* control = this; control != nullptr; control = control->parent_)
+        if (!control->visible_)
+            return;
+    NuWindow* window = GetWindow();
+    if (window == nullptr || !window->IsShown() || GetWidth() <= 0 || GetHeight() <= 0)
+        return;
+    const NuPoint origin = GetPositionInRoot();
+    ++invalidateCount_;
+    window->InvalidateRect(
+        NuRect{origin.x + rect.left, origin.y + rect.top, origin.x + rect.right + 1, origin.y + rect.bottom + 1});
+}
+
 void NuControl::Relayout() {
     NuWindow* window = GetWindow();
     if (window == nullptr || !window->IsShown())
@@ -141,7 +156,7 @@ void NuControl::RequestResize(int32_t width, int32_t height) {
 
 void NuControl::OnTimer() {}
 
-bool NuControl::OnKeyEvent(const NuWindowEvent& event) {
+bool NuControl::OnKeyEvent(const NuSystemEvent& event) {
     (void)event;
     return false;
 }

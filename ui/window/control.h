@@ -9,7 +9,7 @@
 #include "ui/window/geometry.h"
 
 class NuWindow;
-struct NuWindowEvent;
+struct NuSystemEvent;
 
 // The base of every control: a node of a control tree with its size, its
 // minimal sizes and the settings of the window it may become. A control
@@ -118,6 +118,9 @@ public:
     // Marks the control for repainting when it and its ancestors are
     // visible and its window is shown.
     void Invalidate();
+    // Marks a rectangle of the control (its own coordinates, inclusive) for
+    // repainting under the same conditions as Invalidate.
+    void InvalidateRect(const NuRect& rect);
     // A shown window: the whole window layout; a visible control of a shown
     // window: a repaint and the layout of its children; otherwise nothing.
     void Relayout();
@@ -141,7 +144,7 @@ public:
     // A tick of a timer started for this control (user-interface thread).
     virtual void OnTimer();
     // A key or character event routed to this control; true when taken.
-    virtual bool OnKeyEvent(const NuWindowEvent& event);
+    virtual bool OnKeyEvent(const NuSystemEvent& event);
     // The minimal size of this control from its own minimum and its
     // children's (called bottom-up by NuWindow::ComputeMinimalSizes).
     virtual void ComputeMinimalSize();
