@@ -87,8 +87,11 @@ NuWindowSystemHeadless::Record* NuWindowSystemHeadless::Find(const NuWindow& win
     if (window.GetNativeHandle() == nullptr)
         return nullptr;
     auto it = records_.find(&window);
-    if (it == records_.end())
-        it = records_.emplace(&window, Record{}).first;
+    if (it == records_.end()) {
+        Record record;
+        record.screen = NuRect{0, 0, window.GetWidth() - 1, window.GetHeight() - 1};
+        it = records_.emplace(&window, record).first;
+    }
     return &it->second;
 }
 
