@@ -177,3 +177,29 @@ void NuControl::ComputeMinimalSize() {
 }
 
 void NuControl::DestroyOwnedObjects() {}
+
+bool NuControl::ProcessEvent(const NuSystemEvent& event) {
+    (void)event;
+    return false;
+}
+
+void NuControl::OnCaptureLost() {}
+
+void NuControl::OnMouseLeave() {}
+
+bool NuControl::OnDropFiles(const NuArray<NuString>& names) {
+    (void)names;
+    return false;
+}
+
+NuControl* NuControl::FindChildAt(int32_t x, int32_t y) noexcept {
+    if (!visible_ || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
+        return nullptr;
+    // Later children lie over earlier ones.
+    for (int32_t i = children_.GetCount() - 1; i >= 0; --i) {
+        NuControl* child = children_[i];
+        if (NuControl* found = child->FindChildAt(x - child->x_, y - child->y_))
+            return found;
+    }
+    return this;
+}

@@ -4,6 +4,7 @@
 #include "ui/window/native_window.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <vector>
 
@@ -108,6 +109,32 @@ public:
     void Post(NuWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
         if (HWND hwnd = static_cast<HWND>(window.GetNativeHandle()))
             PostMessageW(hwnd, message, wParam, lParam);
+    }
+    void TakeDroppedFiles(uintptr_t drop, NuArray<NuString>& names) override {
+        HDROP handle = reinterpret_cast<HDROP>(drop);
+        const UINT count = DragQueryFileW(handle, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            wchar_t name[1025] = {};
+            if (DragQueryFileW(handle, i, name, 1025) == 0)
+                break;
+            NuString text;
+            for (int32_t j = 0; name[j] != 0 && j < 1024; ++j)
+                text += NuString(static_cast<char16_t>(name[j]));
+            names.Append(text);
+        }
+        DragFinish(handle);
+    }
+    NuString GetTextUnderMouse() override {
+        POINT point{};
+        NuString text;
+        if (!::GetCursorPos(&point))
+            return text;
+        HWND under = WindowFromPoint(point);
+        wchar_t buffer[257] = {};
+        if (under != nullptr && GetWindowTextW(under, buffer, 257) > 0)
+            for (int32_t j = 0; buffer[j] != 0; ++j)
+                text += NuString(static_cast<char16_t>(buffer[j]));
+        return text;
     }
 };
 

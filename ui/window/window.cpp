@@ -118,10 +118,19 @@ void NuWindow::LayoutWindow() {
         NuNativeWindow::Resize(nativeHandle_, control_.GetWidth(), control_.GetHeight());
 }
 
+bool NuWindow::DeliverDroppedFiles(const NuArray<NuString>& names) {
+    NuPoint mouse = control_.GetMousePosition();
+    for (NuControl* control = control_.FindChildAt(mouse.x, mouse.y); control != nullptr;
+         control = control->GetParent())
+        if (control->AcceptsFiles())
+            return control->OnDropFiles(names);
+    return false;
+}
+
 bool NuWindow::ProcessEvent(const NuSystemEvent& event) {
     if (event.kind != NuSystemEvent::kKeyDown && event.kind != NuSystemEvent::kKeyUp &&
         event.kind != NuSystemEvent::kCharacter)
-        return false;
+        return control_.ProcessEvent(event);
     for (NuControl* control = focus_ != nullptr ? focus_ : &control_; control != nullptr;
          control = control->GetParent())
         if (control->OnKeyEvent(event))

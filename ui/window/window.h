@@ -62,6 +62,10 @@ public:
     // when a control took it.
     bool ProcessEvent(const NuSystemEvent& event);
 
+    // Dropped files: to the first control that takes files, from the one
+    // under the mouse up; false when none takes them.
+    bool DeliverDroppedFiles(const NuArray<NuString>& names);
+
     // Attaches the window to a host window (null: detaches it). A shown
     // window is moved into the new parent. flags: none defined yet.
     void SetParentHandle(void* parent, int32_t flags);

@@ -7,6 +7,7 @@
 #include "ui/window/system_event.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
+#include "ui/window/windows.h"
 
 namespace {
 
@@ -22,7 +23,80 @@ constexpr uint32_t kKeyUp = 257;
 constexpr uint32_t kChar = 258;
 constexpr uint32_t kSysKeyDown = 260;
 constexpr uint32_t kSysKeyUp = 261;
+constexpr uint32_t kSetFocus = 7;
+constexpr uint32_t kKillFocus = 8;
+constexpr uint32_t kStyleChanging = 124;
+constexpr uint32_t kStyleChanged = 125;
+constexpr uint32_t kSysCommand = 274;
+constexpr uint32_t kMouseMove = 512;
+constexpr uint32_t kLeftDown = 513;
+constexpr uint32_t kLeftUp = 514;
+constexpr uint32_t kLeftDouble = 515;
+constexpr uint32_t kRightDown = 516;
+constexpr uint32_t kRightUp = 517;
+constexpr uint32_t kRightDouble = 518;
+constexpr uint32_t kMiddleDown = 519;
+constexpr uint32_t kMiddleUp = 520;
+constexpr uint32_t kMiddleDouble = 521;
+constexpr uint32_t kWheel = 522;
 constexpr uint32_t kSizing = 532;
+constexpr uint32_t kCaptureChanged = 533;
+constexpr uint32_t kDropFiles = 563;
+constexpr uint32_t kMouseLeave = 675;
+
+// Mouse-message key bits of wParam.
+constexpr uintptr_t kKeyLeft = 0x1;
+constexpr uintptr_t kKeyRight = 0x2;
+constexpr uintptr_t kKeyShift = 0x4;
+constexpr uintptr_t kKeyControl = 0x8;
+constexpr uintptr_t kKeyMiddle = 0x10;
+
+bool ContainsMixer(const NuString& text) {
+    static const char16_t kWord[] = u"mixer";
+    const int32_t length = text.GetLength();
+    for (int32_t i = 0; i + 5 <= length; ++i) {
+        int32_t j = 0;
+        for (; j < 5; ++j) {
+            char16_t c = text.GetChar(i + j);
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+            if (c != kWord[j])
+                break;
+        }
+        if (j == 5)
+            return true;
+    }
+    return false;
+}
+
+NuWindow* ListedWindowOf(NuWindowSystem& system, void* handle) noexcept {
+    NuWindows* owner = system.GetOwner();
+    if (owner == nullptr || handle == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < owner->GetWindowCount(); ++i)
+        if (owner->GetWindowAt(i)->GetNativeHandle() == handle)
+            return owner->GetWindowAt(i);
+    return nullptr;
+}
+
+bool ProcessFocus(NuWindow& window, bool gained, NuWindow* other) {
+    NuSystemEvent event;
+    event.kind = NuSystemEvent::Focus;
+    event.focusGained = gained ? 1 : 0;
+    event.otherWindow = other;
+    return window.ProcessEvent(event);
+}
+
+int32_t PressKindOf(uint32_t message) noexcept {
+    switch (message) {
+    case kLeftDouble:
+        return NuSystemEvent::LeftDown;
+    case kRightDouble:
+        return NuSystemEvent::RightDown;
+    default:
+        return NuSystemEvent::MiddleDown;
+    }
+}
 
 constexpr int32_t kUnlimited = 0x7FFFFFFF;
 
@@ -137,10 +211,84 @@ NuWindowMessageAnswer HandleMessage(NuWindowSystem& system, NuWindowMessagePlatf
             // The proposed rectangle: four 32-bit edges, as Windows gives it.
             auto* edges = reinterpret_cast<int32_t*>(lParam);
             NuControl& control = window.GetControl();
-            ClampExtent(edges[0], edges[2], control.GetMinimalWidth(), kUnlimited, true);
-            ClampExtent(edges[1], edges[3], control.GetMinimalHeight(), kUnlimited, true);
+            ClampExtent(edges[0], edges[2], control.GetMinimalWidth(), control.GetMaximalWidth(),
+                        control.IsResizableX());
+            ClampExtent(edges[1], edges[3], control.GetMinimalHeight(), control.GetMaximalHeight(),
+                        control.IsResizableY());
         }
         return answer;
+    case kStyleChanging:
+    case kStyleChanged:
+    case kSysCommand:
+        answer.useDefault = true;
+        return answer;
+    case kSetFocus:
+        system.Activate(window);
+        ProcessFocus(window, true, nullptr);
+        return answer;
+    case kKillFocus: {
+        NuWindow* other = ListedWindowOf(system, reinterpret_cast<void*>(wParam));
+        if (window.IsShownFlag() && window.IsShown() && ContainsMixer(platform.GetTextUnderMouse())) {
+            system.Activate(window);
+            return answer;
+        }
+        ProcessFocus(window, false, other);
+        return answer;
+    }
+    case kMouseMove:
+        answer.result = NuWndProcMouse(system, wParam, lParam, window, NuSystemEvent::MouseMove, 0, false, false);
+        return answer;
+    case kLeftDown:
+        answer.result = NuWndProcMouse(system, wParam, lParam, window, NuSystemEvent::LeftDown, 0, false, true);
+        return answer;
+    case kRightDown:
+        answer.result = NuWndProcMouse(system, wParam, lParam, window, NuSystemEvent::RightDown, 0, false, true);
+        return answer;
+    case kMiddleDown:
+        answer.result = NuWndProcMouse(system, wParam, lParam, window, NuSystemEvent::MiddleDown, 0, false, true);
+        return answer;
+    case kLeftUp:
+        answer.result = NuWndProcMouse(system, wParam, lParam, window, NuSystemEvent::LeftUp, 0, false, false);
+        return answer;
+    case kRightUp:
+        answer.result = NuWndProcMouse(system, wParam, lParam, window, NuSystemEvent::RightUp, 0, false, false);
+        return answer;
+    case kMiddleUp:
+        answer.result = NuWndProcMouse(system, wParam, lParam, window, NuSystemEvent::MiddleUp, 0, false, false);
+        return answer;
+    case kLeftDouble:
+    case kRightDouble:
+    case kMiddleDouble: {
+        const int32_t kind = message == kLeftDouble    ? NuSystemEvent::LeftDoubleClick
+                             : message == kRightDouble ? NuSystemEvent::RightDoubleClick
+                                                       : NuSystemEvent::MiddleDoubleClick;
+        answer.result = NuWndProcMouse(system, wParam, lParam, window, kind, 0, false, true);
+        if (answer.result == 0)
+            answer.result = NuWndProcMouse(system, wParam, lParam, window, PressKindOf(message), 0, true, true);
+        return answer;
+    }
+    case kWheel: {
+        const auto delta = static_cast<int16_t>(static_cast<uint16_t>((wParam >> 16) & 0xFFFF));
+        answer.result = NuWndProcMouse(system, wParam, lParam, window, NuSystemEvent::MouseWheel, delta, true, false);
+        return answer;
+    }
+    case kCaptureChanged:
+        window.GetControl().OnCaptureLost();
+        return answer;
+    case kMouseLeave:
+        if ((system.GetInputFlags() & NuWindowSystem::kMouseInput) != 0)
+            window.GetControl().OnMouseLeave();
+        return answer;
+    case kDropFiles: {
+        NuArray<NuString> names;
+        platform.TakeDroppedFiles(wParam, names);
+        if (window.DeliverDroppedFiles(names)) {
+            atOnce = true;
+            return answer;
+        }
+        answer.useDefault = true;
+        return answer;
+    }
     case kNuMessageRepaintControl:
         window.RunWholeRepaints();
         return answer;
@@ -157,6 +305,71 @@ NuWindowMessageAnswer HandleMessage(NuWindowSystem& system, NuWindowMessagePlatf
 }
 
 }  // namespace
+
+int32_t NuWndProcMouse(NuWindowSystem& system, uintptr_t wParam, intptr_t lParam, NuWindow& window, int32_t kind,
+                       int32_t value, bool fromCursor, bool press) {
+    try {
+        if ((system.GetInputFlags() & NuWindowSystem::kMouseInput) == 0)
+            return 0;
+        const auto packed = static_cast<uint32_t>(static_cast<uintptr_t>(lParam));
+        const int32_t x = static_cast<int16_t>(static_cast<uint16_t>(packed & 0xFFFF));
+        const int32_t y = static_cast<int16_t>(static_cast<uint16_t>(packed >> 16));
+        NuControl& root = window.GetControl();
+        // Outside every control only a press counts (it brings the window to
+        // the front); a control with an open pop-up keeps the activation.
+        if (!fromCursor) {
+            NuControl* under = root.FindChildAt(x, y);
+            if (under == nullptr && !press)
+                return 0;
+            if (press)
+                system.Activate(window);
+        } else if (press) {
+            system.Activate(window);
+        }
+        NuSystemEvent event;
+        event.kind = kind;
+        event.value = value;
+        if (fromCursor) {
+            NuPoint mouse;
+            system.GetCursorPos(window, mouse);
+            event.x = mouse.x;
+            event.y = mouse.y;
+            system.GetMouseKeyState(event.modifiers);
+        } else {
+            event.x = x;
+            event.y = y;
+            uint8_t state = 0;
+            system.GetMouseKeyState(state);
+            uint8_t modifiers = 0;
+            if (wParam & kKeyLeft)
+                modifiers |= NuSystemEvent::kLeftButton;
+            if (wParam & kKeyMiddle)
+                modifiers |= NuSystemEvent::kMiddleButton;
+            if (wParam & kKeyRight)
+                modifiers |= NuSystemEvent::kRightButton;
+            if (wParam & kKeyControl)
+                modifiers |= NuSystemEvent::kControl;
+            if (wParam & kKeyShift)
+                modifiers |= NuSystemEvent::kShift;
+            modifiers |= static_cast<uint8_t>(state & NuSystemEvent::kAlt);
+            event.modifiers = modifiers;
+        }
+        if (kind != NuSystemEvent::MouseMove) {
+            if (NuWindows* owner = system.GetOwner())
+                if (owner->TestMouseBlock(system.GetMilliseconds()))
+                    return 1;
+        }
+        return window.ProcessEvent(event) ? 1 : 0;
+    } catch (const NuException&) {
+        return 0;
+    } catch (...) {
+        try {
+            NuNoOperation(NuSystemExceptionReport("WndProcMouse"));
+        } catch (...) {
+        }
+        return 0;
+    }
+}
 
 NuWindowMessageAnswer NuHandleWindowMessage(NuWindowSystem& system, NuWindowMessagePlatform& platform,
                                             NuWindow& window, uint32_t message, uintptr_t wParam,

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "core/array.h"
+#include "core/string.h"
+
 class NuWindow;
 class NuWindowSystem;
 
@@ -27,10 +30,20 @@ public:
     virtual void ShowNative(NuWindow& window, bool show) = 0;
     // Posts a message to the window's native window.
     virtual void Post(NuWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+    // The dropped file names of a drop (wParam of WM_DROPFILES), at most
+    // 1024 units each, stopping at the first that cannot be read; the drop
+    // is released.
+    virtual void TakeDroppedFiles(uintptr_t drop, NuArray<NuString>& names) = 0;
+    // The text of the native window under the mouse (at most 256 units).
+    virtual NuString GetTextUnderMouse() = 0;
 
 protected:
     ~NuWindowMessagePlatform() = default;
 };
+
+// Builds and routes one mouse event; the result becomes the message's.
+int32_t NuWndProcMouse(NuWindowSystem& system, uintptr_t wParam, intptr_t lParam, NuWindow& window, int32_t kind,
+                       int32_t value, bool fromCursor, bool press);
 
 NuWindowMessageAnswer NuHandleWindowMessage(NuWindowSystem& system, NuWindowMessagePlatform& platform,
                                             NuWindow& window, uint32_t message, uintptr_t wParam,

@@ -45,6 +45,10 @@ int32_t NuWindowSystem::GetLoopCount() {
     return loopOwner_.loopCount;
 }
 
+uint32_t NuWindowSystem::GetMilliseconds() const noexcept {
+    return clockOverride_ >= 0 ? static_cast<uint32_t>(clockOverride_) : NuMillisecondClock();
+}
+
 NuWindowSystem* NuWindowSystem::GetInstalled() noexcept {
     NuWindows* windows = NuGetWindows();
     return windows != nullptr ? windows->GetWindowSystem() : nullptr;

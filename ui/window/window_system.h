@@ -122,6 +122,10 @@ public:
     NuMessageLoopOwner& GetLoopOwner() noexcept { return loopOwner_; }
     // The loop count, read under the counter lock.
     int32_t GetLoopCount();
+    // The millisecond clock of the mouse block: the system's, truncated to
+    // 32 bits, unless a test set its own.
+    uint32_t GetMilliseconds() const noexcept;
+    void SetClockForTest(int64_t now) noexcept { clockOverride_ = now; }
     // The window procedure's paint lock.
     NuLock& GetPaintLock() noexcept { return paintLock_; }
 
@@ -168,6 +172,7 @@ private:
     uint32_t inputFlags_ = 0;
     NuMessageLoopOwner loopOwner_;
     NuLock paintLock_;
+    int64_t clockOverride_ = -1;
 };
 
 // The window system made when NuWindows is given none: the Win32 form on

@@ -197,7 +197,7 @@ void NuWindowSystemHeadless::Hide(NuWindow& window) {
         return;
     NuNativeWindow::Show(window.GetNativeHandle(), false);
     if (NuWindows* owner = GetOwner())
-        owner->StartMouseBlock(NuMillisecondClock());
+        owner->StartMouseBlock(GetMilliseconds());
 }
 
 void NuWindowSystemHeadless::Activate(NuWindow& window) {
@@ -418,4 +418,28 @@ int32_t NuWindowSystemHeadless::GetPaintCount(const NuWindow& window) const {
 NuRect NuWindowSystemHeadless::GetUpdateRegion(const NuWindow& window) const {
     auto it = records_.find(&window);
     return it != records_.end() ? it->second.update : NuRect{0, 0, -1, -1};
+}
+
+void NuWindowSystemHeadless::TakeDroppedFiles(uintptr_t drop, NuArray<NuString>& names) {
+    (void)drop;
+    for (size_t i = 0; i < dropped_.size(); ++i) {
+        if (static_cast<int32_t>(i) == unreadable_)
+            break;
+        names.Append(dropped_[i].GetLength() > 1024 ? dropped_[i].SubString(0, 1024) : dropped_[i]);
+    }
+    dropped_.clear();
+}
+
+NuString NuWindowSystemHeadless::GetTextUnderMouse() {
+    return textUnderMouse_.GetLength() > 256 ? textUnderMouse_.SubString(0, 256) : textUnderMouse_;
+}
+
+NuWindowMessageAnswer NuWindowSystemHeadless::Deliver(NuWindow& window, uint32_t message, uintptr_t wParam,
+                                                      intptr_t lParam) {
+    return NuHandleWindowMessage(*this, *this, window, message, wParam, lParam);
+}
+
+void NuWindowSystemHeadless::Drain() {
+    std::lock_guard<std::mutex> hold(queueLock_);
+    queue_.clear();
 }

@@ -75,12 +75,19 @@ public:
     void PostQuit(int32_t exitCode) override;
     void Post(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     int32_t GetQueuedCount();
+    // Throws away every waiting message.
+    void Drain();
 
     // --- Window-procedure platform.
     bool Paint(NuWindow& window) override;
     void InvalidateAgain(NuWindow& window) override;
     void ShowNative(NuWindow& window, bool show) override;
     void Post(NuWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void TakeDroppedFiles(uintptr_t drop, NuArray<NuString>& names) override;
+    NuString GetTextUnderMouse() override;
+
+    // Delivers one message to a window now, as the dispatcher would.
+    NuWindowMessageAnswer Deliver(NuWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     // --- Test seams and recorders.
     void SetWorkArea(const NuRect& area) noexcept { workArea_ = area; }
@@ -88,6 +95,14 @@ public:
         mouse_ = screen;
         keyState_ = keyState;
     }
+    // The names a WM_DROPFILES delivers; a name that cannot be read ends
+    // the list there (given as an index).
+    void SetDroppedFiles(const std::vector<NuString>& names, int32_t unreadable = -1) {
+        dropped_ = names;
+        unreadable_ = unreadable;
+    }
+    // The text of the native window under the mouse.
+    void SetTextUnderMouse(const NuString& text) { textUnderMouse_ = text; }
     int32_t GetPaintCount(const NuWindow& window) const;
     // The accumulated update region of a window (empty: right < left).
     NuRect GetUpdateRegion(const NuWindow& window) const;
@@ -119,4 +134,7 @@ private:
     NuWindow* foreground_ = nullptr;
     NuWindow* capture_ = nullptr;
     int32_t dragFrames_ = 0;
+    std::vector<NuString> dropped_;
+    int32_t unreadable_ = -1;
+    NuString textUnderMouse_;
 };

@@ -245,7 +245,7 @@ void NuWindowSystemMSWindows::Hide(NuWindow& window) {
         ShowWindow(HandleOf(window), SW_HIDE);
     }
     if (NuWindows* owner = GetOwner())
-        owner->StartMouseBlock(static_cast<uint32_t>(GetTickCount()));
+        owner->StartMouseBlock(GetMilliseconds());
 }
 
 void NuWindowSystemMSWindows::Activate(NuWindow& window) {
