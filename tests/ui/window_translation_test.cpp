@@ -9,6 +9,7 @@
 #include "core/message_loop_counter.h"
 #include "ui/window/control.h"
 #include "ui/window/message_loops.h"
+#include "ui/window/native_window.h"
 #include "ui/window/system_event.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"
@@ -47,15 +48,17 @@ intptr_t Point(int32_t x, int32_t y) {
 
 class Translation : public ::testing::Test {
 protected:
-    Translation() {
+    Translation() : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
         NuSetWindows(&windows);
         NuWindow::Create(root, nullptr, NuString("test"), 0, 0, 0, 300, 200);
         root.SetMinClientSize(300, 200);
+        window().SetParentHandle(frame, 0);
         window().Open();
         system->SetClockForTest(5000);
     }
     ~Translation() override {
         window().Hide();
+        NuNativeWindow::DestroyFrame(frame);
         NuSetWindows(nullptr);
     }
     NuWindow& window() { return *root.GetOwnWindow(); }
@@ -63,6 +66,7 @@ protected:
         return system->Deliver(window(), message, wParam, lParam);
     }
 
+    void* frame;
     NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
     NuWindows windows{nullptr, nullptr, system};
     Root root;
@@ -224,6 +228,7 @@ TEST_F(Translation, FocusCaptureLeaveAndDrops) {
     // gives no window.
     Root otherRoot;
     NuWindow::Create(otherRoot, nullptr, NuString("other"), 0, 0, 0, 10, 10);
+    otherRoot.GetOwnWindow()->SetParentHandle(frame, 0);
     otherRoot.GetOwnWindow()->Open();
     root.events.clear();
     Send(8, reinterpret_cast<uintptr_t>(otherRoot.GetOwnWindow()->GetNativeHandle()), 0);

@@ -2,6 +2,7 @@
 
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
+#include "ui/window/window_system.h"
 
 NuControl::NuControl(NuControl* parent, const NuString& identifier) : parent_(parent), identifier_(identifier) {
     if (parent_ != nullptr)
@@ -132,7 +133,11 @@ NuPoint NuControl::GetMousePosition() {
     NuWindow* window = GetWindow();
     if (window == nullptr || !window->IsShown())
         return NuPoint{};
-    NuPoint point = NuNativeWindow::GetMousePosition(window->GetNativeHandle());
+    NuPoint point;
+    if (NuWindowSystem* system = NuWindowSystem::GetInstalled())
+        system->GetCursorPos(*window, point);
+    else
+        point = NuNativeWindow::GetMousePosition(window->GetNativeHandle());
     const NuPoint origin = GetPositionInRoot();
     point.x -= origin.x;
     point.y -= origin.y;

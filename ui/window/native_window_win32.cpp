@@ -18,6 +18,7 @@
 #include "ui/window/window_system_mswindows.h"
 
 void NuWin32RegisterWindowClass(const wchar_t* name, HINSTANCE instance);
+std::vector<char16_t> NuWin32ClassNameFor(const void* object);
 
 // The window list's side (window_system_win32.cpp).
 void NuWin32WindowCreated(HWND window);
@@ -203,11 +204,9 @@ const wchar_t* OwnClassName() {
     static wchar_t name[32] = {};
     static char anchor = 0;
     if (name[0] == 0) {
-        char narrow[32];
-        std::snprintf(narrow, sizeof(narrow), "NuWindow%016llX",
-                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&anchor)));
-        for (int i = 0; narrow[i] != 0; ++i)
-            name[i] = static_cast<wchar_t>(narrow[i]);
+        const std::vector<char16_t> text = NuWin32ClassNameFor(&anchor);
+        for (size_t i = 0; i < text.size(); ++i)
+            name[i] = static_cast<wchar_t>(text[i]);
         NuWin32RegisterWindowClass(name, GetModuleHandleW(nullptr));
     }
     return name;
@@ -229,6 +228,18 @@ LONG_PTR ChildStyle(LONG_PTR style, bool child) noexcept {
 }
 
 }  // namespace
+
+// "NuWindow" and the address in 16 upper-case hexadecimal digits,
+// zero-padded; terminated.
+std::vector<char16_t> NuWin32ClassNameFor(const void* object) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::vector<char16_t> name = {u'N', u'u', u'W', u'i', u'n', u'd', u'o', u'w'};
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name.push_back(static_cast<char16_t>(kDigits[(address >> shift) & 0xF]));
+    name.push_back(0);
+    return name;
+}
 
 void NuWin32RegisterWindowClass(const wchar_t* name, HINSTANCE instance) {
     WNDCLASSEXW windowClass{};

@@ -14,6 +14,7 @@
 #include "ui/window/windows.h"
 
 // The window procedure's side (native_window_win32.cpp).
+std::vector<char16_t> NuWin32ClassNameFor(const void* object);
 void NuWin32RegisterWindowClass(const wchar_t* name, HINSTANCE instance);
 void NuWin32UnregisterWindowClass(const wchar_t* name, HINSTANCE instance) noexcept;
 
@@ -59,10 +60,7 @@ void NuWindowSystemMSWindows::GetInfo(NuWindowSystemInfo& info) {
 
 void NuWindowSystemMSWindows::Initialize(NuWindows* owner) {
     InitializeCommon(owner);
-    char name[32];
-    std::snprintf(name, sizeof(name), "NuWindow%016llX",
-                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
-    className_ = NuString(name);
+    className_ = NuString(NuWin32ClassNameFor(this).data());
     const std::vector<wchar_t> wide = Wide(className_);
     NuWin32RegisterWindowClass(wide.data(), static_cast<HINSTANCE>(instance_));
 }
@@ -118,7 +116,8 @@ intptr_t NuWindowSystemMSWindows::Reserved() { return 0; }
 
 bool NuWindowSystemMSWindows::IsWindowVisible(NuWindow& window) {
     NuMessageLoopCounter counting(GetLoopOwner(), false);
-    return HandleOf(window) != nullptr && ::IsWindowVisible(HandleOf(window)) != FALSE;
+    // The window's own state; a hidden host hides it without changing it.
+    return HandleOf(window) != nullptr && (GetWindowLongPtrW(HandleOf(window), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void NuWindowSystemMSWindows::SetTitle(NuWindow& window) {
