@@ -15,11 +15,14 @@ std::atomic<NuWindows*> gWindows{nullptr};
 // invalidator thread: the first starts it, the last stops it.
 std::atomic<int32_t> gLiveHolders{0};
 
-// Stop flag, one wake-up, then an unlimited wait (ended at once while the
-// library unloads). Failures are reported with the context and swallowed.
+// Stop flag, one wake-up, then an unlimited wait. While the library
+// unloads the thread is ended from outside where it stands, not woken into
+// code that may take locks. Failures are reported with the context and
+// swallowed.
 void StopThread(NuThread& thread, const char* context) noexcept {
     try {
-        thread.SignalStop();
+        if (!NuIsUnloading())
+            thread.SignalStop();
         thread.Stop(kNuWaitForever);
     } catch (const NuException&) {
     } catch (...) {
