@@ -28,7 +28,7 @@ void Guard(const char* context, Body body) noexcept {
 
 NuControlInvalidator::NuControlInvalidator(NuControl* control) : control_(control) {
     Guard("NuControlInvalidator::NuControlInvalidator", [this] {
-        NuGetControlInvalidatorThread().Register(this);
+        NuGetControlInvalidatorThread().Register(&link_);
         registered_ = true;
         invalidateEvent_.AddMethodHandler(this, &NuControlInvalidator::OnInvalidateHandler);
     });
@@ -38,7 +38,7 @@ NuControlInvalidator::~NuControlInvalidator() {
     if (registered_) {
         Guard("NuControlInvalidator::~NuControlInvalidator", [this] {
             try {
-                NuGetControlInvalidatorThread().Unregister(this);
+                NuGetControlInvalidatorThread().Unregister(&link_);
             } catch (const NuException&) {
             }
         });

@@ -14,7 +14,7 @@ class NuControl;
 // the rectangle is dirty and wakes the user-interface thread, whose handler
 // takes the rectangle and repaints it. Requests within one period cost one
 // event and one repaint; a later request replaces the earlier rectangle.
-class NuControlInvalidator : public NuEventTarget, public NuControlInvalidatorThread::Client {
+class NuControlInvalidator : public NuEventTarget {
 public:
     using InvalidateEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;
 
@@ -41,13 +41,26 @@ public:
     NuRect GetPendingRect() const noexcept;
 
     // Invalidator thread: queues the event while dirty.
-    void Process() override;
+    void Process();
     // User-interface thread: takes the rectangle and repaints it.
     void OnInvalidateHandler();
 
     InvalidateEvent& GetInvalidateEvent() noexcept { return invalidateEvent_; }
 
 private:
+    // What the thread's list holds: a member, so that a class derived from
+    // this one can be destroyed while a pass runs without the thread calling
+    // through a changing virtual table.
+    class Link : public NuControlInvalidatorThread::Client {
+    public:
+        explicit Link(NuControlInvalidator& owner) noexcept : owner_(owner) {}
+        void Process() override { owner_.Process(); }
+
+    private:
+        NuControlInvalidator& owner_;
+    };
+
+    Link link_{*this};
     std::atomic<NuControl*> control_;
     InvalidateEvent invalidateEvent_;
     NuRect pending_{0, 0, -1, -1};
