@@ -96,6 +96,7 @@ TEST_F(Win32WindowSystem, AForeignWindowInFrontIsNoFrameworkWindow) {
     void* foreign = NuNativeWindow::CreateFrame(NuString("foreign"), 200, 100, true);
     SetForegroundWindow(static_cast<HWND>(foreign));
     EXPECT_EQ(System().GetForegroundControl(), nullptr);
+    EXPECT_EQ(NuPrepareModalWindow(), nullptr);
     NuNativeWindow::DestroyFrame(foreign);
 }
 

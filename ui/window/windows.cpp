@@ -148,7 +148,19 @@ void NuWindows::ClearModalWindow() noexcept {
     PrepareModalWindow();
 }
 
-void NuWindows::PrepareModalWindow() noexcept { ++modalPrepareCount_; }
+void NuWindows::PrepareModalWindow() noexcept {
+    ++modalPrepareCount_;
+    NuPrepareModalWindow();
+}
+
+NuWindow* NuPrepareModalWindow() noexcept {
+    try {
+        NuWindowSystem* system = NuWindowSystem::GetInstalled();
+        return system != nullptr ? system->GetForegroundControl() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 NuWindows* NuGetWindows() noexcept { return gWindows.load(std::memory_order_acquire); }
 

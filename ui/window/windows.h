@@ -118,5 +118,9 @@ private:
 NuWindows* NuGetWindows() noexcept;
 void NuSetWindows(NuWindows* windows) noexcept;
 
+// Before a modal window or a long operation: the framework window in the
+// foreground (null when the foreground window is none of this library's).
+NuWindow* NuPrepareModalWindow() noexcept;
+
 // Stores the cursor kind in the global NuWindows (-1: none).
 void NuSetForcedCursor(int32_t kind) noexcept;

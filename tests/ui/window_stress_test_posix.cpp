@@ -1,7 +1,7 @@
 // Threads against the window system: workers queue events and set the
 // pending flag, an audio-like thread asks for repaints every millisecond,
 // while the user-interface thread creates, shows and destroys windows and
-// pumps messages. Run under ThreadSanitizer as well.
+// pumps messages. The development build runs it, under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
 #include <atomic>
