@@ -15,6 +15,7 @@
 #include "core/file_system.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "tests/effect/plain_state_product.h"
+#include "ui/window/control.h"
 #include "ui/window/windows.h"
 
 namespace {
@@ -100,7 +101,7 @@ void AdapterBlock(benchmark::State& state) {
 
     NuWindows windows(nullptr);
     NullMeter input, output;
-    int control = 0;
+    NuControl control;
     if (meters) {
         NuSetWindows(&windows);
         adapter.SetMeter(NuAudioEffectPluginToAudioPluginAdapter::kInputMeter, &input);

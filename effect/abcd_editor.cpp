@@ -183,9 +183,9 @@ void NuKorvellAudioEffectPlugin::ABCDEditor::MoveTo(const NuPoint& point) {
     Morph();
 }
 
-bool NuKorvellAudioEffectPlugin::ABCDEditor::ProcessEvent(const NuWindowEvent& event) {
+bool NuKorvellAudioEffectPlugin::ABCDEditor::ProcessEvent(const NuSystemEvent& event) {
     const NuPoint origin = GetPositionInRoot();
-    const NuPoint mouse{event.position.x - origin.x, event.position.y - origin.y};
+    const NuPoint mouse{event.x - origin.x, event.y - origin.y};
     switch (event.kind) {
     case kLeftButtonDown: {
         const NuRect client = GetClientRect();

@@ -8,7 +8,7 @@
 #include "ui/window/control.h"
 #include "ui/window/geometry.h"
 
-struct NuWindowEvent;
+struct NuSystemEvent;
 
 // The A/B/C/D pad: a square whose corners stand for the settings slots "A"
 // (top left), "B" (top right), "C" (bottom left) and "D" (bottom right).
@@ -52,7 +52,7 @@ public:
     void Morph();
     // Mouse handling on the pad; true when handled. Every other event is
     // left to the window's own processing.
-    bool ProcessEvent(const NuWindowEvent& event);
+    bool ProcessEvent(const NuSystemEvent& event);
     // The cursor kind over a point (relative to the control).
     int32_t GetCursor(const NuPoint& point) const noexcept;
 

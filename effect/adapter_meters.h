@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ui/window/control_invalidator.h"
+
 class NuAudioEffectPluginToAudioPluginAdapter;
 
 // What the processing path feeds a level meter with; the peak meters of the
@@ -35,16 +37,15 @@ public:
 
 // Deferred repaint of the meter area. Active while the window system exists
 // and the meters panel has handed in its control.
-class NuAdapterMeterInvalidator {
+class NuAdapterMeterInvalidator : public NuControlInvalidator {
 public:
-    bool IsActive() const noexcept;
-    void SetControl(void* control) noexcept { control_.store(control, std::memory_order_release); }
-    void* GetControl() const noexcept { return control_.load(std::memory_order_acquire); }
-    // Marks the whole meter area dirty.
-    void InvalidateWhole() noexcept { invalidations_.fetch_add(1, std::memory_order_relaxed); }
+    // Marks the whole meter area dirty (audio thread), counting the requests.
+    void InvalidateWhole() noexcept {
+        invalidations_.fetch_add(1, std::memory_order_relaxed);
+        NuControlInvalidator::InvalidateWhole();
+    }
     int64_t GetInvalidationCount() const noexcept { return invalidations_.load(std::memory_order_relaxed); }
 
 private:
-    std::atomic<void*> control_{nullptr};
     std::atomic<int64_t> invalidations_{0};
 };

@@ -154,7 +154,7 @@ bool NuAudioEffectPluginToAudioPluginAdapter::ComputeOptimalOutputGain(NuControl
 
 void NuKorvellAudioEffectPlugin::OnSetAGC(uint8_t keyState) {
     NuGuardBoundary("NuKorvellAudioEffectPlugin::OnSetAGC", [&]() {
-        constexpr uint8_t kBatchKeys = NuWindowEvent::kControl | NuWindowEvent::kAlt | NuWindowEvent::kShift;
+        constexpr uint8_t kBatchKeys = NuSystemEvent::kControl | NuSystemEvent::kAlt | NuSystemEvent::kShift;
         NuControl* editor = GetEditor();
         if ((keyState & kBatchKeys) != kBatchKeys) {
             ComputeOptimalOutputGain(editor);

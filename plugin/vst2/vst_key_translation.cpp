@@ -40,14 +40,14 @@ bool NuTranslateVSTKey(int32_t character, int32_t virtualKey, int32_t modifiers,
     } else {
         if (key == 32)
             character = 32;
-        if ((modifiers & NuWindowEvent::kShift) != 0) {
+        if ((modifiers & NuSystemEvent::kShift) != 0) {
             if (IsLower(character))
                 character = character - 'a' + 'A';
             else if (IsDigit(character))
                 character = ")!@#$%^&*("[character - '0'];
         }
         if (pressed)
-            handled = send(NuWindowEvent::kCharacter, character);
+            handled = send(NuSystemEvent::kCharacter, character);
         if (IsLower(character))
             code = character - 'a' + 'A';
         else if (IsUpper(character) || IsDigit(character))
@@ -57,7 +57,7 @@ bool NuTranslateVSTKey(int32_t character, int32_t virtualKey, int32_t modifiers,
     }
     if (code == 0)
         return handled;
-    if (send(pressed ? NuWindowEvent::kKeyDown : NuWindowEvent::kKeyUp, code))
+    if (send(pressed ? NuSystemEvent::kKeyDown : NuSystemEvent::kKeyUp, code))
         handled = true;
     return handled;
 }
@@ -69,14 +69,15 @@ bool ProcessVSTKeyDown(int32_t character, int32_t virtualKey, NuWindow* window, 
         const uint8_t modifiers = NuGetCurrentKeyState();
         const NuPoint position = window->GetControl().GetMousePosition();
         return NuTranslateVSTKey(character, virtualKey, modifiers, pressed, [&](int32_t kind, int32_t value) {
-            NuWindowEvent event;
+            NuSystemEvent event;
             event.kind = kind;
-            event.position = position;
+            event.x = position.x;
+            event.y = position.y;
             event.modifiers = modifiers;
-            if (kind == NuWindowEvent::kCharacter)
+            if (kind == NuSystemEvent::kCharacter)
                 event.character = static_cast<char16_t>(value);
             else
-                event.keyCode = static_cast<uint32_t>(value);
+                event.key = value;
             return window->ProcessEvent(event);
         });
     });

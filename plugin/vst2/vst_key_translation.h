@@ -10,7 +10,7 @@ class NuWindow;
 int32_t NuTranslateVSTVirtualKey(int32_t virtualKey) noexcept;
 
 // The events of one host key, in order (kinds and modifier bits of
-// NuWindowEvent): `send` (kind, character or key code) answers whether the window took the event. Answers whether any
+// NuSystemEvent): `send` (kind, character or key code) answers whether the window took the event. Answers whether any
 // event was taken.
 bool NuTranslateVSTKey(int32_t character, int32_t virtualKey, int32_t modifiers, bool pressed,
                        const std::function<bool(int32_t kind, int32_t value)>& send);

@@ -70,10 +70,11 @@ public:
     std::vector<NuString> errors;
 };
 
-NuWindowEvent Mouse(int32_t kind, int32_t x, int32_t y) {
-    NuWindowEvent event;
+NuSystemEvent Mouse(int32_t kind, int32_t x, int32_t y) {
+    NuSystemEvent event;
     event.kind = kind;
-    event.position = NuPoint{x, y};
+    event.x = x;
+    event.y = y;
     return event;
 }
 
@@ -367,7 +368,7 @@ TEST_P(AbcdMorphingTest, DraggingKeepsTheGrabPointUnderTheMouseAndClampsToThePad
         EXPECT_FALSE(Down(pad, -1, 100));
         EXPECT_FALSE(Down(pad, 300, 100));
         EXPECT_FALSE(Down(pad, 100, 300));
-        EXPECT_FALSE(pad.ProcessEvent(Mouse(NuWindowEvent::kKeyDown, 100, 100)));
+        EXPECT_FALSE(pad.ProcessEvent(Mouse(NuSystemEvent::kKeyDown, 100, 100)));
         EXPECT_FALSE(pad.IsDragging());
         EXPECT_EQ(pad.GetPositionX(), 1.0);
         EXPECT_EQ(plugin_->TestProduct()->resetCount, resets);

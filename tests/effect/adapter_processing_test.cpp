@@ -12,6 +12,7 @@
 #include "core/scoped_lock.h"
 #include "tests/effect/effect_fixture.h"
 #include "tests/support/allocation_counter.h"
+#include "ui/window/control.h"
 
 // The processing path through the adapter: locks, sub-block limits, meters,
 // the output-gain correction and the audio thread's allocations.
@@ -336,7 +337,7 @@ TEST_P(AdapterProcessing, MetersAreFedOnlyWhileTheInvalidatorIsActive) {
     adapter.SetMeter(NuAudioEffectPluginToAudioPluginAdapter::kSideChainMeter, &sideChain);
     adapter.SetMeter(NuAudioEffectPluginToAudioPluginAdapter::kOutputMeter, &output);
     adapter.SetMeter(NuAudioEffectPluginToAudioPluginAdapter::kProductMeterKind, &product);
-    int control = 0;
+    NuControl control;
     if (NuAdapterMeterInvalidator* invalidator = adapter.GetMeterInvalidator())
         invalidator->SetControl(&control);
 
@@ -410,7 +411,7 @@ TEST_P(AdapterProcessing, TheSideChainMeterShowsZeroWhenTheProductAllowsOneInput
         for (double& v : sideChain.levels)
             v = -1.0;
         adapter.SetMeter(NuAudioEffectPluginToAudioPluginAdapter::kSideChainMeter, &sideChain);
-        int control = 0;
+        NuControl control;
         adapter.GetMeterInvalidator()->SetControl(&control);
         NuWindowsScope windows;
         NuEffectHostBlock block(64, 2);
@@ -431,7 +432,7 @@ TEST_P(AdapterProcessing, SteadyHostBlocksAllocateNothing) {
     RecordingMeter input, output;
     adapter.SetMeter(NuAudioEffectPluginToAudioPluginAdapter::kInputMeter, &input);
     adapter.SetMeter(NuAudioEffectPluginToAudioPluginAdapter::kOutputMeter, &output);
-    int control = 0;
+    NuControl control;
     if (NuAdapterMeterInvalidator* invalidator = adapter.GetMeterInvalidator())
         invalidator->SetControl(&control);
     NuWindowsScope windows;
@@ -481,11 +482,11 @@ TEST_P(AdapterProcessing, LatencyTailTransportAndTheEditorSideSetUpComeFromThePr
     // With the editor attached, the set-up queues its editor side for the
     // user-interface thread.
     NuWindowsScope windows;
-    NuTakeEventsPending();
+    windows.ClearWakeUps();
     adapter.editorAttached_ = true;
     adapter.InitProcessing();
     EXPECT_EQ(adapter.GetProcessingInitialisedEvent().GetQueueCount(), 1);
-    EXPECT_TRUE(NuTakeEventsPending());
+    EXPECT_TRUE(windows.WokeTheUserInterface());
     NuGetEventProcessor().ExecuteEvents();
     EXPECT_EQ(adapter.GetProcessingInitialisedEvent().GetQueueCount(), 0);
     adapter.editorAttached_ = false;

@@ -168,7 +168,7 @@ private:
 
 const char* const kNoSignal = "The output gain could not be computed: no audio has been played through the plugin.";
 const char* const kMeasuring = "Computing optimal output gain using AGC";
-constexpr uint8_t kBatchKeys = NuWindowEvent::kControl | NuWindowEvent::kAlt | NuWindowEvent::kShift;
+constexpr uint8_t kBatchKeys = NuSystemEvent::kControl | NuSystemEvent::kAlt | NuSystemEvent::kShift;
 
 class AgcSet : public NuEffectTest {
 protected:
@@ -332,11 +332,11 @@ TEST_F(AgcSet, OnlyCtrlAltAndShiftTogetherStartTheBatch) {
     };
     const Case cases[] = {
         {0, false},
-        {NuWindowEvent::kControl | NuWindowEvent::kShift, false},
-        {NuWindowEvent::kControl | NuWindowEvent::kAlt, false},
-        {NuWindowEvent::kAlt | NuWindowEvent::kShift, false},
+        {NuSystemEvent::kControl | NuSystemEvent::kShift, false},
+        {NuSystemEvent::kControl | NuSystemEvent::kAlt, false},
+        {NuSystemEvent::kAlt | NuSystemEvent::kShift, false},
         {kBatchKeys, true},
-        {kBatchKeys | NuWindowEvent::kLeftButton, true},
+        {kBatchKeys | NuSystemEvent::kLeftButton, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.keys));

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -20,6 +22,8 @@
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/product_protocol.h"
 #include "tests/core/scratch_folder.h"
+#include "core/event_processor.h"
+#include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 
 class NuEffectTestProduct : public NuAudioEffectPlugin {
@@ -256,12 +260,39 @@ inline std::string NuEditionTestName(const ::testing::TestParamInfo<bool>& info)
     return info.param ? "Full" : "Reduced";
 }
 
-// The window-system singleton while it lives.
+// The window-system singleton while it lives, with the headless window
+// system on both builds.
 class NuWindowsScope {
 public:
     NuWindowsScope() { NuSetWindows(&windows_); }
     ~NuWindowsScope() { NuSetWindows(nullptr); }
 
+    // Forgets earlier wake-ups of the user-interface thread.
+    void ClearWakeUps() {
+        NuTakeEventsPending();
+        NuQueuedMessage message;
+        while (system_->Peek(message)) {
+        }
+    }
+    // True when the pending flag was set since ClearWakeUps: still set, or
+    // already turned into a force-execute message by the window system's
+    // thread (waited for up to a second).
+    bool WokeTheUserInterface() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (;;) {
+            if (NuTakeEventsPending())
+                return true;
+            NuQueuedMessage message;
+            while (system_->Peek(message))
+                if (message.message == kNuMessageRunEvents)
+                    return true;
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
 private:
-    NuWindows windows_{nullptr};
+    NuWindowSystemHeadless* system_ = new NuWindowSystemHeadless();
+    NuWindows windows_{nullptr, nullptr, system_};
 };

@@ -137,12 +137,12 @@ TEST_P(PresetSteps, APendingStepLoadsAtTheNextBlock) {
 
 TEST_P(PresetSteps, WithTheWindowSystemTheStepIsQueuedForTheUserInterfaceThread) {
     NuWindowsScope windows;
-    NuTakeEventsPending();
+    windows.ClearWakeUps();
     adapter_->SetParameter(2, 1.0);
     Block();
     EXPECT_EQ(adapter_->GetPendingPresetStep(), 0);
     EXPECT_EQ(adapter_->GetPresetStepEvent().GetQueueCount(), 1);
-    EXPECT_TRUE(NuTakeEventsPending());
+    EXPECT_TRUE(windows.WokeTheUserInterface());
     EXPECT_EQ(adapter_->GetPresetManager().GetCurrentPresetIndex(), 5);
     NuGetEventProcessor().ExecuteEvents();
     EXPECT_EQ(adapter_->GetPresetStepEvent().GetQueueCount(), 0);

@@ -139,14 +139,14 @@ TEST_P(WrapperTest, APendingSlotWaitsWhileTheEditorMutexIsBusy) {
 
 TEST_P(WrapperTest, WithTheWindowSystemProgramChangesGoToTheUserInterfaceThread) {
     NuWindowsScope windows;
-    NuTakeEventsPending();
+    windows.ClearWakeUps();
     plugin_->Level() = 5.0;
     plugin_->ProcessProgramChange(0, 0.0, 0, 9);
     Block();
     EXPECT_EQ(plugin_->GetCurrentSlot(), 0);
     EXPECT_EQ(plugin_->GetPendingSlot(), -1);
     EXPECT_EQ(plugin_->GetSlotEvent().GetQueueCount(), 1);
-    EXPECT_TRUE(NuTakeEventsPending());
+    EXPECT_TRUE(windows.WokeTheUserInterface());
     NuGetEventProcessor().ExecuteEvents();
     EXPECT_EQ(plugin_->GetCurrentSlot(), 1);
     EXPECT_EQ(plugin_->GetSlot(0).GetAttribute(NuString("parameterlevel"), NuString()), NuString("5"));

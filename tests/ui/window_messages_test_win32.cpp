@@ -14,12 +14,12 @@ namespace {
 
 class KeyRecorder : public NuControl {
 public:
-    bool OnKeyEvent(const NuWindowEvent& event) override {
+    bool OnKeyEvent(const NuSystemEvent& event) override {
         events.push_back(event);
         return true;
     }
     void OnTimer() override { ++ticks; }
-    std::vector<NuWindowEvent> events;
+    std::vector<NuSystemEvent> events;
     int ticks = 0;
 };
 
@@ -88,18 +88,18 @@ TEST(WindowMessages, KeysCharactersAndTimersReachTheControls) {
     EXPECT_EQ(GetParent(native), frame);
     EXPECT_NE(GetWindowLongPtrW(native, GWL_STYLE) & WS_CHILD, 0);
 
-    NuSetKeyStateOverride(NuWindowEvent::kShift);
+    NuSetKeyStateOverride(NuSystemEvent::kShift);
     SendMessageW(native, WM_KEYDOWN, VK_LEFT, 0);
     SendMessageW(native, WM_CHAR, L'a', 0);
     SendMessageW(native, WM_KEYUP, VK_LEFT, 0);
     NuSetKeyStateOverride(-1);
     ASSERT_EQ(root.events.size(), 3u);
-    EXPECT_EQ(root.events[0].kind, NuWindowEvent::kKeyDown);
-    EXPECT_EQ(root.events[0].keyCode, 37u);
-    EXPECT_EQ(root.events[0].modifiers, NuWindowEvent::kShift);
-    EXPECT_EQ(root.events[1].kind, NuWindowEvent::kCharacter);
+    EXPECT_EQ(root.events[0].kind, NuSystemEvent::kKeyDown);
+    EXPECT_EQ(root.events[0].key, 37);
+    EXPECT_EQ(root.events[0].modifiers, NuSystemEvent::kShift);
+    EXPECT_EQ(root.events[1].kind, NuSystemEvent::kCharacter);
     EXPECT_EQ(root.events[1].character, u'a');
-    EXPECT_EQ(root.events[2].kind, NuWindowEvent::kKeyUp);
+    EXPECT_EQ(root.events[2].kind, NuSystemEvent::kKeyUp);
 
     NuWindowSystem::StartTimer(root, 1000);
     SendMessageW(native, WM_TIMER, 1, 0);

@@ -27,7 +27,7 @@ public:
     }
     void RequestResize(int32_t width, int32_t height) override { requests.push_back({width, height}); }
     void OnTimer() override { ++ticks; }
-    bool OnKeyEvent(const NuWindowEvent& event) override {
+    bool OnKeyEvent(const NuSystemEvent& event) override {
         events.push_back(event);
         return takesKeys_;
     }
@@ -35,7 +35,7 @@ public:
     int layouts = 0;
     int ticks = 0;
     std::vector<NuPoint> requests;
-    std::vector<NuWindowEvent> events;
+    std::vector<NuSystemEvent> events;
 
 private:
     bool takesKeys_;
@@ -58,7 +58,7 @@ bool PumpUntil(Condition condition) {
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit)
             return false;
-        NuWindowSystem::ProcessMessages();
+        NuWindowSystem::PumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
@@ -82,7 +82,7 @@ protected:
     void TearDown() override {
         delete root;
         NuNativeWindow::DestroyFrame(frame);
-        NuWindowSystem::ProcessMessages();
+        NuWindowSystem::PumpMessages();
     }
 
     void* frame = nullptr;
@@ -297,7 +297,7 @@ TEST_F(WindowHostTest, TimersTickOnlyWhileTheWindowIsShown) {
     window->Hide();
     const int hidden = root->ticks;
     window->TickTimers();
-    NuWindowSystem::ProcessMessages();
+    NuWindowSystem::PumpMessages();
     EXPECT_EQ(root->ticks, hidden);
 
     window->StopTimer(*root);
@@ -310,15 +310,15 @@ TEST_F(WindowHostTest, KeyEventsGoToTheFocusAndThenUpThroughItsParents) {
     window->Open();
     EXPECT_EQ(window->GetFocus(), refusing) << "the first tab stop takes the focus";
 
-    NuWindowEvent key;
-    key.kind = NuWindowEvent::kKeyDown;
-    key.keyCode = 37;
+    NuSystemEvent key;
+    key.kind = NuSystemEvent::kKeyDown;
+    key.key = 37;
     EXPECT_FALSE(window->ProcessEvent(key));
     ASSERT_EQ(refusing->events.size(), 1u);
     ASSERT_EQ(root->events.size(), 1u);
-    EXPECT_EQ(root->events[0].keyCode, 37u);
+    EXPECT_EQ(root->events[0].key, 37);
 
-    NuWindowEvent other;
+    NuSystemEvent other;
     other.kind = 9;
     EXPECT_FALSE(window->ProcessEvent(other));
     EXPECT_EQ(refusing->events.size(), 1u);
@@ -326,8 +326,8 @@ TEST_F(WindowHostTest, KeyEventsGoToTheFocusAndThenUpThroughItsParents) {
     // A focused control that goes leaves no dangling focus.
     delete refusing;
     EXPECT_EQ(window->GetFocus(), nullptr);
-    NuWindowEvent character;
-    character.kind = NuWindowEvent::kCharacter;
+    NuSystemEvent character;
+    character.kind = NuSystemEvent::kCharacter;
     character.character = u'A';
     EXPECT_FALSE(window->ProcessEvent(character));
     ASSERT_EQ(root->events.size(), 2u);
@@ -337,8 +337,8 @@ TEST_F(WindowHostTest, KeyEventsGoToTheFocusAndThenUpThroughItsParents) {
 TEST_F(WindowHostTest, AControlThatTakesAKeyEndsTheRoute) {
     auto* taking = new RecordingControl(root, true);
     window->SetFocus(taking);
-    NuWindowEvent key;
-    key.kind = NuWindowEvent::kKeyUp;
+    NuSystemEvent key;
+    key.kind = NuSystemEvent::kKeyUp;
     EXPECT_TRUE(window->ProcessEvent(key));
     EXPECT_TRUE(root->events.empty());
 }
@@ -380,7 +380,7 @@ TEST_F(WindowHostTest, AHostWindowDestroyedFirstTakesTheNativeWindowWithIt) {
     ASSERT_TRUE(window->IsShown());
     NuNativeWindow::DestroyFrame(frame);
     frame = nullptr;
-    NuWindowSystem::ProcessMessages();
+    NuWindowSystem::PumpMessages();
     EXPECT_FALSE(window->IsShown());
     EXPECT_EQ(NuWindowSystem::GetNativeWindowCount(), 0);
     window->SetParentHandle(nullptr, 0);
@@ -398,7 +398,7 @@ TEST(WindowSystemSeams, WorkAreaAndKeyStateCanBeReplaced) {
     EXPECT_GT(system.right, system.left);
     EXPECT_GT(system.bottom, system.top);
 
-    NuSetKeyStateOverride(NuWindowEvent::kShift | NuWindowEvent::kControl);
+    NuSetKeyStateOverride(NuSystemEvent::kShift | NuSystemEvent::kControl);
     EXPECT_EQ(NuGetCurrentKeyState(), 0x50);
     NuSetKeyStateOverride(-1);
     EXPECT_EQ(NuGetCurrentKeyState() & 0x70, 0);

@@ -2,6 +2,7 @@
 
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
+#include "ui/window/window_system.h"
 
 NuControl::NuControl(NuControl* parent, const NuString& identifier) : parent_(parent), identifier_(identifier) {
     if (parent_ != nullptr)
@@ -75,6 +76,21 @@ void NuControl::Invalidate() {
     window->InvalidateRect(NuRect{origin.x, origin.y, origin.x + GetWidth(), origin.y + GetHeight()});
 }
 
+void NuControl::InvalidateRect(const NuRect& rect) {
+    if (rect.right < rect.left || rect.bottom < rect.top)
+        return;
+    for (const NuControl* control = this; control != nullptr; control = control->parent_)
+        if (!control->visible_)
+            return;
+    NuWindow* window = GetWindow();
+    if (window == nullptr || !window->IsShown() || GetWidth() <= 0 || GetHeight() <= 0)
+        return;
+    const NuPoint origin = GetPositionInRoot();
+    ++invalidateCount_;
+    window->InvalidateRect(
+        NuRect{origin.x + rect.left, origin.y + rect.top, origin.x + rect.right + 1, origin.y + rect.bottom + 1});
+}
+
 void NuControl::Relayout() {
     NuWindow* window = GetWindow();
     if (window == nullptr || !window->IsShown())
@@ -117,7 +133,11 @@ NuPoint NuControl::GetMousePosition() {
     NuWindow* window = GetWindow();
     if (window == nullptr || !window->IsShown())
         return NuPoint{};
-    NuPoint point = NuNativeWindow::GetMousePosition(window->GetNativeHandle());
+    NuPoint point;
+    if (NuWindowSystem* system = NuWindowSystem::GetInstalled())
+        system->GetCursorPos(*window, point);
+    else
+        point = NuNativeWindow::GetMousePosition(window->GetNativeHandle());
     const NuPoint origin = GetPositionInRoot();
     point.x -= origin.x;
     point.y -= origin.y;
@@ -141,7 +161,7 @@ void NuControl::RequestResize(int32_t width, int32_t height) {
 
 void NuControl::OnTimer() {}
 
-bool NuControl::OnKeyEvent(const NuWindowEvent& event) {
+bool NuControl::OnKeyEvent(const NuSystemEvent& event) {
     (void)event;
     return false;
 }
@@ -162,3 +182,29 @@ void NuControl::ComputeMinimalSize() {
 }
 
 void NuControl::DestroyOwnedObjects() {}
+
+bool NuControl::ProcessEvent(const NuSystemEvent& event) {
+    (void)event;
+    return false;
+}
+
+void NuControl::OnCaptureLost() {}
+
+void NuControl::OnMouseLeave() {}
+
+bool NuControl::OnDropFiles(const NuArray<NuString>& names) {
+    (void)names;
+    return false;
+}
+
+NuControl* NuControl::FindChildAt(int32_t x, int32_t y) noexcept {
+    if (!visible_ || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
+        return nullptr;
+    // Later children lie over earlier ones.
+    for (int32_t i = children_.GetCount() - 1; i >= 0; --i) {
+        NuControl* child = children_[i];
+        if (NuControl* found = child->FindChildAt(x - child->x_, y - child->y_))
+            return found;
+    }
+    return this;
+}

@@ -9,7 +9,7 @@
 #include "ui/window/geometry.h"
 
 class NuWindow;
-struct NuWindowEvent;
+struct NuSystemEvent;
 
 // The base of every control: a node of a control tree with its size, its
 // minimal sizes and the settings of the window it may become. A control
@@ -118,6 +118,9 @@ public:
     // Marks the control for repainting when it and its ancestors are
     // visible and its window is shown.
     void Invalidate();
+    // Marks a rectangle of the control (its own coordinates, inclusive) for
+    // repainting under the same conditions as Invalidate.
+    void InvalidateRect(const NuRect& rect);
     // A shown window: the whole window layout; a visible control of a shown
     // window: a repaint and the layout of its children; otherwise nothing.
     void Relayout();
@@ -141,12 +144,43 @@ public:
     // A tick of a timer started for this control (user-interface thread).
     virtual void OnTimer();
     // A key or character event routed to this control; true when taken.
-    virtual bool OnKeyEvent(const NuWindowEvent& event);
+    virtual bool OnKeyEvent(const NuSystemEvent& event);
     // The minimal size of this control from its own minimum and its
     // children's (called bottom-up by NuWindow::ComputeMinimalSizes).
     virtual void ComputeMinimalSize();
     // Releases objects the control owns besides its children; nothing here.
     virtual void DestroyOwnedObjects();
+    // The control's own handling of an event the window routes to it; true
+    // when taken. Nothing here.
+    virtual bool ProcessEvent(const NuSystemEvent& event);
+    // The window lost the mouse capture; the mouse left the window.
+    virtual void OnCaptureLost();
+    virtual void OnMouseLeave();
+    // Dropped files; true when taken. Nothing here.
+    virtual bool OnDropFiles(const NuArray<NuString>& names);
+    // Takes dropped files (DeliverDroppedFiles looks for the first such
+    // control from the one under the mouse up).
+    bool AcceptsFiles() const noexcept { return acceptsFiles_; }
+    void SetAcceptsFiles(bool on) noexcept { acceptsFiles_ = on; }
+
+    // --- Window sizing limits: resizable directions and the maximal size
+    // (2^31-1: none).
+    static constexpr int32_t kUnlimited = 0x7FFFFFFF;
+    bool IsResizableX() const noexcept { return resizableX_; }
+    bool IsResizableY() const noexcept { return resizableY_; }
+    void SetResizable(bool x, bool y) noexcept {
+        resizableX_ = x;
+        resizableY_ = y;
+    }
+    int32_t GetMaximalWidth() const noexcept { return maximalWidth_; }
+    int32_t GetMaximalHeight() const noexcept { return maximalHeight_; }
+    void SetMaximalSize(int32_t width, int32_t height) noexcept {
+        maximalWidth_ = width;
+        maximalHeight_ = height;
+    }
+    // The deepest visible control under a point of the window (root
+    // coordinates); null outside the root.
+    NuControl* FindChildAt(int32_t x, int32_t y) noexcept;
 
 private:
     friend class NuWindow;
@@ -172,6 +206,11 @@ private:
     bool timerRunning_ = false;
     bool visible_ = true;
     bool tabStop_ = false;
+    bool acceptsFiles_ = false;
+    bool resizableX_ = true;
+    bool resizableY_ = true;
+    int32_t maximalWidth_ = kUnlimited;
+    int32_t maximalHeight_ = kUnlimited;
     uint32_t windowFlags_ = kDefaultWindowFlags;
     int32_t showHelp_ = 0;
     int32_t invalidateCount_ = 0;

@@ -16,3 +16,9 @@ struct NuRect {
     int32_t right = 0;
     int32_t bottom = 0;
 };
+
+// A size in pixels.
+struct NuSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};

@@ -4,23 +4,33 @@
 #include "ui/window/native_window.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <vector>
+
+#include <cstdio>
 
 #include "core/exception.h"
 #include "core/scoped_lock.h"
 #include "ui/window/window.h"
+#include "ui/window/window_procedure.h"
 #include "ui/window/window_system.h"
+#include "ui/window/window_system_mswindows.h"
 
-// The force-execute thread's side (window_system_win32.cpp).
+void NuWin32RegisterWindowClass(const wchar_t* name, HINSTANCE instance);
+std::vector<char16_t> NuWin32ClassNameFor(const void* object);
+
+// The window list's side (window_system_win32.cpp).
 void NuWin32WindowCreated(HWND window);
 void NuWin32WindowDestroyed(HWND window) noexcept;
 UINT NuWin32RunEventsMessage() noexcept;
 
 namespace {
 
-const wchar_t kWindowClass[] = L"NuFrameworkWindow";
 const wchar_t kFrameClass[] = L"NuFrameworkHostFrame";
+
+// Class style: vertical and horizontal redraw, double-clicks, parent DC.
+constexpr UINT kClassStyle = 0x8B;
 
 HINSTANCE ThisModule() noexcept {
     HMODULE module = nullptr;
@@ -29,13 +39,13 @@ HINSTANCE ThisModule() noexcept {
     return module;
 }
 
-NuWindowEvent KeyEvent(HWND hwnd, int32_t kind) {
-    NuWindowEvent event;
+NuSystemEvent KeyEvent(HWND hwnd, int32_t kind) {
+    NuSystemEvent event;
     event.kind = kind;
     POINT point{};
     if (GetCursorPos(&point) && ScreenToClient(hwnd, &point)) {
-        event.position.x = point.x;
-        event.position.y = point.y;
+        event.x = point.x;
+        event.y = point.y;
     }
     event.modifiers = NuGetCurrentKeyState();
     return event;
@@ -49,14 +59,14 @@ LRESULT HandleMessage(NuWindow* owner, HWND hwnd, UINT message, WPARAM wParam, L
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP: {
-        NuWindowEvent event = KeyEvent(hwnd, message == WM_KEYDOWN ? NuWindowEvent::kKeyDown : NuWindowEvent::kKeyUp);
-        event.keyCode = static_cast<uint32_t>(wParam);
+        NuSystemEvent event = KeyEvent(hwnd, message == WM_KEYDOWN ? NuSystemEvent::kKeyDown : NuSystemEvent::kKeyUp);
+        event.key = static_cast<int32_t>(wParam);
         if (owner->ProcessEvent(event))
             return 0;
         break;
     }
     case WM_CHAR: {
-        NuWindowEvent event = KeyEvent(hwnd, NuWindowEvent::kCharacter);
+        NuSystemEvent event = KeyEvent(hwnd, NuSystemEvent::kCharacter);
         event.character = static_cast<char16_t>(wParam);
         if (owner->ProcessEvent(event))
             return 0;
@@ -78,6 +88,57 @@ LRESULT HandleMessage(NuWindow* owner, HWND hwnd, UINT message, WPARAM wParam, L
     return 0;
 }
 
+class Win32MessagePlatform : public NuWindowMessagePlatform {
+public:
+    bool Paint(NuWindow& window) override {
+        HWND hwnd = static_cast<HWND>(window.GetNativeHandle());
+        if (hwnd == nullptr || !GetUpdateRect(hwnd, nullptr, FALSE))
+            return false;
+        PAINTSTRUCT paint;
+        BeginPaint(hwnd, &paint);
+        EndPaint(hwnd, &paint);
+        return true;
+    }
+    void InvalidateAgain(NuWindow& window) override {
+        if (HWND hwnd = static_cast<HWND>(window.GetNativeHandle()))
+            ::InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    void ShowNative(NuWindow& window, bool show) override {
+        if (HWND hwnd = static_cast<HWND>(window.GetNativeHandle()))
+            ShowWindow(hwnd, show ? SW_SHOWNORMAL : SW_HIDE);
+    }
+    void Post(NuWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        if (HWND hwnd = static_cast<HWND>(window.GetNativeHandle()))
+            PostMessageW(hwnd, message, wParam, lParam);
+    }
+    void TakeDroppedFiles(uintptr_t drop, NuArray<NuString>& names) override {
+        HDROP handle = reinterpret_cast<HDROP>(drop);
+        const UINT count = DragQueryFileW(handle, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            wchar_t name[1025] = {};
+            if (DragQueryFileW(handle, i, name, 1025) == 0)
+                break;
+            NuString text;
+            for (int32_t j = 0; name[j] != 0 && j < 1024; ++j)
+                text += NuString(static_cast<char16_t>(name[j]));
+            names.Append(text);
+        }
+        DragFinish(handle);
+    }
+    NuString GetTextUnderMouse() override {
+        POINT point{};
+        NuString text;
+        if (!::GetCursorPos(&point))
+            return text;
+        HWND under = WindowFromPoint(point);
+        wchar_t buffer[257] = {};
+        if (under != nullptr && GetWindowTextW(under, buffer, 257) > 0)
+            for (int32_t j = 0; buffer[j] != 0; ++j)
+                text += NuString(static_cast<char16_t>(buffer[j]));
+        return text;
+    }
+};
+
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -94,6 +155,16 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     }
     if (owner == nullptr)
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message >= kNuMessageEndModal && message <= kNuMessageHideWindow) {
+        NuWindowSystem* system = NuWindowSystem::GetInstalled();
+        if (system != nullptr)
+        return NuGuardBoundary("NuWindowProc (messages)", LRESULT(0), [&]() {
+            Win32MessagePlatform platform;
+            const NuWindowMessageAnswer answer =
+                NuHandleWindowMessage(*system, platform, *owner, message, wParam, lParam);
+            return answer.useDefault ? DefWindowProcW(hwnd, message, wParam, lParam) : LRESULT(answer.result);
+        });
+    }
     bool handled = false;
     const LRESULT result = NuGuardBoundary("NuWindowSystem::WindowProcedure", LRESULT(0), [&]() {
         if (message == NuWin32RunEventsMessage()) {
@@ -111,20 +182,34 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
+void RegisterFrameClass() {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(ThisModule(), name, &existing))
+    if (GetClassInfoExW(ThisModule(), kFrameClass, &existing))
         return;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = procedure;
+    windowClass.lpfnWndProc = &DefWindowProcW;
     windowClass.hInstance = ThisModule();
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.lpszClassName = name;
+    windowClass.lpszClassName = kFrameClass;
     if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw NuException(NuTranslate(NuString("Could not register the window class.")), kNuErrorGeneral);
+}
+
+// The class of this library while no window system is installed: named
+// after an object of this library, so that two libraries never share one.
+const wchar_t* OwnClassName() {
+    static wchar_t name[32] = {};
+    static char anchor = 0;
+    if (name[0] == 0) {
+        const std::vector<char16_t> text = NuWin32ClassNameFor(&anchor);
+        for (size_t i = 0; i < text.size(); ++i)
+            name[i] = static_cast<wchar_t>(text[i]);
+        NuWin32RegisterWindowClass(name, GetModuleHandleW(nullptr));
+    }
+    return name;
 }
 
 std::vector<wchar_t> WideText(const NuString& text) {
@@ -135,22 +220,66 @@ std::vector<wchar_t> WideText(const NuString& text) {
     return wide;
 }
 
+// The embedded or detached style; the visible and disabled states stay.
 LONG_PTR ChildStyle(LONG_PTR style, bool child) noexcept {
-    return child ? ((style & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD)
-                 : ((style & ~static_cast<LONG_PTR>(WS_CHILD)) | WS_POPUP);
+    const LONG_PTR kept = style & static_cast<LONG_PTR>(WS_VISIBLE | WS_DISABLED);
+    return kept | static_cast<LONG_PTR>(child ? NuWindowSystemMSWindows::kChildStyle
+                                              : NuWindowSystemMSWindows::kPopupStyle);
 }
 
 }  // namespace
+
+// "NuWindow" and the address in 16 upper-case hexadecimal digits,
+// zero-padded; terminated.
+std::vector<char16_t> NuWin32ClassNameFor(const void* object) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::vector<char16_t> name = {u'N', u'u', u'W', u'i', u'n', u'd', u'o', u'w'};
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name.push_back(static_cast<char16_t>(kDigits[(address >> shift) & 0xF]));
+    name.push_back(0);
+    return name;
+}
+
+void NuWin32RegisterWindowClass(const wchar_t* name, HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = kClassStyle;
+    windowClass.lpfnWndProc = &WindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    windowClass.lpszClassName = name;
+    // Not checked: a failure shows when the first window cannot be made.
+    RegisterClassExW(&windowClass);
+}
+
+void NuWin32UnregisterWindowClass(const wchar_t* name, HINSTANCE instance) noexcept {
+    UnregisterClassW(name, instance);
+}
+
+const wchar_t* NuWin32WindowClassName() {
+    auto* system = dynamic_cast<NuWindowSystemMSWindows*>(NuWindowSystem::GetInstalled());
+    if (system == nullptr)
+        return OwnClassName();
+    static thread_local wchar_t name[32];
+    const NuString& text = system->GetClassName();
+    int32_t i = 0;
+    for (; i < text.GetLength() && i < 31; ++i)
+        name[i] = static_cast<wchar_t>(text.GetChar(i));
+    name[i] = 0;
+    return name;
+}
 
 namespace NuNativeWindow {
 
 void* Create(NuWindow& owner, void* parent, const NuString& caption, int32_t x, int32_t y, int32_t width,
              int32_t height) {
-    RegisterWindowClass(kWindowClass, &WindowProcedure);
-    const DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (parent != nullptr ? WS_CHILD : WS_POPUP);
+    const DWORD style = parent != nullptr ? NuWindowSystemMSWindows::kChildStyle : NuWindowSystemMSWindows::kPopupStyle;
     const std::vector<wchar_t> title = WideText(caption);
-    HWND hwnd = CreateWindowExW(0, kWindowClass, title.data(), style, x, y, width, height,
-                                static_cast<HWND>(parent), nullptr, ThisModule(), &owner);
+    HWND hwnd = CreateWindowExW(NuWindowSystemMSWindows::kEditorExStyle, NuWin32WindowClassName(), title.data(), style,
+                                x, y, width, height, static_cast<HWND>(parent), nullptr, GetModuleHandleW(nullptr),
+                                &owner);
     if (hwnd == nullptr)
         throw NuException(NuTranslate(NuString("Could not create the window.")), kNuErrorGeneral);
     NuWin32WindowCreated(hwnd);
@@ -216,7 +345,7 @@ void GetSize(void* handle, int32_t& width, int32_t& height) noexcept {
 }
 
 void* CreateFrame(const NuString& caption, int32_t width, int32_t height, bool visible) {
-    RegisterWindowClass(kFrameClass, &DefWindowProcW);
+    RegisterFrameClass();
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT area{0, 0, width, height};
     AdjustWindowRectEx(&area, style, FALSE, 0);

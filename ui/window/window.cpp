@@ -1,8 +1,12 @@
 #include "ui/window/window.h"
 
+#include <vector>
+
 #include "core/exception.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
+#include "ui/window/window_system.h"
+#include "ui/window/windows.h"
 
 NuWindow& NuWindow::Create(NuControl& control, NuWindow* parent, const NuString& caption, uint32_t flags,
                            int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -21,6 +25,7 @@ NuWindow::NuWindow(NuControl& control, const NuString& caption, int32_t x, int32
 NuWindow::~NuWindow() {
     DestroyNative();
     timers_.Free();
+    wholeRepaints_.Free();
 }
 
 int32_t NuWindow::GetWidth() const noexcept { return control_.GetWidth(); }
@@ -33,12 +38,18 @@ void NuWindow::DestroyNative() noexcept {
     if (handle == nullptr)
         return;
     nativeHandle_ = nullptr;
+    if (NuWindows* windows = NuGetWindows())
+        windows->RemoveWindow(this);
     for (const Timer& timer : timers_)
         NuNativeWindow::StopTimer(handle, timer.id);
     NuNativeWindow::Destroy(handle);
 }
 
-void NuWindow::NativeWindowDestroyed() noexcept { nativeHandle_ = nullptr; }
+void NuWindow::NativeWindowDestroyed() noexcept {
+    nativeHandle_ = nullptr;
+    if (NuWindows* windows = NuGetWindows())
+        windows->RemoveWindow(this);
+}
 
 void NuWindow::Open() {
     if (nativeHandle_ != nullptr)
@@ -48,6 +59,8 @@ void NuWindow::Open() {
     nativeHandle_ = NuNativeWindow::Create(*this, parentHandle_, caption_, parentHandle_ != nullptr ? 0 : x_,
                                            parentHandle_ != nullptr ? 0 : y_, width, height);
     try {
+        if (NuWindows* windows = NuGetWindows())
+            windows->AddWindow(this);
         control_.SetVisible(true);
         LayoutWindow();
         for (const Timer& timer : timers_)
@@ -105,10 +118,19 @@ void NuWindow::LayoutWindow() {
         NuNativeWindow::Resize(nativeHandle_, control_.GetWidth(), control_.GetHeight());
 }
 
-bool NuWindow::ProcessEvent(const NuWindowEvent& event) {
-    if (event.kind != NuWindowEvent::kKeyDown && event.kind != NuWindowEvent::kKeyUp &&
-        event.kind != NuWindowEvent::kCharacter)
-        return false;
+bool NuWindow::DeliverDroppedFiles(const NuArray<NuString>& names) {
+    NuPoint mouse = control_.GetMousePosition();
+    for (NuControl* control = control_.FindChildAt(mouse.x, mouse.y); control != nullptr;
+         control = control->GetParent())
+        if (control->AcceptsFiles())
+            return control->OnDropFiles(names);
+    return false;
+}
+
+bool NuWindow::ProcessEvent(const NuSystemEvent& event) {
+    if (event.kind != NuSystemEvent::kKeyDown && event.kind != NuSystemEvent::kKeyUp &&
+        event.kind != NuSystemEvent::kCharacter)
+        return control_.ProcessEvent(event);
     for (NuControl* control = focus_ != nullptr ? focus_ : &control_; control != nullptr;
          control = control->GetParent())
         if (control->OnKeyEvent(event))
@@ -193,6 +215,9 @@ void NuWindow::ForgetControl(const NuControl* control) noexcept {
             }
         }
     }
+    for (int32_t i = wholeRepaints_.GetCount() - 1; i >= 0; --i)
+        if (wholeRepaints_[i] == control)
+            wholeRepaints_.RemoveAt(i);
     for (int32_t i = timers_.GetCount() - 1; i >= 0; --i) {
         if (timers_[i].control == control) {
             if (nativeHandle_ != nullptr)
@@ -203,6 +228,38 @@ void NuWindow::ForgetControl(const NuControl* control) noexcept {
 }
 
 void NuWindow::InvalidateRect(const NuRect& rect) {
-    if (nativeHandle_ != nullptr)
+    if (nativeHandle_ == nullptr)
+        return;
+    if (NuWindowSystem* system = NuWindowSystem::GetInstalled())
+        system->Invalidate(control_, rect, true);
+    else
         NuNativeWindow::Invalidate(nativeHandle_, rect);
+}
+
+void NuWindow::RequestWholeRepaint(NuControl& control) {
+    for (NuControl* waiting : wholeRepaints_)
+        if (waiting == &control)
+            return;
+    wholeRepaints_.Append(&control);
+}
+
+bool NuWindow::ContainsControl(const NuControl* control) const noexcept {
+    for (const NuControl* c = control; c != nullptr; c = c->GetParent())
+        if (c == &control_)
+            return true;
+    return false;
+}
+
+int32_t NuWindow::RunWholeRepaints() {
+    std::vector<NuControl*> waiting(wholeRepaints_.begin(), wholeRepaints_.end());
+    wholeRepaints_.Free();
+    int32_t count = 0;
+    for (NuControl* control : waiting) {
+        // A control destroyed meanwhile has left the list (ForgetControl).
+        if (!ContainsControl(control))
+            continue;
+        control->Invalidate();
+        ++count;
+    }
+    return count;
 }

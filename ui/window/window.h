@@ -7,28 +7,10 @@
 #include "core/object.h"
 #include "core/string.h"
 #include "ui/window/geometry.h"
+#include "ui/window/system_event.h"
 
 class NuControl;
 
-// A key or character event of the window system.
-struct NuWindowEvent {
-    static constexpr int32_t kKeyDown = 13;
-    static constexpr int32_t kKeyUp = 14;
-    static constexpr int32_t kCharacter = 15;
-    // Modifier flags, as NuGetCurrentKeyState gives them.
-    static constexpr uint8_t kLeftButton = 0x01;
-    static constexpr uint8_t kMiddleButton = 0x02;
-    static constexpr uint8_t kRightButton = 0x04;
-    static constexpr uint8_t kControl = 0x10;
-    static constexpr uint8_t kAlt = 0x20;
-    static constexpr uint8_t kShift = 0x40;
-
-    int32_t kind = kKeyDown;
-    NuPoint position;  // relative to the window
-    uint8_t modifiers = 0;
-    uint32_t keyCode = 0;         // key events: the Windows virtual-key code
-    char16_t character = 0;       // character events
-};
 
 // The top-level part of a control tree: its GUI lock, its native window
 // while shown, the host window it is embedded in, its focus and its
@@ -78,7 +60,11 @@ public:
     // Routes a key (kinds 13, 14) or character (15) event to the focused
     // control and then up through its parents (no focus: the root); true
     // when a control took it.
-    bool ProcessEvent(const NuWindowEvent& event);
+    bool ProcessEvent(const NuSystemEvent& event);
+
+    // Dropped files: to the first control that takes files, from the one
+    // under the mouse up; false when none takes them.
+    bool DeliverDroppedFiles(const NuArray<NuString>& names);
 
     // Attaches the window to a host window (null: detaches it). A shown
     // window is moved into the new parent. flags: none defined yet.
@@ -101,6 +87,31 @@ public:
     void DeliverTimer(uintptr_t timerId);
     // One tick of every timer, as if each had elapsed; nothing while hidden.
     void TickTimers();
+
+    // Modal result of ShowModal: 0 until EndModal; the first end stands.
+    int32_t GetModalResult() const noexcept { return modalResult_; }
+    bool IsModalEnded() const noexcept { return modalEnded_; }
+    void SetModalResult(int32_t result) noexcept {
+        modalResult_ = result;
+        modalEnded_ = true;
+    }
+    void ClearModalResult() noexcept {
+        modalResult_ = 0;
+        modalEnded_ = false;
+    }
+    // Set while a ShowModal or Show of the window system runs for it.
+    bool IsShownFlag() const noexcept { return shownFlag_; }
+    void SetShownFlag(bool shown) noexcept { shownFlag_ = shown; }
+
+    // Controls waiting for a whole repaint (1026): the message carries no
+    // pointer, so only controls still in this tree are repainted.
+    void RequestWholeRepaint(NuControl& control);
+    // Repaints the waiting controls that are still in the tree; the count.
+    int32_t RunWholeRepaints();
+    int32_t GetWholeRepaintCount() const noexcept { return wholeRepaints_.GetCount(); }
+    // True when the control is this window's root or one of its
+    // descendants.
+    bool ContainsControl(const NuControl* control) const noexcept;
 
     // Forgets a control that is being destroyed (focus, timers).
     void ForgetControl(const NuControl* control) noexcept;
@@ -130,5 +141,9 @@ private:
     void* nativeHandle_ = nullptr;
     NuControl* focus_ = nullptr;
     NuArray<Timer> timers_;
+    NuArray<NuControl*> wholeRepaints_;
+    int32_t modalResult_ = 0;
+    bool modalEnded_ = false;
+    bool shownFlag_ = false;
     uintptr_t nextTimerId_ = 1;
 };

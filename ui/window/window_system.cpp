@@ -6,6 +6,7 @@
 #include "core/scoped_lock.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
+#include "ui/window/windows.h"
 
 namespace {
 
@@ -29,8 +30,35 @@ thread_local bool tRunningEvents = false;
 // Platform forms (window_system_win32.cpp, window_system_posix.cpp).
 NuRect NuSystemWorkArea(NuWindow* window);
 uint8_t NuSystemKeyState();
+int32_t NuPlatformPumpMessages();
+
+NuWindowSystem::~NuWindowSystem() = default;
+
+void NuWindowSystem::InitializeCommon(NuWindows* owner) noexcept {
+    SetInputFlagBits(true, true);
+    owner_ = owner;
+    userInterfaceThread_ = NuCurrentThreadId();
+}
+
+int32_t NuWindowSystem::GetLoopCount() {
+    NuScopedLock hold(loopOwner_.counterLock, kNuWaitForever);
+    return loopOwner_.loopCount;
+}
+
+uint32_t NuWindowSystem::GetMilliseconds() const noexcept {
+    return clockOverride_ >= 0 ? static_cast<uint32_t>(clockOverride_) : NuMillisecondClock();
+}
+
+NuWindowSystem* NuWindowSystem::GetInstalled() noexcept {
+    NuWindows* windows = NuGetWindows();
+    return windows != nullptr ? windows->GetWindowSystem() : nullptr;
+}
 
 void NuWindowSystem::StartTimer(NuControl& control, uint32_t milliseconds) {
+    if (NuWindowSystem* system = GetInstalled()) {
+        system->SetTimer(control, milliseconds == 0 ? 1 : static_cast<int32_t>(milliseconds & 0x7FFFFFFF));
+        return;
+    }
     if (NuWindow* window = control.GetWindow())
         window->StartTimer(control, milliseconds);
 }
@@ -55,6 +83,8 @@ void NuWindowSystem::SetWorkAreaOverride(const NuRect* area) noexcept {
 }
 
 NuMessageLoopOwner& NuWindowSystem::GetMessageLoopOwner() noexcept {
+    if (NuWindowSystem* system = GetInstalled())
+        return system->loopOwner_;
     static NuMessageLoopOwner owner;
     return owner;
 }
@@ -73,6 +103,15 @@ void NuWindowSystem::RunQueuedEvents() {
         ~Running() { tRunningEvents = false; }
     } running;
     NuGetEventProcessor().ExecuteEvents();
+}
+
+int32_t NuWindowSystem::PumpMessages() {
+    int32_t handled = NuPlatformPumpMessages();
+    if (NuWindowSystem* system = GetInstalled())
+        handled += system->ProcessMessages();
+    NuTakeEventsPending();
+    RunQueuedEvents();
+    return handled;
 }
 
 uint8_t NuGetCurrentKeyState() {

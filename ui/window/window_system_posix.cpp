@@ -2,6 +2,7 @@
 #include "ui/window/window_system.h"
 
 #include "core/event_processor.h"
+#include "ui/window/window_system_headless.h"
 
 int32_t NuHeadlessDeliverDueTimers();
 int32_t NuHeadlessFrameworkWindowCount() noexcept;
@@ -14,12 +15,10 @@ NuRect NuSystemWorkArea(NuWindow* window) {
 
 uint8_t NuSystemKeyState() { return 0; }
 
-int32_t NuWindowSystem::ProcessMessages() {
-    const int32_t handled = NuHeadlessDeliverDueTimers();
-    NuTakeEventsPending();
-    RunQueuedEvents();
-    return handled;
-}
+// The due ticks of the headless records' timers.
+int32_t NuPlatformPumpMessages() { return NuHeadlessDeliverDueTimers(); }
+
+NuWindowSystem* NuCreatePlatformWindowSystem() { return new NuWindowSystemHeadless(); }
 
 bool NuWindowSystem::ResizeHostWindows(NuWindow& window, int32_t width, int32_t height) {
     (void)window;

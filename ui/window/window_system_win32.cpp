@@ -1,6 +1,4 @@
-// The Win32 forms of the window system's platform services, and the
-// force-execute thread that wakes the user-interface thread when another
-// thread queued framework events.
+// The Win32 forms of the window system's platform services.
 #include "ui/window/window_system.h"
 
 #include <windows.h>
@@ -9,15 +7,12 @@
 
 #include "core/event_processor.h"
 #include "core/scoped_lock.h"
-#include "core/thread.h"
 #include "ui/window/window.h"
+#include "ui/window/window_system_mswindows.h"
 
 namespace {
 
-constexpr UINT kRunEventsMessage = WM_APP + 1;
-constexpr int32_t kForceExecutePeriodMs = 10;
-
-// Live framework windows; the force-execute thread posts to the first.
+// Live framework windows of this library.
 struct WindowList {
     NuLock lock;
     std::vector<HWND> windows;
@@ -28,75 +23,33 @@ WindowList& GetWindowList() {
     return list;
 }
 
-class ForceExecuteThread : public NuThread {
-public:
-    ~ForceExecuteThread() override { StopAndWait(); }
-
-protected:
-    int32_t Run() override {
-        while (!IsStopRequested()) {
-            WaitForWake(kForceExecutePeriodMs);
-            if (IsStopRequested())
-                break;
-            if (!NuTakeEventsPending())
-                continue;
-            WindowList& list = GetWindowList();
-            NuScopedLock hold(list.lock, kNuWaitForever);
-            if (!list.windows.empty())
-                PostMessageW(list.windows.front(), kRunEventsMessage, 0, 0);
-        }
-        return 0;
-    }
-};
-
-ForceExecuteThread*& GetForceExecuteThread() {
-    static ForceExecuteThread* thread = nullptr;
-    return thread;
-}
-
 bool SameTextNoCase(const wchar_t* a, const wchar_t* b) noexcept {
     return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
 
-UINT NuWin32RunEventsMessage() noexcept { return kRunEventsMessage; }
+UINT NuWin32RunEventsMessage() noexcept { return kNuMessageRunEvents; }
 
 void NuWin32WindowCreated(HWND window) {
     WindowList& list = GetWindowList();
-    bool first;
-    {
-        NuScopedLock hold(list.lock, kNuWaitForever);
-        list.windows.push_back(window);
-        first = list.windows.size() == 1;
-    }
-    ForceExecuteThread*& thread = GetForceExecuteThread();
-    if (first && thread == nullptr) {
-        thread = new ForceExecuteThread();
-        thread->Start();
-        thread->Resume();
-    }
+    NuScopedLock hold(list.lock, kNuWaitForever);
+    list.windows.push_back(window);
 }
 
 void NuWin32WindowDestroyed(HWND window) noexcept {
     WindowList& list = GetWindowList();
-    bool last = false;
     list.lock.Lock(kNuWaitForever);
     for (auto it = list.windows.begin(); it != list.windows.end(); ++it) {
         if (*it == window) {
             list.windows.erase(it);
-            last = list.windows.empty();
             break;
         }
     }
     list.lock.Unlock();
-    ForceExecuteThread*& thread = GetForceExecuteThread();
-    if (last && thread != nullptr) {
-        ForceExecuteThread* ending = thread;
-        thread = nullptr;
-        delete ending;
-    }
 }
+
+NuWindowSystem* NuCreatePlatformWindowSystem() { return new NuWindowSystemMSWindows(); }
 
 NuRect NuSystemWorkArea(NuWindow* window) {
     HMONITOR monitor = nullptr;
@@ -135,16 +88,21 @@ uint8_t NuSystemKeyState() {
     return state;
 }
 
-int32_t NuWindowSystem::ProcessMessages() {
+int32_t NuPlatformPumpMessages() {
+    // With a window system installed its bounded pump takes the messages.
+    if (NuWindowSystem::GetInstalled() != nullptr)
+        return 0;
     int32_t handled = 0;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
         ++handled;
     }
-    NuTakeEventsPending();
-    RunQueuedEvents();
     return handled;
 }
 
@@ -171,8 +129,8 @@ bool NuWindowSystem::ResizeHostWindows(NuWindow& window, int32_t width, int32_t 
                 break;
             RECT rw{};
             RECT rp{};
-            GetWindowRect(w, &rw);
-            GetWindowRect(p, &rp);
+            ::GetWindowRect(w, &rw);
+            ::GetWindowRect(p, &rp);
             SetWindowPos(w, nullptr, 0, 0, width + dx + 1, height + dy + 1, kSizeOnly);
             dx += (rp.right - rp.left) - (rw.right - rw.left);
             dy += (rp.bottom - rp.top) - (rw.bottom - rw.top);

@@ -78,7 +78,7 @@ bool PumpUntil(Condition condition, int seconds = 10) {
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit)
             return false;
-        NuWindowSystem::ProcessMessages();
+        NuWindowSystem::PumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -101,7 +101,7 @@ protected:
         delete plugin;
         plugin = nullptr;
         NuWindowSystem::SetWorkAreaOverride(nullptr);
-        NuWindowSystem::ProcessMessages();
+        NuWindowSystem::PumpMessages();
         NuModuleFixture::TearDown();
     }
 

@@ -17,7 +17,7 @@ namespace {
 class RecordingEditor : public NuAudioPlugin::NuEditor {
 public:
     explicit RecordingEditor(NuAudioPlugin* owner) : NuAudioPlugin::NuEditor(owner, nullptr) {}
-    bool OnKeyEvent(const NuWindowEvent& event) override {
+    bool OnKeyEvent(const NuSystemEvent& event) override {
         events.push_back(event);
         if (fault == NuVst2StandIn::Fault::kFramework)
             throw NuException(NuString("key failure"));
@@ -25,7 +25,7 @@ public:
             throw std::runtime_error("key failure");
         return take;
     }
-    std::vector<NuWindowEvent> events;
+    std::vector<NuSystemEvent> events;
     bool take = true;
     NuVst2StandIn::Fault fault = NuVst2StandIn::Fault::kNone;
 };
@@ -170,21 +170,21 @@ TEST_F(Vst2EditorTest, KeysReachTheEditorWindow) {
     RecordingEditor* editor = plugin->editor;
     ASSERT_NE(editor, nullptr);
 
-    NuSetKeyStateOverride(NuWindowEvent::kShift);
+    NuSetKeyStateOverride(NuSystemEvent::kShift);
     EXPECT_EQ(Dispatch(effect, effEditKeyDown, 'a', 0), 1);
     ASSERT_EQ(editor->events.size(), 2u);
-    EXPECT_EQ(editor->events[0].kind, NuWindowEvent::kCharacter);
+    EXPECT_EQ(editor->events[0].kind, NuSystemEvent::kCharacter);
     EXPECT_EQ(editor->events[0].character, u'A');
-    EXPECT_EQ(editor->events[0].modifiers, NuWindowEvent::kShift);
-    EXPECT_EQ(editor->events[1].kind, NuWindowEvent::kKeyDown);
-    EXPECT_EQ(editor->events[1].keyCode, 65u);
+    EXPECT_EQ(editor->events[0].modifiers, NuSystemEvent::kShift);
+    EXPECT_EQ(editor->events[1].kind, NuSystemEvent::kKeyDown);
+    EXPECT_EQ(editor->events[1].key, 65);
 
     editor->events.clear();
     NuSetKeyStateOverride(0);
     EXPECT_EQ(Dispatch(effect, effEditKeyUp, 0, 11), 1);
     ASSERT_EQ(editor->events.size(), 1u);
-    EXPECT_EQ(editor->events[0].kind, NuWindowEvent::kKeyUp);
-    EXPECT_EQ(editor->events[0].keyCode, 37u);
+    EXPECT_EQ(editor->events[0].kind, NuSystemEvent::kKeyUp);
+    EXPECT_EQ(editor->events[0].key, 37);
 
     editor->take = false;
     editor->events.clear();

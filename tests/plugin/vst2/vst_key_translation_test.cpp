@@ -20,10 +20,10 @@ Events Translate(int32_t character, int32_t virtualKey, int32_t modifiers, bool 
     return events;
 }
 
-constexpr int32_t kDown = NuWindowEvent::kKeyDown;
-constexpr int32_t kUp = NuWindowEvent::kKeyUp;
-constexpr int32_t kChar = NuWindowEvent::kCharacter;
-constexpr int32_t kShift = NuWindowEvent::kShift;
+constexpr int32_t kDown = NuSystemEvent::kKeyDown;
+constexpr int32_t kUp = NuSystemEvent::kKeyUp;
+constexpr int32_t kChar = NuSystemEvent::kCharacter;
+constexpr int32_t kShift = NuSystemEvent::kShift;
 
 }  // namespace
 

@@ -16,11 +16,11 @@ namespace {
 class KeyRecordingEditor : public NuAudioPlugin::NuEditor {
 public:
     explicit KeyRecordingEditor(NuAudioPlugin* owner) : NuAudioPlugin::NuEditor(owner, nullptr) {}
-    bool OnKeyEvent(const NuWindowEvent& event) override {
+    bool OnKeyEvent(const NuSystemEvent& event) override {
         events.push_back(event);
         return true;
     }
-    std::vector<NuWindowEvent> events;
+    std::vector<NuSystemEvent> events;
 };
 
 class ViewStandIn : public NuVst3StandIn {

@@ -1,0 +1,491 @@
+// The window-system holder, the loops over both window systems, the
+// force-execute thread and the control invalidator.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "core/event.h"
+#include "core/event_processor.h"
+#include "core/lock.h"
+#include "ui/window/control.h"
+#include "ui/window/control_invalidator.h"
+#include "ui/window/control_invalidator_thread.h"
+#include "ui/window/message_loops.h"
+#include "ui/window/native_window.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs a function on the user-interface thread when its event is executed.
+class Task : public NuEventTarget {
+public:
+    explicit Task(std::function<void()> body) : body_(std::move(body)) {
+        event_.AddMethodHandler(this, &Task::Run);
+    }
+    void Queue() {
+        NuOnNotifyParams params;
+        event_.Queue(NuGetEventProcessor(), params);
+    }
+    void Run() {
+        ranOn = NuCurrentThreadId();
+        ++runs;
+        body_();
+    }
+
+    std::atomic<uint32_t> ranOn{0};
+    std::atomic<int> runs{0};
+
+private:
+    std::function<void()> body_;
+    NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals> event_;
+};
+
+// A holder over the platform's window system (headless natively, Win32 in
+// the product) or over the headless one on both builds.
+class WindowsScope {
+public:
+    explicit WindowsScope(bool headless)
+        : windows_(new NuWindows(nullptr, nullptr, headless ? new NuWindowSystemHeadless() : nullptr)) {
+        NuSetWindows(windows_.get());
+    }
+    ~WindowsScope() {
+        NuSetWindows(nullptr);
+        windows_.reset();
+        // Nothing of one test reaches the next.
+        NuTakeEventsPending();
+        NuGetEventProcessor().ExecuteEvents();
+    }
+    NuWindows& Windows() { return *windows_; }
+    NuWindowSystem& System() { return *windows_->GetWindowSystem(); }
+    NuMessageQueue& Queue() { return *dynamic_cast<NuMessageQueue*>(windows_->GetWindowSystem()); }
+    void Drain() {
+        NuQueuedMessage message;
+        while (Queue().Peek(message)) {
+        }
+    }
+
+private:
+    std::unique_ptr<NuWindows> windows_;
+};
+
+// A top-level window with a native window, embedded in a hidden frame (on
+// some X servers unmapping a shown window waits).
+struct OpenWindow {
+    explicit OpenWindow(int32_t width = 200, int32_t height = 100)
+        : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
+        NuWindow::Create(root, nullptr, NuString("test"), 0, 0, 0, width, height);
+        root.SetMinClientSize(width, height);
+        window().SetParentHandle(frame, 0);
+        window().Open();
+    }
+    ~OpenWindow() {
+        window().Hide();
+        NuNativeWindow::DestroyFrame(frame);
+    }
+    NuWindow& window() { return *root.GetOwnWindow(); }
+    void* handle() { return window().GetNativeHandle(); }
+    void* frame;
+    NuControl root;
+};
+
+class Loops : public ::testing::TestWithParam<bool> {
+protected:
+    WindowsScope scope{GetParam()};
+};
+
+TEST_P(Loops, TheBoundedPumpStopsAt1024MessagesAndAfterElevenRepeatingOnes) {
+    OpenWindow open;
+    constexpr uint32_t kOrdinary = 0x8000;
+    for (int i = 0; i < 2000; ++i)
+        scope.Queue().Post(open.handle(), kOrdinary, 0, 0);
+    EXPECT_EQ(scope.System().ProcessMessages(), 1024);
+    EXPECT_EQ(scope.System().ProcessMessages(), 976);
+    for (int i = 0; i < 30; ++i)
+        scope.Queue().Post(open.handle(), kNuMessageRunEvents, 0, 0);
+    EXPECT_EQ(scope.System().ProcessMessages(), 11);
+    // An ordinary message in between starts the count again.
+    scope.Drain();
+    for (int i = 0; i < 8; ++i)
+        scope.Queue().Post(open.handle(), kNuMessageRunEvents, 0, 0);
+    scope.Queue().Post(open.handle(), kOrdinary, 0, 0);
+    for (int i = 0; i < 20; ++i)
+        scope.Queue().Post(open.handle(), kNuMessageRunEvents, 0, 0);
+    EXPECT_EQ(scope.System().ProcessMessages(), 20);
+    scope.Drain();
+}
+
+TEST_P(Loops, TheFirstEndModalStandsAndZeroStillEnds) {
+    OpenWindow open;
+    open.window().ClearModalResult();
+    scope.System().EndModal(open.window(), 5);
+    scope.System().EndModal(open.window(), 7);
+    EXPECT_NE(scope.System().RunModalLoop(open.window()), 0);
+    EXPECT_EQ(open.window().GetModalResult(), 5);
+    scope.Drain();
+
+    open.window().ClearModalResult();
+    scope.System().EndModal(open.window(), 0);
+    EXPECT_NE(scope.System().RunModalLoop(open.window()), 0);
+    EXPECT_TRUE(open.window().IsModalEnded());
+    EXPECT_EQ(open.window().GetModalResult(), 0);
+    scope.Drain();
+}
+
+TEST_P(Loops, AnEndForAnotherWindowIsDispatchedAndTheLoopGoesOn) {
+    OpenWindow open;
+    OpenWindow other;
+    open.window().ClearModalResult();
+    other.window().ClearModalResult();
+    Task end([&] { scope.System().EndModal(open.window(), 3); });
+    scope.Queue().Post(open.handle(), kNuMessageEndModal, 0, reinterpret_cast<intptr_t>(&other.window()));
+    end.Queue();
+    scope.Queue().Post(open.handle(), kNuMessageRunEvents, 0, 0);
+    EXPECT_NE(scope.System().RunModalLoop(open.window()), 0);
+    EXPECT_EQ(end.runs.load(), 1) << "the loop went on after the other window's end";
+    EXPECT_EQ(open.window().GetModalResult(), 3);
+    EXPECT_FALSE(other.window().IsModalEnded());
+    scope.Drain();
+}
+
+TEST_P(Loops, APumpInsideAModalLoopWorks) {
+    OpenWindow open;
+    open.window().ClearModalResult();
+    int pumped = -1;
+    Task pump([&] {
+        for (int i = 0; i < 3; ++i)
+            scope.Queue().Post(open.handle(), 0x8000, 0, 0);
+        pumped = scope.System().ProcessMessages();
+        scope.System().EndModal(open.window(), 4);
+    });
+    pump.Queue();
+    scope.Queue().Post(open.handle(), kNuMessageRunEvents, 0, 0);
+    EXPECT_NE(scope.System().RunModalLoop(open.window()), 0);
+    EXPECT_EQ(pumped, 3);
+    EXPECT_EQ(open.window().GetModalResult(), 4);
+    scope.Drain();
+}
+
+TEST_P(Loops, AQuitMessageEndsAModalLoopAndReachesTheOuterLoop) {
+    OpenWindow open;
+    open.window().ClearModalResult();
+    scope.Queue().PostQuit(7);
+    EXPECT_EQ(scope.System().RunModalLoop(open.window()), 0);
+    NuQueuedMessage message;
+    ASSERT_TRUE(scope.Queue().Peek(message)) << "posted again";
+    EXPECT_EQ(message.message, kNuMessageQuit);
+    EXPECT_EQ(message.wParam, 7u);
+
+    // The pump does not swallow it either (Windows hands the quit message
+    // out only once the queue is otherwise empty).
+    scope.Queue().PostQuit(9);
+    scope.Queue().Post(open.handle(), 0x8000, 0, 0);
+    EXPECT_LE(scope.System().ProcessMessages(), 1);
+    EXPECT_EQ(scope.System().RunMainLoop(), 0);
+    scope.Drain();
+}
+
+// The worker's event runs on the user-interface thread through the
+// force-execute thread alone.
+void ExpectWorkerEventRuns(WindowsScope& scope) {
+    const uint32_t self = NuCurrentThreadId();
+    Clock::time_point queued;
+    Clock::time_point ran;
+    Task task([&] {
+        ran = Clock::now();
+        scope.System().Quit();
+    });
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        queued = Clock::now();
+        task.Queue();
+        NuWindows::SetForceExecutePending();
+    });
+    EXPECT_EQ(scope.System().RunMainLoop(), 0);
+    worker.join();
+    EXPECT_EQ(task.ranOn.load(), self);
+    // About 10 ms in practice; the limit only catches a missing wake-up.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ran - queued).count(), 2000);
+}
+
+TEST_P(Loops, AWorkerEventRunsOnTheUserInterfaceThreadWithoutAWindow) {
+    EXPECT_EQ(scope.Windows().GetFirstNativeHandle(), nullptr);
+    ExpectWorkerEventRuns(scope);
+}
+
+TEST_P(Loops, AWorkerEventRunsOnTheUserInterfaceThreadWithAWindow) {
+    OpenWindow open;
+    EXPECT_EQ(scope.Windows().GetFirstNativeHandle(), open.handle());
+    ExpectWorkerEventRuns(scope);
+}
+
+TEST_P(Loops, TheWindowListFollowsTheNativeWindows) {
+    auto first = std::make_unique<OpenWindow>();
+    OpenWindow second;
+    EXPECT_EQ(scope.Windows().GetWindowCount(), 2);
+    EXPECT_EQ(scope.Windows().GetFirstNativeHandle(), first->handle());
+    first.reset();
+    EXPECT_EQ(scope.Windows().GetWindowCount(), 1);
+    EXPECT_EQ(scope.Windows().GetFirstNativeHandle(), second.handle());
+    second.window().Hide();
+    EXPECT_EQ(scope.Windows().GetWindowCount(), 0);
+    EXPECT_EQ(scope.Windows().GetFirstNativeHandle(), nullptr);
+}
+
+TEST_P(Loops, ForgedFrameworkMessagesTouchNothing) {
+    OpenWindow open;
+    NuControl* child = new NuControl(&open.root);
+    child->SetSize(10, 10);
+    const int before = child->GetInvalidateCount();
+    // A repaint message with a made-up pointer, a timer id that is no live
+    // timer, an end for a window that is not this one.
+    scope.Queue().Post(open.handle(), kNuMessageRepaintControl, 0, 0x12345678);
+    scope.Queue().Post(open.handle(), kNuMessageTimer, 0xDEADBEEF, 0);
+    scope.Queue().Post(open.handle(), kNuMessageEndModal, 0, 0x1000);
+    scope.System().ProcessMessages();
+    EXPECT_EQ(child->GetInvalidateCount(), before);
+    EXPECT_FALSE(open.window().IsModalEnded());
+
+    // A deferred repaint reaches the control while it lives, and nothing
+    // once it is gone.
+    scope.System().Invalidate(*child, NuRect{}, false);
+    scope.System().ProcessMessages();
+    EXPECT_EQ(child->GetInvalidateCount(), before + 1);
+    scope.System().Invalidate(*child, NuRect{}, false);
+    delete child;
+    EXPECT_EQ(open.window().GetWholeRepaintCount(), 0);
+    scope.System().ProcessMessages();
+}
+
+TEST_P(Loops, MaximizeTwiceThenRestoreGivesTheRectangleBack) {
+    if (!GetParam())
+        GTEST_SKIP() << "a top-level window of its own: the Win32 window tests";
+    OpenWindow open(300, 200);
+    scope.System().SetPosition(open.window(), NuPoint{40, 30});
+    NuRect before;
+    scope.System().GetWindowRect(before, open.window());
+    scope.System().Maximize(open.window());
+    NuRect maximised;
+    scope.System().GetWindowRect(maximised, open.window());
+    scope.System().Maximize(open.window());
+    EXPECT_TRUE(scope.System().IsMaximized(open.window()));
+    scope.System().Restore(open.window());
+    EXPECT_FALSE(scope.System().IsMaximized(open.window()));
+    NuRect after;
+    scope.System().GetWindowRect(after, open.window());
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+    // Restoring a window that is not maximised changes nothing.
+    scope.System().Restore(open.window());
+    scope.System().GetWindowRect(after, open.window());
+    EXPECT_EQ(after.right, before.right);
+    scope.Drain();
+}
+
+TEST_P(Loops, TimersStopBelowOneAndASecondStartReplacesTheFirst) {
+    OpenWindow open;
+    NuControl* child = new NuControl(&open.root);
+    scope.System().SetTimer(*child, 50);
+    scope.System().SetTimer(*child, 20);
+    EXPECT_EQ(open.window().GetTimerInterval(*child), 20u);
+    scope.System().SetTimer(*child, 0);
+    EXPECT_EQ(open.window().GetTimerInterval(*child), 0u);
+    scope.System().SetTimer(*child, 30);
+    scope.System().SetTimer(*child, -5);
+    EXPECT_EQ(open.window().GetTimerInterval(*child), 0u);
+    scope.System().SetTimer(*child, 30);
+    delete child;
+    EXPECT_EQ(open.window().GetTimerInterval(open.root), 0u);
+}
+
+TEST_P(Loops, ShowFromAWorkerWaitsForTheUserInterfaceThread) {
+    OpenWindow open;
+    scope.System().Hide(open.window());
+    ASSERT_FALSE(scope.System().IsWindowVisible(open.window()));
+    std::thread worker([&] { scope.System().Show(open.window()); });
+    worker.join();
+    EXPECT_FALSE(scope.System().IsWindowVisible(open.window())) << "nothing touched from the worker";
+    scope.System().ProcessMessages();
+    EXPECT_TRUE(scope.System().IsWindowVisible(open.window()));
+    scope.Drain();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSystems, Loops, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Headless" : "Platform";
+                         });
+
+TEST(WindowSystemInfo, TheHeadlessFormNamesItself) {
+    WindowsScope scope(true);
+    NuWindowSystemInfo info;
+    scope.System().GetInfo(info);
+    EXPECT_EQ(info.number, 1u);
+    EXPECT_EQ(info.name, NuString("Headless window-system"));
+    EXPECT_EQ(scope.System().GetCapabilities(), 3u);
+    EXPECT_EQ(scope.System().GetInputFlags(), 3u);
+    EXPECT_EQ(scope.System().GetUserInterfaceThread(), NuCurrentThreadId());
+}
+
+TEST(WindowSystemHolder, TheMouseBlockSurvivesTheClockWrap) {
+    WindowsScope scope(true);
+    NuWindows& windows = scope.Windows();
+    EXPECT_FALSE(windows.TestMouseBlock(5));
+    const struct {
+        uint32_t start;
+        uint32_t now;
+        bool blocked;
+    } cases[] = {
+        {1000, 1000, true},       {1000, 1099, true},      {1000, 1100, false},
+        {0xFFFFFFF0u, 0x10, true}, {0xFFFFFFF0u, 0x53, true}, {0xFFFFFFF0u, 0x54, false},
+    };
+    for (const auto& c : cases) {
+        windows.StartMouseBlock(c.start);
+        EXPECT_EQ(windows.TestMouseBlock(c.now), c.blocked) << c.start << " " << c.now;
+        if (!c.blocked)
+            EXPECT_FALSE(windows.IsMouseBlocked()) << "the first event after the block clears it";
+    }
+}
+
+TEST(WindowSystemHolder, TheForcedCursorIsKeptAndCleared) {
+    WindowsScope scope(true);
+    EXPECT_EQ(scope.Windows().GetForcedCursor(), -1);
+    NuSetForcedCursor(3);
+    EXPECT_EQ(scope.Windows().GetForcedCursor(), 3);
+    scope.Windows().ClearForcedCursor();
+    EXPECT_EQ(scope.Windows().GetForcedCursor(), -1);
+}
+
+TEST(WindowSystemHolder, ForceExecuteWithoutAWindowPostsToTheThread) {
+    WindowsScope scope(true);
+    scope.System().SendForceExecuteEvents();
+    NuQueuedMessage message;
+    ASSERT_TRUE(scope.Queue().Peek(message));
+    EXPECT_EQ(message.window, nullptr);
+    EXPECT_EQ(message.message, kNuMessageRunEvents);
+}
+
+TEST(WindowSystemHolder, ASecondHolderRestartsTheInvalidatorThreadAndDeletingStopsBoth) {
+    NuControlInvalidatorThread& thread = NuGetControlInvalidatorThread();
+    for (int round = 0; round < 2; ++round) {
+        auto windows = std::make_unique<NuWindows>(nullptr, nullptr, new NuWindowSystemHeadless());
+        NuSetWindows(windows.get());
+        EXPECT_TRUE(thread.HasSystemThread());
+        EXPECT_TRUE(windows->GetForceExecuteThread().HasSystemThread());
+        NuControl control;
+        control.SetSize(4, 4);
+        NuControlInvalidator invalidator(&control);
+        invalidator.InvalidateWhole();
+        const auto limit = Clock::now() + std::chrono::seconds(5);
+        while (NuGetEventProcessor().CountEvent(&invalidator.GetInvalidateEvent()) == 0 && Clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_GE(NuGetEventProcessor().CountEvent(&invalidator.GetInvalidateEvent()), 1) << "round " << round;
+        NuSetWindows(nullptr);
+        windows.reset();
+        EXPECT_FALSE(thread.HasSystemThread());
+        NuGetEventProcessor().ExecuteEvents();
+    }
+}
+
+class Invalidator : public ::testing::Test {
+protected:
+    WindowsScope scope{true};
+};
+
+TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
+    OpenWindow open;
+    NuControl* child = new NuControl(&open.root);
+    child->SetSize(50, 20);
+    NuControlInvalidator invalidator(child);
+    NuEventProcessor& processor = NuGetEventProcessor();
+    processor.ExecuteEvents();
+    const int before = child->GetInvalidateCount();
+    std::thread audio([&] {
+        for (int i = 0; i < 1000; ++i)
+            invalidator.InvalidateWhole();
+    });
+    audio.join();
+    const NuRect pending = invalidator.GetPendingRect();
+    EXPECT_EQ(pending.right, 49);
+    EXPECT_EQ(pending.bottom, 19);
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    while (processor.CountEvent(&invalidator.GetInvalidateEvent()) == 0 && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(processor.CountEvent(&invalidator.GetInvalidateEvent()), 1);
+    processor.ExecuteEvents();
+    EXPECT_EQ(child->GetInvalidateCount(), before + 1);
+    EXPECT_LT(invalidator.GetPendingRect().right, invalidator.GetPendingRect().left);
+    // Later passes find nothing dirty: no event, no repaint.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(processor.CountEvent(&invalidator.GetInvalidateEvent()), 0);
+    processor.ExecuteEvents();
+    EXPECT_EQ(child->GetInvalidateCount(), before + 1);
+    invalidator.SetControl(nullptr);
+}
+
+TEST_F(Invalidator, RequestsWithoutAControlOrAHolderChangeNothing) {
+    NuControl control;
+    control.SetSize(5, 5);
+    NuControlInvalidator none(nullptr);
+    none.InvalidateWhole();
+    EXPECT_LT(none.GetPendingRect().right, none.GetPendingRect().left);
+    NuControlInvalidator invalidator(&control);
+    NuWindows* holder = NuGetWindows();
+    NuSetWindows(nullptr);
+    EXPECT_FALSE(invalidator.IsActive());
+    invalidator.InvalidateWhole();
+    EXPECT_LT(invalidator.GetPendingRect().right, invalidator.GetPendingRect().left);
+    NuSetWindows(holder);
+    EXPECT_TRUE(invalidator.IsActive());
+    // A later request replaces, never merges.
+    invalidator.InvalidateRect(NuRect{10, 10, 20, 20});
+    invalidator.InvalidateRect(NuRect{1, 2, 3, 4});
+    EXPECT_EQ(invalidator.GetPendingRect().left, 1);
+    EXPECT_EQ(invalidator.GetPendingRect().right, 3);
+    invalidator.SetControl(nullptr);
+}
+
+// Holds the thread inside its pass until released.
+class BlockingClient : public NuControlInvalidatorThread::Client {
+public:
+    void Process() override {
+        inside = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+};
+
+TEST_F(Invalidator, OneDestroyedDuringAPassLeavesAfterIt) {
+    NuControlInvalidatorThread& thread = NuGetControlInvalidatorThread();
+    BlockingClient blocker;
+    auto* invalidator = new NuControlInvalidator(nullptr);
+    thread.Register(&blocker);
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    while (!blocker.inside && Clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(blocker.inside);
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        delete invalidator;
+        destroyed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(destroyed) << "waits for the running pass";
+    blocker.release = true;
+    destroyer.join();
+    EXPECT_TRUE(destroyed);
+    thread.Unregister(&blocker);
+}
+
+}  // namespace

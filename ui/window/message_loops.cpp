@@ -1,0 +1,102 @@
+#include "ui/window/message_loops.h"
+
+#include "core/event_processor.h"
+#include "core/exception.h"
+#include "core/message_loop_counter.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system.h"
+
+namespace NuMessageLoops {
+
+namespace {
+
+constexpr int32_t kPumpLimit = 1024;
+constexpr int32_t kRepeatLimit = 10;
+
+bool IsRepeating(uint32_t message) noexcept {
+    return message == kNuMessagePaint || message == kNuMessageTimer || message == kNuMessageRunEvents;
+}
+
+}  // namespace
+
+void ExecuteQueuedEvents() noexcept {
+    try {
+        NuGetEventProcessor().ExecuteEvents();
+    } catch (const NuException&) {
+    } catch (...) {
+        try {
+            NuNoOperation(NuSystemExceptionReport("NuEventProcessor::ExecuteEvents"));
+        } catch (...) {
+        }
+    }
+}
+
+int32_t ProcessMessages(NuWindowSystem& system, NuMessageQueue& queue) {
+    int32_t handled = 0;
+    {
+        NuMessageLoopCounter counting(system.GetLoopOwner(), false);
+        int32_t repeated = 0;
+        NuQueuedMessage message;
+        while (handled < kPumpLimit && queue.Peek(message)) {
+            if (message.message == kNuMessageQuit && message.window == nullptr) {
+                queue.PostQuit(static_cast<int32_t>(message.wParam));
+                break;
+            }
+            ++handled;
+            queue.Dispatch(message);
+            if (IsRepeating(message.message)) {
+                if (++repeated > kRepeatLimit)
+                    break;
+            } else {
+                repeated = 0;
+            }
+        }
+    }
+    ExecuteQueuedEvents();
+    return handled;
+}
+
+int32_t RunModalLoop(NuMessageQueue& queue, NuWindow& window) {
+    NuQueuedMessage message;
+    int32_t result = queue.Get(message);
+    for (;;) {
+        if (result == 0) {
+            queue.PostQuit(static_cast<int32_t>(message.wParam));
+            return 0;
+        }
+        if (result < 0)
+            return result;
+        if (window.GetModalResult() != 0 || window.IsModalEnded())
+            break;
+        if (message.message == kNuMessageEndModal && message.lParam == reinterpret_cast<intptr_t>(&window))
+            break;
+        queue.Dispatch(message);
+        ExecuteQueuedEvents();
+        if (window.GetModalResult() != 0 || window.IsModalEnded())
+            break;
+        result = queue.Get(message);
+    }
+    return result;
+}
+
+void EndModal(NuMessageQueue& queue, NuWindow& window, void* nativeWindow, int32_t result) {
+    if (window.IsModalEnded())
+        return;
+    window.SetModalResult(result);
+    queue.Post(nativeWindow, kNuMessageEndModal, 0, reinterpret_cast<intptr_t>(&window));
+}
+
+int32_t RunMainLoop(NuWindowSystem& system, NuMessageQueue& queue) {
+    int32_t result;
+    {
+        NuMessageLoopCounter counting(system.GetLoopOwner(), false);
+        NuQueuedMessage message;
+        while ((result = queue.Get(message)) > 0) {
+            queue.Dispatch(message);
+            ExecuteQueuedEvents();
+        }
+    }
+    return result;
+}
+
+}  // namespace NuMessageLoops

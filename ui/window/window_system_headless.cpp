@@ -1,0 +1,445 @@
+#include "ui/window/window_system_headless.h"
+
+#include "core/exception.h"
+#include "core/lock.h"
+#include "ui/window/control.h"
+#include "ui/window/native_window.h"
+#include "ui/window/window.h"
+#include "ui/window/windows.h"
+
+namespace {
+
+bool IsEmpty(const NuRect& rect) noexcept { return rect.right < rect.left || rect.bottom < rect.top; }
+
+NuRect Union(const NuRect& a, const NuRect& b) noexcept {
+    if (IsEmpty(a))
+        return b;
+    if (IsEmpty(b))
+        return a;
+    return NuRect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                  a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
+}  // namespace
+
+NuWindowSystemHeadless::NuWindowSystemHeadless() = default;
+
+NuWindowSystemHeadless::~NuWindowSystemHeadless() = default;
+
+uint32_t NuWindowSystemHeadless::GetCapabilities() { return kReportsMouseLeave | kLiveResize; }
+
+void NuWindowSystemHeadless::GetInfo(NuWindowSystemInfo& info) {
+    info.number = 1;
+    info.name = NuString("Headless window-system");
+    info.notice = NuString("Framework windows as records in memory, painted into bitmaps.");
+}
+
+void NuWindowSystemHeadless::Initialize(NuWindows* owner) { InitializeCommon(owner); }
+
+void NuWindowSystemHeadless::GetWorkArea(NuRect& area, const NuPoint* point) {
+    (void)point;
+    area = workArea_;
+}
+
+void NuWindowSystemHeadless::SetInputFlags(bool mouse, bool keyboard) { SetInputFlagBits(mouse, keyboard); }
+
+void NuWindowSystemHeadless::CreateNativeWindow(NuWindow& window, const NuString& title, bool taskbar,
+                                                const NuPoint& position, const NuSize& size) {
+    (void)title;
+    (void)taskbar;
+    Record& record = records_[&window];
+    record.screen = NuRect{position.x, position.y, position.x + size.width - 1, position.y + size.height - 1};
+    window.Open();
+}
+
+void NuWindowSystemHeadless::DestroyNativeWindow(NuWindow& window) {
+    if (window.GetNativeHandle() == nullptr)
+        return;
+    window.Hide();
+    records_.erase(&window);
+    if (capture_ == &window)
+        capture_ = nullptr;
+    if (foreground_ == &window)
+        foreground_ = nullptr;
+}
+
+void NuWindowSystemHeadless::OnWindowLayout(NuWindow& window) { (void)window; }
+
+void NuWindowSystemHeadless::SetParentWindow(NuWindow& window, NuWindow* parent, bool apply) {
+    if (!apply || window.GetNativeHandle() == nullptr)
+        return;
+    NuNativeWindow::SetParent(window.GetNativeHandle(), parent != nullptr ? parent->GetNativeHandle() : nullptr);
+}
+
+void NuWindowSystemHeadless::SetParentHandle(NuWindow& window, void* host) { window.SetParentHandle(host, 0); }
+
+void* NuWindowSystemHeadless::GetNativeHandle(NuWindow& window) { return window.GetNativeHandle(); }
+
+intptr_t NuWindowSystemHeadless::Reserved() { return 0; }
+
+bool NuWindowSystemHeadless::IsWindowVisible(NuWindow& window) {
+    return window.GetNativeHandle() != nullptr && NuNativeWindow::IsVisible(window.GetNativeHandle());
+}
+
+void NuWindowSystemHeadless::SetTitle(NuWindow& window) { (void)window; }
+
+NuWindowSystemHeadless::Record* NuWindowSystemHeadless::Find(const NuWindow& window) {
+    if (window.GetNativeHandle() == nullptr)
+        return nullptr;
+    auto it = records_.find(&window);
+    if (it == records_.end()) {
+        Record record;
+        record.screen = NuRect{0, 0, window.GetWidth() - 1, window.GetHeight() - 1};
+        it = records_.emplace(&window, record).first;
+    }
+    return &it->second;
+}
+
+const NuWindowSystemHeadless::Record* NuWindowSystemHeadless::Find(const NuWindow& window) const {
+    auto it = records_.find(&window);
+    return it != records_.end() && window.GetNativeHandle() != nullptr ? &it->second : nullptr;
+}
+
+void NuWindowSystemHeadless::SetPosition(NuWindow& window, const NuPoint& position) {
+    if (Record* record = Find(window)) {
+        const int32_t width = record->screen.right - record->screen.left;
+        const int32_t height = record->screen.bottom - record->screen.top;
+        record->screen = NuRect{position.x, position.y, position.x + width, position.y + height};
+    }
+}
+
+void NuWindowSystemHeadless::SetSize(NuWindow& window, const NuSize& size) {
+    window.GetControl().SetSize(size.width, size.height);
+    if (Record* record = Find(window)) {
+        record->screen.right = record->screen.left + size.width - 1;
+        record->screen.bottom = record->screen.top + size.height - 1;
+        NuNativeWindow::Resize(window.GetNativeHandle(), size.width, size.height);
+    }
+}
+
+void NuWindowSystemHeadless::SetRect(NuWindow& window, const NuRect& rect) {
+    const int32_t width = rect.right - rect.left + 1;
+    const int32_t height = rect.bottom - rect.top + 1;
+    window.GetControl().SetSize(width, height);
+    if (Record* record = Find(window)) {
+        record->screen = rect;
+        NuNativeWindow::Resize(window.GetNativeHandle(), width, height);
+    }
+}
+
+void NuWindowSystemHeadless::SetShape(NuWindow& window, const NuAlphaMask* mask) {
+    (void)window;
+    (void)mask;
+}
+
+void NuWindowSystemHeadless::GetWindowRect(NuRect& rect, NuWindow& window) {
+    const Record* record = Find(window);
+    rect = record != nullptr ? record->screen : NuRect{0, 0, -1, -1};
+}
+
+void NuWindowSystemHeadless::Maximize(NuWindow& window) {
+    Record* record = Find(window);
+    if (record == nullptr || record->maximized)
+        return;
+    record->maximized = true;
+    record->restore = record->screen;
+    const NuPoint centre{(record->screen.left + record->screen.right) / 2,
+                         (record->screen.top + record->screen.bottom) / 2};
+    NuRect area;
+    GetWorkArea(area, &centre);
+    SetRect(window, area);
+}
+
+void NuWindowSystemHeadless::Restore(NuWindow& window) {
+    Record* record = Find(window);
+    if (record == nullptr)
+        return;
+    if (record->minimized) {
+        record->minimized = false;
+        record->maximized = false;
+        return;
+    }
+    if (!record->maximized)
+        return;
+    record->maximized = false;
+    if (!IsEmpty(record->restore))
+        SetRect(window, record->restore);
+}
+
+void NuWindowSystemHeadless::Minimize(NuWindow& window) {
+    if (Record* record = Find(window))
+        record->minimized = true;
+}
+
+bool NuWindowSystemHeadless::IsMaximized(NuWindow& window) {
+    const Record* record = Find(window);
+    return record != nullptr && record->maximized;
+}
+
+bool NuWindowSystemHeadless::IsMinimized(NuWindow& window) {
+    const Record* record = Find(window);
+    return record != nullptr && record->minimized;
+}
+
+void NuWindowSystemHeadless::Show(NuWindow& window) {
+    void* handle = window.GetNativeHandle();
+    if (handle == nullptr)
+        return;
+    if (NuCurrentThreadId() != GetUserInterfaceThread()) {
+        Post(handle, kNuMessageShowWindow, 0, 0);
+        return;
+    }
+    NuNativeWindow::Show(handle, true);
+}
+
+void NuWindowSystemHeadless::Hide(NuWindow& window) {
+    if (window.GetNativeHandle() == nullptr)
+        return;
+    NuNativeWindow::Show(window.GetNativeHandle(), false);
+    if (NuWindows* owner = GetOwner())
+        owner->StartMouseBlock(GetMilliseconds());
+}
+
+void NuWindowSystemHeadless::Activate(NuWindow& window) {
+    if (window.GetNativeHandle() != nullptr)
+        foreground_ = &window;
+}
+
+NuWindow* NuWindowSystemHeadless::GetForegroundControl() { return foreground_; }
+
+int32_t NuWindowSystemHeadless::ProcessMessages() { return NuMessageLoops::ProcessMessages(*this, *this); }
+
+int32_t NuWindowSystemHeadless::RunModalLoop(NuWindow& window) { return NuMessageLoops::RunModalLoop(*this, window); }
+
+void NuWindowSystemHeadless::EndModal(NuWindow& window, int32_t result) {
+    NuMessageLoops::EndModal(*this, window, window.GetNativeHandle(), result);
+}
+
+int32_t NuWindowSystemHeadless::RunMainLoop() { return NuMessageLoops::RunMainLoop(*this, *this); }
+
+void NuWindowSystemHeadless::Quit() { PostQuit(0); }
+
+void NuWindowSystemHeadless::SendForceExecuteEvents() {
+    try {
+        NuWindows* owner = GetOwner();
+        void* first = owner != nullptr ? owner->GetFirstNativeHandle() : nullptr;
+        Post(first, kNuMessageRunEvents, 0, 0);
+    } catch (const NuException&) {
+    } catch (...) {
+        try {
+            NuNoOperation(NuSystemExceptionReport("NuWindowSystemMSWindows::SendForceExecuteEvents"));
+        } catch (...) {
+        }
+    }
+}
+
+void NuWindowSystemHeadless::DrawDragFrame(NuWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) {
+    (void)window;
+    (void)x;
+    (void)y;
+    (void)width;
+    (void)height;
+    ++dragFrames_;
+}
+
+void NuWindowSystemHeadless::Invalidate(NuControl& control, const NuRect& rect, bool now) {
+    NuWindow* window = control.GetWindow();
+    if (window == nullptr || window->GetNativeHandle() == nullptr)
+        return;
+    if (!now) {
+        window->RequestWholeRepaint(control);
+        Post(window->GetNativeHandle(), kNuMessageRepaintControl, 0, 0);
+        return;
+    }
+    Record* record = Find(*window);
+    // Exclusive right and bottom in, inclusive kept.
+    record->update = Union(record->update, NuRect{rect.left, rect.top, rect.right - 1, rect.bottom - 1});
+    if (!record->paintQueued) {
+        record->paintQueued = true;
+        Post(window->GetNativeHandle(), kNuMessagePaint, 0, 0);
+    }
+}
+
+void NuWindowSystemHeadless::Update(NuControl& control) {
+    NuWindow* window = control.GetWindow();
+    if (window != nullptr && window->GetNativeHandle() != nullptr)
+        Paint(*window);
+}
+
+NuDrawer* NuWindowSystemHeadless::GetDrawer(NuWindow& window) {
+    (void)window;
+    return nullptr;
+}
+
+bool NuWindowSystemHeadless::RenderToBitmap(NuWindow& window, NuBitmap& bitmap) {
+    (void)window;
+    (void)bitmap;
+    return true;
+}
+
+void NuWindowSystemHeadless::SetCapture(NuWindow& window, bool on) {
+    if (on)
+        capture_ = window.GetNativeHandle() != nullptr ? &window : nullptr;
+    else if (capture_ == &window)
+        capture_ = nullptr;
+}
+
+void NuWindowSystemHeadless::SetCursor(NuWindow* window, NuCursor* cursor, int32_t kind) {
+    (void)window;
+    (void)cursor;
+    (void)kind;
+}
+
+void NuWindowSystemHeadless::GetCursorScreenPos(NuPoint& point) { point = mouse_; }
+
+void NuWindowSystemHeadless::GetCursorPos(NuWindow& window, NuPoint& point) {
+    const Record* record = Find(window);
+    point = record != nullptr ? NuPoint{mouse_.x - record->screen.left, mouse_.y - record->screen.top} : NuPoint{};
+}
+
+bool NuWindowSystemHeadless::SetCursorPos(NuWindow& window, const NuPoint& point) {
+    const Record* record = Find(window);
+    if (record == nullptr)
+        return false;
+    mouse_ = NuPoint{point.x + record->screen.left, point.y + record->screen.top};
+    return true;
+}
+
+void NuWindowSystemHeadless::TrackMouseLeave(NuWindow& window, bool on) {
+    (void)window;
+    (void)on;
+}
+
+void NuWindowSystemHeadless::GetMouseKeyState(uint8_t& state) { state = static_cast<uint8_t>(keyState_ & 0x77); }
+
+void NuWindowSystemHeadless::SetTimer(NuControl& control, int32_t interval) {
+    NuWindow* window = control.GetWindow();
+    if (window == nullptr)
+        return;
+    if (interval < 1)
+        window->StopTimer(control);
+    else
+        window->StartTimer(control, static_cast<uint32_t>(interval));
+}
+
+int32_t NuWindowSystemHeadless::Get(NuQueuedMessage& message) {
+    std::unique_lock<std::mutex> hold(queueLock_);
+    queueSignal_.wait(hold, [this] { return !queue_.empty(); });
+    message = queue_.front();
+    queue_.pop_front();
+    return message.message == kNuMessageQuit && message.window == nullptr ? 0 : 1;
+}
+
+bool NuWindowSystemHeadless::Peek(NuQueuedMessage& message) {
+    std::lock_guard<std::mutex> hold(queueLock_);
+    if (queue_.empty())
+        return false;
+    message = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+NuWindow* NuWindowSystemHeadless::WindowOf(void* handle) const noexcept {
+    NuWindows* owner = GetOwner();
+    if (owner == nullptr || handle == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < owner->GetWindowCount(); ++i) {
+        NuWindow* window = owner->GetWindowAt(i);
+        if (window->GetNativeHandle() == handle)
+            return window;
+    }
+    return nullptr;
+}
+
+void NuWindowSystemHeadless::Dispatch(const NuQueuedMessage& message) {
+    // A thread message, or one for a window that is gone, reaches no
+    // procedure.
+    NuWindow* window = WindowOf(message.window);
+    if (window == nullptr)
+        return;
+    NuHandleWindowMessage(*this, *this, *window, message.message, message.wParam, message.lParam);
+}
+
+void NuWindowSystemHeadless::PostQuit(int32_t exitCode) {
+    Post(nullptr, kNuMessageQuit, static_cast<uintptr_t>(static_cast<uint32_t>(exitCode)), 0);
+}
+
+void NuWindowSystemHeadless::Post(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    {
+        std::lock_guard<std::mutex> hold(queueLock_);
+        queue_.push_back(NuQueuedMessage{window, message, wParam, lParam});
+    }
+    queueSignal_.notify_one();
+}
+
+int32_t NuWindowSystemHeadless::GetQueuedCount() {
+    std::lock_guard<std::mutex> hold(queueLock_);
+    return static_cast<int32_t>(queue_.size());
+}
+
+bool NuWindowSystemHeadless::Paint(NuWindow& window) {
+    Record* record = Find(window);
+    if (record == nullptr)
+        return false;
+    record->paintQueued = false;
+    if (IsEmpty(record->update))
+        return false;
+    NuLocker painting(&GetPaintLock(), kNuWaitForever);
+    record->update = NuRect{0, 0, -1, -1};
+    ++record->paints;
+    return true;
+}
+
+void NuWindowSystemHeadless::InvalidateAgain(NuWindow& window) {
+    Record* record = Find(window);
+    if (record == nullptr)
+        return;
+    record->update = Union(record->update, NuRect{0, 0, window.GetWidth() - 1, window.GetHeight() - 1});
+    if (!record->paintQueued) {
+        record->paintQueued = true;
+        Post(window.GetNativeHandle(), kNuMessagePaint, 0, 0);
+    }
+}
+
+void NuWindowSystemHeadless::ShowNative(NuWindow& window, bool show) {
+    if (window.GetNativeHandle() != nullptr)
+        NuNativeWindow::Show(window.GetNativeHandle(), show);
+}
+
+void NuWindowSystemHeadless::Post(NuWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Post(window.GetNativeHandle(), message, wParam, lParam);
+}
+
+int32_t NuWindowSystemHeadless::GetPaintCount(const NuWindow& window) const {
+    auto it = records_.find(&window);
+    return it != records_.end() ? it->second.paints : 0;
+}
+
+NuRect NuWindowSystemHeadless::GetUpdateRegion(const NuWindow& window) const {
+    auto it = records_.find(&window);
+    return it != records_.end() ? it->second.update : NuRect{0, 0, -1, -1};
+}
+
+void NuWindowSystemHeadless::TakeDroppedFiles(uintptr_t drop, NuArray<NuString>& names) {
+    (void)drop;
+    for (size_t i = 0; i < dropped_.size(); ++i) {
+        if (static_cast<int32_t>(i) == unreadable_)
+            break;
+        names.Append(dropped_[i].GetLength() > 1024 ? dropped_[i].SubString(0, 1024) : dropped_[i]);
+    }
+    dropped_.clear();
+}
+
+NuString NuWindowSystemHeadless::GetTextUnderMouse() {
+    return textUnderMouse_.GetLength() > 256 ? textUnderMouse_.SubString(0, 256) : textUnderMouse_;
+}
+
+NuWindowMessageAnswer NuWindowSystemHeadless::Deliver(NuWindow& window, uint32_t message, uintptr_t wParam,
+                                                      intptr_t lParam) {
+    return NuHandleWindowMessage(*this, *this, window, message, wParam, lParam);
+}
+
+void NuWindowSystemHeadless::Drain() {
+    std::lock_guard<std::mutex> hold(queueLock_);
+    queue_.clear();
+}

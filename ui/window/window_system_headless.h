@@ -1,0 +1,140 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "ui/window/message_loops.h"
+#include "ui/window/window_procedure.h"
+#include "ui/window/window_system.h"
+
+// The window system without a display: windows are the platform's native
+// records (headless ones natively), messages go through a real queue of the
+// user-interface thread, paints are counted, and the mouse, its buttons and
+// modifiers, the work area and the foreground window are set by tests.
+class NuWindowSystemHeadless : public NuWindowSystem, public NuMessageQueue, public NuWindowMessagePlatform {
+public:
+    NuWindowSystemHeadless();
+    ~NuWindowSystemHeadless() override;
+
+    uint32_t GetCapabilities() override;
+    void GetInfo(NuWindowSystemInfo& info) override;
+    void Initialize(NuWindows* owner) override;
+    void GetWorkArea(NuRect& area, const NuPoint* point) override;
+    void SetInputFlags(bool mouse, bool keyboard) override;
+    void CreateNativeWindow(NuWindow& window, const NuString& title, bool taskbar, const NuPoint& position,
+                            const NuSize& size) override;
+    void DestroyNativeWindow(NuWindow& window) override;
+    void OnWindowLayout(NuWindow& window) override;
+    void SetParentWindow(NuWindow& window, NuWindow* parent, bool apply) override;
+    void SetParentHandle(NuWindow& window, void* host) override;
+    void* GetNativeHandle(NuWindow& window) override;
+    intptr_t Reserved() override;
+    bool IsWindowVisible(NuWindow& window) override;
+    void SetTitle(NuWindow& window) override;
+    void SetPosition(NuWindow& window, const NuPoint& position) override;
+    void SetSize(NuWindow& window, const NuSize& size) override;
+    void SetRect(NuWindow& window, const NuRect& rect) override;
+    void SetShape(NuWindow& window, const NuAlphaMask* mask) override;
+    void GetWindowRect(NuRect& rect, NuWindow& window) override;
+    void Maximize(NuWindow& window) override;
+    void Restore(NuWindow& window) override;
+    void Minimize(NuWindow& window) override;
+    bool IsMaximized(NuWindow& window) override;
+    bool IsMinimized(NuWindow& window) override;
+    void Show(NuWindow& window) override;
+    void Hide(NuWindow& window) override;
+    void Activate(NuWindow& window) override;
+    NuWindow* GetForegroundControl() override;
+    int32_t ProcessMessages() override;
+    int32_t RunModalLoop(NuWindow& window) override;
+    void EndModal(NuWindow& window, int32_t result) override;
+    int32_t RunMainLoop() override;
+    void Quit() override;
+    void SendForceExecuteEvents() override;
+    void DrawDragFrame(NuWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void Invalidate(NuControl& control, const NuRect& rect, bool now) override;
+    void Update(NuControl& control) override;
+    NuDrawer* GetDrawer(NuWindow& window) override;
+    bool RenderToBitmap(NuWindow& window, NuBitmap& bitmap) override;
+    void SetCapture(NuWindow& window, bool on) override;
+    void SetCursor(NuWindow* window, NuCursor* cursor, int32_t kind) override;
+    void GetCursorScreenPos(NuPoint& point) override;
+    void GetCursorPos(NuWindow& window, NuPoint& point) override;
+    bool SetCursorPos(NuWindow& window, const NuPoint& point) override;
+    void TrackMouseLeave(NuWindow& window, bool on) override;
+    void GetMouseKeyState(uint8_t& state) override;
+    void SetTimer(NuControl& control, int32_t interval) override;
+
+    // --- The queue (any thread may post; the user-interface thread gets).
+    int32_t Get(NuQueuedMessage& message) override;
+    bool Peek(NuQueuedMessage& message) override;
+    void Dispatch(const NuQueuedMessage& message) override;
+    void PostQuit(int32_t exitCode) override;
+    void Post(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    int32_t GetQueuedCount();
+    // Throws away every waiting message.
+    void Drain();
+
+    // --- Window-procedure platform.
+    bool Paint(NuWindow& window) override;
+    void InvalidateAgain(NuWindow& window) override;
+    void ShowNative(NuWindow& window, bool show) override;
+    void Post(NuWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void TakeDroppedFiles(uintptr_t drop, NuArray<NuString>& names) override;
+    NuString GetTextUnderMouse() override;
+
+    // Delivers one message to a window now, as the dispatcher would.
+    NuWindowMessageAnswer Deliver(NuWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    // --- Test seams and recorders.
+    void SetWorkArea(const NuRect& area) noexcept { workArea_ = area; }
+    void SetMouse(const NuPoint& screen, uint8_t keyState) noexcept {
+        mouse_ = screen;
+        keyState_ = keyState;
+    }
+    // The names a WM_DROPFILES delivers; a name that cannot be read ends
+    // the list there (given as an index).
+    void SetDroppedFiles(const std::vector<NuString>& names, int32_t unreadable = -1) {
+        dropped_ = names;
+        unreadable_ = unreadable;
+    }
+    // The text of the native window under the mouse.
+    void SetTextUnderMouse(const NuString& text) { textUnderMouse_ = text; }
+    int32_t GetPaintCount(const NuWindow& window) const;
+    // The accumulated update region of a window (empty: right < left).
+    NuRect GetUpdateRegion(const NuWindow& window) const;
+    NuWindow* GetCaptureWindow() const noexcept { return capture_; }
+    int32_t GetDragFrameCount() const noexcept { return dragFrames_; }
+
+private:
+    struct Record {
+        NuRect screen{0, 0, -1, -1};
+        NuRect restore{0, 0, -1, -1};
+        NuRect update{0, 0, -1, -1};
+        bool maximized = false;
+        bool minimized = false;
+        bool paintQueued = false;
+        int32_t paints = 0;
+    };
+
+    Record* Find(const NuWindow& window);
+    const Record* Find(const NuWindow& window) const;
+    NuWindow* WindowOf(void* handle) const noexcept;
+
+    std::mutex queueLock_;
+    std::condition_variable queueSignal_;
+    std::deque<NuQueuedMessage> queue_;
+    std::map<const NuWindow*, Record> records_;
+    NuRect workArea_{0, 0, 1919, 1039};
+    NuPoint mouse_;
+    uint8_t keyState_ = 0;
+    NuWindow* foreground_ = nullptr;
+    NuWindow* capture_ = nullptr;
+    int32_t dragFrames_ = 0;
+    std::vector<NuString> dropped_;
+    int32_t unreadable_ = -1;
+    NuString textUnderMouse_;
+};
