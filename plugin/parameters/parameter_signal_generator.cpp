@@ -5,6 +5,7 @@
 
 #include "core/decimal_text.h"
 #include "core/global_objects.h"
+#include "core/locale.h"
 #include "core/lock.h"
 #include "ui/values/value_formats.h"
 
@@ -131,6 +132,66 @@ template <class Base>
 void ParameterSignalGeneratorStepSequencerT<Base>::OnEditorChange(int32_t event, int32_t index) {
     if (event == kNuGeneratorEventStepValue && index >= 0)
         this->SendAutomation(static_cast<uint32_t>(index));
+}
+
+// --- Step types
+
+namespace {
+
+// r(v * 37) with halves up, kept inside an int so the byte cast below is
+// defined for any host value.
+int32_t RoundedType(double v) noexcept {
+    const double t = v * 37.0;
+    if (!(t > -1e9 && t < 1e9))
+        return 0;
+    const double whole = std::floor(t);
+    return static_cast<int32_t>(whole) + (t - whole >= 0.5 ? 1 : 0);
+}
+
+NuString TypeName(int32_t type) {
+    return NuSignalGeneratorStepShapeName(std::max(0, std::min(type, 37)));
+}
+
+}  // namespace
+
+template <class Base>
+double ParameterSignalGeneratorStepSequencerTypesT<Base>::GetValue(uint32_t index) {
+    return index < kCount ? this->Object().StepTypes[index] / 37.0 : 0.0;
+}
+
+template <class Base>
+NuString ParameterSignalGeneratorStepSequencerTypesT<Base>::GetParameterName(uint32_t index) {
+    return index < kCount ? Numbered("Shape ", index + 1) : NuString();
+}
+
+template <class Base>
+NuString ParameterSignalGeneratorStepSequencerTypesT<Base>::GetValueName(uint32_t index) {
+    return index < kCount ? TypeName(this->Object().StepTypes[index]) : NuString();
+}
+
+template <class Base>
+NuString ParameterSignalGeneratorStepSequencerTypesT<Base>::GetValueNameFrom01(uint32_t index, double value) {
+    return index < kCount ? TypeName(RoundedType(value)) : NuString();
+}
+
+template <class Base>
+double ParameterSignalGeneratorStepSequencerTypesT<Base>::ParseValueName(uint32_t index, const NuString& text) {
+    if (index >= kCount)
+        return 0.0;
+    const double t = static_cast<double>(NuGlobalLocale.TextToInteger(text, 10)) / 37.0;
+    return std::max(0.0, std::min(t, 1.0));
+}
+
+template <class Base>
+void ParameterSignalGeneratorStepSequencerTypesT<Base>::WriteValue(uint32_t index, double value) {
+    if (index < kCount)
+        this->Object().StepTypes[index] = static_cast<uint8_t>(static_cast<uint32_t>(RoundedType(value)) & 0xFFu);
+}
+
+template <class Base>
+void ParameterSignalGeneratorStepSequencerTypesT<Base>::OnEditorChange(int32_t event, int32_t index) {
+    if (event == kNuGeneratorEventStepType && index >= 0 && static_cast<uint32_t>(index) < kCount)
+        this->SendAutomationValueWithChange(static_cast<uint32_t>(index), GetValue(static_cast<uint32_t>(index)));
 }
 
 // --- Transformations
@@ -356,6 +417,7 @@ void ParameterSignalGeneratorHarmonicsT<Base>::OnEditorChange(int32_t event, int
 
 template class ParameterSignalGeneratorT<ParameterSignalGeneratorCommon>;
 template class ParameterSignalGeneratorStepSequencerT<ParameterSignalGeneratorCommon>;
+template class ParameterSignalGeneratorStepSequencerTypesT<ParameterSignalGeneratorCommon>;
 template class ParameterSignalGeneratorTransformationsT<ParameterSignalGeneratorCommon>;
 template class ParameterSignalGeneratorShapeHarmonicsT<ParameterSignalGeneratorCommon>;
 template class ParameterSignalGeneratorHarmonicsT<ParameterSignalGeneratorCommon>;

@@ -68,6 +68,26 @@ protected:
     void OnEditorChange(int32_t event, int32_t index) override;
 };
 
+// The 32 step shape types, 0..37 (37 is the last name of the table).
+template <class Base>
+class ParameterSignalGeneratorStepSequencerTypesT : public Base {
+public:
+    static constexpr uint32_t kCount = NuSignalGenerator::kStepCount;
+    static constexpr int32_t kLastType = 37;
+    ParameterSignalGeneratorStepSequencerTypesT() : Base(kCount) { this->groupName = NuString("Step sequencer"); }
+    double GetValue(uint32_t index) override;
+    NuString GetParameterName(uint32_t index) override;
+    NuString GetValueName(uint32_t index) override;
+    NuString GetValueNameFrom01(uint32_t index, double value) override;
+    double ParseValueName(uint32_t index, const NuString& text) override;
+    void Randomize(double amount) override { (void)amount; }
+
+protected:
+    void WriteValue(uint32_t index, double value) override;
+    int32_t GetEditorPart() const noexcept override { return NuSpecialParameterEditor::kPartSteps; }
+    void OnEditorChange(int32_t event, int32_t index) override;
+};
+
 // Phase, skew, full skew and halve, -1..1.
 template <class Base>
 class ParameterSignalGeneratorTransformationsT : public Base {
@@ -127,6 +147,7 @@ protected:
 
 extern template class ParameterSignalGeneratorT<ParameterSignalGeneratorCommon>;
 extern template class ParameterSignalGeneratorStepSequencerT<ParameterSignalGeneratorCommon>;
+extern template class ParameterSignalGeneratorStepSequencerTypesT<ParameterSignalGeneratorCommon>;
 extern template class ParameterSignalGeneratorTransformationsT<ParameterSignalGeneratorCommon>;
 extern template class ParameterSignalGeneratorShapeHarmonicsT<ParameterSignalGeneratorCommon>;
 extern template class ParameterSignalGeneratorHarmonicsT<ParameterSignalGeneratorCommon>;

@@ -15,6 +15,7 @@ namespace {
 using Common = ParameterSignalGeneratorCommon;
 using MainAdapter = ParameterSignalGeneratorT<Common>;
 using StepAdapter = ParameterSignalGeneratorStepSequencerT<Common>;
+using TypeAdapter = ParameterSignalGeneratorStepSequencerTypesT<Common>;
 using TransformAdapter = ParameterSignalGeneratorTransformationsT<Common>;
 using ShapeHarmonicsAdapter = ParameterSignalGeneratorShapeHarmonicsT<Common>;
 using HarmonicsAdapter = ParameterSignalGeneratorHarmonicsT<Common>;
@@ -47,6 +48,7 @@ TEST(SignalGeneratorParameters, CountsNamesAndGroups) {
     std::vector<Case> cases;
     cases.push_back({rig.Make<MainAdapter>(), 4, "LFO", "Shape", "Smoothness"});
     cases.push_back({rig.Make<StepAdapter>(), 32, "LFO - Step sequencer", "Value 1", "Value 32"});
+    cases.push_back({rig.Make<TypeAdapter>(), 32, "LFO - Step sequencer", "Shape 1", "Shape 32"});
     cases.push_back({rig.Make<TransformAdapter>(), 4, "LFO - Transformations", "Phase", "Halve"});
     cases.push_back({rig.Make<ShapeHarmonicsAdapter>(), 14, "LFO - Shape harmonics", "Level 1", "Phase 7"});
     cases.push_back(
@@ -139,6 +141,26 @@ TEST(SignalGeneratorParameters, BipolarAndUnipolarFields) {
     EXPECT_DOUBLE_EQ(harmonics->ParseValueName(12, NuString("50")), 0.5);
 }
 
+TEST(SignalGeneratorParameters, StepTypes) {
+    GeneratorRig rig;
+    auto types = rig.Make<TypeAdapter>();
+    types->SetValue(0, 0.5, false);  // 18.5 rounds up
+    EXPECT_EQ(rig.generator.StepTypes[0], 19);
+    EXPECT_DOUBLE_EQ(types->GetValue(0), 19.0 / 37.0);
+    EXPECT_EQ(S(types->GetValueName(0)), S(NuSignalGeneratorStepShapeName(19)));
+    // A type written elsewhere beyond the table reads as it is, named as 37.
+    rig.generator.StepTypes[1] = 40;
+    EXPECT_DOUBLE_EQ(types->GetValue(1), 40.0 / 37.0);
+    EXPECT_EQ(S(types->GetValueName(1)), S(NuSignalGeneratorStepShapeName(37)));
+    EXPECT_EQ(S(types->GetValueNameFrom01(1, 1.0)), S(NuSignalGeneratorStepShapeName(37)));
+    EXPECT_EQ(S(types->GetValueNameFrom01(1, 3.0 / 37.0)), S(NuSignalGeneratorStepShapeName(3)));
+    // Texts are numbers, never names; the result stays inside 0..1.
+    EXPECT_DOUBLE_EQ(types->ParseValueName(0, NuString("3")), 3.0 / 37.0);
+    EXPECT_EQ(types->ParseValueName(0, NuString("99")), 1.0);
+    EXPECT_EQ(types->ParseValueName(0, NuString("-4")), 0.0);
+    EXPECT_EQ(types->ParseValueName(0, NuString("Ramp up")), 0.0);
+}
+
 TEST(SignalGeneratorParameters, MainRandomizationFromAKnownState) {
     GeneratorRig rig;
     auto a = rig.Make<MainAdapter>();
@@ -176,9 +198,10 @@ TEST(SignalGeneratorParameters, EditorEventsSendTheirParameters) {
     } editor;
     NuSpecialParameterEditor* holder = &editor;
     auto* steps = new StepAdapter();
+    auto* types = new TypeAdapter();
     auto* transforms = new TransformAdapter();
     auto* harmonics = new HarmonicsAdapter();
-    for (Common* a : std::vector<Common*>{steps, transforms, harmonics}) {
+    for (Common* a : std::vector<Common*>{steps, types, transforms, harmonics}) {
         a->plugin = &product;
         a->object = &generator;
         a->editorHolder = &holder;
@@ -197,12 +220,27 @@ TEST(SignalGeneratorParameters, EditorEventsSendTheirParameters) {
         return ids;
     };
     EXPECT_EQ(raise(steps, kNuGeneratorEventStepValue, 5), std::vector<int32_t>{5});
-    EXPECT_EQ(raise(transforms, kNuGeneratorEventTransformations, 0), (std::vector<int32_t>{32, 33, 34, 35}));
-    EXPECT_EQ(raise(transforms, kNuGeneratorEventTransformationPhase, 0), std::vector<int32_t>{32});
-    EXPECT_EQ(raise(harmonics, kNuGeneratorEventHarmonicPhase, 2), std::vector<int32_t>{36 + 15});
+    // A step-type edit sends its value with a forced change: a neighbouring
+    // value first, then the value.
+    generator.StepTypes[4] = 10;
+    EXPECT_EQ(raise(types, kNuGeneratorEventStepType, 4), (std::vector<int32_t>{36, 36}));
+    EXPECT_DOUBLE_EQ(recorder.sent.back().second, 10.0 / 37.0);
+    EXPECT_EQ(raise(transforms, kNuGeneratorEventTransformations, 0), (std::vector<int32_t>{64, 65, 66, 67}));
+    EXPECT_EQ(raise(transforms, kNuGeneratorEventTransformationPhase, 0), std::vector<int32_t>{64});
+    EXPECT_EQ(raise(harmonics, kNuGeneratorEventHarmonicPhase, 2), std::vector<int32_t>{68 + 15});
     EXPECT_EQ(raise(harmonics, kNuGeneratorEventGeneratorSettings, 0).size(), 10u);
     editor.listeners.clear();
     holder = nullptr;
+}
+
+TEST(SignalGeneratorParameters, HarmonicsRandomizationRecomputesUnderTheMutex) {
+    GeneratorRig rig;
+    auto harmonics = rig.Make<HarmonicsAdapter>();
+    NuSetRandomState(777);
+    const double before = rig.generator.Harmonics.Harmonicity;
+    harmonics->Randomize(1.0);
+    EXPECT_NE(rig.generator.Harmonics.Harmonicity, before);
+    EXPECT_EQ(rig.product.changed, std::vector<int32_t>{-1});
 }
 
 }  // namespace
