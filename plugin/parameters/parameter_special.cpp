@@ -47,12 +47,18 @@ void ParameterSpecialMainBase::SetValue(uint32_t index, double value, bool silen
         try {
             ApplyPendingValues();
             WriteValue(index, value);
-            NotifyChanged();
+            if (!IsQuietParameter(index))
+                NotifyChanged();
         } catch (...) {
             mutex->Unlock();
             throw;
         }
         mutex->Unlock();
+        return;
+    }
+    if (IsQuietParameter(index)) {
+        NuLocker hold(mutex, kNuWaitForever);
+        WriteValue(index, value);
         return;
     }
     WriteLocked([&] { WriteValue(index, value); });
@@ -66,7 +72,8 @@ void ParameterSpecialMainBase::ApplyPendingValues() {
             continue;
         pendingFlags_[i] = 0;
         WriteValue(static_cast<uint32_t>(i), pendingValues_[i]);
-        NotifyChanged();
+        if (!IsQuietParameter(static_cast<uint32_t>(i)))
+            NotifyChanged();
     }
 }
 

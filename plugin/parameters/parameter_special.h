@@ -63,6 +63,11 @@ protected:
     // Stores the parameter's field(s); indices outside the class are ignored.
     virtual void WriteValue(uint32_t index, double value) = 0;
     virtual NuSpecialParameterEditor* GetEditorInterface() const noexcept = 0;
+    // A parameter whose writes tell nobody (a value kept by the adapter only).
+    virtual bool IsQuietParameter(uint32_t index) const noexcept {
+        (void)index;
+        return false;
+    }
     // The editor part that shows these parameters; negative: none.
     virtual int32_t GetEditorPart() const noexcept { return -1; }
     // Edits made in the editor; the leaves send them to the host.
