@@ -403,6 +403,9 @@ public:
 
     // Any thread, after a non-silent change: queues the adapter once.
     void NeedUpdateEditor(AutomationAdapter* adapter) noexcept;
+    // Processing thread: an adapter kept values it could not write; the next
+    // block that holds the state lock writes them.
+    void NoteSpecialValuesPending() noexcept { specialValuesPending_.store(true, std::memory_order_release); }
     // User-interface thread: refreshes every queued adapter.
     void OnAutomationUpdateRequest() noexcept;
     // Readable without the list's mutex.
@@ -419,6 +422,7 @@ private:
     static NuString SimplifyIdentifier(const NuString& identifier);
 
     NuMutex updateListMutex_;
+    std::atomic<bool> specialValuesPending_{false};
     NuArray<AutomationAdapter*> updateList_;
     std::atomic<int32_t> updateListCount_{0};
     ParameterLookupTable exactLookup_;

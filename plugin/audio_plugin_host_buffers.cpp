@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/parameters/parameter_special.h"
 #include "primitives/dispatch/catalogue.h"
 
 namespace {
@@ -29,6 +30,7 @@ void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t 
         return;
     bool holdsA = false;
     bool holdsB = false;
+    ParameterSpecialMainBase::ProcessingThreadScope processingThread;
     try {
         if (processingLock_.Lock(0) != 0)
             ThrowLockFailure();
@@ -36,6 +38,11 @@ void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t 
         if (stateLock_.Lock(-1) != 0)
             ThrowLockFailure();
         holdsB = true;
+        if (specialValuesPending_.exchange(false, std::memory_order_acq_rel)) {
+            for (int32_t i = 0; i < automationAdapters_.GetCount(); ++i)
+                if (auto* special = dynamic_cast<ParameterSpecialMainBase*>(automationAdapters_[i]))
+                    special->ApplyPendingValues();
+        }
         ProcessLockedHostBlock(inputs, outputs, sampleCount, replacing);
     } catch (const NuException&) {
         // Silence for this block; the pointers are the caller's (repaired)

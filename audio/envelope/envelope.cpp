@@ -128,6 +128,62 @@ int32_t NuEnvelopePoint::RepetitionCount(double curvature) noexcept {
     return std::max(1, RoundedRepetitions(curvature));
 }
 
+namespace {
+
+// round(v) with halves up; non-finite values give 0 and the result stays
+// within the 32-bit range so the text is always a plain number.
+int64_t RoundHalfUp(double v) noexcept {
+    if (!std::isfinite(v))
+        return 0;
+    v = std::max(-2147483648.0, std::min(v, 2147483647.0));
+    const double whole = std::floor(v);
+    return static_cast<int64_t>(whole) + (v - whole >= 0.5 ? 1 : 0);
+}
+
+NuString PercentText(double fraction) {
+    NuString text = NuString::FromInteger(RoundHalfUp(fraction * 100.0));
+    text += "%";
+    return text;
+}
+
+NuString CountText(int32_t n, const char* one, const char* many) {
+    if (n < 2)
+        return NuString(one);
+    NuString text = NuString::FromInteger(n);
+    text += many;
+    return text;
+}
+
+}  // namespace
+
+NuString NuEnvelopePoint::GetShapeText() const {
+    switch (Type) {
+        case kTypeMode1:
+        case kTypeMode2:
+        case kTypeMode3:
+        case kTypeDouble1:
+            return PercentText(c);
+        case kTypeFree1: {
+            NuString text = PercentText(cx);
+            text += " x ";
+            text += PercentText(c);
+            return text;
+        }
+        case kTypeStairs:
+            return CountText(RoundedRepetitions(c), "1 stair", " stairs");
+        case kTypePulses:
+            return CountText(RoundedRepetitions(c), "1 pulse", " pulses");
+        case kTypeSaw:
+            return CountText(RoundedRepetitions(c), "1 tooth", " teeth");
+        case kTypeTriangles:
+            return CountText(RoundedRepetitions(c), "1 triangle", " triangles");
+        case kTypeSines:
+            return CountText(RoundedRepetitions(c), "1 wave", " waves");
+        default:
+            return NuString();
+    }
+}
+
 void NuEnvelopePoint::Store(const NuStoreContext& context) {
     if (context.item == nullptr)
         return;

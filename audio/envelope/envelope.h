@@ -84,6 +84,10 @@ public:
     // The repetition count of the repeating types: at least 1.
     static int32_t RepetitionCount(double curvature) noexcept;
 
+    // The short text the envelope graph shows for the point's curvature or
+    // repetition count; empty for the types without one.
+    NuString GetShapeText() const;
+
     bool HasFlags(uint8_t mask) const noexcept { return (Flags & mask) == mask; }
     // SmoothX2, or SmoothX1 when the sides are locked.
     double GetRightSmoothing() const noexcept { return (Flags & kLockSides) != 0 ? SmoothX1 : SmoothX2; }

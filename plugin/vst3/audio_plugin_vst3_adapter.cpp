@@ -7,6 +7,7 @@
 #include "core/scoped_lock.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/host_state.h"
+#include "plugin/parameters/parameter_special.h"
 
 using namespace Vst3;
 
@@ -460,6 +461,8 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         // Hosts flush changes with zero-sample calls while the transport
         // stands: the changes and events count, the audio path does not run.
         const bool audio = data.numSamples >= 1;
+        // Automation delivered here must not wait for the product's mutex.
+        ParameterSpecialMainBase::ProcessingThreadScope processingThread;
         if (data.inputParameterChanges != nullptr)
             TakeParameterChanges(*data.inputParameterChanges);
         if (audio && data.processContext != nullptr && plugin_->GetAdvanceSongPosition())
