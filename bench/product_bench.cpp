@@ -14,6 +14,7 @@
 #include "core/lock.h"
 #include "equalizer/analyser/analyser_graphs.h"
 #include "equalizer/product/product_editor.h"
+#include "bench/product_bench_support.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "io/xml_item.h"
 
@@ -22,50 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const NuEdition kFullLinear{10, true, true, true};
-
-class HeadlessGraph : public NuAnalyzerGraphEditor {
-public:
-    void SetLevelAxisRange(Axis, double, double) override {}
-    void SetLevelAxisLabels(Axis, const std::vector<NuString>&) override {}
-    void Refresh() override {}
-};
-
-class HeadlessEditor : public NuProductEditor {
-public:
-    NuAnalyzerGraphEditor* GetAnalyzerGraphEditor() override { return &graph; }
-    void ApplyElementStates(const NuProductElementStates&) override {}
-    void InvalidateAnalyzerGraph() override {}
-    void InvalidateEditor() override {}
-    void RelayoutEditor() override {}
-    void RefreshBandControls(int32_t) override {}
-    HeadlessGraph graph;
-};
-
-// The product mutex with a stopwatch: the time from the outermost lock to
-// the matching unlock, the longest kept.
-class TimedMutex : public NuSynchronizer {
-public:
-    int32_t Lock(int32_t timeout) override {
-        const int32_t result = lock_.Lock(timeout);
-        if (result == 0 && depth_++ == 0)
-            start_ = Clock::now();
-        return result;
-    }
-    void Unlock() override {
-        if (--depth_ == 0) {
-            const double held = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
-            if (held > longest)
-                longest = held;
-        }
-        lock_.Unlock();
-    }
-    double longest = 0.0;  // ms
-
-private:
-    NuLock lock_;
-    int32_t depth_ = 0;
-    Clock::time_point start_;
-};
 
 std::vector<float> Noise(int32_t n, uint32_t seed) {
     std::vector<float> x(static_cast<size_t>(n));
@@ -92,9 +49,9 @@ struct Rig {
     }
     ~Rig() { product->AttachEditor(nullptr); }
 
-    TimedMutex mutex;
+    NuBenchTimedMutex mutex;
     std::unique_ptr<TonalignAudioEffectPlugin> product;
-    HeadlessEditor editor;
+    NuBenchHeadlessEditor editor;
 };
 
 void BM_ProductProcess(benchmark::State& state) {
@@ -146,7 +103,7 @@ void DefineAnalyses(TonalignAudioEffectPlugin& product) {
     product.targetAnalysisDefined = 1;
 }
 
-void ReportHold(benchmark::State& state, const TimedMutex& mutex) {
+void ReportHold(benchmark::State& state, const NuBenchTimedMutex& mutex) {
     state.counters["longest_hold_ms"] = mutex.longest;
 }
 

@@ -34,6 +34,7 @@
 #include "equalizer/analyser/analyser_graphs.h"
 #include "equalizer/filter_type.h"
 #include "equalizer/product/product_editor.h"
+#include "bench/product_bench_support.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 
 namespace {
@@ -42,47 +43,6 @@ using Clock = std::chrono::steady_clock;
 
 const NuEdition kFullLinear{10, true, true, true};
 const NuEdition kReducedLinear{6, true, false, false};
-
-class HeadlessGraph : public NuAnalyzerGraphEditor {
-public:
-    void SetLevelAxisRange(Axis, double, double) override {}
-    void SetLevelAxisLabels(Axis, const std::vector<NuString>&) override {}
-    void Refresh() override {}
-};
-
-class HeadlessEditor : public NuProductEditor {
-public:
-    NuAnalyzerGraphEditor* GetAnalyzerGraphEditor() override { return &graph; }
-    void ApplyElementStates(const NuProductElementStates&) override {}
-    void InvalidateAnalyzerGraph() override {}
-    void InvalidateEditor() override {}
-    void RelayoutEditor() override {}
-    void RefreshBandControls(int32_t) override {}
-    HeadlessGraph graph;
-};
-
-// The product mutex with a stopwatch on its outermost holds.
-class TimedMutex : public NuSynchronizer {
-public:
-    int32_t Lock(int32_t timeout) override {
-        const int32_t result = lock_.Lock(timeout);
-        if (result == 0 && depth_++ == 0) start_ = Clock::now();
-        return result;
-    }
-    void Unlock() override {
-        if (--depth_ == 0) {
-            const double held = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
-            if (held > longest) longest = held;
-        }
-        lock_.Unlock();
-    }
-    double longest = 0.0;  // ms
-
-private:
-    NuLock lock_;
-    int32_t depth_ = 0;
-    Clock::time_point start_;
-};
 
 double AudioSeconds() {
     const char* text = std::getenv("TONALIGN_BENCH_SECONDS");
@@ -155,10 +115,10 @@ void BM_RealtimeCallback(benchmark::State& state) {
     const int32_t n = block * factor;
     const double period = block / rate;
 
-    TimedMutex mutex;
+    NuBenchTimedMutex mutex;
     auto product = std::make_unique<TonalignAudioEffectPlugin>(full ? kFullLinear : kReducedLinear);
     product->SetLockPointer(&mutex);
-    HeadlessEditor editor;
+    NuBenchHeadlessEditor editor;
     product->Definition(kProductParameterMode).valueIndex = mode;
     NuProductEqualizer& eq = product->GetEqualizer();
     SetBands(eq, heavy, 0);
