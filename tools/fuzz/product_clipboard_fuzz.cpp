@@ -17,32 +17,16 @@
 #include "core/clipboard.h"
 #include "core/exception.h"
 #include "core/memory_block.h"
-#include "editions/edition.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
-
-const NuEdition& NuGetEdition() noexcept {
-    static const NuEdition edition{10, true, true, true};
-    return edition;
-}
+#include "tools/fuzz/product_fuzz_common.h"
 
 namespace {
 
 constexpr int32_t kPoints = TonalignAudioEffectPlugin::kPoints;
 
-[[noreturn]] void Fault(const char* what) {
-    std::fprintf(stderr, "product_clipboard_fuzz: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void Fault(const char* what) { nu_product_fuzz::Fault("product_clipboard_fuzz", what); }
 
-TonalignAudioEffectPlugin& Product() {
-    static TonalignAudioEffectPlugin* product = [] {
-        auto* p = new TonalignAudioEffectPlugin(NuGetEdition());
-        p->InitProcessing(2, 48000.0);
-        p->Reset();
-        return p;
-    }();
-    return *product;
-}
+using nu_product_fuzz::Product;
 
 void Put(const char* format, const uint8_t* data, size_t size) {
     NuMemoryBlockRef block(NuMemoryBlock::Create());

@@ -16,36 +16,19 @@
 #include <string>
 
 #include "core/exception.h"
-#include "editions/edition.h"
 #include "equalizer/product/source_analysis_file.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "tools/fuzz/product_fuzz_common.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
-
-const NuEdition& NuGetEdition() noexcept {
-    static const NuEdition edition{10, true, true, true};
-    return edition;
-}
 
 namespace {
 
 constexpr int32_t kPoints = TonalignAudioEffectPlugin::kPoints;
 
-[[noreturn]] void Fault(const char* what) {
-    std::fprintf(stderr, "product_fuzz: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void Fault(const char* what) { nu_product_fuzz::Fault("product_fuzz", what); }
 
-// One product for the whole run, set up as a host would.
-TonalignAudioEffectPlugin& Product() {
-    static TonalignAudioEffectPlugin* product = [] {
-        auto* p = new TonalignAudioEffectPlugin(NuGetEdition());
-        p->InitProcessing(2, 48000.0);
-        p->Reset();
-        return p;
-    }();
-    return *product;
-}
+using nu_product_fuzz::Product;
 
 // The product's own part of the state as text.
 std::string StateText(TonalignAudioEffectPlugin& product) {

@@ -1,0 +1,33 @@
+#pragma once
+// Shared by the product fuzz targets: the full edition, one product for the
+// whole run set up as a host would, and how a fault is reported.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "editions/edition.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+
+const NuEdition& NuGetEdition() noexcept {
+    static const NuEdition edition{10, true, true, true};
+    return edition;
+}
+
+namespace nu_product_fuzz {
+
+[[noreturn]] inline void Fault(const char* target, const char* what) {
+    std::fprintf(stderr, "%s: %s\n", target, what);
+    std::abort();
+}
+
+inline TonalignAudioEffectPlugin& Product() {
+    static TonalignAudioEffectPlugin* product = [] {
+        auto* p = new TonalignAudioEffectPlugin(NuGetEdition());
+        p->InitProcessing(2, 48000.0);
+        p->Reset();
+        return p;
+    }();
+    return *product;
+}
+
+}  // namespace nu_product_fuzz
