@@ -106,6 +106,19 @@ inline const NuEdition kEditions[] = {
     {6, false, false, false},
 };
 
+// The four editions with the product names their libraries carry.
+struct EditionCase {
+    NuEdition edition;
+    const char* productName;
+};
+
+inline const EditionCase kNamedEditions[] = {
+    {kEditions[0], "TonalignLinearPhase"},
+    {kEditions[1], "TonalignLinearPhaseMini"},
+    {kEditions[2], "Tonalign"},
+    {kEditions[3], "TonalignMini"},
+};
+
 inline std::string EditionName(const NuEdition& e) {
     return std::string(e.linearPhase ? "LinearPhase" : "MinimumPhase") + (e.bandCount == 10 ? "Full" : "Reduced");
 }

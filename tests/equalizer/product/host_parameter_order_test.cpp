@@ -18,17 +18,8 @@
 
 namespace {
 
-struct EditionCase {
-    NuEdition edition;
-    const char* productName;
-};
-
-const EditionCase kCases[] = {
-    {nu_analysis_test::kEditions[0], "TonalignLinearPhase"},
-    {nu_analysis_test::kEditions[1], "TonalignLinearPhaseMini"},
-    {nu_analysis_test::kEditions[2], "Tonalign"},
-    {nu_analysis_test::kEditions[3], "TonalignMini"},
-};
+using nu_analysis_test::EditionCase;
+const auto& kCases = nu_analysis_test::kNamedEditions;
 
 std::string Utf8(const NuString& text) {
     std::string out;
