@@ -100,3 +100,13 @@ int32_t RunMainLoop(NuWindowSystem& system, NuMessageQueue& queue) {
 }
 
 }  // namespace NuMessageLoops
+
+int32_t NuQueuedWindowSystem::ProcessMessages() { return NuMessageLoops::ProcessMessages(*this, *this); }
+
+int32_t NuQueuedWindowSystem::RunModalLoop(NuWindow& window) { return NuMessageLoops::RunModalLoop(*this, window); }
+
+void NuQueuedWindowSystem::EndModal(NuWindow& window, int32_t result) {
+    NuMessageLoops::EndModal(*this, window, window.GetNativeHandle(), result);
+}
+
+int32_t NuQueuedWindowSystem::RunMainLoop() { return NuMessageLoops::RunMainLoop(*this, *this); }

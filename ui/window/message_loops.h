@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
+#include "ui/window/window_system.h"
+
 class NuWindow;
-class NuWindowSystem;
 
 // One message of a thread's queue, in the Win32 form on both platforms.
 struct NuQueuedMessage {
@@ -53,3 +54,13 @@ int32_t RunMainLoop(NuWindowSystem& system, NuMessageQueue& queue);
 // on the next call.
 void ExecuteQueuedEvents() noexcept;
 }  // namespace NuMessageLoops
+
+// A window system whose loops are the framework's over its own queue: the
+// four loop operations that every form shares.
+class NuQueuedWindowSystem : public NuWindowSystem, public NuMessageQueue {
+public:
+    int32_t ProcessMessages() override;
+    int32_t RunModalLoop(NuWindow& window) override;
+    void EndModal(NuWindow& window, int32_t result) override;
+    int32_t RunMainLoop() override;
+};

@@ -207,16 +207,6 @@ void NuWindowSystemHeadless::Activate(NuWindow& window) {
 
 NuWindow* NuWindowSystemHeadless::GetForegroundControl() { return foreground_; }
 
-int32_t NuWindowSystemHeadless::ProcessMessages() { return NuMessageLoops::ProcessMessages(*this, *this); }
-
-int32_t NuWindowSystemHeadless::RunModalLoop(NuWindow& window) { return NuMessageLoops::RunModalLoop(*this, window); }
-
-void NuWindowSystemHeadless::EndModal(NuWindow& window, int32_t result) {
-    NuMessageLoops::EndModal(*this, window, window.GetNativeHandle(), result);
-}
-
-int32_t NuWindowSystemHeadless::RunMainLoop() { return NuMessageLoops::RunMainLoop(*this, *this); }
-
 void NuWindowSystemHeadless::Quit() { PostQuit(0); }
 
 void NuWindowSystemHeadless::SendForceExecuteEvents() {

@@ -14,7 +14,7 @@
 // records (headless ones natively), messages go through a real queue of the
 // user-interface thread, paints are counted, and the mouse, its buttons and
 // modifiers, the work area and the foreground window are set by tests.
-class NuWindowSystemHeadless : public NuWindowSystem, public NuMessageQueue, public NuWindowMessagePlatform {
+class NuWindowSystemHeadless : public NuQueuedWindowSystem, public NuWindowMessagePlatform {
 public:
     NuWindowSystemHeadless();
     ~NuWindowSystemHeadless() override;
@@ -48,10 +48,6 @@ public:
     void Hide(NuWindow& window) override;
     void Activate(NuWindow& window) override;
     NuWindow* GetForegroundControl() override;
-    int32_t ProcessMessages() override;
-    int32_t RunModalLoop(NuWindow& window) override;
-    void EndModal(NuWindow& window, int32_t result) override;
-    int32_t RunMainLoop() override;
     void Quit() override;
     void SendForceExecuteEvents() override;
     void DrawDragFrame(NuWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) override;

@@ -7,7 +7,7 @@
 // ("NuWindow" and this object's address, so that every loaded library has
 // its own), one Win32 window per framework window, embedded into the host's
 // window and detached again, and the loops over the thread's queue.
-class NuWindowSystemMSWindows : public NuWindowSystem, public NuMessageQueue {
+class NuWindowSystemMSWindows : public NuQueuedWindowSystem {
 public:
     // Window styles: a detached popup and a window embedded in a host's.
     static constexpr uint32_t kPopupStyle = 0x840B0000u;
@@ -49,10 +49,6 @@ public:
     void Hide(NuWindow& window) override;
     void Activate(NuWindow& window) override;
     NuWindow* GetForegroundControl() override;
-    int32_t ProcessMessages() override;
-    int32_t RunModalLoop(NuWindow& window) override;
-    void EndModal(NuWindow& window, int32_t result) override;
-    int32_t RunMainLoop() override;
     void Quit() override;
     void SendForceExecuteEvents() override;
     void DrawDragFrame(NuWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) override;

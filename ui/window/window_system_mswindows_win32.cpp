@@ -273,16 +273,6 @@ NuWindow* NuWindowSystemMSWindows::GetForegroundControl() {
     return nullptr;
 }
 
-int32_t NuWindowSystemMSWindows::ProcessMessages() { return NuMessageLoops::ProcessMessages(*this, *this); }
-
-int32_t NuWindowSystemMSWindows::RunModalLoop(NuWindow& window) { return NuMessageLoops::RunModalLoop(*this, window); }
-
-void NuWindowSystemMSWindows::EndModal(NuWindow& window, int32_t result) {
-    NuMessageLoops::EndModal(*this, window, window.GetNativeHandle(), result);
-}
-
-int32_t NuWindowSystemMSWindows::RunMainLoop() { return NuMessageLoops::RunMainLoop(*this, *this); }
-
 void NuWindowSystemMSWindows::Quit() { PostQuitMessage(0); }
 
 void NuWindowSystemMSWindows::SendForceExecuteEvents() {
