@@ -69,6 +69,28 @@ TEST_F(Win32WindowSystem, NamesItselfAndItsClassAfterItsAddress) {
     NuNativeWindow::DestroyFrame(frame);
 }
 
+TEST_F(Win32WindowSystem, DialogsHaveATaskbarButtonAndEditorsNone) {
+    // The editor is a top-most tool window; a dialog is top-most only.
+    struct Case {
+        const char* caption;
+        bool taskbar;
+        uint32_t exStyle;
+    };
+    for (const Case& c : {Case{"editor", false, 0x88u}, Case{"dialog", true, 0x8u}}) {
+        SCOPED_TRACE(c.caption);
+        NuControl root;
+        NuWindow::Create(root, nullptr, NuString(c.caption), 0, 0, 0, 120, 90);
+        NuWindow& window = *root.GetOwnWindow();
+        const auto exStyle = [&window] {
+            return static_cast<uint32_t>(GetWindowLongPtrW(static_cast<HWND>(window.GetNativeHandle()), GWL_EXSTYLE));
+        };
+        System().CreateNativeWindow(window, NuString(c.caption), c.taskbar, NuPoint{20, 20}, NuSize{120, 90});
+        ASSERT_NE(window.GetNativeHandle(), nullptr);
+        EXPECT_EQ(exStyle() & 0x88u, c.exStyle) << std::hex << exStyle();
+        System().DestroyNativeWindow(window);
+    }
+}
+
 TEST_F(Win32WindowSystem, MaximizeTwiceThenRestoreGivesTheExactRectangleBack) {
     NuControl root;
     NuWindow::Create(root, nullptr, NuString("dialog"), 0, 0, 0, 300, 200);

@@ -277,7 +277,9 @@ void* Create(NuWindow& owner, void* parent, const NuString& caption, int32_t x, 
              int32_t height) {
     const DWORD style = parent != nullptr ? NuWindowSystemMSWindows::kChildStyle : NuWindowSystemMSWindows::kPopupStyle;
     const std::vector<wchar_t> title = WideText(caption);
-    HWND hwnd = CreateWindowExW(NuWindowSystemMSWindows::kEditorExStyle, NuWin32WindowClassName(), title.data(), style,
+    const DWORD exStyle =
+        owner.HasTaskbarButton() ? NuWindowSystemMSWindows::kDialogExStyle : NuWindowSystemMSWindows::kEditorExStyle;
+    HWND hwnd = CreateWindowExW(exStyle, NuWin32WindowClassName(), title.data(), style,
                                 x, y, width, height, static_cast<HWND>(parent), nullptr, GetModuleHandleW(nullptr),
                                 &owner);
     if (hwnd == nullptr)

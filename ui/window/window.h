@@ -99,6 +99,11 @@ public:
         modalResult_ = 0;
         modalEnded_ = false;
     }
+    // Dialogs have a taskbar button; the plug-in editor has none. Read
+    // when the native window is made.
+    bool HasTaskbarButton() const noexcept { return taskbar_; }
+    void SetTaskbarButton(bool taskbar) noexcept { taskbar_ = taskbar; }
+
     // Set while a ShowModal or Show of the window system runs for it.
     bool IsShownFlag() const noexcept { return shownFlag_; }
     void SetShownFlag(bool shown) noexcept { shownFlag_ = shown; }
@@ -145,5 +150,6 @@ private:
     int32_t modalResult_ = 0;
     bool modalEnded_ = false;
     bool shownFlag_ = false;
+    bool taskbar_ = false;
     uintptr_t nextTimerId_ = 1;
 };

@@ -46,9 +46,9 @@ void NuWindowSystemHeadless::SetInputFlags(bool mouse, bool keyboard) { SetInput
 void NuWindowSystemHeadless::CreateNativeWindow(NuWindow& window, const NuString& title, bool taskbar,
                                                 const NuPoint& position, const NuSize& size) {
     (void)title;
-    (void)taskbar;
     Record& record = records_[&window];
     record.screen = NuRect{position.x, position.y, position.x + size.width - 1, position.y + size.height - 1};
+    window.SetTaskbarButton(taskbar);
     window.Open();
 }
 

@@ -83,9 +83,9 @@ void NuWindowSystemMSWindows::SetInputFlags(bool mouse, bool keyboard) { SetInpu
 void NuWindowSystemMSWindows::CreateNativeWindow(NuWindow& window, const NuString& title, bool taskbar,
                                                  const NuPoint& position, const NuSize& size) {
     (void)title;
-    (void)taskbar;
     (void)position;
     (void)size;
+    window.SetTaskbarButton(taskbar);
     window.Open();
 }
 
