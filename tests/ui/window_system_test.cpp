@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/event.h"
 #include "core/event_processor.h"
@@ -486,6 +487,166 @@ TEST_F(Invalidator, OneDestroyedDuringAPassLeavesAfterIt) {
     destroyer.join();
     EXPECT_TRUE(destroyed);
     thread.Unregister(&blocker);
+}
+
+// What the headless form synthesises: the control sees its ticks, its focus
+// changes and the mouse leaving.
+class Recorder : public NuControl {
+public:
+    using NuControl::NuControl;
+    void OnTimer() override { ++ticks; }
+    void OnMouseLeave() override { ++leaves; }
+    bool ProcessEvent(const NuSystemEvent& event) override {
+        if (event.kind == NuSystemEvent::Focus)
+            focus.push_back(event.focusGained != 0 ? 1 : 0);
+        return NuControl::ProcessEvent(event);
+    }
+    int ticks = 0;
+    int leaves = 0;
+    std::vector<int> focus;
+};
+
+struct RecordedWindow {
+    RecordedWindow(NuWindowSystemHeadless& system, int32_t x, int32_t y) {
+        NuWindow::Create(root, nullptr, NuString("recorded"), 0, x, y, 100, 50);
+        root.SetMinClientSize(100, 50);
+        system.CreateNativeWindow(window(), NuString("recorded"), false, NuPoint{x, y}, NuSize{100, 50});
+    }
+    NuWindow& window() { return *root.GetOwnWindow(); }
+    Recorder root;
+};
+
+class HeadlessSynthesis : public ::testing::Test {
+protected:
+    HeadlessSynthesis() { system.SetClockForTest(0xFFFFFFF0u); }  // the ticks cross the wrap
+    ~HeadlessSynthesis() override { system.Drain(); }
+    std::vector<NuQueuedMessage> Take() {
+        std::vector<NuQueuedMessage> taken;
+        NuQueuedMessage message;
+        while (system.Peek(message)) {
+            taken.push_back(message);
+            system.Dispatch(message);
+        }
+        return taken;
+    }
+    WindowsScope scope{true};
+    NuWindowSystemHeadless& system = *dynamic_cast<NuWindowSystemHeadless*>(&scope.System());
+};
+
+TEST_F(HeadlessSynthesis, TimersFireThroughTheQueueOnTheTestClock) {
+    RecordedWindow open(system, 0, 0);
+    Take();
+    system.SetTimer(open.root, 30);
+    const struct {
+        uint32_t advance;
+        int ticks;
+    } steps[] = {{29, 0}, {1, 1}, {10, 1}, {20, 2}, {95, 3} /* missed ticks coalesce */, {29, 3}, {1, 4}};
+    for (const auto& step : steps) {
+        system.AdvanceClock(step.advance);
+        const std::vector<NuQueuedMessage> taken = Take();
+        for (const NuQueuedMessage& message : taken) {
+            EXPECT_EQ(message.message, kNuMessageTimer);
+            EXPECT_EQ(message.window, open.window().GetNativeHandle());
+            EXPECT_EQ(message.wParam, open.window().GetTimerId(open.root));
+        }
+        EXPECT_EQ(open.root.ticks, step.ticks) << step.advance;
+    }
+    // Restarted: a whole new interval; stopped and hidden: nothing more.
+    system.AdvanceClock(20);
+    system.SetTimer(open.root, 30);
+    system.AdvanceClock(20);
+    EXPECT_TRUE(Take().empty());
+    system.AdvanceClock(10);
+    Take();
+    EXPECT_EQ(open.root.ticks, 5);
+    system.SetTimer(open.root, 0);
+    system.AdvanceClock(100);
+    EXPECT_TRUE(Take().empty());
+    system.SetTimer(open.root, 10);
+    system.DestroyNativeWindow(open.window());
+    system.AdvanceClock(100);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(open.root.ticks, 5);
+}
+
+TEST_F(HeadlessSynthesis, ADestroyedControlsTimerPostsNothing) {
+    RecordedWindow open(system, 0, 0);
+    auto* child = new Recorder(&open.root);
+    system.SetTimer(*child, 10);
+    system.AdvanceClock(5);
+    delete child;
+    system.AdvanceClock(10);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(HeadlessSynthesis, ActivationMovesTheFocusWithKillThenSet) {
+    RecordedWindow a(system, 0, 0);
+    RecordedWindow b(system, 200, 0);
+    Take();
+    system.Activate(a.window());
+    std::vector<NuQueuedMessage> taken = Take();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].message, kNuMessageSetFocus);
+    EXPECT_EQ(taken[0].wParam, 0u);
+    EXPECT_EQ(a.root.focus, std::vector<int>{1});
+    system.Activate(a.window());
+    EXPECT_TRUE(Take().empty()) << "already in front";
+
+    system.Activate(b.window());
+    taken = Take();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].message, kNuMessageKillFocus);
+    EXPECT_EQ(taken[0].window, a.window().GetNativeHandle());
+    EXPECT_EQ(taken[0].wParam, reinterpret_cast<uintptr_t>(b.window().GetNativeHandle()));
+    EXPECT_EQ(taken[1].message, kNuMessageSetFocus);
+    EXPECT_EQ(taken[1].window, b.window().GetNativeHandle());
+    EXPECT_EQ(taken[1].wParam, reinterpret_cast<uintptr_t>(a.window().GetNativeHandle()));
+    EXPECT_EQ(a.root.focus, (std::vector<int>{1, 0}));
+    EXPECT_EQ(b.root.focus, std::vector<int>{1});
+    EXPECT_EQ(system.GetForegroundControl(), &b.window());
+
+    // The window in front goes: the next one is told of no previous window.
+    system.DestroyNativeWindow(b.window());
+    EXPECT_EQ(system.GetForegroundControl(), nullptr);
+    system.Activate(a.window());
+    taken = Take();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].message, kNuMessageSetFocus);
+    EXPECT_EQ(taken[0].wParam, 0u);
+}
+
+TEST_F(HeadlessSynthesis, OneMouseLeaveWhenTheMouseLeavesATrackedWindow) {
+    RecordedWindow a(system, 0, 0);  // screen 0..99 x 0..49
+    RecordedWindow b(system, 200, 0);
+    Take();
+    system.SetMouse(NuPoint{10, 10}, 0);
+    system.TrackMouseLeave(a.window(), true);
+    EXPECT_TRUE(system.IsTrackingMouseLeave(a.window()));
+    EXPECT_FALSE(system.IsTrackingMouseLeave(b.window()));
+    system.SetMouse(NuPoint{99, 49}, 0);  // still inside
+    EXPECT_TRUE(Take().empty());
+    system.SetMouse(NuPoint{100, 49}, 0);
+    std::vector<NuQueuedMessage> taken = Take();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].message, kNuMessageMouseLeave);
+    EXPECT_EQ(taken[0].window, a.window().GetNativeHandle());
+    EXPECT_EQ(a.root.leaves, 1);
+    EXPECT_FALSE(system.IsTrackingMouseLeave(a.window())) << "one message ends the tracking";
+    system.SetMouse(NuPoint{300, 300}, 0);
+    EXPECT_TRUE(Take().empty());
+
+    // Tracking turned off again, or a cursor move by the program.
+    system.SetMouse(NuPoint{10, 10}, 0);
+    system.TrackMouseLeave(a.window(), true);
+    system.TrackMouseLeave(a.window(), false);
+    system.SetMouse(NuPoint{150, 10}, 0);
+    EXPECT_TRUE(Take().empty());
+    system.SetMouse(NuPoint{10, 10}, 0);
+    system.TrackMouseLeave(a.window(), true);
+    EXPECT_TRUE(system.SetCursorPos(b.window(), NuPoint{5, 5}));
+    EXPECT_EQ(Take().size(), 1u);
+    EXPECT_EQ(a.root.leaves, 2);
+    EXPECT_EQ(system.GetMouseLeaveRequestCount(), 3);
 }
 
 }  // namespace

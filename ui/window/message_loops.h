@@ -17,6 +17,9 @@ struct NuQueuedMessage {
 constexpr uint32_t kNuMessagePaint = 15;
 constexpr uint32_t kNuMessageQuit = 18;
 constexpr uint32_t kNuMessageTimer = 275;
+constexpr uint32_t kNuMessageSetFocus = 7;
+constexpr uint32_t kNuMessageKillFocus = 8;
+constexpr uint32_t kNuMessageMouseLeave = 675;
 
 // The user-interface thread's message queue as the loops see it.
 class NuMessageQueue {

@@ -183,6 +183,13 @@ uint32_t NuWindow::GetTimerInterval(const NuControl& control) const noexcept {
     return 0;
 }
 
+uintptr_t NuWindow::GetTimerId(const NuControl& control) const noexcept {
+    for (const Timer& timer : timers_)
+        if (timer.control == &control)
+            return timer.id;
+    return 0;
+}
+
 void NuWindow::DeliverTimer(uintptr_t timerId) {
     for (const Timer& timer : timers_) {
         if (timer.id == timerId) {

@@ -82,6 +82,13 @@ public:
     void StopTimer(NuControl& control);
     // The interval of the control's timer; 0 when it has none.
     uint32_t GetTimerInterval(const NuControl& control) const noexcept;
+    // The identifier of the control's timer; 0 when it has none.
+    uintptr_t GetTimerId(const NuControl& control) const noexcept;
+    // The recorded timers by index (identifier and interval), for window
+    // systems that keep their own clock.
+    int32_t GetTimerCount() const noexcept { return timers_.GetCount(); }
+    uintptr_t GetTimerIdAt(int32_t index) const noexcept { return timers_[index].id; }
+    uint32_t GetTimerIntervalAt(int32_t index) const noexcept { return timers_[index].milliseconds; }
     // One tick of the timer with the given identifier (the platform's timer
     // callback); nothing for an unknown identifier.
     void DeliverTimer(uintptr_t timerId);

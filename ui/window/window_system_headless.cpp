@@ -1,5 +1,8 @@
 #include "ui/window/window_system_headless.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "core/exception.h"
 #include "core/lock.h"
 #include "ui/window/control.h"
@@ -59,8 +62,10 @@ void NuWindowSystemHeadless::DestroyNativeWindow(NuWindow& window) {
     records_.erase(&window);
     if (capture_ == &window)
         capture_ = nullptr;
-    if (foreground_ == &window)
+    if (foreground_ == &window) {
         foreground_ = nullptr;
+        foregroundHandle_ = nullptr;
+    }
 }
 
 void NuWindowSystemHeadless::OnWindowLayout(NuWindow& window) { (void)window; }
@@ -201,8 +206,17 @@ void NuWindowSystemHeadless::Hide(NuWindow& window) {
 }
 
 void NuWindowSystemHeadless::Activate(NuWindow& window) {
-    if (window.GetNativeHandle() != nullptr)
-        foreground_ = &window;
+    void* handle = window.GetNativeHandle();
+    if (handle == nullptr || (foreground_ == &window && foregroundHandle_ == handle))
+        return;
+    // As Windows does on a change of the focus window: the one that had it
+    // is told first, each with the other's handle.
+    void* previous = WindowOf(foregroundHandle_) != nullptr ? foregroundHandle_ : nullptr;
+    foreground_ = &window;
+    foregroundHandle_ = handle;
+    if (previous != nullptr)
+        Post(previous, kNuMessageKillFocus, reinterpret_cast<uintptr_t>(handle), 0);
+    Post(handle, kNuMessageSetFocus, reinterpret_cast<uintptr_t>(previous), 0);
 }
 
 NuWindow* NuWindowSystemHeadless::GetForegroundControl() { return foreground_; }
@@ -291,13 +305,82 @@ bool NuWindowSystemHeadless::SetCursorPos(NuWindow& window, const NuPoint& point
     const Record* record = Find(window);
     if (record == nullptr)
         return false;
-    mouse_ = NuPoint{point.x + record->screen.left, point.y + record->screen.top};
+    MoveMouse(NuPoint{point.x + record->screen.left, point.y + record->screen.top});
     return true;
 }
 
 void NuWindowSystemHeadless::TrackMouseLeave(NuWindow& window, bool on) {
-    (void)window;
-    (void)on;
+    void* handle = window.GetNativeHandle();
+    if (handle == nullptr)
+        return;
+    auto it = std::find(mouseLeaveTracked_.begin(), mouseLeaveTracked_.end(), handle);
+    if (!on) {
+        if (it != mouseLeaveTracked_.end())
+            mouseLeaveTracked_.erase(it);
+        return;
+    }
+    ++mouseLeaveRequests_;
+    if (it == mouseLeaveTracked_.end())
+        mouseLeaveTracked_.push_back(handle);
+}
+
+bool NuWindowSystemHeadless::IsTrackingMouseLeave(const NuWindow& window) const {
+    void* handle = window.GetNativeHandle();
+    return handle != nullptr &&
+           std::find(mouseLeaveTracked_.begin(), mouseLeaveTracked_.end(), handle) != mouseLeaveTracked_.end();
+}
+
+void NuWindowSystemHeadless::SetMouse(const NuPoint& screen, uint8_t keyState) {
+    keyState_ = keyState;
+    MoveMouse(screen);
+}
+
+void NuWindowSystemHeadless::MoveMouse(const NuPoint& screen) {
+    mouse_ = screen;
+    for (size_t i = 0; i < mouseLeaveTracked_.size();) {
+        void* handle = mouseLeaveTracked_[i];
+        NuWindow* window = WindowOf(handle);
+        const Record* record = window != nullptr ? Find(*window) : nullptr;
+        if (record != nullptr && screen.x >= record->screen.left && screen.x <= record->screen.right &&
+            screen.y >= record->screen.top && screen.y <= record->screen.bottom) {
+            ++i;
+            continue;
+        }
+        // Left (or gone): one message, and the tracking ends with it.
+        mouseLeaveTracked_.erase(mouseLeaveTracked_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (window != nullptr)
+            Post(handle, kNuMessageMouseLeave, 0, 0);
+    }
+}
+
+void NuWindowSystemHeadless::AdvanceClock(uint32_t milliseconds) {
+    const uint32_t start = GetMilliseconds();
+    const uint32_t now = start + milliseconds;
+    SetClockForTest(now);
+    NuWindows* owner = GetOwner();
+    if (owner == nullptr)
+        return;
+    std::map<TimerKey, uint32_t> live;
+    for (int32_t w = 0; w < owner->GetWindowCount(); ++w) {
+        NuWindow* window = owner->GetWindowAt(w);
+        if (window->GetNativeHandle() == nullptr)
+            continue;
+        for (int32_t t = 0; t < window->GetTimerCount(); ++t) {
+            const TimerKey key{window, window->GetTimerIdAt(t)};
+            const uint32_t interval = window->GetTimerIntervalAt(t);
+            auto it = timerDue_.find(key);
+            // A timer this system has not seen yet (started before the
+            // window was shown) runs from the start of this step.
+            uint32_t due = it != timerDue_.end() ? it->second : start + interval;
+            if (static_cast<int32_t>(now - due) >= 0) {
+                Post(window->GetNativeHandle(), kNuMessageTimer, key.id, 0);
+                due = now + interval;
+            }
+            live[key] = due;
+        }
+    }
+    // Stopped timers and windows that went are forgotten.
+    timerDue_.swap(live);
 }
 
 void NuWindowSystemHeadless::GetMouseKeyState(uint8_t& state) { state = static_cast<uint8_t>(keyState_ & 0x77); }
@@ -306,10 +389,15 @@ void NuWindowSystemHeadless::SetTimer(NuControl& control, int32_t interval) {
     NuWindow* window = control.GetWindow();
     if (window == nullptr)
         return;
-    if (interval < 1)
+    if (interval < 1) {
         window->StopTimer(control);
-    else
-        window->StartTimer(control, static_cast<uint32_t>(interval));
+        return;
+    }
+    window->StartTimer(control, static_cast<uint32_t>(interval));
+    // Restarted: a whole interval from now.
+    const uintptr_t id = window->GetTimerId(control);
+    if (id != 0)
+        timerDue_[TimerKey{window, id}] = GetMilliseconds() + static_cast<uint32_t>(interval);
 }
 
 int32_t NuWindowSystemHeadless::Get(NuQueuedMessage& message) {

@@ -87,10 +87,15 @@ public:
 
     // --- Test seams and recorders.
     void SetWorkArea(const NuRect& area) noexcept { workArea_ = area; }
-    void SetMouse(const NuPoint& screen, uint8_t keyState) noexcept {
-        mouse_ = screen;
-        keyState_ = keyState;
-    }
+    // A window that asked for mouse-leave tracking and no longer has the
+    // mouse over it gets one 675, and its tracking ends.
+    void SetMouse(const NuPoint& screen, uint8_t keyState);
+    // Moves the millisecond clock on (the one of GetMilliseconds) and posts
+    // one WM_TIMER for every timer of a shown window that fell due; ticks
+    // that were missed on the way coalesce into that one, as on Windows.
+    void AdvanceClock(uint32_t milliseconds);
+    bool IsTrackingMouseLeave(const NuWindow& window) const;
+    int32_t GetMouseLeaveRequestCount() const noexcept { return mouseLeaveRequests_; }
     // The names a WM_DROPFILES delivers; a name that cannot be read ends
     // the list there (given as an index).
     void SetDroppedFiles(const std::vector<NuString>& names, int32_t unreadable = -1) {
@@ -116,7 +121,16 @@ private:
         int32_t paints = 0;
     };
 
+    struct TimerKey {
+        const NuWindow* window;
+        uintptr_t id;
+        bool operator<(const TimerKey& other) const noexcept {
+            return window != other.window ? window < other.window : id < other.id;
+        }
+    };
+
     Record* Find(const NuWindow& window);
+    void MoveMouse(const NuPoint& screen);
     const Record* Find(const NuWindow& window) const;
     NuWindow* WindowOf(void* handle) const noexcept;
 
@@ -128,6 +142,14 @@ private:
     NuPoint mouse_;
     uint8_t keyState_ = 0;
     NuWindow* foreground_ = nullptr;
+    // The native window of the foreground window: the one that is told it
+    // lost the focus, looked up again since it may be gone.
+    void* foregroundHandle_ = nullptr;
+    // When each timer falls due next, on the test clock.
+    std::map<TimerKey, uint32_t> timerDue_;
+    // Native windows that want to be told when the mouse leaves them.
+    std::vector<void*> mouseLeaveTracked_;
+    int32_t mouseLeaveRequests_ = 0;
     NuWindow* capture_ = nullptr;
     int32_t dragFrames_ = 0;
     std::vector<NuString> dropped_;
