@@ -222,15 +222,12 @@ void NuSignalGenerator::DetectSamplePitch() {
             m[k] *= scale;
     }
 
-    bool processed = false;
     if (std::fabs(h.Sharpen) >= kZero && std::isfinite(h.Sharpen)) {
         NuVectorPowConst(m, static_cast<float>(std::pow(4.0, h.Sharpen)), m, kCount);
-        processed = true;
     }
     if (h.Noise > kActive) {
         for (int32_t k = 1; k < kCount; ++k)
             m[k] = static_cast<float>(Clamp01(m[k] + random.Signed() * h.Noise));
-        processed = true;
     }
     if (h.Clean > kActive) {
         const float c = static_cast<float>(h.Clean);
@@ -241,7 +238,6 @@ void NuSignalGenerator::DetectSamplePitch() {
             else if (m[k] < c)
                 m[k] = (m[k] - lo) * c / (c - lo);
         }
-        processed = true;
     }
     if (h.Compress > kActive) {
         const double q = 0.5 - 0.499 * h.Compress;
@@ -249,7 +245,6 @@ void NuSignalGenerator::DetectSamplePitch() {
             const double v = m[k];
             m[k] = static_cast<float>(v < q ? v * (1.0 - q) / q : (v - q) * q / (1.0 - q) + (1.0 - q));
         }
-        processed = true;
     }
     if (h.Harmonize > kActive) {
         for (int32_t j = kCount / 2; j >= 1; --j) {
@@ -259,12 +254,13 @@ void NuSignalGenerator::DetectSamplePitch() {
                 m[n - 1] = static_cast<float>(m[n - 1] + v);
             }
         }
-        processed = true;
     }
-    if (processed) {
-        for (int32_t k = 0; k < kCount; ++k)
-            m[k] = std::isfinite(m[k]) ? static_cast<float>(Clamp01(m[k])) : 0.0f;
-    }
+    // Settings outside their ranges (a fundamental minimum of -1e26, say)
+    // can leave magnitudes far outside 0 to 1 even without post-processing,
+    // and their sum would overflow the wave table; within the ranges this
+    // changes nothing.
+    for (int32_t k = 0; k < kCount; ++k)
+        m[k] = std::isfinite(m[k]) ? static_cast<float>(Clamp01(m[k])) : 0.0f;
 }
 
 void NuSignalGenerator::ConvertToHarmonics(const float* period) {

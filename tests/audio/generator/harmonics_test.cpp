@@ -285,6 +285,24 @@ TEST(SamplePitch, NonFiniteSettingsGiveFiniteTables) {
     EXPECT_TRUE(AllFinite(g));
 }
 
+// Huge finite settings, as a damaged preset may hold them, with no
+// post-processing to clamp: the magnitudes stay within 0 to 1 and the
+// table finite (a fundamental minimum of -6e26 overflowed it).
+TEST(SamplePitch, HugeSettingsGiveMagnitudesWithinRange) {
+    NuSignalGenerator g;
+    g.Harmonics.Fullness = -2.7e154;
+    g.Harmonics.FundamentalMinimum = -6.1e26;
+    g.Harmonics.Count = 189;
+    g.DetectSamplePitch();
+    for (float m : Magnitudes(g)) {
+        EXPECT_GE(m, 0.0f);
+        EXPECT_LE(m, 1.0f);
+    }
+    g.Mode = NuSignalGenerator::kModeHarmonics;
+    g.ComputeWaveTable();
+    EXPECT_TRUE(AllFinite(g));
+}
+
 TEST(SamplePitch, WaveFilesThroughTheLoader) {
     NuScratchFolder folder;
     NuTestBytes samples;
