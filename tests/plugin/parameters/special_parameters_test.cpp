@@ -90,6 +90,34 @@ struct SpecialRig {
     }
 };
 
+// Another thread (a user interface busy with a settings load, say) holds
+// the mutex from construction until Release.
+class MutexHeldElsewhere {
+public:
+    explicit MutexHeldElsewhere(NuSynchronizer* mutex)
+        : thread_([this, mutex] {
+              mutex->Lock(kNuWaitForever);
+              held_ = true;
+              while (!release_)
+                  std::this_thread::yield();
+              mutex->Unlock();
+          }) {
+        while (!held_)
+            std::this_thread::yield();
+    }
+    ~MutexHeldElsewhere() { Release(); }
+    void Release() {
+        release_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::atomic<bool> held_{false};
+    std::atomic<bool> release_{false};
+    std::thread thread_;
+};
+
 TEST(SpecialParameters, EveryWriteNotifiesEvenWhenSilent) {
     SpecialRig rig;
     rig.adapter->SetValue(1, 0.25, true);
@@ -147,18 +175,7 @@ TEST(SpecialParameters, MutexFailureWritesNothing) {
 
 TEST(SpecialParameters, ProcessingThreadKeepsTheLastValueWhileTheMutexIsBusy) {
     SpecialRig rig;
-    NuSynchronizer* mutex = rig.product.GetLockPointer();
-    std::atomic<bool> held{false};
-    std::atomic<bool> release{false};
-    std::thread ui([&] {
-        mutex->Lock(kNuWaitForever);
-        held = true;
-        while (!release)
-            std::this_thread::yield();
-        mutex->Unlock();
-    });
-    while (!held)
-        std::this_thread::yield();
+    MutexHeldElsewhere ui(rig.product.GetLockPointer());
     {
         ParameterSpecialMainBase::ProcessingThreadScope processing;
         // Returns at once although another thread holds the mutex.
@@ -167,8 +184,7 @@ TEST(SpecialParameters, ProcessingThreadKeepsTheLastValueWhileTheMutexIsBusy) {
         rig.adapter->SetValue(2, 1.0, false);
         EXPECT_TRUE(rig.adapter->HasPendingValues());
     }
-    release = true;
-    ui.join();
+    ui.Release();
     EXPECT_EQ(rig.object.values[0], 0.0);
     EXPECT_TRUE(rig.product.changed.empty());
     {
@@ -186,23 +202,12 @@ TEST(SpecialParameters, ProcessingThreadKeepsTheLastValueWhileTheMutexIsBusy) {
 TEST(SpecialParameters, KeptValuesWaitForTheBlockThatHoldsTheMutex) {
     SpecialRig rig;
     NuSynchronizer* mutex = rig.product.GetLockPointer();
-    std::atomic<bool> held{false};
-    std::atomic<bool> release{false};
-    std::thread ui([&] {
-        mutex->Lock(kNuWaitForever);
-        held = true;
-        while (!release)
-            std::this_thread::yield();
-        mutex->Unlock();
-    });
-    while (!held)
-        std::this_thread::yield();
+    MutexHeldElsewhere ui(mutex);
     {
         ParameterSpecialMainBase::ProcessingThreadScope processing;
         rig.adapter->SetValue(1, 0.5, false);
     }
-    release = true;
-    ui.join();
+    ui.Release();
     {
         NuLocker hold(mutex, kNuWaitForever);
         rig.adapter->ApplyPendingValues();
