@@ -4,11 +4,22 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${NU_JOBS:-$(nproc)}
 status=0
+failures=()
+
+# The names of the tests that failed in the last ctest run of a tree.
+failed_tests() {
+  local log=$top/build/$1/Testing/Temporary/LastTestsFailed.log
+  [ -f "$log" ] && cut -d: -f2- "$log" | xargs || true
+}
 
 run() {
   local dir=$1; shift
   echo "=== ctest: $dir"
-  (cd "$top/build/$dir" && ctest --output-on-failure -j "$jobs" "$@") || status=1
+  rm -f "$top/build/$dir/Testing/Temporary/LastTestsFailed.log"
+  if ! (cd "$top/build/$dir" && ctest --output-on-failure -j "$jobs" "$@"); then
+    status=1
+    failures+=("$dir: $(failed_tests "$dir")")
+  fi
 }
 
 run linux
@@ -21,13 +32,37 @@ if [ -d "$top/build/tsan" ]; then
   tsan_programs=$(grep -v '^#' "$top/scripts/tsan-programs.txt" | xargs | sed 's/ /|/g')
   TSAN_OPTIONS=halt_on_error=1 run tsan -R "^(${tsan_programs})\$"
 fi
+rm -f "$top/build/win64/Testing/Temporary/LastTestsFailed.log"
 if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash "$top/scripts/test-win64.sh" || status=1
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash "$top/scripts/test-win64.sh"
 else
-  bash "$top/scripts/test-win64.sh" || status=1
-fi
+  bash "$top/scripts/test-win64.sh"
+fi || { status=1; failures+=("win64: $(failed_tests win64)"); }
 # Fuzzing of the stored formats, bounded in time.
 if [ "${NU_FUZZ_SECONDS:-60}" != 0 ]; then
-  bash "$top/scripts/fuzz.sh" || status=1
+  bash "$top/scripts/fuzz.sh" || { status=1; failures+=("fuzz"); }
+fi
+# Only the end of a long log may be read: the failed tests run once more
+# here, so their output and whether they fail again come last. The status
+# stays failed either way.
+for entry in "${failures[@]}"; do
+  dir=${entry%%:*}
+  case "$dir" in
+    fuzz) ;;
+    win64)
+      if command -v xvfb-run >/dev/null 2>&1; then
+        xvfb-run -a -s "-screen 0 1920x1080x24" bash "$top/scripts/test-win64.sh" --rerun-failed
+      else
+        bash "$top/scripts/test-win64.sh" --rerun-failed
+      fi && echo "=== win64: passed when run again" ;;
+    *)
+      (cd "$top/build/$dir" &&
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 TSAN_OPTIONS=halt_on_error=1 \
+          ctest --output-on-failure --rerun-failed) && echo "=== $dir: passed when run again" ;;
+  esac
+done
+if [ "$status" != 0 ]; then
+  echo "=== failed:"
+  printf '  %s\n' "${failures[@]}"
 fi
 exit $status
