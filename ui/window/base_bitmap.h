@@ -28,8 +28,13 @@ public:
     int32_t GetWidth() const noexcept { return width_; }
     int32_t GetHeight() const noexcept { return height_; }
     const NuRect& GetClip() const noexcept { return clip_; }
-    // Stores the rectangle as it is; drawers clamp it first.
-    void SetClip(const NuRect& clip) noexcept { clip_ = clip; }
+    // Stores the rectangle cut to the image, so the clip never reaches
+    // outside the pixels (an empty result is allowed).
+    void SetClip(const NuRect& clip) noexcept {
+        clip_ = {clip.left > 0 ? clip.left : 0, clip.top > 0 ? clip.top : 0,
+                 clip.right < width_ - 1 ? clip.right : width_ - 1,
+                 clip.bottom < height_ - 1 ? clip.bottom : height_ - 1};
+    }
     // The whole image: (0, 0, width - 1, height - 1).
     void ResetClip() noexcept { clip_ = {0, 0, width_ - 1, height_ - 1}; }
 
