@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/color.h"
+#include "io/resource_container.h"
 #include "ui/window/base_bitmap.h"
 #include "ui/window/geometry.h"
 
@@ -105,6 +106,7 @@ public:
     void DecodeTGA(NuStream& stream, bool system);
     // A TGA image of the built-in resource package, zlib-compressed or not.
     void LoadTGA(const NuString& resource, bool system);
+    void LoadTGA(NuResourceContainer::Resource& resource, bool system);
 
 private:
     // Allocates the 32-bit pixels of a size already set (system or memory).
