@@ -73,6 +73,19 @@ void NuBitmap::DecodeTGA(NuStream& stream, bool system) {
     if (width > kMaxImageSide || height > kMaxImageSide)
         ThrowTGA("Invalid TGA header.");
     const int64_t count = int64_t(width) * height;
+    // A stream of known size too short for the pixel data (at its most
+    // compact: one packet of 128 pixels per 1 + pixel size bytes) is cut
+    // short; it is found before the pixels are allocated.
+    const int64_t pixelBytes = mapped ? 1 : depth / 8;
+    const int64_t leastBytes = (mapped ? int64_t(mapLength) * (mapEntryBits / 8) : 0) +
+                               (encoded ? (count + 127) / 128 * (1 + pixelBytes) : count * pixelBytes);
+    int64_t remaining = -1;
+    try {
+        remaining = stream.GetSize() - stream.GetPosition();
+    } catch (const NuException&) {
+    }
+    if (remaining >= 0 && remaining < leastBytes)
+        NuStream::ThrowReadError();
 
     if (!mapped) {
         Create({width, height}, system);
