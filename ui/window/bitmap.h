@@ -108,6 +108,13 @@ public:
     void LoadTGA(const NuString& resource, bool system);
     void LoadTGA(NuResourceContainer::Resource& resource, bool system);
 
+    // Windows: the pixels of a GDI bitmap (an HBITMAP), top-down; a bitmap
+    // without any alpha becomes opaque. The pixels of an icon (an HICON),
+    // its mask making pixels transparent. False on failure, the bitmap then
+    // empty; natively there are no such handles and the answer is false.
+    bool LoadFromSysBitmap(void* bitmapHandle) noexcept;
+    bool LoadFromIcon(void* iconHandle) noexcept;
+
 private:
     // Allocates the 32-bit pixels of a size already set (system or memory).
     void AllocatePixels(bool system);
