@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/exception.h"
+
 #include "ui/window/alpha_mask.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/sys_bitmap.h"
@@ -244,6 +246,29 @@ TEST(BitmapTest, FiltersMeetTheirDefinitions) {
     EXPECT_EQ(flip.GetPixels()[0], 2u);
     EXPECT_EQ(flip.GetPixels()[1], 1u);
     EXPECT_EQ(flip.GetPixels()[2], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitmapTest, SizesBeyondAddressablePixelsFailAndLeaveTheBitmapEmpty) {
+    const NuSize sizes[] = {{100000, 100000}, {2147483647, 2}, {30000, 30000}};
+    for (const NuSize size : sizes) {
+        for (const bool system : {false, true}) {
+            NuBitmap bitmap({3, 3}, false);
+            EXPECT_THROW(bitmap.Create(size, system), NuException);
+            EXPECT_TRUE(bitmap.IsEmpty());
+            EXPECT_EQ(bitmap.GetWidth(), 0);
+            EXPECT_EQ(bitmap.GetClip().right, -1);
+            NuColor palette[256] = {};
+            NuBitmap indexed;
+            if (int64_t(size.width) * size.height > INT32_MAX) {
+                EXPECT_THROW(indexed.CreateWithPalette(size, palette), NuException);
+                EXPECT_TRUE(indexed.IsEmpty());
+            }
+        }
+    }
 }
 
 }  // namespace
