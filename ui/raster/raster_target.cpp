@@ -1,0 +1,1 @@
+#include "ui/raster/raster_target.h"

@@ -1,0 +1,43 @@
+#pragma once
+// What a raster routine sees of a bitmap: its pixels, row length, size and
+// clip rectangle. The families take these views so that they can be checked
+// and measured without the rest of the window system.
+
+#include <cstdint>
+
+#include "core/color.h"
+
+struct NuRasterTarget {
+    uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    // Inclusive; lies inside the bitmap, may be empty.
+    int32_t clipLeft = 0;
+    int32_t clipTop = 0;
+    int32_t clipRight = -1;
+    int32_t clipBottom = -1;
+
+    NuColor& At(int32_t x, int32_t y) const noexcept {
+        return *reinterpret_cast<NuColor*>(pixels + static_cast<int64_t>(width) * y + x);
+    }
+    bool Inside(int64_t x, int64_t y) const noexcept {
+        return x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom;
+    }
+};
+
+struct NuRasterSource {
+    const uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    const NuColor& At(int32_t x, int32_t y) const noexcept {
+        return *reinterpret_cast<const NuColor*>(pixels + static_cast<int64_t>(width) * y + x);
+    }
+};
+
+struct NuRasterRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = -1;
+    int32_t bottom = -1;
+};
