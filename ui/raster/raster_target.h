@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/color.h"
+#include "ui/window/geometry.h"
 
 struct NuRasterTarget {
     uint32_t* pixels = nullptr;
@@ -35,9 +36,24 @@ struct NuRasterSource {
     }
 };
 
-struct NuRasterRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = -1;
-    int32_t bottom = -1;
-};
+namespace nu_raster {
+
+inline int64_t Min64(int64_t a, int64_t b) noexcept { return a < b ? a : b; }
+inline int64_t Max64(int64_t a, int64_t b) noexcept { return a > b ? a : b; }
+
+// Float to integer toward zero, saturated, NaN giving 0: caller positions
+// may lie anywhere.
+inline int64_t TruncSat(float v) noexcept {
+    if (!(v == v))
+        return 0;
+    if (v >= 9.0e18f)
+        return INT64_C(9000000000000000000);
+    if (v <= -9.0e18f)
+        return -INT64_C(9000000000000000000);
+    return static_cast<int64_t>(v);
+}
+
+// Radii whose square fits in 32 bits; the others draw nothing.
+constexpr int32_t kMaxRadius = 46340;
+
+} // namespace nu_raster

@@ -1,1 +1,0 @@
-#include "ui/raster/raster_target.h"
