@@ -7,11 +7,6 @@
 #include "ui/raster/color_ops.h"
 #include "ui/raster/raster_target.h"
 
-struct NuPointF {
-    double x = 0.0;
-    double y = 0.0;
-};
-
 struct NuRectF {
     double left = 0.0;
     double top = 0.0;

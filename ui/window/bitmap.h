@@ -2,30 +2,118 @@
 
 #include <cstdint>
 
-#include "core/object.h"
+#include "core/color.h"
+#include "ui/window/base_bitmap.h"
+#include "ui/window/geometry.h"
 
-// A 32-bit image in memory with a cache of derived variants (scaled or
-// tinted copies made by the drawing code). A default bitmap is empty: no
-// pixels, size 0 x 0, no variants.
-class NuBitmap : public NuObject {
+class NuAlphaMask;
+class NuStream;
+class NuString;
+class NuSysBitmap;
+
+// The one pixel image of the system. Without palette: width x height
+// 32-bit pixels, rows top to bottom with no padding, bytes blue, green,
+// red, alpha (straight alpha). With palette: a 1032-byte block of 256
+// entries and a pointer to the index plane (one byte per pixel, width
+// bytes per row), which follows the block in the same allocation.
+//
+// A system bitmap's 32-bit pixels are the memory of a platform section
+// (Windows); natively every bitmap is a memory bitmap. New memory is
+// cleared to 0. A default bitmap is empty: 0 x 0, clip (0, 0, -1, -1).
+class NuBitmap : public NuBaseBitmap {
 public:
-    static constexpr int32_t kVariantCount = 8;
+    static constexpr int32_t kPaletteEntries = 256;
+    static constexpr int32_t kPaletteBlockSize = 1032;
+    // Slots hold the derived variants (scaled or tinted copies) of drawing code.
+    static constexpr int32_t kVariantCount = kSlotCount;
 
     NuBitmap() noexcept = default;
-    // Frees the pixels and deletes the cached variants.
+    NuBitmap(NuSize size, bool system);
+    // Free, then the base clears its slots.
     ~NuBitmap() override;
-    NuBitmap(const NuBitmap&) = delete;
-    NuBitmap& operator=(const NuBitmap&) = delete;
 
-    int32_t GetWidth() const noexcept { return width_; }
-    int32_t GetHeight() const noexcept { return height_; }
+    virtual void Assign(const NuBitmap& source);
+    // The alpha channel (a palette entry's alpha for palette images) as coverage.
+    virtual void ToAlphaMask(NuAlphaMask& mask) const;
+    // Gives the pixels a platform section: a 32-bit copy on Windows, and for
+    // palette images an 8-bit section of the index plane with rows padded to
+    // 4 bytes on both builds.
+    virtual void CreateSystemBitmap();
+    // The premultiplied copy for blending with per-pixel alpha: colours
+    // become (c * alpha) >> 8. Palette images are expanded first.
+    virtual void CreateAlphaSystemBitmap();
+    virtual void ReleaseAlphaSystemBitmap() noexcept;
+
+    // Empty again: pixels freed, slots cleared.
+    void Initialize() noexcept;
+    // (Re)creates a 32-bit image; an unchanged size without palette keeps
+    // everything. Sizes below 1 leave the bitmap empty. Throws NuException
+    // when the memory cannot be had; the bitmap is then empty.
+    void Create(NuSize size, bool system);
+    // (Re)creates an 8-bit palette image (always with a section); an
+    // unchanged size with palette keeps everything, palette included.
+    void CreateWithPalette(NuSize size, const NuColor* palette);
+    void Free() noexcept;
+    // Every pixel (every palette entry of a palette image) becomes colour.
+    void Fill(NuColor color) noexcept;
+
     bool IsEmpty() const noexcept { return pixels_ == nullptr; }
+    bool HasPalette() const noexcept { return hasPalette_; }
+    uint32_t* GetPixels() noexcept { return pixels_; }
     const uint32_t* GetPixels() const noexcept { return pixels_; }
-    NuBitmap* GetVariant(int32_t index) const noexcept { return variants_[index]; }
+    uint32_t* GetRow(int32_t y) noexcept { return pixels_ + int64_t(y) * width_; }
+    const uint32_t* GetRow(int32_t y) const noexcept { return pixels_ + int64_t(y) * width_; }
+    // Palette images only.
+    NuColor* GetPalette() noexcept { return reinterpret_cast<NuColor*>(pixels_); }
+    const NuColor* GetPalette() const noexcept { return reinterpret_cast<const NuColor*>(pixels_); }
+    uint8_t* GetIndices() const noexcept;
+    NuSysBitmap* GetSystemBitmap() const noexcept { return systemBitmap_; }
+    NuSysBitmap* GetAlphaSystemBitmap() const noexcept { return alphaSystemBitmap_; }
+    // The owned object of slot index, or null.
+    NuObject* GetVariant(int32_t index) const noexcept { return GetSlotObject(index); }
+
+    // The pens of the bitmap drawer; they live here so every drawer on the
+    // bitmap shares them.
+    const NuPoint& GetPenPosition() const noexcept { return penPosition_; }
+    void SetPenPosition(NuPoint point) noexcept { penPosition_ = point; }
+    const NuPointF& GetPenPositionF() const noexcept { return penPositionF_; }
+    void SetPenPositionF(NuPointF point) noexcept { penPositionF_ = point; }
+
+    // Sets the clip of the bitmap and of its system bitmap to the whole image.
+    void ResetClipRectangles() noexcept;
+
+    // A palette image becomes a 32-bit image of the same colours, once, in
+    // place (with a section where 32-bit targets have one); others stay.
+    void ExpandPalette();
+    // Copies the packed index plane into the padded rows of the 8-bit section.
+    void UpdatePaletteSection() noexcept;
+
+    // A clipped copy of 32-bit pixels; rect is in destination coordinates,
+    // sourcePoint lands on its top-left corner; rect is narrowed in place.
+    static void CopyRect(NuBitmap& destination, NuRect& rect, const NuBitmap& source,
+                         NuPoint sourcePoint) noexcept;
+
+    // Whole-image filters.
+    void FlipVertical() noexcept;
+    void AdjustContrastBrightness(int32_t contrast, int32_t brightness) noexcept;
+    void Blur(float strength) noexcept;
+
+    // Image files. Readers refuse images wider or higher than kMaxImageSide.
+    static constexpr int32_t kMaxImageSide = 16384;
+    void LoadPNG(NuStream& stream);
+    void SavePNG(NuStream& stream) const;
+    void DecodeTGA(NuStream& stream, bool system);
+    // A TGA image of the built-in resource package, zlib-compressed or not.
+    void LoadTGA(const NuString& resource, bool system);
 
 private:
+    // Allocates the 32-bit pixels of a size already set (system or memory).
+    void AllocatePixels(bool system);
+
+    bool hasPalette_ = false;
     uint32_t* pixels_ = nullptr;
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    NuBitmap* variants_[kVariantCount] = {};
+    NuSysBitmap* systemBitmap_ = nullptr;
+    NuSysBitmap* alphaSystemBitmap_ = nullptr;
+    NuPoint penPosition_;
+    NuPointF penPositionF_;
 };

@@ -22,3 +22,9 @@ struct NuSize {
     int32_t width = 0;
     int32_t height = 0;
 };
+
+// A point with fractional coordinates (the pens of MoveToF and LineToF).
+struct NuPointF {
+    double x = 0.0;
+    double y = 0.0;
+};

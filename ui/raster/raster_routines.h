@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/color.h"
+#include "ui/window/color_op.h"
+#include "ui/window/geometry.h"
+
+class NuAlphaMask;
+class NuBitmap;
+
+// The raster road of the bitmap drawer: for each drawing operation one
+// routine per colour operation, entry op - 1 for ops 1 to 16, so that no
+// routine tests the colour operation per pixel. An empty entry draws
+// nothing. Every routine takes copies of its rectangles and colours, clips
+// them against the target's clip rectangle itself, and reads 32-bit pixels
+// (palette bitmaps are expanded by the drawer before they get here).
+// Blits carry their alpha argument as the alpha byte of a colour whose
+// other bytes mean nothing.
+
+using NuFillRectangleRoutine = void (*)(NuBitmap& target, NuRect rect, const NuColor& color);
+using NuBitBltRoutine = void (*)(NuBitmap& target, NuRect destination, const NuBitmap& source,
+                                 NuPoint sourcePosition, const NuColor& alpha);
+// The source's top-left pixel falls on origin and repeats every source
+// rectangle's size from there.
+using NuPatBltRoutine = void (*)(NuBitmap& target, NuRect destination, const NuBitmap& source,
+                                 const NuRect& sourceRect, const NuColor& alpha, NuPoint origin);
+using NuAlphaMaskRoutine = void (*)(NuBitmap& target, NuRect destination, const NuAlphaMask& mask,
+                                    NuPoint maskPosition, const NuColor& color, int32_t mode);
+// Lines start at the target's pen position and move it to point.
+using NuLineToRoutine = void (*)(NuBitmap& target, NuPoint point, const NuColor& color);
+using NuLineToFRoutine = void (*)(NuBitmap& target, NuPointF point, const NuColor& color);
+using NuStretchBltRoutine = void (*)(NuBitmap& target, NuRect destination, const NuBitmap& source,
+                                     float sourceLeft, float sourceTop, float sourceRight, float sourceBottom,
+                                     const NuColor& alpha);
+using NuStretchBltHRoutine = void (*)(NuBitmap& target, NuRect destination, const NuBitmap& source,
+                                      float sourceLeft, int32_t sourceTop, float sourceRight,
+                                      int32_t sourceBottom, const NuColor& alpha);
+using NuStretchBltVRoutine = void (*)(NuBitmap& target, NuRect destination, const NuBitmap& source,
+                                      int32_t sourceLeft, float sourceTop, int32_t sourceRight,
+                                      float sourceBottom, const NuColor& alpha);
+using NuRectangleRoutine = void (*)(NuBitmap& target, NuRect rect, const NuColor& color);
+using NuRoundRectangleRoutine = void (*)(NuBitmap& target, NuRect rect, int32_t radius, const NuColor& color);
+using NuCircleRoutine = void (*)(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color);
+using NuPolyLineRoutine = void (*)(NuBitmap& target, const NuPoint* points, int32_t count, const NuColor& color);
+
+struct NuRasterRoutines {
+    NuFillRectangleRoutine fillRectangle[kNuColorOpCount];
+    NuBitBltRoutine bitBlt[kNuColorOpCount];
+    NuPatBltRoutine patBlt[kNuColorOpCount];
+    NuAlphaMaskRoutine alphaMask[kNuColorOpCount];
+    NuLineToRoutine lineTo[kNuColorOpCount];
+    NuLineToFRoutine lineToF[kNuColorOpCount];
+    NuStretchBltRoutine stretchBlt[kNuColorOpCount];
+    NuStretchBltHRoutine stretchBltH[kNuColorOpCount];
+    NuStretchBltVRoutine stretchBltV[kNuColorOpCount];
+    NuRectangleRoutine rectangle[kNuColorOpCount];
+    NuRoundRectangleRoutine roundRectangle[kNuColorOpCount];
+    NuRoundRectangleRoutine fillRoundRectangle[kNuColorOpCount];
+    NuCircleRoutine circle[kNuColorOpCount];
+    NuCircleRoutine fillCircle[kNuColorOpCount];
+    NuPolyLineRoutine polyLine[kNuColorOpCount];
+    NuPolyLineRoutine fillPolygon[kNuColorOpCount];
+};
+
+// The one table, defined in raster_table.cpp.
+extern const NuRasterRoutines kNuRasterRoutines;
+
+// The routine of a family for an operation, null for ops outside 1 to 16
+// and for entries not filled.
+template <typename Routine>
+inline Routine NuRasterRoutine(const Routine (&family)[kNuColorOpCount], int32_t op) noexcept {
+    return NuColorOpDraws(op) ? family[op - 1] : nullptr;
+}

@@ -1,0 +1,274 @@
+#include "ui/window/bitmap_drawer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/exception.h"
+#include "primitives/dispatch/catalogue.h"
+#include "ui/raster/raster_routines.h"
+#include "ui/window/alpha_mask.h"
+#include "ui/window/bitmap.h"
+#include "ui/window/sys_bitmap.h"
+
+namespace {
+
+NuColor AlphaColor(uint8_t alpha) noexcept { return NuColor{0, 0, 0, alpha}; }
+
+NuRect Intersect(const NuRect& a, const NuRect& b) noexcept {
+    return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
+bool IsEmpty(const NuRect& r) noexcept { return r.right < r.left || r.bottom < r.top; }
+
+bool Inside(const NuRect& clip, NuPoint p) noexcept {
+    return p.x >= clip.left && p.x <= clip.right && p.y >= clip.top && p.y <= clip.bottom;
+}
+
+// A palette source is expanded through its palette before any road reads it.
+NuBitmap* UsableSource(NuBitmap* source) {
+    if (source == nullptr || source->IsEmpty())
+        return nullptr;
+    source->ExpandPalette();
+    return source;
+}
+
+}  // namespace
+
+NuDrawerToNuBitmap::~NuDrawerToNuBitmap() = default;
+
+NuBitmap* NuDrawerToNuBitmap::DrawableTarget() {
+    if (target_ == nullptr || target_->IsEmpty())
+        return nullptr;
+    target_->ExpandPalette();
+    return target_;
+}
+
+int32_t NuDrawerToNuBitmap::GetWidth() { return target_ != nullptr ? target_->GetWidth() : 0; }
+
+int32_t NuDrawerToNuBitmap::GetHeight() { return target_ != nullptr ? target_->GetHeight() : 0; }
+
+NuRect NuDrawerToNuBitmap::GetClipRect() { return target_ != nullptr ? target_->GetClip() : NuRect{0, 0, -1, -1}; }
+
+void NuDrawerToNuBitmap::SetClipRect(const NuRect& rect) {
+    if (target_ == nullptr)
+        return;
+    target_->SetClip(rect);
+    if (target_->GetSystemBitmap() != nullptr)
+        target_->GetSystemBitmap()->SetClip(rect);
+}
+
+NuDrawerToNuBitmap::Road NuDrawerToNuBitmap::ChooseBitBltRoad(const NuBitmap* source, int32_t op) const noexcept {
+    if (!NuColorOpDraws(op) || target_ == nullptr || source == nullptr)
+        return Road::kNothing;
+    if (op == kNuColorOpCopy)
+        return Road::kFast;
+    if (source->GetWidth() < 1 || source->GetHeight() < 1)
+        return Road::kNothing;
+    if (op == kNuColorOpAlphablend && target_->GetSystemBitmap() != nullptr && !target_->HasPalette())
+        return Road::kPlatform;
+    return Road::kRaster;
+}
+
+NuDrawerToNuBitmap::Road NuDrawerToNuBitmap::ChoosePatBltRoad(const NuBitmap* source, int32_t op) const noexcept {
+    if (!NuColorOpDraws(op) || target_ == nullptr || source == nullptr || source->GetWidth() < 1 ||
+        source->GetHeight() < 1)
+        return Road::kNothing;
+    if (op == kNuColorOpAlphablend && target_->GetSystemBitmap() != nullptr && !target_->HasPalette())
+        return Road::kPlatform;
+    return Road::kRaster;
+}
+
+NuDrawerToNuBitmap::Road NuDrawerToNuBitmap::ChooseFillRoad(const NuColor& color, int32_t op) const noexcept {
+    if (!NuColorOpDraws(op) || target_ == nullptr)
+        return Road::kNothing;
+    if (op == kNuColorOpCopy || (op == kNuColorOpAlphablend && color.alpha == 255))
+        return Road::kFast;
+    return Road::kRaster;
+}
+
+void NuDrawerToNuBitmap::PatBlt(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
+                                uint8_t alpha, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::PatBlt", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr)
+            return;
+        if (!PrepareBitmap(*source))
+            return;
+        // The source rectangle is cut to the source bitmap on both roads.
+        const NuRect cut = Intersect(sourceRect, {0, 0, source->GetWidth() - 1, source->GetHeight() - 1});
+        if (IsEmpty(cut) || IsEmpty(destination))
+            return;
+        const Road road = ChoosePatBltRoad(source, op);
+        if (road == Road::kPlatform) {
+            NuPlatformAlphaBlend(*target_, destination, *source, cut, alpha, true);
+            return;
+        }
+        if (NuPatBltRoutine routine = NuRasterRoutine(kNuRasterRoutines.patBlt, op))
+            routine(*target_, destination, *source, cut, AlphaColor(alpha), {destination.left, destination.top});
+    });
+}
+
+void NuDrawerToNuBitmap::BitBlt(const NuRect& destination, NuBitmap* source, NuPoint sourcePosition,
+                                uint8_t alpha, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::BitBlt", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr)
+            return;
+        if (op == kNuColorOpCopy) {
+            NuRect rect = destination;
+            NuBitmap::CopyRect(*target_, rect, *source, sourcePosition);
+            return;
+        }
+        if (!PrepareBitmap(*source))
+            return;
+        if (ChooseBitBltRoad(source, op) == Road::kPlatform) {
+            if (IsEmpty(destination))
+                return;
+            const int64_t right = int64_t(sourcePosition.x) + (int64_t(destination.right) - destination.left);
+            const int64_t bottom = int64_t(sourcePosition.y) + (int64_t(destination.bottom) - destination.top);
+            // No software clipping on this road: a source area outside the
+            // source bitmap makes the platform call fail.
+            if (sourcePosition.x < 0 || sourcePosition.y < 0 || right >= source->GetWidth() ||
+                bottom >= source->GetHeight())
+                return;
+            NuPlatformAlphaBlend(*target_, destination, *source,
+                                 {sourcePosition.x, sourcePosition.y, int32_t(right), int32_t(bottom)}, alpha, false);
+            return;
+        }
+        if (NuBitBltRoutine routine = NuRasterRoutine(kNuRasterRoutines.bitBlt, op))
+            routine(*target_, destination, *source, sourcePosition, AlphaColor(alpha));
+    });
+}
+
+void NuDrawerToNuBitmap::AlphaMask(const NuRect& destination, NuAlphaMask* mask, NuPoint maskPosition,
+                                   const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::AlphaMask", [&] {
+        if (!NuColorOpDraws(op) || mask == nullptr || DrawableTarget() == nullptr)
+            return;
+        if (NuAlphaMaskRoutine routine = NuRasterRoutine(kNuRasterRoutines.alphaMask, op))
+            routine(*target_, destination, *mask, maskPosition, color, 0);
+    });
+}
+
+void NuDrawerToNuBitmap::MoveTo(NuPoint point) {
+    NuGuardBoundary("NuDrawerToNuBitmap::MoveTo", [&] {
+        if (target_ != nullptr)
+            target_->SetPenPosition(point);
+    });
+}
+
+void NuDrawerToNuBitmap::LineTo(NuPoint point, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::LineTo", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        const NuPoint pen = target_->GetPenPosition();
+        if (pen.x == point.x && pen.y == point.y)
+            return;
+        if (NuLineToRoutine routine = NuRasterRoutine(kNuRasterRoutines.lineTo, op))
+            routine(*target_, point, color);
+        target_->SetPenPosition(point);
+    });
+}
+
+void NuDrawerToNuBitmap::MoveToF(NuPointF point) {
+    NuGuardBoundary("NuDrawerToNuBitmap::MoveToF", [&] {
+        if (target_ != nullptr)
+            target_->SetPenPositionF(point);
+    });
+}
+
+void NuDrawerToNuBitmap::LineToF(NuPointF point, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::LineToF", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        const NuPointF pen = target_->GetPenPositionF();
+        if (std::fabs(pen.x - point.x) < 1e-50 && std::fabs(pen.y - point.y) < 1e-50)
+            return;
+        if (NuLineToFRoutine routine = NuRasterRoutine(kNuRasterRoutines.lineToF, op))
+            routine(*target_, point, color);
+        target_->SetPenPositionF(point);
+    });
+}
+
+void NuDrawerToNuBitmap::FillRectangle(const NuRect& rect, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::FillRectangle", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        if (ChooseFillRoad(color, op) == Road::kFast) {
+            const NuRect area = Intersect(rect, target_->GetClip());
+            if (IsEmpty(area))
+                return;
+            uint8_t value[4];
+            std::memcpy(value, &color, 4);
+            const int32_t stride = target_->GetWidth() * 4;
+            uint8_t* start = reinterpret_cast<uint8_t*>(target_->GetRow(area.top) + area.left);
+            NuImageFill8u4(value, start, stride, {area.right - area.left + 1, area.bottom - area.top + 1});
+            return;
+        }
+        if (NuFillRectangleRoutine routine = NuRasterRoutine(kNuRasterRoutines.fillRectangle, op))
+            routine(*target_, rect, color);
+    });
+}
+
+void NuDrawerToNuBitmap::FillRectangleGradient(const NuRect& rect, const NuColor& start, const NuColor& end,
+                                               int32_t direction, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::FillRectangleGradient", [&] {
+        if (!NuColorOpDraws(op) || IsEmpty(rect))
+            return;
+        const bool columns = direction == 1;
+        const int64_t n = columns ? int64_t(rect.right) - rect.left : int64_t(rect.bottom) - rect.top;
+        const int64_t divisor = n > 1 ? n : 1;
+        const uint8_t* s = &start.blue;
+        const uint8_t* e = &end.blue;
+        for (int64_t d = 0; d <= n; ++d) {
+            const int64_t t = d * 255 / divisor;
+            NuColor color;
+            uint8_t* c = &color.blue;
+            for (int32_t i = 0; i < 4; ++i)
+                c[i] = uint8_t((e[i] * t + s[i] * (255 - t)) >> 8);
+            const NuRect line = columns ? NuRect{int32_t(rect.left + d), rect.top, int32_t(rect.left + d), rect.bottom}
+                                        : NuRect{rect.left, int32_t(rect.top + d), rect.right, int32_t(rect.top + d)};
+            FillRectangle(line, color, op);
+        }
+    });
+}
+
+NuColor NuDrawerToNuBitmap::GetPixel(NuPoint point) {
+    return NuGuardBoundary("NuDrawerToNuBitmap::GetPixel", NuColor{0, 0, 0, 255}, [&] {
+        NuBitmap* target = DrawableTarget();
+        if (target == nullptr || !Inside(target->GetClip(), point))
+            return NuColor{0, 0, 0, 255};
+        NuColor color;
+        std::memcpy(&color, target->GetRow(point.y) + point.x, 4);
+        return color;
+    });
+}
+
+void NuDrawerToNuBitmap::SetPixel(NuPoint point, const NuColor& color) {
+    NuGuardBoundary("NuDrawerToNuBitmap::SetPixel", [&] {
+        NuBitmap* target = DrawableTarget();
+        if (target == nullptr || !Inside(target->GetClip(), point))
+            return;
+        std::memcpy(target->GetRow(point.y) + point.x, &color, 4);
+    });
+}
+
+void NuDrawerToNuBitmap::CreateBitmap(NuBitmap& bitmap, NuSize size) noexcept {
+    NuGuardBoundary("NuDrawerToNuBitmap::CreateBitmap", [&] { bitmap.Create(size, true); });
+}
+
+bool NuDrawerToNuBitmap::PrepareBitmap(NuBitmap& bitmap) noexcept {
+    return NuGuardBoundary("NuDrawerToNuBitmap::PrepareBitmap", false, [&] {
+        if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1)
+            return false;
+        if (bitmap.GetAlphaSystemBitmap() == nullptr)
+            bitmap.CreateAlphaSystemBitmap();
+        return bitmap.GetAlphaSystemBitmap() != nullptr;
+    });
+}
+
+void NuDrawerToNuBitmap::UpdateBitmap(NuBitmap& bitmap) noexcept {
+    NuGuardBoundary("NuDrawerToNuBitmap::UpdateBitmap", [&] {
+        if (bitmap.GetWidth() >= 1 && bitmap.GetHeight() >= 1)
+            bitmap.ReleaseAlphaSystemBitmap();
+    });
+}
