@@ -139,8 +139,9 @@ TEST(CircleOutline, GoldenCoverages) {
         int written = 0;
         for (auto& row : m)
             written += int(std::count_if(row.begin(), row.end(), [](int v) { return v >= 0; }));
-        if (k.r == 5)
+        if (k.r == 5) {
             EXPECT_EQ(written, 4 + 3 * 16 + 4) << "radius 5 writes nothing else";
+        }
     }
 }
 
@@ -249,8 +250,9 @@ TEST(FilledCircle, ClippedRowsTakeTheRimRuleOfTheirPlace) {
     EXPECT_EQ(CoverageMap(one)[15][15], 255);
     EXPECT_EQ(CoverageMap(one)[15][5], int(RimCoverage(10, 10, 0)));
     for (int y = 0; y < 31; ++y)
-        if (y != 15)
+        if (y != 15) {
             EXPECT_EQ(Row(CoverageMap(one)[y]), Row(std::vector<int>(31, -1)));
+        }
 }
 
 const std::vector<std::vector<int>> kRound9 = {
@@ -308,8 +310,9 @@ TEST(RoundRectangleOutline, WritesCountedPerPixel) {
         EXPECT_EQ(count[0], k.corner) << k.radius;
         const int r = k.rect.right, b = k.rect.bottom * 10;
         for (int i = 0; i < 100; ++i)
-            if (i != 0 && i != r && i != b && i != b + r)
+            if (i != 0 && i != r && i != b && i != b + r) {
                 EXPECT_LE(count[i], 1) << "pixel " << i << " radius " << k.radius;
+            }
     }
     // Negative radius and inverted rectangles draw nothing.
     Canvas n(10, 10);
@@ -386,8 +389,9 @@ TEST(RectangleOutline, FrameAndCorners) {
         const int b = std::max(k.rect.top, k.rect.bottom), r = std::max(k.rect.left, k.rect.right);
         EXPECT_EQ(count[t * 8 + l], k.cornerWrites);
         EXPECT_EQ(count[b * 8 + r], k.cornerWrites);
-        if (b - t >= 2)
+        if (b - t >= 2) {
             EXPECT_EQ(count[(t + 1) * 8 + l], k.sideWrites);
+        }
     }
     // One pixel larger than the clip on every side: nothing.
     Canvas c(8, 8);
