@@ -103,7 +103,7 @@ const NuLineToFRoutine kNuLineToFRoutines[kNuColorOpCount] = NU_ROUTINES(LineToF
 const NuPolyLineRoutine kNuFillPolygonRoutines[kNuColorOpCount] = NU_ROUTINES(FillPolygonOn);
 
 void NuBlendPixel(NuBitmap& target, const NuColor& color, int32_t x, int32_t y, uint8_t coverage) noexcept {
-    ShapePixel<OpAlphablend>(color, *reinterpret_cast<NuColor*>(target.GetRow(y) + x), coverage);
+    ShapeAt<OpAlphablend>(target.GetRow(y) + x, color, coverage);
 }
 
 void NuBlitRect(NuBitmap& target, NuRect& rect, const NuBitmap& source, NuPoint sourcePosition,

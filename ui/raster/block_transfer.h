@@ -2,6 +2,8 @@
 // Block transfer of a source area onto the target through a colour
 // operation with a global alpha, and the plain copy.
 
+#include <cstring>
+
 #include "ui/raster/color_ops.h"
 #include "ui/raster/raster_target.h"
 
@@ -52,11 +54,11 @@ void BitBlt(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s, int32_t
         return;
     const uint8_t g = colour.alpha;
     for (int32_t y = r.top; y <= r.bottom; ++y, ++sy) {
-        const NuColor* src = &s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
-        NuColor* d = &t.At(r.left, y);
+        const uint32_t* src = s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+        uint32_t* d = t.At(r.left, y);
         for (int32_t x = r.left; x <= r.right; ++x, ++src, ++d) {
-            NuColor copy = *src;
-            BlitPixel<Op>(g, *d, copy);
+            NuColor copy = LoadPixel(src);
+            BlitAt<Op>(d, g, copy);
         }
     }
 }
@@ -68,10 +70,8 @@ inline void CopyRect(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s
     if (!ClipBlock(t, r, s, sx, sy))
         return;
     for (int32_t y = r.top; y <= r.bottom; ++y, ++sy) {
-        const NuColor* src = &s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
-        NuColor* d = &t.At(r.left, y);
-        for (int32_t x = r.left; x <= r.right; ++x)
-            *d++ = *src++;
+        const uint32_t* src = s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+        std::memcpy(t.At(r.left, y), src, static_cast<size_t>(r.right - r.left + 1) * sizeof(uint32_t));
     }
 }
 

@@ -29,7 +29,7 @@ inline ArcStep ArcStepAt(int32_t rr, int32_t i) noexcept {
 template <class Op>
 inline void PutTested(const NuRasterTarget& t, int64_t x, int64_t y, const NuColor& colour, uint8_t coverage) noexcept {
     if (t.Inside(x, y))
-        ShapePixel<Op>(colour, t.At(static_cast<int32_t>(x), static_cast<int32_t>(y)), coverage);
+        ShapeAt<Op>(t.At(static_cast<int32_t>(x), static_cast<int32_t>(y)), colour, coverage);
 }
 
 // The arcs about the four centres (xl, yu), (xr, yu), (xl, yl), (xr, yl);
@@ -108,17 +108,17 @@ void RoundRectangle(const NuRasterTarget& t, const NuRect& rect, int32_t radius,
     const int64_t x0 = Max64(xl, L), x1 = Min64(xr - 1, R);
     if (top >= T && top <= B)
         for (int64_t x = x0; x <= x1; ++x)
-            Op::Write(t.At(static_cast<int32_t>(x), rect.top), colour, a);
+            Op::WriteAt(t.At(static_cast<int32_t>(x), rect.top), colour, a);
     if (bottom >= T && bottom <= B)
         for (int64_t x = x0; x <= x1; ++x)
-            Op::Write(t.At(static_cast<int32_t>(x), rect.bottom), colour, a);
+            Op::WriteAt(t.At(static_cast<int32_t>(x), rect.bottom), colour, a);
     const int64_t y0 = Max64(yu, T), y1 = Min64(yl - 1, B);
     if (left >= L && left <= R)
         for (int64_t y = y0; y <= y1; ++y)
-            Op::Write(t.At(rect.left, static_cast<int32_t>(y)), colour, a);
+            Op::WriteAt(t.At(rect.left, static_cast<int32_t>(y)), colour, a);
     if (right >= L && right <= R)
         for (int64_t y = y0; y <= y1; ++y)
-            Op::Write(t.At(rect.right, static_cast<int32_t>(y)), colour, a);
+            Op::WriteAt(t.At(rect.right, static_cast<int32_t>(y)), colour, a);
     PutTested<Op>(t, xr, bottom, colour, 255);
     PutTested<Op>(t, xr, top, colour, 255);
     PutTested<Op>(t, right, yl, colour, 255);

@@ -9,6 +9,7 @@
 // Weights are products shifted right by 8, never divisions by 255.
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/color.h"
 #include "core/color_hsv.h"
@@ -23,6 +24,13 @@ inline uint32_t ShapeAlpha(uint8_t colourAlpha, uint8_t coverage) noexcept {
 
 inline uint32_t BlitAlpha(uint8_t globalAlpha, uint8_t sourceAlpha) noexcept {
     return (globalAlpha * (sourceAlpha + 1u)) >> 8;
+}
+
+inline void SetPixel(NuColor& d, uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) noexcept {
+    d.blue = blue;
+    d.green = green;
+    d.red = red;
+    d.alpha = alpha;
 }
 
 inline uint8_t Blend(int32_t x, int32_t d, int32_t a) noexcept {
@@ -60,7 +68,26 @@ inline uint8_t HueOf(const NuColor& c) noexcept {
     return static_cast<uint8_t>(h & 255);
 }
 
-struct OpAlphablend {
+// Pixels are 32-bit words: each is loaded into a NuColor, changed and stored
+// back by memcpy, so no access goes through a type the word does not have.
+inline NuColor LoadPixel(const uint32_t* p) noexcept {
+    NuColor c;
+    std::memcpy(&c, p, sizeof c);
+    return c;
+}
+
+inline void StorePixel(uint32_t* p, const NuColor& c) noexcept { std::memcpy(p, &c, sizeof c); }
+
+template <class Op>
+struct WordOp {
+    static void WriteAt(uint32_t* p, const NuColor& s, uint32_t a) noexcept {
+        NuColor d = LoadPixel(p);
+        Op::Write(d, s, a);
+        StorePixel(p, d);
+    }
+};
+
+struct OpAlphablend : WordOp<OpAlphablend> {
     static constexpr int32_t kValue = 1;
     static void Write(NuColor& d, const NuColor& s, uint32_t a) noexcept {
         const int32_t w = static_cast<int32_t>(a);
@@ -70,7 +97,7 @@ struct OpAlphablend {
     }
 };
 
-struct OpModulate {
+struct OpModulate : WordOp<OpModulate> {
     static constexpr int32_t kValue = 2;
     static void Write(NuColor& d, const NuColor& s, uint32_t a) noexcept {
         const int32_t w = static_cast<int32_t>(a);
@@ -80,18 +107,18 @@ struct OpModulate {
     }
 };
 
-struct OpCopy {
+struct OpCopy : WordOp<OpCopy> {
     static constexpr int32_t kValue = 3;
     static void Write(NuColor& d, const NuColor& s, uint32_t a) noexcept {
-        d = NuColor{s.blue, s.green, s.red, static_cast<uint8_t>(a)};
+        SetPixel(d, s.blue, s.green, s.red, static_cast<uint8_t>(a));
     }
 };
 
-struct OpOverlay {
+struct OpOverlay : WordOp<OpOverlay> {
     static constexpr int32_t kValue = 4;
     static void Write(NuColor& d, const NuColor& s, uint32_t a) noexcept {
         if (d.alpha == 0) {
-            d = NuColor{s.blue, s.green, s.red, static_cast<uint8_t>(a)};
+            SetPixel(d, s.blue, s.green, s.red, static_cast<uint8_t>(a));
             return;
         }
         const int32_t w = static_cast<int32_t>(a);
@@ -103,7 +130,7 @@ struct OpOverlay {
     }
 };
 
-struct OpColor {
+struct OpColor : WordOp<OpColor> {
     static constexpr int32_t kValue = 5;
     static void Write(NuColor& d, const NuColor& s, uint32_t a) noexcept {
         const int32_t v = Max3(d.red, d.green, d.blue);
@@ -118,7 +145,7 @@ struct OpColor {
     }
 };
 
-struct OpInvert {
+struct OpInvert : WordOp<OpInvert> {
     static constexpr int32_t kValue = 6;
     static void Write(NuColor& d, const NuColor&, uint32_t a) noexcept {
         const int32_t w = static_cast<int32_t>(a);
@@ -128,7 +155,7 @@ struct OpInvert {
     }
 };
 
-struct OpAdd {
+struct OpAdd : WordOp<OpAdd> {
     static constexpr int32_t kValue = 7;
     static uint8_t Channel(int32_t d, int32_t s, uint32_t a) noexcept {
         const int32_t v = d + static_cast<int32_t>(((s + 1u) * a) >> 8);
@@ -141,7 +168,7 @@ struct OpAdd {
     }
 };
 
-struct OpSubtract {
+struct OpSubtract : WordOp<OpSubtract> {
     static constexpr int32_t kValue = 8;
     static uint8_t Channel(int32_t d, int32_t s, uint32_t a) noexcept {
         const int32_t v = d - static_cast<int32_t>(((s + 1u) * a) >> 8);
@@ -166,7 +193,7 @@ inline void ScaleToValue(NuColor& d, int32_t dmax, int32_t v) noexcept {
     d.blue = static_cast<uint8_t>((d.blue * v) / dmax);
 }
 
-struct OpLighten {
+struct OpLighten : WordOp<OpLighten> {
     static constexpr int32_t kValue = 9;
     static void Write(NuColor& d, const NuColor& s, uint32_t a) noexcept {
         const int32_t cmax = Max3(s.blue, s.green, s.red);
@@ -177,7 +204,7 @@ struct OpLighten {
     }
 };
 
-struct OpDarken {
+struct OpDarken : WordOp<OpDarken> {
     static constexpr int32_t kValue = 10;
     static void Write(NuColor& d, const NuColor& s, uint32_t a) noexcept {
         const int32_t cmax = Max3(s.blue, s.green, s.red);
@@ -188,7 +215,7 @@ struct OpDarken {
     }
 };
 
-struct OpDifference {
+struct OpDifference : WordOp<OpDifference> {
     static constexpr int32_t kValue = 11;
     static uint8_t Channel(int32_t d, int32_t s, int32_t a) noexcept {
         const int32_t x = s - d;
@@ -202,7 +229,7 @@ struct OpDifference {
     }
 };
 
-struct OpIncContrast {
+struct OpIncContrast : WordOp<OpIncContrast> {
     static constexpr int32_t kValue = 12;
     static uint8_t Channel(int32_t d, int32_t s, int32_t a) noexcept {
         const int32_t v = 127 + ((d - 127) * (4335 - 16 * s)) / 255;
@@ -216,7 +243,7 @@ struct OpIncContrast {
     }
 };
 
-struct OpDecContrast {
+struct OpDecContrast : WordOp<OpDecContrast> {
     static constexpr int32_t kValue = 13;
     static uint8_t Channel(int32_t d, int32_t s, int32_t a) noexcept {
         const int32_t v = 127 + ((d - 127) * s) / 255;
@@ -230,7 +257,7 @@ struct OpDecContrast {
     }
 };
 
-struct OpLightenByContrast {
+struct OpLightenByContrast : WordOp<OpLightenByContrast> {
     static constexpr int32_t kValue = 14;
     static uint8_t Channel(int32_t d, int32_t s, uint32_t a) noexcept {
         const int32_t t = static_cast<int32_t>(((s + 1u) * a) >> 8);
@@ -246,7 +273,7 @@ struct OpLightenByContrast {
     }
 };
 
-struct OpDarkenByContrast {
+struct OpDarkenByContrast : WordOp<OpDarkenByContrast> {
     static constexpr int32_t kValue = 15;
     static uint8_t Channel(int32_t d, int32_t s, uint32_t a) noexcept {
         const int32_t t = static_cast<int32_t>(((256u - s) * a) >> 8);
@@ -261,7 +288,7 @@ struct OpDarkenByContrast {
     }
 };
 
-struct OpAddAndOverflow {
+struct OpAddAndOverflow : WordOp<OpAddAndOverflow> {
     static constexpr int32_t kValue = 16;
     static void Write(NuColor& d, const NuColor& s, uint32_t) noexcept {
         d.blue = static_cast<uint8_t>(d.blue + s.blue);
@@ -269,6 +296,17 @@ struct OpAddAndOverflow {
         d.red = static_cast<uint8_t>(d.red + s.red);
     }
 };
+
+template <class Op>
+inline void ShapeAt(uint32_t* p, const NuColor& colour, uint8_t coverage) noexcept {
+    Op::WriteAt(p, colour, ShapeAlpha(colour.alpha, coverage));
+}
+
+template <class Op>
+inline void BlitAt(uint32_t* p, uint8_t globalAlpha, NuColor& source) noexcept {
+    source.alpha = static_cast<uint8_t>(BlitAlpha(globalAlpha, source.alpha));
+    Op::WriteAt(p, source, source.alpha);
+}
 
 // The shape flavour: a solid colour with a coverage byte.
 template <class Op>

@@ -46,15 +46,15 @@ void FillCircle(const NuRasterTarget& t, const NuPoint& centre, int32_t radius, 
         const int32_t y = static_cast<int32_t>(cy + dy);
         if (dy == last || (dy == first && first < 0)) {
             for (int64_t dx = x0; dx <= x1; ++dx)
-                ShapePixel<Op>(colour, t.At(static_cast<int32_t>(cx + dx), y), RimCoverage(radius, dx, dy));
+                ShapeAt<Op>(t.At(static_cast<int32_t>(cx + dx), y), colour, RimCoverage(radius, dx, dy));
             continue;
         }
-        ShapePixel<Op>(colour, t.At(static_cast<int32_t>(cx + x0), y), RimCoverage(radius, x0, dy));
-        NuColor* p = &t.At(static_cast<int32_t>(cx + x0 + 1), y);
+        ShapeAt<Op>(t.At(static_cast<int32_t>(cx + x0), y), colour, RimCoverage(radius, x0, dy));
+        uint32_t* p = t.At(static_cast<int32_t>(cx + x0 + 1), y);
         for (int64_t dx = x0 + 1; dx < x1; ++dx, ++p)
-            Op::Write(*p, colour, full);
+            Op::WriteAt(p, colour, full);
         if (x1 > x0)
-            ShapePixel<Op>(colour, t.At(static_cast<int32_t>(cx + x1), y), RimCoverage(radius, x1, dy));
+            ShapeAt<Op>(t.At(static_cast<int32_t>(cx + x1), y), colour, RimCoverage(radius, x1, dy));
     }
 }
 
@@ -69,9 +69,9 @@ void FillBlock(const NuRasterTarget& t, int64_t left, int64_t top, int64_t right
         return;
     const uint32_t a = ShapeAlpha(colour.alpha, 255);
     for (int64_t y = top; y <= bottom; ++y) {
-        NuColor* p = &t.At(static_cast<int32_t>(left), static_cast<int32_t>(y));
+        uint32_t* p = t.At(static_cast<int32_t>(left), static_cast<int32_t>(y));
         for (int64_t x = left; x <= right; ++x, ++p)
-            Op::Write(*p, colour, a);
+            Op::WriteAt(p, colour, a);
     }
 }
 
@@ -99,11 +99,11 @@ void FillRoundRectangle(const NuRasterTarget& t, const NuRect& rect, int32_t rad
     const uint32_t full = ShapeAlpha(colour.alpha, 255);
     auto put = [&](int64_t x, int64_t y, int64_t dx, int64_t dy) {
         if (t.Inside(x, y))
-            ShapePixel<Op>(colour, t.At(static_cast<int32_t>(x), static_cast<int32_t>(y)), RimCoverage(r, dx, dy));
+            ShapeAt<Op>(t.At(static_cast<int32_t>(x), static_cast<int32_t>(y)), colour, RimCoverage(r, dx, dy));
     };
     auto putFull = [&](int64_t x, int64_t y) {
         if (t.Inside(x, y))
-            Op::Write(t.At(static_cast<int32_t>(x), static_cast<int32_t>(y)), colour, full);
+            Op::WriteAt(t.At(static_cast<int32_t>(x), static_cast<int32_t>(y)), colour, full);
     };
     auto row = [&](int64_t dy, int64_t y, bool edge) {
         if (y < t.clipTop || y > t.clipBottom)

@@ -32,7 +32,7 @@ inline void Splat(const NuRasterTarget& t, double x, double y, const NuColor& co
     const int32_t w4 = ((256 - fx) * (255 - fy)) >> 8;
     auto put = [&](int64_t px, int64_t py, int32_t w) {
         if (w != 0 && t.Inside(px, py))
-            ShapePixel<Op>(colour, t.At(static_cast<int32_t>(px), static_cast<int32_t>(py)), static_cast<uint8_t>(w));
+            ShapeAt<Op>(t.At(static_cast<int32_t>(px), static_cast<int32_t>(py)), colour, static_cast<uint8_t>(w));
     };
     put(int64_t(ix) + 1, int64_t(iy) + 1, w1);
     put(int64_t(ix) + 1, iy, w2);

@@ -80,9 +80,9 @@ void PolygonRaster(const NuRasterTarget& t, NuArray<NuPolygonEdge>& table, const
             break;
         if (y >= T && L <= R) {
             PolygonSpans(active.GetItems(), active.GetCount(), L, R, [&](int32_t xs, int32_t xe) {
-                NuColor* p = &t.At(xs, y);
+                uint32_t* p = t.At(xs, y);
                 for (int32_t x = xs; x <= xe; ++x, ++p)
-                    Op::Write(*p, colour, a);
+                    Op::WriteAt(p, colour, a);
             });
         }
         if (y == INT32_MAX)

@@ -18,9 +18,7 @@ struct NuRasterTarget {
     int32_t clipRight = -1;
     int32_t clipBottom = -1;
 
-    NuColor& At(int32_t x, int32_t y) const noexcept {
-        return *reinterpret_cast<NuColor*>(pixels + static_cast<int64_t>(width) * y + x);
-    }
+    uint32_t* At(int32_t x, int32_t y) const noexcept { return pixels + static_cast<int64_t>(width) * y + x; }
     bool Inside(int64_t x, int64_t y) const noexcept {
         return x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom;
     }
@@ -31,8 +29,8 @@ struct NuRasterSource {
     int32_t width = 0;
     int32_t height = 0;
 
-    const NuColor& At(int32_t x, int32_t y) const noexcept {
-        return *reinterpret_cast<const NuColor*>(pixels + static_cast<int64_t>(width) * y + x);
+    const uint32_t* At(int32_t x, int32_t y) const noexcept {
+        return pixels + static_cast<int64_t>(width) * y + x;
     }
 };
 

@@ -21,9 +21,9 @@ void HLine(const NuRasterTarget& t, int32_t x0, int32_t y, int32_t x1, const NuC
     if (lo > hi)
         return;
     const uint32_t a = ShapeAlpha(colour.alpha, 255);
-    NuColor* p = &t.At(lo, y);
+    uint32_t* p = t.At(lo, y);
     for (int32_t x = lo; x <= hi; ++x, ++p)
-        Op::Write(*p, colour, a);
+        Op::WriteAt(p, colour, a);
 }
 
 // Column x from min(y0, y1) to max(y0, y1), clipped once, top to bottom.
@@ -41,7 +41,7 @@ void VLine(const NuRasterTarget& t, int32_t x, int32_t y0, int32_t y1, const NuC
         return;
     const uint32_t a = ShapeAlpha(colour.alpha, 255);
     for (int32_t y = lo; y <= hi; ++y)
-        Op::Write(t.At(x, y), colour, a);
+        Op::WriteAt(t.At(x, y), colour, a);
 }
 
 // Top and bottom rows, then the columns on the rows strictly between.

@@ -1,5 +1,7 @@
 #include "ui/raster/stretch_blit.h"
 
+#include <cstring>
+
 namespace nu_raster {
 
 namespace {
@@ -30,11 +32,13 @@ NuColor SampleBilinear(const NuRasterSource& s, float x, float y) noexcept {
     const float fy = y - static_cast<float>(iy);
     const int32_t wx = static_cast<int32_t>(fx * 255.0) & 255;
     const int32_t wy = static_cast<int32_t>(fy * 255.0) & 255;
-    const NuColor& p00 = s.At(ix, iy);
-    const NuColor first = s.width >= 2 ? LerpPixel(p00, s.At(ix + 1, iy), wx) : p00;
+    const NuColor p00 = LoadPixel(s.At(ix, iy));
+    const NuColor first = s.width >= 2 ? LerpPixel(p00, LoadPixel(s.At(ix + 1, iy)), wx) : p00;
     NuColor second = p00;
-    if (s.height >= 2)
-        second = s.width >= 2 ? LerpPixel(s.At(ix, iy + 1), s.At(ix + 1, iy + 1), wx) : s.At(ix, iy + 1);
+    if (s.height >= 2) {
+        const NuColor p01 = LoadPixel(s.At(ix, iy + 1));
+        second = s.width >= 2 ? LerpPixel(p01, LoadPixel(s.At(ix + 1, iy + 1)), wx) : p01;
+    }
     return LerpPixel(first, second, wy);
 }
 

@@ -58,7 +58,7 @@ inline float ClampPosition(float p, int32_t size) noexcept {
 
 template <class Op>
 inline void WriteSample(const NuRasterTarget& t, int32_t x, int32_t y, NuColor sample, uint8_t g) noexcept {
-    BlitPixel<Op>(g, t.At(x, y), sample);
+    BlitAt<Op>(t.At(x, y), g, sample);
 }
 
 inline bool Finite(float a, float b, float c, float d) noexcept {

@@ -275,7 +275,7 @@ TEST(FractionalLines, Samples) {
     LineF<RecordOp>(h.target, NuPointF{0, 5}, NuPointF{10, 5}, mark);
     ASSERT_EQ(Recorded().size(), 11u);
     for (int x = 0; x <= 10; ++x) {
-        EXPECT_EQ(Recorded()[x].pixel, &h.At(x, 5));
+        EXPECT_EQ(Recorded()[x].pixel, h.Addr(x, 5));
         EXPECT_EQ(Recorded()[x].alpha, 255u);
     }
     Recorded().clear();
@@ -335,8 +335,11 @@ TEST(FractionalLines, ColorLinesTakeOneSamplePerPixelOfLength) {
                                   {ix, iy + 1, ((256 - fx) * fy) >> 8},
                                   {ix, iy, ((256 - fx) * (255 - fy)) >> 8}};
             for (auto& q : px)
-                if (q[2] != 0)
-                    raster_model::Shape(5, colour, want.At(q[0], q[1]), q[2]);
+                if (q[2] != 0) {
+                    NuColor v = want.At(q[0], q[1]);
+                    raster_model::Shape(5, colour, v, q[2]);
+                    want.Put(q[0], q[1], v);
+                }
         }
         EXPECT_EQ(c.pixels, want.pixels) << k.samples << " samples";
     }

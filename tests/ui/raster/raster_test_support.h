@@ -33,13 +33,15 @@ struct Canvas {
         target.clipRight = r > target.width - 1 ? target.width - 1 : r;
         target.clipBottom = b > target.height - 1 ? target.height - 1 : b;
     }
-    NuColor& At(int32_t x, int32_t y) { return target.At(x, y); }
+    NuColor At(int32_t x, int32_t y) const { return nu_raster::LoadPixel(target.At(x, y)); }
+    void Put(int32_t x, int32_t y, const NuColor& c) { nu_raster::StorePixel(target.At(x, y), c); }
+    const uint32_t* Addr(int32_t x, int32_t y) const { return target.At(x, y); }
     NuRasterSource Source() const { return NuRasterSource{pixels.data(), target.width, target.height}; }
 };
 
 // The model as an operation type: the family's frame with the model's pixel.
 template <int N>
-struct ModelOp {
+struct ModelOp : nu_raster::WordOp<ModelOp<N>> {
     static constexpr int32_t kValue = N;
     static void Write(NuColor& d, const NuColor& s, uint32_t a) { raster_model::Apply(N, d, s, static_cast<int>(a)); }
 };
@@ -55,7 +57,7 @@ struct ModelOp {
 
 // Records every write: the pixel's address and the effective alpha.
 struct Write {
-    const NuColor* pixel;
+    const uint32_t* pixel;
     uint32_t alpha;
 };
 inline std::vector<Write>& Recorded() {
@@ -64,7 +66,7 @@ inline std::vector<Write>& Recorded() {
 }
 struct RecordOp {
     static constexpr int32_t kValue = 0;
-    static void Write(NuColor& d, const NuColor&, uint32_t a) { Recorded().push_back({&d, a}); }
+    static void WriteAt(uint32_t* p, const NuColor&, uint32_t a) { Recorded().push_back({p, a}); }
 };
 
 inline uint64_t Hash(uint64_t h, const std::vector<uint32_t>& pixels) {

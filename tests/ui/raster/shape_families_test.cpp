@@ -153,7 +153,7 @@ TEST(CircleOutline, EveryPixelIsWrittenOnceUpToTheWalksLimit) {
         NuRasterTarget t{buffer.data(), size, size, 0, 0, r, r};
         Recorded().clear();
         Circle<RecordOp>(t, NuPoint{0, 0}, r, kMark);
-        std::vector<const NuColor*> p;
+        std::vector<const uint32_t*> p;
         for (auto& w : Recorded())
             p.push_back(w.pixel);
         std::sort(p.begin(), p.end());
@@ -306,7 +306,7 @@ TEST(RoundRectangleOutline, WritesCountedPerPixel) {
         RoundRectangle<RecordOp>(c.target, k.rect, k.radius, kMark);
         std::vector<int> count(100, 0);
         for (auto& w : Recorded())
-            ++count[reinterpret_cast<const uint32_t*>(w.pixel) - c.pixels.data()];
+            ++count[w.pixel - c.pixels.data()];
         EXPECT_EQ(count[0], k.corner) << k.radius;
         const int r = k.rect.right, b = k.rect.bottom * 10;
         for (int i = 0; i < 100; ++i)
@@ -384,7 +384,7 @@ TEST(RectangleOutline, FrameAndCorners) {
         Rectangle<RecordOp>(c.target, k.rect, kMark);
         std::vector<int> count(64, 0);
         for (auto& w : Recorded())
-            ++count[reinterpret_cast<const uint32_t*>(w.pixel) - c.pixels.data()];
+            ++count[w.pixel - c.pixels.data()];
         const int l = std::min(k.rect.left, k.rect.right), t = std::min(k.rect.top, k.rect.bottom);
         const int b = std::max(k.rect.top, k.rect.bottom), r = std::max(k.rect.left, k.rect.right);
         EXPECT_EQ(count[t * 8 + l], k.cornerWrites);
