@@ -451,3 +451,53 @@ TEST(BlendHelpers, MatchThePlainBlendOverRandomClips) {
 }
 
 } // namespace
+
+namespace {
+
+// The Color members write the shapes' coverages through the Color pixel.
+TEST(ColorMembers, CircleAndRoundedRectangleCoverages) {
+    const NuColor colour{200, 30, 90, 255};
+    const NuColor ground{60, 140, 220, 255};
+    auto expect = [&](Canvas& c, const std::vector<std::vector<int>>& pts, const char* what) {
+        Canvas want(c.target.width, c.target.height);
+        for (auto& p : want.pixels)
+            p = 0xffdc8c3cu;
+        for (auto& p : pts) {
+            NuColor v = ground;
+            raster_model::Shape(5, colour, v, p[2]);
+            want.Put(p[0], p[1], v);
+        }
+        EXPECT_EQ(c.pixels, want.pixels) << what;
+    };
+    Canvas c(21, 21, 0xffdc8c3cu);
+    kCircle[5](c.target, NuPoint{10, 10}, 3, colour);
+    std::vector<std::vector<int>> pts;
+    auto mirror = [&](int dx, int dy, int cov) {
+        for (auto q : std::vector<std::pair<int, int>>{{dx, dy}, {dx, -dy}, {-dx, dy}, {-dx, -dy}, {dy, dx}, {dy, -dx},
+                                                       {-dy, dx}, {-dy, -dx}}) {
+            std::vector<int> p{10 + q.first, 10 + q.second, cov};
+            if (std::find(pts.begin(), pts.end(), p) == pts.end())
+                pts.push_back(p);
+        }
+    };
+    mirror(0, 3, 255);
+    mirror(1, 3, 211);
+    mirror(1, 2, 44);
+    mirror(2, 3, 60);
+    mirror(2, 2, 195);
+    expect(c, pts, "Color circle of radius 3");
+
+    Canvas r(12, 8, 0xffdc8c3cu);
+    kFillRoundRectangle[5](r.target, NuRect{0, 0, 11, 7}, 3, colour);
+    NuColor v = ground;
+    raster_model::Shape(5, colour, v, 100);
+    EXPECT_EQ(r.At(1, 0).red, v.red);
+    EXPECT_EQ(r.At(10, 0).green, v.green);
+    v = ground;
+    raster_model::Shape(5, colour, v, 213);
+    EXPECT_EQ(r.At(2, 0).blue, v.blue);
+    EXPECT_EQ(r.pixels[0], 0xffdc8c3cu) << "corner untouched";
+    EXPECT_EQ(r.pixels[11], 0xffdc8c3cu) << "corner untouched";
+}
+
+} // namespace
