@@ -8,9 +8,10 @@
 
 namespace nu_raster {
 
-// Coverage of a pixel at offset (dx, dy) from a centre: r - distance + 1,
-// clamped to 0..1, times 255.
-inline uint8_t RimCoverage(int32_t r, int64_t dx, int64_t dy) noexcept {
+// Coverage of a pixel at offset (dx, dy) from a centre: r - distance + 1 in
+// single precision, clamped to 0..1, times 255 (in double for the disc, in
+// single for the rounded corners).
+inline float RimShare(int32_t r, int64_t dx, int64_t dy) noexcept {
     const float dist = std::sqrt(static_cast<float>(dx * dx + dy * dy));
     float c = static_cast<float>(r) - dist;
     c = c + 1.0f;
@@ -18,7 +19,15 @@ inline uint8_t RimCoverage(int32_t r, int64_t dx, int64_t dy) noexcept {
         c = 1.0f;
     if (c < 0.0f)
         c = 0.0f;
-    return static_cast<uint8_t>(static_cast<int32_t>(c * 255.0f) & 255);
+    return c;
+}
+
+inline uint8_t RimCoverage(int32_t r, int64_t dx, int64_t dy) noexcept {
+    return static_cast<uint8_t>(static_cast<int32_t>(static_cast<double>(RimShare(r, dx, dy)) * 255.0) & 255);
+}
+
+inline uint8_t CornerCoverage(int32_t r, int64_t dx, int64_t dy) noexcept {
+    return static_cast<uint8_t>(static_cast<int32_t>(RimShare(r, dx, dy) * 255.0f));
 }
 
 // A radius of 0, a negative one or one above kMaxRadius draws nothing.
@@ -99,7 +108,7 @@ void FillRoundRectangle(const NuRasterTarget& t, const NuRect& rect, int32_t rad
     const uint32_t full = ShapeAlpha(colour.alpha, 255);
     auto put = [&](int64_t x, int64_t y, int64_t dx, int64_t dy) {
         if (t.Inside(x, y))
-            ShapeAt<Op>(t.At(static_cast<int32_t>(x), static_cast<int32_t>(y)), colour, RimCoverage(r, dx, dy));
+            ShapeAt<Op>(t.At(static_cast<int32_t>(x), static_cast<int32_t>(y)), colour, CornerCoverage(r, dx, dy));
     };
     auto putFull = [&](int64_t x, int64_t y) {
         if (t.Inside(x, y))
