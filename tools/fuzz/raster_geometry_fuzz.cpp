@@ -127,13 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     default: {
-        // Polygon rows above the clip are walked one by one, so vertical
-        // extents are kept to 16 bits here; x takes any value.
         NuArray<NuPoint> points;
         const int n = r.Get<uint8_t>() % 12;
         for (int i = 0; i < n; ++i) {
             const int32_t x = r.Coord();
-            const int32_t y = int16_t(r.Coord());
+            const int32_t y = r.Coord();
             points.Append(NuPoint{x, y});
         }
         kFillPolygon[op](t, points, k);

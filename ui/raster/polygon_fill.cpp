@@ -1,5 +1,6 @@
 #include "ui/raster/polygon_fill.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace nu_raster {
@@ -84,6 +85,43 @@ void BuildPolygonEdges(const NuArray<NuPoint>& points, NuArray<NuPolygonEdge>& e
 void SortPolygonEdges(NuArray<NuPolygonEdge>& edges) noexcept {
     if (edges.GetCount() > 1)
         QuickSort(edges.GetItems(), 0, edges.GetCount() - 1);
+}
+
+void SkipRowsAboveClip(const NuArray<NuPolygonEdge>& table, int32_t clipTop, NuArray<NuPolygonEdge>& active,
+                       int32_t& y, int32_t& next) {
+    constexpr int64_t kLookBack = 64;
+    if (static_cast<int64_t>(clipTop) - 1 - y <= kLookBack)
+        return;
+    // Edges of the same geometry tie on every row and keep their table order,
+    // so only ties between different edges make a row's order depend on the
+    // rows before it.
+    auto sameLine = [](const NuPolygonEdge& p, const NuPolygonEdge& q) {
+        return p.xTop == q.xTop && p.yTop == q.yTop && p.xBottom == q.xBottom && p.yBottom == q.yBottom;
+    };
+    auto byX = [](const NuPolygonEdge& p, const NuPolygonEdge& q) { return p.x < q.x; };
+    for (int64_t row = static_cast<int64_t>(clipTop) - 1; row >= static_cast<int64_t>(clipTop) - kLookBack; --row) {
+        const int32_t r = static_cast<int32_t>(row);
+        NuArray<NuPolygonEdge> at;
+        int32_t i = 0;
+        for (; i < table.GetCount() && table[i].yTop <= r; ++i) {
+            if (table[i].yBottom >= r) {
+                NuPolygonEdge e = table[i];
+                e.y = r;
+                e.x = EdgeX(e);
+                at.Append(e);
+            }
+        }
+        std::stable_sort(at.begin(), at.end(), byX);
+        bool determined = true;
+        for (int32_t k = 0; k + 1 < at.GetCount() && determined; ++k)
+            determined = at[k].x != at[k + 1].x || sameLine(at[k], at[k + 1]);
+        if (!determined)
+            continue;
+        active = std::move(at);
+        next = i;
+        y = r;
+        return;
+    }
 }
 
 void AdvanceActiveEdges(NuArray<NuPolygonEdge>& active, int32_t& y, const NuArray<NuPolygonEdge>& table,

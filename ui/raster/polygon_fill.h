@@ -25,6 +25,13 @@ void BuildPolygonEdges(const NuArray<NuPoint>& points, NuArray<NuPolygonEdge>& e
 // Sorts by y, then x (median-of-three quick sort, insertion sort below 8).
 void SortPolygonEdges(NuArray<NuPolygonEdge>& edges) noexcept;
 
+// Where the fill starts far below the first row, the active list is rebuilt
+// at a row shortly above the clip whose active edges all differ in x: the
+// row-by-row order (a stable sort by x each row) is then that row's sorted
+// order whatever came before, so skipping the rows above changes nothing.
+void SkipRowsAboveClip(const NuArray<NuPolygonEdge>& table, int32_t clipTop, NuArray<NuPolygonEdge>& active,
+                       int32_t& y, int32_t& next);
+
 // Advances the active list by one row and re-orders it (two-way bubble).
 void AdvanceActiveEdges(NuArray<NuPolygonEdge>& active, int32_t& y, const NuArray<NuPolygonEdge>& table,
                         int32_t& next);
@@ -74,6 +81,7 @@ void PolygonRaster(const NuRasterTarget& t, NuArray<NuPolygonEdge>& table, const
     while (next < table.GetCount() && table[next].yTop == y)
         active.Append(table[next++]);
     const int32_t L = t.clipLeft, T = t.clipTop, R = t.clipRight, B = t.clipBottom;
+    SkipRowsAboveClip(table, T, active, y, next);
     const uint32_t a = ShapeAlpha(colour.alpha, 255);
     while (!active.IsEmpty()) {
         if (y > B)

@@ -414,3 +414,39 @@ TEST(PolygonFill, ShapesAgainstTheReferenceScan) {
 }
 
 } // namespace
+
+namespace {
+
+// Far below the polygon's first row the walk restarts at a row whose order
+// is fixed by x alone; the rows drawn must equal those of the full walk.
+TEST(PolygonFill, RowsFarBelowTheTopEqualTheFullWalk) {
+    std::mt19937 rng(99);
+    auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int i = 0; i < 400; ++i) {
+        NuArray<NuPoint> p;
+        const int n = r(2, 9);
+        for (int k = 0; k < n; ++k)
+            p.Append(NuPoint{r(0, 6) * 4, r(0, 8) * 30});
+        if (i % 4 == 0) // the same edge twice
+            p = NuArray<NuPoint>(), p.Append(NuPoint{3, 0}), p.Append(NuPoint{20, 240});
+        Canvas full(26, 250), cut(26, 250);
+        const int top = r(70, 240);
+        cut.Clip(0, top, 25, 249);
+        const NuColor k{10, 20, 30, 90};
+        FillPolygon<OpAdd>(full.target, p, k);
+        FillPolygon<OpAdd>(cut.target, p, k);
+        for (int y = top; y < 250; ++y)
+            for (int x = 0; x < 26; ++x)
+                ASSERT_EQ(cut.pixels[y * 26 + x], full.pixels[y * 26 + x]) << i << " at " << x << "," << y;
+    }
+    // A huge polygon above a small bitmap ends at once.
+    Canvas small(8, 8);
+    NuArray<NuPoint> huge;
+    huge.Append(NuPoint{0, INT32_MIN});
+    huge.Append(NuPoint{7, 7});
+    huge.Append(NuPoint{-3, INT32_MAX});
+    FillPolygon<OpCopy>(small.target, huge, NuColor{1, 2, 3, 255});
+    EXPECT_NE(small.pixels[7 * 8 + 6], 0u);
+}
+
+} // namespace
