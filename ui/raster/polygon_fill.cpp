@@ -92,14 +92,22 @@ void SkipRowsAboveClip(const NuArray<NuPolygonEdge>& table, int32_t clipTop, NuA
     constexpr int64_t kLookBack = 64;
     if (static_cast<int64_t>(clipTop) - 1 - y <= kLookBack)
         return;
-    // Edges of the same geometry tie on every row and keep their table order,
-    // so only ties between different edges make a row's order depend on the
-    // rows before it.
-    auto sameLine = [](const NuPolygonEdge& p, const NuPolygonEdge& q) {
-        return p.xTop == q.xTop && p.yTop == q.yTop && p.xBottom == q.xBottom && p.yBottom == q.yBottom;
+    // Edges that tie on every row they share (the same edge twice, or two
+    // vertical edges on one column) keep the order in which they entered,
+    // which is their table order; any other tie makes a row's order depend
+    // on the rows before it.
+    auto tiedAlways = [](const NuPolygonEdge& p, const NuPolygonEdge& q) {
+        const bool same = p.xTop == q.xTop && p.yTop == q.yTop && p.xBottom == q.xBottom && p.yBottom == q.yBottom;
+        const bool columns = p.xTop == p.xBottom && q.xTop == q.xBottom && p.xTop == q.xTop;
+        return same || columns;
     };
     auto byX = [](const NuPolygonEdge& p, const NuPolygonEdge& q) { return p.x < q.x; };
-    for (int64_t row = static_cast<int64_t>(clipTop) - 1; row >= static_cast<int64_t>(clipTop) - kLookBack; --row) {
+    // The rows just above the clip, then rows ever further up (the walk from
+    // the row found costs no more than twice its distance).
+    int64_t step = 1;
+    for (int64_t row = static_cast<int64_t>(clipTop) - 1; row > y; row -= step) {
+        if (static_cast<int64_t>(clipTop) - row >= kLookBack)
+            step *= 2;
         const int32_t r = static_cast<int32_t>(row);
         NuArray<NuPolygonEdge> at;
         int32_t i = 0;
@@ -114,7 +122,7 @@ void SkipRowsAboveClip(const NuArray<NuPolygonEdge>& table, int32_t clipTop, NuA
         std::stable_sort(at.begin(), at.end(), byX);
         bool determined = true;
         for (int32_t k = 0; k + 1 < at.GetCount() && determined; ++k)
-            determined = at[k].x != at[k + 1].x || sameLine(at[k], at[k + 1]);
+            determined = at[k].x != at[k + 1].x || tiedAlways(at[k], at[k + 1]);
         if (!determined)
             continue;
         active = std::move(at);
