@@ -57,11 +57,46 @@ void QuickSort(NuPolygonEdge* e, int32_t lo, int32_t hi) noexcept {
     InsertionSort(e, lo, hi);
 }
 
-int32_t EdgeX(const NuPolygonEdge& e) noexcept {
+// x of an edge on row y: the product of the two extents is formed in 128
+// bits, so no caller coordinates overflow it.
+int64_t EdgeXAt(const NuPolygonEdge& e, int64_t y) noexcept {
     if (e.yBottom == e.yTop)
         return e.xTop;
-    const int64_t num = (static_cast<int64_t>(e.xBottom) - e.xTop) * (static_cast<int64_t>(e.y) - e.yTop);
-    return static_cast<int32_t>(e.xTop + num / (static_cast<int64_t>(e.yBottom) - e.yTop));
+    const __int128 num = static_cast<__int128>(static_cast<int64_t>(e.xBottom) - e.xTop) * (y - e.yTop);
+    return e.xTop + static_cast<int64_t>(num / (static_cast<int64_t>(e.yBottom) - e.yTop));
+}
+
+int32_t EdgeX(const NuPolygonEdge& e) noexcept { return static_cast<int32_t>(EdgeXAt(e, e.y)); }
+
+// The last row before y on which the edge's x differs from its x on row y
+// (yTop - 1 when there is none): x steps only |xBottom - xTop| times.
+int64_t PreviousChange(const NuPolygonEdge& e, int64_t y) noexcept {
+    const int64_t dx = e.xBottom > e.xTop ? static_cast<int64_t>(e.xBottom) - e.xTop
+                                           : static_cast<int64_t>(e.xTop) - e.xBottom;
+    const int64_t h = static_cast<int64_t>(e.yBottom) - e.yTop;
+    if (dx == 0 || h == 0)
+        return static_cast<int64_t>(e.yTop) - 1;
+    const __int128 q = static_cast<__int128>(dx) * (y - e.yTop) / h;
+    if (q == 0)
+        return static_cast<int64_t>(e.yTop) - 1;
+    // The first offset with the same quotient.
+    const __int128 first = (q * h + dx - 1) / dx;
+    return e.yTop + static_cast<int64_t>(first) - 1;
+}
+
+// The order of two edges after the row-by-row walk down to row r: the walk's
+// sort is stable, so it is decided by the last row on which their x differ,
+// and by their entry (table) order when they tie on every row they share.
+bool WalkOrder(const NuPolygonEdge& a, int32_t ia, const NuPolygonEdge& b, int32_t ib, int64_t r) noexcept {
+    const int64_t lowest = a.yTop > b.yTop ? a.yTop : b.yTop;
+    for (int64_t y = r; y >= lowest;) {
+        const int64_t xa = EdgeXAt(a, y), xb = EdgeXAt(b, y);
+        if (xa != xb)
+            return xa < xb;
+        const int64_t pa = PreviousChange(a, y), pb = PreviousChange(b, y);
+        y = pa > pb ? pa : pb;
+    }
+    return ia < ib;
 }
 
 } // namespace
@@ -89,47 +124,27 @@ void SortPolygonEdges(NuArray<NuPolygonEdge>& edges) noexcept {
 
 void SkipRowsAboveClip(const NuArray<NuPolygonEdge>& table, int32_t clipTop, NuArray<NuPolygonEdge>& active,
                        int32_t& y, int32_t& next) {
-    constexpr int64_t kLookBack = 64;
-    if (static_cast<int64_t>(clipTop) - 1 - y <= kLookBack)
+    constexpr int64_t kShortWalk = 64;
+    if (static_cast<int64_t>(clipTop) - 1 - y <= kShortWalk)
         return;
-    // Edges that tie on every row they share (the same edge twice, or two
-    // vertical edges on one column) keep the order in which they entered,
-    // which is their table order; any other tie makes a row's order depend
-    // on the rows before it.
-    auto tiedAlways = [](const NuPolygonEdge& p, const NuPolygonEdge& q) {
-        const bool same = p.xTop == q.xTop && p.yTop == q.yTop && p.xBottom == q.xBottom && p.yBottom == q.yBottom;
-        const bool columns = p.xTop == p.xBottom && q.xTop == q.xBottom && p.xTop == q.xTop;
-        return same || columns;
-    };
-    auto byX = [](const NuPolygonEdge& p, const NuPolygonEdge& q) { return p.x < q.x; };
-    // The rows just above the clip, then rows ever further up (the walk from
-    // the row found costs no more than twice its distance).
-    int64_t step = 1;
-    for (int64_t row = static_cast<int64_t>(clipTop) - 1; row > y; row -= step) {
-        if (static_cast<int64_t>(clipTop) - row >= kLookBack)
-            step *= 2;
-        const int32_t r = static_cast<int32_t>(row);
-        NuArray<NuPolygonEdge> at;
-        int32_t i = 0;
-        for (; i < table.GetCount() && table[i].yTop <= r; ++i) {
-            if (table[i].yBottom >= r) {
-                NuPolygonEdge e = table[i];
-                e.y = r;
-                e.x = EdgeX(e);
-                at.Append(e);
-            }
-        }
-        std::stable_sort(at.begin(), at.end(), byX);
-        bool determined = true;
-        for (int32_t k = 0; k + 1 < at.GetCount() && determined; ++k)
-            determined = at[k].x != at[k + 1].x || tiedAlways(at[k], at[k + 1]);
-        if (!determined)
-            continue;
-        active = std::move(at);
-        next = i;
-        y = r;
-        return;
+    const int32_t r = clipTop - 1;
+    NuArray<int32_t> order;
+    int32_t i = 0;
+    for (; i < table.GetCount() && table[i].yTop <= r; ++i)
+        if (table[i].yBottom >= r)
+            order.Append(i);
+    std::sort(order.begin(), order.end(),
+              [&](int32_t p, int32_t q) { return WalkOrder(table[p], p, table[q], q, r); });
+    NuArray<NuPolygonEdge> at;
+    for (int32_t k : order) {
+        NuPolygonEdge e = table[k];
+        e.y = r;
+        e.x = EdgeX(e);
+        at.Append(e);
     }
+    active = std::move(at);
+    next = i;
+    y = r;
 }
 
 void AdvanceActiveEdges(NuArray<NuPolygonEdge>& active, int32_t& y, const NuArray<NuPolygonEdge>& table,

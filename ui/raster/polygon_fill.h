@@ -26,9 +26,8 @@ void BuildPolygonEdges(const NuArray<NuPoint>& points, NuArray<NuPolygonEdge>& e
 void SortPolygonEdges(NuArray<NuPolygonEdge>& edges) noexcept;
 
 // Where the fill starts far below the first row, the active list is rebuilt
-// at a row shortly above the clip whose active edges all differ in x: the
-// row-by-row order (a stable sort by x each row) is then that row's sorted
-// order whatever came before, so skipping the rows above changes nothing.
+// on the row above the clip in the order the row-by-row walk would give it,
+// so the rows above are not walked.
 void SkipRowsAboveClip(const NuArray<NuPolygonEdge>& table, int32_t clipTop, NuArray<NuPolygonEdge>& active,
                        int32_t& y, int32_t& next);
 

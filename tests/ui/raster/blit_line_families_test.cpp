@@ -439,6 +439,23 @@ TEST(PolygonFill, RowsFarBelowTheTopEqualTheFullWalk) {
             for (int x = 0; x < 26; ++x)
                 ASSERT_EQ(cut.pixels[y * 26 + x], full.pixels[y * 26 + x]) << i << " at " << x << "," << y;
     }
+    // Long, nearly parallel edges that tie over most of their rows.
+    for (int i = 0; i < 200; ++i) {
+        NuArray<NuPoint> p;
+        const NuPoint apex{r(0, 25), r(0, 40)};
+        p.Append(apex);
+        p.Append(NuPoint{r(0, 25), r(1900, 1999)});
+        if (i % 2)
+            p.Append(NuPoint{r(0, 25), r(1900, 1999)});
+        p.Append(NuPoint{r(0, 25), r(1950, 1999)});
+        Canvas full(26, 2000), cut(26, 2000);
+        const int top = r(1890, 1990);
+        cut.Clip(0, top, 25, 1999);
+        FillPolygon<OpInvert>(full.target, p, NuColor{0, 0, 0, 200});
+        FillPolygon<OpInvert>(cut.target, p, NuColor{0, 0, 0, 200});
+        ASSERT_TRUE(std::equal(cut.pixels.begin() + top * 26, cut.pixels.end(), full.pixels.begin() + top * 26))
+            << i;
+    }
     // A huge polygon above a small bitmap ends at once.
     Canvas small(8, 8);
     NuArray<NuPoint> huge;
