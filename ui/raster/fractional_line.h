@@ -50,6 +50,21 @@ void LineF(const NuRasterTarget& t, NuPointF start, NuPointF end, const NuColor&
                        static_cast<double>(t.clipRight), static_cast<double>(t.clipBottom)};
     if (!NuClipLineF(clip, start, end))
         return;
+    // Huge finite coordinates can overflow inside the clipper; what is left
+    // must be finite and inside the clip (rounding aside) to be walked.
+    auto inside = [&](const NuPointF& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= clip.left - 1.0 && p.x <= clip.right + 1.0 &&
+               p.y >= clip.top - 1.0 && p.y <= clip.bottom + 1.0;
+    };
+    if (!inside(start) || !inside(end))
+        return;
+    // Rounding in the clipper can leave the ends a hair out of order; the
+    // walk along x must go rightwards to end.
+    if (end.x < start.x) {
+        const NuPointF held = start;
+        start = end;
+        end = held;
+    }
     const double dx = end.x - start.x, dy = end.y - start.y;
     const double length = std::sqrt(dx * dx + dy * dy);
     double sx = 1.0, sy = 0.0;

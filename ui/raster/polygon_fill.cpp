@@ -84,12 +84,16 @@ int64_t PreviousChange(const NuPolygonEdge& e, int64_t y) noexcept {
     return e.yTop + static_cast<int64_t>(first) - 1;
 }
 
-// The order of two edges after the row-by-row walk down to row r: the walk's
-// sort is stable, so it is decided by the last row on which their x differ,
-// and by their entry (table) order when they tie on every row they share.
-bool WalkOrder(const NuPolygonEdge& a, int32_t ia, const NuPolygonEdge& b, int32_t ib, int64_t r) noexcept {
+// The order of two edges after the row-by-row walk down to row r, where
+// their x are equal: the walk's sort is stable, so it is decided by the last
+// row on which their x differ, and by their entry (table) order when they
+// tie on every row they share. Each step back costs budget; false in done
+// when the budget ran out.
+bool WalkOrder(const NuPolygonEdge& a, int32_t ia, const NuPolygonEdge& b, int32_t ib, int64_t r,
+               int64_t& budget) noexcept {
+    const bool sameEdge = a.xTop == b.xTop && a.yTop == b.yTop && a.xBottom == b.xBottom && a.yBottom == b.yBottom;
     const int64_t lowest = a.yTop > b.yTop ? a.yTop : b.yTop;
-    for (int64_t y = r; y >= lowest;) {
+    for (int64_t y = r; !sameEdge && y >= lowest && budget > 0; --budget) {
         const int64_t xa = EdgeXAt(a, y), xb = EdgeXAt(b, y);
         if (xa != xb)
             return xa < xb;
@@ -128,21 +132,44 @@ void SkipRowsAboveClip(const NuArray<NuPolygonEdge>& table, int32_t clipTop, NuA
     if (static_cast<int64_t>(clipTop) - 1 - y <= kShortWalk)
         return;
     const int32_t r = clipTop - 1;
-    NuArray<int32_t> order;
+    struct Entry {
+        NuPolygonEdge edge;
+        int32_t index;
+    };
+    NuArray<Entry> at;
     int32_t i = 0;
-    for (; i < table.GetCount() && table[i].yTop <= r; ++i)
-        if (table[i].yBottom >= r)
-            order.Append(i);
-    std::sort(order.begin(), order.end(),
-              [&](int32_t p, int32_t q) { return WalkOrder(table[p], p, table[q], q, r); });
-    NuArray<NuPolygonEdge> at;
-    for (int32_t k : order) {
-        NuPolygonEdge e = table[k];
-        e.y = r;
-        e.x = EdgeX(e);
-        at.Append(e);
+    for (; i < table.GetCount() && table[i].yTop <= r; ++i) {
+        if (table[i].yBottom >= r) {
+            NuPolygonEdge e = table[i];
+            e.y = r;
+            e.x = EdgeX(e);
+            at.Append(Entry{e, i});
+        }
     }
-    active = std::move(at);
+    std::stable_sort(at.begin(), at.end(), [](const Entry& p, const Entry& q) { return p.edge.x < q.edge.x; });
+    // Runs of equal x are ordered by their history, with a guarded insertion
+    // sort; when that would take too long the rows are walked after all.
+    int64_t budget = INT64_C(1) << 20;
+    for (int32_t lo = 0; lo < at.GetCount();) {
+        int32_t hi = lo + 1;
+        while (hi < at.GetCount() && at[hi].edge.x == at[lo].edge.x)
+            ++hi;
+        for (int32_t k = lo + 1; k < hi; ++k) {
+            const Entry held = at[k];
+            int32_t m = k;
+            while (m > lo && WalkOrder(held.edge, held.index, at[m - 1].edge, at[m - 1].index, r, budget)) {
+                at[m] = at[m - 1];
+                --m;
+            }
+            at[m] = held;
+        }
+        if (budget <= 0)
+            return;
+        lo = hi;
+    }
+    active = NuArray<NuPolygonEdge>();
+    for (const Entry& e : at)
+        active.Append(e.edge);
     next = i;
     y = r;
 }
