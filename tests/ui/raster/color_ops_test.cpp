@@ -193,7 +193,7 @@ TEST(ColorOps, HSVToRGBFollowsTheSectorSteps) {
     }
 }
 
-TEST(ColorOps, HSVToRGBFRoundsAndTruncatesAsSpecified) {
+TEST(ColorOps, HSVToRGBFRoundsWithSaturationAndTruncatesGrey) {
     NuColor c{1, 2, 3, 4};
     NuHSVToRGBF(c, 1.0f, 1.0f, 1.0f);
     EXPECT_TRUE(Same(c, NuColor{1, 2, 3, 4})) << "a hue of 1 writes nothing";
