@@ -54,6 +54,11 @@ public:
     // (Re)creates an 8-bit palette image (always with a section); an
     // unchanged size with palette keeps everything, palette included.
     void CreateWithPalette(NuSize size, const NuColor* palette);
+    // Scales the image to size with bilinear sampling into a new 32-bit
+    // system bitmap (corner pixels kept in place). The same size changes
+    // nothing; 0 x 0 keeps a memory copy of the image; another size below 1
+    // leaves the bitmap empty. On failure the bitmap is unchanged.
+    void Resize(NuSize size);
     void Free() noexcept;
     // Every pixel (every palette entry of a palette image) becomes colour.
     void Fill(NuColor color) noexcept;

@@ -1,0 +1,155 @@
+// The raster families beside the per-pixel model: each instance against the
+// same frame whose pixel goes through the model's one switch over the
+// operation. Goal: no instance slower than its baseline (ratio at most 1).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/median_reporter.h"
+#include "tests/ui/raster/raster_model.h"
+#include "ui/raster/block_transfer.h"
+#include "ui/raster/circle_outline.h"
+#include "ui/raster/filled_shapes.h"
+#include "ui/raster/fractional_line.h"
+#include "ui/raster/polygon_fill.h"
+#include "ui/raster/stretch_blit.h"
+
+namespace {
+
+using namespace nu_raster;
+
+// The model as an operation type; the operation number is read per pixel.
+int gModelOp = 1;
+struct SwitchOp : WordOp<SwitchOp> {
+    static constexpr int32_t kValue = 0;
+    static void Write(NuColor& d, const NuColor& s, uint32_t a) { raster_model::Apply(gModelOp, d, s, int(a)); }
+};
+
+struct Image {
+    std::vector<uint32_t> pixels;
+    NuRasterTarget target;
+    Image(int32_t w, int32_t h) : pixels(size_t(w) * h) {
+        uint32_t v = 0x12345678u;
+        for (auto& p : pixels)
+            p = v = v * 1664525u + 1013904223u;
+        target = NuRasterTarget{pixels.data(), w, h, 0, 0, w - 1, h - 1};
+    }
+    NuRasterSource Source() const { return NuRasterSource{pixels.data(), target.width, target.height}; }
+};
+
+const NuColor kColour{40, 160, 220, 200};
+
+template <class Op>
+void FillCircleCase(benchmark::State& state) {
+    Image img(512, 512);
+    for (auto _ : state)
+        FillCircle<Op>(img.target, NuPoint{256, 256}, 200, kColour);
+    state.SetItemsProcessed(state.iterations() * int64_t(3.14159 * 200 * 200));
+}
+template <class Op>
+void FillRoundRectangleCase(benchmark::State& state) {
+    Image img(512, 512);
+    for (auto _ : state)
+        FillRoundRectangle<Op>(img.target, NuRect{20, 20, 491, 491}, 60, kColour);
+    state.SetItemsProcessed(state.iterations() * 472 * 472);
+}
+template <class Op>
+void CircleCase(benchmark::State& state) {
+    Image img(512, 512);
+    for (auto _ : state)
+        Circle<Op>(img.target, NuPoint{256, 256}, 200, kColour);
+    state.SetItemsProcessed(state.iterations() * int64_t(2 * 2 * 3.14159 * 200));
+}
+template <class Op>
+void BitBltCase(benchmark::State& state) {
+    Image img(512, 512), src(512, 512);
+    for (auto _ : state) {
+        NuRect r{0, 0, 511, 511};
+        BitBlt<Op>(img.target, r, src.Source(), 0, 0, kColour);
+    }
+    state.SetItemsProcessed(state.iterations() * 512 * 512);
+}
+template <class Op>
+void StretchBltCase(benchmark::State& state) {
+    Image img(1024, 1024), src(256, 256);
+    for (auto _ : state)
+        StretchBlt<Op>(img.target, NuRect{0, 0, 1023, 1023}, src.Source(), 0, 0, 255, 255, kColour);
+    state.SetItemsProcessed(state.iterations() * 1024 * 1024);
+}
+template <class Op>
+void LineFCase(benchmark::State& state) {
+    Image img(512, 512);
+    for (auto _ : state)
+        for (int i = 0; i < 16; ++i)
+            LineF<Op>(img.target, NuPointF{3.3 + i, 7.1}, NuPointF{500.7 - i, 480.2}, kColour);
+    state.SetItemsProcessed(state.iterations() * 16 * 4 * 680);
+}
+template <class Op>
+void FillPolygonCase(benchmark::State& state) {
+    Image img(512, 512);
+    NuArray<NuPoint> star;
+    const NuPoint p[] = {{256, 10}, {310, 200}, {500, 200}, {345, 310}, {400, 500},
+                         {256, 380}, {112, 500}, {167, 310}, {12, 200}, {202, 200}};
+    for (auto& q : p)
+        star.Append(q);
+    for (auto _ : state)
+        FillPolygon<Op>(img.target, star, kColour);
+    state.SetItemsProcessed(state.iterations() * 110000);
+}
+
+// Instance and baseline of one family in one operation.
+struct Pair {
+    std::string family;
+    int op;
+};
+std::vector<Pair> gPairs;
+
+template <class Op, template <class> class CaseT>
+void AddPair(const char* family) {
+    const std::string name = std::string(family) + "/op" + std::to_string(Op::kValue);
+    benchmark::RegisterBenchmark(name.c_str(), CaseT<Op>::Run);
+    benchmark::RegisterBenchmark((name + "/model").c_str(), [](benchmark::State& s) {
+        gModelOp = Op::kValue;
+        CaseT<SwitchOp>::Run(s);
+    });
+    gPairs.push_back({name, Op::kValue});
+}
+
+#define NU_CASE(Name)                                                                                       \
+    template <class Op>                                                                                     \
+    struct Name##T {                                                                                        \
+        static void Run(benchmark::State& s) { Name##Case<Op>(s); }                                         \
+    };
+NU_CASE(FillCircle)
+NU_CASE(FillRoundRectangle)
+NU_CASE(Circle)
+NU_CASE(BitBlt)
+NU_CASE(StretchBlt)
+NU_CASE(LineF)
+NU_CASE(FillPolygon)
+
+} // namespace
+
+int main(int argc, char** argv) {
+    AddPair<OpAlphablend, FillCircleT>("FillCircle");
+    AddPair<OpAlphablend, FillRoundRectangleT>("FillRoundRectangle");
+    AddPair<OpAlphablend, CircleT>("Circle");
+    AddPair<OpAlphablend, BitBltT>("BitBlt");
+    AddPair<OpCopy, StretchBltT>("StretchBlt");
+    AddPair<OpColor, StretchBltT>("StretchBlt");
+    AddPair<OpAlphablend, LineFT>("LineF");
+    AddPair<OpAlphablend, FillPolygonT>("FillPolygon");
+    benchmark::Initialize(&argc, argv);
+    NuMedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nInstance time over model time (at most 1 meets the goal)\n");
+    for (const Pair& p : gPairs) {
+        const double inst = reporter.Median(p.family), model = reporter.Median(p.family + "/model");
+        if (inst > 0 && model > 0)
+            std::printf("%-28s %8.3f\n", p.family.c_str(), inst / model);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "ui/raster/bitmap_routines.h"
+
+#include "core/array.h"
+#include "ui/raster/block_transfer.h"
+#include "ui/raster/circle_outline.h"
+#include "ui/raster/filled_shapes.h"
+#include "ui/raster/fractional_line.h"
+#include "ui/raster/polygon_fill.h"
+#include "ui/raster/rectangle_outline.h"
+#include "ui/raster/stretch_blit.h"
+
+namespace {
+
+using namespace nu_raster;
+
+// A bitmap without 32-bit pixels (empty, or a palette image the drawer has
+// not expanded) is never drawn on or read.
+bool Drawable(const NuBitmap& b) noexcept { return !b.IsEmpty() && !b.HasPalette(); }
+
+template <class Op>
+void BitBltOn(NuBitmap& t, NuRect r, const NuBitmap& s, NuPoint p, const NuColor& a) {
+    if (Drawable(t) && Drawable(s))
+        BitBlt<Op>(NuRasterView(t), r, NuRasterSourceView(s), p.x, p.y, a);
+}
+template <class Op>
+void StretchBltOn(NuBitmap& t, NuRect r, const NuBitmap& s, float l, float tp, float rt, float b, const NuColor& a) {
+    if (Drawable(t) && Drawable(s))
+        StretchBlt<Op>(NuRasterView(t), r, NuRasterSourceView(s), l, tp, rt, b, a);
+}
+template <class Op>
+void StretchBltHOn(NuBitmap& t, NuRect r, const NuBitmap& s, float l, int32_t tp, float rt, int32_t b,
+                   const NuColor& a) {
+    if (Drawable(t) && Drawable(s))
+        StretchBltH<Op>(NuRasterView(t), r, NuRasterSourceView(s), l, tp, rt, b, a);
+}
+template <class Op>
+void StretchBltVOn(NuBitmap& t, NuRect r, const NuBitmap& s, int32_t l, float tp, int32_t rt, float b,
+                   const NuColor& a) {
+    if (Drawable(t) && Drawable(s))
+        StretchBltV<Op>(NuRasterView(t), r, NuRasterSourceView(s), l, tp, rt, b, a);
+}
+template <class Op>
+void RectangleOn(NuBitmap& t, NuRect r, const NuColor& c) {
+    if (Drawable(t))
+        Rectangle<Op>(NuRasterView(t), r, c);
+}
+template <class Op>
+void RoundRectangleOn(NuBitmap& t, NuRect r, int32_t radius, const NuColor& c) {
+    if (Drawable(t))
+        RoundRectangle<Op>(NuRasterView(t), r, radius, c);
+}
+template <class Op>
+void FillRoundRectangleOn(NuBitmap& t, NuRect r, int32_t radius, const NuColor& c) {
+    if (Drawable(t))
+        FillRoundRectangle<Op>(NuRasterView(t), r, radius, c);
+}
+template <class Op>
+void CircleOn(NuBitmap& t, NuPoint centre, int32_t radius, const NuColor& c) {
+    if (Drawable(t))
+        Circle<Op>(NuRasterView(t), centre, radius, c);
+}
+template <class Op>
+void FillCircleOn(NuBitmap& t, NuPoint centre, int32_t radius, const NuColor& c) {
+    if (Drawable(t))
+        FillCircle<Op>(NuRasterView(t), centre, radius, c);
+}
+template <class Op>
+void LineToFOn(NuBitmap& t, NuPointF p, const NuColor& c) {
+    if (Drawable(t))
+        LineF<Op>(NuRasterView(t), t.GetPenPositionF(), p, c);
+}
+template <class Op>
+void FillPolygonOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuColor& c) {
+    if (!Drawable(t) || points == nullptr || count <= 0)
+        return;
+    NuArray<NuPoint> list;
+    for (int32_t i = 0; i < count; ++i)
+        list.Append(points[i]);
+    FillPolygon<Op>(NuRasterView(t), list, c);
+}
+
+// The same families as the NU_RASTER_OP_TABLE tables, without the None entry.
+#define NU_ROUTINES(family)                                                                           \
+    {&family<OpAlphablend>,      &family<OpModulate>,          &family<OpCopy>,                     \
+     &family<OpOverlay>,         &family<OpColor>,             &family<OpInvert>,                   \
+     &family<OpAdd>,             &family<OpSubtract>,          &family<OpLighten>,                  \
+     &family<OpDarken>,          &family<OpDifference>,        &family<OpIncContrast>,              \
+     &family<OpDecContrast>,     &family<OpLightenByContrast>, &family<OpDarkenByContrast>,         \
+     &family<OpAddAndOverflow>}
+
+} // namespace
+
+const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount] = NU_ROUTINES(BitBltOn);
+const NuStretchBltRoutine kNuStretchBltRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltOn);
+const NuStretchBltHRoutine kNuStretchBltHRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltHOn);
+const NuStretchBltVRoutine kNuStretchBltVRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltVOn);
+const NuRectangleRoutine kNuRectangleRoutines[kNuColorOpCount] = NU_ROUTINES(RectangleOn);
+const NuRoundRectangleRoutine kNuRoundRectangleRoutines[kNuColorOpCount] = NU_ROUTINES(RoundRectangleOn);
+const NuRoundRectangleRoutine kNuFillRoundRectangleRoutines[kNuColorOpCount] = NU_ROUTINES(FillRoundRectangleOn);
+const NuCircleRoutine kNuCircleRoutines[kNuColorOpCount] = NU_ROUTINES(CircleOn);
+const NuCircleRoutine kNuFillCircleRoutines[kNuColorOpCount] = NU_ROUTINES(FillCircleOn);
+const NuLineToFRoutine kNuLineToFRoutines[kNuColorOpCount] = NU_ROUTINES(LineToFOn);
+const NuPolyLineRoutine kNuFillPolygonRoutines[kNuColorOpCount] = NU_ROUTINES(FillPolygonOn);
+
+void NuBlendPixel(NuBitmap& target, const NuColor& color, int32_t x, int32_t y, uint8_t coverage) noexcept {
+    ShapeAt<OpAlphablend>(target.GetRow(y) + x, color, coverage);
+}
+
+void NuBlitRect(NuBitmap& target, NuRect& rect, const NuBitmap& source, NuPoint sourcePosition,
+                const NuColor& alpha) noexcept {
+    if (Drawable(target) && Drawable(source))
+        BitBlt<OpCopy>(NuRasterView(target), rect, NuRasterSourceView(source), sourcePosition.x, sourcePosition.y,
+                       alpha);
+}
+
+void NuStretchRectBilinear(NuBitmap& target, const NuRect& rect, const NuBitmap& source, float sourceLeft,
+                           float sourceTop, float sourceRight, float sourceBottom, const NuColor& alpha) noexcept {
+    StretchBltOn<OpCopy>(target, rect, source, sourceLeft, sourceTop, sourceRight, sourceBottom, alpha);
+}
+
+void NuRectangleRaster(NuBitmap& target, const NuRect& rect, const NuColor& color) noexcept {
+    RectangleOn<OpCopy>(target, rect, color);
+}
+
+void NuHLineAlphablend(NuBitmap& target, int32_t x0, int32_t y, int32_t x1, const NuColor& color) noexcept {
+    if (Drawable(target))
+        HLine<OpAlphablend>(NuRasterView(target), x0, y, x1, color);
+}
+
+void NuVLineAlphablend(NuBitmap& target, int32_t x, int32_t y0, int32_t y1, const NuColor& color) noexcept {
+    if (Drawable(target))
+        VLine<OpAlphablend>(NuRasterView(target), x, y0, y1, color);
+}
+
+void NuRectangleAlphablend(NuBitmap& target, const NuRect& rect, const NuColor& color) noexcept {
+    RectangleOn<OpAlphablend>(target, rect, color);
+}
+
+void NuCircleAlphablend(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color) noexcept {
+    CircleOn<OpAlphablend>(target, centre, radius, color);
+}
+
+void NuFillCircleAlphablend(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color) noexcept {
+    FillCircleOn<OpAlphablend>(target, centre, radius, color);
+}
+
+void NuFillCircleOverlay(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color) noexcept {
+    FillCircleOn<OpOverlay>(target, centre, radius, color);
+}
+
+void NuLineFOverlay(NuBitmap& target, NuPointF start, NuPointF end, const NuColor& color) noexcept {
+    if (Drawable(target))
+        LineF<OpOverlay>(NuRasterView(target), start, end, color);
+}

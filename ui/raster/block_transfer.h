@@ -1,0 +1,81 @@
+#pragma once
+// Block transfer of a source area onto the target through a colour
+// operation with a global alpha, and the plain copy.
+
+#include <cstring>
+
+#include "ui/raster/color_ops.h"
+#include "ui/raster/raster_target.h"
+
+namespace nu_raster {
+
+// Clips the destination rectangle against the target's clip and the source;
+// false when nothing is left. Sums use 64 bits, so any caller values are safe.
+inline bool ClipBlock(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s, int64_t& sx, int64_t& sy) noexcept {
+    if (r.left > r.right || r.top > r.bottom || s.width < 1 || s.height < 1)
+        return false;
+    int64_t l = r.left, tp = r.top, rt = r.right, b = r.bottom;
+    if (l < t.clipLeft) {
+        sx += t.clipLeft - l;
+        l = t.clipLeft;
+    }
+    if (tp < t.clipTop) {
+        sy += t.clipTop - tp;
+        tp = t.clipTop;
+    }
+    if (sx < 0) {
+        l -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        tp -= sy;
+        sy = 0;
+    }
+    if (rt > t.clipRight)
+        rt = t.clipRight;
+    if (b > t.clipBottom)
+        b = t.clipBottom;
+    if ((rt - l) + sx >= s.width)
+        rt = s.width - sx + l - 1;
+    if ((b - tp) + sy >= s.height)
+        b = s.height - sy + tp - 1;
+    if (rt < l || b < tp)
+        return false;
+    r = NuRect{static_cast<int32_t>(l), static_cast<int32_t>(tp), static_cast<int32_t>(rt), static_cast<int32_t>(b)};
+    return true;
+}
+
+// The rectangle is narrowed in place; only the colour's alpha is read.
+template <class Op>
+void BitBlt(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s, int32_t sourceX, int32_t sourceY,
+            const NuColor& colour) noexcept {
+    int64_t sx = sourceX, sy = sourceY;
+    if (!ClipBlock(t, r, s, sx, sy))
+        return;
+    const uint8_t g = colour.alpha;
+    for (int32_t y = r.top; y <= r.bottom; ++y, ++sy) {
+        const uint32_t* src = s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+        uint32_t* d = t.At(r.left, y);
+        for (int32_t x = r.left; x <= r.right; ++x, ++src, ++d) {
+            NuColor copy = LoadPixel(src);
+            BlitAt<Op>(d, g, copy);
+        }
+    }
+}
+
+// The whole source pixels, all four bytes, with no operation.
+inline void CopyRect(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s, int32_t sourceX,
+                     int32_t sourceY) noexcept {
+    int64_t sx = sourceX, sy = sourceY;
+    if (!ClipBlock(t, r, s, sx, sy))
+        return;
+    for (int32_t y = r.top; y <= r.bottom; ++y, ++sy) {
+        const uint32_t* src = s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+        std::memcpy(t.At(r.left, y), src, static_cast<size_t>(r.right - r.left + 1) * sizeof(uint32_t));
+    }
+}
+
+using BitBltFn = void(const NuRasterTarget&, NuRect&, const NuRasterSource&, int32_t, int32_t, const NuColor&);
+extern BitBltFn* const kBitBlt[kColorOpCount];
+
+} // namespace nu_raster

@@ -1,0 +1,163 @@
+#pragma once
+// Stretch blits with bilinear sampling: both axes scaled, or one scaled and
+// the other repeating source rows (columns) as a pattern.
+
+#include <cmath>
+
+#include "ui/raster/color_ops.h"
+#include "ui/raster/raster_target.h"
+
+namespace nu_raster {
+
+// Bilinear sample at (x, y), 0 <= x <= width - 1, 0 <= y <= height - 1.
+// Each pass scales by 255/256, so opaque white comes out 253 (254 from a
+// 1 x 1 source).
+NuColor SampleBilinear(const NuRasterSource& s, float x, float y) noexcept;
+
+// One scaled axis of the both-axes frame: destination lo..hi against clip
+// cLo..cHi, source range s0..s1 of a source `size` long. False when empty.
+struct ScaledAxis {
+    int64_t lo, hi;
+    float s0, step;
+};
+
+inline bool ClipScaledAxis(int64_t lo, int64_t hi, float s0, float s1, int64_t cLo, int64_t cHi, int32_t size,
+                           ScaledAxis& out) noexcept {
+    const float step = hi == lo ? 0.0f : (s1 - s0) / static_cast<float>(hi - lo);
+    const float inv = step == 0.0f ? 0.0f : 1.0f / step;
+    if (lo < cLo) {
+        s0 += static_cast<float>(cLo - lo) * step;
+        lo = cLo;
+    }
+    if (s0 < 0.0f) {
+        lo -= TruncSat(inv * s0);
+        s0 = 0.0f;
+    }
+    if (hi > cHi) {
+        s1 -= static_cast<float>(hi - cHi) * step;
+        hi = cHi;
+    }
+    if (s1 >= static_cast<float>(size))
+        hi = lo + TruncSat((static_cast<float>(size - 1) - s0) * inv);
+    // Rounding (or a caller's inverted or overlong range) must not take a
+    // frame outside the clip.
+    if (hi > cHi)
+        hi = cHi;
+    if (hi < lo)
+        return false;
+    out = ScaledAxis{lo, hi, s0, step};
+    return true;
+}
+
+inline float ClampPosition(float p, int32_t size) noexcept {
+    const float last = static_cast<float>(size - 1);
+    if (!(p >= 0.0f))
+        return 0.0f;
+    return p > last ? last : p;
+}
+
+template <class Op>
+inline void WriteSample(const NuRasterTarget& t, int32_t x, int32_t y, NuColor sample, uint8_t g) noexcept {
+    BlitAt<Op>(t.At(x, y), g, sample);
+}
+
+inline bool Finite(float a, float b, float c, float d) noexcept {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+// The destination rectangle is the routine's own copy; only the colour's
+// alpha (the global alpha) is read.
+template <class Op>
+void StretchBlt(const NuRasterTarget& t, NuRect r, const NuRasterSource& s, float sx0, float sy0, float sx1,
+                float sy1, const NuColor& colour) noexcept {
+    if (r.left > r.right || r.top > r.bottom || !(sx0 <= sx1) || !(sy0 <= sy1) || !Finite(sx0, sy0, sx1, sy1) ||
+        s.width < 1 || s.height < 1)
+        return;
+    ScaledAxis ax, ay;
+    if (!ClipScaledAxis(r.left, r.right, sx0, sx1, t.clipLeft, t.clipRight, s.width, ax) ||
+        !ClipScaledAxis(r.top, r.bottom, sy0, sy1, t.clipTop, t.clipBottom, s.height, ay))
+        return;
+    if (ax.lo < t.clipLeft || ay.lo < t.clipTop)
+        return;
+    const uint8_t g = colour.alpha;
+    for (int64_t y = ay.lo; y <= ay.hi; ++y) {
+        const float py = ClampPosition(ay.s0 + static_cast<float>(y - ay.lo) * ay.step, s.height);
+        for (int64_t x = ax.lo; x <= ax.hi; ++x) {
+            const float px = ClampPosition(ax.s0 + static_cast<float>(x - ax.lo) * ax.step, s.width);
+            WriteSample<Op>(t, static_cast<int32_t>(x), static_cast<int32_t>(y), SampleBilinear(s, px, py), g);
+        }
+    }
+}
+
+// The repeated axis: destination lo..hi clipped, the pattern anchored at the
+// unclipped lo; first source index and period, false when nothing is drawn.
+inline bool ClipRepeatedAxis(int64_t& lo, int64_t& hi, int64_t& anchor, int64_t cLo, int64_t cHi, int32_t s0,
+                             int32_t s1, int32_t size, int64_t& first, int64_t& period) noexcept {
+    anchor = lo;
+    if (lo < cLo)
+        lo = cLo;
+    if (hi > cHi)
+        hi = cHi;
+    first = s0 < 0 ? 0 : s0;
+    const int64_t last = s1 >= size ? size - 1 : s1;
+    period = last - first + 1;
+    return period > 0 && lo <= hi;
+}
+
+// Scaled horizontally, source rows sy0..sy1 repeated down the destination.
+template <class Op>
+void StretchBltH(const NuRasterTarget& t, NuRect r, const NuRasterSource& s, float sx0, int32_t sy0, float sx1,
+                 int32_t sy1, const NuColor& colour) noexcept {
+    if (r.left > r.right || r.top > r.bottom || !(sx0 <= sx1) || sy0 > sy1 || !std::isfinite(sx0) ||
+        !std::isfinite(sx1) || s.width < 1 || s.height < 1)
+        return;
+    int64_t top = r.top, bottom = r.bottom, anchor, first, period;
+    if (!ClipRepeatedAxis(top, bottom, anchor, t.clipTop, t.clipBottom, sy0, sy1, s.height, first, period))
+        return;
+    ScaledAxis ax;
+    if (!ClipScaledAxis(r.left, r.right, sx0, sx1, t.clipLeft, t.clipRight, s.width, ax) || ax.lo < t.clipLeft)
+        return;
+    const uint8_t g = colour.alpha;
+    for (int64_t y = top; y <= bottom; ++y) {
+        const float py = static_cast<float>(first + (y - anchor) % period);
+        for (int64_t x = ax.lo; x <= ax.hi; ++x) {
+            const float px = ClampPosition(ax.s0 + static_cast<float>(x - ax.lo) * ax.step, s.width);
+            WriteSample<Op>(t, static_cast<int32_t>(x), static_cast<int32_t>(y), SampleBilinear(s, px, py), g);
+        }
+    }
+}
+
+// Scaled vertically, source columns sx0..sx1 repeated across.
+template <class Op>
+void StretchBltV(const NuRasterTarget& t, NuRect r, const NuRasterSource& s, int32_t sx0, float sy0, int32_t sx1,
+                 float sy1, const NuColor& colour) noexcept {
+    if (r.left > r.right || r.top > r.bottom || sx0 > sx1 || !(sy0 <= sy1) || !std::isfinite(sy0) ||
+        !std::isfinite(sy1) || s.width < 1 || s.height < 1)
+        return;
+    int64_t left = r.left, right = r.right, anchor, first, period;
+    if (!ClipRepeatedAxis(left, right, anchor, t.clipLeft, t.clipRight, sx0, sx1, s.width, first, period))
+        return;
+    ScaledAxis ay;
+    if (!ClipScaledAxis(r.top, r.bottom, sy0, sy1, t.clipTop, t.clipBottom, s.height, ay) || ay.lo < t.clipTop)
+        return;
+    const uint8_t g = colour.alpha;
+    for (int64_t y = ay.lo; y <= ay.hi; ++y) {
+        const float py = ClampPosition(ay.s0 + static_cast<float>(y - ay.lo) * ay.step, s.height);
+        for (int64_t x = left; x <= right; ++x) {
+            const float px = static_cast<float>(first + (x - anchor) % period);
+            WriteSample<Op>(t, static_cast<int32_t>(x), static_cast<int32_t>(y), SampleBilinear(s, px, py), g);
+        }
+    }
+}
+
+using StretchBltFn = void(const NuRasterTarget&, NuRect, const NuRasterSource&, float, float, float, float,
+                          const NuColor&);
+using StretchBltHFn = void(const NuRasterTarget&, NuRect, const NuRasterSource&, float, int32_t, float, int32_t,
+                           const NuColor&);
+using StretchBltVFn = void(const NuRasterTarget&, NuRect, const NuRasterSource&, int32_t, float, int32_t, float,
+                           const NuColor&);
+extern StretchBltFn* const kStretchBlt[kColorOpCount];
+extern StretchBltHFn* const kStretchBltH[kColorOpCount];
+extern StretchBltVFn* const kStretchBltV[kColorOpCount];
+
+} // namespace nu_raster
