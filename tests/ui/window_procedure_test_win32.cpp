@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/window/control.h"
@@ -27,6 +30,12 @@ public:
     bool OnKeyEvent(const NuSystemEvent& event) override { return ProcessEvent(event); }
     void OnCaptureLost() override { ++captureLost; }
     void OnMouseLeave() override { ++mouseLeft; }
+    bool OnDropFiles(const NuArray<NuString>& names) override {
+        dropped.clear();
+        for (const NuString& name : names)
+            dropped.push_back(name);
+        return true;
+    }
 
     // The events of one kind.
     std::vector<NuSystemEvent> Of(int32_t kind) const {
@@ -38,11 +47,31 @@ public:
     }
 
     std::vector<NuSystemEvent> events;
+    std::vector<NuString> dropped;
     int captureLost = 0;
     int mouseLeft = 0;
 };
 
 LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
+
+// A drop as the shell makes it: wide names after the header, each ended,
+// and an empty name at the end.
+HGLOBAL MakeDrop(const std::vector<std::wstring>& names) {
+    size_t units = 1;
+    for (const std::wstring& name : names)
+        units += name.size() + 1;
+    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    auto* text = reinterpret_cast<wchar_t*>(header + 1);
+    for (const std::wstring& name : names) {
+        name.copy(text, name.size());
+        text += name.size() + 1;
+    }
+    GlobalUnlock(drop);
+    return drop;
+}
 
 class Win32WindowProcedure : public ::testing::Test {
 protected:
@@ -195,6 +224,41 @@ TEST_F(Win32WindowProcedure, WindowMessagesAnswerAsTheFrameworkWants) {
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(root->GetOwnWindow()->GetNativeHandle(), nullptr);
     EXPECT_EQ(windows->GetWindowCount(), 0);
+}
+
+TEST_F(Win32WindowProcedure, ClosingAShownWindowEndsItsModalLoop) {
+    Recorder* root = nullptr;
+    HWND hwnd = Open(root);
+    NuWindow& window = *root->GetOwnWindow();
+    window.SetShownFlag(true);
+    ASSERT_TRUE(PostMessageW(hwnd, WM_CLOSE, 0, 0));
+    EXPECT_EQ(System().RunModalLoop(window), 1);
+    EXPECT_TRUE(IsWindow(hwnd)) << "the loop's owner decides what a close does";
+    window.SetShownFlag(false);
+}
+
+TEST_F(Win32WindowProcedure, DroppedFilesReachTheControlUnderTheMouse) {
+    Recorder* root = nullptr;
+    HWND hwnd = Open(root);
+    root->SetAcceptsFiles(true);
+    POINT inside{20, 30};
+    ClientToScreen(hwnd, &inside);
+    SetCursorPos(inside.x, inside.y);
+    if (root->GetMousePosition().x != 20)
+        GTEST_SKIP() << "the mouse cannot be moved here";
+    const std::wstring longName = L"C:\\" + std::wstring(1500, L'n');
+    SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\a.wav", L"D:\\b c.png", longName})),
+                 0);
+    ASSERT_EQ(root->dropped.size(), 3u);
+    EXPECT_EQ(root->dropped[0], NuString(u"C:\\a.wav"));
+    EXPECT_EQ(root->dropped[1], NuString(u"D:\\b c.png"));
+    EXPECT_EQ(root->dropped[2].GetLength(), 1024) << "a name is cut at 1024 units";
+
+    // A drop that nobody takes goes to the default procedure.
+    root->SetAcceptsFiles(false);
+    root->dropped.clear();
+    SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\c.wav"})), 0);
+    EXPECT_TRUE(root->dropped.empty());
 }
 
 TEST_F(Win32WindowProcedure, FocusMovesBetweenTwoFrameworkWindows) {
