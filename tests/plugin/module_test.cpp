@@ -10,7 +10,10 @@
 #include "io/resource_container.h"
 #include "plugin/module.h"
 #include "tests/plugin/module_fixture.h"
+#include "core/exception.h"
+#include "ui/window/style.h"
 #include "ui/window/system_font.h"
+#include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 #include "ui/window/windows_module.h"
 
@@ -85,6 +88,32 @@ struct RemoveAtEnd {
 };
 
 class ModuleTest : public NuModuleFixture {};
+
+// A style and a window system that tell when they are prepared and deleted;
+// the window system can refuse to start.
+class TracedStyle : public NuStyle {
+public:
+    explicit TracedStyle(int* deleted) : deleted_(deleted) {}
+    ~TracedStyle() override { ++*deleted_; }
+
+private:
+    int* deleted_;
+};
+
+class TracedWindowSystem : public NuWindowSystemHeadless {
+public:
+    TracedWindowSystem(int* deleted, bool fails) : deleted_(deleted), fails_(fails) {}
+    ~TracedWindowSystem() override { ++*deleted_; }
+    void Initialize(NuWindows* owner) override {
+        if (fails_)
+            throw NuException(NuString("Could not acquire mutex."), kNuErrorGeneral);
+        NuWindowSystemHeadless::Initialize(owner);
+    }
+
+private:
+    int* deleted_;
+    bool fails_;
+};
 
 }  // namespace
 
@@ -253,6 +282,56 @@ TEST_F(ModuleTest, AModuleDeletesOnlyTheWindowSystemItCreated) {
     EXPECT_EQ(NuGetWindows(), handedOver);
     NuSetWindows(nullptr);
     delete handedOver;
+}
+
+TEST_F(ModuleTest, CreateWindowsKeepsTheFirstStyleAndWindowSystem) {
+    int stylesDeleted = 0;
+    int systemsDeleted = 0;
+    {
+        NuWindowsModule module;
+        auto* style = new TracedStyle(&stylesDeleted);
+        auto* system = new TracedWindowSystem(&systemsDeleted, false);
+        module.CreateWindows(style, system);
+        NuWindows* windows = NuGetWindows();
+        ASSERT_NE(windows, nullptr);
+        EXPECT_TRUE(module.IsWindowsCreator());
+        EXPECT_EQ(windows->GetModule(), &module);
+        EXPECT_EQ(windows->GetDefaultStyle(), style);
+        EXPECT_EQ(style->GetWindows(), windows) << "the style is prepared for its holder";
+        EXPECT_EQ(windows->GetWindowSystem(), system);
+        EXPECT_EQ(system->GetOwner(), windows);
+
+        // A second call creates nothing; what it hands over is not needed.
+        module.CreateWindows(new TracedStyle(&stylesDeleted), new TracedWindowSystem(&systemsDeleted, false));
+        EXPECT_EQ(NuGetWindows(), windows);
+        EXPECT_EQ(windows->GetDefaultStyle(), style);
+        EXPECT_EQ(windows->GetWindowSystem(), system);
+        EXPECT_EQ(stylesDeleted, 1);
+        EXPECT_EQ(systemsDeleted, 1);
+        module.CreateWindows(nullptr, nullptr);
+        EXPECT_EQ(windows->GetDefaultStyle(), style);
+    }
+    EXPECT_EQ(NuGetWindows(), nullptr);
+    EXPECT_EQ(stylesDeleted, 2);
+    EXPECT_EQ(systemsDeleted, 2);
+}
+
+TEST_F(ModuleTest, AFailedCreateWindowsStoresNothing) {
+    int stylesDeleted = 0;
+    int systemsDeleted = 0;
+    NuWindowsModule module;
+    EXPECT_THROW(module.CreateWindows(new TracedStyle(&stylesDeleted), new TracedWindowSystem(&systemsDeleted, true)),
+                 NuException);
+    EXPECT_EQ(NuGetWindows(), nullptr);
+    EXPECT_FALSE(module.IsWindowsCreator());
+    EXPECT_EQ(stylesDeleted, 1);
+    EXPECT_EQ(systemsDeleted, 1);
+
+    // The next call succeeds.
+    module.CreateWindows(nullptr, new TracedWindowSystem(&systemsDeleted, false));
+    ASSERT_NE(NuGetWindows(), nullptr);
+    EXPECT_TRUE(module.IsWindowsCreator());
+    EXPECT_EQ(NuGetWindows()->GetDefaultStyle(), nullptr);
 }
 
 TEST_F(ModuleTest, DestroyingTheModuleEmptiesTheSystemFontList) {

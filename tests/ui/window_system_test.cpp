@@ -11,6 +11,7 @@
 
 #include "core/event.h"
 #include "core/event_processor.h"
+#include "core/exception.h"
 #include "core/lock.h"
 #include "ui/window/control.h"
 #include "ui/window/control_invalidator.h"
@@ -395,6 +396,28 @@ TEST(WindowSystemHolder, ASecondHolderRestartsTheInvalidatorThreadAndDeletingSto
         EXPECT_FALSE(thread.HasSystemThread());
         NuGetEventProcessor().ExecuteEvents();
     }
+}
+
+// A window system that cannot start.
+class RefusingWindowSystem : public NuWindowSystemHeadless {
+public:
+    void Initialize(NuWindows*) override {
+        throw NuException(NuString("Could not acquire mutex."), kNuErrorGeneral);
+    }
+};
+
+TEST(WindowSystemHolder, AHolderThatFailsToStartLeavesTheLiveOnesThreadsAlone) {
+    NuControlInvalidatorThread& thread = NuGetControlInvalidatorThread();
+    auto live = std::make_unique<NuWindows>(nullptr, nullptr, new NuWindowSystemHeadless());
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(NuWindows(nullptr, nullptr, new RefusingWindowSystem()), NuException);
+    EXPECT_TRUE(thread.HasSystemThread()) << "the live holder still needs the invalidator thread";
+    live.reset();
+    EXPECT_FALSE(thread.HasSystemThread()) << "the last live holder stops it";
+    live = std::make_unique<NuWindows>(nullptr, nullptr, new NuWindowSystemHeadless());
+    EXPECT_TRUE(thread.HasSystemThread());
+    live.reset();
+    EXPECT_FALSE(thread.HasSystemThread());
 }
 
 class Invalidator : public ::testing::Test {

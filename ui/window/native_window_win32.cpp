@@ -1,14 +1,12 @@
 // Framework windows as Win32 windows: a child window of the host's window
-// (or a top-level popup), with timers, keys and the framework's queued
-// events run after each message.
+// (or a top-level popup) whose messages the shared translation turns into
+// framework events.
 #include "ui/window/native_window.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <vector>
-
-#include <cstdio>
 
 #include "core/exception.h"
 #include "core/scoped_lock.h"
@@ -23,7 +21,6 @@ std::vector<char16_t> NuWin32ClassNameFor(const void* object);
 // The window list's side (window_system_win32.cpp).
 void NuWin32WindowCreated(HWND window);
 void NuWin32WindowDestroyed(HWND window) noexcept;
-UINT NuWin32RunEventsMessage() noexcept;
 
 namespace {
 
@@ -39,64 +36,20 @@ HINSTANCE ThisModule() noexcept {
     return module;
 }
 
-NuSystemEvent KeyEvent(HWND hwnd, int32_t kind) {
-    NuSystemEvent event;
-    event.kind = kind;
-    POINT point{};
-    if (GetCursorPos(&point) && ScreenToClient(hwnd, &point)) {
-        event.x = point.x;
-        event.y = point.y;
-    }
-    event.modifiers = NuGetCurrentKeyState();
-    return event;
-}
-
-LRESULT HandleMessage(NuWindow* owner, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-    handled = true;
-    switch (message) {
-    case WM_TIMER:
-        owner->DeliverTimer(static_cast<uintptr_t>(wParam));
-        return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP: {
-        NuSystemEvent event = KeyEvent(hwnd, message == WM_KEYDOWN ? NuSystemEvent::kKeyDown : NuSystemEvent::kKeyUp);
-        event.key = static_cast<int32_t>(wParam);
-        if (owner->ProcessEvent(event))
-            return 0;
-        break;
-    }
-    case WM_CHAR: {
-        NuSystemEvent event = KeyEvent(hwnd, NuSystemEvent::kCharacter);
-        event.character = static_cast<char16_t>(wParam);
-        if (owner->ProcessEvent(event))
-            return 0;
-        break;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(hwnd, &paint);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    default:
-        break;
-    }
-    handled = false;
-    (void)lParam;
-    return 0;
-}
-
 class Win32MessagePlatform : public NuWindowMessagePlatform {
 public:
     bool Paint(NuWindow& window) override {
         HWND hwnd = static_cast<HWND>(window.GetNativeHandle());
         if (hwnd == nullptr || !GetUpdateRect(hwnd, nullptr, FALSE))
             return false;
-        PAINTSTRUCT paint;
-        BeginPaint(hwnd, &paint);
-        EndPaint(hwnd, &paint);
+        // Painting always ends, also when drawing throws: a paint left open
+        // would make the system send WM_PAINT for ever.
+        struct Painting {
+            explicit Painting(HWND target) noexcept : hwnd(target) { BeginPaint(hwnd, &paint); }
+            ~Painting() { EndPaint(hwnd, &paint); }
+            HWND hwnd;
+            PAINTSTRUCT paint{};
+        } painting(hwnd);
         return true;
     }
     void InvalidateAgain(NuWindow& window) override {
@@ -139,6 +92,17 @@ public:
     }
 };
 
+// Windows made while no holder is installed (programs and tests that open
+// windows on their own) are served by a window system of this library that
+// no holder owns.
+NuWindowSystemMSWindows& StandaloneSystem() {
+    static NuWindowSystemMSWindows system{NuWindowSystemMSWindows::Standalone{}};
+    return system;
+}
+
+// Every message of a framework window goes through the shared translation
+// of the installed window system; what it leaves reaches the default
+// procedure.
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -155,31 +119,17 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     }
     if (owner == nullptr)
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message >= kNuMessageEndModal && message <= kNuMessageHideWindow) {
-        NuWindowSystem* system = NuWindowSystem::GetInstalled();
-        if (system != nullptr)
-        return NuGuardBoundary("NuWindowProc (messages)", LRESULT(0), [&]() {
-            Win32MessagePlatform platform;
-            const NuWindowMessageAnswer answer =
-                NuHandleWindowMessage(*system, platform, *owner, message, wParam, lParam);
-            return answer.useDefault ? DefWindowProcW(hwnd, message, wParam, lParam) : LRESULT(answer.result);
-        });
-    }
-    bool handled = false;
-    const LRESULT result = NuGuardBoundary("NuWindowSystem::WindowProcedure", LRESULT(0), [&]() {
-        if (message == NuWin32RunEventsMessage()) {
-            handled = true;
-            return LRESULT(0);
-        }
-        return HandleMessage(owner, hwnd, message, wParam, lParam, handled);
+    NuWindowSystem* system = NuWindowSystem::GetInstalled();
+    if (system == nullptr)
+        system = &StandaloneSystem();
+    bool useDefault = true;
+    const LRESULT result = NuGuardBoundary("NuWindowProc (messages)", LRESULT(0), [&]() {
+        Win32MessagePlatform platform;
+        const NuWindowMessageAnswer answer = NuHandleWindowMessage(*system, platform, *owner, message, wParam, lParam);
+        useDefault = answer.useDefault;
+        return LRESULT(answer.result);
     });
-    // Framework events queued by the message (or by other threads) run
-    // once a message of the thread's queue is done; never inside messages
-    // sent while the window is being created, moved or destroyed.
-    if (message == WM_TIMER || message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR ||
-        message == NuWin32RunEventsMessage() || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST))
-        NuGuardBoundary("NuWindowSystem::RunQueuedEvents", []() { NuWindowSystem::RunQueuedEvents(); });
-    return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
+    return useDefault ? DefWindowProcW(hwnd, message, wParam, lParam) : result;
 }
 
 void RegisterFrameClass() {
@@ -196,20 +146,6 @@ void RegisterFrameClass() {
     windowClass.lpszClassName = kFrameClass;
     if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw NuException(NuTranslate(NuString("Could not register the window class.")), kNuErrorGeneral);
-}
-
-// The class of this library while no window system is installed: named
-// after an object of this library, so that two libraries never share one.
-const wchar_t* OwnClassName() {
-    static wchar_t name[32] = {};
-    static char anchor = 0;
-    if (name[0] == 0) {
-        const std::vector<char16_t> text = NuWin32ClassNameFor(&anchor);
-        for (size_t i = 0; i < text.size(); ++i)
-            name[i] = static_cast<wchar_t>(text[i]);
-        NuWin32RegisterWindowClass(name, GetModuleHandleW(nullptr));
-    }
-    return name;
 }
 
 std::vector<wchar_t> WideText(const NuString& text) {
@@ -261,7 +197,7 @@ void NuWin32UnregisterWindowClass(const wchar_t* name, HINSTANCE instance) noexc
 const wchar_t* NuWin32WindowClassName() {
     auto* system = dynamic_cast<NuWindowSystemMSWindows*>(NuWindowSystem::GetInstalled());
     if (system == nullptr)
-        return OwnClassName();
+        system = &StandaloneSystem();
     static thread_local wchar_t name[32];
     const NuString& text = system->GetClassName();
     int32_t i = 0;

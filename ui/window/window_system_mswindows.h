@@ -17,6 +17,10 @@ public:
     static constexpr uint32_t kEditorExStyle = 0x88u;
 
     NuWindowSystemMSWindows();
+    // A window system that no holder owns, initialised at once: it serves
+    // windows opened while no holder is installed.
+    struct Standalone {};
+    explicit NuWindowSystemMSWindows(Standalone);
     // Unregisters the window class.
     ~NuWindowSystemMSWindows() override;
 

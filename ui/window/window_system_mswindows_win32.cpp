@@ -41,6 +41,8 @@ bool IsEmpty(const NuRect& rect) noexcept { return rect.right < rect.left || rec
 NuWindowSystemMSWindows::NuWindowSystemMSWindows()
     : instance_(GetModuleHandleW(nullptr)), lastMessage_(new MSG{}), frames_(new Frames()) {}
 
+NuWindowSystemMSWindows::NuWindowSystemMSWindows(Standalone) : NuWindowSystemMSWindows() { Initialize(nullptr); }
+
 NuWindowSystemMSWindows::~NuWindowSystemMSWindows() {
     if (!className_.IsEmpty()) {
         const std::vector<wchar_t> name = Wide(className_);

@@ -29,8 +29,6 @@ bool SameTextNoCase(const wchar_t* a, const wchar_t* b) noexcept {
 
 }  // namespace
 
-UINT NuWin32RunEventsMessage() noexcept { return kNuMessageRunEvents; }
-
 void NuWin32WindowCreated(HWND window) {
     WindowList& list = GetWindowList();
     NuScopedLock hold(list.lock, kNuWaitForever);

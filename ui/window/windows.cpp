@@ -54,16 +54,18 @@ int32_t NuWindows::NuForceExecuteEventsThread::Run() {
 }
 
 NuWindows::NuWindows(NuWindowsModule* module, NuStyle* style, NuWindowSystem* windowSystem) : module_(module) {
+    // Both are owned from here on, so a failure below deletes them too.
+    defaultStyle_ = style;
     try {
         windowSystem_ = windowSystem != nullptr ? windowSystem : NuCreatePlatformWindowSystem();
         windowSystem_->Initialize(this);
-        defaultStyle_ = style;
         if (defaultStyle_ != nullptr)
             defaultStyle_->Initialize(this);
         StartThreads();
     } catch (...) {
         StopThread(forceExecuteThread_, "Destroying force execute thread");
-        if (gLiveHolders.load() > 0 && gLiveHolders.fetch_sub(1) == 1)
+        // Only a holder that was counted gives its count back.
+        if (countedHolder_ && gLiveHolders.fetch_sub(1) == 1)
             StopThread(NuGetControlInvalidatorThread(), "Destroying invalidator thread");
         delete defaultStyle_;
         delete windowSystem_;
@@ -73,6 +75,7 @@ NuWindows::NuWindows(NuWindowsModule* module, NuStyle* style, NuWindowSystem* wi
 }
 
 void NuWindows::StartThreads() {
+    countedHolder_ = true;
     if (gLiveHolders.fetch_add(1) == 0) {
         NuControlInvalidatorThread& invalidator = NuGetControlInvalidatorThread();
         invalidator.Start();
@@ -88,7 +91,7 @@ void NuWindows::StartThreads() {
 }
 
 NuWindows::~NuWindows() {
-    if (gLiveHolders.fetch_sub(1) == 1)
+    if (countedHolder_ && gLiveHolders.fetch_sub(1) == 1)
         StopThread(NuGetControlInvalidatorThread(), "Destroying invalidator thread");
     StopThread(forceExecuteThread_, "Destroying force execute thread");
     delete defaultStyle_;

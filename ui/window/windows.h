@@ -112,6 +112,8 @@ private:
     std::atomic<void*> firstHandle_{nullptr};
     int modalWindow_ = -1;
     int modalPrepareCount_ = 0;
+    // Counted among the live holders that share the invalidator thread.
+    bool countedHolder_ = false;
 };
 
 // The library's window system; null until the first editor.

@@ -4,7 +4,9 @@
 
 #include "core/dynamic_library.h"
 #include "core/exception.h"
+#include "ui/window/style.h"
 #include "ui/window/system_font.h"
+#include "ui/window/window_system.h"
 #include "ui/window/windows.h"
 
 namespace {
@@ -71,12 +73,21 @@ NuStyle* NuWindowsModule::CreateStyle(const NuString&) { return nullptr; }
 
 void NuWindowsModule::RegisterStyle(bool) {}
 
-NuWindows* NuWindowsModule::CreateWindows() {
-    NuWindows* windows = NuGetWindows();
-    if (windows == nullptr) {
-        windows = new NuWindows(this);
-        NuSetWindows(windows);
-        createdWindows_ = windows;
+void NuWindowsModule::CreateWindows(NuStyle* style, NuWindowSystem* windowSystem) {
+    if (NuWindows* existing = NuGetWindows()) {
+        // Not needed; the holder's own are never among them.
+        if (style != existing->GetDefaultStyle())
+            delete style;
+        if (windowSystem != existing->GetWindowSystem())
+            delete windowSystem;
+        return;
     }
-    return windows;
+    auto* windows = new NuWindows(this, style, windowSystem);
+    NuSetWindows(windows);
+    createdWindows_ = windows;
+}
+
+NuWindows* NuWindowsModule::CreateWindows() {
+    CreateWindows(nullptr, nullptr);
+    return NuGetWindows();
 }

@@ -3,6 +3,7 @@
 #include "core/module.h"
 
 class NuStyle;
+class NuWindowSystem;
 class NuWindows;
 
 // The module of a library with a window system: it owns the window system
@@ -27,8 +28,14 @@ public:
     // Nothing to register in this system.
     virtual void RegisterStyle(bool flag);
 
-    // The library's window system, created once; this module becomes its
-    // creator and deletes it.
+    // The library's window system, created once with the given default
+    // style and window system (null: none kept, the platform's); this module
+    // becomes its creator and deletes it. Both are taken over: while a
+    // window system exists nothing is created and they are deleted. The
+    // holder's construction failures propagate, and no global is stored.
+    void CreateWindows(NuStyle* style, NuWindowSystem* windowSystem);
+    // The same without a style or window system of its own; the global
+    // window system, new or found.
     NuWindows* CreateWindows();
     bool IsWindowsCreator() const noexcept { return createdWindows_ != nullptr; }
 

@@ -1,7 +1,8 @@
 // Threads against the window system: workers queue events and set the
 // pending flag, an audio-like thread asks for repaints every millisecond,
 // while the user-interface thread creates, shows and destroys windows and
-// pumps messages. The development build runs it, under ThreadSanitizer too.
+// pumps messages. Both builds run it over their platform's window system,
+// the development build under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,7 +17,7 @@
 #include "ui/window/control_invalidator.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
-#include "ui/window/window_system_headless.h"
+#include "ui/window/window_system.h"
 #include "ui/window/windows.h"
 
 namespace {
@@ -26,12 +27,14 @@ public:
     Counter() { event.AddMethodHandler(this, &Counter::Run); }
     void Run() { ++runs; }
     NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals> event;
-    int runs = 0;
+    std::atomic<int> runs{0};
 };
 
+constexpr int kMostWaiting = 256;
+
 TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
-    auto* system = new NuWindowSystemHeadless();
-    auto windows = std::make_unique<NuWindows>(nullptr, nullptr, system);
+    auto windows = std::make_unique<NuWindows>(nullptr);
+    NuWindowSystem* system = windows->GetWindowSystem();
     NuSetWindows(windows.get());
     void* frame = NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false);
 
@@ -46,6 +49,13 @@ TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
     for (int w = 0; w < 3; ++w) {
         workers.emplace_back([&] {
             while (!stop) {
+                // A run of the queue goes on until it is empty, and Windows
+                // cannot sleep below a millisecond: without a limit the
+                // workers would keep the user-interface thread in one run.
+                if (queued - counter.runs > kMostWaiting) {
+                    std::this_thread::yield();
+                    continue;
+                }
                 NuOnNotifyParams params;
                 counter.event.Queue(NuGetEventProcessor(), params);
                 ++queued;
