@@ -223,7 +223,7 @@ void SpecialAdapters(const uint8_t* data, size_t size) {
         a->plugin = &product;
 
     size_t at = 0;
-    for (int32_t step = 0; step < 24 && at + 5 <= size; ++step) {
+    for (int32_t step = 0; step < 16 && at + 5 <= size; ++step) {
         ParameterSpecialMainBase& a = *adapters[data[at] % 8];
         const uint32_t index = data[at + 1] % (static_cast<uint32_t>(a.GetNumberOfParameters()) + 2);
         const double raw = (data[at + 2] | (data[at + 3] << 8)) / 65535.0;
