@@ -335,8 +335,21 @@ TEST(EnvelopeParameters, UpdateEditorMarksTheWholeGraphControlDirty) {
     EXPECT_EQ(pending.top, 0);
     EXPECT_EQ(pending.right, 299);
     EXPECT_EQ(pending.bottom, 99);
+    // The graph variant marks its graph editor the same way.
+    TestEnvelopeGraph graph;
+    NuControl editor;
+    editor.SetSize(40, 30);
+    NuControl* editorHolder = &editor;
+    auto graphAdapter = std::make_unique<ParameterEnvelopeGraph>();
+    graphAdapter->object = static_cast<NuSpecialEnvelopeGraph*>(&graph);
+    graphAdapter->editorHolder = &editorHolder;
+    graphAdapter->UpdateEditor();
+    const NuRect graphPending = graphAdapter->GetPendingRepaint();
+    EXPECT_EQ(graphPending.right, 39);
+    EXPECT_EQ(graphPending.bottom, 29);
     // The user-interface thread takes the rectangle with the event.
     NuGetEventProcessor().ExecuteEvents();
+    graphAdapter.reset();
     owned.reset();
     NuSetWindows(nullptr);
     windows.reset();
