@@ -173,6 +173,15 @@ public:
     NuSignalGeneratorOperations Operations;
     NuSignalGeneratorHarmonics Harmonics;
 
+    // Set by host-parameter writes that could not recompute the table at
+    // once: the first asks for ComputeWaveTable, the second tells that the
+    // write touched the harmonics synthesis or post-processing settings.
+    uint8_t Changed = 0;
+    uint8_t HarmonicsChanged = 0;
+    // ComputeWaveTable when the first change flag is set; clears both flags
+    // and returns whether the table was recomputed.
+    bool ApplyChanges();
+
 private:
     void ComputeHarmonics();
     void ComputeLayers();

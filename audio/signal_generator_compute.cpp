@@ -90,6 +90,15 @@ void RenderTransform(const NuEnvelopeComputer& computer, float* out) {
 
 }  // namespace
 
+bool NuSignalGenerator::ApplyChanges() {
+    if (Changed == 0)
+        return false;
+    ComputeWaveTable();
+    Changed = 0;
+    HarmonicsChanged = 0;
+    return true;
+}
+
 void NuSignalGenerator::ComputeWaveTable() {
     NuLocker locker(lock_, kNuWaitForever);
     if (Mode == kModeHarmonics)

@@ -1,7 +1,10 @@
 #include "core/exception.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "effect/parameter_base_custom.h"
+#include "plugin/parameters/parameter_adsr.h"
+#include "plugin/parameters/parameter_envelope.h"
 #include "plugin/parameters/parameter_leaves.h"
+#include "plugin/parameters/parameter_signal_generator.h"
 
 namespace {
 
@@ -93,29 +96,76 @@ NuAudioPlugin::AutomationAdapter* NuAudioEffectPluginToAudioPluginAdapter::MakeP
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::MakeSpecialAdapters(NuPluginSpecialParameter& record,
+                                                                  NuAudioEffectPlugin* product,
                                                                   NuParameterEditorMap** panelSlot,
                                                                   const NuString& prefix, bool temporary) {
     (void)panelSlot;
-    // Signal generators, ADSR and envelope adapters come with the special
-    // parameters of the plug-in base; until then only ready-made adapters.
-    if (record.kind != NuPluginSpecialParameter::kReadyMadeAdapter || record.object == nullptr)
+    if (record.object == nullptr || record.kind > NuPluginSpecialParameter::kReadyMadeAdapter)
         return;
-    Adapter* adapter = static_cast<Adapter*>(record.object);
-    adapter->owned = false;
-    adapter->owner = this;
-    adapter->order = record.order;
-    adapter->identifierPrefix = prefix;
-    adapter->temporary = temporary;
     NuPluginParameterDefinition names;
     names.fullNameTail = record.fullNameTail;
     names.fullNameHead = record.fullNameHead;
-    if (ParameterMainBase* named = dynamic_cast<ParameterMainBase*>(adapter)) {
-        named->parameterName = record.name;
-        named->fullName = names.GetFullName();
-    } else {
-        adapter->name = record.name;
+    const NuString fullName = names.GetFullName();
+
+    if (record.kind == NuPluginSpecialParameter::kReadyMadeAdapter) {
+        Adapter* adapter = static_cast<Adapter*>(record.object);
+        adapter->owned = false;
+        adapter->owner = this;
+        adapter->order = record.order;
+        adapter->identifierPrefix = prefix;
+        adapter->temporary = temporary;
+        if (ParameterMainBase* named = dynamic_cast<ParameterMainBase*>(adapter)) {
+            named->parameterName = record.name;
+            named->fullName = fullName;
+        } else {
+            adapter->name = record.name;
+        }
+        AddAutomationAdapter(adapter);
+        return;
     }
-    AddAutomationAdapter(adapter);
+
+    auto add = [&](ParameterSpecialMainBase* adapter, uint32_t order) {
+        adapter->plugin = product;
+        adapter->object = record.object;
+        adapter->editorHolder = record.data;
+        adapter->owner = this;
+        adapter->order = order;
+        adapter->identifierPrefix = prefix;
+        adapter->temporary = temporary;
+        adapter->name = fullName;
+        adapter->entryName = record.name;
+        try {
+            AddAutomationAdapter(adapter);
+        } catch (...) {
+            delete adapter;
+            throw;
+        }
+    };
+    switch (record.kind) {
+    case NuPluginSpecialParameter::kSignalGenerator:
+    case NuPluginSpecialParameter::kSignalGeneratorWithHarmonics: {
+        const uint32_t order = record.order > NuPluginSpecialParameter::kLowestGeneratorOrder
+                                   ? record.order
+                                   : NuPluginSpecialParameter::kLowestGeneratorOrder;
+        using Common = ParameterSignalGeneratorCommon;
+        add(new ParameterSignalGeneratorT<Common>(), order);
+        add(new ParameterSignalGeneratorStepSequencerT<Common>(), order);
+        add(new ParameterSignalGeneratorStepSequencerTypesT<Common>(), order);
+        add(new ParameterSignalGeneratorTransformationsT<Common>(), order);
+        add(new ParameterSignalGeneratorShapeHarmonicsT<Common>(), order);
+        if (record.kind == NuPluginSpecialParameter::kSignalGeneratorWithHarmonics)
+            add(new ParameterSignalGeneratorHarmonicsT<Common>(), order);
+        break;
+    }
+    case NuPluginSpecialParameter::kADSR: add(new ParameterADSRT<ParameterADSRBase>(), record.order); break;
+    case NuPluginSpecialParameter::kEnvelope: {
+        auto* adapter = new ParameterEnvelope();
+        adapter->graphControlHolder = record.graphControlHolder;
+        add(adapter, record.order);
+        break;
+    }
+    default: add(new ParameterEnvelopeGraph(), record.order); break;
+    }
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::CreateAutomationAdapter(NuAudioEffectPluginHost* host,
@@ -176,11 +226,11 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateAutomationAdapter(NuAudioEff
 
     if (!rebuild)
         for (int32_t i = 0; i < information.specialParameters.GetCount(); ++i)
-            MakeSpecialAdapters(information.specialParameters[i], panelSlot, prefix, false);
+            MakeSpecialAdapters(information.specialParameters[i], product, panelSlot, prefix, false);
     if (dynamicParameters_) {
         for (int32_t i = 0; i < information.dynamicSpecialParameters.GetCount(); ++i)
             if (information.dynamicSpecialParameters[i] != nullptr)
-                MakeSpecialAdapters(*information.dynamicSpecialParameters[i], panelSlot, prefix, true);
+                MakeSpecialAdapters(*information.dynamicSpecialParameters[i], product, panelSlot, prefix, true);
     }
 }
 

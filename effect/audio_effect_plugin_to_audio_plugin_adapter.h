@@ -331,8 +331,8 @@ private:
     Adapter* MakeParameterAdapter(NuPluginParameterDefinition& record, uint32_t runningIndex,
                                   const NuString& group, NuAudioEffectPlugin* product,
                                   NuParameterEditorMap** panelSlot, const NuString& prefix, bool temporary);
-    void MakeSpecialAdapters(NuPluginSpecialParameter& record, NuParameterEditorMap** panelSlot,
-                             const NuString& prefix, bool temporary);
+    void MakeSpecialAdapters(NuPluginSpecialParameter& record, NuAudioEffectPlugin* product,
+                             NuParameterEditorMap** panelSlot, const NuString& prefix, bool temporary);
 
     const bool fullEdition_;
     int32_t editorMode_ = 0;

@@ -79,10 +79,21 @@ struct NuPluginBlockRecord {
 class NuMIDIProcessor;
 
 // One entry of a product's special list: an object that brings its own host
-// parameters. Kind 0 or 1 signal generator, 2 ADSR envelope, 3 envelope,
-// 4 envelope graph, 5 a ready-made automation adapter (object).
+// parameters. The object by kind: 0 a signal generator (NuSignalGenerator),
+// 1 the same with its harmonics, 2 an ADSR (NuADSR), 3 an envelope
+// (NuEnvelope), 4 an envelope graph (NuSpecialEnvelopeGraph), 5 a ready-made
+// automation adapter. data is the place holding the object's editor pointer
+// (kind 3: the envelope graph, kind 4: the graph editor control);
+// graphControlHolder, for kind 3, the place holding the graph control.
 struct NuPluginSpecialParameter {
+    static constexpr uint32_t kSignalGenerator = 0;
+    static constexpr uint32_t kSignalGeneratorWithHarmonics = 1;
+    static constexpr uint32_t kADSR = 2;
+    static constexpr uint32_t kEnvelope = 3;
+    static constexpr uint32_t kEnvelopeGraph = 4;
     static constexpr uint32_t kReadyMadeAdapter = 5;
+    // Signal-generator adapters sort at least here.
+    static constexpr uint32_t kLowestGeneratorOrder = 78;
 
     uint32_t kind = 0;
     NuString name;
@@ -90,6 +101,7 @@ struct NuPluginSpecialParameter {
     NuString fullNameHead;
     void* object = nullptr;
     void* data = nullptr;
+    void* graphControlHolder = nullptr;
     uint32_t order = 0;
 };
 

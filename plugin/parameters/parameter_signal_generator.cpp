@@ -32,6 +32,16 @@ double Draw() noexcept { return NuRandom() / 32767.0; }
 
 }  // namespace
 
+void ParameterSignalGeneratorCommon::AfterWrite(uint32_t index) {
+    NuSignalGenerator& g = Object();
+    g.Changed = 1;
+    g.HarmonicsChanged = HarmonicsChangeFlag(index);
+    if (!IsProcessingThread())
+        g.ApplyChanges();
+    else if (owner != nullptr)
+        owner->NoteSpecialValuesPending();
+}
+
 // --- Main settings
 
 template <class Base>

@@ -30,6 +30,17 @@ public:
         return true;
     }
     NuString GetValueName(uint32_t index) override { return GetValueNameFrom01(index, GetValue(index)); }
+
+protected:
+    // Marks the generator changed; off the processing thread the table is
+    // rebuilt at once, on it once per block by ApplyObjectChanges.
+    void AfterWrite(uint32_t index) override;
+    void ApplyObjectChanges() override { this->Object().ApplyChanges(); }
+    // The second change flag a write of the parameter sets.
+    virtual uint8_t HarmonicsChangeFlag(uint32_t index) const noexcept {
+        (void)index;
+        return 0;
+    }
 };
 
 // Shape, custom morph, step-sequencer amount and smoothness.
@@ -142,6 +153,7 @@ public:
 protected:
     void WriteValue(uint32_t index, double value) override;
     int32_t GetEditorPart() const noexcept override { return NuSpecialParameterEditor::kPartHarmonics; }
+    uint8_t HarmonicsChangeFlag(uint32_t index) const noexcept override { return index < kSettingCount ? 1 : 0; }
     void OnEditorChange(int32_t event, int32_t index) override;
 };
 

@@ -2,10 +2,28 @@
 
 #include "core/lock.h"
 #include "plugin/parameters/join_with_dash.h"
+#include "ui/window/control.h"
+#include "ui/window/control_invalidator.h"
+#include "ui/window/windows.h"
 
 namespace {
 
 thread_local bool tProcessingThread = false;
+
+// Holds an already taken lock until the scope ends.
+class Held {
+public:
+    explicit Held(NuSynchronizer* lock) noexcept : lock_(lock) {}
+    ~Held() {
+        if (lock_ != nullptr)
+            lock_->Unlock();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    NuSynchronizer* lock_;
+};
 
 }  // namespace
 
@@ -28,53 +46,74 @@ NuSynchronizer* ParameterSpecialMainBase::GetMutex() const noexcept {
     return plugin != nullptr ? plugin->GetLockPointer() : nullptr;
 }
 
+void ParameterSpecialMainBase::Keep(uint32_t index, double value) {
+    if (index >= pendingFlags_.size())
+        return;
+    pendingValues_[index] = value;
+    pendingFlags_[index] = 1;
+    pending_.store(true, std::memory_order_release);
+    if (owner != nullptr)
+        owner->NoteSpecialValuesPending();
+}
+
+void ParameterSpecialMainBase::WriteOne(uint32_t index, double value) {
+    WriteValue(index, value);
+    if (IsQuietParameter(index))
+        return;
+    AfterWrite(index);
+    NotifyChanged();
+}
+
 void ParameterSpecialMainBase::SetValue(uint32_t index, double value, bool silent) {
     (void)silent;
     NuSynchronizer* mutex = GetMutex();
-    if (mutex != nullptr && IsProcessingThread()) {
+    if (IsProcessingThread()) {
         // The audio thread never waits for a user-interface thread that
-        // holds the mutex: the value waits for the next block instead.
-        if (mutex->Lock(0) != 0) {
-            if (index < pendingFlags_.size()) {
-                pendingValues_[index] = value;
-                pendingFlags_[index] = 1;
-                pending_.store(true, std::memory_order_release);
-                if (owner != nullptr)
-                    owner->NoteSpecialValuesPending();
-            }
+        // holds a lock: the value waits for the next block instead.
+        if (mutex != nullptr && mutex->Lock(0) != 0) {
+            Keep(index, value);
             return;
         }
-        try {
-            ApplyPendingValues();
-            WriteValue(index, value);
-            if (!IsQuietParameter(index))
-                NotifyChanged();
-        } catch (...) {
-            mutex->Unlock();
-            throw;
+        Held holdMutex(mutex);
+        NuSynchronizer* objectLock = GetObjectLock();
+        if (objectLock != nullptr && objectLock->Lock(0) != 0) {
+            Keep(index, value);
+            return;
         }
-        mutex->Unlock();
+        Held holdObject(objectLock);
+        WritePendingHeld();
+        WriteOne(index, value);
         return;
     }
-    if (IsQuietParameter(index)) {
-        NuLocker hold(mutex, kNuWaitForever);
-        WriteValue(index, value);
-        return;
-    }
-    WriteLocked([&] { WriteValue(index, value); });
+    NuLocker holdMutex(mutex, kNuWaitForever);
+    NuLocker holdObject(GetObjectLock(), kNuWaitForever);
+    WriteOne(index, value);
 }
 
-void ParameterSpecialMainBase::ApplyPendingValues() {
+void ParameterSpecialMainBase::WritePendingHeld() {
     if (!pending_.exchange(false, std::memory_order_acq_rel))
         return;
     for (size_t i = 0; i < pendingFlags_.size(); ++i) {
         if (pendingFlags_[i] == 0)
             continue;
         pendingFlags_[i] = 0;
-        WriteValue(static_cast<uint32_t>(i), pendingValues_[i]);
-        if (!IsQuietParameter(static_cast<uint32_t>(i)))
-            NotifyChanged();
+        WriteOne(static_cast<uint32_t>(i), pendingValues_[i]);
     }
+}
+
+void ParameterSpecialMainBase::ApplyPendingValues() {
+    if (pending_.load(std::memory_order_acquire)) {
+        NuSynchronizer* objectLock = GetObjectLock();
+        const int32_t wait = IsProcessingThread() ? 0 : kNuWaitForever;
+        if (objectLock == nullptr || objectLock->Lock(wait) == 0) {
+            Held holdObject(objectLock);
+            WritePendingHeld();
+        } else if (owner != nullptr) {
+            // Still busy: the next block tries again.
+            owner->NoteSpecialValuesPending();
+        }
+    }
+    ApplyObjectChanges();
 }
 
 NuString ParameterSpecialMainBase::GetName() { return NuJoinWithDash(NuJoinWithDash(name, entryName), groupName); }
@@ -84,6 +123,7 @@ void ParameterSpecialMainBase::NotifyChanged() {
         plugin->OnParameterChanged(-1);
     if (owner != nullptr && HasEditor())
         owner->NeedUpdateEditor(this);
+    AfterNotification();
 }
 
 void ParameterSpecialMainBase::ConnectEvents() {
@@ -108,4 +148,19 @@ void ParameterSpecialMainBase::UpdateEditor() {
 void ParameterSpecialMainBase::OnEditorChange(int32_t event, int32_t index) {
     (void)event;
     (void)index;
+}
+
+void ParameterSpecialMainBase::InvalidateControl(NuControl* control) {
+    if (NuGetWindows() == nullptr || control == nullptr)
+        return;
+    // Made on first use: most adapters never show a control.
+    if (invalidator_ == nullptr)
+        invalidator_ = std::make_unique<NuControlInvalidator>(control);
+    else
+        invalidator_->SetControl(control);
+    invalidator_->InvalidateWhole();
+}
+
+NuRect ParameterSpecialMainBase::GetPendingRepaint() const noexcept {
+    return invalidator_ != nullptr ? invalidator_->GetPendingRect() : NuRect{0, 0, -1, -1};
 }

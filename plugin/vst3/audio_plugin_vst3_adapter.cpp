@@ -700,7 +700,9 @@ tresult NuAudioPluginVST3Adapter::getParamValueByString(ParamID id, char16* stri
     return NuGuardBoundary("NuAudioPluginVST3Adapter::getParamValueByString", kResultFalse, [&]() -> tresult {
         if (id >= static_cast<ParamID>(plugin_->GetVisibleParameterCount()))
             return kResultFalse;
-        valueNormalized = plugin_->ParseParameterValueName(static_cast<int32_t>(id), ReadHostText(string));
+        // A normalised value leaves here within 0..1 whatever the text says.
+        const double parsed = plugin_->ParseParameterValueName(static_cast<int32_t>(id), ReadHostText(string));
+        valueNormalized = parsed >= 0.0 ? (parsed <= 1.0 ? parsed : 1.0) : 0.0;
         return kResultOk;
     });
 }

@@ -1,19 +1,29 @@
 // libFuzzer target: arbitrary bytes as an XML document, restored into a
 // definition table of every kind (whole, then as a trimmed group) and into
 // a band record of each edition's Q range; then saved and restored again.
+// The same bytes also drive the special adapters (signal generator, ADSR,
+// envelope) as texts to parse and values 0..1 to write.
 // A crash, a sanitizer report, a hang or a definition or band field outside
-// its range (frequency and gain only need to stay finite) is a fault.
+// its range (frequency and gain only need to stay finite), a non-finite
+// generator, ADSR or envelope field or an envelope point outside its
+// ranges or its x order is a fault.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "audio/envelope/adsr.h"
+#include "audio/signal_generator.h"
 #include "core/exception.h"
 #include "equalizer/band_storage.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "plugin/parameters/parameter_adsr.h"
+#include "plugin/parameters/parameter_envelope.h"
+#include "plugin/parameters/parameter_signal_generator.h"
 #include "plugin/parameters/parameter_storage.h"
 #include "plugin/product_protocol.h"
 
@@ -130,11 +140,122 @@ void Bands(NuXMLItem& element, double qMax) {
         Fault("band does not round-trip");
 }
 
+void Finite(double v, const char* what) {
+    if (!std::isfinite(v))
+        Fault(what);
+}
+
+void CheckGenerator(const NuSignalGenerator& g) {
+    Finite(g.ShapePosition, "generator shape");
+    Finite(g.CustomDepth, "generator morph");
+    Finite(g.StepDepth, "generator step amount");
+    Finite(g.Smoothness, "generator smoothness");
+    for (float v : g.StepValues)
+        Finite(v, "generator step value");
+    const NuSignalGeneratorOperations& o = g.Operations;
+    for (double v : {o.Phase, o.Skew, o.FullSkew, o.Halve})
+        Finite(v, "generator transformation");
+    for (int32_t k = 0; k < NuSignalGeneratorOperations::kHarmonicCopies; ++k) {
+        Finite(o.HarmonicAmounts[k], "shape harmonic level");
+        Finite(o.HarmonicPhases[k], "shape harmonic phase");
+    }
+    const NuSignalGeneratorHarmonics& h = g.Harmonics;
+    for (double v : {h.Harmonicity, h.Slope, h.Fullness, h.FundamentalMinimum, h.SampleRatio, h.Sharpen, h.Noise,
+                     h.Clean, h.Compress, h.Harmonize})
+        Finite(v, "generator harmonics setting");
+    for (int32_t k = 0; k < NuSignalGeneratorHarmonics::kMaxCount; ++k) {
+        Finite(h.Magnitudes[k], "harmonic level");
+        Finite(h.Phases[k], "harmonic phase");
+    }
+    for (int32_t i = 0; i <= NuSignalGenerator::kTableSize; ++i)
+        Finite(g.GetOutputTable()[i], "wave table");
+}
+
+void CheckADSR(const NuADSR& a) {
+    for (double v : {a.Delay, a.Attack, a.Hold, a.Decay, a.Release, a.Sustain, a.Smoothing, a.AttackShape,
+                     a.DecayShape, a.ReleaseShape})
+        Finite(v, "ADSR setting");
+}
+
+void CheckEnvelope(const NuEnvelope& e) {
+    for (int32_t i = 0; i < e.Points.GetCount(); ++i) {
+        const NuEnvelopePoint& p = *e.Points[i];
+        Within(p.x, e.MinX, e.MaxX, "envelope x");
+        Within(p.y, e.MinY, e.MaxY, "envelope y");
+        Finite(p.c, "envelope curvature");
+        Finite(p.SmoothX1, "envelope smoothness");
+        Finite(p.SmoothX2, "envelope smoothness");
+        if (i > 0 && !(e.Points[i - 1]->x < p.x))
+            Fault("envelope x order");
+    }
+}
+
+// Each step: an adapter, a parameter, a value 0..1 and a text; the text is
+// parsed, and the parsed value (clamped as the format adapters do) or the
+// raw value is written.
+void SpecialAdapters(const uint8_t* data, size_t size) {
+    Product product;
+    NuSignalGenerator generator;
+    NuADSR adsr;
+    NuEnvelope envelope;
+    envelope.MinY = -1.0;
+    for (double x : {0.0, 0.25, 0.5, 0.75, 1.0})
+        envelope.Points.AddPoint(x, 0.0);
+    envelope.Points[1]->Flags |= NuEnvelopePoint::kFixedX;
+    envelope.Points[2]->Flags |= NuEnvelopePoint::kLocked;
+
+    using Common = ParameterSignalGeneratorCommon;
+    ParameterSignalGeneratorT<Common> main;
+    ParameterSignalGeneratorStepSequencerT<Common> steps;
+    ParameterSignalGeneratorStepSequencerTypesT<Common> types;
+    ParameterSignalGeneratorTransformationsT<Common> transformations;
+    ParameterSignalGeneratorShapeHarmonicsT<Common> shapeHarmonics;
+    ParameterSignalGeneratorHarmonicsT<Common> harmonics;
+    ParameterADSRT<ParameterADSRBase> adsrAdapter;
+    ParameterEnvelope envelopeAdapter;
+    ParameterSpecialMainBase* adapters[] = {&main,           &steps,     &types,       &transformations,
+                                            &shapeHarmonics, &harmonics, &adsrAdapter, &envelopeAdapter};
+    for (int32_t i = 0; i < 6; ++i)
+        adapters[i]->object = &generator;
+    adsrAdapter.object = &adsr;
+    envelopeAdapter.object = &envelope;
+    for (ParameterSpecialMainBase* a : adapters)
+        a->plugin = &product;
+
+    size_t at = 0;
+    for (int32_t step = 0; step < 16 && at + 5 <= size; ++step) {
+        ParameterSpecialMainBase& a = *adapters[data[at] % 8];
+        const uint32_t index = data[at + 1] % (static_cast<uint32_t>(a.GetNumberOfParameters()) + 2);
+        const double raw = (data[at + 2] | (data[at + 3] << 8)) / 65535.0;
+        const size_t length = data[at + 4] % 24;
+        at += 5;
+        const size_t take = length < size - at ? length : size - at;
+        const bool useText = (data[at - 1] & 0x80) != 0;
+        const NuString text =
+            NuString::FromNarrow(std::string(reinterpret_cast<const char*>(data + at), take).c_str());
+        at += take;
+        const double parsed = a.ParseValueName(index, text);
+        Finite(parsed, "parsed value");
+        const double value = useText ? std::fmax(0.0, std::fmin(parsed, 1.0)) : raw;
+        try {
+            a.SetValue(index, value, false);
+        } catch (const NuException&) {
+        }
+        Finite(a.GetValue(index), "value read back");
+        (void)a.GetValueName(index);
+        (void)a.GetValueNameFrom01(index, raw);
+    }
+    CheckGenerator(generator);
+    CheckADSR(adsr);
+    CheckEnvelope(envelope);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 20))
         return 0;
+    SpecialAdapters(data, size);
     NuXMLItem root;
     if (!Parse(data, size, root))
         return 0;

@@ -24,6 +24,16 @@ bool ParseHostOptions(int argc, char** argv, const char* usage, HostOptions& opt
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--editor") == 0) {
             options.withEditor = true;
+        } else if (std::strcmp(argv[i], "--automate") == 0) {
+            options.automate = true;
+        } else if (std::strcmp(argv[i], "--expect-text") == 0 && i + 1 < argc) {
+            const std::string pair = argv[++i];
+            const size_t bar = pair.find('|');
+            if (bar == std::string::npos) {
+                std::printf("--expect-text needs NAME|TEXT: %s\n", pair.c_str());
+                return false;
+            }
+            options.expectedTexts.emplace_back(pair.substr(0, bar), pair.substr(bar + 1));
         } else if (std::strcmp(argv[i], "--expect-gain") == 0 && i + 1 < argc) {
             options.checkGain = true;
             options.gain = std::atof(argv[++i]);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wav_file.h"
@@ -22,9 +23,18 @@ struct HostOptions {
     bool withEditor = false;
     bool checkGain = false;
     double gain = 1.0;
+    // --automate: every plug-in parameter is set to kAutomationValue and
+    // read back.
+    bool automate = false;
+    // --expect-text "NAME|TEXT": the text of the first parameter of that
+    // name at kAutomationValue (repeatable).
+    std::vector<std::pair<std::string, std::string>> expectedTexts;
 };
 
-// <library> <input.wav> <output.wav> [--expect-gain G] [--editor], then
+constexpr double kAutomationValue = 0.3;
+
+// <library> <input.wav> <output.wav> [--expect-gain G] [--editor]
+// [--automate] [--expect-text NAME|TEXT]..., then
 // the input file read: 0 when the host may go on, else the exit code (2
 // for a bad line, after the usage or the unknown argument; 1 for an
 // unreadable input).

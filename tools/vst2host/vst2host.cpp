@@ -212,6 +212,32 @@ void CheckRecord(AEffect* effect) {
     Expect(Dispatch(effect, effGetChunk, 0, 0, nullptr) == 0, "getChunk(null) answers 0");
 }
 
+// Every parameter set as a host's automation does, then read back: the
+// value stays within 0..1 and the texts are whole; named parameters show
+// the expected text.
+void CheckAutomation(AEffect* effect, const HostOptions& options) {
+    for (VstInt32 i = 0; i < effect->numParams; ++i)
+        effect->setParameter(effect, i, static_cast<float>(kAutomationValue));
+    std::vector<bool> found(options.expectedTexts.size(), false);
+    for (VstInt32 i = 0; i < effect->numParams; ++i) {
+        const std::string what = "automated parameter " + std::to_string(i);
+        const std::string pname = ReadText(effect, effGetParamName, 25, i, what + " name");
+        const std::string display = ReadText(effect, effGetParamDisplay, 25, i, what + " display");
+        const float value = effect->getParameter(effect, i);
+        std::printf("automated %d \"%s\" = %g (\"%s\")\n", i, pname.c_str(), value, display.c_str());
+        Expect(value >= 0.0f && value <= 1.0f, what + " value within 0..1");
+        for (size_t k = 0; k < options.expectedTexts.size(); ++k) {
+            if (found[k] || options.expectedTexts[k].first != pname)
+                continue;
+            found[k] = true;
+            Expect(display == options.expectedTexts[k].second,
+                   what + " \"" + pname + "\" shows \"" + options.expectedTexts[k].second + "\"");
+        }
+    }
+    for (size_t k = 0; k < found.size(); ++k)
+        Expect(found[k], "a parameter named \"" + options.expectedTexts[k].first + "\"");
+}
+
 // --- Processing.
 
 std::vector<std::vector<float>> Process(AEffect* effect, const WavData& input) {
@@ -317,7 +343,8 @@ int Generate(const std::string& path, double seconds) {
 }
 
 const char* const kUsage =
-    "usage: vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--editor]\n"
+    "usage: vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--editor] [--automate]\n"
+    "                [--expect-text NAME|TEXT]...\n"
     "       vst2host --generate <output.wav> [seconds]\n";
 
 }  // namespace
@@ -358,6 +385,8 @@ int main(int argc, char** argv) {
     std::printf("latency %d samples\n", latency);
     const std::vector<std::vector<float>> output = Process(first, input);
     CheckAndWriteOutput(options, input, output, latency);
+    if (options.automate || !options.expectedTexts.empty())
+        CheckAutomation(first, options);
 
     if (options.withEditor)
         CheckEditor(first);

@@ -390,6 +390,48 @@ void CheckZeroSampleFlush(IPluginFactory* factory, const char* cid, double rate)
     Destroy(first);
 }
 
+// Every plug-in parameter automated to kAutomationValue through the
+// processor, then the texts of that value read back and parsed again;
+// named parameters show the expected text.
+void CheckAutomation(Instance& instance, const HostOptions& options) {
+    IEditController& controller = *instance.controller;
+    Vst3Host::ParameterChanges changes;
+    std::vector<ParameterInfo> automated;
+    const int32 count = controller.getParameterCount();
+    for (int32 i = 0; i < count; ++i) {
+        ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) != kResultOk || info.id >= 10000 ||
+            (info.flags & kCanAutomate) == 0)
+            continue;
+        changes.Add(info.id, {kAutomationValue});
+        automated.push_back(info);
+    }
+    Flush(instance, changes);
+    std::vector<bool> found(options.expectedTexts.size(), false);
+    for (const ParameterInfo& info : automated) {
+        const std::string title = Narrow(info.title, 128);
+        const std::string what = "automated parameter " + std::to_string(info.id) + " \"" + title + "\"";
+        Guarded<String128> text;
+        Expect(controller.getParamStringByValue(info.id, kAutomationValue, text.record) == kResultOk,
+               what + ": a value text");
+        Expect(text.Intact(), what + ": the text stays inside its String128");
+        const std::string shown = Narrow(text.record, 128);
+        ParamValue parsed = -1.0;
+        Expect(controller.getParamValueByString(info.id, text.record, parsed) == kResultOk, what + ": parsed");
+        Expect(parsed >= 0.0 && parsed <= 1.0, what + ": the parsed value lies within 0..1");
+        std::printf("automated %u \"%s\" = %g (\"%s\", parsed %g)\n", info.id, title.c_str(), kAutomationValue,
+                    shown.c_str(), parsed);
+        for (size_t k = 0; k < options.expectedTexts.size(); ++k) {
+            if (found[k] || options.expectedTexts[k].first != title)
+                continue;
+            found[k] = true;
+            Expect(shown == options.expectedTexts[k].second, what + " shows \"" + options.expectedTexts[k].second + "\"");
+        }
+    }
+    for (size_t k = 0; k < found.size(); ++k)
+        Expect(found[k], "a parameter titled \"" + options.expectedTexts[k].first + "\"");
+}
+
 void CheckEditor(Instance& instance) {
     IPlugView* refused = instance.controller->createView("Editor");
     Expect(refused == nullptr, "createView(\"Editor\") answers null");
@@ -420,7 +462,9 @@ void CheckEditor(Instance& instance) {
     DestroyEditorParent(parent);
 }
 
-const char* const kUsage = "usage: vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor]\n";
+const char* const kUsage =
+    "usage: vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor] [--automate]\n"
+    "                [--expect-text NAME|TEXT]...\n";
 
 }  // namespace
 
@@ -471,6 +515,8 @@ int main(int argc, char** argv) {
         std::printf("latency %d samples\n", latency);
         const std::vector<std::vector<float>> output = Process(first, input);
         CheckAndWriteOutput(options, input, output, latency);
+        if (options.automate || !options.expectedTexts.empty())
+            CheckAutomation(first, options);
         if (options.withEditor)
             CheckEditor(first);
 

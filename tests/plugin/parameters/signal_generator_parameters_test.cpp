@@ -79,6 +79,8 @@ TEST(SignalGeneratorParameters, CountsNamesAndGroups) {
 
 TEST(SignalGeneratorParameters, MainSettings) {
     GeneratorRig rig;
+    // Writes rebuild the table, which keeps the morph only with a sample.
+    rig.generator.CustomSamplePresent = 1;
     auto a = rig.Make<MainAdapter>();
     a->SetValue(0, 0.5, true);
     EXPECT_EQ(rig.generator.ShapePosition, 7.5);

@@ -269,6 +269,18 @@ TEST_F(NuVst3AdapterTest, ValueTextsAreBoundedBothWays) {
     EXPECT_EQ(plugin.parsedLength, 3);
     EXPECT_EQ(adapter->getParamValueByString(32767, shortText, value), kResultFalse);
     EXPECT_EQ(adapter->getParamValueByString(1, nullptr, value), kResultFalse);
+
+    // Whatever the plug-in reads from a text, the host gets a value 0..1.
+    struct Case {
+        double parsed;
+        double given;
+    };
+    for (const Case& k : {Case{3.5, 1.0}, Case{-2.0, 0.0}, Case{std::nan(""), 0.0}, Case{0.25, 0.25}}) {
+        plugin.parseResult = k.parsed;
+        value = -1.0;
+        EXPECT_EQ(adapter->getParamValueByString(1, shortText, value), kResultOk);
+        EXPECT_EQ(value, k.given) << k.parsed;
+    }
 }
 
 TEST_F(NuVst3AdapterTest, BusesFollowTheChannelLists) {

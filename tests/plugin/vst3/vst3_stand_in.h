@@ -34,6 +34,7 @@ public:
         Fail();
         return 0.1 * (index % 10);
     }
+    double parseResult = 0.75;
     NuString GetParameterValueNameFrom01(int32_t index, double value) override {
         Fail();
         if (!valueText.empty())
@@ -44,7 +45,7 @@ public:
         Fail();
         parsedLength = text.GetLength();
         (void)index;
-        return 0.75;
+        return parseResult;
     }
     void ProcessNote(NuMIDINoteEvent& event) override {
         Fail();
