@@ -1,6 +1,7 @@
 #include "midi/midi_controllers.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/exception.h"
 #include "midi/midi_field_parameter.h"
@@ -284,6 +285,49 @@ void NuMIDIControllers::StoreNoteControllerList(NuStoreContext& context) {
     }
 }
 
+bool NuMIDIControllers::PrepareControllers(NuXMLItem* item, PreparedRecords& prepared) noexcept {
+    return NuGuardBoundary("NuMIDIControllers::PrepareControllers", false, [&]() {
+        if (item == nullptr)
+            return false;
+        NuXMLItem* list = item->FindSubItem(NuString("Controllers"));
+        NuXMLItem* notes = item->FindSubItem(NuString("NoteControllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            prepared.controllers[k].present = false;
+            prepared.notes[k].present = false;
+            if (list != nullptr)
+                if (NuXMLItem* element = list->FindSubItem(RecordName("Controller", k)))
+                    ReadController(*element, prepared.controllers[k]);
+            if (notes != nullptr)
+                if (NuXMLItem* element = notes->FindSubItem(RecordName("NoteController", k)))
+                    ReadNoteController(*element, prepared.notes[k]);
+        }
+        return true;
+    });
+}
+
+void NuMIDIControllers::ApplyControllers(NuStoreContext& context, PreparedRecords& prepared) noexcept {
+    NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&]() {
+        if (context.item == nullptr)
+            return;
+        // The lists are made where loading makes them, so the element ends
+        // up as it would.
+        context.item->GetChild(NuString("Controllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            if (prepared.controllers[k].present)
+                WriteController(prepared.controllers[k], controllers_[k]);
+            else
+                controllers_[k].enabled.store(false, kRelaxed);
+        }
+        context.item->GetChild(NuString("NoteControllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            if (prepared.notes[k].present)
+                WriteNoteController(prepared.notes[k], noteControllers_[k]);
+            else
+                noteControllers_[k].enabled.store(false, kRelaxed);
+        }
+    });
+}
+
 int32_t NuMIDIControllers::LookUp(NuString& name, bool takeCurrentName) {
     NuString found;
     const int32_t index = plugin_.FindParameterByName(name, &found);
@@ -310,18 +354,37 @@ void NuMIDIControllers::StoreController(NuXMLItem& element, bool saving, NuContr
         SetOrRemove(element, "Invert", record.invert.load(kRelaxed), NuString("1"));
         return;
     }
-    NuString name = element.GetAttribute(NuString("ParameterName"), NuString());
-    record.parameterIndex.store(LookUp(name, true), kRelaxed);
-    record.parameterName = name;
-    record.value.store(ReadUnit(element, "Value", 0.0), kRelaxed);
-    record.maxValue.store(ReadUnit(element, "MaxValue", 0.0), kRelaxed);
-    record.range.store(ReadUnit(element, "Range", 1.0), kRelaxed);
-    record.channel.store(ReadInteger(element, "Channel", 0), kRelaxed);
-    record.controller.store(ReadInteger(element, "Controller", 1), kRelaxed);
-    record.rangeMode.store(ReadInteger(element, "FullRange", kRangeUpOnly), kRelaxed);
-    record.invert.store(ReadInteger(element, "Invert", 0) != 0, kRelaxed);
+    PreparedRecords::Controller read;
+    ReadController(element, read);
+    WriteController(read, record);
+}
+
+void NuMIDIControllers::ReadController(NuXMLItem& element, PreparedRecords::Controller& read) {
+    read.present = true;
+    read.parameterName = element.GetAttribute(NuString("ParameterName"), NuString());
+    read.parameterIndex = LookUp(read.parameterName, true);
+    read.value = ReadUnit(element, "Value", 0.0);
+    read.maxValue = ReadUnit(element, "MaxValue", 0.0);
+    read.range = ReadUnit(element, "Range", 1.0);
+    read.channel = ReadInteger(element, "Channel", 0);
+    read.controller = ReadInteger(element, "Controller", 1);
+    read.rangeMode = ReadInteger(element, "FullRange", kRangeUpOnly);
+    read.invert = ReadInteger(element, "Invert", 0) != 0;
+    read.enabled = ReadInteger(element, "Enabled", 0) != 0;
+}
+
+void NuMIDIControllers::WriteController(PreparedRecords::Controller& read, NuControllerRecord& record) {
+    record.parameterIndex.store(read.parameterIndex, kRelaxed);
+    record.parameterName = std::move(read.parameterName);
+    record.value.store(read.value, kRelaxed);
+    record.maxValue.store(read.maxValue, kRelaxed);
+    record.range.store(read.range, kRelaxed);
+    record.channel.store(read.channel, kRelaxed);
+    record.controller.store(read.controller, kRelaxed);
+    record.rangeMode.store(read.rangeMode, kRelaxed);
+    record.invert.store(read.invert, kRelaxed);
     // Last, so that dispatch sees the new fields once the record takes part.
-    record.enabled.store(ReadInteger(element, "Enabled", 0) != 0, kRelaxed);
+    record.enabled.store(read.enabled, kRelaxed);
 }
 
 void NuMIDIControllers::StoreNoteController(NuXMLItem& element, bool saving, NuNoteControllerRecord& record) {
@@ -339,21 +402,38 @@ void NuMIDIControllers::StoreNoteController(NuXMLItem& element, bool saving, NuN
         SetOrRemove(element, "MaxValue", Differs(maxValue, 1.0), Number(maxValue));
         return;
     }
-    NuString name = element.GetAttribute(NuString("ParameterName"), NuString());
-    record.parameterIndex.store(LookUp(name, true), kRelaxed);
-    record.parameterName = name;
+    PreparedRecords::NoteController read;
+    ReadNoteController(element, read);
+    WriteNoteController(read, record);
+}
+
+void NuMIDIControllers::ReadNoteController(NuXMLItem& element, PreparedRecords::NoteController& read) {
+    read.present = true;
+    read.parameterName = element.GetAttribute(NuString("ParameterName"), NuString());
+    read.parameterIndex = LookUp(read.parameterName, true);
     int32_t mode = kNoteControllerLogarithmic;
     if (element.HasAttribute(NuString("Mode")))
         mode = NuNoteControllerModeFromText(element.GetCachedAttribute());
     if (element.HasAttribute(NuString("Logarithmic")))
         mode = NuParameterStorage::ParseInteger(element.GetCachedAttribute()) != 0 ? kNoteControllerLogarithmic
                                                                                   : kNoteControllerLinear;
-    record.mode.store(mode, kRelaxed);
-    record.channel.store(ReadInteger(element, "Channel", 0), kRelaxed);
-    record.note.store(ReadInteger(element, "Note", 48), kRelaxed);
-    record.value.store(ReadUnit(element, "Value", 0.0), kRelaxed);
-    record.maxValue.store(ReadUnit(element, "MaxValue", 1.0), kRelaxed);
-    record.enabled.store(ReadInteger(element, "Enabled", 0) != 0, kRelaxed);
+    read.mode = mode;
+    read.channel = ReadInteger(element, "Channel", 0);
+    read.note = ReadInteger(element, "Note", 48);
+    read.value = ReadUnit(element, "Value", 0.0);
+    read.maxValue = ReadUnit(element, "MaxValue", 1.0);
+    read.enabled = ReadInteger(element, "Enabled", 0) != 0;
+}
+
+void NuMIDIControllers::WriteNoteController(PreparedRecords::NoteController& read, NuNoteControllerRecord& record) {
+    record.parameterIndex.store(read.parameterIndex, kRelaxed);
+    record.parameterName = std::move(read.parameterName);
+    record.mode.store(read.mode, kRelaxed);
+    record.channel.store(read.channel, kRelaxed);
+    record.note.store(read.note, kRelaxed);
+    record.value.store(read.value, kRelaxed);
+    record.maxValue.store(read.maxValue, kRelaxed);
+    record.enabled.store(read.enabled, kRelaxed);
 }
 
 // --- Host parameters
