@@ -239,9 +239,12 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
                         copies[i] = std::make_unique<NuMultiParameter>(*this, i);
                         copies[i]->MarkUnshared();
                     }
+            // The MIDI records likewise.
+            auto records = std::make_unique<NuMIDIControllers::PreparedRecords>();
             {
                 NuScopedLock a(processingLock_, kNuWaitForever);
                 NuParameterStorage::TakeValueSnapshot(*product_, values);
+                controllers_.TakeRecords(*records);
                 for (int32_t i = 0; i < kMultiParameterCount; ++i)
                     if (copies[i]) {
                         copies[i]->AssignFrom(*multiParameters_[i]);
@@ -249,9 +252,10 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
                     }
                 NuStoreContext own(true, context.item);
                 product_->Store(own);
-                StoreStandardSettings(context, fullEdition_ ? copied : nullptr);
+                StoreStandardSettings(context, copied);
             }
             NuParameterStorage::SaveValueSnapshot(values, *context.item);
+            controllers_.SaveRecords(context, *records);
             if (fullEdition_)
                 NuMultiParameter::StoreList(context, copied, kMultiParameterCount);
             return true;
@@ -286,10 +290,15 @@ void NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(NuStoreConte
         // What was read ahead holds parameter indices of the numbering then.
         const bool current = prepared != nullptr && !context.IsSaving() && prepared->item == context.item &&
                              prepared->numbering == GetParameterNumbering();
-        if (current && prepared->controllersRead)
+        if (current && prepared->controllersRead) {
             controllers_.ApplyControllers(context, prepared->controllers);
-        else
+        } else if (deferred != nullptr && context.item != nullptr) {
+            // Only the two lists, at their place; the caller fills them.
+            context.item->GetChild(NuString("Controllers"));
+            context.item->GetChild(NuString("NoteControllers"));
+        } else {
             controllers_.StoreControllers(context);
+        }
         if (fullEdition_) {
             if (current && prepared->multiParameters)
                 NuMultiParameter::ApplyList(context, multiParameters_, kMultiParameterCount,

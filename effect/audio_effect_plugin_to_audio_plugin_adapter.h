@@ -108,8 +108,9 @@ public:
     // what a previous hand-over left unused.
     PreparedSettingsPointer HandPreparedSettings(PreparedSettingsPointer prepared) noexcept;
     // Controllers, multiparameters, active presets, current preset index.
-    // With deferred (saving only), the multiparameters' element is only
-    // placed; the caller writes those copies into it later. With prepared
+    // With deferred (saving only), the elements of the MIDI lists and of
+    // the multiparameters are only placed; the caller writes its copies
+    // into them later. With prepared
     // (loading only), the parts read ahead are applied.
     void StoreStandardSettings(NuStoreContext& context, NuMultiParameter* const* deferred = nullptr,
                                PreparedSettings* prepared = nullptr);

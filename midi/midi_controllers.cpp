@@ -285,6 +285,85 @@ void NuMIDIControllers::StoreNoteControllerList(NuStoreContext& context) {
     }
 }
 
+void NuMIDIControllers::TakeController(const NuControllerRecord& record, PreparedRecords::Controller& taken) {
+    taken.present = true;
+    taken.enabled = record.enabled.load(kRelaxed);
+    taken.parameterIndex = record.parameterIndex.load(kRelaxed);
+    taken.parameterName = record.parameterName;
+    taken.value = record.value.load(kRelaxed);
+    taken.maxValue = record.maxValue.load(kRelaxed);
+    taken.range = record.range.load(kRelaxed);
+    taken.rangeMode = record.rangeMode.load(kRelaxed);
+    taken.invert = record.invert.load(kRelaxed);
+    taken.channel = record.channel.load(kRelaxed);
+    taken.controller = record.controller.load(kRelaxed);
+}
+
+void NuMIDIControllers::TakeNoteController(const NuNoteControllerRecord& record,
+                                           PreparedRecords::NoteController& taken) {
+    taken.present = true;
+    taken.enabled = record.enabled.load(kRelaxed);
+    taken.parameterIndex = record.parameterIndex.load(kRelaxed);
+    taken.parameterName = record.parameterName;
+    taken.value = record.value.load(kRelaxed);
+    taken.maxValue = record.maxValue.load(kRelaxed);
+    taken.mode = record.mode.load(kRelaxed);
+    taken.channel = record.channel.load(kRelaxed);
+    taken.note = record.note.load(kRelaxed);
+}
+
+void NuMIDIControllers::SaveController(NuXMLItem& element, const PreparedRecords::Controller& c) {
+    SetOrRemove(element, "Enabled", c.enabled, NuString("1"));
+    element.SetAttribute(NuString("ParameterName"), c.parameterName);
+    SetOrRemove(element, "Value", Differs(c.value, 0.0), Number(c.value));
+    SetOrRemove(element, "MaxValue", Differs(c.maxValue, 0.0), Number(c.maxValue));
+    SetOrRemove(element, "Range", Differs(c.range, 1.0), Number(c.range));
+    SetOrRemove(element, "Channel", c.channel != 0, Whole(c.channel));
+    SetOrRemove(element, "Controller", c.controller != 1, Whole(c.controller));
+    element.SetAttribute(NuString("FullRange"), Whole(c.rangeMode));
+    SetOrRemove(element, "Invert", c.invert, NuString("1"));
+}
+
+void NuMIDIControllers::SaveNoteController(NuXMLItem& element, const PreparedRecords::NoteController& c) {
+    SetOrRemove(element, "Enabled", c.enabled, NuString("1"));
+    element.SetAttribute(NuString("ParameterName"), c.parameterName);
+    element.SetAttribute(NuString("Mode"), NuNoteControllerModeNames.ToText(c.mode));
+    SetOrRemove(element, "Channel", c.channel != 0, Whole(c.channel));
+    SetOrRemove(element, "Note", c.note != 48, Whole(c.note));
+    SetOrRemove(element, "Value", Differs(c.value, 0.0), Number(c.value));
+    SetOrRemove(element, "MaxValue", Differs(c.maxValue, 1.0), Number(c.maxValue));
+}
+
+void NuMIDIControllers::TakeRecords(PreparedRecords& records) const {
+    for (int32_t k = 0; k < kRecordCount; ++k) {
+        TakeController(controllers_[k], records.controllers[k]);
+        TakeNoteController(noteControllers_[k], records.notes[k]);
+    }
+}
+
+void NuMIDIControllers::SaveRecords(NuStoreContext& context, const PreparedRecords& records) noexcept {
+    NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&]() {
+        if (context.item == nullptr)
+            return;
+        NuXMLItem* list = context.item->GetChild(NuString("Controllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            const NuString name = RecordName("Controller", k);
+            if (records.controllers[k].enabled)
+                SaveController(*list->GetChild(name), records.controllers[k]);
+            else
+                list->DeleteSubItemsNamed(name);
+        }
+        NuXMLItem* notes = context.item->GetChild(NuString("NoteControllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            const NuString name = RecordName("NoteController", k);
+            if (records.notes[k].enabled)
+                SaveNoteController(*notes->GetChild(name), records.notes[k]);
+            else
+                notes->DeleteSubItemsNamed(name);
+        }
+    });
+}
+
 bool NuMIDIControllers::PrepareControllers(NuXMLItem* item, PreparedRecords& prepared) noexcept {
     return NuGuardBoundary("NuMIDIControllers::PrepareControllers", false, [&]() {
         if (item == nullptr)
@@ -338,20 +417,9 @@ int32_t NuMIDIControllers::LookUp(NuString& name, bool takeCurrentName) {
 
 void NuMIDIControllers::StoreController(NuXMLItem& element, bool saving, NuControllerRecord& record) {
     if (saving) {
-        SetOrRemove(element, "Enabled", record.enabled.load(kRelaxed), NuString("1"));
-        element.SetAttribute(NuString("ParameterName"), record.parameterName);
-        const double value = record.value.load(kRelaxed);
-        const double maxValue = record.maxValue.load(kRelaxed);
-        const double range = record.range.load(kRelaxed);
-        SetOrRemove(element, "Value", Differs(value, 0.0), Number(value));
-        SetOrRemove(element, "MaxValue", Differs(maxValue, 0.0), Number(maxValue));
-        SetOrRemove(element, "Range", Differs(range, 1.0), Number(range));
-        const int32_t channel = record.channel.load(kRelaxed);
-        const int32_t controller = record.controller.load(kRelaxed);
-        SetOrRemove(element, "Channel", channel != 0, Whole(channel));
-        SetOrRemove(element, "Controller", controller != 1, Whole(controller));
-        element.SetAttribute(NuString("FullRange"), Whole(record.rangeMode.load(kRelaxed)));
-        SetOrRemove(element, "Invert", record.invert.load(kRelaxed), NuString("1"));
+        PreparedRecords::Controller taken;
+        TakeController(record, taken);
+        SaveController(element, taken);
         return;
     }
     PreparedRecords::Controller read;
@@ -389,17 +457,9 @@ void NuMIDIControllers::WriteController(PreparedRecords::Controller& read, NuCon
 
 void NuMIDIControllers::StoreNoteController(NuXMLItem& element, bool saving, NuNoteControllerRecord& record) {
     if (saving) {
-        SetOrRemove(element, "Enabled", record.enabled.load(kRelaxed), NuString("1"));
-        element.SetAttribute(NuString("ParameterName"), record.parameterName);
-        element.SetAttribute(NuString("Mode"), NuNoteControllerModeNames.ToText(record.mode.load(kRelaxed)));
-        const int32_t channel = record.channel.load(kRelaxed);
-        const int32_t note = record.note.load(kRelaxed);
-        SetOrRemove(element, "Channel", channel != 0, Whole(channel));
-        SetOrRemove(element, "Note", note != 48, Whole(note));
-        const double value = record.value.load(kRelaxed);
-        const double maxValue = record.maxValue.load(kRelaxed);
-        SetOrRemove(element, "Value", Differs(value, 0.0), Number(value));
-        SetOrRemove(element, "MaxValue", Differs(maxValue, 1.0), Number(maxValue));
+        PreparedRecords::NoteController taken;
+        TakeNoteController(record, taken);
+        SaveNoteController(element, taken);
         return;
     }
     PreparedRecords::NoteController read;

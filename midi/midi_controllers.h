@@ -127,6 +127,10 @@ public:
         NoteController notes[kRecordCount];
     };
     bool PrepareControllers(NuXMLItem* item, PreparedRecords& prepared) noexcept;
+    // A save in two steps: the records taken as they are (under the
+    // caller's lock), then written as StoreControllers writes them.
+    void TakeRecords(PreparedRecords& records) const;
+    void SaveRecords(NuStoreContext& context, const PreparedRecords& records) noexcept;
     void ApplyControllers(NuStoreContext& context, PreparedRecords& prepared) noexcept;
 
     // --- Host parameters: the 160 + 96 record fields, key 73, in the groups
@@ -194,6 +198,10 @@ private:
     void StoreNoteControllerList(NuStoreContext& context);
     void StoreController(NuXMLItem& element, bool saving, NuControllerRecord& record);
     void StoreNoteController(NuXMLItem& element, bool saving, NuNoteControllerRecord& record);
+    static void TakeController(const NuControllerRecord& record, PreparedRecords::Controller& taken);
+    static void TakeNoteController(const NuNoteControllerRecord& record, PreparedRecords::NoteController& taken);
+    static void SaveController(NuXMLItem& element, const PreparedRecords::Controller& c);
+    static void SaveNoteController(NuXMLItem& element, const PreparedRecords::NoteController& c);
     void ReadController(NuXMLItem& element, PreparedRecords::Controller& read);
     static void WriteController(PreparedRecords::Controller& read, NuControllerRecord& record);
     void ReadNoteController(NuXMLItem& element, PreparedRecords::NoteController& read);
