@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "core/exception.h"
 #include "core/locale.h"
@@ -153,10 +154,73 @@ void NuAudioEffectPluginToAudioPluginAdapter::Store(NuStoreContext& context) {
     });
 }
 
+struct NuAudioEffectPluginToAudioPluginAdapter::PreparedSettings {
+    const NuXMLItem* item = nullptr;
+    // The controllers and multiparameters hold parameter indices.
+    uint32_t numbering = 0;
+    std::unique_ptr<NuPlugin::PreparedState> product;
+    bool controllersRead = false;
+    NuMIDIControllers::PreparedRecords controllers;
+    NuMultiParameter::PreparedListPointer multiParameters;
+};
+
+void NuAudioEffectPluginToAudioPluginAdapter::PreparedSettingsDeleter::operator()(
+    PreparedSettings* prepared) const noexcept {
+    delete prepared;
+}
+
+NuAudioEffectPluginToAudioPluginAdapter::PreparedSettingsPointer
+NuAudioEffectPluginToAudioPluginAdapter::PrepareSettingsLoad(NuXMLItem* item) noexcept {
+    if (product_ == nullptr || item == nullptr)
+        return nullptr;
+    try {
+        PreparedSettingsPointer prepared(new PreparedSettings());
+        prepared->item = item;
+        // The set-up lock keeps other loads from renaming or renumbering
+        // parameters meanwhile; the audio thread only ever tries it.
+        NuScopedLock c(setUpLock_, kNuWaitForever);
+        prepared->numbering = GetParameterNumbering();
+        try {
+            prepared->product = product_->PrepareLoad(item);
+        } catch (...) {
+            // Read again under the lock, where the failure counts.
+            prepared->product.reset();
+        }
+        prepared->controllersRead = controllers_.PrepareControllers(item, prepared->controllers);
+        if (fullEdition_)
+            prepared->multiParameters = NuMultiParameter::PrepareList(item, multiParameters_, kMultiParameterCount);
+        return prepared;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+NuAudioEffectPluginToAudioPluginAdapter::PreparedSettingsPointer
+NuAudioEffectPluginToAudioPluginAdapter::HandPreparedSettings(PreparedSettingsPointer prepared) noexcept {
+    NuLocker hold(&preparedLock_, -1);
+    std::swap(preparedSettings_, prepared);
+    return prepared;
+}
+
 bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& context) {
     if (product_ == nullptr || context.item == nullptr)
         return false;
     const bool saving = context.IsSaving();
+    // A load reads the element ahead, before the locks, unless its caller
+    // did so already; what it replaces is freed after them.
+    PreparedSettingsPointer prepared;
+    bool handedOver = false;
+    if (!saving) {
+        {
+            NuLocker hold(&preparedLock_, -1);
+            if (preparedSettings_ && preparedSettings_->item == context.item) {
+                prepared = std::move(preparedSettings_);
+                handedOver = true;
+            }
+        }
+        if (!prepared)
+            prepared = PrepareSettingsLoad(context.item);
+    }
     const bool completed = NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreSettings", false, [&]() {
         if (saving) {
             // The product's save is its parameter table, then its own store
@@ -175,9 +239,12 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
                         copies[i] = std::make_unique<NuMultiParameter>(*this, i);
                         copies[i]->MarkUnshared();
                     }
+            // The MIDI records likewise.
+            auto records = std::make_unique<NuMIDIControllers::PreparedRecords>();
             {
                 NuScopedLock a(processingLock_, kNuWaitForever);
                 NuParameterStorage::TakeValueSnapshot(*product_, values);
+                controllers_.TakeRecords(*records);
                 for (int32_t i = 0; i < kMultiParameterCount; ++i)
                     if (copies[i]) {
                         copies[i]->AssignFrom(*multiParameters_[i]);
@@ -185,9 +252,10 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
                     }
                 NuStoreContext own(true, context.item);
                 product_->Store(own);
-                StoreStandardSettings(context, fullEdition_ ? copied : nullptr);
+                StoreStandardSettings(context, copied);
             }
             NuParameterStorage::SaveValueSnapshot(values, *context.item);
+            controllers_.SaveRecords(context, *records);
             if (fullEdition_)
                 NuMultiParameter::StoreList(context, copied, kMultiParameterCount);
             return true;
@@ -195,8 +263,8 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
         NuScopedLock a(processingLock_, kNuWaitForever);
         NuScopedLock c(setUpLock_, kNuWaitForever);
         NuScopedLock b(stateLock_, kNuWaitForever);
-        product_->LoadFromNode(context.item);
-        StoreStandardSettings(context);
+        product_->LoadPrepared(context.item, prepared ? prepared->product.get() : nullptr);
+        StoreStandardSettings(context, nullptr, prepared.get());
         // The next block starts from the loaded values, not a ramp to them.
         interpolationResetPending_ = true;
         InitProcessing();
@@ -206,15 +274,36 @@ bool NuAudioEffectPluginToAudioPluginAdapter::StoreSettings(NuStoreContext& cont
         NuAudioPlugin::Store(context);
         ActualiseAfterLoading();
     }
+    if (handedOver) {
+        // Spent: it matches no element any more; the one who handed it over
+        // frees it once its own lock is released.
+        prepared->item = nullptr;
+        HandPreparedSettings(std::move(prepared));
+    }
     return completed;
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(NuStoreContext& context,
-                                                                    NuMultiParameter* const* deferred) {
+                                                                    NuMultiParameter* const* deferred,
+                                                                    PreparedSettings* prepared) {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings", [&]() {
-        controllers_.StoreControllers(context);
+        // What was read ahead holds parameter indices of the numbering then.
+        const bool current = prepared != nullptr && !context.IsSaving() && prepared->item == context.item &&
+                             prepared->numbering == GetParameterNumbering();
+        if (current && prepared->controllersRead) {
+            controllers_.ApplyControllers(context, prepared->controllers);
+        } else if (deferred != nullptr && context.item != nullptr) {
+            // Only the two lists, at their place; the caller fills them.
+            context.item->GetChild(NuString("Controllers"));
+            context.item->GetChild(NuString("NoteControllers"));
+        } else {
+            controllers_.StoreControllers(context);
+        }
         if (fullEdition_) {
-            if (deferred == nullptr)
+            if (current && prepared->multiParameters)
+                NuMultiParameter::ApplyList(context, multiParameters_, kMultiParameterCount,
+                                            *prepared->multiParameters);
+            else if (deferred == nullptr)
                 NuMultiParameter::StoreList(context, multiParameters_, kMultiParameterCount);
             else if (context.item != nullptr)
                 // Only the element, at its place; the caller fills it.

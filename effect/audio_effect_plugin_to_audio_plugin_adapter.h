@@ -94,10 +94,26 @@ public:
     // Saves (context saving) or loads the settings of the instance; true
     // when the whole settings level completed. Failures end here silently.
     virtual bool StoreSettings(NuStoreContext& context);
+    // What loading an element's settings reads, read ahead outside the
+    // locks: the product's part, the MIDI controllers, the multiparameters.
+    // Never throws; a part that could not be read is read when applied.
+    struct PreparedSettings;
+    struct PreparedSettingsDeleter {
+        void operator()(PreparedSettings* prepared) const noexcept;
+    };
+    using PreparedSettingsPointer = std::unique_ptr<PreparedSettings, PreparedSettingsDeleter>;
+    PreparedSettingsPointer PrepareSettingsLoad(NuXMLItem* item) noexcept;
+    // Hands a prepared load to the next StoreSettings call that loads the
+    // same element (on any thread); it loads without one otherwise. Returns
+    // what a previous hand-over left unused.
+    PreparedSettingsPointer HandPreparedSettings(PreparedSettingsPointer prepared) noexcept;
     // Controllers, multiparameters, active presets, current preset index.
-    // With deferred (saving only), the multiparameters' element is only
-    // placed; the caller writes those copies into it later.
-    void StoreStandardSettings(NuStoreContext& context, NuMultiParameter* const* deferred = nullptr);
+    // With deferred (saving only), the elements of the MIDI lists and of
+    // the multiparameters are only placed; the caller writes its copies
+    // into them later. With prepared
+    // (loading only), the parts read ahead are applied.
+    void StoreStandardSettings(NuStoreContext& context, NuMultiParameter* const* deferred = nullptr,
+                               PreparedSettings* prepared = nullptr);
     virtual bool GetPresetName(NuXMLItem& element, NuContentData& content, NuControl* window);
     virtual bool SavePreset(NuXMLItem& element, int32_t presetCount, NuControl* owner, bool doNotAsk);
     virtual bool LoadPreset(NuXMLItem& element, NuControl* owner);
@@ -359,6 +375,8 @@ private:
     EditorSize editorSize_;
     NuAudioEffectPluginHost* host_ = nullptr;
     NuAudioEffectPlugin* product_ = nullptr;
+    NuLock preparedLock_;
+    PreparedSettingsPointer preparedSettings_;
     NuPresetManagerT<NuAudioEffectPluginToAudioPluginAdapter> presetManager_;
     // Active presets: owned entries, read once at initialisation.
     NuPointerArray<NuActivePreset> activePresets_;

@@ -69,8 +69,12 @@ void NuKorvellAudioEffectPlugin::Store(NuStoreContext& context) {
             }
         }
 
+        // The settings level is read ahead too; the adapter's load takes it.
+        PreparedSettingsPointer prepared = PrepareSettingsLoad(&element);
+        PreparedSettingsPointer unused;
         {
             NuScopedLock a(processingLock_, kNuWaitForever);
+            prepared = HandPreparedSettings(std::move(prepared));
             if (element.HasAttribute(upsamplingKey)) {
                 const int32_t factor = ReadStateInteger(element.GetCachedAttribute());
                 if (factor >= kMinimumUpsampling && factor <= kMaximumUpsampling)
@@ -86,6 +90,7 @@ void NuKorvellAudioEffectPlugin::Store(NuStoreContext& context) {
                 if (present[i])
                     slots_[i].SwapContents(loaded[i]);
             NuAudioEffectPluginToAudioPluginAdapter::Store(context);
+            unused = HandPreparedSettings(nullptr);
         }
         // The replaced slots are freed here, after the audio thread is let go.
     });

@@ -1,6 +1,7 @@
 #include "midi/midi_controllers.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/exception.h"
 #include "midi/midi_field_parameter.h"
@@ -284,6 +285,128 @@ void NuMIDIControllers::StoreNoteControllerList(NuStoreContext& context) {
     }
 }
 
+void NuMIDIControllers::TakeController(const NuControllerRecord& record, PreparedRecords::Controller& taken) {
+    taken.present = true;
+    taken.enabled = record.enabled.load(kRelaxed);
+    taken.parameterIndex = record.parameterIndex.load(kRelaxed);
+    taken.parameterName = record.parameterName;
+    taken.value = record.value.load(kRelaxed);
+    taken.maxValue = record.maxValue.load(kRelaxed);
+    taken.range = record.range.load(kRelaxed);
+    taken.rangeMode = record.rangeMode.load(kRelaxed);
+    taken.invert = record.invert.load(kRelaxed);
+    taken.channel = record.channel.load(kRelaxed);
+    taken.controller = record.controller.load(kRelaxed);
+}
+
+void NuMIDIControllers::TakeNoteController(const NuNoteControllerRecord& record,
+                                           PreparedRecords::NoteController& taken) {
+    taken.present = true;
+    taken.enabled = record.enabled.load(kRelaxed);
+    taken.parameterIndex = record.parameterIndex.load(kRelaxed);
+    taken.parameterName = record.parameterName;
+    taken.value = record.value.load(kRelaxed);
+    taken.maxValue = record.maxValue.load(kRelaxed);
+    taken.mode = record.mode.load(kRelaxed);
+    taken.channel = record.channel.load(kRelaxed);
+    taken.note = record.note.load(kRelaxed);
+}
+
+void NuMIDIControllers::SaveController(NuXMLItem& element, const PreparedRecords::Controller& c) {
+    SetOrRemove(element, "Enabled", c.enabled, NuString("1"));
+    element.SetAttribute(NuString("ParameterName"), c.parameterName);
+    SetOrRemove(element, "Value", Differs(c.value, 0.0), Number(c.value));
+    SetOrRemove(element, "MaxValue", Differs(c.maxValue, 0.0), Number(c.maxValue));
+    SetOrRemove(element, "Range", Differs(c.range, 1.0), Number(c.range));
+    SetOrRemove(element, "Channel", c.channel != 0, Whole(c.channel));
+    SetOrRemove(element, "Controller", c.controller != 1, Whole(c.controller));
+    element.SetAttribute(NuString("FullRange"), Whole(c.rangeMode));
+    SetOrRemove(element, "Invert", c.invert, NuString("1"));
+}
+
+void NuMIDIControllers::SaveNoteController(NuXMLItem& element, const PreparedRecords::NoteController& c) {
+    SetOrRemove(element, "Enabled", c.enabled, NuString("1"));
+    element.SetAttribute(NuString("ParameterName"), c.parameterName);
+    element.SetAttribute(NuString("Mode"), NuNoteControllerModeNames.ToText(c.mode));
+    SetOrRemove(element, "Channel", c.channel != 0, Whole(c.channel));
+    SetOrRemove(element, "Note", c.note != 48, Whole(c.note));
+    SetOrRemove(element, "Value", Differs(c.value, 0.0), Number(c.value));
+    SetOrRemove(element, "MaxValue", Differs(c.maxValue, 1.0), Number(c.maxValue));
+}
+
+void NuMIDIControllers::TakeRecords(PreparedRecords& records) const {
+    for (int32_t k = 0; k < kRecordCount; ++k) {
+        TakeController(controllers_[k], records.controllers[k]);
+        TakeNoteController(noteControllers_[k], records.notes[k]);
+    }
+}
+
+void NuMIDIControllers::SaveRecords(NuStoreContext& context, const PreparedRecords& records) noexcept {
+    NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&]() {
+        if (context.item == nullptr)
+            return;
+        NuXMLItem* list = context.item->GetChild(NuString("Controllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            const NuString name = RecordName("Controller", k);
+            if (records.controllers[k].enabled)
+                SaveController(*list->GetChild(name), records.controllers[k]);
+            else
+                list->DeleteSubItemsNamed(name);
+        }
+        NuXMLItem* notes = context.item->GetChild(NuString("NoteControllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            const NuString name = RecordName("NoteController", k);
+            if (records.notes[k].enabled)
+                SaveNoteController(*notes->GetChild(name), records.notes[k]);
+            else
+                notes->DeleteSubItemsNamed(name);
+        }
+    });
+}
+
+bool NuMIDIControllers::PrepareControllers(NuXMLItem* item, PreparedRecords& prepared) noexcept {
+    return NuGuardBoundary("NuMIDIControllers::PrepareControllers", false, [&]() {
+        if (item == nullptr)
+            return false;
+        NuXMLItem* list = item->FindSubItem(NuString("Controllers"));
+        NuXMLItem* notes = item->FindSubItem(NuString("NoteControllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            prepared.controllers[k].present = false;
+            prepared.notes[k].present = false;
+            if (list != nullptr)
+                if (NuXMLItem* element = list->FindSubItem(RecordName("Controller", k)))
+                    ReadController(*element, prepared.controllers[k]);
+            if (notes != nullptr)
+                if (NuXMLItem* element = notes->FindSubItem(RecordName("NoteController", k)))
+                    ReadNoteController(*element, prepared.notes[k]);
+        }
+        return true;
+    });
+}
+
+void NuMIDIControllers::ApplyControllers(NuStoreContext& context, PreparedRecords& prepared) noexcept {
+    NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&]() {
+        if (context.item == nullptr)
+            return;
+        // The lists are made where loading makes them, so the element ends
+        // up as it would.
+        context.item->GetChild(NuString("Controllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            if (prepared.controllers[k].present)
+                WriteController(prepared.controllers[k], controllers_[k]);
+            else
+                controllers_[k].enabled.store(false, kRelaxed);
+        }
+        context.item->GetChild(NuString("NoteControllers"));
+        for (int32_t k = 0; k < kRecordCount; ++k) {
+            if (prepared.notes[k].present)
+                WriteNoteController(prepared.notes[k], noteControllers_[k]);
+            else
+                noteControllers_[k].enabled.store(false, kRelaxed);
+        }
+    });
+}
+
 int32_t NuMIDIControllers::LookUp(NuString& name, bool takeCurrentName) {
     NuString found;
     const int32_t index = plugin_.FindParameterByName(name, &found);
@@ -294,66 +417,83 @@ int32_t NuMIDIControllers::LookUp(NuString& name, bool takeCurrentName) {
 
 void NuMIDIControllers::StoreController(NuXMLItem& element, bool saving, NuControllerRecord& record) {
     if (saving) {
-        SetOrRemove(element, "Enabled", record.enabled.load(kRelaxed), NuString("1"));
-        element.SetAttribute(NuString("ParameterName"), record.parameterName);
-        const double value = record.value.load(kRelaxed);
-        const double maxValue = record.maxValue.load(kRelaxed);
-        const double range = record.range.load(kRelaxed);
-        SetOrRemove(element, "Value", Differs(value, 0.0), Number(value));
-        SetOrRemove(element, "MaxValue", Differs(maxValue, 0.0), Number(maxValue));
-        SetOrRemove(element, "Range", Differs(range, 1.0), Number(range));
-        const int32_t channel = record.channel.load(kRelaxed);
-        const int32_t controller = record.controller.load(kRelaxed);
-        SetOrRemove(element, "Channel", channel != 0, Whole(channel));
-        SetOrRemove(element, "Controller", controller != 1, Whole(controller));
-        element.SetAttribute(NuString("FullRange"), Whole(record.rangeMode.load(kRelaxed)));
-        SetOrRemove(element, "Invert", record.invert.load(kRelaxed), NuString("1"));
+        PreparedRecords::Controller taken;
+        TakeController(record, taken);
+        SaveController(element, taken);
         return;
     }
-    NuString name = element.GetAttribute(NuString("ParameterName"), NuString());
-    record.parameterIndex.store(LookUp(name, true), kRelaxed);
-    record.parameterName = name;
-    record.value.store(ReadUnit(element, "Value", 0.0), kRelaxed);
-    record.maxValue.store(ReadUnit(element, "MaxValue", 0.0), kRelaxed);
-    record.range.store(ReadUnit(element, "Range", 1.0), kRelaxed);
-    record.channel.store(ReadInteger(element, "Channel", 0), kRelaxed);
-    record.controller.store(ReadInteger(element, "Controller", 1), kRelaxed);
-    record.rangeMode.store(ReadInteger(element, "FullRange", kRangeUpOnly), kRelaxed);
-    record.invert.store(ReadInteger(element, "Invert", 0) != 0, kRelaxed);
+    PreparedRecords::Controller read;
+    ReadController(element, read);
+    WriteController(read, record);
+}
+
+void NuMIDIControllers::ReadController(NuXMLItem& element, PreparedRecords::Controller& read) {
+    read.present = true;
+    read.parameterName = element.GetAttribute(NuString("ParameterName"), NuString());
+    read.parameterIndex = LookUp(read.parameterName, true);
+    read.value = ReadUnit(element, "Value", 0.0);
+    read.maxValue = ReadUnit(element, "MaxValue", 0.0);
+    read.range = ReadUnit(element, "Range", 1.0);
+    read.channel = ReadInteger(element, "Channel", 0);
+    read.controller = ReadInteger(element, "Controller", 1);
+    read.rangeMode = ReadInteger(element, "FullRange", kRangeUpOnly);
+    read.invert = ReadInteger(element, "Invert", 0) != 0;
+    read.enabled = ReadInteger(element, "Enabled", 0) != 0;
+}
+
+void NuMIDIControllers::WriteController(PreparedRecords::Controller& read, NuControllerRecord& record) {
+    record.parameterIndex.store(read.parameterIndex, kRelaxed);
+    record.parameterName = std::move(read.parameterName);
+    record.value.store(read.value, kRelaxed);
+    record.maxValue.store(read.maxValue, kRelaxed);
+    record.range.store(read.range, kRelaxed);
+    record.channel.store(read.channel, kRelaxed);
+    record.controller.store(read.controller, kRelaxed);
+    record.rangeMode.store(read.rangeMode, kRelaxed);
+    record.invert.store(read.invert, kRelaxed);
     // Last, so that dispatch sees the new fields once the record takes part.
-    record.enabled.store(ReadInteger(element, "Enabled", 0) != 0, kRelaxed);
+    record.enabled.store(read.enabled, kRelaxed);
 }
 
 void NuMIDIControllers::StoreNoteController(NuXMLItem& element, bool saving, NuNoteControllerRecord& record) {
     if (saving) {
-        SetOrRemove(element, "Enabled", record.enabled.load(kRelaxed), NuString("1"));
-        element.SetAttribute(NuString("ParameterName"), record.parameterName);
-        element.SetAttribute(NuString("Mode"), NuNoteControllerModeNames.ToText(record.mode.load(kRelaxed)));
-        const int32_t channel = record.channel.load(kRelaxed);
-        const int32_t note = record.note.load(kRelaxed);
-        SetOrRemove(element, "Channel", channel != 0, Whole(channel));
-        SetOrRemove(element, "Note", note != 48, Whole(note));
-        const double value = record.value.load(kRelaxed);
-        const double maxValue = record.maxValue.load(kRelaxed);
-        SetOrRemove(element, "Value", Differs(value, 0.0), Number(value));
-        SetOrRemove(element, "MaxValue", Differs(maxValue, 1.0), Number(maxValue));
+        PreparedRecords::NoteController taken;
+        TakeNoteController(record, taken);
+        SaveNoteController(element, taken);
         return;
     }
-    NuString name = element.GetAttribute(NuString("ParameterName"), NuString());
-    record.parameterIndex.store(LookUp(name, true), kRelaxed);
-    record.parameterName = name;
+    PreparedRecords::NoteController read;
+    ReadNoteController(element, read);
+    WriteNoteController(read, record);
+}
+
+void NuMIDIControllers::ReadNoteController(NuXMLItem& element, PreparedRecords::NoteController& read) {
+    read.present = true;
+    read.parameterName = element.GetAttribute(NuString("ParameterName"), NuString());
+    read.parameterIndex = LookUp(read.parameterName, true);
     int32_t mode = kNoteControllerLogarithmic;
     if (element.HasAttribute(NuString("Mode")))
         mode = NuNoteControllerModeFromText(element.GetCachedAttribute());
     if (element.HasAttribute(NuString("Logarithmic")))
         mode = NuParameterStorage::ParseInteger(element.GetCachedAttribute()) != 0 ? kNoteControllerLogarithmic
                                                                                   : kNoteControllerLinear;
-    record.mode.store(mode, kRelaxed);
-    record.channel.store(ReadInteger(element, "Channel", 0), kRelaxed);
-    record.note.store(ReadInteger(element, "Note", 48), kRelaxed);
-    record.value.store(ReadUnit(element, "Value", 0.0), kRelaxed);
-    record.maxValue.store(ReadUnit(element, "MaxValue", 1.0), kRelaxed);
-    record.enabled.store(ReadInteger(element, "Enabled", 0) != 0, kRelaxed);
+    read.mode = mode;
+    read.channel = ReadInteger(element, "Channel", 0);
+    read.note = ReadInteger(element, "Note", 48);
+    read.value = ReadUnit(element, "Value", 0.0);
+    read.maxValue = ReadUnit(element, "MaxValue", 1.0);
+    read.enabled = ReadInteger(element, "Enabled", 0) != 0;
+}
+
+void NuMIDIControllers::WriteNoteController(PreparedRecords::NoteController& read, NuNoteControllerRecord& record) {
+    record.parameterIndex.store(read.parameterIndex, kRelaxed);
+    record.parameterName = std::move(read.parameterName);
+    record.mode.store(read.mode, kRelaxed);
+    record.channel.store(read.channel, kRelaxed);
+    record.note.store(read.note, kRelaxed);
+    record.value.store(read.value, kRelaxed);
+    record.maxValue.store(read.maxValue, kRelaxed);
+    record.enabled.store(read.enabled, kRelaxed);
 }
 
 // --- Host parameters

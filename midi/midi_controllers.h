@@ -93,6 +93,45 @@ public:
     // --- Stored form: "Controllers" and "NoteControllers" under the element.
     // A boundary: failures inside end here.
     void StoreControllers(NuStoreContext& context) noexcept;
+    // A load in two steps: the records read from the element ahead (outside
+    // the caller's locks; false when reading failed, and then the load
+    // reads under them), then written in one pass. Applying gives what
+    // StoreControllers gives when the parameter numbering has not changed
+    // in between.
+    struct PreparedRecords {
+        struct Controller {
+            bool present = false;
+            bool enabled = false;
+            int32_t parameterIndex = 0;
+            NuString parameterName;
+            double value = 0.0;
+            double maxValue = 0.0;
+            double range = 1.0;
+            int32_t rangeMode = 0;
+            bool invert = false;
+            int32_t channel = 0;
+            int32_t controller = 1;
+        };
+        struct NoteController {
+            bool present = false;
+            bool enabled = false;
+            int32_t parameterIndex = 0;
+            NuString parameterName;
+            double value = 0.0;
+            double maxValue = 1.0;
+            int32_t mode = 0;
+            int32_t channel = 0;
+            int32_t note = 48;
+        };
+        Controller controllers[kRecordCount];
+        NoteController notes[kRecordCount];
+    };
+    bool PrepareControllers(NuXMLItem* item, PreparedRecords& prepared) noexcept;
+    // A save in two steps: the records taken as they are (under the
+    // caller's lock), then written as StoreControllers writes them.
+    void TakeRecords(PreparedRecords& records) const;
+    void SaveRecords(NuStoreContext& context, const PreparedRecords& records) noexcept;
+    void ApplyControllers(NuStoreContext& context, PreparedRecords& prepared) noexcept;
 
     // --- Host parameters: the 160 + 96 record fields, key 73, in the groups
     // "MIDI controllers" and "MIDI note controllers". Once, after the
@@ -159,6 +198,14 @@ private:
     void StoreNoteControllerList(NuStoreContext& context);
     void StoreController(NuXMLItem& element, bool saving, NuControllerRecord& record);
     void StoreNoteController(NuXMLItem& element, bool saving, NuNoteControllerRecord& record);
+    static void TakeController(const NuControllerRecord& record, PreparedRecords::Controller& taken);
+    static void TakeNoteController(const NuNoteControllerRecord& record, PreparedRecords::NoteController& taken);
+    static void SaveController(NuXMLItem& element, const PreparedRecords::Controller& c);
+    static void SaveNoteController(NuXMLItem& element, const PreparedRecords::NoteController& c);
+    void ReadController(NuXMLItem& element, PreparedRecords::Controller& read);
+    static void WriteController(PreparedRecords::Controller& read, NuControllerRecord& record);
+    void ReadNoteController(NuXMLItem& element, PreparedRecords::NoteController& read);
+    static void WriteNoteController(PreparedRecords::NoteController& read, NuNoteControllerRecord& record);
     // The index of a parameter identifier (never negative); with
     // takeCurrentName an older form of the name becomes the current one.
     int32_t LookUp(NuString& name, bool takeCurrentName);

@@ -115,6 +115,19 @@ public:
     // The four (or any number of) multiparameters under "MultiParameters";
     // a boundary: failures end the load silently.
     static void StoreList(const NuStoreContext& context, NuMultiParameter* const* list, int32_t count) noexcept;
+    // A list's load in two steps: read ahead into copies no other thread
+    // reaches (outside the caller's locks; null when that failed, and then
+    // StoreList reads under them), then adopted in one held step. The
+    // value, when the element stores none, and the ramp direction stay as
+    // they are when the copies are adopted.
+    struct PreparedList;
+    struct PreparedListDeleter {
+        void operator()(PreparedList* list) const noexcept;
+    };
+    using PreparedListPointer = std::unique_ptr<PreparedList, PreparedListDeleter>;
+    static PreparedListPointer PrepareList(NuXMLItem* item, NuMultiParameter* const* list, int32_t count) noexcept;
+    static void ApplyList(const NuStoreContext& context, NuMultiParameter* const* list, int32_t count,
+                          PreparedList& prepared) noexcept;
     static void StoreListElements(const NuStoreContext& context, NuMultiParameter* const* list, int32_t count,
                                   const NuString& elementName, int32_t firstNumber);
     void CopyToClipboard();
@@ -166,6 +179,8 @@ public:
 
 private:
     struct Snapshot;
+    // Takes a loaded copy's settings and entries (it keeps the replaced ones).
+    void AdoptLoaded(NuMultiParameter& loaded, bool valueLoaded);
     void StoreAttributes(NuXMLItem& element, bool saving, int32_t& loadedMode);
     void StoreEntries(NuXMLItem& element, bool saving, int32_t mode);
     void StoreEntry(NuMultiParameterEntry& entry, NuXMLItem& element, bool saving, int32_t mode);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/clipboard.h"
 #include "core/exception.h"
@@ -166,7 +167,7 @@ void NuMultiParameter::StoreEntry(NuMultiParameterEntry& entry, NuXMLItem& eleme
 
 void NuMultiParameter::StoreEntries(NuXMLItem& element, bool saving, int32_t mode) {
     std::optional<NuMultiParameterLockGuard> guard;
-    if (!saving || !unshared_)
+    if (!unshared_)
         guard.emplace();
     if (saving) {
         for (std::unique_ptr<NuMultiParameterEntry>& entry : entries_)
@@ -224,19 +225,165 @@ void NuMultiParameter::Store(const NuStoreContext& context) {
         StoreEntries(element, true, mode);
         return;
     }
-    try {
-        StoreEntries(element, false, mode);
-    } catch (...) {
-        NuMultiParameterLockGuard guard;
+    const auto settle = [this]() {
+        std::optional<NuMultiParameterLockGuard> guard;
+        if (!unshared_)
+            guard.emplace();
         learning_.store(false, std::memory_order_relaxed);
         rampRunning_ = false;
         rampPosition_ = GetValue() >= 0.5 ? 1.0 : 0.0;
+    };
+    try {
+        StoreEntries(element, false, mode);
+    } catch (...) {
+        settle();
         throw;
     }
+    settle();
+}
+
+// --- A list's load read ahead
+
+namespace {
+
+// The element a list load reads for one multiparameter: the first child of
+// that name.
+NuXMLItem* FindListElement(NuXMLItem& item, const NuString& name) {
+    for (int32_t k = 0; k < item.GetSubItemCount(); ++k)
+        if (item.GetSubItemAt(k)->GetNameRef() == name)
+            return item.GetSubItemAt(k);
+    return nullptr;
+}
+
+bool HasEntryElements(NuXMLItem& element) {
+    for (int32_t i = 0; i < element.GetSubItemCount(); ++i)
+        if (NuEnumIdentifierEquals(element.GetSubItemAt(i)->GetNameRef(), "Parameter"))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+struct NuMultiParameter::PreparedList {
+    enum Action : int32_t { kNone, kReset, kAdopt, kLoadHere };
+    struct Item {
+        Action action = kNone;
+        std::unique_ptr<NuMultiParameter> loaded;
+        bool valueLoaded = false;
+    };
+    std::vector<Item> items;
+};
+
+void NuMultiParameter::PreparedListDeleter::operator()(PreparedList* list) const noexcept { delete list; }
+
+NuMultiParameter::PreparedListPointer NuMultiParameter::PrepareList(NuXMLItem* item, NuMultiParameter* const* list,
+                                                                    int32_t count) noexcept {
+    try {
+        PreparedListPointer prepared(new PreparedList());
+        prepared->items.resize(static_cast<size_t>(count > 0 ? count : 0));
+        NuXMLItem* element = item != nullptr ? item->FindSubItem(NuString("MultiParameters")) : nullptr;
+        for (int32_t i = 0; i < count; ++i) {
+            PreparedList::Item& entry = prepared->items[static_cast<size_t>(i)];
+            NuMultiParameter* multi = list[i];
+            if (multi == nullptr)
+                continue;
+            NuString name("MultiParameter");
+            name += Whole(i);
+            NuXMLItem* found = element != nullptr ? FindListElement(*element, name) : nullptr;
+            if (found == nullptr) {
+                entry.action = PreparedList::kReset;
+                continue;
+            }
+            // The earlier form loads into the present first entry, so it is
+            // read when it is applied.
+            if (!HasEntryElements(*found)) {
+                entry.action = PreparedList::kLoadHere;
+                continue;
+            }
+            auto loaded = std::make_unique<NuMultiParameter>(multi->plugin_, multi->index_);
+            loaded->MarkUnshared();
+            loaded->AssignFrom(*multi);
+            entry.valueLoaded = found->HasAttribute(NuString("Value"));
+            try {
+                loaded->Store(NuStoreContext(false, found));
+            } catch (...) {
+                // A damaged element ends the load where it ends it now:
+                // this one and those after it are read when applied.
+                for (int32_t k = i; k < count; ++k)
+                    if (list[k] != nullptr)
+                        prepared->items[static_cast<size_t>(k)].action = PreparedList::kLoadHere;
+                break;
+            }
+            entry.loaded = std::move(loaded);
+            entry.action = PreparedList::kAdopt;
+        }
+        return prepared;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void NuMultiParameter::AdoptLoaded(NuMultiParameter& loaded, bool valueLoaded) {
     NuMultiParameterLockGuard guard;
+    // The first entry object stays: its records are host parameters.
+    entries_.swap(loaded.entries_);
+    std::swap(entries_.front(), loaded.entries_.front());
+    entries_.front()->AssignAll(*loaded.entries_.front());
+    std::swap(name_, loaded.name_);
+    std::swap(group_, loaded.group_);
+    std::swap(info_, loaded.info_);
+    enabled_ = loaded.enabled_;
+    // Without a stored value the present one stays, also one the host or
+    // the audio thread set after the element was read.
+    if (valueLoaded)
+        value_.store(loaded.value_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    defaultValue_ = loaded.defaultValue_;
+    valueMode_.store(loaded.valueMode_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    const int32_t mode = loaded.mode_.load(std::memory_order_relaxed);
+    mode_.store(mode, std::memory_order_relaxed);
+    switchTime_ = loaded.switchTime_;
+    if (mode == kMultiParameterBanks)
+        bankCount_ = loaded.bankCount_;
+    // The ramp direction is never loaded.
     learning_.store(false, std::memory_order_relaxed);
     rampRunning_ = false;
     rampPosition_ = GetValue() >= 0.5 ? 1.0 : 0.0;
+}
+
+void NuMultiParameter::ApplyList(const NuStoreContext& context, NuMultiParameter* const* list, int32_t count,
+                                 PreparedList& prepared) noexcept {
+    try {
+        if (context.item == nullptr)
+            return;
+        NuXMLItem* element = context.item->GetChild(NuString("MultiParameters"));
+        for (int32_t i = 0; i < count && i < static_cast<int32_t>(prepared.items.size()); ++i) {
+            NuMultiParameter* multi = list[i];
+            PreparedList::Item& entry = prepared.items[static_cast<size_t>(i)];
+            if (multi == nullptr)
+                continue;
+            switch (entry.action) {
+            case PreparedList::kReset:
+                multi->Reset();
+                break;
+            case PreparedList::kAdopt:
+                multi->AdoptLoaded(*entry.loaded, entry.valueLoaded);
+                break;
+            case PreparedList::kLoadHere: {
+                NuString name("MultiParameter");
+                name += Whole(i);
+                if (NuXMLItem* found = FindListElement(*element, name))
+                    multi->Store(NuStoreContext(false, found));
+                else
+                    multi->Reset();
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    } catch (...) {
+        // A damaged element ends the load; what was loaded before stays.
+    }
 }
 
 // --- Lists

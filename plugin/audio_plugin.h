@@ -381,7 +381,9 @@ public:
         static constexpr int32_t kBuckets = 32;
         NuArray<ParameterLookupEntry> buckets[kBuckets];
         int32_t count = 0;
-        bool built = false;
+        // Set once the buckets are complete; readers on any thread check it
+        // before reading them.
+        std::atomic<bool> built{false};
         void Clear() noexcept;
     };
 
@@ -394,6 +396,9 @@ public:
     // Prefix, adapter name and parameter name joined by " - ".
     NuString ComposeParameterID(int32_t index);
     int32_t GetTotalParameterCount() const noexcept { return totalParameterCount_; }
+    // Changes whenever the parameters are numbered again or temporary ones
+    // go: indices looked up before a change may be stale after it.
+    uint32_t GetParameterNumbering() const noexcept { return parameterNumbering_.load(std::memory_order_acquire); }
     int32_t GetAutomationAdapterCount() const noexcept { return automationAdapters_.GetCount(); }
     AutomationAdapter* GetAutomationAdapterAt(int32_t position) const noexcept {
         return position >= 0 && position < automationAdapters_.GetCount() ? automationAdapters_[position] : nullptr;
@@ -417,6 +422,8 @@ public:
 
 private:
     void BuildLookupTable(ParameterLookupTable& table, bool simplified);
+    // Builds the table on first use; lookups may come from several threads.
+    void EnsureLookupTable(ParameterLookupTable& table, bool simplified);
     static int32_t LookupBucket(const NuString& text) noexcept;
     static int32_t LookupIn(const ParameterLookupTable& table, const NuString& text) noexcept;
     static NuString SimplifyIdentifier(const NuString& identifier);
@@ -425,8 +432,10 @@ private:
     std::atomic<bool> specialValuesPending_{false};
     NuArray<AutomationAdapter*> updateList_;
     std::atomic<int32_t> updateListCount_{0};
+    NuLock lookupLock_;
     ParameterLookupTable exactLookup_;
     ParameterLookupTable simplifiedLookup_;
+    std::atomic<uint32_t> parameterNumbering_{0};
     bool sortBeforeNumbering_ = true;
 
     // --- Editor hosting (audio_plugin_editor.cpp, audio_plugin_editor.h).

@@ -80,6 +80,14 @@ NuString NuAudioPlugin::SimplifyIdentifier(const NuString& identifier) {
     return simplified;
 }
 
+void NuAudioPlugin::EnsureLookupTable(ParameterLookupTable& table, bool simplified) {
+    if (table.built.load(std::memory_order_acquire))
+        return;
+    NuLocker hold(&lookupLock_, -1);
+    if (!table.built.load(std::memory_order_relaxed))
+        BuildLookupTable(table, simplified);
+}
+
 void NuAudioPlugin::BuildLookupTable(ParameterLookupTable& table, bool simplified) {
     table.Clear();
     for (int32_t i = 0; i < totalParameterCount_; ++i) {
@@ -92,7 +100,7 @@ void NuAudioPlugin::BuildLookupTable(ParameterLookupTable& table, bool simplifie
         NuNamedList::FindNoCase(table.buckets[LookupBucket(identifier)], std::move(entry));
         ++table.count;
     }
-    table.built = true;
+    table.built.store(true, std::memory_order_release);
 }
 
 int32_t NuAudioPlugin::LookupIn(const ParameterLookupTable& table, const NuString& text) noexcept {
@@ -115,8 +123,7 @@ int32_t NuAudioPlugin::LookupIn(const ParameterLookupTable& table, const NuStrin
 int32_t NuAudioPlugin::FindParameterByID(const NuString& identifier) {
     if (identifier.IsEmpty())
         return 0;
-    if (!exactLookup_.built)
-        BuildLookupTable(exactLookup_, false);
+    EnsureLookupTable(exactLookup_, false);
     int32_t found = LookupIn(exactLookup_, identifier);
     if (found >= 0)
         return found;
@@ -128,8 +135,7 @@ int32_t NuAudioPlugin::FindParameterByName(const NuString& name, NuString* found
     const int32_t exact = FindParameterByID(name);
     if (exact >= 0)
         return exact;
-    if (!simplifiedLookup_.built)
-        BuildLookupTable(simplifiedLookup_, true);
+    EnsureLookupTable(simplifiedLookup_, true);
     const NuString normalised = RearrangeQualifiers(name);
     int32_t result = LookupIn(simplifiedLookup_, normalised);
     if (result < 0)

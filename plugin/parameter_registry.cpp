@@ -8,7 +8,7 @@ void NuAudioPlugin::ParameterLookupTable::Clear() noexcept {
     for (NuArray<ParameterLookupEntry>& bucket : buckets)
         bucket.Free();
     count = 0;
-    built = false;
+    built.store(false, std::memory_order_release);
 }
 
 void NuAudioPlugin::AddAutomationAdapter(AutomationAdapter* adapter) {
@@ -54,6 +54,7 @@ void NuAudioPlugin::UpdateParameterIndices() {
     }
     totalParameterCount_ = static_cast<int32_t>(total);
     visibleParameterCount_ = static_cast<int32_t>(visible);
+    parameterNumbering_.fetch_add(1, std::memory_order_acq_rel);
     interpolationTable_.Free();
     interpolatedIndices_.Free();
     if (!anyInterpolated)
@@ -143,8 +144,12 @@ void NuAudioPlugin::DestroyTemporaryAutomationAdapters() {
                     updateList_.RemoveAt(i);
             updateListCount_.store(updateList_.GetCount(), std::memory_order_release);
         }
-        exactLookup_.Clear();
-        simplifiedLookup_.Clear();
+        {
+            NuLocker hold(&lookupLock_, -1);
+            exactLookup_.Clear();
+            simplifiedLookup_.Clear();
+        }
+        parameterNumbering_.fetch_add(1, std::memory_order_acq_rel);
         for (int32_t i = automationAdapters_.GetCount() - 1; i >= 0; --i) {
             AutomationAdapter* adapter = automationAdapters_[i];
             if (adapter == nullptr || !adapter->temporary)

@@ -173,6 +173,18 @@ bool NuPlugin::LoadFromNode(NuXMLItem* node) {
     return false;
 }
 
+NuPlugin::PreparedState::~PreparedState() = default;
+
+std::unique_ptr<NuPlugin::PreparedState> NuPlugin::PrepareLoad(NuXMLItem* node) {
+    (void)node;
+    return nullptr;
+}
+
+bool NuPlugin::LoadPrepared(NuXMLItem* node, PreparedState* prepared) {
+    (void)prepared;
+    return LoadFromNode(node);
+}
+
 void NuPlugin::Store(NuStoreContext& context) {
     (void)context;
 }
@@ -253,6 +265,26 @@ bool NuAudioEffectPlugin::SaveToNode(NuXMLItem* node) {
 
 bool NuAudioEffectPlugin::LoadFromNode(NuXMLItem* node) {
     return node != nullptr ? NuParameterStorage::LoadFromNode(*this, *node) : false;
+}
+
+NuAudioEffectPlugin::PreparedParameters::PreparedParameters()
+    : values(std::make_unique<NuParameterStorage::RestoredValues>()) {}
+
+NuAudioEffectPlugin::PreparedParameters::~PreparedParameters() = default;
+
+std::unique_ptr<NuPlugin::PreparedState> NuAudioEffectPlugin::PrepareLoad(NuXMLItem* node) {
+    if (node == nullptr)
+        return nullptr;
+    auto prepared = std::make_unique<PreparedParameters>();
+    NuParameterStorage::ReadRestoredValues(*this, *node, *prepared->values);
+    return prepared;
+}
+
+bool NuAudioEffectPlugin::LoadPrepared(NuXMLItem* node, PreparedState* prepared) {
+    if (node == nullptr)
+        return false;
+    auto* parameters = dynamic_cast<PreparedParameters*>(prepared);
+    return NuParameterStorage::LoadFromNode(*this, *node, parameters != nullptr ? parameters->values.get() : nullptr);
 }
 
 void NuAudioEffectPlugin::StoreParameterGroup(int32_t first, NuXMLItem* element) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/array.h"
 #include "core/dynamic_library.h"
@@ -135,9 +136,19 @@ struct NuPluginInformation {
     NuMIDIProcessor* midiReceiver = nullptr;
 };
 
+namespace NuParameterStorage {
+struct RestoredValues;
+}
+
 // The product-side base: answers the operation codes.
 class NuPlugin : public NuEventTarget {
 public:
+    // What a load reads from its node ahead of applying it.
+    class PreparedState {
+    public:
+        virtual ~PreparedState();
+    };
+
     NuPlugin();
     ~NuPlugin() override;
 
@@ -154,6 +165,12 @@ public:
     virtual void OnEditorDestroyed(void* editor);
     virtual bool SaveToNode(NuXMLItem* node);
     virtual bool LoadFromNode(NuXMLItem* node);
+    // A load in two steps: PrepareLoad reads what depends only on the node,
+    // outside the caller's locks; LoadPrepared then applies the node with
+    // it (or without it, as LoadFromNode, when it is null). A product that
+    // overrides LoadFromNode overrides both.
+    virtual std::unique_ptr<PreparedState> PrepareLoad(NuXMLItem* node);
+    virtual bool LoadPrepared(NuXMLItem* node, PreparedState* prepared);
     virtual void Store(NuStoreContext& context);
     // From definition first up to the next group definition.
     virtual void StoreParameterGroup(int32_t first, NuXMLItem* element);
@@ -205,6 +222,15 @@ public:
     // both answer false.
     bool SaveToNode(NuXMLItem* node) override;
     bool LoadFromNode(NuXMLItem* node) override;
+    // The parameter table's restored values.
+    class PreparedParameters : public PreparedState {
+    public:
+        PreparedParameters();
+        ~PreparedParameters() override;
+        std::unique_ptr<NuParameterStorage::RestoredValues> values;
+    };
+    std::unique_ptr<PreparedState> PrepareLoad(NuXMLItem* node) override;
+    bool LoadPrepared(NuXMLItem* node, PreparedState* prepared) override;
     void StoreParameterGroup(int32_t first, NuXMLItem* element) override;
     void RestoreParameterGroup(int32_t first, NuXMLItem* element) override;
 

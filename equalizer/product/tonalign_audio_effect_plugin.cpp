@@ -11,6 +11,7 @@
 #include "core/module.h"
 #include "core/scoped_lock.h"
 #include "equalizer/band_storage.h"
+#include "plugin/parameters/parameter_storage.h"
 #include "ui/values/value_formats.h"
 
 namespace {
@@ -555,9 +556,7 @@ bool SameRanges(const NuEnvelope& a, const NuEnvelope& b) noexcept {
 
 }  // namespace
 
-bool TonalignAudioEffectPlugin::LoadFromNode(NuXMLItem* node) {
-    if (node == nullptr)
-        return NuAudioEffectPlugin::LoadFromNode(node);
+std::unique_ptr<TonalignAudioEffectPlugin::PreparedLoad> TonalignAudioEffectPlugin::PrepareOwnLoad(NuXMLItem* node) {
     // The decoding and copying happen here, outside the mutex; a damaged
     // analysis is refused before anything changes.
     auto prepared = std::make_unique<PreparedLoad>();
@@ -587,9 +586,42 @@ bool TonalignAudioEffectPlugin::LoadFromNode(NuXMLItem* node) {
         prepared->areas = *item;
         prepared->hasAreas = true;
     }
+    return prepared;
+}
+
+std::unique_ptr<NuPlugin::PreparedState> TonalignAudioEffectPlugin::PrepareLoad(NuXMLItem* node) {
+    if (node == nullptr)
+        return nullptr;
+    auto prepared = std::make_unique<PreparedNode>();
+    prepared->own = PrepareOwnLoad(node);
+    if (std::unique_ptr<NuPlugin::PreparedState> parameters = NuAudioEffectPlugin::PrepareLoad(node))
+        if (auto* read = dynamic_cast<PreparedParameters*>(parameters.get()))
+            std::swap(prepared->values, read->values);
+    return prepared;
+}
+
+bool TonalignAudioEffectPlugin::LoadFromNode(NuXMLItem* node) {
+    if (node == nullptr)
+        return NuAudioEffectPlugin::LoadFromNode(node);
+    // The own parts alone: the parameters are read where the base reads them.
+    PreparedNode prepared;
+    prepared.values.reset();
+    prepared.own = PrepareOwnLoad(node);
+    return LoadPrepared(node, &prepared);
+}
+
+bool TonalignAudioEffectPlugin::LoadPrepared(NuXMLItem* node, NuPlugin::PreparedState* state) {
+    if (node == nullptr)
+        return NuAudioEffectPlugin::LoadFromNode(node);
+    auto* prepared = dynamic_cast<PreparedNode*>(state);
+    std::unique_ptr<PreparedLoad> own;
+    if (prepared != nullptr && prepared->own && prepared->own->node == node)
+        own = std::move(prepared->own);
+    else
+        own = PrepareOwnLoad(node);
     {
         NuScopedLock lock(GetProductMutex(), kNuWaitForever);
-        preparedLoad_ = std::move(prepared);
+        preparedLoad_ = std::move(own);
     }
     struct Collect {
         TonalignAudioEffectPlugin& product;
@@ -603,7 +635,7 @@ bool TonalignAudioEffectPlugin::LoadFromNode(NuXMLItem* node) {
             left.reset();
         }
     } collect{*this, nullptr};
-    return NuAudioEffectPlugin::LoadFromNode(node);
+    return NuAudioEffectPlugin::LoadPrepared(node, prepared);
 }
 
 void TonalignAudioEffectPlugin::Store(NuStoreContext& context) {

@@ -106,6 +106,10 @@ public:
     // The base's load (parameters, then Store), refused as a whole before
     // any parameter changes when an analysis in it is damaged.
     bool LoadFromNode(NuXMLItem* node) override;
+    // The same load in two steps: the parameters, analyses, envelopes and
+    // areas are read by PrepareLoad (which throws for a damaged analysis).
+    std::unique_ptr<NuPlugin::PreparedState> PrepareLoad(NuXMLItem* node) override;
+    bool LoadPrepared(NuXMLItem* node, NuPlugin::PreparedState* prepared) override;
     // Channel count 1 to 8 and a positive finite rate, else NuException
     // "Invalid processing set-up." with the previous set-up kept.
     int32_t InitProcessing(int32_t channelCount, double sampleRate) override;
@@ -346,6 +350,11 @@ private:
     };
     // Handed from LoadFromNode to the Store it runs, under the mutex.
     std::unique_ptr<PreparedLoad> preparedLoad_;
+    std::unique_ptr<PreparedLoad> PrepareOwnLoad(NuXMLItem* node);
+    class PreparedNode : public PreparedParameters {
+    public:
+        std::unique_ptr<PreparedLoad> own;
+    };
 
     // ---- Product object and processing path (b19core) ----
     void DefineParameters();

@@ -111,7 +111,12 @@ void StoreParameters(NuXMLItem& element, const NuPluginParameterDefinition& d, b
     StoreValues(element, d, trim, d.value, d.intValue, d.valueIndex, d.boolValue, d.groupSwitch, d.text);
 }
 
-void RestoreParameters(const NuXMLItem& element, NuPluginParameterDefinition& d, bool trim) {
+namespace {
+
+// What restoring one definition from the element gives; fields of other
+// kinds keep the definition's present values.
+void ReadRestored(const NuXMLItem& element, const NuPluginParameterDefinition& d, bool trim,
+                  RestoredValues::Entry& e) {
     const NuString name = AttributeName(d, trim);
     switch (d.kind) {
     case NuPluginParameterDefinition::kKindFloat: {
@@ -123,7 +128,7 @@ void RestoreParameters(const NuXMLItem& element, NuPluginParameterDefinition& d,
             value = d.maximum;
         if (value < d.minimum)
             value = d.minimum;
-        d.value = value;
+        e.value = value;
         break;
     }
     case NuPluginParameterDefinition::kKindInteger: {
@@ -132,7 +137,7 @@ void RestoreParameters(const NuXMLItem& element, NuPluginParameterDefinition& d,
             value = d.intMaximum;
         if (value < d.intMinimum)
             value = d.intMinimum;
-        d.intValue = value;
+        e.intValue = value;
         break;
     }
     case NuPluginParameterDefinition::kKindEnumeration: {
@@ -140,38 +145,105 @@ void RestoreParameters(const NuXMLItem& element, NuPluginParameterDefinition& d,
         const NuXMLItem::AttributeList& attributes = element.GetAttributes();
         const int32_t position = element.FindAttributeIndex(0, attributes.GetCount() - 1, enumName);
         if (position >= 0) {
-            d.restoredByName = 1;
-            d.valueIndex = d.defaultIndex;
+            e.restoredByName = 1;
+            e.valueIndex = d.defaultIndex;
             const int32_t found =
                 NuParameterTexts::FindValueName(d, ReadAttribute(element, enumName, NuString()));
             if (found >= 0)
-                d.valueIndex = found;
+                e.valueIndex = found;
         } else {
-            d.restoredByName = 0;
+            e.restoredByName = 0;
             int32_t index = ParseInteger(ReadAttribute(element, name, NuString::FromInteger(d.defaultIndex, 10, 0, u'0')));
             if (index > d.valueCount - 1)
                 index = d.valueCount - 1;
             if (index < 0)
                 index = 0;
-            d.valueIndex = index;
+            e.valueIndex = index;
         }
         break;
     }
     case NuPluginParameterDefinition::kKindOnOff:
-        d.boolValue = static_cast<uint8_t>(
+        e.boolValue = static_cast<uint8_t>(
             ParseInteger(ReadAttribute(element, name, NuString::FromInteger(d.boolDefault, 10, 0, u'0'))) & 0xFF);
         break;
     case NuPluginParameterDefinition::kKindGroup:
         if (d.groupSwitch != nullptr)
-            *d.groupSwitch = static_cast<uint8_t>(
+            e.groupValue = static_cast<uint8_t>(
                 ParseInteger(ReadAttribute(element, name, NuString::FromInteger(d.groupDefault, 10, 0, u'0'))) & 0xFF);
         break;
     case NuPluginParameterDefinition::kKindText:
-        d.text = ReadAttribute(element, name, NuString());
+        e.text = ReadAttribute(element, name, NuString());
         break;
     default:
         break;
     }
+}
+
+// Writes only the fields of the definition's kind, so that a value of
+// another kind set meanwhile is left alone.
+void WriteRestored(NuPluginParameterDefinition& d, RestoredValues::Entry& e) {
+    switch (d.kind) {
+    case NuPluginParameterDefinition::kKindFloat:
+        d.value = e.value;
+        break;
+    case NuPluginParameterDefinition::kKindInteger:
+        d.intValue = e.intValue;
+        break;
+    case NuPluginParameterDefinition::kKindEnumeration:
+        d.restoredByName = e.restoredByName;
+        d.valueIndex = e.valueIndex;
+        break;
+    case NuPluginParameterDefinition::kKindOnOff:
+        d.boolValue = e.boolValue;
+        break;
+    case NuPluginParameterDefinition::kKindGroup:
+        if (d.groupSwitch != nullptr)
+            *d.groupSwitch = e.groupValue;
+        break;
+    case NuPluginParameterDefinition::kKindText:
+        d.text = std::move(e.text);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void RestoreParameters(const NuXMLItem& element, NuPluginParameterDefinition& d, bool trim) {
+    RestoredValues::Entry e;
+    ReadRestored(element, d, trim, e);
+    WriteRestored(d, e);
+}
+
+void ReadRestoredValues(NuPlugin& plugin, const NuXMLItem& element, RestoredValues& values) {
+    const NuArray<NuPluginParameterDefinition>& table = plugin.GetInformation().parameters;
+    values.element = &element;
+    values.table = table.GetCount() > 0 ? &table[0] : nullptr;
+    values.entries.clear();
+    values.kinds.clear();
+    values.kinds.reserve(static_cast<size_t>(table.GetCount()));
+    values.entries.resize(static_cast<size_t>(table.GetCount()));
+    for (int32_t i = 0; i < table.GetCount(); ++i) {
+        const NuPluginParameterDefinition& d = table[i];
+        values.kinds.push_back(d.kind);
+        ReadRestored(element, d, false, values.entries[static_cast<size_t>(i)]);
+    }
+}
+
+bool ApplyRestoredValues(NuPlugin& plugin, const NuXMLItem& element, RestoredValues& values) {
+    NuArray<NuPluginParameterDefinition>& table = plugin.GetInformation().parameters;
+    // A table defined again since the values were read is restored anew.
+    if (values.element != &element || static_cast<size_t>(table.GetCount()) != values.entries.size() ||
+        (table.GetCount() > 0 && values.table != &table[0]))
+        return false;
+    for (int32_t i = 0; i < table.GetCount(); ++i)
+        if (table[i].kind != values.kinds[static_cast<size_t>(i)])
+            return false;
+    for (int32_t i = 0; i < table.GetCount(); ++i)
+        WriteRestored(table[i], values.entries[static_cast<size_t>(i)]);
+    values.element = nullptr;
+    return true;
 }
 
 bool SaveToNode(NuPlugin& plugin, NuXMLItem& element) {
@@ -209,10 +281,12 @@ void SaveValueSnapshot(const ValueSnapshot& snapshot, NuXMLItem& element) {
     }
 }
 
-bool LoadFromNode(NuPlugin& plugin, NuXMLItem& element) {
-    NuArray<NuPluginParameterDefinition>& table = plugin.GetInformation().parameters;
-    for (NuPluginParameterDefinition& definition : table)
-        RestoreParameters(element, definition, false);
+bool LoadFromNode(NuPlugin& plugin, NuXMLItem& element, RestoredValues* prepared) {
+    if (prepared == nullptr || !ApplyRestoredValues(plugin, element, *prepared)) {
+        NuArray<NuPluginParameterDefinition>& table = plugin.GetInformation().parameters;
+        for (NuPluginParameterDefinition& definition : table)
+            RestoreParameters(element, definition, false);
+    }
     {
         NuLocker hold(plugin.GetLockPointer(), -1);
         NuStoreContext context(false, &element);

@@ -45,10 +45,35 @@ void TakeValueSnapshot(NuPlugin& plugin, ValueSnapshot& snapshot);
 // What SaveToNode writes for the table (before the product's store call),
 // from a snapshot.
 void SaveValueSnapshot(const ValueSnapshot& snapshot, NuXMLItem& element);
-// The whole table; then, under the product's mutex, the product's store
-// call in load mode; then the empty operation, Reset and the processing
-// copies. Throws "Could not acquire mutex." when the mutex fails.
-bool LoadFromNode(NuPlugin& plugin, NuXMLItem& element);
+// The table's values as restoring them from an element gives, read ahead
+// (outside the caller's locks) and written into the table later in one
+// pass. The result depends only on the element and on the table's fixed
+// parts (keys, kinds, ranges, defaults, value names).
+struct RestoredValues {
+    struct Entry {
+        double value = 0.0;
+        int32_t intValue = 0;
+        int32_t valueIndex = 0;
+        uint8_t restoredByName = 0;
+        uint8_t boolValue = 0;
+        uint8_t groupValue = 0;
+        NuString text;
+    };
+    const NuXMLItem* element = nullptr;
+    const NuPluginParameterDefinition* table = nullptr;
+    std::vector<int32_t> kinds;
+    std::vector<Entry> entries;
+};
+void ReadRestoredValues(NuPlugin& plugin, const NuXMLItem& element, RestoredValues& values);
+// Writes values read from this element into the table; false (and nothing
+// written) when they were read from another element or the table was
+// defined again since. Values are applied once.
+bool ApplyRestoredValues(NuPlugin& plugin, const NuXMLItem& element, RestoredValues& values);
+// The whole table (from prepared when it applies, else read now); then,
+// under the product's mutex, the product's store call in load mode; then
+// the empty operation, Reset and the processing copies. Throws "Could not
+// acquire mutex." when the mutex fails.
+bool LoadFromNode(NuPlugin& plugin, NuXMLItem& element, RestoredValues* prepared = nullptr);
 // From first up to the next group definition, in the trimmed form.
 void StoreParameterGroup(NuPlugin& plugin, int32_t first, NuXMLItem& element);
 void RestoreParameterGroup(NuPlugin& plugin, int32_t first, NuXMLItem& element);

@@ -84,7 +84,7 @@ TEST_F(NuEffectTest, HostUserInterfaceAndAudioThreadsShareAnInstance) {
 // Eight slots of large trees: saving and loading copy them (and compress
 // and parse the document) while the audio thread goes on. A block the
 // first lock keeps off comes out silent. Over 100 saves and loads the
-// audio is held off for a small share of the time only (about 2 %, where
+// audio is held off for a small share of the time only (under 1 %, where
 // holding the lock for the whole serialisation gave about 20 %). How long the
 // lock is held is measured by wrapper_state_bench, not here.
 TEST_F(NuEffectTest, HostSavesAndLoadsWhileAudioPlaysWithoutHoldingItOff) {

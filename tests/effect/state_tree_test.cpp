@@ -289,3 +289,49 @@ TEST_F(StateTree, SavedMultiParametersAreWhatTheLiveOnesWrite) {
     LoadState(*second, root);
     EXPECT_EQ(SaveState(*second), text);
 }
+
+// The MIDI records are likewise taken under the lock and written after it:
+// the lists must be what the live records write, also into a node that
+// held an earlier save (records switched off since leave it).
+TEST_F(StateTree, SavedMIDIListsAreWhatTheLiveRecordsWrite) {
+    auto plugin = Make(true);
+    NuMIDIControllers& midi = plugin->GetMIDIControllers();
+    for (int32_t r = 0; r < 4; ++r) {
+        NuControllerRecord& controller = midi.GetController(r * 3);
+        controller.parameterName = plugin->GetParameterID(r % 2);
+        controller.value.store(0.2 * r);
+        controller.range.store(0.5);
+        controller.channel.store(r);
+        controller.invert.store(r == 2);
+        controller.enabled.store(true);
+        NuNoteControllerRecord& note = midi.GetNoteController(r + 1);
+        note.parameterName = plugin->GetParameterID(1);
+        note.mode.store(r % 2 == 0 ? kNoteControllerLinear : kNoteControllerLogarithmic);
+        note.note.store(50 + r);
+        note.maxValue.store(0.5);
+        note.enabled.store(true);
+    }
+    NuXMLItem root(NuString("settings"));
+    NuStoreContext first(true, &root);
+    plugin->Store(first);
+    midi.GetController(3).enabled.store(false);
+    midi.GetNoteController(2).enabled.store(false);
+    midi.GetController(20).enabled.store(true);
+    NuStoreContext again(true, &root);
+    plugin->Store(again);
+
+    NuXMLItem live(NuString("settings"));
+    NuStoreContext direct(true, &live);
+    midi.StoreControllers(direct);
+    for (const char* name : {"Controllers", "NoteControllers"}) {
+        const NuXMLItem* saved = root.FindSubItem(NuString(name));
+        const NuXMLItem* expected = live.FindSubItem(NuString(name));
+        ASSERT_NE(saved, nullptr) << name;
+        ASSERT_NE(expected, nullptr) << name;
+        EXPECT_EQ(DocumentBytes(*saved), DocumentBytes(*expected)) << name;
+    }
+    const std::string text = DocumentBytes(root);
+    auto second = Make(true);
+    LoadState(*second, root);
+    EXPECT_EQ(SaveState(*second), text);
+}

@@ -147,6 +147,70 @@ TEST_P(ProductStateTest, AFullStateMovesIntoASecondInstance) {
     EXPECT_EQ(Text(Save(b)), Text(saved));
 }
 
+// The layer reads a load ahead of its locks and applies it later; what
+// changed in between must count as it would have before a one-step load,
+// where the node does not decide it.
+TEST_P(ProductStateTest, ALoadInTwoStepsEqualsTheLoadInOne) {
+    auto first = Make();
+    for (int32_t i = 0; i < 1024; ++i)
+        first->targetSpectrum[i] = 0.001f * static_cast<float>(i);
+    first->targetAnalysisDefined = 1;
+    first->maxBands.SetValue(2);
+    first->transformation.Points.InsertSorted(new NuEnvelopePoint(0.5, 0.25));
+    first->Definition(kProductParameterGain).value = 5.0;
+    const NuXMLItem saved = Save(*first);
+
+    struct Case {
+        const char* name;
+        bool withoutSourceFlag;
+        void (*between)(TonalignAudioEffectPlugin&);
+    };
+    const Case cases[] = {
+        {"nothing in between", false, [](TonalignAudioEffectPlugin&) {}},
+        {"a parameter set in between", false,
+         [](TonalignAudioEffectPlugin& p) { p.Definition(kProductParameterGain).value = -3.0; }},
+        {"an analysis defined in between, the node silent on it", true,
+         [](TonalignAudioEffectPlugin& p) {
+             p.sourceAnalysisDefined = 1;
+             p.sourceSpectrum[3] = 0.5f;
+         }},
+        {"envelope ranges changed in between", false,
+         [](TonalignAudioEffectPlugin& p) {
+             p.transformation.MaxY = p.transformation.MaxY * 0.5;
+             p.sourceEnvelope.MinY = p.sourceEnvelope.MinY * 0.5;
+         }},
+    };
+    for (const Case& c : cases) {
+        NuXMLItem node(saved);
+        if (c.withoutSourceFlag) {
+            node.RemoveAttribute(NuString("SourceAnalysisDefined"));
+            node.DeleteSubItemsNamed(NuString("SourceAnalysis"));
+        }
+        auto reference = Make();
+        c.between(*reference);
+        NuXMLItem referenceNode(node);
+        reference->LoadFromNode(&referenceNode);
+
+        auto product = Make();
+        std::unique_ptr<NuPlugin::PreparedState> prepared = product->PrepareLoad(&node);
+        ASSERT_NE(prepared, nullptr) << c.name;
+        c.between(*product);
+        product->LoadPrepared(&node, prepared.get());
+        EXPECT_EQ(Text(Save(*product)), Text(Save(*reference))) << c.name;
+        EXPECT_EQ(std::memcmp(product->sourceSpectrum, reference->sourceSpectrum, sizeof product->sourceSpectrum), 0)
+            << c.name;
+    }
+
+    // A damaged analysis is refused while reading ahead, before anything
+    // changes.
+    NuXMLItem damaged(saved);
+    damaged.FindSubItem(NuString("TargetAnalysis"))->SetText(NuString("00"));
+    auto product = Make();
+    const std::string before = Text(Save(*product));
+    EXPECT_THROW(product->PrepareLoad(&damaged), NuException);
+    EXPECT_EQ(Text(Save(*product)), before);
+}
+
 TEST_P(ProductStateTest, SavingTwiceIntoOneNodeStoresTheSameState) {
     auto product = Make();
     product->sourceAnalysisDefined = 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "parameter_fixture.h"
@@ -109,6 +110,42 @@ TEST(ParameterLookup, TablesAreRebuiltAfterTemporaryAdaptersGo) {
     rig.host.UpdateParameterIndices();
     EXPECT_EQ(rig.host.FindParameterByID(NuString("Multi - Amount")), -1);
     EXPECT_EQ(rig.host.FindParameterByID(NuString("Multi - Depth")), 8);
+}
+
+// A state load reads names on the host thread while other threads may
+// look names up: the first lookups build the tables once, on whichever
+// thread comes first, and every thread finds the same indices.
+TEST(ParameterLookup, FirstLookupsOnSeveralThreadsAtOnceAgree) {
+    for (int32_t round = 0; round < 20; ++round) {
+        LookupRig rig(kNames);
+        std::vector<int32_t> exact(4, -2), simplified(4, -2);
+        std::vector<std::thread> threads;
+        for (int32_t t = 0; t < 4; ++t)
+            threads.emplace_back([&rig, &exact, &simplified, t]() {
+                exact[static_cast<size_t>(t)] = rig.host.FindParameterByID(NuString("Output - Dry/wet"));
+                simplified[static_cast<size_t>(t)] = rig.host.FindParameterByName(NuString("Envelope Shape"));
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int32_t t = 0; t < 4; ++t) {
+            EXPECT_EQ(exact[static_cast<size_t>(t)], 5) << "round " << round << ", thread " << t;
+            EXPECT_EQ(simplified[static_cast<size_t>(t)], 4) << "round " << round << ", thread " << t;
+        }
+    }
+}
+
+// Indices looked up before a renumbering or before temporary adapters go
+// may be stale: the numbering tells.
+TEST(ParameterLookup, TheNumberingChangesWithEveryRenumbering) {
+    LookupRig rig(kNames);
+    const uint32_t first = rig.host.GetParameterNumbering();
+    rig.host.FindParameterByName(NuString("Gain"));
+    EXPECT_EQ(rig.host.GetParameterNumbering(), first);
+    rig.host.UpdateParameterIndices();
+    const uint32_t second = rig.host.GetParameterNumbering();
+    EXPECT_NE(second, first);
+    rig.host.DestroyTemporaryAutomationAdapters();
+    EXPECT_NE(rig.host.GetParameterNumbering(), second);
 }
 
 }  // namespace

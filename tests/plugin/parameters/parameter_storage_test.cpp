@@ -69,6 +69,58 @@ TEST(ParameterStorage, SaveAndLoadRestoreEveryValue) {
     EXPECT_EQ(loaded.product.resetCount, 1);
 }
 
+// Values read ahead of the caller's locks and written later give what the
+// one-step load gives; they serve only the element they were read from and
+// only a table that has not been defined again, and they serve once.
+TEST(ParameterStorage, ValuesReadAheadServeTheirElementOnce) {
+    StorageRig saved;
+    ChangeEverything(saved);
+    NuXMLItem element;
+    NuParameterStorage::SaveToNode(saved.product, element);
+
+    StorageRig direct;
+    NuParameterStorage::LoadFromNode(direct.product, element);
+    NuXMLItem expected;
+    NuParameterStorage::SaveToNode(direct.product, expected);
+
+    StorageRig ahead;
+    NuParameterStorage::RestoredValues values;
+    NuParameterStorage::ReadRestoredValues(ahead.product, element, values);
+    // Nothing is written while reading.
+    EXPECT_EQ(ahead.groupSwitch, 1);
+    EXPECT_NE(ahead.Def(1).value, -3.25);
+    // Set in between; the load decides the value, so it goes.
+    ahead.Def(4).intValue = 3;
+    EXPECT_FALSE(NuParameterStorage::LoadFromNode(ahead.product, element, &values));
+    NuXMLItem result;
+    NuParameterStorage::SaveToNode(ahead.product, result);
+    EXPECT_EQ(Attribute(result, "parameteroffset"), "-7");
+    for (const char* name : {"parameteroutput", "parametergain", "parameteramount", "parameterdepth", "parameteroffset",
+                             "parametermodeEnum", "parameterSoftSaturation", "parameterlabel"})
+        EXPECT_EQ(Attribute(result, name), Attribute(expected, name)) << name;
+    EXPECT_EQ(ahead.Def(5).restoredByName, direct.Def(5).restoredByName);
+    EXPECT_EQ(ahead.Def(2).processingValue, direct.Def(2).processingValue);
+    EXPECT_FALSE(NuParameterStorage::ApplyRestoredValues(ahead.product, element, values));
+
+    struct Case {
+        const char* name;
+        bool otherElement;
+        bool redefined;
+    };
+    for (const Case& c : {Case{"another element", true, false}, Case{"table defined again", false, true}}) {
+        StorageRig rig;
+        NuParameterStorage::RestoredValues read;
+        NuParameterStorage::ReadRestoredValues(rig.product, element, read);
+        NuXMLItem other(element);
+        if (c.redefined)
+            rig.product.GetInformation().parameters.Append(NuPluginParameterDefinition());
+        const NuXMLItem& target = c.otherElement ? other : element;
+        EXPECT_FALSE(NuParameterStorage::ApplyRestoredValues(rig.product, target, read)) << c.name;
+        EXPECT_EQ(rig.groupSwitch, 1) << c.name;
+        EXPECT_NE(rig.Def(1).value, -3.25) << c.name;
+    }
+}
+
 TEST(ParameterStorage, EmptyElementRestoresDefaults) {
     StorageRig rig;
     ChangeEverything(rig);
