@@ -176,7 +176,6 @@ void NuLayout::MeasureCurrent(NuControl* owner, Accumulators& sums) {
 uint8_t NuLayout::GetStretchDirections() { return 0; }
 
 NuStyle* NuLayout::GetStyleOf(const NuControl* control) noexcept {
-    // Every window is drawn with the window system's default style.
     (void)control;
     return GetDefaultStyle();
 }
