@@ -1,5 +1,8 @@
 #include "ui/window/control.h"
 
+#include "core/exception.h"
+#include "core/string_format.h"
+#include "ui/window/layout.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -10,6 +13,7 @@ NuControl::NuControl(NuControl* parent, const NuString& identifier) : parent_(pa
 }
 
 NuControl::~NuControl() {
+    ReleaseLayoutData();
     DestroyChildren(0);
     children_.Free();
     window_.reset();
@@ -124,6 +128,7 @@ void NuControl::BuildTabOrder() {
 void NuControl::DestroyChildren(int32_t first) {
     if (first < 0)
         first = 0;
+    ClearLayouts();
     // Each child leaves the list in its destructor.
     while (children_.GetCount() > first)
         delete children_[children_.GetCount() - 1];
@@ -207,4 +212,54 @@ NuControl* NuControl::FindChildAt(int32_t x, int32_t y) noexcept {
             return found;
     }
     return this;
+}
+
+// --- Layout data.
+
+void NuControl::ReleaseLayoutData() noexcept {
+    if (placingLayout_ != nullptr) {
+        NuLayout* layout = placingLayout_;
+        try {
+            layout->RemoveControl(this);
+        } catch (const NuException&) {
+            // Not in the layout's list after all: just forget it.
+        }
+        placingLayout_ = nullptr;
+        layoutPlaced_ = false;
+    }
+    ClearLayouts();
+    layoutItems_.Free();
+}
+
+void NuControl::ClearLayouts() noexcept {
+    // Each layout's destructor takes its children out of its list; a layout
+    // never deletes another one of the list.
+    while (layoutItems_.GetCount() > 0) {
+        NuLayout* layout = layoutItems_[layoutItems_.GetCount() - 1];
+        layoutItems_.RemoveAt(layoutItems_.GetCount() - 1);
+        delete layout;
+    }
+}
+
+void NuControl::UpdateWindowOffset() noexcept {
+    if (parent_ == nullptr) {
+        windowOffset_ = NuPoint{};
+        return;
+    }
+    windowOffset_ = NuPoint{parent_->windowOffset_.x + x_, parent_->windowOffset_.y + y_};
+}
+
+uint8_t NuControl::GetStretchDirections() {
+    uint8_t directions = 0;
+    for (NuLayout* layout : layoutItems_)
+        directions |= layout->GetStretchDirections();
+    return directions;
+}
+
+int32_t NuControl::ComputePlasticSize(bool vertical, int32_t extent) {
+    (void)vertical;
+    (void)extent;
+    NuStringFormat format(NuTranslate("Service \"{0}\" is not implemented."));
+    format.AddText("compute plastic control size");
+    throw NuException(format.ToString(), kNuErrorNotImplemented);
 }

@@ -8,6 +8,7 @@
 #include "core/string.h"
 #include "ui/window/geometry.h"
 
+class NuLayout;
 class NuWindow;
 struct NuSystemEvent;
 
@@ -182,6 +183,93 @@ public:
     // coordinates); null outside the root.
     NuControl* FindChildAt(int32_t x, int32_t y) noexcept;
 
+    // --- Layout data.
+    // Ratios, borders and spaces are kept within this many pixels (or
+    // weight units) either way, so no sum of a layout pass can overflow.
+    static constexpr int32_t kLayoutValueLimit = 1000000;
+    static constexpr int32_t ClampLayoutValue(int32_t value) noexcept {
+        return value > kLayoutValueLimit ? kLayoutValueLimit : (value < -kLayoutValueLimit ? -kLayoutValueLimit : value);
+    }
+    // The layouts place the children in list order; the control owns them
+    // and deletes them with its children or itself. A layout appends itself
+    // on construction.
+    int32_t GetLayoutCount() const noexcept { return layoutItems_.GetCount(); }
+    NuLayout* GetLayoutAt(int32_t index) const noexcept {
+        return index >= 0 && index < layoutItems_.GetCount() ? layoutItems_[index] : nullptr;
+    }
+    void AddLayout(NuLayout* layout) { layoutItems_.Append(layout); }
+    // Deletes every layout (their children stay where they are).
+    void ClearLayouts() noexcept;
+    // The layout that places this control; null when none.
+    NuLayout* GetPlacingLayout() const noexcept { return placingLayout_; }
+    void SetPlacingLayout(NuLayout* layout) noexcept { placingLayout_ = layout; }
+    // Set while a layout (or the parent's client slot) places the control.
+    bool IsLayoutPlaced() const noexcept { return layoutPlaced_; }
+    void SetLayoutPlaced(bool on) noexcept { layoutPlaced_ = on; }
+    // "plastic": the extent in one direction follows from the other.
+    bool IsPlastic() const noexcept { return plastic_; }
+    void SetPlastic(bool on) noexcept { plastic_ = on; }
+    // The collapsed flag itself, without notification.
+    bool IsCollapsed() const noexcept { return collapsed_; }
+    void SetCollapsedFlag(bool on) noexcept { collapsed_ = on; }
+    // Size while collapsed; 0: the current size is used.
+    int32_t GetCollapsedWidth() const noexcept { return collapsedWidth_; }
+    int32_t GetCollapsedHeight() const noexcept { return collapsedHeight_; }
+    void SetCollapsedSize(int32_t width, int32_t height) noexcept {
+        collapsedWidth_ = width;
+        collapsedHeight_ = height;
+    }
+    // The collapsed size when collapsed and not 0, else the current size.
+    int32_t GetEffectiveWidth() const noexcept {
+        return collapsed_ && collapsedWidth_ != 0 ? collapsedWidth_ : GetWidth();
+    }
+    int32_t GetEffectiveHeight() const noexcept {
+        return collapsed_ && collapsedHeight_ != 0 ? collapsedHeight_ : GetHeight();
+    }
+    // "layoutratiox", "layoutratioy": 0 fixed, above 0 the stretch weight;
+    // negative values are taken as 0 so no sum of weights can reach 0 by
+    // cancelling out.
+    int32_t GetLayoutRatioX() const noexcept { return layoutRatioX_; }
+    int32_t GetLayoutRatioY() const noexcept { return layoutRatioY_; }
+    void SetLayoutRatio(int32_t x, int32_t y) noexcept {
+        layoutRatioX_ = ClampLayoutValue(x < 0 ? 0 : x);
+        layoutRatioY_ = ClampLayoutValue(y < 0 ? 0 : y);
+    }
+    // "layoutborderx", "layoutbordery": margin on each side inside the cell.
+    int32_t GetLayoutBorderX() const noexcept { return layoutBorderX_; }
+    int32_t GetLayoutBorderY() const noexcept { return layoutBorderY_; }
+    void SetLayoutBorder(int32_t x, int32_t y) noexcept {
+        layoutBorderX_ = ClampLayoutValue(x);
+        layoutBorderY_ = ClampLayoutValue(y);
+    }
+    // "layoutplacement": 1 left, 2 right, 4 top, 8 bottom; no bit of a
+    // direction centres; left wins over right, top over bottom.
+    static constexpr uint8_t kPlaceLeft = 1;
+    static constexpr uint8_t kPlaceRight = 2;
+    static constexpr uint8_t kPlaceTop = 4;
+    static constexpr uint8_t kPlaceBottom = 8;
+    uint8_t GetLayoutPlacement() const noexcept { return layoutPlacement_; }
+    void SetLayoutPlacement(uint8_t placement) noexcept { layoutPlacement_ = placement; }
+    // "space": extra pixels after the control in side and linear layouts.
+    int32_t GetLayoutSpace() const noexcept { return layoutSpace_; }
+    void SetLayoutSpace(int32_t space) noexcept { layoutSpace_ = ClampLayoutValue(space); }
+    // "hspan", "vspan": grid cells covered.
+    int16_t GetHorizontalSpan() const noexcept { return horizontalSpan_; }
+    int16_t GetVerticalSpan() const noexcept { return verticalSpan_; }
+    void SetSpans(int16_t horizontal, int16_t vertical) noexcept {
+        horizontalSpan_ = horizontal;
+        verticalSpan_ = vertical;
+    }
+    // The control's position within its window, from the parent's.
+    NuPoint GetWindowOffset() const noexcept { return windowOffset_; }
+    void UpdateWindowOffset() noexcept;
+    // The stretch directions (bit 0 horizontal, bit 1 vertical): the OR of
+    // the layouts' directions.
+    virtual uint8_t GetStretchDirections();
+    // The client extent in the other direction for a client extent (a
+    // height when vertical); plastic controls override it, the base throws.
+    virtual int32_t ComputePlasticSize(bool vertical, int32_t extent);
+
 private:
     friend class NuWindow;
 
@@ -215,4 +303,25 @@ private:
     int32_t showHelp_ = 0;
     int32_t invalidateCount_ = 0;
     NuControl* tabNext_ = nullptr;
+
+    // --- Layout data.
+    friend class NuLayout;
+    void ReleaseLayoutData() noexcept;
+
+    NuArray<NuLayout*> layoutItems_;
+    NuLayout* placingLayout_ = nullptr;
+    NuPoint windowOffset_;
+    int32_t collapsedWidth_ = 0;
+    int32_t collapsedHeight_ = 0;
+    int32_t layoutRatioX_ = 100;
+    int32_t layoutRatioY_ = 100;
+    int32_t layoutBorderX_ = 0;
+    int32_t layoutBorderY_ = 0;
+    int32_t layoutSpace_ = 0;
+    int16_t horizontalSpan_ = 1;
+    int16_t verticalSpan_ = 1;
+    uint8_t layoutPlacement_ = kPlaceLeft;
+    bool layoutPlaced_ = false;
+    bool plastic_ = false;
+    bool collapsed_ = false;
 };
