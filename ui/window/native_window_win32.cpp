@@ -61,14 +61,14 @@ LRESULT HandleMessage(NuWindow* owner, HWND hwnd, UINT message, WPARAM wParam, L
     case WM_KEYUP: {
         NuSystemEvent event = KeyEvent(hwnd, message == WM_KEYDOWN ? NuSystemEvent::kKeyDown : NuSystemEvent::kKeyUp);
         event.key = static_cast<int32_t>(wParam);
-        if (owner->ProcessEvent(event))
+        if (NuWindow::ProcessEvent(*owner, event) != 0)
             return 0;
         break;
     }
     case WM_CHAR: {
         NuSystemEvent event = KeyEvent(hwnd, NuSystemEvent::kCharacter);
         event.character = static_cast<char16_t>(wParam);
-        if (owner->ProcessEvent(event))
+        if (NuWindow::ProcessEvent(*owner, event) != 0)
             return 0;
         break;
     }
