@@ -720,7 +720,8 @@ NuControl* NuControl::HitTestChildren(int32_t x, int32_t y) noexcept {
 }
 
 void NuControl::TrackMouse(int32_t x, int32_t y, NuControl* target) {
-    if (window_ != nullptr && window_->flags_.windowDragging)
+    // While a button is held on a child, the chain stays on the grab path.
+    if ((window_ != nullptr && window_->flags_.windowDragging) || captureChild_ != nullptr)
         return;
     if (parent_ == nullptr && !flags_.mouseOver) {
         const NuPoint origin = GetPositionInRoot();

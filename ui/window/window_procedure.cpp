@@ -319,7 +319,8 @@ int32_t NuWndProcMouse(NuWindowSystem& system, uintptr_t wParam, intptr_t lParam
         // the front); a control with an open pop-up keeps the activation.
         if (!fromCursor) {
             NuControl* under = root.FindChildAt(x, y);
-            if (under == nullptr && !press)
+            // A control holding the grab still gets its drag and release.
+            if (under == nullptr && !press && root.GetGrabChild() == nullptr)
                 return 0;
             if (press)
                 system.Activate(window);
