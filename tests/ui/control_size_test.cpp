@@ -28,16 +28,18 @@ public:
         // An area of about 2400 pixels: the other extent for this one.
         return extent > 0 ? 2400 / extent : 2400;
     }
+    uint8_t GetStretchDirections() override { return stretch; }
     int32_t width_;
     int32_t height_;
     int minimalCalls = 0;
+    uint8_t stretch = kStretchHorizontal | kStretchVertical;
 };
 
 class FixedWindow : public NuWindow {
 public:
     using NuWindow::NuWindow;
-    uint32_t GetStretchDirections() override { return directions; }
-    uint32_t directions = kStretchHorizontal | kStretchVertical;
+    uint8_t GetStretchDirections() override { return directions; }
+    uint8_t directions = kStretchHorizontal | kStretchVertical;
 };
 
 class SizePasses : public ::testing::Test {
@@ -147,7 +149,7 @@ TEST_F(SizePasses, APlasticControlWithoutItsOwnRuleFails) {
 
 TEST_F(SizePasses, ATopLevelWindowThatCannotStretchGetsExactlyItsMinimum) {
     const struct {
-        uint32_t directions;
+        uint8_t directions;
         int32_t width, height;
     } rows[] = {
         {NuControl::kStretchHorizontal | NuControl::kStretchVertical, 500, 400},
@@ -207,4 +209,18 @@ TEST_F(SizePasses, AdaptSizeGrowsAWindowToItsChildrensCurrentSizes) {
     fresh.LayoutWindow();
     EXPECT_EQ(fresh.GetWidth(), 70);
     EXPECT_EQ(fresh.GetHeight(), 60);
+
+    // A window takes its client's stretch directions: a client that cannot
+    // stretch keeps the window at its minimum.
+    NuWindow rigid;
+    NuWindow::Create(rigid, nullptr, NuString("rigid"), 0, 0, 0, 300, 300);
+    rigid.SetWindowSizeSet(true);
+    auto* fixed = new Fixed(&rigid, 40, 30);
+    fixed->stretch = NuControl::kStretchVertical;
+    rigid.SetClientControl(fixed);
+    rigid.LayoutWindow();
+    EXPECT_EQ(rigid.GetWidth(), 40);
+    EXPECT_EQ(rigid.GetHeight(), 300);
+    EXPECT_EQ(fixed->GetWidth(), 40) << "the client fills what the window leaves";
+    EXPECT_EQ(fixed->GetHeight(), 300);
 }

@@ -9,6 +9,7 @@
 #include "core/lock.h"
 #include "io/xml_item.h"
 #include "ui/window/caption_button.h"
+#include "ui/window/layout.h"
 #include "ui/window/native_window.h"
 #include "ui/window/renderer.h"
 #include "ui/window/style.h"
@@ -54,6 +55,7 @@ NuControl::NuControl(NuControl* parent, const NuString& identifier) : parent_(pa
 NuControl::~NuControl() {
     NuWindow* window = GetWindow();
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    ReleaseLayoutData();
     if (flags_.timerRunning) {
         flags_.timerRunning = false;
         if (window != nullptr)
@@ -167,13 +169,40 @@ NuPoint NuControl::GetPositionInRoot() const noexcept {
 }
 
 NuRect NuControl::GetRectInParent() const noexcept {
-    return NuRect{x_, y_, x_ + GetWidth() - 1, y_ + GetHeight() - 1};
+    return NuRect{x_, y_, x_ + GetEffectiveWidth() - 1, y_ + GetEffectiveHeight() - 1};
 }
 
 void NuControl::UpdateWindowOffset() noexcept {
-    windowOffset_ = GetPositionInRoot();
-    for (NuControl* child : children_)
-        child->UpdateWindowOffset();
+    if (parent_ == nullptr) {
+        windowOffset_ = NuPoint{};
+        return;
+    }
+    windowOffset_ = NuPoint{parent_->windowOffset_.x + x_, parent_->windowOffset_.y + y_};
+}
+
+void NuControl::ReleaseLayoutData() noexcept {
+    if (placingLayout_ != nullptr) {
+        NuLayout* layout = placingLayout_;
+        try {
+            layout->RemoveControl(this);
+        } catch (const NuException&) {
+            // Not in the layout's list after all: just forget it.
+        }
+        placingLayout_ = nullptr;
+        flags_.layoutPlaced = false;
+    }
+    ClearLayouts();
+    layoutItems_.Free();
+}
+
+void NuControl::ClearLayouts() noexcept {
+    // Each layout's destructor takes its children out of its list; a layout
+    // never deletes another one of the list.
+    while (layoutItems_.GetCount() > 0) {
+        NuLayout* layout = layoutItems_[layoutItems_.GetCount() - 1];
+        layoutItems_.RemoveAt(layoutItems_.GetCount() - 1);
+        delete layout;
+    }
 }
 
 void NuControl::SetShowHelp(int32_t value) {
@@ -203,7 +232,7 @@ bool NuControl::IsShown() const noexcept {
     for (const NuControl* control = this; control != nullptr; control = control->parent_)
         if (!control->flags_.visible)
             return false;
-    return GetWidth() > 0 && GetHeight() > 0;
+    return GetEffectiveWidth() > 0 && GetEffectiveHeight() > 0;
 }
 
 bool NuControl::IsEnabled() const noexcept {
@@ -269,6 +298,7 @@ bool NuControl::DestroyChildren(int32_t first) {
         clientControl_->flags_.layoutPlaced = true;
         clientControl_ = nullptr;
     }
+    ClearLayouts();
     nextInTabOrder_ = nullptr;
     previousInTabOrder_ = nullptr;
     NuControl* focus = GetFocus();
@@ -320,7 +350,7 @@ void NuControl::Invalidate() {
         return;
     const NuPoint origin = GetPositionInRoot();
     ++invalidateCount_;
-    window->InvalidateWindowRect(NuRect{origin.x, origin.y, origin.x + GetWidth(), origin.y + GetHeight()});
+    window->InvalidateWindowRect(NuRect{origin.x, origin.y, origin.x + GetEffectiveWidth(), origin.y + GetEffectiveHeight()});
 }
 
 void NuControl::InvalidateRect(const NuRect& rect) {
@@ -330,7 +360,7 @@ void NuControl::InvalidateRect(const NuRect& rect) {
         if (!control->flags_.visible)
             return;
     NuWindow* window = GetWindow();
-    if (window == nullptr || !window->HasNativeWindow() || GetWidth() <= 0 || GetHeight() <= 0)
+    if (window == nullptr || !window->HasNativeWindow() || GetEffectiveWidth() <= 0 || GetEffectiveHeight() <= 0)
         return;
     const NuPoint origin = GetPositionInRoot();
     ++invalidateCount_;
@@ -363,13 +393,15 @@ void NuControl::RelayoutChildren() {
 }
 
 void NuControl::ArrangeLayouts() {
+    NuStyle& style = StyleOf(*this);
+    const int32_t width = style.RemoveFrameSize(this, false, GetEffectiveWidth());
+    const int32_t height = style.RemoveFrameSize(this, true, GetEffectiveHeight());
+    NuRect area{0, 0, width - 1, height - 1};
+    for (int32_t i = 0; i < layoutItems_.GetCount(); ++i)
+        area = layoutItems_[i]->Arrange(this, area);
     if (clientControl_ == nullptr || !clientControl_->flags_.visible)
         return;
-    NuStyle& style = StyleOf(*this);
-    const int32_t width = style.RemoveFrameSize(*this, false, GetWidth());
-    const int32_t height = style.RemoveFrameSize(*this, true, GetHeight());
-    clientControl_->SetPosition(0, 0);
-    clientControl_->SetSize(std::max(width, 0), std::max(height, 0));
+    NuLayout::PlaceInCell(*clientControl_, area);
     clientControl_->UpdateWindowOffset();
 }
 
@@ -389,13 +421,13 @@ void NuControl::Layout() {
     if (captionType_ != 0 && (helpMarks_ & kShowHelp) != 0 && !flags_.useParentHelp)
         UpdateHelpButton();
     NuStyle& style = StyleOf(*this);
-    style.UpdateInvertedContent(*this);
+    style.UpdateInvertedContent(this);
     if (NuRenderer* renderer = style.GetRenderer(this))
         renderer->PrepareControl(*this);
     flags_.laidOut = true;
     ArrangeLayouts();
     if (parent_ == nullptr) {
-        visibleRect_ = NuRect{0, 0, GetWidth() - 1, GetHeight() - 1};
+        visibleRect_ = NuRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1};
         return;
     }
     NuRect rect = GetRectInParent();
@@ -406,31 +438,27 @@ void NuControl::Layout() {
         rect.bottom = std::min(rect.bottom, other.bottom);
     };
     if (!flags_.overlayControl)
-        intersect(NuRect{0, 0, parent_->GetWidth() - 1, parent_->GetHeight() - 1});
+        intersect(NuRect{0, 0, parent_->GetEffectiveWidth() - 1, parent_->GetEffectiveHeight() - 1});
     intersect(parent_->visibleRect_);
     const NuRect inParent = GetRectInParent();
     visibleRect_ = NuRect{rect.left - inParent.left, rect.top - inParent.top, rect.right - inParent.left,
                           rect.bottom - inParent.top};
 }
 
-// Plastic extent of a control: the other outer extent for an outer extent.
-static int32_t PlasticExtent(NuControl& control, bool vertical, int32_t outer) {
-    NuStyle& style = StyleOf(control);
-    const int32_t client = style.RemoveFrameSize(control, vertical, outer);
-    return style.AddFrameSize(control, !vertical, control.ComputePlasticSize(vertical, client));
-}
-
 void NuControl::ComputeSizes(SizePolicy policy) {
     const bool minimal = policy == SizePolicy::Minimal;
     NuStyle& style = StyleOf(*this);
-    int32_t cw = 0;
-    int32_t ch = 0;
-    int32_t rw = 0;
-    int32_t rh = 0;
-    const int32_t spareLeft = 0;
-    const int32_t spareRight = 0;
-    const int32_t spareTop = 0;
-    const int32_t spareBottom = 0;
+    NuLayout::Accumulators sums;
+    for (int32_t i = 0; i < layoutItems_.GetCount(); ++i) {
+        if (minimal)
+            layoutItems_[i]->MeasureMinimal(this, sums);
+        else
+            layoutItems_[i]->MeasureCurrent(this, sums);
+    }
+    int32_t cw = sums.consumedWidth;
+    int32_t ch = sums.consumedHeight;
+    int32_t rw = sums.remainingWidth;
+    int32_t rh = sums.remainingHeight;
     if (minClientWidth_ != 0)
         rw = std::max(rw, style.ScaleX(minClientWidth_));
     if (minClientHeight_ != 0)
@@ -443,9 +471,9 @@ void NuControl::ComputeSizes(SizePolicy policy) {
         int32_t h = 0;
         if (client->flags_.plastic) {
             const int32_t hA = std::max(client->minimalHeight_, rh);
-            const int32_t wA = std::max(PlasticExtent(*client, true, hA), rw);
+            const int32_t wA = std::max(NuLayout::GetPlasticExtent(*client, true, hA), rw);
             const int32_t wB = std::max(client->minimalWidth_, rw);
-            const int32_t hB = std::max(PlasticExtent(*client, false, wB), rh);
+            const int32_t hB = std::max(NuLayout::GetPlasticExtent(*client, false, wB), rh);
             const int32_t growthA = std::max(wA - rw, 0) + std::max(hA - rh, 0);
             const int32_t growthB = std::max(wB - rw, 0) + std::max(hB - rh, 0);
             if (growthA < growthB) {
@@ -459,19 +487,19 @@ void NuControl::ComputeSizes(SizePolicy policy) {
             w = std::max(rw, client->minimalWidth_);
             h = std::max(rh, client->minimalHeight_);
         } else {
-            w = std::max(rw, client->GetWidth());
-            h = std::max(rh, client->GetHeight());
+            w = std::max(rw, client->GetEffectiveWidth());
+            h = std::max(rh, client->GetEffectiveHeight());
         }
-        rw = w;
-        rh = h;
+        rw = w + 2 * client->layoutBorderX_;
+        rh = h + 2 * client->layoutBorderY_;
     }
     if (flags_.freeChildren) {
         for (const NuControl* child : children_) {
             if (!child->flags_.visible || child->flags_.layoutPlaced || child->flags_.overlayControl)
                 continue;
             counted = true;
-            rw = std::max(rw, child->x_ + child->GetWidth());
-            rh = std::max(rh, child->y_ + child->GetHeight());
+            rw = std::max(rw, child->x_ + child->GetEffectiveWidth());
+            rh = std::max(rh, child->y_ + child->GetEffectiveHeight());
         }
     }
     if (flags_.plasticAdaptSize) {
@@ -482,8 +510,8 @@ void NuControl::ComputeSizes(SizePolicy policy) {
         rh = std::max(rh, h);
     }
     if (!counted) {
-        cw -= spareLeft + spareRight;
-        ch -= spareTop + spareBottom;
+        cw -= sums.spareLeft + sums.spareRight;
+        ch -= sums.spareTop + sums.spareBottom;
     }
     if (!flags_.plasticAdaptSize) {
         int32_t mw = 0;
@@ -499,12 +527,12 @@ void NuControl::ComputeSizes(SizePolicy policy) {
     int32_t H = ch + rh;
     int32_t ew = 0;
     int32_t eh = 0;
-    style.GetMinimalContentSize(*this, ew, eh);
+    style.GetMinimalContentSize(this, ew, eh);
     W = std::max(W, ew);
     H = std::max(H, eh);
     int32_t OW = 0;
     int32_t OH = 0;
-    style.ClientToWindowSize(*this, W, H, OW, OH, false);
+    style.ClientToWindowSize(this, W, H, OW, OH, false);
     if (!minimal) {
         ApplyTargetSize(std::max(OW, width_), std::max(OH, height_));
         minimalWidth_ = OW;
@@ -520,7 +548,7 @@ void NuControl::ComputeSizes(SizePolicy policy) {
     int32_t targetWidth = flags_.shrinkToMinimum ? OW : std::max(OW, width_);
     int32_t targetHeight = flags_.shrinkToMinimum ? OH : std::max(OH, height_);
     if (parent_ == nullptr && window_ == this) {
-        const uint32_t directions = GetStretchDirections();
+        const uint8_t directions = GetStretchDirections();
         if ((directions & kStretchHorizontal) == 0)
             targetWidth = OW;
         if ((directions & kStretchVertical) == 0)
@@ -575,7 +603,7 @@ void NuControl::ComputePlasticAdaptSize(int32_t& width, int32_t& height) {
     const int32_t workHeight = area.bottom - area.top + 1;
     const double r = workHeight > 0 ? static_cast<double>(workWidth) / workHeight * aspectFactor_ : 1.0;
     NuStyle& style = StyleOf(*this);
-    const int32_t a = style.RemoveFrameSize(*this, false, workWidth);
+    const int32_t a = style.RemoveFrameSize(this, false, workWidth);
     int32_t hA = ComputePlasticSize(false, a);
     int32_t wA = ComputePlasticSize(true, hA);
     for (int32_t iteration = 0; iteration < 4; ++iteration) {
@@ -632,7 +660,7 @@ void NuControl::SetVisible(bool visible) {
     for (const NuControl* c = parent_; c != nullptr; c = c->parent_)
         if (!c->flags_.visible)
             return;
-    if (parent_->GetWidth() <= 0 || parent_->GetHeight() <= 0)
+    if (parent_->GetEffectiveWidth() <= 0 || parent_->GetEffectiveHeight() <= 0)
         return;
     if (flags_.layoutPlaced) {
         parent_->Relayout();
@@ -692,7 +720,7 @@ NuPoint NuControl::GetMousePosition() {
 // --- Mouse tracking.
 
 NuControl* NuControl::FindChildAt(int32_t x, int32_t y) noexcept {
-    if (!flags_.visible || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
+    if (!flags_.visible || x < 0 || y < 0 || x >= GetEffectiveWidth() || y >= GetEffectiveHeight())
         return nullptr;
     // Later children lie over earlier ones.
     for (int32_t i = children_.GetCount() - 1; i >= 0; --i) {
@@ -713,7 +741,7 @@ NuControl* NuControl::HitTestChildren(int32_t x, int32_t y) noexcept {
             continue;
         const int32_t cx = localX - child->x_;
         const int32_t cy = localY - child->y_;
-        if (cx >= 0 && cy >= 0 && cx < child->GetWidth() && cy < child->GetHeight())
+        if (cx >= 0 && cy >= 0 && cx < child->GetEffectiveWidth() && cy < child->GetEffectiveHeight())
             return child;
     }
     return nullptr;
@@ -725,7 +753,7 @@ void NuControl::TrackMouse(int32_t x, int32_t y, NuControl* target) {
         return;
     if (parent_ == nullptr && !flags_.mouseOver) {
         const NuPoint origin = GetPositionInRoot();
-        if (x - origin.x >= 0 && y - origin.y >= 0 && x - origin.x < GetWidth() && y - origin.y < GetHeight())
+        if (x - origin.x >= 0 && y - origin.y >= 0 && x - origin.x < GetEffectiveWidth() && y - origin.y < GetEffectiveHeight())
             OnMouseEnter();
     }
     if (mouseOverChild_ == target)
@@ -1137,8 +1165,20 @@ void NuControl::GetPreferredSize(int32_t& width, int32_t& height) {
     GetMinimalSize(width, height);
 }
 
-uint32_t NuControl::GetStretchDirections() {
-    return (flags_.stretchX ? kStretchHorizontal : 0u) | (flags_.stretchY ? kStretchVertical : 0u);
+uint8_t NuControl::GetStretchDirections() {
+    const bool client = clientControl_ != nullptr && clientControl_->flags_.visible;
+    // A window with nothing inside that decides may take any size.
+    if (parent_ == nullptr && guiLock_ != nullptr && !client && layoutItems_.GetCount() == 0)
+        return kStretchHorizontal | kStretchVertical;
+    uint8_t directions = 0;
+    if (client) {
+        directions = clientControl_->GetStretchDirections();
+        if (directions == (kStretchHorizontal | kStretchVertical))
+            return directions;
+    }
+    for (NuLayout* layout : layoutItems_)
+        directions |= layout->GetStretchDirections();
+    return directions;
 }
 
 int32_t NuControl::ComputePlasticSize(bool vertical, int32_t clientExtent) {

@@ -12,6 +12,7 @@
 class NuCursor;
 class NuDrawer;
 class NuERWLock;
+class NuLayout;
 class NuStyle;
 class NuWindow;
 class NuXMLItem;
@@ -35,8 +36,8 @@ public:
     static constexpr int32_t kShowHelp = 8;
     static constexpr int32_t kUnlimited = 0x7FFFFFFF;
     // Stretch directions (GetStretchDirections).
-    static constexpr uint32_t kStretchHorizontal = 0x1;
-    static constexpr uint32_t kStretchVertical = 0x2;
+    static constexpr uint8_t kStretchHorizontal = 0x1;
+    static constexpr uint8_t kStretchVertical = 0x2;
     // Tag of the native-window record in the attachment table.
     static constexpr int32_t kNativeWindowTag = NuTaggedTable<16>::MakeTag('W', '3', 'W', 'D');
 
@@ -122,6 +123,8 @@ public:
         bool taskbarButton = false;
         bool modalEnded = false;
         bool shownFlag = false;
+        // The alternative size replaces the stored one (GetWidth).
+        bool alternativeSize = false;
     };
 
     // Appends the control to the parent's children (none: a root).
@@ -136,7 +139,7 @@ public:
     virtual void LoadFromXml(const NuXMLItem& item);                              // 1
     virtual void GetMinimalSize(int32_t& width, int32_t& height);                  // 2
     virtual void GetPreferredSize(int32_t& width, int32_t& height);                // 3
-    virtual uint32_t GetStretchDirections();                                       // 4
+    virtual uint8_t GetStretchDirections();                                        // 4
     virtual void AdaptSize();                                                      // 5
     virtual int32_t ComputePlasticSize(bool vertical, int32_t clientExtent);      // 6
     virtual void AdjustClientRects();                                              // 7
@@ -203,18 +206,31 @@ public:
     int32_t GetY() const noexcept { return y_; }
     // The size for the current state: the collapsed width and height when
     // collapsed and they are not 0 (each separately).
+    // The stored size; with the state flag the alternative size where it is
+    // not 0 (each separately).
     int32_t GetWidth() const noexcept {
-        return flags_.collapsed && alternativeWidth_ != 0 ? alternativeWidth_ : width_;
+        return flags_.alternativeSize && collapsedWidth_ != 0 ? collapsedWidth_ : width_;
     }
     int32_t GetHeight() const noexcept {
-        return flags_.collapsed && alternativeHeight_ != 0 ? alternativeHeight_ : height_;
+        return flags_.alternativeSize && collapsedHeight_ != 0 ? collapsedHeight_ : height_;
     }
-    void SetAlternativeSize(int32_t width, int32_t height) noexcept {
-        alternativeWidth_ = width;
-        alternativeHeight_ = height;
+    // The size on screen: the collapsed size when collapsed and not 0.
+    int32_t GetEffectiveWidth() const noexcept {
+        return flags_.collapsed && collapsedWidth_ != 0 ? collapsedWidth_ : GetWidth();
     }
-    bool GetStateFlag() const noexcept { return flags_.collapsed; }
-    void SetStateFlag(bool on) noexcept { flags_.collapsed = on; }
+    int32_t GetEffectiveHeight() const noexcept {
+        return flags_.collapsed && collapsedHeight_ != 0 ? collapsedHeight_ : GetHeight();
+    }
+    // Size while collapsed; 0: the current size is used.
+    int32_t GetCollapsedWidth() const noexcept { return collapsedWidth_; }
+    int32_t GetCollapsedHeight() const noexcept { return collapsedHeight_; }
+    void SetCollapsedSize(int32_t width, int32_t height) noexcept {
+        collapsedWidth_ = width;
+        collapsedHeight_ = height;
+    }
+    void SetAlternativeSize(int32_t width, int32_t height) noexcept { SetCollapsedSize(width, height); }
+    bool GetStateFlag() const noexcept { return flags_.alternativeSize; }
+    void SetStateFlag(bool on) noexcept { flags_.alternativeSize = on; }
 
     // "minclientsizex", "minclientsizey" (style units).
     int32_t GetMinClientWidth() const noexcept { return minClientWidth_; }
@@ -240,10 +256,11 @@ public:
     NuPoint GetWindowOffset() const noexcept { return windowOffset_; }
     const NuRect& GetVisibleRect() const noexcept { return visibleRect_; }
     // The control's rectangle in its own coordinates.
-    NuRect GetOwnRect() const noexcept { return NuRect{0, 0, GetWidth() - 1, GetHeight() - 1}; }
+    NuRect GetOwnRect() const noexcept { return NuRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1}; }
     // The inclusive rectangle in the parent's frame.
     NuRect GetRectInParent() const noexcept;
-    // Recomputes the window offsets of the control and its subtree.
+    // Recomputes the control's offset in its window from its parent's
+    // (layouts call it for each control they place).
     void UpdateWindowOffset() noexcept;
 
     // --- Settings.
@@ -392,6 +409,63 @@ public:
         maximalHeight_ = height;
     }
 
+    // --- Layout data.
+    // The layouts place the children in list order; the control owns them
+    // and deletes them with its children or itself. A layout appends itself
+    // on construction.
+    int32_t GetLayoutCount() const noexcept { return layoutItems_.GetCount(); }
+    NuLayout* GetLayoutAt(int32_t index) const noexcept {
+        return index >= 0 && index < layoutItems_.GetCount() ? layoutItems_[index] : nullptr;
+    }
+    void AddLayout(NuLayout* layout) { layoutItems_.Append(layout); }
+    // Deletes every layout (their children stay where they are).
+    void ClearLayouts() noexcept;
+    // The layout that places this control; null when none.
+    NuLayout* GetPlacingLayout() const noexcept { return placingLayout_; }
+    void SetPlacingLayout(NuLayout* layout) noexcept { placingLayout_ = layout; }
+    // Set while a layout (or the parent's client slot) places the control.
+    bool IsLayoutPlaced() const noexcept { return flags_.layoutPlaced; }
+    void SetLayoutPlaced(bool on) noexcept { flags_.layoutPlaced = on; }
+    // "plastic": the extent in one direction follows from the other.
+    bool IsPlastic() const noexcept { return flags_.plastic; }
+    void SetPlastic(bool on) noexcept { flags_.plastic = on; }
+    // The collapsed flag itself, without notification.
+    void SetCollapsedFlag(bool on) noexcept { flags_.collapsed = on; }
+    // "layoutratiox", "layoutratioy": 0 fixed, above 0 the stretch weight;
+    // negative values are taken as 0 so no sum of weights can reach 0 by
+    // cancelling out.
+    int32_t GetLayoutRatioX() const noexcept { return layoutRatioX_; }
+    int32_t GetLayoutRatioY() const noexcept { return layoutRatioY_; }
+    void SetLayoutRatio(int32_t x, int32_t y) noexcept {
+        layoutRatioX_ = x < 0 ? 0 : x;
+        layoutRatioY_ = y < 0 ? 0 : y;
+    }
+    // "layoutborderx", "layoutbordery": margin on each side inside the cell.
+    int32_t GetLayoutBorderX() const noexcept { return layoutBorderX_; }
+    int32_t GetLayoutBorderY() const noexcept { return layoutBorderY_; }
+    void SetLayoutBorder(int32_t x, int32_t y) noexcept {
+        layoutBorderX_ = x;
+        layoutBorderY_ = y;
+    }
+    // "layoutplacement": 1 left, 2 right, 4 top, 8 bottom; no bit of a
+    // direction centres; left wins over right, top over bottom.
+    static constexpr uint8_t kPlaceLeft = 1;
+    static constexpr uint8_t kPlaceRight = 2;
+    static constexpr uint8_t kPlaceTop = 4;
+    static constexpr uint8_t kPlaceBottom = 8;
+    uint8_t GetLayoutPlacement() const noexcept { return layoutPlacement_; }
+    void SetLayoutPlacement(uint8_t placement) noexcept { layoutPlacement_ = placement; }
+    // "space": extra pixels after the control in side and linear layouts.
+    int32_t GetLayoutSpace() const noexcept { return layoutSpace_; }
+    void SetLayoutSpace(int32_t space) noexcept { layoutSpace_ = space; }
+    // "hspan", "vspan": grid cells covered.
+    int16_t GetHorizontalSpan() const noexcept { return horizontalSpan_; }
+    int16_t GetVerticalSpan() const noexcept { return verticalSpan_; }
+    void SetSpans(int16_t horizontal, int16_t vertical) noexcept {
+        horizontalSpan_ = horizontal;
+        verticalSpan_ = vertical;
+    }
+
 protected:
     // Size passes (shared by the minimal-size pass and AdaptSize).
     enum class SizePolicy { Minimal, Current };
@@ -403,6 +477,8 @@ protected:
 
 private:
     friend class NuWindow;
+    friend class NuLayout;
+    void ReleaseLayoutData() noexcept;
 
     // The native-window record of a window (attachment "W3WD", owned).
     struct NativeRecord : NuObject {
@@ -441,8 +517,8 @@ private:
     int32_t maximalHeight_ = kUnlimited;
     int32_t minClientWidth_ = 0;
     int32_t minClientHeight_ = 0;
-    int32_t alternativeWidth_ = 0;
-    int32_t alternativeHeight_ = 0;
+    int32_t collapsedWidth_ = 0;
+    int32_t collapsedHeight_ = 0;
     NuPoint windowOffset_;
     NuRect visibleRect_{0, 0, -1, -1};
     float aspectFactor_ = 1.0f;
@@ -465,4 +541,16 @@ private:
     NuArray<NuControl*> wholeRepaints_;
     uintptr_t nextTimerId_ = 1;
     int32_t invalidateCount_ = 0;
+
+    // --- Layout data.
+    NuArray<NuLayout*> layoutItems_;
+    NuLayout* placingLayout_ = nullptr;
+    int32_t layoutRatioX_ = 100;
+    int32_t layoutRatioY_ = 100;
+    int32_t layoutBorderX_ = 0;
+    int32_t layoutBorderY_ = 0;
+    int32_t layoutSpace_ = 0;
+    int16_t horizontalSpan_ = 1;
+    int16_t verticalSpan_ = 1;
+    uint8_t layoutPlacement_ = kPlaceLeft;
 };

@@ -5,6 +5,7 @@
 #include "core/event_target.h"
 #include "core/string.h"
 #include "ui/window/geometry.h"
+#include "ui/window/std_metric.h"
 
 class NuControl;
 class NuCursor;
@@ -27,23 +28,23 @@ public:
     virtual void Initialize(NuWindows* windows);
     // The mouse cursor of a standard cursor kind; null: none.
     virtual NuCursor* GetStdCursor(int32_t kind, NuControl* control, uint8_t visualState);
-    // Metric 0: the default spacing between laid-out controls.
-    virtual int32_t GetMetric(int32_t index);
+    // One metric (the default spacing between laid-out controls first).
+    virtual int32_t GetMetric(NuStdMetric metric);
     // Outer extent from a client extent and back (one direction).
-    virtual int32_t AddFrameSize(NuControl& control, bool vertical, int32_t extent);
-    virtual int32_t RemoveFrameSize(NuControl& control, bool vertical, int32_t extent);
+    virtual int32_t AddFrameSize(NuControl* control, bool vertical, int32_t extent);
+    virtual int32_t RemoveFrameSize(NuControl* control, bool vertical, int32_t extent);
     // The minimal client size of the control's type.
-    virtual void GetMinimalContentSize(NuControl& control, int32_t& width, int32_t& height);
+    virtual void GetMinimalContentSize(NuControl* control, int32_t& width, int32_t& height);
     // Style units to pixels, truncated toward zero.
     virtual int32_t ScaleX(int32_t value);
     virtual int32_t ScaleY(int32_t value);
     // Outer size from a client size: the frames and the caption.
-    virtual void ClientToWindowSize(NuControl& control, int32_t width, int32_t height, int32_t& outerWidth,
+    virtual void ClientToWindowSize(NuControl* control, int32_t width, int32_t height, int32_t& outerWidth,
                                     int32_t& outerHeight, bool inner);
     // Sets the style-dependent flags of the control before its layout.
-    virtual void UpdateInvertedContent(NuControl& control);
+    virtual void UpdateInvertedContent(NuControl* control);
     // First look at every event a window processes; non-zero ends it.
-    virtual uint32_t PreviewEvent(NuControl& control, const NuSystemEvent& event);
+    virtual uint32_t PreviewEvent(NuControl* control, const NuSystemEvent& event);
     virtual NuRenderer* GetRenderer(NuControl* control);
 
     NuWindows* GetWindows() const noexcept { return windows_; }

@@ -82,8 +82,8 @@ void NuWindow::Open() {
     if (HasNativeWindow())
         return;
     NativeRecord& record = EnsureNativeRecord();
-    const int32_t width = GetWidth() > 0 ? GetWidth() : 1;
-    const int32_t height = GetHeight() > 0 ? GetHeight() : 1;
+    const int32_t width = GetEffectiveWidth() > 0 ? GetEffectiveWidth() : 1;
+    const int32_t height = GetEffectiveHeight() > 0 ? GetEffectiveHeight() : 1;
     record.handle = NuNativeWindow::Create(*this, record.parent, caption_, record.parent != nullptr ? 0 : x_,
                                            record.parent != nullptr ? 0 : y_, width, height);
     flags_.hasNativeWindow = true;
@@ -147,7 +147,7 @@ void NuWindow::LayoutWindow() {
     flags_.windowShown = HasNativeWindow();
     RelayoutChildren();
     if (void* handle = GetNativeHandle())
-        NuNativeWindow::Resize(handle, GetWidth(), GetHeight());
+        NuNativeWindow::Resize(handle, GetEffectiveWidth(), GetEffectiveHeight());
 }
 
 // --- Routing.
@@ -169,7 +169,7 @@ uint32_t NuWindow::ProcessEvent(NuControl& ctl, const NuSystemEvent& ev) {
         if (ev.kind < NuSystemEvent::MouseEnter)
             ctl.TrackMouse(ev.x, ev.y, target);
         if (style != nullptr)
-            if ((r = style->PreviewEvent(ctl, ev)) != 0)
+            if ((r = style->PreviewEvent(&ctl, ev)) != 0)
                 return r;
         bool routed = false;
         if (ctl.PreviewEvent(target, ev) != 0) {
@@ -200,7 +200,7 @@ uint32_t NuWindow::ProcessEvent(NuControl& ctl, const NuSystemEvent& ev) {
         }
     } else if (ev.kind <= NuSystemEvent::Character) {
         if (style != nullptr)
-            if ((r = style->PreviewEvent(ctl, ev)) != 0)
+            if ((r = style->PreviewEvent(&ctl, ev)) != 0)
                 return r;
         if ((r = ctl.PreviewEvent(ctl.focusLink_, ev)) != 0)
             return r;
@@ -213,7 +213,7 @@ uint32_t NuWindow::ProcessEvent(NuControl& ctl, const NuSystemEvent& ev) {
         finalSteps = true;
     } else {
         if (style != nullptr)
-            if ((r = style->PreviewEvent(ctl, ev)) != 0)
+            if ((r = style->PreviewEvent(&ctl, ev)) != 0)
                 return r;
         r = ownHandling();
         if (r != 0)

@@ -18,23 +18,23 @@ public:
         int32_t minimalHeight;
     };
 
-    int32_t GetMetric(int32_t index) override { return index == 0 ? 4 : 0; }
+    int32_t GetMetric(NuStdMetric metric) override { return metric == NuStdMetric::DefLayoutSpace ? 4 : 0; }
     int32_t ScaleX(int32_t value) override { return static_cast<int32_t>(value * scaleX); }
     int32_t ScaleY(int32_t value) override { return static_cast<int32_t>(value * scaleY); }
-    int32_t AddFrameSize(NuControl& control, bool vertical, int32_t extent) override {
-        const TypeEntry& e = Entry(control.GetControlType());
+    int32_t AddFrameSize(NuControl* control, bool vertical, int32_t extent) override {
+        const TypeEntry& e = Entry(control->GetControlType());
         return extent + 2 * (vertical ? e.frameY : e.frameX);
     }
-    int32_t RemoveFrameSize(NuControl& control, bool vertical, int32_t extent) override {
-        const TypeEntry& e = Entry(control.GetControlType());
+    int32_t RemoveFrameSize(NuControl* control, bool vertical, int32_t extent) override {
+        const TypeEntry& e = Entry(control->GetControlType());
         return extent - 2 * (vertical ? e.frameY : e.frameX);
     }
-    void GetMinimalContentSize(NuControl& control, int32_t& width, int32_t& height) override {
-        const TypeEntry& e = Entry(control.GetControlType());
+    void GetMinimalContentSize(NuControl* control, int32_t& width, int32_t& height) override {
+        const TypeEntry& e = Entry(control->GetControlType());
         width = e.minimalWidth;
         height = e.minimalHeight;
     }
-    void ClientToWindowSize(NuControl& control, int32_t width, int32_t height, int32_t& outerWidth,
+    void ClientToWindowSize(NuControl* control, int32_t width, int32_t height, int32_t& outerWidth,
                             int32_t& outerHeight, bool inner) override {
         (void)inner;
         outerWidth = AddFrameSize(control, false, width);

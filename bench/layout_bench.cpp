@@ -1,0 +1,167 @@
+// The layout passes over a 300-control window of bands, grids and a corner
+// (every control's layouts measured minimal and current, then arranged,
+// parents first), beside a bare recursive walk over the same tree. A
+// counting allocator checks that measuring and arranging allocate nothing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "ui/window/control.h"
+#include "ui/window/layout.h"
+#include "ui/window/style.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+
+// glibc's own entry points, so the counting versions can forward to them.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void* __libc_realloc(void* pointer, std::size_t size);
+
+namespace {
+
+std::atomic<bool> gCounting{false};
+std::atomic<int64_t> gAllocations{0};
+
+void Count() {
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+extern "C" void* malloc(std::size_t size) {
+    Count();
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    Count();
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* pointer, std::size_t size) {
+    Count();
+    return __libc_realloc(pointer, size);
+}
+
+namespace {
+
+class BenchStyle : public NuStyle {
+public:
+    int32_t GetMetric(NuStdMetric metric) override { return metric == NuStdMetric::DefLayoutSpace ? 4 : 0; }
+    int32_t AddFrameSize(NuControl*, bool, int32_t value) override { return value + 2; }
+    int32_t RemoveFrameSize(NuControl*, bool, int32_t value) override { return value - 2; }
+};
+
+class Leaf : public NuControl {
+public:
+    Leaf(NuControl* parent, int32_t width, int32_t height, int32_t ratioX, int32_t ratioY) : NuControl(parent) {
+        SetSize(width, height);
+        SetMinimalSize(width, height);
+        SetLayoutRatio(ratioX, ratioY);
+    }
+    uint8_t GetStretchDirections() override { return 3; }
+};
+
+// A window of a tool bar (top), a side panel (left), a status row (bottom),
+// a frame with two scroll bars (corner) and panels of grids in the middle.
+struct Scene {
+    Scene() : windows(nullptr, new BenchStyle(), new NuWindowSystemHeadless()) {
+        NuSetWindows(&windows);
+        root.SetSize(1200, 900);
+        auto* toolbar = new NuLayoutTop(&root);
+        for (int i = 0; i < 20; ++i)
+            toolbar->AddControl(new Leaf(&root, 24 + i % 3, 24, i == 19 ? 1 : 0, 0));
+        auto* side = new NuLayoutLeft(&root);
+        for (int i = 0; i < 30; ++i)
+            side->AddControl(new Leaf(&root, 160, 18, 1, i % 5 == 0 ? 1 : 0));
+        auto* status = new NuLayoutBottom(&root);
+        for (int i = 0; i < 17; ++i)
+            status->AddControl(new Leaf(&root, 60 + i, 16, i % 2, 0));
+        auto* frame = new NuLayoutCorner(&root);
+        frame->rightEdge.AddControl(new Leaf(&root, 16, 40, 0, 1));
+        frame->bottomEdge.AddControl(new Leaf(&root, 40, 16, 1, 0));
+        auto* pages = new NuLayoutVertical(&root);
+        for (int p = 0; p < 5; ++p) {
+            auto* panel = new Leaf(&root, 10, 10, 1, 1);
+            pages->AddControl(panel);
+            auto* heading = new NuLayoutTop(panel);
+            heading->AddControl(new Leaf(panel, 100, 20, 1, 0));
+            auto* grid = new NuLayoutGrid(panel, 4, 0);
+            grid->SetColumnGroupCount(2);
+            for (int i = 0; i < 44; ++i) {
+                auto* cell = new Leaf(panel, 40 + i % 7, 18, i % 2, 0);
+                grid->AddControl(cell);
+                if (i % 11 == 10)
+                    grid->SetColumnSpan(cell, 2, true);
+            }
+        }
+    }
+    ~Scene() {
+        root.DestroyChildren(0);
+        NuSetWindows(nullptr);
+    }
+
+    NuWindows windows;
+    NuControl root;
+};
+
+int32_t CountControls(const NuControl& control) {
+    int32_t count = 1;
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        count += CountControls(*control.GetChild(i));
+    return count;
+}
+
+void Passes(NuControl& control) {
+    NuLayout::Accumulators minimal;
+    NuLayout::Accumulators current;
+    NuRect area{0, 0, control.GetWidth() - 1, control.GetHeight() - 1};
+    for (int32_t i = 0; i < control.GetLayoutCount(); ++i) {
+        NuLayout* layout = control.GetLayoutAt(i);
+        layout->MeasureMinimal(&control, minimal);
+        layout->MeasureCurrent(&control, current);
+        area = layout->Arrange(&control, area);
+    }
+    benchmark::DoNotOptimize(minimal);
+    benchmark::DoNotOptimize(current);
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        Passes(*control.GetChild(i));
+}
+
+int64_t Walk(const NuControl& control) {
+    int64_t sum = control.GetWidth() + control.GetLayoutCount();
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        sum += Walk(*control.GetChild(i));
+    return sum;
+}
+
+void BM_LayoutPasses(benchmark::State& state) {
+    Scene scene;
+    Passes(scene.root);
+    gAllocations.store(0);
+    for (auto _ : state) {
+        gCounting.store(true);
+        Passes(scene.root);
+        gCounting.store(false);
+    }
+    const int64_t allocations = gAllocations.load();
+    state.counters["controls"] = CountControls(scene.root);
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0)
+        state.SkipWithError("measuring and arranging allocated memory");
+}
+BENCHMARK(BM_LayoutPasses);
+
+void BM_BareWalk(benchmark::State& state) {
+    Scene scene;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Walk(scene.root));
+    state.counters["controls"] = CountControls(scene.root);
+}
+BENCHMARK(BM_BareWalk);
+
+}  // namespace
