@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "tests/ui/layouts/test_style.h"
 #include "ui/window/control.h"
+#include "ui/window/layout.h"
 #include "ui/window/spacer.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"
@@ -223,4 +224,34 @@ TEST_F(SizePasses, AdaptSizeGrowsAWindowToItsChildrensCurrentSizes) {
     EXPECT_EQ(rigid.GetHeight(), 300);
     EXPECT_EQ(fixed->GetWidth(), 40) << "the client fills what the window leaves";
     EXPECT_EQ(fixed->GetHeight(), 300);
+}
+
+TEST_F(SizePasses, AContainerOfOnlySideBandsLosesTheLastSpareGaps) {
+    // A 40-pixel left band consumes 44 with 4 spare on its right side.
+    const struct {
+        bool client;
+        bool freeChild;
+        int32_t width, height;
+    } rows[] = {
+        {false, false, 40, 20},
+        {true, false, 54, 20},
+        {false, true, 49, 20},
+    };
+    for (const auto& row : rows) {
+        NuControl root;
+        auto* band = new NuLayoutLeft(&root);
+        auto* child = new Fixed(&root, 40, 20);
+        band->AddControl(child);
+        if (row.client) {
+            auto* client = new Fixed(&root, 10, 10);
+            root.SetClientControl(client);
+        }
+        if (row.freeChild) {
+            auto* free = new Fixed(&root, 5, 5);
+            free->SetPosition(0, 0);
+        }
+        NuWindow::ComputeMinimalSizes(root);
+        EXPECT_EQ(root.GetMinimalWidth(), row.width) << row.client << row.freeChild;
+        EXPECT_EQ(root.GetMinimalHeight(), row.height) << row.client << row.freeChild;
+    }
 }
