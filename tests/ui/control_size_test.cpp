@@ -180,6 +180,8 @@ TEST_F(SizePasses, ASpacerFollowsTheStyleScale) {
     EXPECT_EQ(spacer->GetMinimalWidth(), 15);
     EXPECT_EQ(spacer->GetMinimalHeight(), 0);
     EXPECT_EQ(spacer->GetControlType(), 0);
+    EXPECT_EQ(spacer->GetLayoutRatioX(), 0) << "a fixed block in a layout";
+    EXPECT_EQ(spacer->GetLayoutRatioY(), 0);
     EXPECT_EQ(spacer->GetIdentifier(), NuString("gap"));
 }
 

@@ -4,4 +4,5 @@ NuSpacer::NuSpacer(NuControl* parent, const NuString& identifier, int32_t width,
     : NuControl(parent, identifier) {
     SetControlType(0);
     SetMinClientSize(width, height);
+    SetLayoutRatio(0, 0);
 }
