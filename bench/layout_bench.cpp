@@ -142,6 +142,16 @@ int64_t Walk(const NuControl& control) {
 void BM_LayoutPasses(benchmark::State& state) {
     Scene scene;
     Passes(scene.root);
+    // The counter must see an allocation, or a zero below would prove nothing.
+    gAllocations.store(0);
+    gCounting.store(true);
+    auto probe = std::make_unique<int>(1);
+    benchmark::DoNotOptimize(probe.get());
+    gCounting.store(false);
+    if (gAllocations.load() == 0) {
+        state.SkipWithError("the counting allocator sees no allocation");
+        return;
+    }
     gAllocations.store(0);
     for (auto _ : state) {
         gCounting.store(true);

@@ -58,16 +58,23 @@ void CollectControls(NuControl* control, std::vector<NuControl*>& controls) {
         CollectControls(control->GetChild(i), controls);
 }
 
-void CollectLayouts(const std::vector<NuControl*>& controls, std::vector<NuLayout*>& layouts) {
+// Every layout with the control that owns it (the corner's edges with the
+// corner's owner).
+struct OwnedLayout {
+    NuLayout* layout;
+    NuControl* owner;
+};
+
+void CollectLayouts(const std::vector<NuControl*>& controls, std::vector<OwnedLayout>& layouts) {
     for (NuControl* control : controls) {
         for (int32_t i = 0; i < control->GetLayoutCount(); ++i) {
             NuLayout* layout = control->GetLayoutAt(i);
-            layouts.push_back(layout);
+            layouts.push_back({layout, control});
             if (auto* corner = dynamic_cast<NuLayoutCorner*>(layout)) {
-                layouts.push_back(&corner->leftEdge);
-                layouts.push_back(&corner->topEdge);
-                layouts.push_back(&corner->rightEdge);
-                layouts.push_back(&corner->bottomEdge);
+                layouts.push_back({&corner->leftEdge, control});
+                layouts.push_back({&corner->topEdge, control});
+                layouts.push_back({&corner->rightEdge, control});
+                layouts.push_back({&corner->bottomEdge, control});
             }
         }
     }
@@ -119,14 +126,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root->SetSize(400, 300);
     int32_t passes = 0;
     std::vector<NuControl*> controls;
-    std::vector<NuLayout*> layouts;
+    std::vector<OwnedLayout> layouts;
     while (!in.AtEnd()) {
         controls.clear();
         layouts.clear();
         CollectControls(root, controls);
         CollectLayouts(controls, layouts);
         NuControl* control = controls[in.Byte() % controls.size()];
-        NuLayout* layout = layouts.empty() ? nullptr : layouts[in.Byte() % layouts.size()];
+        NuLayout* layout = nullptr;
+        // A layout places children of its owner, as the loader and the
+        // program's code arrange it; a control placed by its own layout
+        // would make the stretch query recurse without end.
+        NuControl* child = nullptr;
+        if (!layouts.empty()) {
+            const OwnedLayout& picked = layouts[in.Byte() % layouts.size()];
+            layout = picked.layout;
+            if (picked.owner->GetChildCount() > 0)
+                child = picked.owner->GetChild(in.Byte() % picked.owner->GetChildCount());
+        }
         switch (in.Byte() % 12) {
         case 0: {
             if (controls.size() >= 64)
@@ -173,9 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 2:
             // A control stands in one layout at a time.
-            if (layout != nullptr && control != root && control->GetPlacingLayout() == nullptr) {
+            if (layout != nullptr && child != nullptr && child->GetPlacingLayout() == nullptr) {
                 try {
-                    layout->AddControl(control);
+                    layout->AddControl(child);
                 } catch (const NuException&) {
                 }
             }
@@ -183,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3:
             if (layout != nullptr) {
                 try {
-                    layout->RemoveControl(control);
+                    layout->RemoveControl((in.Byte() & 1) != 0 && child != nullptr ? child : control);
                 } catch (const NuException&) {
                 }
             }
@@ -201,7 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     grid->SetRowCount(in.Range(0, 12));
                     break;
                 case 3:
-                    grid->SetColumnSpan(control, in.Range(-3, 40), (in.Byte() & 1) != 0);
+                    if (child != nullptr)
+                        grid->SetColumnSpan(child, in.Range(-3, 40), (in.Byte() & 1) != 0);
                     break;
                 default:
                     grid->SetVerticalFill(in.Byte());
@@ -211,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         case 5:
-            if (layout != nullptr && control != root) {
+            if (layout != nullptr && child != nullptr) {
                 NuXMLItem element("control");
                 static const char* const kTargets[] = {"corner0", "CORNER1", "corner2", "corner3", "left",
                                                        "top",     "Right",   "bottom",  "middle"};
@@ -224,8 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     // As the loader does: a corner places a free control, the other
                     // kinds read the attributes of their own children.
                     const bool corner = dynamic_cast<NuLayoutCorner*>(layout) != nullptr;
-                    if (corner ? control->GetPlacingLayout() == nullptr : control->GetPlacingLayout() == layout)
-                        layout->LoadChildFromXml(*control, element);
+                    if (corner ? child->GetPlacingLayout() == nullptr : child->GetPlacingLayout() == layout)
+                        layout->LoadChildFromXml(*child, element);
                 } catch (const NuException&) {
                 }
             }
@@ -263,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 control->ClearLayouts();
             else if (auto* corner = dynamic_cast<NuLayoutCorner*>(layout))
                 corner->SetCorner(static_cast<NuLayoutCorner::Corner>(in.Byte() % 4),
-                                  control != root && control->GetPlacingLayout() == nullptr ? control : nullptr);
+                                  child != nullptr && child->GetPlacingLayout() == nullptr ? child : nullptr);
             break;
         }
     }

@@ -410,6 +410,12 @@ public:
     }
 
     // --- Layout data.
+    // Ratios, borders and spaces are kept within this many pixels (or
+    // weight units) either way, so no sum of a layout pass can overflow.
+    static constexpr int32_t kLayoutValueLimit = 1000000;
+    static constexpr int32_t ClampLayoutValue(int32_t value) noexcept {
+        return value > kLayoutValueLimit ? kLayoutValueLimit : (value < -kLayoutValueLimit ? -kLayoutValueLimit : value);
+    }
     // The layouts place the children in list order; the control owns them
     // and deletes them with its children or itself. A layout appends itself
     // on construction.
@@ -437,15 +443,15 @@ public:
     int32_t GetLayoutRatioX() const noexcept { return layoutRatioX_; }
     int32_t GetLayoutRatioY() const noexcept { return layoutRatioY_; }
     void SetLayoutRatio(int32_t x, int32_t y) noexcept {
-        layoutRatioX_ = x < 0 ? 0 : x;
-        layoutRatioY_ = y < 0 ? 0 : y;
+        layoutRatioX_ = ClampLayoutValue(x < 0 ? 0 : x);
+        layoutRatioY_ = ClampLayoutValue(y < 0 ? 0 : y);
     }
     // "layoutborderx", "layoutbordery": margin on each side inside the cell.
     int32_t GetLayoutBorderX() const noexcept { return layoutBorderX_; }
     int32_t GetLayoutBorderY() const noexcept { return layoutBorderY_; }
     void SetLayoutBorder(int32_t x, int32_t y) noexcept {
-        layoutBorderX_ = x;
-        layoutBorderY_ = y;
+        layoutBorderX_ = ClampLayoutValue(x);
+        layoutBorderY_ = ClampLayoutValue(y);
     }
     // "layoutplacement": 1 left, 2 right, 4 top, 8 bottom; no bit of a
     // direction centres; left wins over right, top over bottom.
@@ -457,7 +463,7 @@ public:
     void SetLayoutPlacement(uint8_t placement) noexcept { layoutPlacement_ = placement; }
     // "space": extra pixels after the control in side and linear layouts.
     int32_t GetLayoutSpace() const noexcept { return layoutSpace_; }
-    void SetLayoutSpace(int32_t space) noexcept { layoutSpace_ = space; }
+    void SetLayoutSpace(int32_t space) noexcept { layoutSpace_ = ClampLayoutValue(space); }
     // "hspan", "vspan": grid cells covered.
     int16_t GetHorizontalSpan() const noexcept { return horizontalSpan_; }
     int16_t GetVerticalSpan() const noexcept { return verticalSpan_; }

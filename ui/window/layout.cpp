@@ -99,7 +99,8 @@ bool NuLayout::ReadInteger(const NuXMLItem& item, const char* name, int32_t& val
         if (number <= INT32_MAX)
             number = number * 10 + (c - u'0');
     }
-    value = ClampToInt32(negative ? -number : number);
+    // Pixel values beyond a million are damage, and would overflow the sums.
+    value = NuControl::ClampLayoutValue(ClampToInt32(negative ? -number : number));
     return true;
 }
 
@@ -122,9 +123,9 @@ void NuLayout::AddChild(NuControl* control) {
     children_.Append(control);
     control->SetLayoutPlaced(true);
     if (defaultBorderX_ >= 0)
-        control->layoutBorderX_ = defaultBorderX_;
+        control->layoutBorderX_ = NuControl::ClampLayoutValue(defaultBorderX_);
     if (defaultBorderY_ >= 0)
-        control->layoutBorderY_ = defaultBorderY_;
+        control->layoutBorderY_ = NuControl::ClampLayoutValue(defaultBorderY_);
     control->SetPlacingLayout(this);
 }
 

@@ -107,7 +107,8 @@ public:
     // The style a control is measured with: its window's, else the default.
     static NuStyle* GetStyleOf(const NuControl* control) noexcept;
     // An integer attribute: optional minus sign, then digits up to the first
-    // other character (none: 0); false when absent.
+    // other character (none: 0), kept within a million either way; false
+    // when absent.
     static bool ReadInteger(const NuXMLItem& item, const char* name, int32_t& value);
 
 protected:

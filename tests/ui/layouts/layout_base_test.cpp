@@ -113,7 +113,7 @@ TEST_F(LayoutBase, NewControlsStretchBothWaysWithNoBorderAndAreNotPlaced) {
     EXPECT_EQ(control.GetLayoutCount(), 0);
 }
 
-TEST_F(LayoutBase, NegativeRatiosReadAsZero) {
+TEST_F(LayoutBase, NegativeRatiosReadAsZeroAndHugeValuesAreBounded) {
     NuControl control;
     control.SetLayoutRatio(-5, -1);
     EXPECT_EQ(control.GetLayoutRatioX(), 0);
@@ -121,6 +121,15 @@ TEST_F(LayoutBase, NegativeRatiosReadAsZero) {
     control.SetLayoutRatio(3, -7);
     EXPECT_EQ(control.GetLayoutRatioX(), 3);
     EXPECT_EQ(control.GetLayoutRatioY(), 0);
+    // Damaged values stay within a million, so no pass can overflow.
+    control.SetLayoutRatio(2000000000, 1000000);
+    EXPECT_EQ(control.GetLayoutRatioX(), 1000000);
+    EXPECT_EQ(control.GetLayoutRatioY(), 1000000);
+    control.SetLayoutBorder(-2000000000, 2000000000);
+    EXPECT_EQ(control.GetLayoutBorderX(), -1000000);
+    EXPECT_EQ(control.GetLayoutBorderY(), 1000000);
+    control.SetLayoutSpace(2000000000);
+    EXPECT_EQ(control.GetLayoutSpace(), 1000000);
 }
 
 TEST_F(LayoutBase, AddAndRemoveKeepTheEntryBookkeeping) {
@@ -214,8 +223,8 @@ TEST_F(LayoutBase, LayoutAttributesReadAsIntegers) {
         const char* text;
         int32_t expected;
     } cases[] = {
-        {"12", 12}, {"-5", -5}, {"7px", 7}, {"abc", 0}, {"", 0}, {"-", 0}, {" 3", 0}, {"99999999999", 2147483647},
-        {"-99999999999", -2147483647 - 1},
+        {"12", 12}, {"-5", -5}, {"7px", 7}, {"abc", 0}, {"", 0}, {"-", 0}, {" 3", 0}, {"1000000", 1000000},
+        {"99999999999", 1000000}, {"-99999999999", -1000000},
     };
     for (const auto& c : cases) {
         NuXMLItem item("layout");
