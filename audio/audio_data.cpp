@@ -14,23 +14,6 @@ std::atomic<int64_t> gDecodedLengthCeiling{NuAudioData::kDefaultDecodedLengthCei
 
 }  // namespace
 
-void NuTaggedSlot::SetOwnedObject(int32_t slotKey, NuObject* newObject) noexcept
-{
-    Clear();
-    key = slotKey;
-    kind = kKindOwnedObject;
-    object = newObject;
-}
-
-void NuTaggedSlot::Clear() noexcept
-{
-    if (kind == kKindOwnedObject)
-        delete object;
-    key = kEmptyKey;
-    kind = kKindNothing;
-    object = nullptr;
-}
-
 double NuAmplitudeAbsolute(const double* x) noexcept
 {
     return std::fabs(*x);

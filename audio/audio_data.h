@@ -4,34 +4,10 @@
 #include <memory>
 
 #include "core/object.h"
+#include "core/tagged_slot.h"
 #include "core/string.h"
 
 class NuStream;
-
-// One entry of the eight-slot property arrays that several framework objects
-// carry (audio data, bitmaps, cursors, caption buttons). Kind 2 owns its
-// object and deletes it when the slot is emptied.
-struct NuTaggedSlot {
-    static constexpr int32_t kEmptyKey = -1;
-    static constexpr int32_t kKindNothing = 0;
-    static constexpr int32_t kKindOwnedObject = 2;
-
-    NuTaggedSlot() noexcept = default;
-    ~NuTaggedSlot() { Clear(); }
-    NuTaggedSlot(const NuTaggedSlot&) = delete;
-    NuTaggedSlot& operator=(const NuTaggedSlot&) = delete;
-
-    // Stores an object the slot takes ownership of (the old one is deleted).
-    void SetOwnedObject(int32_t slotKey, NuObject* object) noexcept;
-    // Deletes an owned object and marks the slot empty.
-    void Clear() noexcept;
-    bool IsEmpty() const noexcept { return key == kEmptyKey; }
-    NuObject* GetObject() const noexcept { return kind == kKindOwnedObject ? object : nullptr; }
-
-    int32_t key = kEmptyKey;
-    int32_t kind = kKindNothing;
-    NuObject* object = nullptr;
-};
 
 // Amplitude display scales of the waveform renderer (modes 1 to 4).
 double NuAmplitudeAbsolute(const double* x) noexcept;

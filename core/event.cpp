@@ -26,3 +26,15 @@ bool NuOnKeyboardShortcut::Fire(NuEventProcessor& processor, NuOnKeyboardShortcu
     }
     return false;
 }
+
+bool NuOnKeyboardShortcut::HasShortcut(uint32_t keyCode, uint8_t modifiers) const {
+    NuGlobalLocker lock;
+    NuOnKeyboardShortcutParams record;
+    record.keyCode = keyCode;
+    record.modifiers = modifiers;
+    record.kind = 0;
+    for (const NuKeyboardShortcut& handler : handlers_)
+        if (handler.Matches(record))
+            return true;
+    return false;
+}

@@ -72,7 +72,7 @@ void NuKorvellAudioEffectPlugin::OnPresetMorph() {
 // --- The pad.
 
 NuKorvellAudioEffectPlugin::ABCDEditor::ABCDEditor(NuControl* owner, NuKorvellAudioEffectPlugin& plugin)
-    : NuControl(nullptr, NuString("ABCDEditor")), plugin_(plugin), backup_(NuString("settings")) {
+    : NuWindow(nullptr, NuString("ABCDEditor")), plugin_(plugin), backup_(NuString("settings")) {
     NuWindow::Create(*this, owner != nullptr ? owner->GetWindow() : nullptr, NuTranslate(NuString("ABCD morphing")),
                      0, 0, 0, kMinimalClientSize, kMinimalClientSize);
     SetMinClientSize(kMinimalClientSize, kMinimalClientSize);

@@ -5,7 +5,7 @@
 #include "core/array.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "io/xml_item.h"
-#include "ui/window/control.h"
+#include "ui/window/window.h"
 #include "ui/window/geometry.h"
 
 struct NuSystemEvent;
@@ -16,7 +16,7 @@ struct NuSystemEvent;
 // four slot values. Built over the plug-in's editor by OnPresetMorph, which
 // shows it modally; building it takes the backup and the value table, which
 // applies the four slots and then the backup (five full settings loads).
-class NuKorvellAudioEffectPlugin::ABCDEditor : public NuControl {
+class NuKorvellAudioEffectPlugin::ABCDEditor : public NuWindow {
 public:
     // The window system's mouse events.
     static constexpr int32_t kLeftButtonDown = 0;

@@ -20,12 +20,13 @@ void NuAudioPlugin::NuEditor::Layout() {
     NuWindowSystem::StartTimer(*this, kTimerPeriodMs);
 }
 
-void NuAudioPlugin::NuEditor::RequestResize(int32_t width, int32_t height) {
+void NuAudioPlugin::NuEditor::OnEmbeddedResize(const NuSize& oldSize, const NuSize& newSize) {
+    (void)oldSize;
     // The plug-in's own ChangeEditorSize has asked the host already.
     if (owner_ == nullptr || owner_->IsResizingEditorForHost())
         return;
     if (NuAudioPluginAdapter* adapter = owner_->GetHostAdapter())
-        adapter->ChangeEditorSize(width, height);
+        adapter->ChangeEditorSize(newSize.width, newSize.height);
 }
 
 void NuAudioPlugin::NuEditor::OnTimer() {
@@ -181,7 +182,7 @@ bool NuAudioPlugin::RecreateEditor() {
             return CreateEditor();
         BeforeEditorDestroyed(*editor);
         editor->DestroyChildren(0);
-        editor->DestroyOwnedObjects();
+        editor->ClearStateObjects();
         editor->BuildTabOrder();
         CreateEditorContents(*editor);
         editor->SetMinimalSize(0, 0);

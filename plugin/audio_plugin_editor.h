@@ -1,16 +1,16 @@
 #pragma once
 
 #include "plugin/audio_plugin.h"
-#include "ui/window/control.h"
+#include "ui/window/window.h"
 
 // The plug-in base's editor window: refreshes the display from a 50 ms
 // timer while the host shows the editor, and passes resize requests of the
 // embedded window to the host adapter.
-class NuAudioPlugin::NuEditor : public NuControl {
+class NuAudioPlugin::NuEditor : public NuWindow {
 public:
     static constexpr uint32_t kTimerPeriodMs = 50;
 
-    NuEditor(NuAudioPlugin* owner, NuControl* parent) : NuControl(parent), owner_(owner) {}
+    NuEditor(NuAudioPlugin* owner, NuControl* parent) : NuWindow(parent), owner_(owner) {}
     ~NuEditor() override = default;
 
     NuAudioPlugin* GetOwner() const noexcept { return owner_; }
@@ -18,7 +18,7 @@ public:
     // The base layout, then the display timer (re)started.
     void Layout() override;
     // Asks the host adapter for the new size.
-    void RequestResize(int32_t width, int32_t height) override;
+    void OnEmbeddedResize(const NuSize& oldSize, const NuSize& newSize) override;
     // The plug-in's ProcessUpdate while the editor is open.
     void OnTimer() override;
 

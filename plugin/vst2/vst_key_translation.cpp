@@ -78,7 +78,7 @@ bool ProcessVSTKeyDown(int32_t character, int32_t virtualKey, NuWindow* window, 
                 event.character = static_cast<char16_t>(value);
             else
                 event.key = value;
-            return window->ProcessEvent(event);
+            return NuWindow::ProcessEvent(*window, event) != 0;
         });
     });
 }

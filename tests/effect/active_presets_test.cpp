@@ -584,9 +584,9 @@ public:
 class CountingControl : public NuControl {
 public:
     using NuControl::NuControl;
-    void ComputeMinimalSize() override {
+    void GetMinimalSize(int32_t& width, int32_t& height) override {
         ++minimalSizes;
-        NuControl::ComputeMinimalSize();
+        NuControl::GetMinimalSize(width, height);
     }
     int32_t minimalSizes = 0;
 };
@@ -680,7 +680,7 @@ TEST_F(ActivePresets, TheChannelBarsAreShownOnlyWhileTheMetersPanelIsActive) {
     SetUpMeter input, output;
     adapter.SetMeter(Adapter::kInputMeter, &input);
     adapter.SetMeter(Adapter::kOutputMeter, &output);
-    NuControl root;
+    NuWindow root;
     NuWindow::Create(root, nullptr, NuString(), 0, 0, 0, 1, 1);
     CountingControl* panel = new CountingControl(&root);
 

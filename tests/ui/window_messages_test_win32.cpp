@@ -12,9 +12,11 @@
 
 namespace {
 
-class KeyRecorder : public NuControl {
+class KeyRecorder : public NuWindow {
 public:
-    bool OnKeyEvent(const NuSystemEvent& event) override {
+    bool ProcessEvent(const NuSystemEvent& event) override {
+        if (event.kind < NuSystemEvent::KeyDown || event.kind > NuSystemEvent::Character)
+            return false;
         events.push_back(event);
         return true;
     }
@@ -49,7 +51,7 @@ TEST(HostWindowResize, AContainerInsideAnMDIClientIsResizedAlone) {
     const SIZE frameBefore = OuterSize(frame);
     const SIZE clientBefore = OuterSize(mdiClient);
 
-    NuControl root;
+    NuWindow root;
     root.SetMinClientSize(300, 200);
     NuWindow& window = NuWindow::Create(root, nullptr, NuString(), 0, 0, 0, 1, 1);
     window.SetParentHandle(container, 0);
@@ -67,7 +69,7 @@ TEST(HostWindowResize, AContainerInsideAnMDIClientIsResizedAlone) {
 }
 
 TEST(HostWindowResize, AWindowWithoutNativeWindowIsNotResized) {
-    NuControl root;
+    NuWindow root;
     NuWindow& window = NuWindow::Create(root, nullptr, NuString(), 0, 0, 0, 1, 1);
     EXPECT_FALSE(NuWindowSystem::ResizeHostWindows(window, 640, 480));
 }

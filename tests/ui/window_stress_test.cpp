@@ -74,7 +74,7 @@ TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
     int cycles = 0;
     while (std::chrono::steady_clock::now() < until) {
-        auto root = std::make_unique<NuControl>();
+        auto root = std::make_unique<NuWindow>();
         NuWindow::Create(*root, nullptr, NuString("w"), 0, 0, 0, 50, 50);
         root->SetMinClientSize(50, 50);
         root->GetOwnWindow()->SetParentHandle(frame, 0);

@@ -96,7 +96,7 @@ struct OpenWindow {
     NuWindow& window() { return *root.GetOwnWindow(); }
     void* handle() { return window().GetNativeHandle(); }
     void* frame;
-    NuControl root;
+    NuWindow root;
 };
 
 class Loops : public ::testing::TestWithParam<bool> {
@@ -514,9 +514,9 @@ TEST_F(Invalidator, OneDestroyedDuringAPassLeavesAfterIt) {
 
 // What the headless form synthesises: the control sees its ticks, its focus
 // changes and the mouse leaving.
-class Recorder : public NuControl {
+class Recorder : public NuWindow {
 public:
-    using NuControl::NuControl;
+    using NuWindow::NuWindow;
     void OnTimer() override { ++ticks; }
     void OnMouseLeave() override { ++leaves; }
     bool ProcessEvent(const NuSystemEvent& event) override {

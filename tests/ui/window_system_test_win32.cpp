@@ -41,7 +41,7 @@ TEST_F(Win32WindowSystem, NamesItselfAndItsClassAfterItsAddress) {
     EXPECT_EQ(System().GetCapabilities(), 3u);
 
     void* frame = NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false);
-    NuControl root;
+    NuWindow root;
     NuWindow::Create(root, nullptr, NuString("editor"), 0, 0, 0, 100, 80);
     root.GetOwnWindow()->Open();
     HWND hwnd = static_cast<HWND>(root.GetOwnWindow()->GetNativeHandle());
@@ -78,7 +78,7 @@ TEST_F(Win32WindowSystem, DialogsHaveATaskbarButtonAndEditorsNone) {
     };
     for (const Case& c : {Case{"editor", false, 0x88u}, Case{"dialog", true, 0x8u}}) {
         SCOPED_TRACE(c.caption);
-        NuControl root;
+        NuWindow root;
         NuWindow::Create(root, nullptr, NuString(c.caption), 0, 0, 0, 120, 90);
         NuWindow& window = *root.GetOwnWindow();
         const auto exStyle = [&window] {
@@ -92,7 +92,7 @@ TEST_F(Win32WindowSystem, DialogsHaveATaskbarButtonAndEditorsNone) {
 }
 
 TEST_F(Win32WindowSystem, MaximizeTwiceThenRestoreGivesTheExactRectangleBack) {
-    NuControl root;
+    NuWindow root;
     NuWindow::Create(root, nullptr, NuString("dialog"), 0, 0, 0, 300, 200);
     root.SetMinClientSize(300, 200);
     root.GetOwnWindow()->Open();

@@ -16,18 +16,23 @@
 namespace {
 
 // A control that records what the window system asks of it.
-class RecordingControl : public NuControl {
+class RecordingControl : public NuWindow {
 public:
     explicit RecordingControl(NuControl* parent = nullptr, bool takesKeys = false)
-        : NuControl(parent), takesKeys_(takesKeys) {}
+        : NuWindow(parent), takesKeys_(takesKeys) {}
 
     void Layout() override {
         ++layouts;
         NuControl::Layout();
     }
-    void RequestResize(int32_t width, int32_t height) override { requests.push_back({width, height}); }
+    void OnEmbeddedResize(const NuSize& oldSize, const NuSize& newSize) override {
+        (void)oldSize;
+        requests.push_back({newSize.width, newSize.height});
+    }
     void OnTimer() override { ++ticks; }
-    bool OnKeyEvent(const NuSystemEvent& event) override {
+    bool ProcessEvent(const NuSystemEvent& event) override {
+        if (event.kind < NuSystemEvent::KeyDown || event.kind > NuSystemEvent::Character)
+            return false;
         events.push_back(event);
         return takesKeys_;
     }
@@ -106,25 +111,26 @@ TEST(ControlTree, DestroyChildrenKeepsTheChildrenBeforeTheIndex) {
     EXPECT_EQ(root.GetChild(0), nullptr);
 }
 
-TEST(ControlTree, TabOrderIsARingOfTheTabStopsInTreeOrder) {
+TEST(ControlTree, TabOrderIsARingOfTheControlAndEveryDescendantInTreeOrder) {
     NuControl root;
     NuControl* a = new NuControl(&root);
     NuControl* b = new NuControl(&root);
     NuControl* b1 = new NuControl(b);
     NuControl* c = new NuControl(&root);
-    a->SetTabStop(true);
-    b1->SetTabStop(true);
-    c->SetTabStop(true);
+    b->SetTabStop(false);
     root.BuildTabOrder();
-    EXPECT_EQ(a->GetNextInTabOrder(), b1);
-    EXPECT_EQ(b1->GetNextInTabOrder(), c);
-    EXPECT_EQ(c->GetNextInTabOrder(), a);
-    EXPECT_EQ(b->GetNextInTabOrder(), nullptr);
-    // A stop removed from the tree leaves the ring when it is rebuilt.
+    const NuControl* forward[] = {&root, a, b, b1, c, &root};
+    for (int i = 0; i + 1 < 6; ++i) {
+        EXPECT_EQ(forward[i]->GetNextInTabOrder(), forward[i + 1]) << i;
+        EXPECT_EQ(forward[i + 1]->GetPreviousInTabOrder(), forward[i]) << i;
+    }
+    // A control removed from the tree leaves the ring at once.
     delete b;
+    EXPECT_EQ(a->GetNextInTabOrder(), c);
+    EXPECT_EQ(c->GetPreviousInTabOrder(), a);
     root.BuildTabOrder();
     EXPECT_EQ(a->GetNextInTabOrder(), c);
-    EXPECT_EQ(c->GetNextInTabOrder(), a);
+    EXPECT_EQ(c->GetNextInTabOrder(), &root);
 }
 
 TEST(ControlSize, StateFlagSelectsTheAlternativeSizePerDimension) {
@@ -149,16 +155,20 @@ TEST(ControlSize, StateFlagSelectsTheAlternativeSizePerDimension) {
 }
 
 TEST(WindowCreate, OnlyARootThatIsNoWindowYetBecomesOne) {
-    NuControl root;
+    NuWindow root;
     NuControl* child = new NuControl(&root);
     EXPECT_THROW(NuWindow::Create(*child, nullptr, NuString(), 0, 0, 0, 1, 1), NuException);
+    // Only window controls become windows.
+    NuControl plain;
+    EXPECT_THROW(NuWindow::Create(plain, nullptr, NuString(), 0, 0, 0, 1, 1), NuException);
+    EXPECT_EQ(plain.GetWindow(), nullptr);
     NuWindow& window = NuWindow::Create(root, nullptr, NuString("Caption"), 0, 0, 0, 1, 1);
     EXPECT_EQ(root.GetWindow(), &window);
     EXPECT_EQ(child->GetWindow(), &window);
     EXPECT_EQ(&window.GetControl(), &root);
     EXPECT_THROW(NuWindow::Create(root, nullptr, NuString(), 0, 0, 0, 1, 1), NuException);
     EXPECT_EQ(root.GetWindow(), &window);
-    EXPECT_FALSE(window.IsShown());
+    EXPECT_FALSE(window.HasNativeWindow());
 }
 
 TEST(WindowLayout, SizeIsTheMinimalSizeUnlessSetAndNeverBelowIt) {
@@ -174,7 +184,7 @@ TEST(WindowLayout, SizeIsTheMinimalSizeUnlessSetAndNeverBelowIt) {
         {true, 900, 50, 900, 200},
     };
     for (const Case& c : cases) {
-        NuControl root;
+        NuWindow root;
         root.SetMinClientSize(250, 120);
         // A child reaching further than the root's own minimum widens it.
         NuControl* child = new NuControl(&root);
@@ -196,7 +206,7 @@ TEST_F(WindowHostTest, OpenEmbedsTheWindowInTheHostAndHideRemovesIt) {
     window->Open();
     void* native = window->GetNativeHandle();
     ASSERT_NE(native, nullptr);
-    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(window->HasNativeWindow());
     EXPECT_EQ(NuNativeWindow::GetParent(native), frame);
     EXPECT_TRUE(NuNativeWindow::IsVisible(native));
     int32_t width = 0;
@@ -208,7 +218,7 @@ TEST_F(WindowHostTest, OpenEmbedsTheWindowInTheHostAndHideRemovesIt) {
 
     window->Hide();
     window->SetParentHandle(nullptr, 0);
-    EXPECT_FALSE(window->IsShown());
+    EXPECT_FALSE(window->HasNativeWindow());
     EXPECT_EQ(window->GetNativeHandle(), nullptr);
     EXPECT_EQ(window->GetParentHandle(), nullptr);
     EXPECT_EQ(NuWindowSystem::GetNativeWindowCount(), 0);
@@ -304,24 +314,20 @@ TEST_F(WindowHostTest, TimersTickOnlyWhileTheWindowIsShown) {
     EXPECT_EQ(window->GetTimerInterval(*root), 0u);
 }
 
-TEST_F(WindowHostTest, KeyEventsGoToTheFocusAndThenUpThroughItsParents) {
+TEST_F(WindowHostTest, KeyEventsGoDownTheFocusPathAndTheWindowHandlesThemOnlyWithoutFocus) {
     auto* refusing = new RecordingControl(root, false);
-    refusing->SetTabStop(true);
+    refusing->SetSize(20, 20);
     window->Open();
-    EXPECT_EQ(window->GetFocus(), refusing) << "the first tab stop takes the focus";
+    EXPECT_EQ(window->GetFocus(), refusing) << "the first control that can take the focus takes it";
 
     NuSystemEvent key;
     key.kind = NuSystemEvent::kKeyDown;
     key.key = 37;
-    EXPECT_FALSE(window->ProcessEvent(key));
+    EXPECT_EQ(NuWindow::ProcessEvent(*window, key), 0u);
     ASSERT_EQ(refusing->events.size(), 1u);
-    ASSERT_EQ(root->events.size(), 1u);
-    EXPECT_EQ(root->events[0].key, 37);
-
-    NuSystemEvent other;
-    other.kind = 9;
-    EXPECT_FALSE(window->ProcessEvent(other));
-    EXPECT_EQ(refusing->events.size(), 1u);
+    EXPECT_EQ(refusing->events[0].key, 37);
+    // The levels above a focused control try only their shortcuts.
+    EXPECT_TRUE(root->events.empty());
 
     // A focused control that goes leaves no dangling focus.
     delete refusing;
@@ -329,17 +335,18 @@ TEST_F(WindowHostTest, KeyEventsGoToTheFocusAndThenUpThroughItsParents) {
     NuSystemEvent character;
     character.kind = NuSystemEvent::kCharacter;
     character.character = u'A';
-    EXPECT_FALSE(window->ProcessEvent(character));
-    ASSERT_EQ(root->events.size(), 2u);
-    EXPECT_EQ(root->events[1].character, u'A');
+    EXPECT_EQ(NuWindow::ProcessEvent(*window, character), 0u);
+    ASSERT_EQ(root->events.size(), 1u);
+    EXPECT_EQ(root->events[0].character, u'A');
 }
 
 TEST_F(WindowHostTest, AControlThatTakesAKeyEndsTheRoute) {
     auto* taking = new RecordingControl(root, true);
-    window->SetFocus(taking);
+    NuWindow::SetFocus(*taking);
     NuSystemEvent key;
     key.kind = NuSystemEvent::kKeyUp;
-    EXPECT_TRUE(window->ProcessEvent(key));
+    EXPECT_NE(NuWindow::ProcessEvent(*window, key), 0u);
+    ASSERT_EQ(taking->events.size(), 1u);
     EXPECT_TRUE(root->events.empty());
 }
 
@@ -377,11 +384,11 @@ TEST_F(WindowHostTest, ACountedLoopKeepsQueuedEventsWaiting) {
 TEST_F(WindowHostTest, AHostWindowDestroyedFirstTakesTheNativeWindowWithIt) {
     window->SetParentHandle(frame, 0);
     window->Open();
-    ASSERT_TRUE(window->IsShown());
+    ASSERT_TRUE(window->HasNativeWindow());
     NuNativeWindow::DestroyFrame(frame);
     frame = nullptr;
     NuWindowSystem::PumpMessages();
-    EXPECT_FALSE(window->IsShown());
+    EXPECT_FALSE(window->HasNativeWindow());
     EXPECT_EQ(NuWindowSystem::GetNativeWindowCount(), 0);
     window->SetParentHandle(nullptr, 0);
     window->Hide();

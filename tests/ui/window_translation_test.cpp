@@ -18,13 +18,18 @@
 namespace {
 
 // Records every event routed to the root; takes what it is told to.
-class Root : public NuControl {
+class Root : public NuWindow {
 public:
+    // Only the kinds the window procedure makes; the control layer's own
+    // (mouse enter and leave, focus, hidden) are not recorded.
     bool ProcessEvent(const NuSystemEvent& event) override {
+        if (event.kind == NuSystemEvent::MouseEnter || event.kind == NuSystemEvent::MouseLeave ||
+            event.kind == NuSystemEvent::FocusGained || event.kind == NuSystemEvent::FocusLost ||
+            event.kind >= NuSystemEvent::CollapseChanged)
+            return false;
         events.push_back(event);
         return takeKinds & (1u << event.kind);
     }
-    bool OnKeyEvent(const NuSystemEvent& event) override { return ProcessEvent(event); }
     void OnCaptureLost() override { ++captureLost; }
     void OnMouseLeave() override { ++mouseLeft; }
     bool OnDropFiles(const NuArray<NuString>& names) override {
@@ -52,6 +57,8 @@ protected:
         NuSetWindows(&windows);
         NuWindow::Create(root, nullptr, NuString("test"), 0, 0, 0, 300, 200);
         root.SetMinClientSize(300, 200);
+        // The answers here are the translation's own, not the routing's.
+        root.GetFlags().swallowPresses = false;
         window().SetParentHandle(frame, 0);
         window().Open();
         system->SetClockForTest(5000);

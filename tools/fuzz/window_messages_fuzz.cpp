@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuSetWindows(&windows);
     void* frame = NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false);
     {
-        NuControl root;
+        NuWindow root;
         NuWindow::Create(root, nullptr, NuString("fuzz"), 0, 0, 0, 200, 120);
         root.SetMinClientSize(200, 120);
         Leaf* left = new Leaf(&root);

@@ -1,39 +1,185 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "core/array.h"
+#include "core/event.h"
 #include "core/event_target.h"
 #include "core/string.h"
+#include "core/tagged_table.h"
 #include "ui/window/geometry.h"
 
+class NuCursor;
+class NuDrawer;
+class NuERWLock;
 class NuLayout;
+class NuStyle;
 class NuWindow;
+class NuXMLItem;
+struct NuColor;
 struct NuSystemEvent;
 
-// The base of every control: a node of a control tree with its size, its
-// minimal sizes and the settings of the window it may become. A control
-// owns its children; the root of a tree may be made a window
-// (NuWindow::Create), which it then owns too. Controls are touched only on
-// the user-interface thread, under their window's GUI lock where said.
+// The base of every control and of every window: a node of a control tree
+// with its geometry, its flags, its events and, on a top-level window, the
+// window's own state (GUI lock, focus, timers, native window). A control
+// owns its children. A NuWindow root becomes a top-level window through
+// NuWindow::Create. Controls are touched only on the user-interface thread,
+// under their window's GUI lock where said.
 class NuControl : public NuEventTarget {
 public:
-    // Window settings.
+    // Window settings (bits of SetWindowFlag, kept for the hosting code).
     static constexpr uint32_t kMoveToScreenCenter = 0x1;  // "movetoscreencenter"
     static constexpr uint32_t kAutoSaveState = 0x2;       // "autosavestate"
     static constexpr uint32_t kCloseOnEscape = 0x4;       // "closeonescape"
     static constexpr uint32_t kDefaultWindowFlags = kMoveToScreenCenter | kAutoSaveState | kCloseOnEscape;
-    // The help bit that the "showhelp" attribute sets.
+    // The help bit of "showhelp": a help button in the caption.
     static constexpr int32_t kShowHelp = 8;
+    static constexpr int32_t kUnlimited = 0x7FFFFFFF;
+    // Stretch directions (GetStretchDirections).
+    static constexpr uint8_t kStretchHorizontal = 0x1;
+    static constexpr uint8_t kStretchVertical = 0x2;
+    // Tag of the native-window record in the attachment table.
+    static constexpr int32_t kNativeWindowTag = NuTaggedTable<16>::MakeTag('W', '3', 'W', 'D');
+
+    // Single-bit state and options, in the order of the bit set.
+    struct Flags {
+        bool collapsed = false;
+        bool collapsable = false;
+        bool layoutPlaced = false;
+        bool placedAsIs = false;
+        bool windowShown = false;
+        bool layoutSaveRatio = false;
+        bool noRepaintOnPress = false;
+        bool hotTracking = false;
+        bool visible = true;
+        bool showHelp = true;
+        bool useParentHelp = false;
+        bool leftButtonDown = false;
+        bool middleButtonDown = false;
+        bool rightButtonDown = false;
+        bool enabled = true;
+        bool tabStop = true;
+        bool mouseOver = false;
+        bool shownAsOwned = false;
+        bool openRequested = false;
+        bool closeOnEscape = true;
+        bool stretchX = true;
+        bool stretchY = true;
+        bool dragMovable = true;
+        bool hasNativeParent = false;
+        bool dragOnBackgroundOnly = true;
+        bool windowDragging = false;
+        bool movingByMouse = false;
+        bool autoDetectMinimalSize = true;
+        bool useStyleSize = true;
+        bool hasNativeWindow = false;
+        bool independentEnable = false;
+        bool overlayControl = false;
+        bool keptByDestroyChildren = false;
+        bool plastic = false;
+        bool adaptSize = true;
+        bool sizesComputed = true;
+        bool plasticAdaptSize = false;
+        bool moveToScreenCenter = true;
+        bool autoSaveState = true;
+        bool stateLoaded = false;
+        bool saveWindowPos = true;
+        bool enableSaveState = true;
+        bool minimalSizesComputed = false;
+        bool positionRestored = false;
+        bool nativeOwnerFlag = false;
+        bool styleDataAttached = false;
+        bool saveSubControlState = true;
+        bool paintingSuspended = false;
+        bool showsPressedLook = true;
+        bool stateSaveCondition = false;
+        bool selfContainedHelp = false;
+        bool styleVariant = false;
+        bool closeOnFocusLoss = false;
+        bool firesPressEvent = false;
+        bool layoutDone = false;
+        bool childrenEnabled = true;
+        bool acceptsDrops = false;
+        bool focusable = true;
+        bool colorVariant = false;
+        bool colorVariantToggle = false;
+        bool noCaptureOnPress = false;
+        bool timerRunning = false;
+        bool shownModeless = false;
+        bool saveWindowSize = true;
+        // The free-children rule of the minimal size (scrollers clear it).
+        bool freeChildren = true;
+        // Further window-level switches of the event routing.
+        bool windowActive = false;
+        bool swallowPresses = true;
+        bool pressSwallowExempt = false;
+        // The minimal-size pass sets the size to the minimum; copies the
+        // minimum into the layout ratios.
+        bool shrinkToMinimum = false;
+        bool ratioFromMinimum = false;
+        bool windowSizeSet = false;
+        bool adapted = false;
+        bool laidOut = false;
+        bool taskbarButton = false;
+        bool modalEnded = false;
+        bool shownFlag = false;
+        // The alternative size replaces the stored one (GetWidth).
+        bool alternativeSize = false;
+    };
 
     // Appends the control to the parent's children (none: a root).
     explicit NuControl(NuControl* parent = nullptr, const NuString& identifier = NuString());
-    // Destroys the children, then the window (with its native window), and
-    // leaves the parent's list.
+    // Destroys the children, the layouts and state objects, and a window's
+    // native window, and leaves the parent's list.
     ~NuControl() override;
     NuControl(const NuControl&) = delete;
     NuControl& operator=(const NuControl&) = delete;
+
+    // --- Virtual operations, in slot order.
+    virtual void LoadFromXml(const NuXMLItem& item);                              // 1
+    virtual void GetMinimalSize(int32_t& width, int32_t& height);                  // 2
+    virtual void GetPreferredSize(int32_t& width, int32_t& height);                // 3
+    virtual uint8_t GetStretchDirections();                                        // 4
+    virtual void AdaptSize();                                                      // 5
+    virtual int32_t ComputePlasticSize(bool vertical, int32_t clientExtent);      // 6
+    virtual void AdjustClientRects();                                              // 7
+    virtual void Layout();                                                         // 8
+    virtual void OnEmbeddedResize(const NuSize& oldSize, const NuSize& newSize);  // 9
+    virtual void GetStdColor(NuColor& color, int32_t index);                       // 10
+    virtual uint8_t GetVisualState();                                              // 11
+    virtual void Paint(NuDrawer& drawer);                                          // 12
+    virtual void PaintContent(NuDrawer& drawer);                                   // 13
+    virtual void Actualise();                                                      // 14
+    virtual void GetHelpText(NuXMLItem& item);                                     // 15
+    virtual bool HasTypeHelp();                                                    // 16
+    virtual void ShowHelp(bool typeHelp, NuControl* from);                        // 17
+    virtual void NotifyChange();                                                   // 18
+    virtual void NotifyChangeNow();                                                // 19
+    virtual uint32_t PreviewEvent(NuControl* target, const NuSystemEvent& event);  // 20
+    virtual uint32_t HandleWindowDrag(const NuSystemEvent& event);                 // 21
+    // The control's own handling of an event; true when taken.
+    virtual bool ProcessEvent(const NuSystemEvent& event);                         // 22
+    virtual bool QueryClose();                                                     // 23
+    virtual void OnCollapsedChange();                                              // 24
+    virtual void OnCaptureLost();                                                  // 25
+    virtual void OnMouseEnter();                                                   // 26
+    virtual void OnMouseLeave();                                                   // 27
+    virtual int32_t GetCursor(int32_t x, int32_t y);                              // 28
+    virtual void OnClose();                                                        // 29
+    virtual int32_t ShowModal();                                                   // 30
+    virtual void Show();                                                           // 31
+    virtual void MoveWindow(int32_t x, int32_t y);                                 // 32
+    // Stores the position (parent coordinates; a window's screen position).
+    virtual void SetPosition(int32_t x, int32_t y);                                // 33
+    // Stores the size without any layout or notification.
+    virtual void SetSize(int32_t width, int32_t height);                           // 34
+    virtual int32_t HitTest(int32_t x, int32_t y);                                 // 35
+    // Dropped files; true when taken. Nothing here.
+    virtual bool OnDropFiles(const NuArray<NuString>& names);                      // 36
+    // A tick of a timer started for this control (user-interface thread).
+    virtual void OnTimer();                                                        // 37
+    virtual bool SaveState(NuXMLItem& element);                                    // 38
+    virtual void LoadState(const NuXMLItem& element);                              // 39
 
     // --- Tree.
     NuControl* GetParent() const noexcept { return parent_; }
@@ -43,44 +189,57 @@ public:
         return index >= 0 && index < children_.GetCount() ? children_[index] : nullptr;
     }
     const NuString& GetIdentifier() const noexcept { return identifier_; }
-    // The window of the tree's root; null while the tree is no window.
+    const NuString& GetID() const noexcept { return identifier_; }
+    // The top-level window of the tree; null while the root is no window.
     NuWindow* GetWindow() noexcept;
     // The window this control itself is, if any.
-    NuWindow* GetOwnWindow() const noexcept { return window_.get(); }
+    NuWindow* GetOwnWindow() noexcept;
+    // True for a top-level window (made by NuWindow::Create).
+    bool IsWindowControl() const noexcept { return guiLock_ != nullptr; }
+
+    // --- Flags.
+    Flags& GetFlags() noexcept { return flags_; }
+    const Flags& GetFlags() const noexcept { return flags_; }
 
     // --- Geometry. Positions are relative to the parent.
     int32_t GetX() const noexcept { return x_; }
     int32_t GetY() const noexcept { return y_; }
-    void SetPosition(int32_t x, int32_t y) noexcept {
-        x_ = x;
-        y_ = y;
+    // The size for the current state: the collapsed width and height when
+    // collapsed and they are not 0 (each separately).
+    // The stored size; with the state flag the alternative size where it is
+    // not 0 (each separately).
+    int32_t GetWidth() const noexcept {
+        return flags_.alternativeSize && collapsedWidth_ != 0 ? collapsedWidth_ : width_;
     }
-    // The size for the current state: the alternative width and height
-    // when the state flag is set and they are not 0 (each separately).
-    int32_t GetWidth() const noexcept { return stateFlag_ && alternativeWidth_ != 0 ? alternativeWidth_ : width_; }
     int32_t GetHeight() const noexcept {
-        return stateFlag_ && alternativeHeight_ != 0 ? alternativeHeight_ : height_;
+        return flags_.alternativeSize && collapsedHeight_ != 0 ? collapsedHeight_ : height_;
     }
-    // Sets the stored size without any layout or notification.
-    void SetSize(int32_t width, int32_t height) noexcept {
-        width_ = width;
-        height_ = height;
+    // The size on screen: the collapsed size when collapsed and not 0.
+    int32_t GetEffectiveWidth() const noexcept {
+        return flags_.collapsed && collapsedWidth_ != 0 ? collapsedWidth_ : GetWidth();
     }
-    void SetAlternativeSize(int32_t width, int32_t height) noexcept {
-        alternativeWidth_ = width;
-        alternativeHeight_ = height;
+    int32_t GetEffectiveHeight() const noexcept {
+        return flags_.collapsed && collapsedHeight_ != 0 ? collapsedHeight_ : GetHeight();
     }
-    bool GetStateFlag() const noexcept { return stateFlag_; }
-    void SetStateFlag(bool on) noexcept { stateFlag_ = on; }
+    // Size while collapsed; 0: the current size is used.
+    int32_t GetCollapsedWidth() const noexcept { return collapsedWidth_; }
+    int32_t GetCollapsedHeight() const noexcept { return collapsedHeight_; }
+    void SetCollapsedSize(int32_t width, int32_t height) noexcept {
+        collapsedWidth_ = width;
+        collapsedHeight_ = height;
+    }
+    void SetAlternativeSize(int32_t width, int32_t height) noexcept { SetCollapsedSize(width, height); }
+    bool GetStateFlag() const noexcept { return flags_.alternativeSize; }
+    void SetStateFlag(bool on) noexcept { flags_.alternativeSize = on; }
 
-    // "minclientsizex", "minclientsizey".
+    // "minclientsizex", "minclientsizey" (style units).
     int32_t GetMinClientWidth() const noexcept { return minClientWidth_; }
     int32_t GetMinClientHeight() const noexcept { return minClientHeight_; }
     void SetMinClientSize(int32_t width, int32_t height) noexcept {
         minClientWidth_ = width;
         minClientHeight_ = height;
     }
-    // The minimal size of the latest ComputeMinimalSizes pass.
+    // The minimal size of the latest size pass.
     int32_t GetMinimalWidth() const noexcept { return minimalWidth_; }
     int32_t GetMinimalHeight() const noexcept { return minimalHeight_; }
     void SetMinimalSize(int32_t width, int32_t height) noexcept {
@@ -89,32 +248,92 @@ public:
     }
     // Set: the window layout keeps the size (raised to the minimal size)
     // instead of choosing the minimal size itself.
-    bool IsWindowSizeSet() const noexcept { return windowSizeSet_; }
-    void SetWindowSizeSet(bool set) noexcept { windowSizeSet_ = set; }
+    bool IsWindowSizeSet() const noexcept { return flags_.windowSizeSet; }
+    void SetWindowSizeSet(bool set) noexcept { flags_.windowSizeSet = set; }
+    float GetAspectFactor() const noexcept { return aspectFactor_; }
+    void SetAspectFactor(float factor) noexcept { aspectFactor_ = factor; }
+    // The origin of the control in its window's client coordinates.
+    NuPoint GetWindowOffset() const noexcept { return windowOffset_; }
+    const NuRect& GetVisibleRect() const noexcept { return visibleRect_; }
+    // The control's rectangle in its own coordinates.
+    NuRect GetOwnRect() const noexcept { return NuRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1}; }
+    // The inclusive rectangle in the parent's frame.
+    NuRect GetRectInParent() const noexcept;
+    // Recomputes the control's offset in its window from its parent's
+    // (layouts call it for each control they place).
+    void UpdateWindowOffset() noexcept;
 
     // --- Settings.
-    uint32_t GetWindowFlags() const noexcept { return windowFlags_; }
-    void SetWindowFlag(uint32_t flag, bool on) noexcept {
-        windowFlags_ = on ? (windowFlags_ | flag) : (windowFlags_ & ~flag);
-    }
-    int32_t GetShowHelp() const noexcept { return showHelp_; }
+    uint32_t GetWindowFlags() const noexcept;
+    void SetWindowFlag(uint32_t flag, bool on) noexcept;
+    int32_t GetShowHelp() const noexcept { return helpMarks_; }
     // Re-lays out when the value changed.
     void SetShowHelp(int32_t value);
-    bool IsTimerRunning() const noexcept { return timerRunning_; }
-    void SetTimerRunning(bool running) noexcept { timerRunning_ = running; }
-    bool IsVisible() const noexcept { return visible_; }
-    void SetVisible(bool visible) noexcept { visible_ = visible; }
-    // Controls that take the keyboard focus in the tab order.
-    bool IsTabStop() const noexcept { return tabStop_; }
-    void SetTabStop(bool on) noexcept { tabStop_ = on; }
-    // The next control of the tab-order ring; null before BuildTabOrder or
-    // when the ring is empty.
-    NuControl* GetNextInTabOrder() const noexcept { return tabNext_; }
+    bool IsTimerRunning() const noexcept { return flags_.timerRunning; }
+    void SetTimerRunning(bool running) noexcept { flags_.timerRunning = running; }
+    bool IsVisible() const noexcept { return flags_.visible; }
+    // Shows or hides the control; hiding a shown control tells it and its
+    // visible children (NotifyHidden) and moves the focus on.
+    void SetVisible(bool visible);
+    // Collapses or expands a collapsable control.
+    void SetCollapsed(bool collapsed);
+    bool IsCollapsed() const noexcept { return flags_.collapsed; }
+    bool IsTabStop() const noexcept { return flags_.tabStop; }
+    void SetTabStop(bool on) noexcept { flags_.tabStop = on; }
+    bool IsEnabledFlag() const noexcept { return flags_.enabled; }
+    void SetEnabled(bool on) noexcept { flags_.enabled = on; }
+    int32_t GetControlType() const noexcept { return controlType_; }
+    void SetControlType(int32_t type);
+    int32_t GetCaptionType() const noexcept { return captionType_; }
+    void SetCaptionType(int32_t type) noexcept { captionType_ = type; }
+    const NuString& GetCaption() const noexcept { return caption_; }
+    void SetCaption(const NuString& caption) { caption_ = caption; }
+    const NuString& GetHelp() const noexcept { return help_; }
+    void SetHelp(const NuString& help) { help_ = help; }
+    // The window's style; null: the window system's default style.
+    NuStyle* GetStyle() noexcept;
+    void SetStyle(NuStyle* style) noexcept { style_ = style; }
+    // The child that fills what the layouts leave ("clientlayout").
+    NuControl* GetClientControl() const noexcept { return clientControl_; }
+    void SetClientControl(NuControl* child) noexcept;
+
+    // --- Tab order: a ring of the control and every descendant.
+    NuControl* GetNextInTabOrder() const noexcept { return nextInTabOrder_; }
+    NuControl* GetPreviousInTabOrder() const noexcept { return previousInTabOrder_; }
+    void BuildTabOrder();
+
+    // --- State tests.
+    // The control and every ancestor visible and its effective size positive.
+    bool IsShown() const noexcept;
+    bool IsEnabled() const noexcept;
+    bool CanTakeFocus();
+    // The parent's grab link is this control and it has none of its own.
+    bool IsCaptureHolder() const noexcept;
+    bool IsMouseOver() const noexcept { return flags_.mouseOver; }
+    bool IsLeftHeld() const noexcept { return flags_.leftButtonDown; }
+    bool IsRightHeld() const noexcept { return flags_.rightButtonDown; }
+    bool IsMiddleHeld() const noexcept { return flags_.middleButtonDown; }
+    NuControl* GetFocusLink() const noexcept { return focusLink_; }
+    NuControl* GetMouseOverChild() const noexcept { return mouseOverChild_; }
+    NuControl* GetGrabChild() const noexcept { return captureChild_; }
+    // The window's focused control (on any control of the tree).
+    NuControl* GetFocus() noexcept;
+
+    // --- Events.
+    NuEvent<NuOnClickParams> leftClick;
+    NuEvent<NuOnClickParams> rightClick;
+    NuEvent<NuOnClickParams> middleClick;
+    NuEvent<NuOnClickParams> leftPress;
+    NuEvent<NuOnClickParams> leftDoubleClick;
+    NuEvent<NuOnClickParams> rightDoubleClick;
+    NuEvent<NuOnClickParams> middleDoubleClick;
+    NuEvent<NuOnNotifyParams> notify;
+    NuOnKeyboardShortcut keyboardShortcuts;
 
     // --- Operations.
     // Sets the size; a window is marked as sized, re-laid out and its native
-    // window resized, and a window embedded in a host window then asks for
-    // the new size through RequestResize.
+    // window resized, and a window embedded in a host window is told through
+    // OnEmbeddedResize.
     void Resize(int32_t width, int32_t height);
     // Marks the control for repainting when it and its ancestors are
     // visible and its window is shown.
@@ -125,53 +344,63 @@ public:
     // A shown window: the whole window layout; a visible control of a shown
     // window: a repaint and the layout of its children; otherwise nothing.
     void Relayout();
-    // Links the tab-stop controls of this control and its children into one
-    // ring, in tree order.
-    void BuildTabOrder();
-    // Destroys the child controls from the index on.
-    void DestroyChildren(int32_t first);
+    // Layout of the control and, recursively, of every visible child.
+    void RelayoutChildren();
+    // The layouts' arrangement and the client control in what is left.
+    void ArrangeLayouts();
+    // Drops the caption's help button when nothing offers help.
+    void UpdateHelpButton();
+    // Destroys the child controls from the index on (keeping those flagged
+    // keptByDestroyChildren); true when the window's focus was among them.
+    bool DestroyChildren(int32_t first);
     // The mouse position relative to the control.
     NuPoint GetMousePosition();
     // The control's position within its root.
     NuPoint GetPositionInRoot() const noexcept;
     // Repaint requests so far (what the window system was asked to paint).
     int32_t GetInvalidateCount() const noexcept { return invalidateCount_; }
+    // Registers an object whose state is saved with the control; owned.
+    void AddStateObject(NuObject* object);
+    // Deletes every state object.
+    void ClearStateObjects();
+    int32_t GetStateObjectCount() const noexcept { return stateObjects_.GetCount(); }
+    NuObject* GetStateObject(int32_t index) const noexcept { return stateObjects_[index]; }
 
-    // --- Overridables.
-    // Lays the children out; the base lays out every child in turn.
-    virtual void Layout();
-    // Called by Resize after an embedded window took a new size; nothing here.
-    virtual void RequestResize(int32_t width, int32_t height);
-    // A tick of a timer started for this control (user-interface thread).
-    virtual void OnTimer();
-    // A key or character event routed to this control; true when taken.
-    virtual bool OnKeyEvent(const NuSystemEvent& event);
-    // The minimal size of this control from its own minimum and its
-    // children's (called bottom-up by NuWindow::ComputeMinimalSizes).
-    virtual void ComputeMinimalSize();
-    // Releases objects the control owns besides its children; nothing here.
-    virtual void DestroyOwnedObjects();
-    // The control's own handling of an event the window routes to it; true
-    // when taken. Nothing here.
-    virtual bool ProcessEvent(const NuSystemEvent& event);
-    // The window lost the mouse capture; the mouse left the window.
-    virtual void OnCaptureLost();
-    virtual void OnMouseLeave();
-    // Dropped files; true when taken. Nothing here.
-    virtual bool OnDropFiles(const NuArray<NuString>& names);
+    // --- Mouse.
+    // The child of this control under a window point (window client
+    // coordinates), the deepest one; null when none.
+    NuControl* HitTestChildren(int32_t x, int32_t y) noexcept;
+    // The deepest visible control under a point of the window (root
+    // coordinates); null outside the root.
+    NuControl* FindChildAt(int32_t x, int32_t y) noexcept;
+    // Enters and leaves controls as the window point moves; target: the
+    // control under the point (null: none).
+    void TrackMouse(int32_t x, int32_t y, NuControl* target);
+    // The cursor for a control-relative point.
+    void UpdateCursor(int32_t x, int32_t y);
+    // The cursor of the control now under the mouse.
+    void RefreshCursor();
+    void TakeMouseGrab();
+    void ReleaseMouseGrab();
+    // Tells the control and its visible children that they left the screen.
+    void NotifyHidden();
+    // Brings the window (or the child window shown over it) to the front.
+    void ActivateWindow();
+    // The innermost child window shown over this control's window; null.
+    NuControl* GetTopmostChildWindow() noexcept;
+    bool HasNoWindowOver() noexcept { return GetTopmostChildWindow() == nullptr; }
+
     // Takes dropped files (DeliverDroppedFiles looks for the first such
     // control from the one under the mouse up).
-    bool AcceptsFiles() const noexcept { return acceptsFiles_; }
-    void SetAcceptsFiles(bool on) noexcept { acceptsFiles_ = on; }
+    bool AcceptsFiles() const noexcept { return flags_.acceptsDrops; }
+    void SetAcceptsFiles(bool on) noexcept { flags_.acceptsDrops = on; }
 
-    // --- Window sizing limits: resizable directions and the maximal size
-    // (2^31-1: none).
-    static constexpr int32_t kUnlimited = 0x7FFFFFFF;
-    bool IsResizableX() const noexcept { return resizableX_; }
-    bool IsResizableY() const noexcept { return resizableY_; }
+    // --- Window sizing limits: resizable directions and the maximal size.
+    bool IsResizableX() const noexcept { return flags_.stretchX; }
+    bool IsResizableY() const noexcept { return flags_.stretchY; }
     void SetResizable(bool x, bool y) noexcept {
-        resizableX_ = x;
-        resizableY_ = y;
+        flags_.stretchX = x;
+        flags_.stretchY = y;
     }
     int32_t GetMaximalWidth() const noexcept { return maximalWidth_; }
     int32_t GetMaximalHeight() const noexcept { return maximalHeight_; }
@@ -179,9 +408,6 @@ public:
         maximalWidth_ = width;
         maximalHeight_ = height;
     }
-    // The deepest visible control under a point of the window (root
-    // coordinates); null outside the root.
-    NuControl* FindChildAt(int32_t x, int32_t y) noexcept;
 
     // --- Layout data.
     // Ratios, borders and spaces are kept within this many pixels (or
@@ -204,28 +430,13 @@ public:
     NuLayout* GetPlacingLayout() const noexcept { return placingLayout_; }
     void SetPlacingLayout(NuLayout* layout) noexcept { placingLayout_ = layout; }
     // Set while a layout (or the parent's client slot) places the control.
-    bool IsLayoutPlaced() const noexcept { return layoutPlaced_; }
-    void SetLayoutPlaced(bool on) noexcept { layoutPlaced_ = on; }
+    bool IsLayoutPlaced() const noexcept { return flags_.layoutPlaced; }
+    void SetLayoutPlaced(bool on) noexcept { flags_.layoutPlaced = on; }
     // "plastic": the extent in one direction follows from the other.
-    bool IsPlastic() const noexcept { return plastic_; }
-    void SetPlastic(bool on) noexcept { plastic_ = on; }
+    bool IsPlastic() const noexcept { return flags_.plastic; }
+    void SetPlastic(bool on) noexcept { flags_.plastic = on; }
     // The collapsed flag itself, without notification.
-    bool IsCollapsed() const noexcept { return collapsed_; }
-    void SetCollapsedFlag(bool on) noexcept { collapsed_ = on; }
-    // Size while collapsed; 0: the current size is used.
-    int32_t GetCollapsedWidth() const noexcept { return collapsedWidth_; }
-    int32_t GetCollapsedHeight() const noexcept { return collapsedHeight_; }
-    void SetCollapsedSize(int32_t width, int32_t height) noexcept {
-        collapsedWidth_ = width;
-        collapsedHeight_ = height;
-    }
-    // The collapsed size when collapsed and not 0, else the current size.
-    int32_t GetEffectiveWidth() const noexcept {
-        return collapsed_ && collapsedWidth_ != 0 ? collapsedWidth_ : GetWidth();
-    }
-    int32_t GetEffectiveHeight() const noexcept {
-        return collapsed_ && collapsedHeight_ != 0 ? collapsedHeight_ : GetHeight();
-    }
+    void SetCollapsedFlag(bool on) noexcept { flags_.collapsed = on; }
     // "layoutratiox", "layoutratioy": 0 fixed, above 0 the stretch weight;
     // negative values are taken as 0 so no sum of weights can reach 0 by
     // cancelling out.
@@ -260,59 +471,86 @@ public:
         horizontalSpan_ = horizontal;
         verticalSpan_ = vertical;
     }
-    // The control's position within its window, from the parent's.
-    NuPoint GetWindowOffset() const noexcept { return windowOffset_; }
-    void UpdateWindowOffset() noexcept;
-    // The stretch directions (bit 0 horizontal, bit 1 vertical): the OR of
-    // the layouts' directions.
-    virtual uint8_t GetStretchDirections();
-    // The client extent in the other direction for a client extent (a
-    // height when vertical); plastic controls override it, the base throws.
-    virtual int32_t ComputePlasticSize(bool vertical, int32_t extent);
+
+protected:
+    // Size passes (shared by the minimal-size pass and AdaptSize).
+    enum class SizePolicy { Minimal, Current };
+    void ComputeSizes(SizePolicy policy);
+    // The plastic aspect search of "plasticadaptsize".
+    void ComputePlasticAdaptSize(int32_t& width, int32_t& height);
+    void PreProcessEvent(const NuSystemEvent& event);
+    uint32_t PostProcessEvent(const NuSystemEvent& event, uint32_t result);
 
 private:
     friend class NuWindow;
+    friend class NuLayout;
+    void ReleaseLayoutData() noexcept;
 
-    void CollectTabStops(NuArray<NuControl*>& ring);
+    // The native-window record of a window (attachment "W3WD", owned).
+    struct NativeRecord : NuObject {
+        void* handle = nullptr;
+        void* parent = nullptr;
+    };
+    struct Timer {
+        NuControl* control = nullptr;
+        uint32_t milliseconds = 0;
+        uintptr_t id = 0;
+    };
+    NativeRecord* GetNativeRecord() const noexcept;
+    NativeRecord& EnsureNativeRecord();
+    NuERWLock* GetLock() noexcept;
+    void ApplyTargetSize(int32_t width, int32_t height);
+    void ClearMouseOverChain() noexcept;
+    void QueueClick(NuEvent<NuOnClickParams>& event, const NuSystemEvent& ev);
 
-    NuControl* parent_ = nullptr;
-    NuArray<NuControl*> children_;
+    Flags flags_;
+    NuTaggedTable<16> attachedData_;
     NuString identifier_;
-    std::unique_ptr<NuWindow> window_;
+    NuStyle* style_ = nullptr;
+    NuArray<NuControl*> children_;
+    NuControl* window_ = nullptr;
+    NuArray<NuControl*> windowListeners_;
+    NuControl* parent_ = nullptr;
+    NuControl* nextInTabOrder_ = nullptr;
+    NuControl* previousInTabOrder_ = nullptr;
     int32_t x_ = 0;
     int32_t y_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
-    int32_t alternativeWidth_ = 0;
-    int32_t alternativeHeight_ = 0;
-    int32_t minClientWidth_ = 0;
-    int32_t minClientHeight_ = 0;
     int32_t minimalWidth_ = 0;
     int32_t minimalHeight_ = 0;
-    bool windowSizeSet_ = false;
-    bool stateFlag_ = false;
-    bool timerRunning_ = false;
-    bool visible_ = true;
-    bool tabStop_ = false;
-    bool acceptsFiles_ = false;
-    bool resizableX_ = true;
-    bool resizableY_ = true;
     int32_t maximalWidth_ = kUnlimited;
     int32_t maximalHeight_ = kUnlimited;
-    uint32_t windowFlags_ = kDefaultWindowFlags;
-    int32_t showHelp_ = 0;
-    int32_t invalidateCount_ = 0;
-    NuControl* tabNext_ = nullptr;
-
-    // --- Layout data.
-    friend class NuLayout;
-    void ReleaseLayoutData() noexcept;
-
-    NuArray<NuLayout*> layoutItems_;
-    NuLayout* placingLayout_ = nullptr;
-    NuPoint windowOffset_;
+    int32_t minClientWidth_ = 0;
+    int32_t minClientHeight_ = 0;
     int32_t collapsedWidth_ = 0;
     int32_t collapsedHeight_ = 0;
+    NuPoint windowOffset_;
+    NuRect visibleRect_{0, 0, -1, -1};
+    float aspectFactor_ = 1.0f;
+    NuControl* clientControl_ = nullptr;
+    NuString caption_;
+    int32_t captionType_ = 0;
+    int32_t controlType_ = 4;
+    int32_t helpMarks_ = 0;
+    NuArray<NuObject*> stateObjects_;
+    NuString help_;
+    NuControl* focusedControl_ = nullptr;
+    NuControl* focusLink_ = nullptr;
+    NuControl* mouseOverChild_ = nullptr;
+    NuControl* captureChild_ = nullptr;
+    int32_t modalResult_ = 0;
+    NuERWLock* guiLock_ = nullptr;
+    // Window-level: timers by id and the controls waiting for a whole
+    // repaint.
+    NuArray<Timer> timers_;
+    NuArray<NuControl*> wholeRepaints_;
+    uintptr_t nextTimerId_ = 1;
+    int32_t invalidateCount_ = 0;
+
+    // --- Layout data.
+    NuArray<NuLayout*> layoutItems_;
+    NuLayout* placingLayout_ = nullptr;
     int32_t layoutRatioX_ = 100;
     int32_t layoutRatioY_ = 100;
     int32_t layoutBorderX_ = 0;
@@ -321,7 +559,4 @@ private:
     int16_t horizontalSpan_ = 1;
     int16_t verticalSpan_ = 1;
     uint8_t layoutPlacement_ = kPlaceLeft;
-    bool layoutPlaced_ = false;
-    bool plastic_ = false;
-    bool collapsed_ = false;
 };

@@ -176,8 +176,9 @@ void NuLayout::MeasureCurrent(NuControl* owner, Accumulators& sums) {
 uint8_t NuLayout::GetStretchDirections() { return 0; }
 
 NuStyle* NuLayout::GetStyleOf(const NuControl* control) noexcept {
-    (void)control;
-    return GetDefaultStyle();
+    // The window's own style first, then the window system's default.
+    NuStyle* style = control != nullptr ? const_cast<NuControl*>(control)->GetStyle() : nullptr;
+    return style != nullptr ? style : GetDefaultStyle();
 }
 
 int32_t NuLayout::GetGap() const noexcept {

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/event_target.h"
 #include "core/string.h"
+#include "ui/window/geometry.h"
 #include "ui/window/std_metric.h"
 
 class NuControl;
+class NuCursor;
 class NuRenderer;
 class NuWindows;
+struct NuSystemEvent;
 
-// The look of windows and controls. This is the interface's start: its
-// construction, destruction and preparation for a window system; the
-// styles themselves add the rest.
+// The look of windows and controls: frames, minimal sizes, metrics and
+// scale factors, the first look at events, and the renderer that draws.
+// The operations here answer neutrally (no frame, scale 1, metric 0); the
+// styles themselves give the real values.
 class NuStyle : public NuEventTarget {
 public:
     NuStyle() = default;
@@ -20,16 +26,26 @@ public:
 
     // Makes the style ready for the window system; stores it.
     virtual void Initialize(NuWindows* windows);
-
-    // One metric; 0 here.
+    // The mouse cursor of a standard cursor kind; null: none.
+    virtual NuCursor* GetStdCursor(int32_t kind, NuControl* control, uint8_t visualState);
+    // One metric (the default spacing between laid-out controls first).
     virtual int32_t GetMetric(NuStdMetric metric);
-    // The value plus (minus) twice the frame thickness of the control in
-    // that direction: outer from inner (inner from outer). No frame here.
-    virtual int32_t AddFrameSize(NuControl* control, bool vertical, int32_t value);
-    virtual int32_t RemoveFrameSize(NuControl* control, bool vertical, int32_t value);
-    // The value times the size factor, truncated toward zero; unchanged here.
+    // Outer extent from a client extent and back (one direction).
+    virtual int32_t AddFrameSize(NuControl* control, bool vertical, int32_t extent);
+    virtual int32_t RemoveFrameSize(NuControl* control, bool vertical, int32_t extent);
+    // The minimal client size of the control's type.
+    virtual void GetMinimalContentSize(NuControl* control, int32_t& width, int32_t& height);
+    // Style units to pixels, truncated toward zero.
     virtual int32_t ScaleX(int32_t value);
     virtual int32_t ScaleY(int32_t value);
+    // Outer size from a client size: the frames and the caption.
+    virtual void ClientToWindowSize(NuControl* control, int32_t width, int32_t height, int32_t& outerWidth,
+                                    int32_t& outerHeight, bool inner);
+    // Sets the style-dependent flags of the control before its layout.
+    virtual void UpdateInvertedContent(NuControl* control);
+    // First look at every event a window processes; non-zero ends it.
+    virtual uint32_t PreviewEvent(NuControl* control, const NuSystemEvent& event);
+    virtual NuRenderer* GetRenderer(NuControl* control);
 
     NuWindows* GetWindows() const noexcept { return windows_; }
     const NuString& GetFolder() const noexcept { return folder_; }

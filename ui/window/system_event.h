@@ -25,7 +25,11 @@ struct NuSystemEvent {
     static constexpr int32_t KeyDown = 13;
     static constexpr int32_t KeyUp = 14;
     static constexpr int32_t Character = 15;
+    static constexpr int32_t FocusGained = 16;
+    static constexpr int32_t FocusLost = 17;
     static constexpr int32_t Focus = 18;
+    static constexpr int32_t CollapseChanged = 19;
+    static constexpr int32_t Hidden = 20;
 
     // The older short names of the key kinds.
     static constexpr int32_t kKeyDown = KeyDown;

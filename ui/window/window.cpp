@@ -2,42 +2,66 @@
 
 #include <vector>
 
+#include "core/event_processor.h"
 #include "core/exception.h"
-#include "ui/window/control.h"
 #include "ui/window/native_window.h"
+#include "ui/window/style.h"
 #include "ui/window/window_system.h"
 #include "ui/window/windows.h"
+
+NuWindow::NuWindow(NuControl* parent, const NuString& identifier) : NuControl(parent, identifier) {}
+
+NuWindow::~NuWindow() {
+    // The tree goes while this object is still a window, so the children's
+    // destructors still find their window.
+    {
+        NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
+        while (children_.GetCount() > 0)
+            delete children_[0];
+        DestroyNative();
+        timers_.Free();
+        wholeRepaints_.Free();
+    }
+    delete guiLock_;
+    guiLock_ = nullptr;
+}
 
 NuWindow& NuWindow::Create(NuControl& control, NuWindow* parent, const NuString& caption, uint32_t flags,
                            int32_t x, int32_t y, int32_t width, int32_t height) {
     (void)parent;
     (void)flags;
-    if (control.parent_ != nullptr || control.window_ != nullptr)
+    auto* window = dynamic_cast<NuWindow*>(&control);
+    if (window == nullptr || control.parent_ != nullptr || control.guiLock_ != nullptr)
         throw NuException(NuTranslate(NuString("Only a top-level control can become a window.")), kNuErrorGeneral);
-    control.window_.reset(new NuWindow(control, caption, x, y));
-    control.SetSize(width, height);
-    return *control.window_;
+    window->guiLock_ = new NuERWLock();
+    window->caption_ = caption;
+    window->x_ = x;
+    window->y_ = y;
+    window->flags_.tabStop = false;
+    window->flags_.shownAsOwned = false;
+    window->windowListeners_.Append(window);
+    window->SetSize(width, height);
+    return *window;
 }
 
-NuWindow::NuWindow(NuControl& control, const NuString& caption, int32_t x, int32_t y) noexcept
-    : control_(control), caption_(caption), x_(x), y_(y) {}
-
-NuWindow::~NuWindow() {
-    DestroyNative();
-    timers_.Free();
-    wholeRepaints_.Free();
+void* NuWindow::GetNativeHandle() const noexcept {
+    const NativeRecord* record = GetNativeRecord();
+    return record != nullptr ? record->handle : nullptr;
 }
 
-int32_t NuWindow::GetWidth() const noexcept { return control_.GetWidth(); }
-int32_t NuWindow::GetHeight() const noexcept { return control_.GetHeight(); }
-int32_t NuWindow::GetMinimalWidth() const noexcept { return control_.GetMinimalWidth(); }
-int32_t NuWindow::GetMinimalHeight() const noexcept { return control_.GetMinimalHeight(); }
+void* NuWindow::GetParentHandle() const noexcept {
+    const NativeRecord* record = GetNativeRecord();
+    return record != nullptr ? record->parent : nullptr;
+}
 
 void NuWindow::DestroyNative() noexcept {
-    void* handle = nativeHandle_;
-    if (handle == nullptr)
+    NativeRecord* record = GetNativeRecord();
+    if (record == nullptr || record->handle == nullptr)
         return;
-    nativeHandle_ = nullptr;
+    void* handle = record->handle;
+    record->handle = nullptr;
+    flags_.hasNativeWindow = false;
+    flags_.windowShown = false;
     if (NuWindows* windows = NuGetWindows())
         windows->RemoveWindow(this);
     for (const Timer& timer : timers_)
@@ -46,113 +70,263 @@ void NuWindow::DestroyNative() noexcept {
 }
 
 void NuWindow::NativeWindowDestroyed() noexcept {
-    nativeHandle_ = nullptr;
+    if (NativeRecord* record = GetNativeRecord())
+        record->handle = nullptr;
+    flags_.hasNativeWindow = false;
+    flags_.windowShown = false;
     if (NuWindows* windows = NuGetWindows())
         windows->RemoveWindow(this);
 }
 
 void NuWindow::Open() {
-    if (nativeHandle_ != nullptr)
+    if (HasNativeWindow())
         return;
-    const int32_t width = control_.GetWidth() > 0 ? control_.GetWidth() : 1;
-    const int32_t height = control_.GetHeight() > 0 ? control_.GetHeight() : 1;
-    nativeHandle_ = NuNativeWindow::Create(*this, parentHandle_, caption_, parentHandle_ != nullptr ? 0 : x_,
-                                           parentHandle_ != nullptr ? 0 : y_, width, height);
+    NativeRecord& record = EnsureNativeRecord();
+    const int32_t width = GetEffectiveWidth() > 0 ? GetEffectiveWidth() : 1;
+    const int32_t height = GetEffectiveHeight() > 0 ? GetEffectiveHeight() : 1;
+    record.handle = NuNativeWindow::Create(*this, record.parent, caption_, record.parent != nullptr ? 0 : x_,
+                                           record.parent != nullptr ? 0 : y_, width, height);
+    flags_.hasNativeWindow = true;
+    flags_.hasNativeParent = record.parent != nullptr;
     try {
         if (NuWindows* windows = NuGetWindows())
             windows->AddWindow(this);
-        control_.SetVisible(true);
+        flags_.visible = true;
         LayoutWindow();
         for (const Timer& timer : timers_)
-            NuNativeWindow::StartTimer(nativeHandle_, timer.id, timer.milliseconds);
-        NuNativeWindow::Show(nativeHandle_, true);
-        if (focus_ == nullptr) {
-            control_.BuildTabOrder();
-            focus_ = FirstTabStop(control_);
+            NuNativeWindow::StartTimer(record.handle, timer.id, timer.milliseconds);
+        NuNativeWindow::Show(record.handle, true);
+        if (focusedControl_ == nullptr) {
+            for (NuControl* c = nextInTabOrder_; c != nullptr && c != this; c = c->nextInTabOrder_) {
+                if (c->CanTakeFocus()) {
+                    SetFocus(*c);
+                    break;
+                }
+            }
         }
     } catch (...) {
         DestroyNative();
-        control_.SetVisible(false);
+        flags_.visible = false;
         throw;
     }
 }
 
-NuControl* NuWindow::FirstTabStop(NuControl& control) noexcept {
-    if (control.IsTabStop())
-        return &control;
-    for (int32_t i = 0; i < control.GetChildCount(); ++i)
-        if (NuControl* found = FirstTabStop(*control.GetChild(i)))
-            return found;
-    return nullptr;
-}
-
 void NuWindow::Hide() {
+    if (HasNativeWindow())
+        NotifyHidden();
     DestroyNative();
-    control_.SetVisible(false);
+    flags_.visible = false;
 }
 
-void NuWindow::ComputeMinimalSizesOf(NuControl& control) {
+void NuWindow::ComputeMinimalSizes(NuControl& control) {
     for (int32_t i = 0; i < control.GetChildCount(); ++i)
-        ComputeMinimalSizesOf(*control.GetChild(i));
-    control.ComputeMinimalSize();
+        ComputeMinimalSizes(*control.GetChild(i));
+    control.ComputeSizes(SizePolicy::Minimal);
 }
-
-void NuWindow::ComputeMinimalSizes() { ComputeMinimalSizesOf(control_); }
 
 void NuWindow::LayoutWindow() {
-    ComputeMinimalSizes();
-    int32_t width = control_.width_;
-    int32_t height = control_.height_;
-    if (!control_.windowSizeSet_) {
-        width = control_.minimalWidth_;
-        height = control_.minimalHeight_;
-    } else {
-        if (width < control_.minimalWidth_)
-            width = control_.minimalWidth_;
-        if (height < control_.minimalHeight_)
-            height = control_.minimalHeight_;
+    NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
+    flags_.windowShown = false;
+    BuildTabOrder();
+    if (flags_.adaptSize && !flags_.adapted) {
+        flags_.adapted = true;
+        AdaptSize();
     }
-    control_.SetSize(width, height);
-    control_.Layout();
-    if (nativeHandle_ != nullptr)
-        NuNativeWindow::Resize(nativeHandle_, control_.GetWidth(), control_.GetHeight());
+    // A window whose size nobody set takes its minimal size.
+    const bool shrink = flags_.shrinkToMinimum;
+    flags_.shrinkToMinimum = shrink || !flags_.windowSizeSet;
+    try {
+        ComputeMinimalSizes(*this);
+    } catch (...) {
+        flags_.shrinkToMinimum = shrink;
+        throw;
+    }
+    flags_.shrinkToMinimum = shrink;
+    flags_.minimalSizesComputed = true;
+    UpdateWindowOffset();
+    flags_.windowShown = HasNativeWindow();
+    RelayoutChildren();
+    if (void* handle = GetNativeHandle())
+        NuNativeWindow::Resize(handle, GetEffectiveWidth(), GetEffectiveHeight());
 }
 
+// --- Routing.
+
+uint32_t NuWindow::ProcessEvent(NuControl& ctl, const NuSystemEvent& ev) {
+    NuStyle* style = ctl.GetStyle();
+    NuControl* top = ctl.window_;
+    uint32_t r = 0;
+    auto ownHandling = [&]() {
+        ctl.PreProcessEvent(ev);
+        uint32_t result = ctl.ProcessEvent(ev) ? 1u : 0u;
+        result = ctl.PostProcessEvent(ev, result) != 0 || result != 0 ? 1u : 0u;
+        return result;
+    };
+    bool finalSteps = false;
+    if (ev.kind < NuSystemEvent::KeyDown) {
+        NuControl* target = ctl.HitTestChildren(ev.x, ev.y);
+        const bool canTake = target != nullptr && target->IsEnabled() && target->flags_.focusable;
+        if (ev.kind < NuSystemEvent::MouseEnter)
+            ctl.TrackMouse(ev.x, ev.y, target);
+        if (style != nullptr)
+            if ((r = style->PreviewEvent(&ctl, ev)) != 0)
+                return r;
+        bool routed = false;
+        if (ctl.PreviewEvent(target, ev) != 0) {
+            r = 0;
+            finalSteps = true;
+        } else if (ctl.captureChild_ != nullptr) {
+            r = ProcessEvent(*ctl.captureChild_, ev);
+            finalSteps = true;
+        } else {
+            if (canTake && target->IsShown() && target->flags_.focusable && !ctl.IsCaptureHolder()) {
+                routed = true;
+                r = ProcessEvent(*target, ev);
+                if (r != 0)
+                    return r;
+            }
+            const bool releaseNotHeld = (ev.kind == NuSystemEvent::LeftUp && !ctl.flags_.leftButtonDown) ||
+                                        (ev.kind == NuSystemEvent::RightUp && !ctl.flags_.rightButtonDown) ||
+                                        (ev.kind == NuSystemEvent::MiddleUp && !ctl.flags_.middleButtonDown);
+            if (!releaseNotHeld)
+                r = ownHandling();
+            if (!routed) {
+                const NuPoint offset = ctl.GetPositionInRoot();
+                ctl.UpdateCursor(ev.x - offset.x, ev.y - offset.y);
+            }
+            if (r != 0)
+                return r;
+            finalSteps = true;
+        }
+    } else if (ev.kind <= NuSystemEvent::Character) {
+        if (style != nullptr)
+            if ((r = style->PreviewEvent(&ctl, ev)) != 0)
+                return r;
+        if ((r = ctl.PreviewEvent(ctl.focusLink_, ev)) != 0)
+            return r;
+        if (top != nullptr && top->focusedControl_ != nullptr && ctl.focusLink_ != nullptr)
+            r = ProcessEvent(*ctl.focusLink_, ev);
+        else
+            r = ownHandling();
+        if (r != 0)
+            return r;
+        finalSteps = true;
+    } else {
+        if (style != nullptr)
+            if ((r = style->PreviewEvent(&ctl, ev)) != 0)
+                return r;
+        r = ownHandling();
+        if (r != 0)
+            return r;
+        finalSteps = true;
+    }
+    if (!finalSteps)
+        return r;
+    r = 0;
+    if (ev.kind == NuSystemEvent::KeyDown) {
+        NuOnKeyboardShortcutParams params;
+        params.sender = &ctl;
+        params.keyCode = static_cast<uint32_t>(ev.key);
+        params.modifiers = ev.modifiers;
+        params.value1 = ev.x;
+        params.value2 = ev.y;
+        params.kind = 0;
+        r = ctl.keyboardShortcuts.Fire(NuGetEventProcessor(), params) ? 1u : 0u;
+    } else if (ev.kind == NuSystemEvent::KeyUp) {
+        r = ctl.keyboardShortcuts.HasShortcut(static_cast<uint32_t>(ev.key), ev.modifiers) ? 1u : 0u;
+    }
+    const bool isWindow = ctl.parent_ == nullptr && ctl.guiLock_ != nullptr;
+    if (isWindow && r == 0) {
+        // A receiver may add or remove receivers; walk a copy.
+        std::vector<NuControl*> receivers(ctl.windowListeners_.begin(), ctl.windowListeners_.end());
+        for (NuControl* receiver : receivers)
+            if ((r = receiver->HandleWindowDrag(ev)) != 0)
+                break;
+    }
+    if (isWindow && ctl.flags_.showHelp && ev.kind == NuSystemEvent::KeyDown && ev.key == 112)
+        if (NuControl* under = ctl.FindChildAt(ev.x, ev.y))
+            under->ShowHelp(false, under);
+    if (!ctl.flags_.pressSwallowExempt && top != nullptr && top->flags_.swallowPresses &&
+        ev.kind >= NuSystemEvent::LeftDown && ev.kind <= NuSystemEvent::MiddleDown)
+        r = 1;
+    return r;
+}
+
+// --- Focus.
+
+void NuWindow::SetFocus(NuControl& ctl) {
+    NuSyncLocker lock(ctl.GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (ctl.parent_ == nullptr && ctl.guiLock_ != nullptr)
+        ctl.ActivateWindow();
+    NuControl* top = ctl.window_;
+    if (top == nullptr)
+        return;
+    NuControl* previous = top->focusedControl_;
+    if (previous == &ctl || !ctl.CanTakeFocus())
+        return;
+    top->focusedControl_ = &ctl;
+    ctl.focusLink_ = nullptr;
+    NuControl* child = &ctl;
+    for (NuControl* parent = ctl.parent_; parent != nullptr; child = parent, parent = parent->parent_)
+        parent->focusLink_ = child;
+    if (previous != nullptr) {
+        NuSystemEvent lost;
+        lost.kind = NuSystemEvent::FocusLost;
+        ProcessEvent(*previous, lost);
+    }
+    NuSystemEvent gained;
+    gained.kind = NuSystemEvent::FocusGained;
+    ProcessEvent(ctl, gained);
+}
+
+void NuWindow::FocusNext(NuControl& ctl) {
+    NuSyncLocker lock(ctl.GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    NuControl* control = ctl.nextInTabOrder_;
+    while (control != nullptr && control != &ctl && !control->CanTakeFocus())
+        control = control->nextInTabOrder_;
+    if (control != nullptr && control != &ctl)
+        SetFocus(*control);
+}
+
+void NuWindow::FocusPrevious(NuControl& ctl) {
+    NuSyncLocker lock(ctl.GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    NuControl* control = ctl.previousInTabOrder_;
+    while (control != nullptr && control != &ctl && !control->CanTakeFocus())
+        control = control->previousInTabOrder_;
+    if (control != nullptr && control != &ctl)
+        SetFocus(*control);
+}
+
+// --- Files, parent, timers.
+
 bool NuWindow::DeliverDroppedFiles(const NuArray<NuString>& names) {
-    NuPoint mouse = control_.GetMousePosition();
-    for (NuControl* control = control_.FindChildAt(mouse.x, mouse.y); control != nullptr;
-         control = control->GetParent())
+    if (!HasNoWindowOver())
+        return false;
+    const NuPoint mouse = GetMousePosition();
+    for (NuControl* control = FindChildAt(mouse.x, mouse.y); control != nullptr; control = control->GetParent())
         if (control->AcceptsFiles())
             return control->OnDropFiles(names);
     return false;
 }
 
-bool NuWindow::ProcessEvent(const NuSystemEvent& event) {
-    if (event.kind != NuSystemEvent::kKeyDown && event.kind != NuSystemEvent::kKeyUp &&
-        event.kind != NuSystemEvent::kCharacter)
-        return control_.ProcessEvent(event);
-    for (NuControl* control = focus_ != nullptr ? focus_ : &control_; control != nullptr;
-         control = control->GetParent())
-        if (control->OnKeyEvent(event))
-            return true;
-    return false;
-}
-
 void NuWindow::SetParentHandle(void* parent, int32_t flags) {
     (void)flags;
-    parentHandle_ = parent;
-    if (nativeHandle_ != nullptr)
-        NuNativeWindow::SetParent(nativeHandle_, parent);
+    NativeRecord& record = EnsureNativeRecord();
+    record.parent = parent;
+    flags_.hasNativeParent = parent != nullptr;
+    if (record.handle != nullptr)
+        NuNativeWindow::SetParent(record.handle, parent);
 }
 
 void NuWindow::StartTimer(NuControl& control, uint32_t milliseconds) {
     if (milliseconds == 0)
         milliseconds = 1;
+    void* handle = GetNativeHandle();
     for (Timer& timer : timers_) {
         if (timer.control == &control) {
             timer.milliseconds = milliseconds;
-            if (nativeHandle_ != nullptr)
-                NuNativeWindow::StartTimer(nativeHandle_, timer.id, milliseconds);
+            if (handle != nullptr)
+                NuNativeWindow::StartTimer(handle, timer.id, milliseconds);
             return;
         }
     }
@@ -161,15 +335,15 @@ void NuWindow::StartTimer(NuControl& control, uint32_t milliseconds) {
     timer.milliseconds = milliseconds;
     timer.id = nextTimerId_++;
     timers_.Append(timer);
-    if (nativeHandle_ != nullptr)
-        NuNativeWindow::StartTimer(nativeHandle_, timer.id, milliseconds);
+    if (handle != nullptr)
+        NuNativeWindow::StartTimer(handle, timer.id, milliseconds);
 }
 
 void NuWindow::StopTimer(NuControl& control) {
     for (int32_t i = 0; i < timers_.GetCount(); ++i) {
         if (timers_[i].control == &control) {
-            if (nativeHandle_ != nullptr)
-                NuNativeWindow::StopTimer(nativeHandle_, timers_[i].id);
+            if (void* handle = GetNativeHandle())
+                NuNativeWindow::StopTimer(handle, timers_[i].id);
             timers_.RemoveAt(i);
             return;
         }
@@ -201,7 +375,7 @@ void NuWindow::DeliverTimer(uintptr_t timerId) {
 }
 
 void NuWindow::TickTimers() {
-    if (nativeHandle_ == nullptr)
+    if (!HasNativeWindow())
         return;
     // By identifier, since a tick may start or stop timers.
     NuArray<uintptr_t> ids;
@@ -214,33 +388,36 @@ void NuWindow::TickTimers() {
 void NuWindow::ForgetControl(const NuControl* control) noexcept {
     if (control == nullptr)
         return;
-    if (focus_ != nullptr) {
-        for (const NuControl* c = focus_; c != nullptr; c = c->GetParent()) {
-            if (c == control) {
-                focus_ = nullptr;
-                break;
-            }
+    for (const NuControl* c = focusedControl_; c != nullptr; c = c->GetParent()) {
+        if (c == control) {
+            focusedControl_ = nullptr;
+            break;
         }
     }
     for (int32_t i = wholeRepaints_.GetCount() - 1; i >= 0; --i)
         if (wholeRepaints_[i] == control)
             wholeRepaints_.RemoveAt(i);
+    for (int32_t i = windowListeners_.GetCount() - 1; i >= 0; --i)
+        if (windowListeners_[i] == control)
+            windowListeners_.RemoveAt(i);
+    void* handle = GetNativeHandle();
     for (int32_t i = timers_.GetCount() - 1; i >= 0; --i) {
         if (timers_[i].control == control) {
-            if (nativeHandle_ != nullptr)
-                NuNativeWindow::StopTimer(nativeHandle_, timers_[i].id);
+            if (handle != nullptr)
+                NuNativeWindow::StopTimer(handle, timers_[i].id);
             timers_.RemoveAt(i);
         }
     }
 }
 
-void NuWindow::InvalidateRect(const NuRect& rect) {
-    if (nativeHandle_ == nullptr)
+void NuWindow::InvalidateWindowRect(const NuRect& rect) {
+    void* handle = GetNativeHandle();
+    if (handle == nullptr)
         return;
     if (NuWindowSystem* system = NuWindowSystem::GetInstalled())
-        system->Invalidate(control_, rect, true);
+        system->Invalidate(*this, rect, true);
     else
-        NuNativeWindow::Invalidate(nativeHandle_, rect);
+        NuNativeWindow::Invalidate(handle, rect);
 }
 
 void NuWindow::RequestWholeRepaint(NuControl& control) {
@@ -252,7 +429,7 @@ void NuWindow::RequestWholeRepaint(NuControl& control) {
 
 bool NuWindow::ContainsControl(const NuControl* control) const noexcept {
     for (const NuControl* c = control; c != nullptr; c = c->GetParent())
-        if (c == &control_)
+        if (c == this)
             return true;
     return false;
 }

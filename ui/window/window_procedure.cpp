@@ -84,7 +84,7 @@ bool ProcessFocus(NuWindow& window, bool gained, NuWindow* other) {
     event.kind = NuSystemEvent::Focus;
     event.focusGained = gained ? 1 : 0;
     event.otherWindow = other;
-    return window.ProcessEvent(event);
+    return (NuWindow::ProcessEvent(window, event) != 0);
 }
 
 int32_t PressKindOf(uint32_t message) noexcept {
@@ -143,7 +143,7 @@ NuWindowMessageAnswer HandleKey(NuWindowSystem& system, NuWindow& window, int32_
             event.character = static_cast<char16_t>(wParam & 0xFFFF);
         else
             event.key = static_cast<int32_t>(wParam);
-        handled = window.ProcessEvent(event);
+        handled = (NuWindow::ProcessEvent(window, event) != 0);
     } catch (const NuException&) {
         handled = true;
     } catch (...) {
@@ -228,7 +228,7 @@ NuWindowMessageAnswer HandleMessage(NuWindowSystem& system, NuWindowMessagePlatf
         return answer;
     case kKillFocus: {
         NuWindow* other = ListedWindowOf(system, reinterpret_cast<void*>(wParam));
-        if (window.IsShownFlag() && window.IsShown() && ContainsMixer(platform.GetTextUnderMouse())) {
+        if (window.IsShownFlag() && window.HasNativeWindow() && ContainsMixer(platform.GetTextUnderMouse())) {
             system.Activate(window);
             return answer;
         }
@@ -319,7 +319,8 @@ int32_t NuWndProcMouse(NuWindowSystem& system, uintptr_t wParam, intptr_t lParam
         // the front); a control with an open pop-up keeps the activation.
         if (!fromCursor) {
             NuControl* under = root.FindChildAt(x, y);
-            if (under == nullptr && !press)
+            // A control holding the grab still gets its drag and release.
+            if (under == nullptr && !press && root.GetGrabChild() == nullptr)
                 return 0;
             if (press)
                 system.Activate(window);
@@ -359,7 +360,7 @@ int32_t NuWndProcMouse(NuWindowSystem& system, uintptr_t wParam, intptr_t lParam
                 if (owner->TestMouseBlock(system.GetMilliseconds()))
                     return 1;
         }
-        return window.ProcessEvent(event) ? 1 : 0;
+        return (NuWindow::ProcessEvent(window, event) != 0) ? 1 : 0;
     } catch (const NuException&) {
         return 0;
     } catch (...) {

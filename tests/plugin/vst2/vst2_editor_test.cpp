@@ -17,7 +17,9 @@ namespace {
 class RecordingEditor : public NuAudioPlugin::NuEditor {
 public:
     explicit RecordingEditor(NuAudioPlugin* owner) : NuAudioPlugin::NuEditor(owner, nullptr) {}
-    bool OnKeyEvent(const NuSystemEvent& event) override {
+    bool ProcessEvent(const NuSystemEvent& event) override {
+        if (event.kind < NuSystemEvent::KeyDown || event.kind > NuSystemEvent::Character)
+            return NuControl::ProcessEvent(event);
         events.push_back(event);
         if (fault == NuVst2StandIn::Fault::kFramework)
             throw NuException(NuString("key failure"));
@@ -127,12 +129,12 @@ TEST_F(Vst2EditorTest, OpenEmbedsAndCloseHidesAndDetaches) {
     NuWindow* window = plugin->GetEditorWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetParentHandle(), Parent());
-    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(window->HasNativeWindow());
     EXPECT_TRUE(plugin->IsEditorOpen());
     EXPECT_TRUE(adapter->GetVstEditor()->isOpen());
 
     Dispatch(effect, effEditClose);
-    EXPECT_FALSE(window->IsShown());
+    EXPECT_FALSE(window->HasNativeWindow());
     EXPECT_EQ(window->GetParentHandle(), nullptr);
     EXPECT_FALSE(plugin->IsEditorOpen());
     EXPECT_EQ(plugin->GetEditorWindow(), window);   // the window stays with the plug-in
@@ -141,7 +143,7 @@ TEST_F(Vst2EditorTest, OpenEmbedsAndCloseHidesAndDetaches) {
     // Open again into another parent.
     ASSERT_EQ(Dispatch(effect, effEditOpen, 0, 0, OtherParent()), 1);
     EXPECT_EQ(window->GetParentHandle(), OtherParent());
-    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(window->HasNativeWindow());
     Dispatch(effect, effEditClose);
 }
 
@@ -234,7 +236,7 @@ TEST_F(Vst2EditorTest, EditorOperationsAreExceptionBoundaries) {
         plugin->fault = NuVst2StandIn::Fault::kNone;
         plugin->editor->fault = NuVst2StandIn::Fault::kNone;
         Dispatch(effect, effEditClose);
-        EXPECT_FALSE(plugin->GetEditorWindow()->IsShown());
+        EXPECT_FALSE(plugin->GetEditorWindow()->HasNativeWindow());
         Close(adapter);
     }
 }

@@ -16,7 +16,9 @@ namespace {
 class KeyRecordingEditor : public NuAudioPlugin::NuEditor {
 public:
     explicit KeyRecordingEditor(NuAudioPlugin* owner) : NuAudioPlugin::NuEditor(owner, nullptr) {}
-    bool OnKeyEvent(const NuSystemEvent& event) override {
+    bool ProcessEvent(const NuSystemEvent& event) override {
+        if (event.kind < NuSystemEvent::KeyDown || event.kind > NuSystemEvent::Character)
+            return NuControl::ProcessEvent(event);
         events.push_back(event);
         return true;
     }
@@ -155,7 +157,7 @@ TEST_F(NuVst3ViewTest, AttachedEmbedsTheEditorAndRemovedDetachesIt) {
     NuWindow* window = plugin->GetEditorWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetParentHandle(), Parent());
-    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(window->HasNativeWindow());
     EXPECT_TRUE(plugin->IsEditorOpen());
 
     EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultTrue);
@@ -167,7 +169,7 @@ TEST_F(NuVst3ViewTest, AttachedEmbedsTheEditorAndRemovedDetachesIt) {
     EXPECT_EQ(plugin->GetEditor()->GetHeight(), 700);
 
     EXPECT_EQ(view->removed(), kResultFalse);
-    EXPECT_FALSE(window->IsShown());
+    EXPECT_FALSE(window->HasNativeWindow());
     EXPECT_EQ(window->GetParentHandle(), nullptr);
     EXPECT_FALSE(plugin->IsEditorOpen());
     // The editor window stays with the plug-in.
@@ -284,7 +286,7 @@ TEST_F(NuVst3ViewTest, EverySlotOfTheViewRunsItsMethod) {
 
     EXPECT_EQ((CallSlot<tresult, const char*>(face, 3, "HWND")), kResultTrue);
     EXPECT_EQ((CallSlot<tresult, void*, const char*>(face, 4, Parent(), "HWND")), kResultOk);
-    EXPECT_TRUE(plugin->GetEditorWindow()->IsShown());
+    EXPECT_TRUE(plugin->GetEditorWindow()->HasNativeWindow());
     EXPECT_EQ((CallSlot<tresult, float>(face, 6, 1.0f)), kResultFalse);
     const size_t keys = plugin->editor->events.size();
     EXPECT_EQ((CallSlot<tresult, char16, int16, int16>(face, 7, u'b', 0, 0)), kResultTrue);
@@ -305,7 +307,7 @@ TEST_F(NuVst3ViewTest, EverySlotOfTheViewRunsItsMethod) {
     EXPECT_EQ((CallSlot<tresult, ViewRect*>(face, 14, &narrow)), kResultTrue);
     EXPECT_GT(narrow.right, 1);
     EXPECT_EQ(CallSlot<tresult>(face, 5), kResultFalse);
-    EXPECT_FALSE(plugin->GetEditorWindow()->IsShown());
+    EXPECT_FALSE(plugin->GetEditorWindow()->HasNativeWindow());
     view->setFrame(nullptr);
     view->release();
 }

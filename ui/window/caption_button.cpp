@@ -1,0 +1,28 @@
+#include "ui/window/caption_button.h"
+
+#include "io/xml_item.h"
+
+NuCaptionButton::NuCaptionButton(const NuString& id, bool save, uint8_t* bound, uint8_t initial) noexcept
+    : id_(id), save_(save), storage_(initial), bound_(bound != nullptr ? bound : &storage_) {}
+
+void NuCaptionButton::LoadState(const NuXMLItem& element) {
+    if (!save_)
+        return;
+    const NuString text = element.GetAttribute(id_, NuString::FromInteger(*bound_));
+    const int32_t length = text.GetLength();
+    int32_t i = 0;
+    bool negative = false;
+    if (i < length && text.GetChar(i) == u'-') {
+        negative = true;
+        ++i;
+    }
+    // Kept in 8 bits as it goes, so long digit strings cannot overflow.
+    uint32_t value = 0;
+    for (; i < length && text.GetChar(i) >= u'0' && text.GetChar(i) <= u'9'; ++i)
+        value = (value * 10u + static_cast<uint32_t>(text.GetChar(i) - u'0')) & 0xFFu;
+    if (negative)
+        value = (0u - value) & 0xFFu;
+    changed_ = 1;
+    if (*bound_ != static_cast<uint8_t>(value))
+        *bound_ = static_cast<uint8_t>(value);
+}
