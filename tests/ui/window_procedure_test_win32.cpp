@@ -21,13 +21,12 @@
 
 namespace {
 
-class Recorder : public NuControl {
+class Recorder : public NuWindow {
 public:
     bool ProcessEvent(const NuSystemEvent& event) override {
         events.push_back(event);
         return true;
     }
-    bool OnKeyEvent(const NuSystemEvent& event) override { return ProcessEvent(event); }
     void OnCaptureLost() override { ++captureLost; }
     void OnMouseLeave() override { ++mouseLeft; }
     bool OnDropFiles(const NuArray<NuString>& names) override {
