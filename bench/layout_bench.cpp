@@ -1,7 +1,8 @@
-// The layout passes over a 300-control window of bands, grids and a corner
-// (every control's layouts measured minimal and current, then arranged,
-// parents first), beside a bare recursive walk over the same tree. A
-// counting allocator checks that measuring and arranging allocate nothing.
+// LayoutWindow of a 300-control window of bands, grids and a corner, and
+// the layouts' own passes over it (every control's layouts measured minimal
+// and current, then arranged, parents first), beside a bare recursive walk
+// over the same tree. A counting allocator checks that measuring and
+// arranging allocate nothing.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "ui/window/control.h"
 #include "ui/window/layout.h"
 #include "ui/window/style.h"
+#include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 
@@ -71,6 +73,7 @@ public:
 struct Scene {
     Scene() : windows(nullptr, new BenchStyle(), new NuWindowSystemHeadless()) {
         NuSetWindows(&windows);
+        NuWindow::Create(root, nullptr, NuString("layouts"), 0, 0, 0, 1200, 900);
         root.SetSize(1200, 900);
         auto* toolbar = new NuLayoutTop(&root);
         for (int i = 0; i < 20; ++i)
@@ -106,7 +109,7 @@ struct Scene {
     }
 
     NuWindows windows;
-    NuControl root;
+    NuWindow root;
 };
 
 int32_t CountControls(const NuControl& control) {
@@ -139,9 +142,13 @@ int64_t Walk(const NuControl& control) {
     return sum;
 }
 
-void BM_LayoutPasses(benchmark::State& state) {
+// The window's own layout: both size passes over the tree and the
+// arrangement, as a resize runs them.
+void LayoutWindow(NuWindow& window) { window.LayoutWindow(); }
+
+void Measure(benchmark::State& state, void (*pass)(NuWindow&)) {
     Scene scene;
-    Passes(scene.root);
+    pass(scene.root);
     // The counter must see an allocation, or a zero below would prove nothing.
     gAllocations.store(0);
     gCounting.store(true);
@@ -155,7 +162,7 @@ void BM_LayoutPasses(benchmark::State& state) {
     gAllocations.store(0);
     for (auto _ : state) {
         gCounting.store(true);
-        Passes(scene.root);
+        pass(scene.root);
         gCounting.store(false);
     }
     const int64_t allocations = gAllocations.load();
@@ -164,6 +171,13 @@ void BM_LayoutPasses(benchmark::State& state) {
     if (allocations != 0)
         state.SkipWithError("measuring and arranging allocated memory");
 }
+void PassesOf(NuWindow& window) { Passes(window); }
+
+void BM_LayoutWindow(benchmark::State& state) { Measure(state, LayoutWindow); }
+BENCHMARK(BM_LayoutWindow);
+
+// The layouts' own passes alone, without the window's size passes.
+void BM_LayoutPasses(benchmark::State& state) { Measure(state, PassesOf); }
 BENCHMARK(BM_LayoutPasses);
 
 void BM_BareWalk(benchmark::State& state) {

@@ -14,34 +14,11 @@ namespace nu_raster {
 inline bool ClipBlock(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s, int64_t& sx, int64_t& sy) noexcept {
     if (r.left > r.right || r.top > r.bottom || s.width < 1 || s.height < 1)
         return false;
-    int64_t l = r.left, tp = r.top, rt = r.right, b = r.bottom;
-    if (l < t.clipLeft) {
-        sx += t.clipLeft - l;
-        l = t.clipLeft;
-    }
-    if (tp < t.clipTop) {
-        sy += t.clipTop - tp;
-        tp = t.clipTop;
-    }
-    if (sx < 0) {
-        l -= sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        tp -= sy;
-        sy = 0;
-    }
-    if (rt > t.clipRight)
-        rt = t.clipRight;
-    if (b > t.clipBottom)
-        b = t.clipBottom;
-    if ((rt - l) + sx >= s.width)
-        rt = s.width - sx + l - 1;
-    if ((b - tp) + sy >= s.height)
-        b = s.height - sy + tp - 1;
-    if (rt < l || b < tp)
+    const NuClippedBlock b =
+        NuClipBlock(NuRect{t.clipLeft, t.clipTop, t.clipRight, t.clipBottom}, s.width, s.height, r, sx, sy);
+    if (b.IsEmpty())
         return false;
-    r = NuRect{static_cast<int32_t>(l), static_cast<int32_t>(tp), static_cast<int32_t>(rt), static_cast<int32_t>(b)};
+    r = b.ToRect();
     return true;
 }
 

@@ -269,36 +269,12 @@ void NuBitmap::CopyRect(NuBitmap& destination, NuRect& rect, const NuBitmap& sou
     if (destination.pixels_ == nullptr || source.pixels_ == nullptr || destination.hasPalette_ ||
         source.hasPalette_)
         return;
-    const NuRect& clip = destination.clip_;
-    int64_t left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
     int64_t sx = sourcePoint.x, sy = sourcePoint.y;
-    if (left < clip.left) {
-        sx += clip.left - left;
-        left = clip.left;
-    }
-    if (top < clip.top) {
-        sy += clip.top - top;
-        top = clip.top;
-    }
-    if (sx < 0) {
-        left -= sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        top -= sy;
-        sy = 0;
-    }
-    if (right > clip.right)
-        right = clip.right;
-    if (bottom > clip.bottom)
-        bottom = clip.bottom;
-    if (sx + (right - left) >= source.width_)
-        right = left + source.width_ - sx - 1;
-    if (sy + (bottom - top) >= source.height_)
-        bottom = top + source.height_ - sy - 1;
-    rect = {int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
-    if (right < left || bottom < top)
+    const NuClippedBlock b = NuClipBlock(destination.clip_, source.width_, source.height_, rect, sx, sy);
+    rect = b.ToRect();
+    if (b.IsEmpty())
         return;
+    const int64_t left = b.left, top = b.top, right = b.right, bottom = b.bottom;
     const NuImageSize size = {int32_t(right - left + 1), int32_t(bottom - top + 1)};
     const uint32_t* from = source.pixels_ + sy * source.width_ + sx;
     uint32_t* to = destination.pixels_ + top * destination.width_ + left;

@@ -273,21 +273,19 @@ void NuControl::BuildTabOrder() {
     nextInTabOrder_ = this;
     previousInTabOrder_ = this;
     NuControl* previous = this;
-    // Depth first in child order, without recursion.
-    NuArray<NuControl*> pending;
-    for (int32_t i = children_.GetCount() - 1; i >= 0; --i)
-        pending.Append(children_[i]);
-    while (pending.GetCount() > 0) {
-        NuControl* control = pending[pending.GetCount() - 1];
-        pending.RemoveAt(pending.GetCount() - 1);
-        previous->nextInTabOrder_ = control;
-        control->previousInTabOrder_ = previous;
-        previous = control;
-        for (int32_t i = control->children_.GetCount() - 1; i >= 0; --i)
-            pending.Append(control->children_[i]);
-    }
+    for (int32_t i = 0; i < children_.GetCount(); ++i)
+        previous = LinkTabOrderFrom(children_[i], previous);
     previous->nextInTabOrder_ = this;
     previousInTabOrder_ = previous;
+}
+
+NuControl* NuControl::LinkTabOrderFrom(NuControl* control, NuControl* previous) noexcept {
+    previous->nextInTabOrder_ = control;
+    control->previousInTabOrder_ = previous;
+    previous = control;
+    for (int32_t i = 0; i < control->children_.GetCount(); ++i)
+        previous = LinkTabOrderFrom(control->children_[i], previous);
+    return previous;
 }
 
 bool NuControl::DestroyChildren(int32_t first) {

@@ -482,6 +482,10 @@ protected:
     uint32_t PostProcessEvent(const NuSystemEvent& event, uint32_t result);
 
 private:
+    // Links the control and its descendants after previous, depth first in
+    // child order; the last one linked. Recursive, as the size passes are,
+    // so that a layout allocates nothing.
+    static NuControl* LinkTabOrderFrom(NuControl* control, NuControl* previous) noexcept;
     friend class NuWindow;
     friend class NuLayout;
     void ReleaseLayoutData() noexcept;
