@@ -13,8 +13,9 @@ class NuEqualizerKernelWorker;
 // started, evaluates it into a spare buffer and publishes it. The audio
 // thread puts the newest finished kernel into play with one exchange and
 // keeps the old one while none is finished; it evaluates a kernel itself
-// only when a change would otherwise be heard more than one hop late, or
-// when no worker runs. Nothing here waits for the worker.
+// only when a change would otherwise be heard more than one hop late, at
+// the first frame of a stream, or when no worker runs. Nothing here waits
+// for the worker.
 //
 // Request, Decide, MakeCurrent and the playing kernel belong to the
 // equalizer's lock; the worker touches only its own buffers.
