@@ -180,6 +180,12 @@ void NuEqualizerKernel::TakeFinished() {
 }
 
 const float* NuEqualizerKernel::Decide(bool mayDefer) {
+    const bool start = streamStart_;
+    streamStart_ = false;
+    return Choose(mayDefer && !start);
+}
+
+const float* NuEqualizerKernel::Choose(bool mayDefer) {
     if (playingGeneration_ == requested_) return GetPlaying();
     if (HasWorker()) TakeFinished();
     if (deferredGeneration_ != 0 && playingGeneration_ >= deferredGeneration_) deferredGeneration_ = 0;
@@ -196,7 +202,7 @@ const float* NuEqualizerKernel::Decide(bool mayDefer) {
     return GetPlaying();
 }
 
-const float* NuEqualizerKernel::MakeCurrent() { return Decide(false); }
+const float* NuEqualizerKernel::MakeCurrent() { return Choose(false); }
 
 // --- Evaluation ------------------------------------------------------------------
 

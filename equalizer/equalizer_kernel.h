@@ -13,8 +13,9 @@ class NuEqualizerKernelWorker;
 // started, evaluates it into a spare buffer and publishes it. The audio
 // thread puts the newest finished kernel into play with one exchange and
 // keeps the old one while none is finished; it evaluates a kernel itself
-// only when a change would otherwise be heard more than one hop late, or
-// when no worker runs. Nothing here waits for the worker.
+// only when a change would otherwise be heard more than one hop late, at
+// the first frame of a stream, or when no worker runs. Nothing here waits
+// for the worker.
 //
 // Request, Decide, MakeCurrent and the playing kernel belong to the
 // equalizer's lock; the worker touches only its own buffers.
@@ -50,8 +51,13 @@ public:
     // At the first frame of a block: puts the newest finished kernel into
     // play. When the newest wanted one is not finished it is left to the
     // worker for this frame if mayDefer is set, no earlier frame was left
-    // so and a worker runs; otherwise it is evaluated now.
+    // so, the frame does not start a stream and a worker runs; otherwise it
+    // is evaluated now.
     const float* Decide(bool mayDefer);
+    // The next frame starts a stream (set-up, reset): it has no earlier
+    // sound to keep, so it plays the newest kernel whatever the worker's
+    // timing, and the output never depends on it.
+    void StartStream() noexcept { streamStart_ = true; }
     // The newest wanted kernel, evaluated now when it is not in play yet.
     const float* MakeCurrent();
     float* GetPlaying() noexcept { return kernels_[playing_].get(); }
@@ -106,6 +112,7 @@ private:
     void Evaluate(const Snapshot& s, Context& c, float* kernel) const;
     // Puts a finished kernel newer than the one in play into play.
     void TakeFinished();
+    const float* Choose(bool mayDefer);
     // Worker side.
     void WorkerPass();
 
@@ -123,6 +130,9 @@ private:
     int64_t evaluations_ = 0;
     int64_t deferrals_ = 0;
     int32_t requestWrite_ = 0;
+    // Until the first frame the kernel in play is the flat one of
+    // construction, never a sound that was heard.
+    bool streamStart_ = true;
 
     // Shared: a three-slot exchange each way. The middle word holds a slot
     // index, a fresh flag and (for kernels) the kernel's generation.

@@ -439,6 +439,7 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
     }
     case 2:
         state.fft->Prepare();
+        kernel_->StartStream();
         break;
     default:
         break;

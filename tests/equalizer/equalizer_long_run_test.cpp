@@ -327,6 +327,46 @@ int64_t RunHeld(int callSize, int lateFrames) {
     return pair.eq->GetKernelDeferralCount() - before;
 }
 
+// A band change the held worker cannot finish, made just before a stream
+// starts: before the first frame (start 0) or with a reset at `start`. The
+// first frame must play the new kernel, as without a worker, whatever the
+// worker's timing. Returns the frames that kept the old kernel.
+template <typename E>
+int64_t RunHeldAtStreamStart(int callSize, int start) {
+    const Setting setting{2, 1, 1.0f};
+    Pair<E> pair(setting, true);
+    constexpr int length = 90000;
+    const std::vector<float> x = Noise(length, 47);
+    std::vector<float> y[2], z[2];
+    for (int c = 0; c < 2; ++c) {
+        y[c].assign(length, 0.0f);
+        z[c].assign(length, 0.0f);
+    }
+    const int64_t before = pair.eq->GetKernelDeferralCount();
+    for (int pos = 0; pos < length;) {
+        if (pos == start) {
+            pair.eq->HoldKernelWorker(true);
+            pair.Bands(2);
+            pair.Prepare(false);
+            if (start > 0)
+                for (int c = 0; c < 2; ++c) pair.eq->Reset(pair.eq->GetChannelState(c));
+            for (auto& f : pair.frozen) f->BandsChanged();
+        }
+        const int n = std::min(callSize, (pos < start ? start : length) - pos);
+        for (int c = 0; c < 2; ++c) pair.Process(c, x.data() + pos, y[c].data() + pos, z[c].data() + pos, n);
+        pos += n;
+    }
+    pair.eq->HoldKernelWorker(false);
+    for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < length; ++t)
+            if (std::memcmp(&y[c][t], &z[c][t], sizeof(float)) != 0) {
+                ADD_FAILURE() << "calls of " << callSize << ", stream from " << start << ", channel " << c
+                              << " sample " << t << ": " << y[c][t] << " vs " << z[c][t];
+                return -1;
+            }
+    return pair.eq->GetKernelDeferralCount() - before;
+}
+
 template <typename E>
 class LongRunTest : public ::testing::Test {};
 using Editions = ::testing::Types<NuEqualizerFullLinear, NuEqualizerReducedLinear>;
@@ -355,6 +395,16 @@ TEST(KernelWorkerTest, AKernelTheWorkerHasNotFinishedIsHeardOneHopLateAtMost) {
     for (int callSize : {64, 2048}) EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize, 1), 1) << callSize;
     // A call that holds two frames would hear it two hops late: no waiting.
     EXPECT_EQ(RunHeld<WorkerEqualizer>(4096, 0), 0);
+}
+
+TEST(KernelWorkerTest, TheFirstFrameOfAStreamNeverWaitsForTheWorker) {
+    // Before the first frame the kernel in play was never heard, and after a
+    // reset a host expects a render that does not hang on thread timing.
+    struct Case {
+        int callSize, start;
+    };
+    for (const Case c : {Case{64, 0}, Case{2048, 0}, Case{64, 45100}, Case{2048, 45100}})
+        EXPECT_EQ(RunHeldAtStreamStart<WorkerEqualizer>(c.callSize, c.start), 0) << c.callSize << " " << c.start;
 }
 
 TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
