@@ -10,7 +10,9 @@
 #   NU_FUZZ_MAX_LEN  largest input in bytes (default 65536)
 #   NU_FUZZ_RSS_MB   memory ceiling (default 2048)
 #   NU_FUZZ_TIMEOUT  seconds one input may take (default 10)
-#   NU_FUZZ_JOBS     parallel fuzzing processes (default 1)
+#   NU_FUZZ_JOBS     parallel fuzzing processes of one target (default 1)
+#   NU_FUZZ_PARALLEL targets fuzzed at the same time (default: half the
+#                    processors); each one's output is printed when it ends
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/fuzz
@@ -19,6 +21,8 @@ max_len=${NU_FUZZ_MAX_LEN:-65536}
 rss_mb=${NU_FUZZ_RSS_MB:-2048}
 timeout=${NU_FUZZ_TIMEOUT:-10}
 jobs=${NU_FUZZ_JOBS:-1}
+parallel=${NU_FUZZ_PARALLEL:-$(( $(nproc) / 2 ))}
+[ "$parallel" -ge 1 ] || parallel=1
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -38,17 +42,20 @@ cmake --build "$build" --target "${names[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-for i in "${!names[@]}"; do
-  name=${names[$i]}
-  seeds=$build/seeds/$name
-  corpus=$build/corpus/$name
-  artifacts=$build/artifacts/$name
+logs=$build/logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# One target: seeds, corpus and its run; the output goes to its log.
+fuzz_one() {
+  local i=$1 name=${names[$1]}
+  local seeds=$build/seeds/$name corpus=$build/corpus/$name artifacts=$build/artifacts/$name
   rm -rf "$seeds"
   mkdir -p "$seeds" "$corpus" "$artifacts"
   if [ -x "$fuzzdir/${name}_seeds.sh" ]; then
     "$fuzzdir/${name}_seeds.sh" "$seeds"
   fi
-  args=(-max_total_time="${secs[$i]}" -max_len="$max_len" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb"
+  local args=(-max_total_time="${secs[$i]}" -max_len="$max_len" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb"
     -timeout="$timeout" -artifact_prefix="$artifacts/" -print_final_stats=1)
   if [ -f "$fuzzdir/${name}.dict" ]; then
     args+=(-dict="$fuzzdir/${name}.dict")
@@ -58,4 +65,31 @@ for i in "${!names[@]}"; do
   fi
   echo "=== fuzz: $name for ${secs[$i]}s"
   (cd "$build" && "$build/tools/fuzz/$name" "${args[@]}" "$corpus" "$seeds")
+}
+
+# The targets run side by side, at most $parallel at a time; each log is
+# printed whole once its target ends, and every failed target is named at
+# the end.
+declare -A running
+failed=()
+finish() {
+  local pid=$1 name=${running[$1]}
+  if wait "$pid"; then :; else failed+=("$name"); fi
+  cat "$logs/$name.log"
+  unset "running[$pid]"
+}
+for i in "${!names[@]}"; do
+  while [ "${#running[@]}" -ge "$parallel" ]; do
+    for pid in "${!running[@]}"; do
+      if ! kill -0 "$pid" 2>/dev/null; then finish "$pid"; fi
+    done
+    [ "${#running[@]}" -ge "$parallel" ] && sleep 1
+  done
+  fuzz_one "$i" >"$logs/${names[$i]}.log" 2>&1 &
+  running[$!]=${names[$i]}
 done
+for pid in "${!running[@]}"; do finish "$pid"; done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "=== fuzz: failed: ${failed[*]} (inputs in $build/artifacts/<target>)"
+  exit 1
+fi
