@@ -8,6 +8,7 @@
 #include "core/string.h"
 
 class NuContentDataRef;
+class NuBaseBitmap;
 class NuDrawer;
 class NuStringFormat;
 struct NuRect;
@@ -108,6 +109,11 @@ public:
     uint64_t GetImage() const noexcept { return image_; }
     // Sets the image kind and its bitmap pointer, standard number or provider, and flag 2.
     void SetImage(uint32_t kind, uint64_t image) noexcept;
+    // Draws image (a coverage mask for kImageTintedBitmap, in the style colour
+    // of the image colour index; else a bitmap) into destination through the
+    // drawer's AlignedBitBlt. Defined with the drawers, in the window library.
+    void PaintImage(NuDrawer& drawer, const NuRect& destination, NuBaseBitmap* image, uint8_t flags,
+                    uint8_t alpha, int32_t op) const;
     uint32_t GetArrangement() const noexcept { return arrangement_; }
     void SetArrangement(uint32_t arrangement) noexcept { arrangement_ = arrangement; }
     int32_t GetSpace() const noexcept { return space_; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/color.h"
+#include "io/resource_container.h"
 #include "ui/window/base_bitmap.h"
 #include "ui/window/geometry.h"
 
@@ -110,6 +111,14 @@ public:
     void DecodeTGA(NuStream& stream, bool system);
     // A TGA image of the built-in resource package, zlib-compressed or not.
     void LoadTGA(const NuString& resource, bool system);
+    void LoadTGA(NuResourceContainer::Resource& resource, bool system);
+
+    // Windows: the pixels of a GDI bitmap (an HBITMAP), top-down; a bitmap
+    // without any alpha becomes opaque. The pixels of an icon (an HICON),
+    // its mask making pixels transparent. False on failure, the bitmap then
+    // empty; natively there are no such handles and the answer is false.
+    bool LoadFromSysBitmap(void* bitmapHandle) noexcept;
+    bool LoadFromIcon(void* iconHandle) noexcept;
 
 private:
     // Allocates the 32-bit pixels of a size already set (system or memory).

@@ -272,3 +272,46 @@ void NuDrawerToNuBitmap::UpdateBitmap(NuBitmap& bitmap) noexcept {
             bitmap.ReleaseAlphaSystemBitmap();
     });
 }
+
+namespace {
+
+void ModulateSetAlpha(uint32_t& pixel, const NuDrawerToNuBitmap::ColorSetAlpha& record) noexcept {
+    const uint32_t a = ((uint32_t(record.color.alpha) + 1) * 255) >> 8;
+    const uint8_t* s = &record.color.blue;
+    uint32_t out = uint32_t(record.alpha) << 24;
+    for (int32_t c = 0; c < 3; ++c) {
+        const uint32_t d = (pixel >> (8 * c)) & 0xFF;
+        const uint32_t x = ((d + 1) * s[c]) >> 8;
+        out |= ((x * a + d * (255 - a)) >> 8) << (8 * c);
+    }
+    pixel = out;
+}
+
+}  // namespace
+
+void NuDrawerToNuBitmap::HLineModulateSetAlpha(NuBitmap& bitmap, int32_t x0, int32_t y, int32_t x1,
+                                               const ColorSetAlpha& record) noexcept {
+    const NuRect& clip = bitmap.GetClip();
+    if (bitmap.IsEmpty() || bitmap.HasPalette() || y < clip.top || y > clip.bottom)
+        return;
+    int32_t from = x0 < x1 ? x0 : x1;
+    int32_t to = x0 < x1 ? x1 : x0;
+    from = from > clip.left ? from : clip.left;
+    to = to < clip.right ? to : clip.right;
+    uint32_t* row = bitmap.GetRow(y);
+    for (int32_t x = from; x <= to; ++x)
+        ModulateSetAlpha(row[x], record);
+}
+
+void NuDrawerToNuBitmap::VLineModulateSetAlpha(NuBitmap& bitmap, int32_t x, int32_t y0, int32_t y1,
+                                               const ColorSetAlpha& record) noexcept {
+    const NuRect& clip = bitmap.GetClip();
+    if (bitmap.IsEmpty() || bitmap.HasPalette() || x < clip.left || x > clip.right)
+        return;
+    int32_t from = y0 < y1 ? y0 : y1;
+    int32_t to = y0 < y1 ? y1 : y0;
+    from = from > clip.top ? from : clip.top;
+    to = to < clip.bottom ? to : clip.bottom;
+    for (int32_t y = from; y <= to; ++y)
+        ModulateSetAlpha(bitmap.GetRow(y)[x], record);
+}

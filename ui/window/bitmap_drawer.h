@@ -53,6 +53,18 @@ public:
     // Drops the premultiplied copy so the next blit makes a fresh one.
     static void UpdateBitmap(NuBitmap& bitmap) noexcept;
 
+    // A colour and the alpha that every pixel drawn with it gets.
+    struct ColorSetAlpha {
+        NuColor color;
+        uint8_t alpha;
+    };
+    // One-pixel lines of the waveform images: Modulate at full coverage,
+    // then the pixel's alpha becomes the record's; clipped, ends in any order.
+    static void HLineModulateSetAlpha(NuBitmap& bitmap, int32_t x0, int32_t y, int32_t x1,
+                                      const ColorSetAlpha& record) noexcept;
+    static void VLineModulateSetAlpha(NuBitmap& bitmap, int32_t x, int32_t y0, int32_t y1,
+                                      const ColorSetAlpha& record) noexcept;
+
     // The road a call takes (for the platform forms and for tests).
     enum class Road { kNothing, kPlatform, kFast, kRaster };
     Road ChooseBitBltRoad(const NuBitmap* source, int32_t op) const noexcept;
@@ -66,6 +78,9 @@ private:
     NuBitmap* target_ = nullptr;
     bool systemDrawing_ = false;
 };
+
+// The linear amplitude mapping of the waveform images.
+inline double NuAmplitudeIdentity(double& value) noexcept { return value; }
 
 // The platform's premultiplied AlphaBlend of a source's premultiplied copy
 // into the target's system bitmap; tiled repeats the source rectangle from

@@ -449,3 +449,44 @@ TEST(BitmapDrawerTest, PlatformBlitsDrawOnlyInsideTheirSource) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BitmapDrawerTest, WaveformLinesModulateAndSetTheAlpha) {
+    struct Case {
+        bool horizontal;
+        int32_t a, at, b;  // ends and the fixed coordinate
+        NuRect clip;
+        int32_t drawn;     // pixels changed
+    };
+    const Case cases[] = {
+        {true, 5, 1, 1, {0, 0, 9, 3}, 5},
+        {true, 1, 1, 5, {0, 0, 9, 3}, 5},
+        {true, -4, 1, 20, {2, 0, 6, 3}, 5},
+        {true, 0, 7, 9, {0, 0, 9, 3}, 0},
+        {false, 3, 2, 0, {0, 0, 9, 3}, 4},
+        {false, 0, 12, 3, {0, 0, 9, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        NuBitmap bitmap({10, 4}, false);
+        for (int32_t i = 0; i < 40; ++i)
+            bitmap.GetPixels()[i] = 0x10C8C8C8u;
+        bitmap.SetClip(c.clip);
+        // White at full alpha: (d + 1) * 255 >> 8 = d, blended by 255 gives d - 1.
+        const NuDrawerToNuBitmap::ColorSetAlpha record = {{255, 255, 255, 255}, 240};
+        if (c.horizontal)
+            NuDrawerToNuBitmap::HLineModulateSetAlpha(bitmap, c.a, c.at, c.b, record);
+        else
+            NuDrawerToNuBitmap::VLineModulateSetAlpha(bitmap, c.at, c.a, c.b, record);
+        int32_t drawn = 0;
+        for (int32_t i = 0; i < 40; ++i) {
+            if (bitmap.GetPixels()[i] == 0x10C8C8C8u)
+                continue;
+            ++drawn;
+            EXPECT_EQ(bitmap.GetPixels()[i], 0xF0C7C7C7u);
+        }
+        EXPECT_EQ(drawn, c.drawn) << c.a << " " << c.at << " " << c.b;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "ui/window/bitmap.h"
+
+// No platform bitmaps or icons natively; the bitmap keeps its image.
+bool NuBitmap::LoadFromSysBitmap(void* bitmapHandle) noexcept {
+    (void)bitmapHandle;
+    return false;
+}
+
+bool NuBitmap::LoadFromIcon(void* iconHandle) noexcept {
+    (void)iconHandle;
+    return false;
+}
