@@ -218,10 +218,11 @@ void NuBitmap::ExpandPalette() {
         expanded[i] = pixels_[indices[i]];
     const NuSize size = {width_, height_};
     const NuRect clip = clip_;
+    const bool hadSection = systemBitmap_ != nullptr;
     Free();
     width_ = size.width;
     height_ = size.height;
-    if (NuSysBitmap::BacksDrawing()) {
+    if (hadSection && NuSysBitmap::BacksDrawing()) {
         NuSysBitmap* section = NuSysBitmap::CreateSection(width_, height_, 32, nullptr);
         if (section != nullptr) {
             std::memcpy(section->GetBits(), expanded, static_cast<size_t>(count * 4));

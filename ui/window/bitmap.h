@@ -89,7 +89,7 @@ public:
     void ResetClipRectangles() noexcept;
 
     // A palette image becomes a 32-bit image of the same colours, once, in
-    // place (with a section where 32-bit targets have one); others stay.
+    // place (a system bitmap stays one where sections back drawing); others stay.
     void ExpandPalette();
     // Copies the packed index plane into the padded rows of the 8-bit section.
     void UpdatePaletteSection() noexcept;
