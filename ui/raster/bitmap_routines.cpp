@@ -3,6 +3,8 @@
 #include "core/array.h"
 #include "ui/raster/block_transfer.h"
 #include "ui/raster/circle_outline.h"
+#include "ui/raster/fill_rectangle.h"
+#include "ui/raster/pattern_fill.h"
 #include "ui/raster/filled_shapes.h"
 #include "ui/raster/fractional_line.h"
 #include "ui/raster/polygon_fill.h"
@@ -38,6 +40,16 @@ void StretchBltVOn(NuBitmap& t, NuRect r, const NuBitmap& s, int32_t l, float tp
                    const NuColor& a) {
     if (Drawable(t) && Drawable(s))
         StretchBltV<Op>(NuRasterView(t), r, NuRasterSourceView(s), l, tp, rt, b, a);
+}
+template <class Op>
+void FillRectangleOn(NuBitmap& t, NuRect r, const NuColor& c) {
+    if (Drawable(t))
+        FillRectangle<Op>(NuRasterView(t), r, c);
+}
+template <class Op>
+void PatBltOn(NuBitmap& t, NuRect r, const NuBitmap& s, const NuRect& tile, const NuColor& a, NuPoint origin) {
+    if (Drawable(t) && Drawable(s))
+        PatBlt<Op>(NuRasterView(t), r, NuRasterSourceView(s), tile, a.alpha, origin.x, origin.y);
 }
 template <class Op>
 void RectangleOn(NuBitmap& t, NuRect r, const NuColor& c) {
@@ -90,6 +102,8 @@ void FillPolygonOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuCo
 
 } // namespace
 
+const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount] = NU_ROUTINES(FillRectangleOn);
+const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount] = NU_ROUTINES(PatBltOn);
 const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount] = NU_ROUTINES(BitBltOn);
 const NuStretchBltRoutine kNuStretchBltRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltOn);
 const NuStretchBltHRoutine kNuStretchBltHRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltHOn);

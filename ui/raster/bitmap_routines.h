@@ -18,6 +18,9 @@ inline NuRasterSource NuRasterSourceView(const NuBitmap& bitmap) noexcept {
     return NuRasterSource{bitmap.GetPixels(), bitmap.GetWidth(), bitmap.GetHeight()};
 }
 
+// The rectangle is clamped to the clip rectangle (on the routine's copy).
+extern const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount];
+extern const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount];
 extern const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount];
 extern const NuStretchBltRoutine kNuStretchBltRoutines[kNuColorOpCount];
 extern const NuStretchBltHRoutine kNuStretchBltHRoutines[kNuColorOpCount];
