@@ -1,6 +1,7 @@
 #include "ui/raster/bitmap_routines.h"
 
 #include "core/array.h"
+#include "ui/raster/alpha_mask_draw.h"
 #include "ui/raster/block_transfer.h"
 #include "ui/raster/circle_outline.h"
 #include "ui/raster/fill_rectangle.h"
@@ -50,6 +51,11 @@ template <class Op>
 void PatBltOn(NuBitmap& t, NuRect r, const NuBitmap& s, const NuRect& tile, const NuColor& a, NuPoint origin) {
     if (Drawable(t) && Drawable(s))
         PatBlt<Op>(NuRasterView(t), r, NuRasterSourceView(s), tile, a.alpha, origin.x, origin.y);
+}
+template <class Op>
+void AlphaMaskOn(NuBitmap& t, NuRect r, const NuAlphaMask& mask, NuPoint origin, const NuColor& c, int32_t) {
+    if (Drawable(t))
+        AlphaMask<Op>(NuRasterView(t), r, mask, origin, c);
 }
 template <class Op>
 void RectangleOn(NuBitmap& t, NuRect r, const NuColor& c) {
@@ -104,6 +110,7 @@ void FillPolygonOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuCo
 
 const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount] = NU_ROUTINES(FillRectangleOn);
 const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount] = NU_ROUTINES(PatBltOn);
+const NuAlphaMaskRoutine kNuAlphaMaskRoutines[kNuColorOpCount] = NU_ROUTINES(AlphaMaskOn);
 const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount] = NU_ROUTINES(BitBltOn);
 const NuStretchBltRoutine kNuStretchBltRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltOn);
 const NuStretchBltHRoutine kNuStretchBltHRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltHOn);

@@ -21,6 +21,8 @@ inline NuRasterSource NuRasterSourceView(const NuBitmap& bitmap) noexcept {
 // The rectangle is clamped to the clip rectangle (on the routine's copy).
 extern const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount];
 extern const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount];
+// The last argument is ignored.
+extern const NuAlphaMaskRoutine kNuAlphaMaskRoutines[kNuColorOpCount];
 extern const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount];
 extern const NuStretchBltRoutine kNuStretchBltRoutines[kNuColorOpCount];
 extern const NuStretchBltHRoutine kNuStretchBltHRoutines[kNuColorOpCount];

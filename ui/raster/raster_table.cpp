@@ -9,7 +9,7 @@ const NuRasterRoutines kNuRasterRoutines = {
     /* fillRectangle */ &kNuFillRectangleRoutines,
     /* bitBlt */ &kNuBitBltRoutines,
     /* patBlt */ &kNuPatBltRoutines,
-    /* alphaMask */ nullptr,
+    /* alphaMask */ &kNuAlphaMaskRoutines,
     /* lineTo */ nullptr,
     /* lineToF */ &kNuLineToFRoutines,
     /* stretchBlt */ &kNuStretchBltRoutines,

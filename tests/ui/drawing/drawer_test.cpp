@@ -8,6 +8,7 @@
 #include "core/exception.h"
 #include "core/list.h"
 #include "ui/raster/bitmap_routines.h"
+#include "ui/window/alpha_mask.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/color_op.h"
@@ -505,6 +506,17 @@ void Seed(NuBitmap& a, NuBitmap& b, uint32_t seed) {
     b.SetClip({2, 1, 27, 20});
 }
 
+NuAlphaMask* Mask() {
+    static NuAlphaMask mask;
+    if (mask.GetWidth() == 0) {
+        mask.Create(20, 19);
+        for (int32_t y = 0; y < 19; ++y)
+            for (int32_t x = 0; x < 20; ++x)
+                mask.SetCoverage(x, y, uint8_t((x * 37 + y * 11) % 256));
+    }
+    return &mask;
+}
+
 bool SamePixels(const NuBitmap& a, const NuBitmap& b) {
     return std::memcmp(a.GetPixels(), b.GetPixels(), size_t(a.GetWidth()) * a.GetHeight() * 4) == 0;
 }
@@ -545,6 +557,14 @@ TEST(BitmapDrawerTest, RasterFrontEndsDrawThroughTheirFamilies) {
         {"FillRectangle",
          [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.FillRectangle(r, c, op); },
          [](NuBitmap& t, NuBitmap&, int32_t op) { kNuFillRectangleRoutines[op - 1](t, r, c); }},
+        {"PatBlt",
+         [](NuDrawerToNuBitmap& d, NuBitmap* src, const Case&, int32_t op) { d.PatBlt(r, src, s, 150, op); },
+         [](NuBitmap& t, NuBitmap& src, int32_t op) {
+             kNuPatBltRoutines[op - 1](t, r, src, s, NuColor{0, 0, 0, 150}, {r.left, r.top});
+         }},
+        {"AlphaMask",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.AlphaMask(r, Mask(), {1, 2}, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) { kNuAlphaMaskRoutines[op - 1](t, r, *Mask(), {1, 2}, c, 0); }},
         {"Rectangle", [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.Rectangle(r, c, op); },
          [](NuBitmap& t, NuBitmap&, int32_t op) { kNuRectangleRoutines[op - 1](t, r, c); }},
         {"RoundRectangle",
