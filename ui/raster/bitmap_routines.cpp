@@ -8,6 +8,7 @@
 #include "ui/raster/pattern_fill.h"
 #include "ui/raster/filled_shapes.h"
 #include "ui/raster/fractional_line.h"
+#include "ui/raster/integer_line.h"
 #include "ui/raster/polygon_fill.h"
 #include "ui/raster/rectangle_outline.h"
 #include "ui/raster/stretch_blit.h"
@@ -56,6 +57,31 @@ template <class Op>
 void AlphaMaskOn(NuBitmap& t, NuRect r, const NuAlphaMask& mask, NuPoint origin, const NuColor& c, int32_t) {
     if (Drawable(t))
         AlphaMask<Op>(NuRasterView(t), r, mask, origin, c);
+}
+template <class Op>
+void LineToOn(NuBitmap& t, NuPoint p, const NuColor& c) {
+    if (Drawable(t))
+        Line<Op>(NuRasterView(t), t.GetPenPosition(), p, c);
+}
+// The pen starts on the first point; a point equal to the pen draws
+// nothing. The pen ends on the last point.
+template <class Op>
+void PolyLineOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuColor& c) {
+    if (points == nullptr || count <= 0)
+        return;
+    NuPoint pen = points[0];
+    if (Drawable(t)) {
+        const NuRasterTarget view = NuRasterView(t);
+        for (int32_t i = 1; i < count; ++i) {
+            if (points[i].x == pen.x && points[i].y == pen.y)
+                continue;
+            Line<Op>(view, pen, points[i], c);
+            pen = points[i];
+        }
+    } else {
+        pen = points[count - 1];
+    }
+    t.SetPenPosition(pen);
 }
 template <class Op>
 void RectangleOn(NuBitmap& t, NuRect r, const NuColor& c) {
@@ -111,6 +137,8 @@ void FillPolygonOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuCo
 const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount] = NU_ROUTINES(FillRectangleOn);
 const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount] = NU_ROUTINES(PatBltOn);
 const NuAlphaMaskRoutine kNuAlphaMaskRoutines[kNuColorOpCount] = NU_ROUTINES(AlphaMaskOn);
+const NuLineToRoutine kNuLineToRoutines[kNuColorOpCount] = NU_ROUTINES(LineToOn);
+const NuPolyLineRoutine kNuPolyLineRoutines[kNuColorOpCount] = NU_ROUTINES(PolyLineOn);
 const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount] = NU_ROUTINES(BitBltOn);
 const NuStretchBltRoutine kNuStretchBltRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltOn);
 const NuStretchBltHRoutine kNuStretchBltHRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltHOn);

@@ -23,6 +23,10 @@ extern const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount];
 extern const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount];
 // The last argument is ignored.
 extern const NuAlphaMaskRoutine kNuAlphaMaskRoutines[kNuColorOpCount];
+// From the target's pen to point; the caller moves the pen.
+extern const NuLineToRoutine kNuLineToRoutines[kNuColorOpCount];
+// Moves the pen to the last point.
+extern const NuPolyLineRoutine kNuPolyLineRoutines[kNuColorOpCount];
 extern const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount];
 extern const NuStretchBltRoutine kNuStretchBltRoutines[kNuColorOpCount];
 extern const NuStretchBltHRoutine kNuStretchBltHRoutines[kNuColorOpCount];

@@ -10,7 +10,7 @@ const NuRasterRoutines kNuRasterRoutines = {
     /* bitBlt */ &kNuBitBltRoutines,
     /* patBlt */ &kNuPatBltRoutines,
     /* alphaMask */ &kNuAlphaMaskRoutines,
-    /* lineTo */ nullptr,
+    /* lineTo */ &kNuLineToRoutines,
     /* lineToF */ &kNuLineToFRoutines,
     /* stretchBlt */ &kNuStretchBltRoutines,
     /* stretchBltH */ &kNuStretchBltHRoutines,
@@ -20,6 +20,6 @@ const NuRasterRoutines kNuRasterRoutines = {
     /* fillRoundRectangle */ &kNuFillRoundRectangleRoutines,
     /* circle */ &kNuCircleRoutines,
     /* fillCircle */ &kNuFillCircleRoutines,
-    /* polyLine */ nullptr,
+    /* polyLine */ &kNuPolyLineRoutines,
     /* fillPolygon */ &kNuFillPolygonRoutines,
 };

@@ -287,6 +287,15 @@ void NuDrawerToNuBitmap::FillCircle(NuPoint centre, int32_t radius, const NuColo
     });
 }
 
+void NuDrawerToNuBitmap::PolyLine(const NuArray<NuPoint>& points, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::PolyLine", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || points.GetCount() == 0)
+            return;
+        if (NuPolyLineRoutine routine = NuRasterRoutine(kNuRasterRoutines.polyLine, op))
+            routine(*target_, &points[0], points.GetCount(), color);
+    });
+}
+
 void NuDrawerToNuBitmap::FillPolygon(const NuArray<NuPoint>& points, const NuColor& color, int32_t op) {
     NuGuardBoundary("NuDrawerToNuBitmap::FillPolygon", [&] {
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || points.GetCount() == 0)

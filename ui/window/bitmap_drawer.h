@@ -50,6 +50,7 @@ public:
     void FillRoundRectangle(const NuRect& rect, int32_t radius, const NuColor& color, int32_t op) override;
     void Circle(NuPoint centre, int32_t radius, const NuColor& color, int32_t op) override;
     void FillCircle(NuPoint centre, int32_t radius, const NuColor& color, int32_t op) override;
+    void PolyLine(const NuArray<NuPoint>& points, const NuColor& color, int32_t op) override;
     void FillPolygon(const NuArray<NuPoint>& points, const NuColor& color, int32_t op) override;
     void FillRectangleGradient(const NuRect& rect, const NuColor& start, const NuColor& end, int32_t direction,
                                int32_t op) override;

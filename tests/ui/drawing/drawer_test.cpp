@@ -593,6 +593,19 @@ TEST(BitmapDrawerTest, RasterFrontEndsDrawThroughTheirFamilies) {
          [](NuBitmap& t, NuBitmap& src, int32_t op) {
              kNuStretchBltVRoutines[op - 1](t, r, src, 1, 0.0f, 5, 4.0f, NuColor{0, 0, 0, 150});
          }},
+        {"LineTo",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) {
+             d.MoveTo({1, 2});
+             d.LineTo({26, 17}, c, op);
+         },
+         [](NuBitmap& t, NuBitmap&, int32_t op) {
+             t.SetPenPosition({1, 2});
+             kNuLineToRoutines[op - 1](t, {26, 17}, c);
+         }},
+        {"PolyLine", [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.PolyLine(*points, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) {
+             kNuPolyLineRoutines[op - 1](t, &(*points)[0], points->GetCount(), c);
+         }},
         {"LineToF",
          [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) {
              d.MoveToF({1.25, 2.5});
@@ -640,4 +653,26 @@ TEST(BitmapDrawerTest, OwnFillEqualsTheCopyRaster) {
             EXPECT_TRUE(SamePixels(own, raster)) << "op " << op << " alpha " << int(colour.alpha);
         }
     }
+}
+
+// PolyLine skips repeated points, blends shared corners twice and leaves
+// the pen on the last point.
+TEST(BitmapDrawerTest, PolyLineWalksThePenThroughItsPoints) {
+    NuBitmap target({12, 8}, false);
+    NuDrawerToNuBitmap drawer(&target);
+    NuArray<NuPoint> points;
+    for (const NuPoint p : {NuPoint{1, 1}, NuPoint{1, 1}, NuPoint{6, 1}, NuPoint{6, 5}})
+        points.Append(p);
+    drawer.PolyLine(points, {0, 0, 200, 255}, kNuColorOpAdd);
+    EXPECT_EQ(target.GetPenPosition().x, 6);
+    EXPECT_EQ(target.GetPenPosition().y, 5);
+    EXPECT_EQ(target.GetRow(1)[1] & 0xFFu, 0u);
+    EXPECT_EQ((target.GetRow(1)[3] >> 16) & 0xFFu, 200u);
+    EXPECT_EQ((target.GetRow(1)[6] >> 16) & 0xFFu, 255u) << "the corner is added twice";
+    EXPECT_EQ((target.GetRow(5)[6] >> 16) & 0xFFu, 200u);
+    NuArray<NuPoint> one;
+    one.Append({3, 4});
+    drawer.PolyLine(one, {0, 0, 200, 255}, kNuColorOpAdd);
+    EXPECT_EQ(target.GetPenPosition().x, 3);
+    EXPECT_EQ((target.GetRow(4)[3] >> 16) & 0xFFu, 0u) << "one point draws nothing";
 }
