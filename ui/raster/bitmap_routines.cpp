@@ -201,3 +201,13 @@ void NuLineFOverlay(NuBitmap& target, NuPointF start, NuPointF end, const NuColo
     if (Drawable(target))
         LineF<OpOverlay>(NuRasterView(target), start, end, color);
 }
+
+void NuLineAlphablend(NuBitmap& target, NuPoint from, NuPoint to, const NuColor& color) noexcept {
+    if (Drawable(target))
+        Line<OpAlphablend>(NuRasterView(target), from, to, color);
+}
+
+void NuLineDotted(NuBitmap& target, NuPoint from, NuPoint to, const NuColor (&pair)[2]) noexcept {
+    if (Drawable(target))
+        LineDotted(NuRasterView(target), from, to, pair);
+}

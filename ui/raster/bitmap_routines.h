@@ -54,3 +54,6 @@ void NuCircleAlphablend(NuBitmap& target, NuPoint centre, int32_t radius, const 
 void NuFillCircleAlphablend(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color) noexcept;
 void NuFillCircleOverlay(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color) noexcept;
 void NuLineFOverlay(NuBitmap& target, NuPointF start, NuPointF end, const NuColor& color) noexcept;
+void NuLineAlphablend(NuBitmap& target, NuPoint from, NuPoint to, const NuColor& color) noexcept;
+// pair[0] on pixels with x + y even, pair[1] on odd ones.
+void NuLineDotted(NuBitmap& target, NuPoint from, NuPoint to, const NuColor (&pair)[2]) noexcept;

@@ -119,3 +119,17 @@ void Line(const NuRasterTarget& t, NuPoint from, NuPoint to, const NuColor& colo
 }
 
 } // namespace nu_raster
+
+namespace nu_raster {
+
+// The line walk with a checkerboard of two colours fixed to the bitmap:
+// pair[0] where x + y is even, pair[1] where odd, each alpha-blended with
+// its own alpha whatever the coverage.
+inline void LineDotted(const NuRasterTarget& t, NuPoint from, NuPoint to, const NuColor* pair) noexcept {
+    WalkLine(t, from, to, [&](int32_t x, int32_t y, uint8_t) {
+        const NuColor& c = pair[(int64_t(x) + y) & 1];
+        OpAlphablend::WriteAt(t.At(x, y), c, c.alpha);
+    });
+}
+
+} // namespace nu_raster
