@@ -676,3 +676,37 @@ TEST(BitmapDrawerTest, PolyLineWalksThePenThroughItsPoints) {
     EXPECT_EQ(target.GetPenPosition().x, 3);
     EXPECT_EQ((target.GetRow(4)[3] >> 16) & 0xFFu, 0u) << "one point draws nothing";
 }
+
+// Gradients are stripes through the drawer's own fill in the call's
+// operation; the shift by 8 loses one step at each end.
+TEST(BitmapDrawerTest, GradientStripesGoThroughTheFillOfTheirOperation) {
+    NuBitmap target({3, 256}, false);
+    NuDrawerToNuBitmap drawer(&target);
+    drawer.FillRectangleGradient({0, 0, 2, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}, 0, kNuColorOpCopy);
+    for (int32_t y = 0; y < 256; ++y) {
+        const uint32_t g = uint32_t(255 * y) >> 8;
+        EXPECT_EQ(target.GetRow(y)[2], 0xFE000000u | g << 16 | g << 8 | g) << "row " << y;
+    }
+    NuBitmap one({2, 2}, false);
+    NuDrawerToNuBitmap oneDrawer(&one);
+    oneDrawer.FillRectangleGradient({1, 1, 1, 1}, {100, 100, 100, 255}, {0, 0, 0, 255}, 1, kNuColorOpCopy);
+    EXPECT_EQ(one.GetRow(1)[1], 0xFE636363u) << "a single stripe with f = 0";
+    EXPECT_EQ(one.GetRow(0)[0], 0u);
+
+    for (int32_t op = 1; op <= kNuColorOpCount; ++op) {
+        NuBitmap viaDrawer({30, 24}, false), stripes({30, 24}, false);
+        Seed(viaDrawer, stripes, uint32_t(op));
+        NuDrawerToNuBitmap d(&viaDrawer);
+        const NuColor a{10, 200, 30, 90}, b{250, 5, 128, 230};
+        d.FillRectangleGradient({-2, 3, 28, 30}, a, b, 1, op);
+        for (int32_t x = -2; x <= 28; ++x) {
+            const int32_t f = (x + 2) * 255 / 30;
+            const NuColor c{uint8_t((b.blue * f + a.blue * (255 - f)) >> 8),
+                            uint8_t((b.green * f + a.green * (255 - f)) >> 8),
+                            uint8_t((b.red * f + a.red * (255 - f)) >> 8),
+                            uint8_t((b.alpha * f + a.alpha * (255 - f)) >> 8)};
+            kNuFillRectangleRoutines[op - 1](stripes, {x, 3, x, 30}, c);
+        }
+        EXPECT_TRUE(SamePixels(viaDrawer, stripes)) << "op " << op;
+    }
+}
