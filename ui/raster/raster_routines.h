@@ -27,7 +27,8 @@ using NuPatBltRoutine = void (*)(NuBitmap& target, NuRect destination, const NuB
                                  const NuRect& sourceRect, const NuColor& alpha, NuPoint origin);
 using NuAlphaMaskRoutine = void (*)(NuBitmap& target, NuRect destination, const NuAlphaMask& mask,
                                     NuPoint maskPosition, const NuColor& color, int32_t mode);
-// Lines start at the target's pen position and move it to point.
+// Lines start at the target's pen position; the drawer then moves the pen
+// to point. A polyline leaves the pen on its last point.
 using NuLineToRoutine = void (*)(NuBitmap& target, NuPoint point, const NuColor& color);
 using NuLineToFRoutine = void (*)(NuBitmap& target, NuPointF point, const NuColor& color);
 using NuStretchBltRoutine = void (*)(NuBitmap& target, NuRect destination, const NuBitmap& source,
