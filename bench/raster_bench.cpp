@@ -9,7 +9,11 @@
 
 #include "bench/median_reporter.h"
 #include "tests/ui/raster/raster_model.h"
+#include "ui/raster/alpha_mask_draw.h"
 #include "ui/raster/block_transfer.h"
+#include "ui/raster/fill_rectangle.h"
+#include "ui/raster/integer_line.h"
+#include "ui/raster/pattern_fill.h"
 #include "ui/raster/circle_outline.h"
 #include "ui/raster/filled_shapes.h"
 #include "ui/raster/fractional_line.h"
@@ -99,6 +103,71 @@ void FillPolygonCase(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 110000);
 }
 
+template <class Op>
+void FillRectangleCase(benchmark::State& state) {
+    Image img(1920, 1080);
+    for (auto _ : state) {
+        NuRect r{0, 0, 1919, 1079};
+        FillRectangle<Op>(img.target, r, kColour);
+    }
+    state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+}
+template <class Op>
+void PatBltCase(benchmark::State& state) {
+    Image img(1024, 512), tile(16, 16);
+    for (auto _ : state) {
+        NuRect r{0, 0, 1023, 511};
+        PatBlt<Op>(img.target, r, tile.Source(), NuRect{0, 0, 15, 15}, 200, 0, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * 1024 * 512);
+}
+// Glyph-like 12-pixel masks: a ring with anti-aliased edges.
+const NuAlphaMask& Glyph(bool runs) {
+    static NuAlphaMask plain, withRuns;
+    if (plain.GetWidth() == 0) {
+        for (NuAlphaMask* m : {&plain, &withRuns}) {
+            m->Create(9, 12);
+            for (int32_t y = 0; y < 12; ++y)
+                for (int32_t x = 0; x < 9; ++x) {
+                    const int d = (x - 4) * (x - 4) + (y - 6) * (y - 6);
+                    m->SetCoverage(x, y, uint8_t(d >= 9 && d <= 20 ? 255 : (d >= 6 && d <= 25 ? 110 : 0)));
+                }
+        }
+        withRuns.BuildSpans();
+    }
+    return runs ? withRuns : plain;
+}
+template <class Op, bool kRuns>
+void GlyphCase(benchmark::State& state) {
+    Image img(640, 120);
+    const NuAlphaMask& glyph = Glyph(kRuns);
+    for (auto _ : state)
+        for (int32_t row = 0; row < 8; ++row)
+            for (int32_t x = 0; x < 64; ++x) {
+                NuRect r{x * 10, row * 14, x * 10 + 8, row * 14 + 11};
+                AlphaMask<Op>(img.target, r, glyph, NuPoint{0, 0}, kColour);
+            }
+    state.SetItemsProcessed(state.iterations() * 8 * 64);  // glyphs
+}
+template <class Op>
+void GlyphPlainCase(benchmark::State& state) { GlyphCase<Op, false>(state); }
+template <class Op>
+void GlyphRunsCase(benchmark::State& state) { GlyphCase<Op, true>(state); }
+template <class Op>
+void PolyLineCase(benchmark::State& state) {
+    Image img(1024, 768);
+    std::vector<NuPoint> points(2000);
+    uint32_t v = 99;
+    for (auto& p : points) {
+        v = v * 1664525u + 1013904223u;
+        p = NuPoint{int32_t(v >> 22), int32_t((v >> 8) % 768)};
+    }
+    for (auto _ : state)
+        for (size_t i = 1; i < points.size(); ++i)
+            Line<Op>(img.target, points[i - 1], points[i], kColour);
+    state.SetItemsProcessed(state.iterations());  // polylines
+}
+
 // Instance and baseline of one family in one operation.
 struct Pair {
     std::string family;
@@ -129,6 +198,11 @@ NU_CASE(BitBlt)
 NU_CASE(StretchBlt)
 NU_CASE(LineF)
 NU_CASE(FillPolygon)
+NU_CASE(FillRectangle)
+NU_CASE(PatBlt)
+NU_CASE(GlyphPlain)
+NU_CASE(GlyphRuns)
+NU_CASE(PolyLine)
 
 } // namespace
 
@@ -141,6 +215,16 @@ int main(int argc, char** argv) {
     AddPair<OpColor, StretchBltT>("StretchBlt");
     AddPair<OpAlphablend, LineFT>("LineF");
     AddPair<OpAlphablend, FillPolygonT>("FillPolygon");
+    AddPair<OpAlphablend, FillRectangleT>("FillRectangle");
+    AddPair<OpAdd, FillRectangleT>("FillRectangle");
+    AddPair<OpColor, FillRectangleT>("FillRectangle");
+    AddPair<OpAlphablend, PatBltT>("PatBlt");
+    AddPair<OpOverlay, PatBltT>("PatBlt");
+    AddPair<OpAlphablend, GlyphPlainT>("AlphaMaskGlyphs");
+    AddPair<OpAlphablend, GlyphRunsT>("AlphaMaskGlyphsRuns");
+    AddPair<OpLighten, GlyphRunsT>("AlphaMaskGlyphsRuns");
+    AddPair<OpAlphablend, PolyLineT>("PolyLine2000");
+    AddPair<OpCopy, PolyLineT>("PolyLine2000");
     benchmark::Initialize(&argc, argv);
     NuMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

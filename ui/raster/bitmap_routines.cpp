@@ -1,10 +1,14 @@
 #include "ui/raster/bitmap_routines.h"
 
 #include "core/array.h"
+#include "ui/raster/alpha_mask_draw.h"
 #include "ui/raster/block_transfer.h"
 #include "ui/raster/circle_outline.h"
+#include "ui/raster/fill_rectangle.h"
+#include "ui/raster/pattern_fill.h"
 #include "ui/raster/filled_shapes.h"
 #include "ui/raster/fractional_line.h"
+#include "ui/raster/integer_line.h"
 #include "ui/raster/polygon_fill.h"
 #include "ui/raster/rectangle_outline.h"
 #include "ui/raster/stretch_blit.h"
@@ -38,6 +42,46 @@ void StretchBltVOn(NuBitmap& t, NuRect r, const NuBitmap& s, int32_t l, float tp
                    const NuColor& a) {
     if (Drawable(t) && Drawable(s))
         StretchBltV<Op>(NuRasterView(t), r, NuRasterSourceView(s), l, tp, rt, b, a);
+}
+template <class Op>
+void FillRectangleOn(NuBitmap& t, NuRect r, const NuColor& c) {
+    if (Drawable(t))
+        FillRectangle<Op>(NuRasterView(t), r, c);
+}
+template <class Op>
+void PatBltOn(NuBitmap& t, NuRect r, const NuBitmap& s, const NuRect& tile, const NuColor& a, NuPoint origin) {
+    if (Drawable(t) && Drawable(s))
+        PatBlt<Op>(NuRasterView(t), r, NuRasterSourceView(s), tile, a.alpha, origin.x, origin.y);
+}
+template <class Op>
+void AlphaMaskOn(NuBitmap& t, NuRect r, const NuAlphaMask& mask, NuPoint origin, const NuColor& c, int32_t) {
+    if (Drawable(t))
+        AlphaMask<Op>(NuRasterView(t), r, mask, origin, c);
+}
+template <class Op>
+void LineToOn(NuBitmap& t, NuPoint p, const NuColor& c) {
+    if (Drawable(t))
+        Line<Op>(NuRasterView(t), t.GetPenPosition(), p, c);
+}
+// The pen starts on the first point; a point equal to the pen draws
+// nothing. The pen ends on the last point.
+template <class Op>
+void PolyLineOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuColor& c) {
+    if (points == nullptr || count <= 0)
+        return;
+    NuPoint pen = points[0];
+    if (Drawable(t)) {
+        const NuRasterTarget view = NuRasterView(t);
+        for (int32_t i = 1; i < count; ++i) {
+            if (points[i].x == pen.x && points[i].y == pen.y)
+                continue;
+            Line<Op>(view, pen, points[i], c);
+            pen = points[i];
+        }
+    } else {
+        pen = points[count - 1];
+    }
+    t.SetPenPosition(pen);
 }
 template <class Op>
 void RectangleOn(NuBitmap& t, NuRect r, const NuColor& c) {
@@ -90,6 +134,11 @@ void FillPolygonOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuCo
 
 } // namespace
 
+const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount] = NU_ROUTINES(FillRectangleOn);
+const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount] = NU_ROUTINES(PatBltOn);
+const NuAlphaMaskRoutine kNuAlphaMaskRoutines[kNuColorOpCount] = NU_ROUTINES(AlphaMaskOn);
+const NuLineToRoutine kNuLineToRoutines[kNuColorOpCount] = NU_ROUTINES(LineToOn);
+const NuPolyLineRoutine kNuPolyLineRoutines[kNuColorOpCount] = NU_ROUTINES(PolyLineOn);
 const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount] = NU_ROUTINES(BitBltOn);
 const NuStretchBltRoutine kNuStretchBltRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltOn);
 const NuStretchBltHRoutine kNuStretchBltHRoutines[kNuColorOpCount] = NU_ROUTINES(StretchBltHOn);
@@ -151,4 +200,14 @@ void NuFillCircleOverlay(NuBitmap& target, NuPoint centre, int32_t radius, const
 void NuLineFOverlay(NuBitmap& target, NuPointF start, NuPointF end, const NuColor& color) noexcept {
     if (Drawable(target))
         LineF<OpOverlay>(NuRasterView(target), start, end, color);
+}
+
+void NuLineAlphablend(NuBitmap& target, NuPoint from, NuPoint to, const NuColor& color) noexcept {
+    if (Drawable(target))
+        Line<OpAlphablend>(NuRasterView(target), from, to, color);
+}
+
+void NuLineDotted(NuBitmap& target, NuPoint from, NuPoint to, const NuColor (&pair)[2]) noexcept {
+    if (Drawable(target))
+        LineDotted(NuRasterView(target), from, to, pair);
 }

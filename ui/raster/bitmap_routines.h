@@ -18,6 +18,15 @@ inline NuRasterSource NuRasterSourceView(const NuBitmap& bitmap) noexcept {
     return NuRasterSource{bitmap.GetPixels(), bitmap.GetWidth(), bitmap.GetHeight()};
 }
 
+// The rectangle is clamped to the clip rectangle (on the routine's copy).
+extern const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount];
+extern const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount];
+// The last argument is ignored.
+extern const NuAlphaMaskRoutine kNuAlphaMaskRoutines[kNuColorOpCount];
+// From the target's pen to point; the caller moves the pen.
+extern const NuLineToRoutine kNuLineToRoutines[kNuColorOpCount];
+// Moves the pen to the last point.
+extern const NuPolyLineRoutine kNuPolyLineRoutines[kNuColorOpCount];
 extern const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount];
 extern const NuStretchBltRoutine kNuStretchBltRoutines[kNuColorOpCount];
 extern const NuStretchBltHRoutine kNuStretchBltHRoutines[kNuColorOpCount];
@@ -45,3 +54,6 @@ void NuCircleAlphablend(NuBitmap& target, NuPoint centre, int32_t radius, const 
 void NuFillCircleAlphablend(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color) noexcept;
 void NuFillCircleOverlay(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color) noexcept;
 void NuLineFOverlay(NuBitmap& target, NuPointF start, NuPointF end, const NuColor& color) noexcept;
+void NuLineAlphablend(NuBitmap& target, NuPoint from, NuPoint to, const NuColor& color) noexcept;
+// pair[0] on pixels with x + y even, pair[1] on odd ones.
+void NuLineDotted(NuBitmap& target, NuPoint from, NuPoint to, const NuColor (&pair)[2]) noexcept;

@@ -27,7 +27,8 @@ using NuPatBltRoutine = void (*)(NuBitmap& target, NuRect destination, const NuB
                                  const NuRect& sourceRect, const NuColor& alpha, NuPoint origin);
 using NuAlphaMaskRoutine = void (*)(NuBitmap& target, NuRect destination, const NuAlphaMask& mask,
                                     NuPoint maskPosition, const NuColor& color, int32_t mode);
-// Lines start at the target's pen position and move it to point.
+// Lines start at the target's pen position; the drawer then moves the pen
+// to point. A polyline leaves the pen on its last point.
 using NuLineToRoutine = void (*)(NuBitmap& target, NuPoint point, const NuColor& color);
 using NuLineToFRoutine = void (*)(NuBitmap& target, NuPointF point, const NuColor& color);
 using NuStretchBltRoutine = void (*)(NuBitmap& target, NuRect destination, const NuBitmap& source,
@@ -44,23 +45,25 @@ using NuRoundRectangleRoutine = void (*)(NuBitmap& target, NuRect rect, int32_t 
 using NuCircleRoutine = void (*)(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color);
 using NuPolyLineRoutine = void (*)(NuBitmap& target, const NuPoint* points, int32_t count, const NuColor& color);
 
+// Each entry points at one family's array of routines, or is null for a
+// family not built yet.
 struct NuRasterRoutines {
-    NuFillRectangleRoutine fillRectangle[kNuColorOpCount];
-    NuBitBltRoutine bitBlt[kNuColorOpCount];
-    NuPatBltRoutine patBlt[kNuColorOpCount];
-    NuAlphaMaskRoutine alphaMask[kNuColorOpCount];
-    NuLineToRoutine lineTo[kNuColorOpCount];
-    NuLineToFRoutine lineToF[kNuColorOpCount];
-    NuStretchBltRoutine stretchBlt[kNuColorOpCount];
-    NuStretchBltHRoutine stretchBltH[kNuColorOpCount];
-    NuStretchBltVRoutine stretchBltV[kNuColorOpCount];
-    NuRectangleRoutine rectangle[kNuColorOpCount];
-    NuRoundRectangleRoutine roundRectangle[kNuColorOpCount];
-    NuRoundRectangleRoutine fillRoundRectangle[kNuColorOpCount];
-    NuCircleRoutine circle[kNuColorOpCount];
-    NuCircleRoutine fillCircle[kNuColorOpCount];
-    NuPolyLineRoutine polyLine[kNuColorOpCount];
-    NuPolyLineRoutine fillPolygon[kNuColorOpCount];
+    const NuFillRectangleRoutine (*fillRectangle)[kNuColorOpCount];
+    const NuBitBltRoutine (*bitBlt)[kNuColorOpCount];
+    const NuPatBltRoutine (*patBlt)[kNuColorOpCount];
+    const NuAlphaMaskRoutine (*alphaMask)[kNuColorOpCount];
+    const NuLineToRoutine (*lineTo)[kNuColorOpCount];
+    const NuLineToFRoutine (*lineToF)[kNuColorOpCount];
+    const NuStretchBltRoutine (*stretchBlt)[kNuColorOpCount];
+    const NuStretchBltHRoutine (*stretchBltH)[kNuColorOpCount];
+    const NuStretchBltVRoutine (*stretchBltV)[kNuColorOpCount];
+    const NuRectangleRoutine (*rectangle)[kNuColorOpCount];
+    const NuRoundRectangleRoutine (*roundRectangle)[kNuColorOpCount];
+    const NuRoundRectangleRoutine (*fillRoundRectangle)[kNuColorOpCount];
+    const NuCircleRoutine (*circle)[kNuColorOpCount];
+    const NuCircleRoutine (*fillCircle)[kNuColorOpCount];
+    const NuPolyLineRoutine (*polyLine)[kNuColorOpCount];
+    const NuPolyLineRoutine (*fillPolygon)[kNuColorOpCount];
 };
 
 // The one table, defined in raster_table.cpp.
@@ -71,4 +74,8 @@ extern const NuRasterRoutines kNuRasterRoutines;
 template <typename Routine>
 inline Routine NuRasterRoutine(const Routine (&family)[kNuColorOpCount], int32_t op) noexcept {
     return NuColorOpDraws(op) ? family[op - 1] : nullptr;
+}
+template <typename Routine>
+inline Routine NuRasterRoutine(const Routine (*family)[kNuColorOpCount], int32_t op) noexcept {
+    return family != nullptr && NuColorOpDraws(op) ? (*family)[op - 1] : nullptr;
 }

@@ -59,6 +59,16 @@ public:
     // nothing; 0 x 0 keeps a memory copy of the image; another size below 1
     // leaves the bitmap empty. On failure the bitmap is unchanged.
     void Resize(NuSize size);
+    // Recolourings of every pixel (every palette entry of a palette image),
+    // alpha bytes kept: the colour's hue blended by its alpha; the colour's
+    // hue and saturation, unblended; the own saturation times factor plus
+    // offset, clamped to 0..255.
+    void Colorize(const NuColor& color) noexcept;
+    void ColorizeHueSaturation(const NuColor& color) noexcept;
+    void AdjustSaturation(int32_t offset, float factor) noexcept;
+    // A one-pixel anti-aliased line inside the clip that replaces pixels:
+    // the paint's colour with alpha ((paint alpha + 1) * weight) >> 8.
+    void DrawLineAntialiased(NuPoint from, NuPoint to, const NuColor& paint) noexcept;
     void Free() noexcept;
     // Every pixel (every palette entry of a palette image) becomes colour.
     void Fill(NuColor color) noexcept;

@@ -209,6 +209,102 @@ void NuDrawerToNuBitmap::FillRectangle(const NuRect& rect, const NuColor& color,
     });
 }
 
+void NuDrawerToNuBitmap::StretchBlt(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
+                                    uint8_t alpha, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::StretchBlt", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr)
+            return;
+        if (NuStretchBltRoutine routine = NuRasterRoutine(kNuRasterRoutines.stretchBlt, op))
+            routine(*target_, destination, *source, float(sourceRect.left), float(sourceRect.top),
+                    float(sourceRect.right), float(sourceRect.bottom), AlphaColor(alpha));
+    });
+}
+
+void NuDrawerToNuBitmap::StretchBltH(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
+                                     uint8_t alpha, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::StretchBltH", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr)
+            return;
+        if (NuStretchBltHRoutine routine = NuRasterRoutine(kNuRasterRoutines.stretchBltH, op))
+            routine(*target_, destination, *source, float(sourceRect.left), sourceRect.top,
+                    float(sourceRect.right), sourceRect.bottom, AlphaColor(alpha));
+    });
+}
+
+void NuDrawerToNuBitmap::StretchBltV(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
+                                     uint8_t alpha, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::StretchBltV", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr)
+            return;
+        if (NuStretchBltVRoutine routine = NuRasterRoutine(kNuRasterRoutines.stretchBltV, op))
+            routine(*target_, destination, *source, sourceRect.left, float(sourceRect.top), sourceRect.right,
+                    float(sourceRect.bottom), AlphaColor(alpha));
+    });
+}
+
+void NuDrawerToNuBitmap::Rectangle(const NuRect& rect, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::Rectangle", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        if (NuRectangleRoutine routine = NuRasterRoutine(kNuRasterRoutines.rectangle, op))
+            routine(*target_, rect, color);
+    });
+}
+
+void NuDrawerToNuBitmap::RoundRectangle(const NuRect& rect, int32_t radius, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::RoundRectangle", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        if (NuRoundRectangleRoutine routine = NuRasterRoutine(kNuRasterRoutines.roundRectangle, op))
+            routine(*target_, rect, radius, color);
+    });
+}
+
+void NuDrawerToNuBitmap::FillRoundRectangle(const NuRect& rect, int32_t radius, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::FillRoundRectangle", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        if (NuRoundRectangleRoutine routine = NuRasterRoutine(kNuRasterRoutines.fillRoundRectangle, op))
+            routine(*target_, rect, radius, color);
+    });
+}
+
+void NuDrawerToNuBitmap::Circle(NuPoint centre, int32_t radius, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::Circle", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        if (NuCircleRoutine routine = NuRasterRoutine(kNuRasterRoutines.circle, op))
+            routine(*target_, centre, radius, color);
+    });
+}
+
+void NuDrawerToNuBitmap::FillCircle(NuPoint centre, int32_t radius, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::FillCircle", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        if (NuCircleRoutine routine = NuRasterRoutine(kNuRasterRoutines.fillCircle, op))
+            routine(*target_, centre, radius, color);
+    });
+}
+
+void NuDrawerToNuBitmap::PolyLine(const NuArray<NuPoint>& points, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::PolyLine", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || points.GetCount() == 0)
+            return;
+        if (NuPolyLineRoutine routine = NuRasterRoutine(kNuRasterRoutines.polyLine, op))
+            routine(*target_, &points[0], points.GetCount(), color);
+    });
+}
+
+void NuDrawerToNuBitmap::FillPolygon(const NuArray<NuPoint>& points, const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::FillPolygon", [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || points.GetCount() == 0)
+            return;
+        if (NuPolyLineRoutine routine = NuRasterRoutine(kNuRasterRoutines.fillPolygon, op))
+            routine(*target_, &points[0], int32_t(points.GetCount()), color);
+    });
+}
+
 void NuDrawerToNuBitmap::FillRectangleGradient(const NuRect& rect, const NuColor& start, const NuColor& end,
                                                int32_t direction, int32_t op) {
     NuGuardBoundary("NuDrawerToNuBitmap::FillRectangleGradient", [&] {

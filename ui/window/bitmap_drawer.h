@@ -38,7 +38,20 @@ public:
     void LineTo(NuPoint point, const NuColor& color, int32_t op) override;
     void MoveToF(NuPointF point) override;
     void LineToF(NuPointF point, const NuColor& color, int32_t op) override;
+    void StretchBlt(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect, uint8_t alpha,
+                    int32_t op) override;
+    void StretchBltH(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect, uint8_t alpha,
+                     int32_t op) override;
+    void StretchBltV(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect, uint8_t alpha,
+                     int32_t op) override;
+    void Rectangle(const NuRect& rect, const NuColor& color, int32_t op) override;
     void FillRectangle(const NuRect& rect, const NuColor& color, int32_t op) override;
+    void RoundRectangle(const NuRect& rect, int32_t radius, const NuColor& color, int32_t op) override;
+    void FillRoundRectangle(const NuRect& rect, int32_t radius, const NuColor& color, int32_t op) override;
+    void Circle(NuPoint centre, int32_t radius, const NuColor& color, int32_t op) override;
+    void FillCircle(NuPoint centre, int32_t radius, const NuColor& color, int32_t op) override;
+    void PolyLine(const NuArray<NuPoint>& points, const NuColor& color, int32_t op) override;
+    void FillPolygon(const NuArray<NuPoint>& points, const NuColor& color, int32_t op) override;
     void FillRectangleGradient(const NuRect& rect, const NuColor& start, const NuColor& end, int32_t direction,
                                int32_t op) override;
     // Opaque black outside the clip.

@@ -7,6 +7,8 @@
 #include "core/attribute.h"
 #include "core/exception.h"
 #include "core/list.h"
+#include "ui/raster/bitmap_routines.h"
+#include "ui/window/alpha_mask.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/color_op.h"
@@ -490,3 +492,221 @@ TEST(BitmapDrawerTest, WaveformLinesModulateAndSetTheAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two equal bitmaps of varied pixels with the same clip.
+void Seed(NuBitmap& a, NuBitmap& b, uint32_t seed) {
+    for (int32_t i = 0; i < a.GetWidth() * a.GetHeight(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        a.GetPixels()[i] = seed;
+        b.GetPixels()[i] = seed;
+    }
+    a.SetClip({2, 1, 27, 20});
+    b.SetClip({2, 1, 27, 20});
+}
+
+NuAlphaMask* Mask() {
+    static NuAlphaMask mask;
+    if (mask.GetWidth() == 0) {
+        mask.Create(20, 19);
+        for (int32_t y = 0; y < 19; ++y)
+            for (int32_t x = 0; x < 20; ++x)
+                mask.SetCoverage(x, y, uint8_t((x * 37 + y * 11) % 256));
+    }
+    return &mask;
+}
+
+bool SamePixels(const NuBitmap& a, const NuBitmap& b) {
+    return std::memcmp(a.GetPixels(), b.GetPixels(), size_t(a.GetWidth()) * a.GetHeight() * 4) == 0;
+}
+
+}  // namespace
+
+// Every raster front end reaches its family's routine for the same
+// operation, with the same arguments.
+TEST(BitmapDrawerTest, RasterFrontEndsDrawThroughTheirFamilies) {
+    NuBitmap source({7, 5}, true);
+    for (int32_t i = 0; i < 35; ++i)
+        source.GetPixels()[i] = 0x80402010u * uint32_t(i + 1) + 0x01030507u;
+    const NuColor colour{40, 200, 90, 170};
+    const NuRect rect{-3, 4, 20, 30};
+    const NuRect sourceRect{1, 0, 5, 4};
+    NuArray<NuPoint> polygon;
+    for (const NuPoint p : {NuPoint{0, 0}, NuPoint{25, 3}, NuPoint{12, 24}, NuPoint{4, 10}})
+        polygon.Append(p);
+
+    struct Case {
+        const char* name;
+        void (*viaDrawer)(NuDrawerToNuBitmap&, NuBitmap*, const Case&, int32_t);
+        void (*viaFamily)(NuBitmap&, NuBitmap&, int32_t);
+    };
+    static NuColor c;
+    static NuRect r, s;
+    static const NuArray<NuPoint>* points;
+    c = colour;
+    r = rect;
+    s = sourceRect;
+    points = &polygon;
+    const Case cases[] = {
+        {"Circle", [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.Circle({9, 8}, 7, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) { kNuCircleRoutines[op - 1](t, {9, 8}, 7, c); }},
+        {"FillCircle",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.FillCircle({9, 8}, 7, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) { kNuFillCircleRoutines[op - 1](t, {9, 8}, 7, c); }},
+        {"FillRectangle",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.FillRectangle(r, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) { kNuFillRectangleRoutines[op - 1](t, r, c); }},
+        {"PatBlt",
+         [](NuDrawerToNuBitmap& d, NuBitmap* src, const Case&, int32_t op) { d.PatBlt(r, src, s, 150, op); },
+         [](NuBitmap& t, NuBitmap& src, int32_t op) {
+             kNuPatBltRoutines[op - 1](t, r, src, s, NuColor{0, 0, 0, 150}, {r.left, r.top});
+         }},
+        {"AlphaMask",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.AlphaMask(r, Mask(), {1, 2}, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) { kNuAlphaMaskRoutines[op - 1](t, r, *Mask(), {1, 2}, c, 0); }},
+        {"Rectangle", [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.Rectangle(r, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) { kNuRectangleRoutines[op - 1](t, r, c); }},
+        {"RoundRectangle",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.RoundRectangle(r, 5, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) { kNuRoundRectangleRoutines[op - 1](t, r, 5, c); }},
+        {"FillRoundRectangle",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.FillRoundRectangle(r, 5, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) { kNuFillRoundRectangleRoutines[op - 1](t, r, 5, c); }},
+        {"FillPolygon",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.FillPolygon(*points, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) {
+             kNuFillPolygonRoutines[op - 1](t, &(*points)[0], points->GetCount(), c);
+         }},
+        {"StretchBlt",
+         [](NuDrawerToNuBitmap& d, NuBitmap* src, const Case&, int32_t op) { d.StretchBlt(r, src, s, 150, op); },
+         [](NuBitmap& t, NuBitmap& src, int32_t op) {
+             kNuStretchBltRoutines[op - 1](t, r, src, 1.0f, 0.0f, 5.0f, 4.0f, NuColor{0, 0, 0, 150});
+         }},
+        {"StretchBltH",
+         [](NuDrawerToNuBitmap& d, NuBitmap* src, const Case&, int32_t op) { d.StretchBltH(r, src, s, 150, op); },
+         [](NuBitmap& t, NuBitmap& src, int32_t op) {
+             kNuStretchBltHRoutines[op - 1](t, r, src, 1.0f, 0, 5.0f, 4, NuColor{0, 0, 0, 150});
+         }},
+        {"StretchBltV",
+         [](NuDrawerToNuBitmap& d, NuBitmap* src, const Case&, int32_t op) { d.StretchBltV(r, src, s, 150, op); },
+         [](NuBitmap& t, NuBitmap& src, int32_t op) {
+             kNuStretchBltVRoutines[op - 1](t, r, src, 1, 0.0f, 5, 4.0f, NuColor{0, 0, 0, 150});
+         }},
+        {"LineTo",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) {
+             d.MoveTo({1, 2});
+             d.LineTo({26, 17}, c, op);
+         },
+         [](NuBitmap& t, NuBitmap&, int32_t op) {
+             t.SetPenPosition({1, 2});
+             kNuLineToRoutines[op - 1](t, {26, 17}, c);
+         }},
+        {"PolyLine", [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) { d.PolyLine(*points, c, op); },
+         [](NuBitmap& t, NuBitmap&, int32_t op) {
+             kNuPolyLineRoutines[op - 1](t, &(*points)[0], points->GetCount(), c);
+         }},
+        {"LineToF",
+         [](NuDrawerToNuBitmap& d, NuBitmap*, const Case&, int32_t op) {
+             d.MoveToF({1.25, 2.5});
+             d.LineToF({26.75, 17.5}, c, op);
+         },
+         [](NuBitmap& t, NuBitmap&, int32_t op) {
+             t.SetPenPositionF({1.25, 2.5});
+             kNuLineToFRoutines[op - 1](t, {26.75, 17.5}, c);
+         }},
+    };
+    for (const Case& k : cases) {
+        for (int32_t op = 1; op <= kNuColorOpCount; ++op) {
+            // The Alphablend blits of a system bitmap take the platform road.
+            NuBitmap viaDrawer({30, 24}, false), viaFamily({30, 24}, false), untouched({30, 24}, false);
+            Seed(viaDrawer, viaFamily, uint32_t(op) * 977u);
+            Seed(untouched, viaFamily, uint32_t(op) * 977u);
+            NuDrawerToNuBitmap drawer(&viaDrawer);
+            k.viaDrawer(drawer, &source, k, op);
+            k.viaFamily(viaFamily, source, op);
+            EXPECT_TRUE(SamePixels(viaDrawer, viaFamily)) << k.name << " op " << op;
+            EXPECT_FALSE(SamePixels(viaDrawer, untouched)) << k.name << " op " << op << " draws";
+        }
+        for (const int32_t op : {0, 17, -1}) {
+            NuBitmap viaDrawer({30, 24}, false), untouched({30, 24}, false);
+            Seed(viaDrawer, untouched, 5u);
+            NuDrawerToNuBitmap drawer(&viaDrawer);
+            k.viaDrawer(drawer, &source, k, op);
+            EXPECT_TRUE(SamePixels(viaDrawer, untouched)) << k.name << " op " << op << " draws nothing";
+        }
+    }
+}
+
+// The drawer's own Copy and opaque Alphablend fill writes the bytes of the
+// Copy raster.
+TEST(BitmapDrawerTest, OwnFillEqualsTheCopyRaster) {
+    for (const NuColor colour : {NuColor{1, 2, 3, 255}, NuColor{200, 100, 50, 0}, NuColor{9, 8, 7, 128}}) {
+        for (const int32_t op : {kNuColorOpCopy, kNuColorOpAlphablend}) {
+            if (op == kNuColorOpAlphablend && colour.alpha != 255)
+                continue;
+            NuBitmap own({30, 24}, false), raster({30, 24}, false);
+            Seed(own, raster, 77u);
+            NuDrawerToNuBitmap drawer(&own);
+            drawer.FillRectangle({-4, 3, 40, 22}, colour, op);
+            kNuFillRectangleRoutines[kNuColorOpCopy - 1](raster, {-4, 3, 40, 22}, colour);
+            EXPECT_TRUE(SamePixels(own, raster)) << "op " << op << " alpha " << int(colour.alpha);
+        }
+    }
+}
+
+// PolyLine skips repeated points, blends shared corners twice and leaves
+// the pen on the last point.
+TEST(BitmapDrawerTest, PolyLineWalksThePenThroughItsPoints) {
+    NuBitmap target({12, 8}, false);
+    NuDrawerToNuBitmap drawer(&target);
+    NuArray<NuPoint> points;
+    for (const NuPoint p : {NuPoint{1, 1}, NuPoint{1, 1}, NuPoint{6, 1}, NuPoint{6, 5}})
+        points.Append(p);
+    drawer.PolyLine(points, {0, 0, 200, 255}, kNuColorOpAdd);
+    EXPECT_EQ(target.GetPenPosition().x, 6);
+    EXPECT_EQ(target.GetPenPosition().y, 5);
+    EXPECT_EQ(target.GetRow(1)[1] & 0xFFu, 0u);
+    EXPECT_EQ((target.GetRow(1)[3] >> 16) & 0xFFu, 200u);
+    EXPECT_EQ((target.GetRow(1)[6] >> 16) & 0xFFu, 255u) << "the corner is added twice";
+    EXPECT_EQ((target.GetRow(5)[6] >> 16) & 0xFFu, 200u);
+    NuArray<NuPoint> one;
+    one.Append({3, 4});
+    drawer.PolyLine(one, {0, 0, 200, 255}, kNuColorOpAdd);
+    EXPECT_EQ(target.GetPenPosition().x, 3);
+    EXPECT_EQ((target.GetRow(4)[3] >> 16) & 0xFFu, 0u) << "one point draws nothing";
+}
+
+// Gradients are stripes through the drawer's own fill in the call's
+// operation; the shift by 8 loses one step at each end.
+TEST(BitmapDrawerTest, GradientStripesGoThroughTheFillOfTheirOperation) {
+    NuBitmap target({3, 256}, false);
+    NuDrawerToNuBitmap drawer(&target);
+    drawer.FillRectangleGradient({0, 0, 2, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}, 0, kNuColorOpCopy);
+    for (int32_t y = 0; y < 256; ++y) {
+        const uint32_t g = uint32_t(255 * y) >> 8;
+        EXPECT_EQ(target.GetRow(y)[2], 0xFE000000u | g << 16 | g << 8 | g) << "row " << y;
+    }
+    NuBitmap one({2, 2}, false);
+    NuDrawerToNuBitmap oneDrawer(&one);
+    oneDrawer.FillRectangleGradient({1, 1, 1, 1}, {100, 100, 100, 255}, {0, 0, 0, 255}, 1, kNuColorOpCopy);
+    EXPECT_EQ(one.GetRow(1)[1], 0xFE636363u) << "a single stripe with f = 0";
+    EXPECT_EQ(one.GetRow(0)[0], 0u);
+
+    for (int32_t op = 1; op <= kNuColorOpCount; ++op) {
+        NuBitmap viaDrawer({30, 24}, false), stripes({30, 24}, false);
+        Seed(viaDrawer, stripes, uint32_t(op));
+        NuDrawerToNuBitmap d(&viaDrawer);
+        const NuColor a{10, 200, 30, 90}, b{250, 5, 128, 230};
+        d.FillRectangleGradient({-2, 3, 28, 30}, a, b, 1, op);
+        for (int32_t x = -2; x <= 28; ++x) {
+            const int32_t f = (x + 2) * 255 / 30;
+            const NuColor c{uint8_t((b.blue * f + a.blue * (255 - f)) >> 8),
+                            uint8_t((b.green * f + a.green * (255 - f)) >> 8),
+                            uint8_t((b.red * f + a.red * (255 - f)) >> 8),
+                            uint8_t((b.alpha * f + a.alpha * (255 - f)) >> 8)};
+            kNuFillRectangleRoutines[op - 1](stripes, {x, 3, x, 30}, c);
+        }
+        EXPECT_TRUE(SamePixels(viaDrawer, stripes)) << "op " << op;
+    }
+}

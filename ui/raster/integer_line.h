@@ -1,0 +1,135 @@
+#pragma once
+// Integer lines one pixel wide, anti-aliased over two pixels per step, and
+// the clipper they share with the dotted and replacing lines.
+
+#include "ui/raster/color_ops.h"
+#include "ui/raster/raster_target.h"
+
+namespace nu_raster {
+
+// Cuts the segment to the clip rectangle in one pass: the x edges first on
+// the segment sorted by x, then the y edges. On true the points hold the
+// clipped segment with p1.x <= p2.x. Products and quotients are formed in
+// 64 bits, so far-out points clip without overflow.
+inline bool ClipLine(int32_t left, int32_t top, int32_t right, int32_t bottom, NuPoint& p1, NuPoint& p2) noexcept {
+    if (right < left || bottom < top)
+        return false;
+    if (p1.x > p2.x) {
+        const NuPoint s = p1;
+        p1 = p2;
+        p2 = s;
+    }
+    int64_t x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
+    auto code = [&](int64_t x, int64_t y) {
+        return (x < left ? 1 : 0) | (x > right ? 2 : 0) | (y < top ? 4 : 0) | (y > bottom ? 8 : 0);
+    };
+    int c1 = code(x1, y1), c2 = code(x2, y2);
+    if ((c1 & c2) != 0)
+        return false;
+    if (((c1 | c2) & 1) != 0) {
+        y1 = y1 + (y2 - y1) * (left - x1) / (x2 - x1);
+        x1 = left;
+    }
+    if (((c1 | c2) & 2) != 0) {
+        y2 = y2 - (y2 - y1) * (x2 - right) / (x2 - x1);
+        x2 = right;
+    }
+    c1 = code(x1, y1);
+    c2 = code(x2, y2);
+    if ((c1 & c2) != 0)
+        return false;
+    if (((c1 | c2) & 4) != 0) {
+        if (y1 >= top) {
+            x2 = x2 + (top - y2) * (x2 - x1) / (y2 - y1);
+            y2 = top;
+        } else {
+            x1 = x1 + (top - y1) * (x2 - x1) / (y2 - y1);
+            y1 = top;
+        }
+    }
+    if (((c1 | c2) & 8) != 0) {
+        if (y1 > bottom) {
+            x1 = x1 - (x2 - x1) * (y1 - bottom) / (y2 - y1);
+            y1 = bottom;
+        } else {
+            x2 = x2 - (x2 - x1) * (y2 - bottom) / (y2 - y1);
+            y2 = bottom;
+        }
+    }
+    // Every value now lies between the clip edges, or the pixel tests of
+    // the walk drop it; the clamp only keeps the narrowing defined.
+    auto narrow = [](int64_t v) {
+        return int32_t(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+    };
+    p1 = NuPoint{narrow(x1), narrow(y1)};
+    p2 = NuPoint{narrow(x2), narrow(y2)};
+    return true;
+}
+
+// Walks the clipped segment and hands every touched pixel inside the clip
+// to plot(x, y, coverage).
+template <class Plot>
+void WalkLine(const NuRasterTarget& t, NuPoint from, NuPoint to, Plot&& plot) noexcept {
+    if (!ClipLine(t.clipLeft, t.clipTop, t.clipRight, t.clipBottom, from, to))
+        return;
+    const int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = ady < adx;
+    const int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const int64_t sx = dx < 0 ? -1 : (dx > 0 ? 1 : 0), sy = dy < 0 ? -1 : (dy > 0 ? 1 : 0);
+    const int64_t minorStep = xMajor ? (sy == 0 ? 1 : sy) : (sx == 0 ? 1 : sx);
+    int64_t x = from.x, y = from.y;
+    int64_t e = -major, n = 0;
+    auto put = [&](int64_t px, int64_t py, uint8_t c) {
+        if (t.Inside(px, py))
+            plot(int32_t(px), int32_t(py), c);
+    };
+    while (xMajor ? x != to.x : y != to.y) {
+        const int64_t tt = n / (2 * major);
+        const int64_t d = tt < 0 ? -tt : tt;
+        put(x, y, uint8_t(255 - d));
+        if (d > 0) {
+            const int64_t side = tt > 0 ? minorStep : -minorStep;
+            if (xMajor)
+                put(x, y + side, uint8_t(d));
+            else
+                put(x + side, y, uint8_t(d));
+        }
+        n += 512 * minor;
+        e += 2 * minor;
+        if (e >= 0) {
+            e -= 2 * major;
+            n -= 512 * major;
+            if (xMajor)
+                y += minorStep;
+            else
+                x += minorStep;
+        }
+        if (xMajor)
+            x += sx;
+        else
+            y += sy;
+    }
+    put(x, y, 255);
+}
+
+template <class Op>
+void Line(const NuRasterTarget& t, NuPoint from, NuPoint to, const NuColor& colour) noexcept {
+    WalkLine(t, from, to, [&](int32_t x, int32_t y, uint8_t c) { ShapeAt<Op>(t.At(x, y), colour, c); });
+}
+
+} // namespace nu_raster
+
+namespace nu_raster {
+
+// The line walk with a checkerboard of two colours fixed to the bitmap:
+// pair[0] where x + y is even, pair[1] where odd, each alpha-blended with
+// its own alpha whatever the coverage.
+inline void LineDotted(const NuRasterTarget& t, NuPoint from, NuPoint to, const NuColor* pair) noexcept {
+    WalkLine(t, from, to, [&](int32_t x, int32_t y, uint8_t) {
+        const NuColor& c = pair[(int64_t(x) + y) & 1];
+        OpAlphablend::WriteAt(t.At(x, y), c, c.alpha);
+    });
+}
+
+} // namespace nu_raster
