@@ -12,6 +12,7 @@
 
 #include "core/lock.h"
 #include "plugin/parameters/parameter_special.h"
+#include "tests/core/mutex_held_elsewhere.h"
 #include "tests/effect/effect_fixture.h"
 #include "tests/effect/special_objects.h"
 
@@ -62,32 +63,6 @@ protected:
     NuSpecialTestObjects objects;
 };
 
-// Another thread holds the mutex from construction until Release.
-class MutexHeldElsewhere {
-public:
-    explicit MutexHeldElsewhere(NuSynchronizer* mutex)
-        : thread_([this, mutex] {
-              mutex->Lock(kNuWaitForever);
-              held_ = true;
-              while (!release_)
-                  std::this_thread::yield();
-              mutex->Unlock();
-          }) {
-        while (!held_)
-            std::this_thread::yield();
-    }
-    ~MutexHeldElsewhere() { Release(); }
-    void Release() {
-        release_ = true;
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-private:
-    std::atomic<bool> held_{false};
-    std::atomic<bool> release_{false};
-    std::thread thread_;
-};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "core/lock.h"
 #include "parameter_fixture.h"
 #include "plugin/parameters/parameter_special.h"
+#include "tests/core/mutex_held_elsewhere.h"
 
 namespace {
 
@@ -90,33 +91,6 @@ struct SpecialRig {
     }
 };
 
-// Another thread (a user interface busy with a settings load, say) holds
-// the mutex from construction until Release.
-class MutexHeldElsewhere {
-public:
-    explicit MutexHeldElsewhere(NuSynchronizer* mutex)
-        : thread_([this, mutex] {
-              mutex->Lock(kNuWaitForever);
-              held_ = true;
-              while (!release_)
-                  std::this_thread::yield();
-              mutex->Unlock();
-          }) {
-        while (!held_)
-            std::this_thread::yield();
-    }
-    ~MutexHeldElsewhere() { Release(); }
-    void Release() {
-        release_ = true;
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-private:
-    std::atomic<bool> held_{false};
-    std::atomic<bool> release_{false};
-    std::thread thread_;
-};
 
 TEST(SpecialParameters, EveryWriteNotifiesEvenWhenSilent) {
     SpecialRig rig;
