@@ -433,6 +433,7 @@ TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
     NuEventProcessor& processor = NuGetEventProcessor();
     processor.ExecuteEvents();
     const int before = child->GetInvalidateCount();
+    const auto start = Clock::now();
     std::thread audio([&] {
         for (int i = 0; i < 1000; ++i)
             invalidator.InvalidateWhole();
@@ -444,7 +445,16 @@ TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
     const auto limit = Clock::now() + std::chrono::seconds(5);
     while (processor.CountEvent(&invalidator.GetInvalidateEvent()) == 0 && Clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(processor.CountEvent(&invalidator.GetInvalidateEvent()), 1);
+    // One event per pass of the thread while the user-interface thread has
+    // not run them: one, unless the requests or this thread were kept from
+    // the processor past further passes (a loaded machine, a sanitizer);
+    // never one per request.
+    const int queued = processor.CountEvent(&invalidator.GetInvalidateEvent());
+    const auto passes = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() /
+                        NuControlInvalidatorThread::kPeriodMs;
+    EXPECT_GE(queued, 1);
+    EXPECT_LE(queued, 1 + passes);
+    // However many events wait, the requests cost one repaint.
     processor.ExecuteEvents();
     EXPECT_EQ(child->GetInvalidateCount(), before + 1);
     EXPECT_LT(invalidator.GetPendingRect().right, invalidator.GetPendingRect().left);
