@@ -136,6 +136,9 @@ TEST_F(Win32WindowProcedure, SentAndPostedInputReachesTheRoot) {
         {"left release, posted", WM_LBUTTONUP, 0, Point(11, 21), true, NuSystemEvent::LeftUp, 11, 21, 0, 0, 0},
         {"right press, posted", WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, Point(299, 199), true,
          NuSystemEvent::RightDown, 299, 199, NuSystemEvent::kRightButton | NuSystemEvent::kControl, 0, 0},
+        // A release reaches the control that saw the press.
+        {"middle press", WM_MBUTTONDOWN, MK_MBUTTON, Point(0, 0), false, NuSystemEvent::MiddleDown, 0, 0,
+         NuSystemEvent::kMiddleButton, 0, 0},
         {"middle release", WM_MBUTTONUP, 0, Point(0, 0), false, NuSystemEvent::MiddleUp, 0, 0, 0, 0, 0},
         {"move with the left button", WM_MOUSEMOVE, MK_LBUTTON, Point(150, 100), false, NuSystemEvent::MouseMove,
          150, 100, left, 0, 0},
