@@ -70,25 +70,23 @@ fuzz_one() {
 # The targets run side by side, at most $parallel at a time; each log is
 # printed whole once its target ends, and every failed target is named at
 # the end.
-declare -A running
+declare -A running=()
 failed=()
-finish() {
-  local pid=$1 name=${running[$1]}
-  if wait "$pid"; then :; else failed+=("$name"); fi
+# Waits for whichever target ends first and prints its log.
+finish_one() {
+  local pid="" status=0
+  wait -n -p pid || status=$?
+  local name=${running[$pid]}
+  [ "$status" -eq 0 ] || failed+=("$name")
   cat "$logs/$name.log"
   unset "running[$pid]"
 }
 for i in "${!names[@]}"; do
-  while [ "${#running[@]}" -ge "$parallel" ]; do
-    for pid in "${!running[@]}"; do
-      if ! kill -0 "$pid" 2>/dev/null; then finish "$pid"; fi
-    done
-    [ "${#running[@]}" -ge "$parallel" ] && sleep 1
-  done
+  while [ "${#running[@]}" -ge "$parallel" ]; do finish_one; done
   fuzz_one "$i" >"$logs/${names[$i]}.log" 2>&1 &
   running[$!]=${names[$i]}
 done
-for pid in "${!running[@]}"; do finish "$pid"; done
+while [ "${#running[@]}" -gt 0 ]; do finish_one; done
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "=== fuzz: failed: ${failed[*]} (inputs in $build/artifacts/<target>)"
   exit 1
