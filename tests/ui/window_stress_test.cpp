@@ -34,10 +34,11 @@ constexpr int kMostWaiting = 256;
 
 TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
 #ifdef _WIN32
-    // Under the Win32 window system the user-interface thread stops
-    // returning from the loop below since the window became a control; the
-    // run would only wait for the time-out.
-    GTEST_SKIP() << "blocks under the Win32 window system";
+    // Under Wine on a loaded machine the workers can refill the queue as
+    // fast as the user-interface thread runs it, and a run of the queue goes
+    // on until it is empty: the loop below then never comes back. Alone it
+    // passes; beside the other Wine programs it may not.
+    GTEST_SKIP() << "the workers can outpace the queue's run under Wine on a loaded machine";
 #endif
     auto windows = std::make_unique<NuWindows>(nullptr);
     NuWindowSystem* system = windows->GetWindowSystem();
