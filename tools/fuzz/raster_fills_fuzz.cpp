@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/ui/raster/raster_model.h"
+#include "tools/fuzz/raster_fuzz_common.h"
 #include "ui/raster/alpha_mask_draw.h"
 #include "ui/raster/fill_rectangle.h"
 #include "ui/raster/integer_line.h"
@@ -29,49 +30,8 @@ PatFn* const kPats[kColorOpCount] = NU_RASTER_OP_TABLE(PatBlt);
 MaskFn* const kMasks[kColorOpCount] = NU_RASTER_OP_TABLE(AlphaMask);
 LineFn* const kLines[kColorOpCount] = NU_RASTER_OP_TABLE(Line);
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    template <class T>
-    T Get() {
-        T v{};
-        const size_t n = size < sizeof(T) ? size : sizeof(T);
-        std::memcpy(&v, data, n);
-        data += n;
-        size -= n;
-        return v;
-    }
-    // Mostly small values near the bitmap, sometimes anything.
-    int32_t Coord() {
-        const uint8_t kind = Get<uint8_t>();
-        return kind < 192 ? int32_t(kind) - 64 : Get<int32_t>();
-    }
-};
-
-struct Image {
-    std::vector<uint32_t> pixels;
-    NuRasterTarget target;
-    explicit Image(Reader& r) {
-        const int32_t w = r.Get<uint8_t>() % 40, h = r.Get<uint8_t>() % 40;
-        pixels.resize(size_t(w) * h);
-        for (auto& p : pixels)
-            p = r.Get<uint32_t>() | 0x01010101u;
-        target.pixels = pixels.empty() ? nullptr : pixels.data();
-        target.width = w;
-        target.height = h;
-        const int32_t l = r.Coord(), t = r.Coord(), rt = r.Coord(), b = r.Coord();
-        target.clipLeft = l > 0 ? l : 0;
-        target.clipTop = t > 0 ? t : 0;
-        target.clipRight = rt < w - 1 ? rt : w - 1;
-        target.clipBottom = b < h - 1 ? b : h - 1;
-        if (r.Get<uint8_t>() & 1) {
-            target.clipLeft = target.clipTop = 0;
-            target.clipRight = w - 1;
-            target.clipBottom = h - 1;
-        }
-    }
-    NuRasterSource Source() const { return NuRasterSource{target.pixels, target.width, target.height}; }
-};
+using nu_raster_fuzz::Image;
+using nu_raster_fuzz::Reader;
 
 NuColor Load(const std::vector<uint32_t>& p, size_t i) { return LoadPixel(&p[i]); }
 
@@ -81,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader r{data, size};
     const int family = r.Get<uint8_t>() % 5;
     const int op = 1 + r.Get<uint8_t>() % 16;
-    Image target(r);
+    Image target(r, true);
     const std::vector<uint32_t> before = target.pixels;
     const NuColor k{r.Get<uint8_t>(), r.Get<uint8_t>(), r.Get<uint8_t>(), r.Get<uint8_t>()};
     NuRect rect{r.Coord(), r.Coord(), r.Coord(), r.Coord()};
@@ -103,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case 1: {
-        Image source(r);
+        Image source(r, true);
         const NuRect tile{r.Coord(), r.Coord(), r.Coord(), r.Coord()};
         const int32_t x0 = r.Coord(), y0 = r.Coord();
         kPats[op](t, rect, source.Source(), tile, k.alpha, x0, y0);

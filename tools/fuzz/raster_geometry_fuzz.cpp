@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/fuzz/raster_fuzz_common.h"
 #include "ui/raster/block_transfer.h"
 #include "ui/raster/circle_outline.h"
 #include "ui/raster/filled_shapes.h"
@@ -19,53 +20,8 @@ namespace {
 
 using namespace nu_raster;
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    template <class T>
-    T Get() {
-        T v{};
-        const size_t n = size < sizeof(T) ? size : sizeof(T);
-        std::memcpy(&v, data, n);
-        data += n;
-        size -= n;
-        return v;
-    }
-    int32_t I32() { return Get<int32_t>(); }
-    float F32() { return Get<float>(); }
-    double F64() { return Get<double>(); }
-    // Mostly small values near the bitmap, sometimes anything.
-    int32_t Coord() {
-        const uint8_t kind = Get<uint8_t>();
-        return kind < 192 ? int32_t(kind) - 64 : I32();
-    }
-};
-
-struct Image {
-    std::vector<uint32_t> pixels;
-    NuRasterTarget target;
-    Image(Reader& r) {
-        const int32_t w = r.Get<uint8_t>() % 40, h = r.Get<uint8_t>() % 40;
-        pixels.resize(size_t(w) * h);
-        for (auto& p : pixels)
-            p = 0x80808080u;
-        target.pixels = pixels.empty() ? nullptr : pixels.data();
-        target.width = w;
-        target.height = h;
-        // A clip as the bitmap stores it: cut into the image, maybe empty.
-        const int32_t l = r.Coord(), t = r.Coord(), rt = r.Coord(), b = r.Coord();
-        target.clipLeft = l > 0 ? l : 0;
-        target.clipTop = t > 0 ? t : 0;
-        target.clipRight = rt < w - 1 ? rt : w - 1;
-        target.clipBottom = b < h - 1 ? b : h - 1;
-        if (r.Get<uint8_t>() & 1) {
-            target.clipLeft = target.clipTop = 0;
-            target.clipRight = w - 1;
-            target.clipBottom = h - 1;
-        }
-    }
-    NuRasterSource Source() const { return NuRasterSource{target.pixels, target.width, target.height}; }
-};
+using nu_raster_fuzz::Image;
+using nu_raster_fuzz::Reader;
 
 } // namespace
 
@@ -73,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader r{data, size};
     const int family = r.Get<uint8_t>() % 11;
     const int op = 1 + r.Get<uint8_t>() % 16;
-    Image target(r);
-    Image source(r);
+    Image target(r, false);
+    Image source(r, false);
     const NuColor k{r.Get<uint8_t>(), r.Get<uint8_t>(), r.Get<uint8_t>(), r.Get<uint8_t>()};
     NuRect rect;
     rect.left = r.Coord();
