@@ -1,8 +1,11 @@
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "core/string.h"
 #include "ui/window/bitmap.h"
 
 bool NuBitmap::LoadFromSysBitmap(void* bitmapHandle) noexcept {
@@ -92,4 +95,22 @@ bool NuBitmap::LoadFromIcon(void* iconHandle) noexcept {
     if (icon.hbmMask != nullptr)
         DeleteObject(icon.hbmMask);
     return true;
+}
+
+bool NuBitmap::LoadShellFileIcon(const NuString& path, NuBitmap& bitmap, int32_t size) {
+    std::vector<wchar_t> wide;
+    for (int32_t i = 0; i < path.GetLength(); ++i)
+        wide.push_back(static_cast<wchar_t>(path.GetChar(i)));
+    wide.push_back(0);
+    SHFILEINFOW info = {};
+    const UINT flags = SHGFI_ICON | (size < 25 ? SHGFI_SMALLICON : 0u);
+    if (SHGetFileInfoW(wide.data(), 0, &info, sizeof info, flags) == 0 || info.hIcon == nullptr)
+        return false;
+    // Converted aside: a failed conversion leaves the target as it was.
+    NuBitmap converted;
+    const bool loaded = converted.LoadFromIcon(info.hIcon);
+    DestroyIcon(info.hIcon);
+    if (loaded)
+        bitmap.Assign(converted);
+    return loaded;
 }
