@@ -1,6 +1,7 @@
 #include "ui/window/cursor_win32.h"
 
 #include <windows.h>
+#undef GetObject  // the attachment table's, not GDI's
 
 #include <cstdint>
 #include <vector>
