@@ -14,6 +14,7 @@
 #include "ui/window/control.h"
 #include "ui/window/cursor.h"
 #include "ui/window/cursor_win32.h"
+#include "ui/window/gdi_win32.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_mswindows.h"
@@ -178,13 +179,7 @@ TEST_F(Win32WindowSystem, ACursorIsMadeOnceAndBecomesTheCurrentOne) {
 
 // The screen's pixels of a rectangle, through a 32-bit section.
 std::vector<uint32_t> ScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height) {
-    BITMAPINFO header = {};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = width;
-    header.bmiHeader.biHeight = -height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO header = NuWin32TopDownHeader(width, height);
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HBITMAP section = CreateDIBSection(screen, &header, DIB_RGB_COLORS, &bits, nullptr, 0);

@@ -7,6 +7,7 @@
 
 #include "core/string.h"
 #include "ui/window/bitmap.h"
+#include "ui/window/gdi_win32.h"
 
 bool NuBitmap::LoadFromSysBitmap(void* bitmapHandle) noexcept {
     Free();
@@ -20,13 +21,7 @@ bool NuBitmap::LoadFromSysBitmap(void* bitmapHandle) noexcept {
     uint32_t* memory = static_cast<uint32_t*>(std::calloc(size_t(bytes), 1));
     if (memory == nullptr)
         return false;
-    BITMAPINFO header = {};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = info.bmWidth;
-    header.bmiHeader.biHeight = -info.bmHeight;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO header = NuWin32TopDownHeader(info.bmWidth, info.bmHeight);
     header.bmiHeader.biSizeImage = DWORD(bytes);
     HDC screen = GetDC(nullptr);
     const int lines = GetDIBits(screen, handle, 0, UINT(info.bmHeight), memory, &header, DIB_RGB_COLORS);

@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/cursor.h"
+#include "ui/window/gdi_win32.h"
 
 namespace {
 
@@ -51,13 +52,7 @@ NuWin32Cursor::NuWin32Cursor(NuCursor& cursor) {
     HBITMAP maskBitmap = CreateBitmap(width, height, 1, 1, mask.data());
     bool filled = false;
     if (colourBitmap != nullptr) {
-        BITMAPINFO header = {};
-        header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        header.bmiHeader.biWidth = width;
-        header.bmiHeader.biHeight = -height;
-        header.bmiHeader.biPlanes = 1;
-        header.bmiHeader.biBitCount = 32;
-        header.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO header = NuWin32TopDownHeader(width, height);
         filled = SetDIBits(screen, colourBitmap, 0, UINT(height), colour.data(), &header, DIB_RGB_COLORS) != 0;
     }
     ReleaseDC(nullptr, screen);

@@ -136,13 +136,7 @@ CursorBits ReadCursor(HCURSOR cursor, int32_t width, int32_t height) {
     if (!GetIconInfo(cursor, &info))
         return bits;
     bits.hotSpot = POINT{LONG(info.xHotspot), LONG(info.yHotspot)};
-    BITMAPINFO header = {};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = width;
-    header.bmiHeader.biHeight = -height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO header = NuWin32TopDownHeader(width, height);
     HDC screen = GetDC(nullptr);
     std::vector<uint32_t> mask(size_t(width) * height);
     bits.colour.resize(size_t(width) * height);
