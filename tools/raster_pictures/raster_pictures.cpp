@@ -260,10 +260,10 @@ const NuAlphaMask& TextMask(bool runs) {
 
 RasterPicture::RasterPicture(NuControl* parent, Kind kind)
     : NuControl(parent, NuString(kind == Kind::kSampler ? "raster.sampler" : "raster sheet")), kind_(kind) {
-    if (kind == Kind::kSampler)
-        SetSize(kSamplerWidth, kSamplerHeight);
-    else
-        SetSize(kSheetWidth, kSheetHeight);
+    const int32_t width = kind == Kind::kSampler ? kSamplerWidth : kSheetWidth;
+    const int32_t height = kind == Kind::kSampler ? kSamplerHeight : kSheetHeight;
+    SetSize(width, height);
+    SetMinimalSize(width, height);
 }
 
 void RasterPicture::Paint(NuDrawer& drawer) {
