@@ -7,8 +7,6 @@
 #include "core/lock.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/control.h"
-#include "ui/window/renderer.h"
-#include "ui/window/style.h"
 #include "ui/window/window.h"
 #include "ui/window/window_descriptor.h"
 #include "ui/window/window_system.h"
@@ -26,12 +24,8 @@ NuMSWindowsWindowDescriptor* NuWindowSystem::PaintWindowTree(NuWindow& window, c
     if (buffer.GetWidth() != size.width || buffer.GetHeight() != size.height) {
         buffer.Create(size, true);
         descriptor->SetTarget(&buffer);
-        NuGlobalLocker global;
-        NuSyncLocker lock(&window.GetGUILock(), NuERWLock::kRead, kNuWaitForever);
-        NuStyle* style = window.GetStyle();
-        if (style != nullptr)
-            if (NuRenderer* renderer = style->GetRenderer(&window))
-                renderer->InvalidateRect(window, NuRect{0, 0, size.width - 1, size.height - 1});
+        // A new buffer holds nothing yet: the whole window repaints.
+        window.MarkWholeForRepaint();
     }
     descriptor->SetTarget(&buffer);
     try {
