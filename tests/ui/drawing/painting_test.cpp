@@ -83,6 +83,26 @@ protected:
     static uint32_t WindowPixel(NuWindow& window, int32_t x, int32_t y) { return WindowBuffer(window).GetRow(y)[x]; }
     // Repaints what is pending now, as the paint message would.
     void PaintNow(NuWindow& window) { System().Update(window); }
+    // The painting test window, shown and painted once.
+    std::unique_ptr<NuWindow> ShownScene() {
+        std::unique_ptr<NuWindow> made = NuMakePaintingScene();
+        Show(*made, kNuPaintingSceneWidth, kNuPaintingSceneHeight);
+        NuBitmap image;
+        EXPECT_TRUE(System().RenderToBitmap(*made, image));
+        return made;
+    }
+    // Every painting box of the tree, parents first.
+    static std::vector<NuPaintingBox*> BoxesOf(NuControl& root) {
+        std::vector<NuPaintingBox*> boxes;
+        std::vector<NuControl*> all{&root};
+        for (size_t i = 0; i < all.size(); ++i)
+            for (int32_t j = 0; j < all[i]->GetChildCount(); ++j)
+                all.push_back(all[i]->GetChild(j));
+        for (NuControl* control : all)
+            if (auto* box = dynamic_cast<NuPaintingBox*>(control))
+                boxes.push_back(box);
+        return boxes;
+    }
 
     NuWindows windows_{nullptr, new NuStyle(), new NuWindowSystemHeadless()};
 };
@@ -264,19 +284,9 @@ TEST_F(Painting, ABufferedChildOfAnEmptyContainerStartsFromTheWindowsPixels) {
 }
 
 TEST_F(Painting, OnlyDirtyControlsArePaintedAndOnlyInTheirDirtyPart) {
-    std::unique_ptr<NuWindow> made = NuMakePaintingScene();
+    std::unique_ptr<NuWindow> made = ShownScene();
     auto& window = static_cast<NuPaintingWindow&>(*made);
-    Show(window, kNuPaintingSceneWidth, kNuPaintingSceneHeight);
-    NuBitmap image;
-    ASSERT_TRUE(System().RenderToBitmap(window, image));
-    std::vector<NuPaintingBox*> boxes;
-    std::vector<NuControl*> all{&window};
-    for (size_t i = 0; i < all.size(); ++i)
-        for (int32_t j = 0; j < all[i]->GetChildCount(); ++j)
-            all.push_back(all[i]->GetChild(j));
-    for (NuControl* control : all)
-        if (auto* box = dynamic_cast<NuPaintingBox*>(control))
-            boxes.push_back(box);
+    const std::vector<NuPaintingBox*> boxes = BoxesOf(window);
     ASSERT_GE(boxes.size(), 6u);
     for (NuPaintingBox* box : boxes) {
         EXPECT_EQ(box->paints, 1) << NuToStdString(box->GetIdentifier());
@@ -306,14 +316,11 @@ TEST_F(Painting, OnlyDirtyControlsArePaintedAndOnlyInTheirDirtyPart) {
 }
 
 TEST_F(Painting, AResizeRecreatesTheWindowBufferAndRepaintsEachControlOnce) {
-    std::unique_ptr<NuWindow> made = NuMakePaintingScene();
+    std::unique_ptr<NuWindow> made = ShownScene();
     auto& window = static_cast<NuPaintingWindow&>(*made);
-    Show(window, kNuPaintingSceneWidth, kNuPaintingSceneHeight);
-    NuBitmap image;
-    ASSERT_TRUE(System().RenderToBitmap(window, image));
-    NuPaintingBox* panel = dynamic_cast<NuPaintingBox*>(window.GetChild(0));
-    ASSERT_NE(panel, nullptr);
-    panel->paints = 0;
+    const std::vector<NuPaintingBox*> boxes = BoxesOf(window);
+    for (NuPaintingBox* box : boxes)
+        box->paints = 0;
     window.paints = 0;
 
     window.Resize(kNuPaintingSceneWidth + 20, kNuPaintingSceneHeight + 10);
@@ -323,7 +330,8 @@ TEST_F(Painting, AResizeRecreatesTheWindowBufferAndRepaintsEachControlOnce) {
     EXPECT_EQ(WindowBuffer(window).GetWidth(), kNuPaintingSceneWidth + 20);
     EXPECT_EQ(WindowBuffer(window).GetHeight(), kNuPaintingSceneHeight + 10);
     EXPECT_EQ(window.paints, 1);
-    EXPECT_EQ(panel->paints, 1);
+    for (NuPaintingBox* box : boxes)
+        EXPECT_EQ(box->paints, 1) << NuToStdString(box->GetIdentifier());
     EXPECT_EQ(WindowPixel(window, kNuPaintingSceneWidth + 15, kNuPaintingSceneHeight + 5),
               Argb(kNuPaintingBackground));
 }
