@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/color.h"
+#include "core/string.h"
+
+class NuBitmap;
+class NuWindow;
+
+// Named framework windows that can be rendered headlessly: each entry
+// builds its control tree into a fresh root window of its size. Subsystems
+// add their windows in their own registration file (one line per window),
+// listed once in NuRegisterCatalogueWindows.
+class NuWindowCatalogue {
+public:
+    // A pixel the rendered image must show, every channel exact.
+    struct KeyPixel {
+        int32_t x;
+        int32_t y;
+        NuColor color;
+    };
+    struct Entry {
+        NuString name;
+        int32_t width = 0;
+        int32_t height = 0;
+        // Makes the root window (no window yet) with its children.
+        std::function<std::unique_ptr<NuWindow>()> make;
+        std::vector<KeyPixel> keyPixels;
+    };
+
+    void Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
+             std::vector<KeyPixel> keyPixels = {});
+    // A maker that builds into a plain root window.
+    static std::function<std::unique_ptr<NuWindow>()> Rooted(std::function<void(NuWindow& root)> build);
+    const std::vector<Entry>& GetEntries() const noexcept { return entries_; }
+    // Null for an unknown name (names compare exactly).
+    const Entry* Find(const NuString& name) const noexcept;
+
+    // Makes the entry's window, shows it on the installed (headless) window
+    // system and captures it (every pixel opaque). The window is gone
+    // afterwards.
+    static void Render(const Entry& entry, NuBitmap& image);
+    // Empty when the image has the entry's size and key pixels, else what
+    // differs.
+    static std::string Check(const Entry& entry, const NuBitmap& image);
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// The catalogue of every registered window.
+const NuWindowCatalogue& NuGetWindowCatalogue();
+
+// One registration function per subsystem.
+void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
