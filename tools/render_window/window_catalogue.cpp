@@ -87,6 +87,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
     static const NuWindowCatalogue catalogue = [] {
         NuWindowCatalogue all;
         NuRegisterUserInterfaceWindows(all);
+        NuRegisterRasterWindows(all);
         return all;
     }();
     return catalogue;

@@ -58,3 +58,4 @@ const NuWindowCatalogue& NuGetWindowCatalogue();
 
 // One registration function per subsystem.
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
+void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
