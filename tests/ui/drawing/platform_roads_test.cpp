@@ -10,6 +10,7 @@
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/color_op.h"
 #include "ui/window/sys_bitmap.h"
+#include "ui/window/window_descriptor.h"
 
 // The platform roads of the bitmap drawer exist where sections back drawing
 // (Windows, here under Wine); natively these tests skip.
@@ -168,6 +169,26 @@ TEST(PlatformRoadTest, OpaqueEnoughShapesOnABackBufferAreDrawnByTheSystem) {
             }
         }
     }
+}
+
+// A native window's own drawer onto its back buffer has the switch set:
+// an Alphablend circle of alpha 240 is drawn by the system, one of 239 by
+// the raster.
+TEST(PlatformRoadTest, AWindowsBackBufferDrawerTakesTheSystemRoadFromAlpha240) {
+    NuMSWindowsWindowDescriptor window;
+    EXPECT_TRUE(window.GetSystemDrawing());
+    if (!NeedsSections())
+        GTEST_SKIP() << "no sections natively";
+    NuDrawerToNuBitmap::CreateBitmap(window.backBuffer, {40, 20});
+    ASSERT_NE(window.backBuffer.GetSystemBitmap(), nullptr);
+    window.SetTarget(&window.backBuffer);
+    window.backBuffer.Fill({255, 255, 255, 255});
+    window.FillCircle({9, 9}, 7, {10, 200, 30, 240}, kNuColorOpAlphablend);
+    window.FillCircle({29, 9}, 7, {10, 200, 30, 239}, kNuColorOpAlphablend);
+    EXPECT_EQ(window.backBuffer.GetRow(9)[9] & kRGB, 0x001EC80Au) << "drawn opaque by the system";
+    // (s x 239 + 255 x 16) >> 8 per channel, the pixel's alpha kept.
+    EXPECT_EQ(window.backBuffer.GetRow(9)[29], 0xFF2BCA19u)
+        << "blended by the raster";
 }
 
 TEST(PlatformRoadTest, SystemShapesStayInsideTheClipAndLeaveThePenAsTheRasterDoes) {
