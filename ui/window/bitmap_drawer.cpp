@@ -275,8 +275,11 @@ void NuDrawerToNuBitmap::StretchBlt(const NuRect& destination, NuBitmap* source,
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || source == nullptr)
             return;
         // The system copy reads the section as it is, before any preparing.
-        if (op == kNuColorOpCopy && ChooseStretchRoad(source, op, false) == Road::kPlatform) {
-            NuPlatformStretchCopy(*target_, destination, *source, sourceRect);
+        // It would mirror a reversed rectangle, which the raster does not:
+        // those stay with the raster.
+        if (op == kNuColorOpCopy && ChooseStretchRoad(source, op, false) == Road::kPlatform && !IsEmpty(sourceRect)) {
+            if (!IsEmpty(destination))
+                NuPlatformStretchCopy(*target_, destination, *source, sourceRect);
             return;
         }
         if (UsableSource(source) == nullptr || !PrepareBitmap(*source))

@@ -390,7 +390,7 @@ TEST(PlatformRoadTest, OneWayStretchesRepeatInBandsOnBothRoads) {
 }
 
 // The system copy ignores alpha; the raster copy scales the alpha byte.
-TEST(PlatformRoadTest, TheSystemStretchCopyIgnoresAlpha) {
+TEST(PlatformRoadTest, TheSystemStretchCopyIgnoresAlphaAndMirrorsNothing) {
     if (!NeedsSections())
         GTEST_SKIP() << "no sections natively";
     NuBitmap source({4, 4}, true);
@@ -405,6 +405,23 @@ TEST(PlatformRoadTest, TheSystemStretchCopyIgnoresAlpha) {
     drawer.StretchBlt({0, 0, 7, 7}, &memory, {0, 0, 3, 3}, 128, kNuColorOpCopy);
     // The bilinear sample of opaque pixels is 254, scaled to 127.
     EXPECT_EQ(Channel(target.GetRow(4)[4], 24), 127) << "a memory source takes the raster";
+    // Reversed rectangles are not mirrored by the system: a reversed source
+    // goes to the raster, a reversed destination draws nothing.
+    NuBitmap ramp({4, 4}, true);
+    Ramp(ramp);
+    NuBitmap viaDrawer({8, 8}, true), viaRaster({8, 8}, false);
+    NuDrawerToNuBitmap d(&viaDrawer), r(&viaRaster);
+    d.StretchBlt({0, 0, 7, 7}, &ramp, {3, 0, 0, 3}, 255, kNuColorOpCopy);
+    NuBitmap memoryRamp({4, 4}, false);
+    Ramp(memoryRamp);
+    r.StretchBlt({0, 0, 7, 7}, &memoryRamp, {3, 0, 0, 3}, 255, kNuColorOpCopy);
+    for (int32_t i = 0; i < 64; ++i)
+        ASSERT_EQ(viaDrawer.GetPixels()[i], viaRaster.GetPixels()[i]) << "pixel " << i;
+    NuBitmap untouched({8, 8}, true);
+    NuDrawerToNuBitmap u(&untouched);
+    u.StretchBlt({7, 0, 0, 7}, &ramp, {0, 0, 3, 3}, 255, kNuColorOpCopy);
+    for (int32_t i = 0; i < 64; ++i)
+        ASSERT_EQ(untouched.GetPixels()[i], 0u) << "pixel " << i;
 }
 
 }  // namespace
