@@ -55,6 +55,15 @@ std::unique_ptr<NuBitmap> Render(NuControl& picture, const char* file) {
 
 NuColor SourcePixel(int32_t x, int32_t y) { return Pixel(BlitSource(), x, y); }
 
+// How many pixels of the cell at o differ from the background.
+int32_t Changed(const NuBitmap& image, NuPoint o, NuColor (*background)(int32_t, int32_t) noexcept) {
+    int32_t changed = 0;
+    for (int32_t y = o.y; y < o.y + kPitch - 4; ++y)
+        for (int32_t x = o.x; x < o.x + kPitch - 4; ++x)
+            changed += Same(Pixel(image, x, y), background(x, y)) ? 0 : 1;
+    return changed;
+}
+
 TEST(RasterPicturesTest, TheSamplerShowsEveryFamilyInEveryOperation) {
     std::unique_ptr<NuControl> window(NuBuildRasterSamplerWindow());
     ASSERT_EQ(window->GetWidth(), kSamplerWidth);
@@ -68,11 +77,7 @@ TEST(RasterPicturesTest, TheSamplerShowsEveryFamilyInEveryOperation) {
             const NuPoint o = CellOrigin(family, op);
             EXPECT_TRUE(Same(Pixel(*image, o.x + 1, o.y + 1), SamplerBackground(o.x + 1, o.y + 1)))
                 << name << " family " << family;
-            int32_t changed = 0;
-            for (int32_t y = o.y; y < o.y + kPitch - 4; ++y)
-                for (int32_t x = o.x; x < o.x + kPitch - 4; ++x)
-                    changed += Same(Pixel(*image, x, y), SamplerBackground(x, y)) ? 0 : 1;
-            EXPECT_GT(changed, 20) << name << " family " << family;
+            EXPECT_GT(Changed(*image, o, SamplerBackground), 20) << name << " family " << family;
         }
         // Pixels of full coverage are the model's operation on the
         // background: interiors of the fills, the circle's axis points, the
@@ -149,11 +154,7 @@ TEST(RasterPicturesTest, TheSheetShowsEveryFamilyInEveryOperation) {
         const std::string name = "op " + std::to_string(op);
         for (int32_t family = 0; family < kSheetFamilies; ++family) {
             const NuPoint o = CellOrigin(family, op);
-            int32_t changed = 0;
-            for (int32_t y = o.y; y < o.y + kPitch - 4; ++y)
-                for (int32_t x = o.x; x < o.x + kPitch - 4; ++x)
-                    changed += Same(Pixel(*image, x, y), SheetBackground(x, y)) ? 0 : 1;
-            EXPECT_GT(changed, 20) << name << " family " << family;
+            EXPECT_GT(Changed(*image, o, SheetBackground), 20) << name << " family " << family;
             EXPECT_TRUE(Same(Pixel(*image, o.x + 35, o.y + 35), SheetBackground(o.x + 35, o.y + 35)))
                 << name << " family " << family;
         }
