@@ -34,6 +34,9 @@ public:
         std::vector<KeyPixel> keyPixels;
     };
 
+    // What a Rooted window shows where no control paints.
+    static constexpr NuColor kBackground{0x34, 0x30, 0x2C, 255};
+
     void Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
              std::vector<KeyPixel> keyPixels = {});
     // A maker that builds into a plain root window.
