@@ -37,7 +37,7 @@ void NuRegisterUserInterfaceWindows(NuWindowCatalogue& c) {
     c.Add("layout-grid-span", 200, 60, Scene("layout-grid-span"), {Box(48, 19, "c1"), Box(85, 19, "c2")});
     c.Add("layout-corner", 200, 100, Scene("layout-corner"),
           {Box(188, 37, "vscroll"), Box(87, 90, "hscroll"), Box(190, 90, "grip"), Box(87, 37, "view"),
-           {177, 37, NuWindowCatalogue::kBackground}});
+           {179, 37, NuWindowCatalogue::kBackground}, {198, 37, NuWindowCatalogue::kBackground}});
     c.Add("layout-switch", 400, 300, Scene("layout-switch"), {Box(50, 25, "page"), Box(251, 176, "rest")});
     c.Add("layout-occupy-border", 100, 50, Scene("layout-occupy-border"), {Box(45, 25, "inside")});
 }
