@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "ui/window/bitmap.h"
+#include "ui/window/color_op.h"
+#include "ui/window/drawer.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
 
@@ -20,10 +22,14 @@ void NuWindowCatalogue::Add(const char* name, int32_t width, int32_t height,
 namespace {
 
 // A plain root that stretches both ways, so the layout keeps the size the
-// catalogue gives it.
+// catalogue gives it, on a neutral background.
 class StretchingRoot : public NuWindow {
 public:
     uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
+    void Paint(NuDrawer& drawer) override {
+        drawer.FillRectangle(NuRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1},
+                             NuWindowCatalogue::kBackground, kNuColorOpCopy);
+    }
 };
 
 }  // namespace

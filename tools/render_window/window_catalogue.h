@@ -12,10 +12,11 @@
 class NuBitmap;
 class NuWindow;
 
-// Named framework windows that can be rendered headlessly: each entry
-// builds its control tree into a fresh root window of its size. Subsystems
-// add their windows in their own registration file (one line per window),
-// listed once in NuRegisterCatalogueWindows.
+// Named framework windows that can be rendered headlessly: each entry makes
+// a root window with its control tree, shown at the entry's size. A window
+// is added with one Add line in its subsystem's registration file
+// (windows_<subsystem>.cpp in this folder); a new subsystem adds that file
+// and one call in NuGetWindowCatalogue.
 class NuWindowCatalogue {
 public:
     // A pixel the rendered image must show, every channel exact.
@@ -32,6 +33,9 @@ public:
         std::function<std::unique_ptr<NuWindow>()> make;
         std::vector<KeyPixel> keyPixels;
     };
+
+    // What a Rooted window shows where no control paints.
+    static constexpr NuColor kBackground{0x34, 0x30, 0x2C, 255};
 
     void Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
              std::vector<KeyPixel> keyPixels = {});
@@ -56,6 +60,6 @@ private:
 // The catalogue of every registered window.
 const NuWindowCatalogue& NuGetWindowCatalogue();
 
-// One registration function per subsystem.
+// One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);

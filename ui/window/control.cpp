@@ -1218,6 +1218,16 @@ namespace {
 
 bool IsEmptyRect(const NuRect& rect) noexcept { return rect.right < rect.left || rect.bottom < rect.top; }
 
+NuRect IntersectRect(const NuRect& a, const NuRect& b) noexcept {
+    return NuRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+}
+
+NuRect BoundingRect(const NuRect& a, const NuRect& b) noexcept {
+    return NuRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 NuMSWindowsWindowDescriptor* NuControl::GetWindowDescriptor() const noexcept { return GetNativeRecord(); }
@@ -1229,8 +1239,7 @@ bool NuControl::AddDirtyRect(const NuRect& rect) noexcept {
     if (IsEmptyRect(dirty))
         dirty = rect;
     else if (!IsEmptyRect(rect))
-        dirty = NuRect{std::min(dirty.left, rect.left), std::min(dirty.top, rect.top), std::max(dirty.right, rect.right),
-                       std::max(dirty.bottom, rect.bottom)};
+        dirty = BoundingRect(dirty, rect);
     hasPendingRepaint_ = true;
     return true;
 }
@@ -1260,20 +1269,15 @@ void NuControl::CollectRepaint(const NuRect* rect) {
         if (IsEmptyRect(repaintRect_))
             repaintRect_ = *rect;
         else if (!IsEmptyRect(*rect))
-            repaintRect_ = NuRect{std::min(repaintRect_.left, rect->left), std::min(repaintRect_.top, rect->top),
-                                  std::max(repaintRect_.right, rect->right),
-                                  std::max(repaintRect_.bottom, rect->bottom)};
+            repaintRect_ = BoundingRect(repaintRect_, *rect);
     }
     for (NuControl* child : children_) {
         if (!child->flags_.visible || child->GetEffectiveWidth() <= 0 || child->GetEffectiveHeight() <= 0) {
             child->ClearRepaintTree();
             continue;
         }
-        const NuRect inParent = child->GetRectInParent();
-        const NuRect meet{std::max(inParent.left, repaintRect_.left), std::max(inParent.top, repaintRect_.top),
-                          std::min(inParent.right, repaintRect_.right),
-                          std::min(inParent.bottom, repaintRect_.bottom)};
-        if (IsEmptyRect(meet) || IsEmptyRect(repaintRect_)) {
+        const NuRect meet = IntersectRect(child->GetRectInParent(), repaintRect_);
+        if (IsEmptyRect(meet)) {
             child->CollectRepaint(nullptr);
             continue;
         }
@@ -1301,9 +1305,7 @@ void NuControl::PaintTree() {
     if (GetEffectiveWidth() < 1 || GetEffectiveHeight() < 1)
         return;
     if (repaintNow_) {
-        const NuRect area{std::max(visibleRect_.left, repaintRect_.left), std::max(visibleRect_.top, repaintRect_.top),
-                          std::min(visibleRect_.right, repaintRect_.right),
-                          std::min(visibleRect_.bottom, repaintRect_.bottom)};
+        const NuRect area = IntersectRect(visibleRect_, repaintRect_);
         if (!IsEmptyRect(area))
             if (NuRenderer* renderer = StyleOf(*this).GetRenderer(this))
                 renderer->PaintControl(*this, area);

@@ -85,8 +85,9 @@ void NuWindow::Open() {
     NativeRecord& record = EnsureNativeRecord();
     const int32_t width = GetEffectiveWidth() > 0 ? GetEffectiveWidth() : 1;
     const int32_t height = GetEffectiveHeight() > 0 ? GetEffectiveHeight() : 1;
-    record.windowHandle = NuNativeWindow::Create(*this, record.parentHandle, caption_, record.parentHandle != nullptr ? 0 : x_,
-                                           record.parentHandle != nullptr ? 0 : y_, width, height);
+    const bool embedded = record.parentHandle != nullptr;
+    record.windowHandle = NuNativeWindow::Create(*this, record.parentHandle, caption_, embedded ? 0 : x_,
+                                                 embedded ? 0 : y_, width, height);
     flags_.hasNativeWindow = true;
     flags_.hasNativeParent = record.parentHandle != nullptr;
     try {

@@ -12,7 +12,10 @@ class NuWin32DC;
 // take the platform road.
 class NuMSWindowsWindowDescriptor : public NuDrawerToNuBitmap {
 public:
-    NuMSWindowsWindowDescriptor() noexcept { SetSystemDrawing(true); }
+    NuMSWindowsWindowDescriptor() noexcept {
+        SetSystemDrawing(true);
+        SetTarget(&backBuffer);
+    }
     ~NuMSWindowsWindowDescriptor() override;
     NuMSWindowsWindowDescriptor(const NuMSWindowsWindowDescriptor&) = delete;
     NuMSWindowsWindowDescriptor& operator=(const NuMSWindowsWindowDescriptor&) = delete;

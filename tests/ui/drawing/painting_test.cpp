@@ -466,6 +466,8 @@ TEST_F(Painting, TheWindowDescriptorDrawsWithTheSystemSwitch) {
     EXPECT_FALSE(descriptor.maximized);
     EXPECT_EQ(descriptor.paintDC, nullptr);
     EXPECT_TRUE(descriptor.backBuffer.IsEmpty());
+    EXPECT_EQ(descriptor.GetTarget(), &descriptor.backBuffer);
+    EXPECT_EQ(descriptor.GetWidth(), 0);
 }
 
 }  // namespace
