@@ -50,7 +50,7 @@ void AlphaMask(const NuRasterTarget& t, NuRect& rect, const NuAlphaMask& mask, N
     if (spans == nullptr) {
         for (int64_t y = top; y <= bottom; ++y) {
             const int32_t r = int32_t(my + y - top);
-            uint32_t* p = t.At(int32_t(left), int32_t(y));
+            uint32_t* p = t.Span(left, right, y);
             for (int32_t q = int32_t(mx); q <= int32_t(mx + right - left); ++q, ++p)
                 ShapeAt<Op>(p, colour, mask.GetCoverage(q, r));
         }
@@ -70,7 +70,7 @@ void AlphaMask(const NuRasterTarget& t, NuRect& rect, const NuAlphaMask& mask, N
         const int64_t q2 = Min64(s.x1, lastColumn);
         if (q1 > q2)
             continue;
-        uint32_t* p = t.At(int32_t(q1 + left - mx), int32_t(s.y + top - my));
+        uint32_t* p = t.Span(q1 + left - mx, q2 + left - mx, s.y + top - my);
         for (int64_t q = q1; q <= q2; ++q, ++p)
             ShapeAt<Op>(p, colour, mask.GetCoverage(int32_t(q), s.y));
     }

@@ -1,5 +1,8 @@
 #include "ui/raster/bitmap_routines.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/array.h"
 #include "ui/raster/alpha_mask_draw.h"
 #include "ui/raster/block_transfer.h"
@@ -134,6 +137,12 @@ void FillPolygonOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuCo
 
 } // namespace
 
+void nu_raster::RasterCheckFailed(const char* condition, const char* file, int line) noexcept {
+    std::fprintf(stderr, "%s:%d: raster check failed: %s\n", file, line, condition);
+    std::fflush(stderr);
+    std::abort();
+}
+
 const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount] = NU_ROUTINES(FillRectangleOn);
 const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount] = NU_ROUTINES(PatBltOn);
 const NuAlphaMaskRoutine kNuAlphaMaskRoutines[kNuColorOpCount] = NU_ROUTINES(AlphaMaskOn);
@@ -152,6 +161,8 @@ const NuLineToFRoutine kNuLineToFRoutines[kNuColorOpCount] = NU_ROUTINES(LineToF
 const NuPolyLineRoutine kNuFillPolygonRoutines[kNuColorOpCount] = NU_ROUTINES(FillPolygonOn);
 
 void NuBlendPixel(NuBitmap& target, const NuColor& color, int32_t x, int32_t y, uint8_t coverage) noexcept {
+    // The caller clips; the pixel must at least exist.
+    NU_RASTER_CHECK(x >= 0 && y >= 0 && x < target.GetWidth() && y < target.GetHeight());
     ShapeAt<OpAlphablend>(target.GetRow(y) + x, color, coverage);
 }
 

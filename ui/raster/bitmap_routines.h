@@ -8,10 +8,13 @@
 #include "ui/raster/raster_target.h"
 #include "ui/window/bitmap.h"
 
+// Every family enters through this view.
 inline NuRasterTarget NuRasterView(NuBitmap& bitmap) noexcept {
     const NuRect& clip = bitmap.GetClip();
-    return NuRasterTarget{bitmap.GetPixels(), bitmap.GetWidth(), bitmap.GetHeight(),
-                          clip.left,          clip.top,          clip.right, clip.bottom};
+    const NuRasterTarget view{bitmap.GetPixels(), bitmap.GetWidth(), bitmap.GetHeight(),
+                              clip.left,          clip.top,          clip.right, clip.bottom};
+    NU_RASTER_CHECK(view.ClipWithinPixels());
+    return view;
 }
 
 inline NuRasterSource NuRasterSourceView(const NuBitmap& bitmap) noexcept {

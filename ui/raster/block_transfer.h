@@ -32,7 +32,7 @@ void BitBlt(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s, int32_t
     const uint8_t g = colour.alpha;
     for (int32_t y = r.top; y <= r.bottom; ++y, ++sy) {
         const uint32_t* src = s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
-        uint32_t* d = t.At(r.left, y);
+        uint32_t* d = t.Span(r.left, r.right, y);
         for (int32_t x = r.left; x <= r.right; ++x, ++src, ++d) {
             NuColor copy = LoadPixel(src);
             BlitAt<Op>(d, g, copy);
@@ -48,7 +48,7 @@ inline void CopyRect(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s
         return;
     for (int32_t y = r.top; y <= r.bottom; ++y, ++sy) {
         const uint32_t* src = s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
-        std::memcpy(t.At(r.left, y), src, static_cast<size_t>(r.right - r.left + 1) * sizeof(uint32_t));
+        std::memcpy(t.Span(r.left, r.right, y), src, static_cast<size_t>(r.right - r.left + 1) * sizeof(uint32_t));
     }
 }
 

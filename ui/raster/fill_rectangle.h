@@ -18,7 +18,7 @@ void FillRectangle(const NuRasterTarget& t, NuRect& r, const NuColor& colour) no
         return;
     const uint32_t a = ShapeAlpha(colour.alpha, 255);
     for (int32_t y = r.top; y <= r.bottom; ++y) {
-        uint32_t* p = t.At(r.left, y);
+        uint32_t* p = t.Span(r.left, r.right, y);
         for (int32_t x = r.left; x <= r.right; ++x, ++p)
             Op::WriteAt(p, colour, a);
     }

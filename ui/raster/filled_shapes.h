@@ -59,7 +59,7 @@ void FillCircle(const NuRasterTarget& t, const NuPoint& centre, int32_t radius, 
             continue;
         }
         ShapeAt<Op>(t.At(static_cast<int32_t>(cx + x0), y), colour, RimCoverage(radius, x0, dy));
-        uint32_t* p = t.At(static_cast<int32_t>(cx + x0 + 1), y);
+        uint32_t* p = t.Span(cx + x0 + 1, cx + x1 - 1, y);
         for (int64_t dx = x0 + 1; dx < x1; ++dx, ++p)
             Op::WriteAt(p, colour, full);
         if (x1 > x0)
@@ -78,7 +78,7 @@ void FillBlock(const NuRasterTarget& t, int64_t left, int64_t top, int64_t right
         return;
     const uint32_t a = ShapeAlpha(colour.alpha, 255);
     for (int64_t y = top; y <= bottom; ++y) {
-        uint32_t* p = t.At(static_cast<int32_t>(left), static_cast<int32_t>(y));
+        uint32_t* p = t.Span(left, right, y);
         for (int64_t x = left; x <= right; ++x, ++p)
             Op::WriteAt(p, colour, a);
     }

@@ -34,7 +34,7 @@ void PatBlt(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s, const N
         const uint32_t* rowStart = s.At(tile.left, sy);
         const uint32_t* rowEnd = s.At(tile.right, sy);
         const uint32_t* q = rowStart + px;
-        uint32_t* p = t.At(r.left, y);
+        uint32_t* p = t.Span(r.left, r.right, y);
         for (int32_t x = r.left; x <= r.right; ++x, ++p) {
             NuColor paint = LoadPixel(q);
             BlitAt<Op>(p, alpha, paint);

@@ -87,7 +87,7 @@ void PolygonRaster(const NuRasterTarget& t, NuArray<NuPolygonEdge>& table, const
             break;
         if (y >= T && L <= R) {
             PolygonSpans(active.GetItems(), active.GetCount(), L, R, [&](int32_t xs, int32_t xe) {
-                uint32_t* p = t.At(xs, y);
+                uint32_t* p = t.Span(xs, xe, y);
                 for (int32_t x = xs; x <= xe; ++x, ++p)
                     Op::WriteAt(p, colour, a);
             });

@@ -8,6 +8,21 @@
 #include "core/color.h"
 #include "ui/window/geometry.h"
 
+// Debug builds check every pixel a raster touches against the clip
+// rectangle, and the clip against the pixels: one pixel past it lands in
+// another control's back buffer or in the heap. Release builds trust it.
+#ifdef NDEBUG
+#define NU_RASTER_CHECK(condition) ((void)0)
+#else
+#define NU_RASTER_CHECK(condition) \
+    ((condition) ? (void)0 : nu_raster::RasterCheckFailed(#condition, __FILE__, __LINE__))
+#endif
+
+namespace nu_raster {
+// Reports the failed check on the error output and aborts.
+[[noreturn]] void RasterCheckFailed(const char* condition, const char* file, int line) noexcept;
+} // namespace nu_raster
+
 struct NuRasterTarget {
     uint32_t* pixels = nullptr;
     int32_t width = 0;
@@ -18,9 +33,28 @@ struct NuRasterTarget {
     int32_t clipRight = -1;
     int32_t clipBottom = -1;
 
-    uint32_t* At(int32_t x, int32_t y) const noexcept { return pixels + static_cast<int64_t>(width) * y + x; }
+    // One pixel, inside the clip.
+    uint32_t* At(int32_t x, int32_t y) const noexcept {
+        NU_RASTER_CHECK(Writable(x, y));
+        return pixels + static_cast<int64_t>(width) * y + x;
+    }
+    // The first pixel of the run x0 to x1 of row y, which lies inside the
+    // clip unless it is empty (x1 < x0).
+    uint32_t* Span(int64_t x0, int64_t x1, int64_t y) const noexcept {
+        NU_RASTER_CHECK(x1 < x0 || (Writable(x0, y) && Writable(x1, y)));
+        return pixels + static_cast<int64_t>(width) * y + x0;
+    }
+    // Inside the clip and, should the clip be stale, inside the pixels.
+    bool Writable(int64_t x, int64_t y) const noexcept {
+        return Inside(x, y) && x >= 0 && y >= 0 && x < width && y < height;
+    }
     bool Inside(int64_t x, int64_t y) const noexcept {
         return x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom;
+    }
+    // An empty clip, or one within the pixels.
+    bool ClipWithinPixels() const noexcept {
+        return clipRight < clipLeft || clipBottom < clipTop ||
+               (clipLeft >= 0 && clipTop >= 0 && clipRight < width && clipBottom < height);
     }
 };
 

@@ -21,7 +21,7 @@ void HLine(const NuRasterTarget& t, int32_t x0, int32_t y, int32_t x1, const NuC
     if (lo > hi)
         return;
     const uint32_t a = ShapeAlpha(colour.alpha, 255);
-    uint32_t* p = t.At(lo, y);
+    uint32_t* p = t.Span(lo, hi, y);
     for (int32_t x = lo; x <= hi; ++x, ++p)
         Op::WriteAt(p, colour, a);
 }

@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "primitives/dispatch/catalogue.h"
 #include "ui/raster/raster_routines.h"
+#include "ui/raster/raster_target.h"
 #include "ui/window/alpha_mask.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/sys_bitmap.h"
@@ -84,6 +85,65 @@ NuDrawerToNuBitmap::Road NuDrawerToNuBitmap::ChooseFillRoad(const NuColor& color
         return Road::kNothing;
     if (op == kNuColorOpCopy || (op == kNuColorOpAlphablend && color.alpha == 255))
         return Road::kFast;
+    return Road::kRaster;
+}
+
+namespace {
+
+// A section over the bitmap's own 32-bit pixels.
+bool HasSystemPixels(const NuBitmap& bitmap) noexcept {
+    return bitmap.GetSystemBitmap() != nullptr && !bitmap.HasPalette();
+}
+
+// Opaque enough for the system's pen and brush, which write no alpha.
+bool SystemDrawable(const NuColor& color, int32_t op) noexcept {
+    return op == kNuColorOpCopy || (op == kNuColorOpAlphablend && color.alpha >= 240);
+}
+
+// GDI keeps coordinates within 27 bits; geometry beyond takes the raster.
+constexpr int64_t kSystemCoordinateLimit = int64_t(1) << 27;
+
+bool SystemCoordinates(int64_t left, int64_t top, int64_t right, int64_t bottom) noexcept {
+    return left > -kSystemCoordinateLimit && top > -kSystemCoordinateLimit && right < kSystemCoordinateLimit &&
+           bottom < kSystemCoordinateLimit;
+}
+
+bool SystemCoordinates(const NuArray<NuPoint>& points) noexcept {
+    for (int32_t i = 0; i < points.GetCount(); ++i)
+        if (!SystemCoordinates(points[i].x, points[i].y, points[i].x, points[i].y))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+NuDrawerToNuBitmap::Road NuDrawerToNuBitmap::ChooseShapeRoad(const NuColor& color, int32_t op) const noexcept {
+    if (!NuColorOpDraws(op) || target_ == nullptr)
+        return Road::kNothing;
+    if (systemDrawing_ && SystemDrawable(color, op) && HasSystemPixels(*target_))
+        return Road::kPlatform;
+    return Road::kRaster;
+}
+
+NuDrawerToNuBitmap::Road NuDrawerToNuBitmap::ChooseRectangleRoad(const NuColor& color, int32_t op) const noexcept {
+    if (!NuColorOpDraws(op) || target_ == nullptr)
+        return Road::kNothing;
+    if (SystemDrawable(color, op) && HasSystemPixels(*target_))
+        return Road::kPlatform;
+    return Road::kRaster;
+}
+
+NuDrawerToNuBitmap::Road NuDrawerToNuBitmap::ChooseStretchRoad(const NuBitmap* source, int32_t op,
+                                                               bool oneWay) const noexcept {
+    if (!NuColorOpDraws(op) || target_ == nullptr || source == nullptr)
+        return Road::kNothing;
+    const bool systemTarget = HasSystemPixels(*target_);
+    if (!oneWay && op == kNuColorOpCopy && systemTarget && HasSystemPixels(*source))
+        return Road::kPlatform;
+    if (source->GetWidth() < 1 || source->GetHeight() < 1)
+        return Road::kNothing;
+    if (op == kNuColorOpAlphablend && systemTarget)
+        return Road::kPlatform;
     return Road::kRaster;
 }
 
@@ -212,8 +272,23 @@ void NuDrawerToNuBitmap::FillRectangle(const NuRect& rect, const NuColor& color,
 void NuDrawerToNuBitmap::StretchBlt(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
                                     uint8_t alpha, int32_t op) {
     NuGuardBoundary("NuDrawerToNuBitmap::StretchBlt", [&] {
-        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr)
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || source == nullptr)
             return;
+        // The system copy reads the section as it is, before any preparing.
+        // It would mirror a reversed rectangle, which the raster does not:
+        // those stay with the raster.
+        if (op == kNuColorOpCopy && ChooseStretchRoad(source, op, false) == Road::kPlatform && !IsEmpty(sourceRect)) {
+            if (!IsEmpty(destination))
+                NuPlatformStretchCopy(*target_, destination, *source, sourceRect);
+            return;
+        }
+        if (UsableSource(source) == nullptr || !PrepareBitmap(*source))
+            return;
+        if (ChooseStretchRoad(source, op, false) == Road::kPlatform) {
+            if (!IsEmpty(destination))
+                NuPlatformAlphaBlend(*target_, destination, *source, sourceRect, alpha, false);
+            return;
+        }
         if (NuStretchBltRoutine routine = NuRasterRoutine(kNuRasterRoutines.stretchBlt, op))
             routine(*target_, destination, *source, float(sourceRect.left), float(sourceRect.top),
                     float(sourceRect.right), float(sourceRect.bottom), AlphaColor(alpha));
@@ -223,8 +298,13 @@ void NuDrawerToNuBitmap::StretchBlt(const NuRect& destination, NuBitmap* source,
 void NuDrawerToNuBitmap::StretchBltH(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
                                      uint8_t alpha, int32_t op) {
     NuGuardBoundary("NuDrawerToNuBitmap::StretchBltH", [&] {
-        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr)
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr ||
+            !PrepareBitmap(*source))
             return;
+        if (ChooseStretchRoad(source, op, true) == Road::kPlatform) {
+            NuPlatformAlphaBlendBands(*target_, destination, *source, sourceRect, alpha, false);
+            return;
+        }
         if (NuStretchBltHRoutine routine = NuRasterRoutine(kNuRasterRoutines.stretchBltH, op))
             routine(*target_, destination, *source, float(sourceRect.left), sourceRect.top,
                     float(sourceRect.right), sourceRect.bottom, AlphaColor(alpha));
@@ -234,8 +314,13 @@ void NuDrawerToNuBitmap::StretchBltH(const NuRect& destination, NuBitmap* source
 void NuDrawerToNuBitmap::StretchBltV(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
                                      uint8_t alpha, int32_t op) {
     NuGuardBoundary("NuDrawerToNuBitmap::StretchBltV", [&] {
-        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr)
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr ||
+            !PrepareBitmap(*source))
             return;
+        if (ChooseStretchRoad(source, op, true) == Road::kPlatform) {
+            NuPlatformAlphaBlendBands(*target_, destination, *source, sourceRect, alpha, true);
+            return;
+        }
         if (NuStretchBltVRoutine routine = NuRasterRoutine(kNuRasterRoutines.stretchBltV, op))
             routine(*target_, destination, *source, sourceRect.left, float(sourceRect.top), sourceRect.right,
                     float(sourceRect.bottom), AlphaColor(alpha));
@@ -246,6 +331,17 @@ void NuDrawerToNuBitmap::Rectangle(const NuRect& rect, const NuColor& color, int
     NuGuardBoundary("NuDrawerToNuBitmap::Rectangle", [&] {
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
             return;
+        if (ChooseRectangleRoad(color, op) == Road::kPlatform &&
+            SystemCoordinates(rect.left, rect.top, rect.right, rect.bottom)) {
+            // The raster's outline of a reversed rectangle covers the same
+            // pixels as the ordered one.
+            const NuRect box = {rect.left < rect.right ? rect.left : rect.right,
+                                rect.top < rect.bottom ? rect.top : rect.bottom,
+                                rect.left < rect.right ? rect.right : rect.left,
+                                rect.top < rect.bottom ? rect.bottom : rect.top};
+            NuPlatformDrawShape(*target_, NuPlatformShape::kRectangle, box, 0, nullptr, 0, color);
+            return;
+        }
         if (NuRectangleRoutine routine = NuRasterRoutine(kNuRasterRoutines.rectangle, op))
             routine(*target_, rect, color);
     });
@@ -254,6 +350,8 @@ void NuDrawerToNuBitmap::Rectangle(const NuRect& rect, const NuColor& color, int
 void NuDrawerToNuBitmap::RoundRectangle(const NuRect& rect, int32_t radius, const NuColor& color, int32_t op) {
     NuGuardBoundary("NuDrawerToNuBitmap::RoundRectangle", [&] {
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        if (ChooseShapeRoad(color, op) == Road::kPlatform && SystemRoundRectangle(rect, radius, color, false))
             return;
         if (NuRoundRectangleRoutine routine = NuRasterRoutine(kNuRasterRoutines.roundRectangle, op))
             routine(*target_, rect, radius, color);
@@ -264,6 +362,8 @@ void NuDrawerToNuBitmap::FillRoundRectangle(const NuRect& rect, int32_t radius, 
     NuGuardBoundary("NuDrawerToNuBitmap::FillRoundRectangle", [&] {
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
             return;
+        if (ChooseShapeRoad(color, op) == Road::kPlatform && SystemRoundRectangle(rect, radius, color, true))
+            return;
         if (NuRoundRectangleRoutine routine = NuRasterRoutine(kNuRasterRoutines.fillRoundRectangle, op))
             routine(*target_, rect, radius, color);
     });
@@ -272,6 +372,8 @@ void NuDrawerToNuBitmap::FillRoundRectangle(const NuRect& rect, int32_t radius, 
 void NuDrawerToNuBitmap::Circle(NuPoint centre, int32_t radius, const NuColor& color, int32_t op) {
     NuGuardBoundary("NuDrawerToNuBitmap::Circle", [&] {
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
+            return;
+        if (ChooseShapeRoad(color, op) == Road::kPlatform && SystemCircle(centre, radius, color, false))
             return;
         if (NuCircleRoutine routine = NuRasterRoutine(kNuRasterRoutines.circle, op))
             routine(*target_, centre, radius, color);
@@ -282,6 +384,8 @@ void NuDrawerToNuBitmap::FillCircle(NuPoint centre, int32_t radius, const NuColo
     NuGuardBoundary("NuDrawerToNuBitmap::FillCircle", [&] {
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
             return;
+        if (ChooseShapeRoad(color, op) == Road::kPlatform && SystemCircle(centre, radius, color, true))
+            return;
         if (NuCircleRoutine routine = NuRasterRoutine(kNuRasterRoutines.fillCircle, op))
             routine(*target_, centre, radius, color);
     });
@@ -291,6 +395,14 @@ void NuDrawerToNuBitmap::PolyLine(const NuArray<NuPoint>& points, const NuColor&
     NuGuardBoundary("NuDrawerToNuBitmap::PolyLine", [&] {
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || points.GetCount() == 0)
             return;
+        if (ChooseShapeRoad(color, op) == Road::kPlatform && SystemCoordinates(points)) {
+            // Both roads leave the pen on the last point.
+            target_->SetPenPosition(points[points.GetCount() - 1]);
+            if (points.GetCount() > 1)
+                NuPlatformDrawShape(*target_, NuPlatformShape::kPolyLine, {}, 0, &points[0], points.GetCount(),
+                                    color);
+            return;
+        }
         if (NuPolyLineRoutine routine = NuRasterRoutine(kNuRasterRoutines.polyLine, op))
             routine(*target_, &points[0], points.GetCount(), color);
     });
@@ -300,9 +412,54 @@ void NuDrawerToNuBitmap::FillPolygon(const NuArray<NuPoint>& points, const NuCol
     NuGuardBoundary("NuDrawerToNuBitmap::FillPolygon", [&] {
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || points.GetCount() == 0)
             return;
+        if (ChooseShapeRoad(color, op) == Road::kPlatform && SystemCoordinates(points)) {
+            // Without a sloped edge the raster fills nothing; the system
+            // would draw the outline.
+            for (int32_t i = 1; i < points.GetCount(); ++i) {
+                if (points[i].y != points[0].y) {
+                    NuPlatformDrawShape(*target_, NuPlatformShape::kPolygon, {}, 0, &points[0], points.GetCount(),
+                                        color);
+                    break;
+                }
+            }
+            return;
+        }
         if (NuPolyLineRoutine routine = NuRasterRoutine(kNuRasterRoutines.fillPolygon, op))
             routine(*target_, &points[0], int32_t(points.GetCount()), color);
     });
+}
+
+// The system shapes draw nothing where the raster draws nothing (negative
+// or oversized radii, reversed rectangles); false: geometry beyond the
+// system's coordinates, for the raster to draw.
+bool NuDrawerToNuBitmap::SystemCircle(NuPoint centre, int32_t radius, const NuColor& color, bool filled) {
+    if (radius < 0 || radius > nu_raster::kMaxRadius)
+        return true;
+    const int64_t x = centre.x, y = centre.y;
+    if (!SystemCoordinates(x - radius, y - radius, x + radius, y + radius))
+        return false;
+    const NuRect box = {int32_t(x - radius), int32_t(y - radius), int32_t(x + radius), int32_t(y + radius)};
+    NuPlatformDrawShape(*target_, filled ? NuPlatformShape::kFillEllipse : NuPlatformShape::kEllipse, box, 0,
+                        nullptr, 0, color);
+    return true;
+}
+
+bool NuDrawerToNuBitmap::SystemRoundRectangle(const NuRect& rect, int32_t radius, const NuColor& color,
+                                              bool filled) {
+    if (radius < 0 || rect.right < rect.left || rect.bottom < rect.top)
+        return true;
+    if (!SystemCoordinates(rect.left, rect.top, rect.right, rect.bottom))
+        return false;
+    // The raster's clamp; a corner is then the quarter of a 2r x 2r ellipse
+    // on both roads.
+    int64_t r = radius;
+    r = r < (int64_t(rect.right) - rect.left) / 2 ? r : (int64_t(rect.right) - rect.left) / 2;
+    r = r < (int64_t(rect.bottom) - rect.top) / 2 ? r : (int64_t(rect.bottom) - rect.top) / 2;
+    if (r > nu_raster::kMaxRadius)
+        return true;
+    NuPlatformDrawShape(*target_, filled ? NuPlatformShape::kFillRoundRectangle : NuPlatformShape::kRoundRectangle,
+                        rect, int32_t(2 * r), nullptr, 0, color);
+    return true;
 }
 
 void NuDrawerToNuBitmap::FillRectangleGradient(const NuRect& rect, const NuColor& start, const NuColor& end,

@@ -7,9 +7,11 @@
 // Draws into a target bitmap. Every operation guards itself (an exception
 // ends it silently with what it drew so far), draws nothing for colour
 // operations outside 1 to 16, and takes one of three roads: the platform's
-// AlphaBlend for Alphablend blits into a target with a system bitmap, a
-// fast road for the plainest copies and fills, else the raster routine of
-// the colour operation. Clip and pens live in the target.
+// drawing on a target with a system bitmap (AlphaBlend for Alphablend
+// blits, the system's stretch for Copy stretches between system bitmaps,
+// its pen and brush for opaque Copy and Alphablend shapes), a fast road for
+// the plainest copies and fills, else the raster routine of the colour
+// operation. Clip and pens live in the target.
 class NuDrawerToNuBitmap : public NuDrawer {
 public:
     NuDrawerToNuBitmap() noexcept = default;
@@ -83,10 +85,20 @@ public:
     Road ChooseBitBltRoad(const NuBitmap* source, int32_t op) const noexcept;
     Road ChoosePatBltRoad(const NuBitmap* source, int32_t op) const noexcept;
     Road ChooseFillRoad(const NuColor& color, int32_t op) const noexcept;
+    // Circles, rounded rectangles, polylines and polygons: the platform road
+    // needs the system-drawing switch; rectangle outlines do without it.
+    Road ChooseShapeRoad(const NuColor& color, int32_t op) const noexcept;
+    Road ChooseRectangleRoad(const NuColor& color, int32_t op) const noexcept;
+    // StretchBlt; oneWay for StretchBltH and StretchBltV, which have no
+    // platform copy.
+    Road ChooseStretchRoad(const NuBitmap* source, int32_t op, bool oneWay) const noexcept;
 
 private:
     // The target with 32-bit pixels, or null when there is nothing to draw on.
     NuBitmap* DrawableTarget();
+    // The platform forms of the shapes; false leaves the shape to the raster.
+    bool SystemCircle(NuPoint centre, int32_t radius, const NuColor& color, bool filled);
+    bool SystemRoundRectangle(const NuRect& rect, int32_t radius, const NuColor& color, bool filled);
 
     NuBitmap* target_ = nullptr;
     bool systemDrawing_ = false;
@@ -101,3 +113,26 @@ inline double NuAmplitudeIdentity(double& value) noexcept { return value; }
 // error." (code 768) when the platform call fails.
 void NuPlatformAlphaBlend(NuBitmap& target, const NuRect& destination, const NuBitmap& source,
                           const NuRect& sourceRect, uint8_t alpha, bool tiled);
+// StretchBltH (columns false) and StretchBltV: the source rectangle blended
+// in bands one source height (width) apart from the destination's top
+// (left) edge, stretched along the other axis; the last band is cut at the
+// destination's edge. An inverted source draws nothing.
+void NuPlatformAlphaBlendBands(NuBitmap& target, const NuRect& destination, const NuBitmap& source,
+                               const NuRect& sourceRect, uint8_t alpha, bool columns);
+// The platform's stretching copy between the two system bitmaps, clipped to
+// the target's clip; alpha plays no part.
+void NuPlatformStretchCopy(NuBitmap& target, const NuRect& destination, const NuBitmap& source,
+                           const NuRect& sourceRect);
+
+// The shapes the platform road draws.
+enum class NuPlatformShape { kRectangle, kRoundRectangle, kFillRoundRectangle, kEllipse, kFillEllipse, kPolyLine,
+                             kPolygon };
+// Draws a shape on the target's system bitmap, clipped to the target's clip,
+// with a solid one-pixel pen of the colour's red, green and blue, and a
+// solid brush of them for the filled shapes (the outlines are hollow); the
+// colour's alpha plays no part. box is the inclusive bounding box (corner:
+// the width and height of a rounded corner's ellipse); the polyline stays
+// open and ends on its last point, the polygon closes. Throws the platform
+// wrappers' NuException when a pen, brush or call fails.
+void NuPlatformDrawShape(NuBitmap& target, NuPlatformShape shape, const NuRect& box, int32_t corner,
+                         const NuPoint* points, int32_t count, const NuColor& color);

@@ -2,15 +2,25 @@
 
 #include "core/exception.h"
 
-// Natively no drawing target has a section, so the platform road is never
+// Natively no drawing target has a section, so the platform roads are never
 // chosen; a call would be a fault of the caller.
-void NuPlatformAlphaBlend(NuBitmap& target, const NuRect& destination, const NuBitmap& source,
-                          const NuRect& sourceRect, uint8_t alpha, bool tiled) {
-    (void)target;
-    (void)destination;
-    (void)source;
-    (void)sourceRect;
-    (void)alpha;
-    (void)tiled;
-    throw NuException(NuTranslate("GDI operation error."), 768);
+namespace {
+
+[[noreturn]] void NoPlatformDrawing() { throw NuException(NuTranslate("GDI operation error."), 768); }
+
+}  // namespace
+
+void NuPlatformAlphaBlend(NuBitmap&, const NuRect&, const NuBitmap&, const NuRect&, uint8_t, bool) {
+    NoPlatformDrawing();
+}
+
+void NuPlatformAlphaBlendBands(NuBitmap&, const NuRect&, const NuBitmap&, const NuRect&, uint8_t, bool) {
+    NoPlatformDrawing();
+}
+
+void NuPlatformStretchCopy(NuBitmap&, const NuRect&, const NuBitmap&, const NuRect&) { NoPlatformDrawing(); }
+
+void NuPlatformDrawShape(NuBitmap&, NuPlatformShape, const NuRect&, int32_t, const NuPoint*, int32_t,
+                         const NuColor&) {
+    NoPlatformDrawing();
 }

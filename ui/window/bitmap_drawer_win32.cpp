@@ -3,6 +3,9 @@
 #include "core/exception.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/bitmap_drawer.h"
+
+#include <memory>
+#include "ui/window/gdi_win32.h"
 #include "ui/window/sys_bitmap.h"
 
 namespace {
@@ -81,6 +84,123 @@ void NuPlatformAlphaBlend(NuBitmap& target, const NuRect& destination, const NuB
             const NuRect part = {sourceRect.left, sourceRect.top, sourceRect.left + (right - int32_t(x)),
                                  sourceRect.top + (bottom - int32_t(y))};
             Blend(targetDC.Get(), tile, sourceDC.Get(), part, alpha);
+        }
+    }
+    GdiFlush();
+}
+
+void NuPlatformAlphaBlendBands(NuBitmap& target, const NuRect& destination, const NuBitmap& source,
+                               const NuRect& sourceRect, uint8_t alpha, bool columns) {
+    if (target.GetSystemBitmap() == nullptr || source.GetAlphaSystemBitmap() == nullptr)
+        ThrowGDIError();
+    const int64_t step = columns ? int64_t(sourceRect.right) - sourceRect.left
+                                 : int64_t(sourceRect.bottom) - sourceRect.top;
+    // An inverted source would never advance.
+    if (step < 0 || destination.left > destination.right || destination.top > destination.bottom)
+        return;
+    SectionDC targetDC(*target.GetSystemBitmap());
+    SectionDC sourceDC(*source.GetAlphaSystemBitmap());
+    GdiFlush();
+    const int64_t start = columns ? destination.left : destination.top;
+    const int64_t end = columns ? destination.right : destination.bottom;
+    for (int64_t at = start; at <= end; at += step + 1) {
+        const int32_t from = int32_t(at);
+        const int32_t to = int32_t(at + step < end ? at + step : end);
+        if (columns)
+            Blend(targetDC.Get(), {from, destination.top, to, destination.bottom}, sourceDC.Get(),
+                  {sourceRect.left, sourceRect.top, sourceRect.left + (to - from), sourceRect.bottom}, alpha);
+        else
+            Blend(targetDC.Get(), {destination.left, from, destination.right, to}, sourceDC.Get(),
+                  {sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.top + (to - from)}, alpha);
+    }
+    GdiFlush();
+}
+
+namespace {
+
+// A device context on the target's section clipped to the target's clip.
+std::unique_ptr<NuWin32DC> OpenClipped(NuBitmap& target) {
+    if (target.GetSystemBitmap() == nullptr)
+        ThrowGDIError();
+    std::unique_ptr<NuWin32DC> dc(NuWin32DC::OpenOn(*target.GetSystemBitmap()));
+    const NuRect& clip = target.GetClip();
+    NuWin32Region region(clip.left, clip.top, clip.right, clip.bottom, true);
+    dc->SelectClipRegion(region);
+    return dc;
+}
+
+// Pen and brush selected for one shape, deselected in reverse order before
+// they are released.
+class SelectedTools {
+public:
+    SelectedTools(NuWin32DC& dc, NuWin32Pen& pen, NuWin32Brush& brush) : dc_(dc), pen_(pen), brush_(brush) {
+        dc_.Select(pen_);
+        try {
+            dc_.Select(brush_);
+        } catch (...) {
+            dc_.Deselect(pen_);
+            throw;
+        }
+    }
+    ~SelectedTools() {
+        dc_.Deselect(brush_);
+        dc_.Deselect(pen_);
+    }
+    SelectedTools(const SelectedTools&) = delete;
+    SelectedTools& operator=(const SelectedTools&) = delete;
+
+private:
+    NuWin32DC& dc_;
+    NuWin32Pen& pen_;
+    NuWin32Brush& brush_;
+};
+
+}  // namespace
+
+void NuPlatformStretchCopy(NuBitmap& target, const NuRect& destination, const NuBitmap& source,
+                           const NuRect& sourceRect) {
+    if (source.GetSystemBitmap() == nullptr)
+        ThrowGDIError();
+    std::unique_ptr<NuWin32DC> targetDC = OpenClipped(target);
+    std::unique_ptr<NuWin32DC> sourceDC(NuWin32DC::OpenOn(*source.GetSystemBitmap()));
+    GdiFlush();
+    targetDC->StretchBlt(destination.left, destination.top, destination.right - destination.left + 1,
+                         destination.bottom - destination.top + 1, *sourceDC, sourceRect.left, sourceRect.top,
+                         sourceRect.right - sourceRect.left + 1, sourceRect.bottom - sourceRect.top + 1, SRCCOPY);
+    GdiFlush();
+}
+
+void NuPlatformDrawShape(NuBitmap& target, NuPlatformShape shape, const NuRect& box, int32_t corner,
+                         const NuPoint* points, int32_t count, const NuColor& color) {
+    std::unique_ptr<NuWin32DC> dc = OpenClipped(target);
+    NuWin32Pen pen(1, color, PS_SOLID);
+    const bool filled = shape == NuPlatformShape::kFillRoundRectangle || shape == NuPlatformShape::kFillEllipse ||
+                        shape == NuPlatformShape::kPolygon;
+    NuWin32Brush brush = filled ? NuWin32Brush(color) : NuWin32Brush::CreateHollow();
+    GdiFlush();
+    {
+        SelectedTools tools(*dc, pen, brush);
+        switch (shape) {
+            case NuPlatformShape::kRectangle:
+                dc->Rectangle(box.left, box.top, box.right, box.bottom);
+                break;
+            case NuPlatformShape::kRoundRectangle:
+            case NuPlatformShape::kFillRoundRectangle:
+                dc->RoundRect(box.left, box.top, box.right, box.bottom, corner, corner);
+                break;
+            case NuPlatformShape::kEllipse:
+            case NuPlatformShape::kFillEllipse:
+                dc->Ellipse(box.left, box.top, box.right, box.bottom);
+                break;
+            case NuPlatformShape::kPolyLine:
+                // The system's lines leave out their last pixel; the raster
+                // draws both ends.
+                dc->Polyline(points, count);
+                dc->SetPixel(points[count - 1], color);
+                break;
+            case NuPlatformShape::kPolygon:
+                dc->Polygon(points, count);
+                break;
         }
     }
     GdiFlush();

@@ -232,6 +232,15 @@ void NuWin32DC::Polygon(const NuPoint* points, int32_t count) {
         GDIError();
 }
 
+void NuWin32DC::Polyline(const NuPoint* points, int32_t count) {
+    if (!::Polyline(GetDC(), reinterpret_cast<const POINT*>(points), count))
+        GDIError();
+}
+
+// A pixel outside the clip region is left out and reported as a failure:
+// nothing to report.
+void NuWin32DC::SetPixel(NuPoint point, const NuColor& color) { ::SetPixelV(GetDC(), point.x, point.y, ColorValue(color)); }
+
 void NuWin32DC::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const NuWin32DC& source, int32_t sourceX,
                        int32_t sourceY, uint32_t rasterOperation) {
     if (!::BitBlt(GetDC(), x, y, width, height, source.GetDC(), sourceX, sourceY, rasterOperation))

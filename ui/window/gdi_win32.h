@@ -111,6 +111,9 @@ public:
                    int32_t cornerHeight);
     void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void Polygon(const NuPoint* points, int32_t count);
+    // Open: the last point joins nothing.
+    void Polyline(const NuPoint* points, int32_t count);
+    void SetPixel(NuPoint point, const NuColor& color);
     void BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const NuWin32DC& source, int32_t sourceX,
                 int32_t sourceY, uint32_t rasterOperation);
     void StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const NuWin32DC& source, int32_t sourceX,

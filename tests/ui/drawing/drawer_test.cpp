@@ -391,45 +391,94 @@ TEST(BitmapDrawerTest, SourcesArePreparedAndEmptySourcesDrawNothing) {
 
 TEST(BitmapDrawerTest, RoadsFollowOperationAlphaAndTarget) {
     struct Row {
-        const char* operation;  // "BitBlt", "PatBlt", "Fill"
+        // "BitBlt", "PatBlt", "Fill", "Shape" (circles, rounded rectangles,
+        // polylines, polygons), "Rectangle", "Stretch", "StretchHV"
+        const char* operation;
         int32_t op;
         uint8_t alpha;
         bool systemTarget;
+        bool systemDrawing;  // the drawer's switch
+        bool systemSource;
         NuDrawerToNuBitmap::Road road;
     };
     using Road = NuDrawerToNuBitmap::Road;
     const Row rows[] = {
-        {"BitBlt", kNuColorOpCopy, 255, false, Road::kFast},
-        {"BitBlt", kNuColorOpCopy, 255, true, Road::kFast},
-        {"BitBlt", kNuColorOpAlphablend, 255, false, Road::kRaster},
-        {"BitBlt", kNuColorOpAlphablend, 255, true, Road::kPlatform},
-        {"BitBlt", kNuColorOpModulate, 255, true, Road::kRaster},
-        {"BitBlt", kNuColorOpNone, 255, true, Road::kNothing},
-        {"BitBlt", 17, 255, false, Road::kNothing},
-        {"PatBlt", kNuColorOpAlphablend, 255, true, Road::kPlatform},
-        {"PatBlt", kNuColorOpAlphablend, 255, false, Road::kRaster},
-        {"PatBlt", kNuColorOpCopy, 255, true, Road::kRaster},
-        {"Fill", kNuColorOpCopy, 0, false, Road::kFast},
-        {"Fill", kNuColorOpAlphablend, 255, true, Road::kFast},
-        {"Fill", kNuColorOpAlphablend, 254, false, Road::kRaster},
-        {"Fill", kNuColorOpAdd, 255, false, Road::kRaster},
-        {"Fill", 0, 255, false, Road::kNothing},
+        {"BitBlt", kNuColorOpCopy, 255, false, false, false, Road::kFast},
+        {"BitBlt", kNuColorOpCopy, 255, true, false, false, Road::kFast},
+        {"BitBlt", kNuColorOpAlphablend, 255, false, false, false, Road::kRaster},
+        {"BitBlt", kNuColorOpAlphablend, 255, true, false, false, Road::kPlatform},
+        {"BitBlt", kNuColorOpModulate, 255, true, false, false, Road::kRaster},
+        {"BitBlt", kNuColorOpNone, 255, true, false, false, Road::kNothing},
+        {"BitBlt", 17, 255, false, false, false, Road::kNothing},
+        {"PatBlt", kNuColorOpAlphablend, 255, true, false, false, Road::kPlatform},
+        {"PatBlt", kNuColorOpAlphablend, 255, false, false, false, Road::kRaster},
+        {"PatBlt", kNuColorOpCopy, 255, true, false, false, Road::kRaster},
+        {"Fill", kNuColorOpCopy, 0, false, false, false, Road::kFast},
+        {"Fill", kNuColorOpAlphablend, 255, true, false, false, Road::kFast},
+        {"Fill", kNuColorOpAlphablend, 254, false, false, false, Road::kRaster},
+        {"Fill", kNuColorOpAdd, 255, false, false, false, Road::kRaster},
+        {"Fill", 0, 255, false, false, false, Road::kNothing},
+        // A window's back buffer: opaque enough shapes go to the system.
+        {"Shape", kNuColorOpAlphablend, 239, true, true, false, Road::kRaster},
+        {"Shape", kNuColorOpAlphablend, 240, true, true, false, Road::kPlatform},
+        {"Shape", kNuColorOpAlphablend, 255, true, true, false, Road::kPlatform},
+        {"Shape", kNuColorOpCopy, 0, true, true, false, Road::kPlatform},
+        {"Shape", kNuColorOpCopy, 255, true, false, false, Road::kRaster},
+        {"Shape", kNuColorOpModulate, 255, true, true, false, Road::kRaster},
+        {"Shape", kNuColorOpCopy, 255, false, true, false, Road::kRaster},
+        {"Shape", kNuColorOpAlphablend, 255, false, true, false, Road::kRaster},
+        {"Shape", kNuColorOpNone, 255, true, true, false, Road::kNothing},
+        {"Shape", 17, 255, false, true, false, Road::kNothing},
+        {"Shape", -1, 255, true, true, false, Road::kNothing},
+        // Rectangle outlines do not ask the switch.
+        {"Rectangle", kNuColorOpCopy, 0, true, false, false, Road::kPlatform},
+        {"Rectangle", kNuColorOpAlphablend, 239, true, false, false, Road::kRaster},
+        {"Rectangle", kNuColorOpAlphablend, 240, true, false, false, Road::kPlatform},
+        {"Rectangle", kNuColorOpAdd, 255, true, true, false, Road::kRaster},
+        {"Rectangle", kNuColorOpCopy, 255, false, true, false, Road::kRaster},
+        {"Rectangle", 17, 255, true, true, false, Road::kNothing},
+        {"Stretch", kNuColorOpCopy, 255, true, false, true, Road::kPlatform},
+        {"Stretch", kNuColorOpCopy, 255, true, false, false, Road::kRaster},
+        {"Stretch", kNuColorOpCopy, 255, false, false, true, Road::kRaster},
+        {"Stretch", kNuColorOpAlphablend, 255, true, false, false, Road::kPlatform},
+        {"Stretch", kNuColorOpAlphablend, 255, false, false, false, Road::kRaster},
+        {"Stretch", kNuColorOpModulate, 255, true, false, true, Road::kRaster},
+        {"Stretch", 0, 255, true, false, true, Road::kNothing},
+        {"Stretch", -1, 255, false, false, false, Road::kNothing},
+        {"StretchHV", kNuColorOpCopy, 255, true, false, true, Road::kRaster},
+        {"StretchHV", kNuColorOpAlphablend, 255, true, false, false, Road::kPlatform},
+        {"StretchHV", kNuColorOpAlphablend, 255, false, false, false, Road::kRaster},
+        {"StretchHV", kNuColorOpOverlay, 255, true, false, false, Road::kRaster},
+        {"StretchHV", 17, 255, true, false, false, Road::kNothing},
     };
-    NuBitmap source({2, 2}, false);
     for (const Row& row : rows) {
-        // System targets exist where sections back drawing (Windows).
-        if (row.systemTarget != NuSysBitmap::BacksDrawing())
+        // System bitmaps exist where sections back drawing (Windows); memory
+        // bitmaps exist on both builds.
+        if ((row.systemTarget || row.systemSource) && !NuSysBitmap::BacksDrawing())
             continue;
-        NuBitmap target({4, 4}, true);
+        NuBitmap source({2, 2}, row.systemSource);
+        NuBitmap target({4, 4}, row.systemTarget);
+        ASSERT_EQ(target.GetSystemBitmap() != nullptr, row.systemTarget);
+        ASSERT_EQ(source.GetSystemBitmap() != nullptr, row.systemSource);
         NuDrawerToNuBitmap drawer(&target);
+        drawer.SetSystemDrawing(row.systemDrawing);
+        const NuColor colour = {0, 0, 0, row.alpha};
         Road road;
         if (std::strcmp(row.operation, "BitBlt") == 0)
             road = drawer.ChooseBitBltRoad(&source, row.op);
         else if (std::strcmp(row.operation, "PatBlt") == 0)
             road = drawer.ChoosePatBltRoad(&source, row.op);
+        else if (std::strcmp(row.operation, "Fill") == 0)
+            road = drawer.ChooseFillRoad(colour, row.op);
+        else if (std::strcmp(row.operation, "Shape") == 0)
+            road = drawer.ChooseShapeRoad(colour, row.op);
+        else if (std::strcmp(row.operation, "Rectangle") == 0)
+            road = drawer.ChooseRectangleRoad(colour, row.op);
         else
-            road = drawer.ChooseFillRoad({0, 0, 0, row.alpha}, row.op);
-        EXPECT_EQ(int(road), int(row.road)) << row.operation << " op " << row.op << " alpha " << int(row.alpha);
+            road = drawer.ChooseStretchRoad(&source, row.op, std::strcmp(row.operation, "StretchHV") == 0);
+        EXPECT_EQ(int(road), int(row.road)) << row.operation << " op " << row.op << " alpha " << int(row.alpha)
+                                            << " system target " << row.systemTarget << " switch "
+                                            << row.systemDrawing << " system source " << row.systemSource;
     }
 }
 

@@ -33,9 +33,13 @@ struct Canvas {
         target.clipRight = r > target.width - 1 ? target.width - 1 : r;
         target.clipBottom = b > target.height - 1 ? target.height - 1 : b;
     }
-    NuColor At(int32_t x, int32_t y) const { return nu_raster::LoadPixel(target.At(x, y)); }
-    void Put(int32_t x, int32_t y, const NuColor& c) { nu_raster::StorePixel(target.At(x, y), c); }
-    const uint32_t* Addr(int32_t x, int32_t y) const { return target.At(x, y); }
+    // Any pixel, inside the clip or not (the target's own access checks the
+    // clip in debug builds).
+    NuColor At(int32_t x, int32_t y) const { return nu_raster::LoadPixel(Addr(x, y)); }
+    void Put(int32_t x, int32_t y, const NuColor& c) {
+        nu_raster::StorePixel(pixels.data() + static_cast<size_t>(y) * target.width + x, c);
+    }
+    const uint32_t* Addr(int32_t x, int32_t y) const { return pixels.data() + static_cast<size_t>(y) * target.width + x; }
     NuRasterSource Source() const { return NuRasterSource{pixels.data(), target.width, target.height}; }
 };
 
