@@ -400,6 +400,37 @@ TEST_F(Painting, AControlWithAFullTableEndsThePaintQuietly) {
     EXPECT_EQ(image.GetRow(5)[5], Argb(kNuPaintingBackground)) << "the window painted before it";
 }
 
+TEST_F(Painting, AnyFailureWhilePaintingEndsTheTreeButNotTheScreenCopy) {
+    class Throwing : public NuControl {
+    public:
+        explicit Throwing(NuControl* parent, bool framework) : NuControl(parent), framework_(framework) {
+            SetSize(5, 5);
+            SetMinimalSize(5, 5);
+        }
+        void Paint(NuDrawer&) override {
+            if (framework_)
+                throw NuException(NuString("drawing failed"), kNuErrorGeneral);
+            throw 42;
+        }
+
+    private:
+        bool framework_;
+    };
+    for (const bool framework : {true, false}) {
+        auto made = std::make_unique<NuPaintingWindow>(kNuPaintingBackground);
+        NuPaintingWindow& window = *made;
+        new Throwing(&window, framework);
+        Show(window, 20, 20);
+        NuBitmap image;
+        EXPECT_NO_THROW(System().RenderToBitmap(window, image)) << framework;
+        EXPECT_EQ(window.paints, 1);
+        const NuBitmap* screen = System().GetScreenSnapshot(window);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetRow(15)[15], Argb(kNuPaintingBackground)) << "the screen copy happened anyway";
+        window.Hide();
+    }
+}
+
 TEST_F(Painting, TheClipPassHandsTheRectangleDownInChildCoordinates) {
     NuControl root;
     root.SetSize(100, 100);
