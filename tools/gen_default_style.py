@@ -63,11 +63,11 @@ METRICS = [
 ]
 # Control sizes from "panel" on: (default w, h, minimal w, h).
 CONTROL_SIZES = {
-    "panel": (32, 32, 8, 8), "control": (120, 80, 16, 16), "static": (60, 18, 8, 14), "button": (80, 22, 16, 16),
+    "panel": (32, 32, 12, 12), "control": (120, 80, 16, 16), "static": (60, 18, 8, 14), "button": (80, 22, 16, 16),
     "captionbutton": (16, 16, 12, 12), "checkbox": (100, 18, 16, 16), "tracker": (120, 18, 30, 18),
     "rotator": (32, 32, 24, 24), "knob": (32, 32, 24, 24), "hscrollbar": (100, 14, 40, 14),
     "vscrollbar": (14, 100, 14, 40), "edit": (100, 20, 20, 18), "switcher": (100, 20, 20, 18),
-    "progressbar": (120, 14, 30, 10), "listbox": (120, 100, 30, 30), "treecontrol": (120, 100, 30, 30),
+    "progressbar": (120, 14, 30, 14), "listbox": (120, 100, 30, 30), "treecontrol": (120, 100, 30, 30),
     "tabset": (200, 24, 40, 24), "menu": (120, 60, 40, 20), "menubar": (200, 22, 40, 22),
 }
 FONTS = [("normal", 13, 0, 0), ("bold", 13, 1, 0), ("italic", 13, 0, 1), ("small", 11, 0, 0),
@@ -349,7 +349,6 @@ def icon_art(name):
             a.line([(8 + 4.2 * math.cos(ang), 8 + 4.2 * math.sin(ang)),
                     (8 + 6.4 * math.cos(ang), 8 + 6.4 * math.sin(ang))], c, 2.2)
         a.ellipse(8, 8, 4.6, 4.6, fill=c)
-        a.ellipse(8, 8, 2, 2, fill=(0, 0, 0, 0))
         a.d.ellipse(((8 - 2) * SS, (8 - 2) * SS, (8 + 2) * SS, (8 + 2) * SS), fill=(0, 0, 0, 0))
     elif name == "play":
         a.poly([(4.5, 2.5), (13, 8), (4.5, 13.5)], c)
@@ -686,7 +685,7 @@ def frame_element(d, element, image_states, image_attrs, tint, extra_sets=()):
 def selection_sets(d, prefix):
     """The item selection of lists and menus: an amber band and an orange outline."""
     band_n = d.add(prefix + "selecteditemnormal",
-                   frame_image(10, 18, 2, grey(132), grey(118), None, None, bw=0))
+                   frame_image(10, 18, 2, grey(158), grey(142), None, None, bw=0))
     band_d = d.add(prefix + "selecteditemdisabled",
                    frame_image(10, 18, 2, grey(70), grey(64), None, None, bw=0))
     a = Art(10, 18)
@@ -768,7 +767,7 @@ def build_elements(d):
     els = []
     # Frames.
     win_states = flat_states(d, "txwindowimage", 12, 0, WINDOW, (12, 13, 14), (52, 55, 60), 4)
-    els.append(frame_element(d, "window", win_states, {"borderx": "1", "bordery": "1"}, 90))
+    els.append(frame_element(d, "window", win_states, {"borderx": "1", "bordery": "1"}, 72))
     panel_states = flat_states(d, "txpanelimage", 12, 3, PANEL, (28, 29, 32), (60, 63, 68), 4)
     els.append(frame_element(d, "panel", panel_states, {"borderx": "1", "bordery": "1"}, 60))
     els.append(frame_element(d, "control", well_states(d, "txcontrolimage", 10, 2, False),
@@ -824,7 +823,7 @@ def build_elements(d):
                                                                grey(56), rim_bottom=True))
         pb_image.append((state, {}, [layer(name, hcorner=4, vcorner=4)]))
     pb_sel = []
-    for state, v in (("normal", 210), ("disabled", 100)):
+    for state, v in (("normal", 180), ("disabled", 100)):
         a = Art(12, 14)
         a.gradient_rrect(2, 2, 10, 12, 1.5, grey(min(255, v + 16)), grey(v - 18))
         name = d.add("txprogressbarselector" + state, a.image())
@@ -964,14 +963,15 @@ def strip_sets(d, prefix, tabs):
     for state, fill in (("normal", PANEL), ("hl", lighter(PANEL, 6)), ("disabled", (40, 42, 45))):
         name = d.add(prefix + "selecteditem" + state,
                      tab(fill, (24, 25, 28), ACCENT_GREY if state != "disabled" else 90) if tabs
-                     else frame_image(16, h, 3, grey(128), grey(116), None, None, bw=0))
+                     else frame_image(16, h, 3, grey({"normal": 158, "hl": 170, "disabled": 66}[state]),
+                                      grey({"normal": 142, "hl": 154, "disabled": 60}[state]), None, None, bw=0))
         params = {"hcorner": 5, "vcorner": 5}
         if state == "disabled":
             params["changecolortomain1"] = 0
             params["changecolortomain0"] = 0
         sel.append((state, {}, [layer(name, **params)]))
     # Tabs: the top line takes the accent gently; menu bar: an amber band.
-    attrs = {"changecolortomain1": "48"} if tabs else {"changecolortomain0": "255"}
+    attrs = {"changecolortomain1": "64"} if tabs else {"changecolortomain0": "255"}
     sets.append(image_set("selecteditem", attrs, sel))
     return sets
 
