@@ -73,6 +73,7 @@ CONTROL_SIZES = {
 FONTS = [("normal", 13, 0, 0), ("bold", 13, 1, 0), ("italic", 13, 0, 1), ("small", 11, 0, 0),
          ("large1", 15, 0, 0), ("large2", 18, 0, 0), ("large3", 22, 0, 0), ("large4", 28, 0, 0)]
 FACES = ["Segoe UI", "Tahoma", "DejaVu Sans"]
+CLEAR = (0, 0, 0, 0)          # drawing with it cuts holes
 REACTING_STATES = ["normal", "hl", "clicked", "clickedhl", "focused", "disabled"]
 
 # ---------------------------------------------------------------- drawing
@@ -285,9 +286,10 @@ def icon_art(name):
         a.line([(3.5, 7.5), (8, 3), (12.5, 7.5)], c, 1.6)
         a.line([(3.5, 12.5), (8, 8), (12.5, 12.5)], c, 1.6)
     elif name == "load":
-        folder_shape(a)
-        a.line([(8, 12), (8, 8.5)], c, 1.4)
-        arrow_head(a, (8, 8), (0, -1), 2.2, c)
+        # An open folder: the front flap tilted forward.
+        a.line([(1.5, 12.5), (1.5, 3.5), (5.5, 3.5), (7, 5), (12.5, 5), (12.5, 7)], c, 1.3)
+        a.poly([(4, 7.5), (15, 7.5), (12.5, 13.5), (1.5, 13.5)], rgba(c, 60))
+        a.line([(4, 7.5), (15, 7.5), (12.5, 13.5), (1.5, 13.5), (4, 7.5)], c, 1.3)
     elif name == "save":
         floppy(a)
     elif name == "saveas":
@@ -296,7 +298,7 @@ def icon_art(name):
         a.poly([(8, 14.5), (8.2, 12.5), (9.7, 14)], c)
     elif name == "deletefile":
         doc_shape(a, 2.5, 1.5, 11.5, 14.5)
-        a.ellipse(11.5, 11.5, 4, 4, fill=(38, 40, 43, 255))
+        a.ellipse(11.5, 11.5, 4.2, 4.2, fill=CLEAR)
         a.line([(9.8, 9.8), (13.2, 13.2)], c, 1.4)
         a.line([(13.2, 9.8), (9.8, 13.2)], c, 1.4)
     elif name == "directory":
@@ -322,7 +324,7 @@ def icon_art(name):
         a.line([(8, 1.8), (8, 7.5)], c, 1.6)
     elif name == "pencil":
         a.line([(3.5, 12.5), (11.5, 4.5)], c, 3.0)
-        a.line([(10, 3), (13, 6)], (38, 40, 43, 255), 0.9)
+        a.d.line([(10 * SS, 3 * SS), (13 * SS, 6 * SS)], fill=CLEAR, width=int(0.9 * SS))
         a.poly([(1.8, 14.2), (2.4, 11.3), (4.7, 13.6)], c)
     elif name == "selector":
         a.poly([(4, 2), (4, 13.5), (7, 10.5), (9.2, 15), (11, 14.2), (8.8, 9.8), (12.8, 9.8)], c)
@@ -387,8 +389,8 @@ def icon_art(name):
         a.line([(1.8, 4), (8, 9), (14.2, 4)], c, 1.3)
     elif name == "phone":
         a.rrect(4, 1.5, 12, 14.5, 1.8, c)
-        a.rrect(5.2, 3.2, 10.8, 11.3, 0.3, (30, 31, 34, 255))
-        a.ellipse(8, 12.9, 0.8, 0.8, fill=(30, 31, 34, 255))
+        a.rrect(5.2, 3.2, 10.8, 11.3, 0.3, CLEAR)
+        a.ellipse(8, 12.9, 0.8, 0.8, fill=CLEAR)
     else:
         raise SystemExit("no drawing for icon " + name)
     return a.image()
@@ -833,7 +835,7 @@ def build_elements(d):
         pb_sel.append((state, {}, [layer(name, **params)]))
     els.append(("progressbar", {"selectoroverlay": "0", "bordersize": "2", "enablevaluebutton": "0"}, [
         image_set("image", {"borderx": "0", "bordery": "0"}, pb_image),
-        image_set("selector", {"changecolortomain3": "255"}, pb_sel),
+        image_set("selector", {"changecolortomain3": "170"}, pb_sel),
     ]))
     # Rotator and knob.
     els.append(("rotator", {"baseangle": "0.785398", "selectorratio": "0.62"}, rotary_sets(d, "txrotator", False)))
