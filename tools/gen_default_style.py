@@ -36,7 +36,6 @@ WINDOW = (38, 40, 43)
 PANEL = (46, 48, 52)
 WELL = (29, 30, 33)
 EDGE = (18, 19, 21)
-RIM = (64, 67, 73)
 ACCENT_GREY = 226             # greys that the main colours turn into accents
 
 CONTROL_TYPES = ["empty", "nobackground", "window", "panel", "control", "static", "button", "captionbutton",
@@ -94,10 +93,6 @@ class Art:
         self.w, self.h = w, h
         self.img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
         self.d = ImageDraw.Draw(self.img)
-
-    @staticmethod
-    def s(v):
-        return v * SS
 
     def box(self, x0, y0, x1, y1):
         """Pixel-edge box in image units (x1, y1 exclusive)."""
@@ -434,12 +429,6 @@ def message_art(name):
 
 BLACK = (0, 0, 0, 255)
 WHITE = (255, 255, 255, 255)
-
-
-def outlined(a, draw):
-    """Draws a shape twice: black and thick, then white and thin."""
-    draw(a, BLACK, 1.0)
-    draw(a, WHITE, 0.0)
 
 
 ARROW = [(0, 0), (0, 17), (4.2, 13.2), (7, 19.5), (9.6, 18.4), (6.9, 12.4), (12.5, 12.4)]
