@@ -8,6 +8,7 @@
 #include "core/file.h"
 #include "core/module.h"
 #include "io/file_stream.h"
+#include "io/memory_stream.h"
 #include "io/resource_container.h"
 #include "io/zlib_stream.h"
 #include "ui/style/style_values.h"
@@ -324,6 +325,7 @@ void NuBaseStyle::ReadFonts(NuXMLItem& root) {
         } else {
             item = fonts->GetRequiredSubItem(NuStdFontToText(f));
         }
+        NuFont& font = fonts_[f];
         const double h = ReadReal(*item, "height", 12.0 * k);
         const double w = ReadReal(*item, "width", 0.0);
         FontChoice choice;
@@ -335,24 +337,85 @@ void NuBaseStyle::ReadFonts(NuXMLItem& root) {
             const NuString name = face->GetAttribute(NuString("name"), NuString());
             if (name.IsEmpty())
                 continue;
+            const bool bold = ReadInteger(*face, "bold", 0) != 0;
+            const bool italic = ReadInteger(*face, "italic", 0) != 0;
+            try {
+                font.LoadSystemFont(name, bold, italic, true);
+            } catch (const NuException&) {
+                continue;
+            }
             choice.face = name;
-            choice.bold = ReadInteger(*face, "bold", 0) != 0;
-            choice.italic = ReadInteger(*face, "italic", 0) != 0;
+            choice.bold = bold;
+            choice.italic = italic;
             choice.height = static_cast<float>(ReadReal(*face, "height", h) * k * resizeY_);
             choice.width = static_cast<float>(ReadReal(*face, "width", w) * k * resizeX_);
             faceUsed = true;
             break;
         }
         if (!faceUsed) {
-            choice.face = NuString();
             choice.resource = item->GetRequiredAttribute(NuString("id"));
-            GetDefinition().GetResource(choice.resource);
             choice.bold = ReadInteger(*item, "bold", 0) != 0;
             choice.italic = ReadInteger(*item, "italic", 0) != 0;
+            LoadResourceFont(f, choice.resource);
+            font.SetStyle(choice.bold, choice.italic);
         }
+        float height = choice.height;
+        if (height >= 1.0f || choice.width >= 1.0f) {
+            for (int32_t attempt = 0; attempt <= kFontSizeRetries; ++attempt) {
+                try {
+                    font.SetSize(height, choice.width);
+                    break;
+                } catch (const NuException&) {
+                    height *= 0.9f;
+                    if (height < 1.0f && choice.width < 1.0f)
+                        break;
+                }
+            }
+        }
+        choice.height = height;
         choice.spaceBetweenChars = ReadInteger(*item, "spacebetweenchars", 0);
+        font.SetCharSpacing(choice.spaceBetweenChars);
         fontChoices_[f] = choice;
     }
+}
+
+bool NuBaseStyle::LoadResourceFont(int32_t index, const NuString& name) {
+    NuResourceContainer::Resource& resource = GetDefinition().GetResource(name);
+    std::vector<uint8_t> data;
+    if (resource.IsCompressed()) {
+        NuZLibStream& inflater = resource.GetInflater();
+        resource.GetData().Seek(0, NuStream::kSeekBegin);
+        inflater.Open(&resource.GetData(), false, 100);
+        try {
+            uint8_t chunk[16384];
+            for (;;) {
+                const int32_t got = inflater.Read(chunk, sizeof(chunk));
+                if (got <= 0)
+                    break;
+                data.insert(data.end(), chunk, chunk + got);
+                if (data.size() > size_t(NuResourceContainer::kMaxPackageSize))
+                    throw NuException(NuTranslate(NuString("Invalid resource data size.")), kNuErrorInvalidArgument);
+            }
+        } catch (...) {
+            inflater.Close();
+            throw;
+        }
+        inflater.Close();
+    } else {
+        NuMemoryStream& stream = resource.GetMemoryStream();
+        data.assign(stream.GetData(), stream.GetData() + stream.GetLength());
+    }
+    // The font reads the new copy; the old one goes only afterwards.
+    std::vector<uint8_t> previous;
+    previous.swap(fontData_[index]);
+    fontData_[index].swap(data);
+    try {
+        fonts_[index].LoadFromMemory(fontData_[index].data(), static_cast<int32_t>(fontData_[index].size()));
+    } catch (...) {
+        fonts_[index].Close();
+        throw;
+    }
+    return true;
 }
 
 void NuBaseStyle::ReadCursors(NuResourceContainer& definition) {
@@ -380,8 +443,7 @@ NuBitmap* NuBaseStyle::GetStdBitmap(int32_t bitmap, NuControl*, uint8_t) {
 }
 
 NuFont* NuBaseStyle::GetStdFont(int32_t font, NuControl*, uint8_t) {
-    (void)font;
-    return nullptr;
+    return font >= 0 && font < kFontCount ? &fonts_[font] : nullptr;
 }
 
 NuCursor* NuBaseStyle::GetStdCursor(int32_t kind, NuControl*, uint8_t) {

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "core/color.h"
 #include "core/string.h"
 #include "ui/window/bitmap.h"
+#include "ui/window/font.h"
 #include "ui/window/style.h"
 
 class NuResourceContainer;
@@ -45,6 +48,8 @@ public:
         uint8_t minAlpha = 0;
     };
     // What the font reading chose for one standard font.
+    // Size retries when the font refuses one: each at 0.9 times.
+    static constexpr int32_t kFontSizeRetries = 8;
     struct FontChoice {
         NuString face;       // the system face used; empty: the resource font
         NuString resource;   // the "id" resource when no face was used
@@ -127,7 +132,13 @@ private:
     void ReadFonts(NuXMLItem& root);
     void ReadCursors(NuResourceContainer& definition);
 
+    // A font of a definition resource reads from a copy of its own: the
+    // definition may be replaced while the font lives.
+    bool LoadResourceFont(int32_t index, const NuString& resource);
+
     CursorImage cursors_[kCursorCount];
+    NuFont fonts_[kFontCount];
+    std::vector<uint8_t> fontData_[kFontCount];
     FontChoice fontChoices_[kFontCount];
     NuBitmap icons_[kIconCount];
     NuBitmap messageImages_[kMessageBitmapCount];

@@ -19,6 +19,9 @@
 // images and cursors they name.
 namespace NuStyleFixture {
 
+// The folder the tests' fonts come from; empty: the system's.
+NuString TestFontsFolder();
+
 // An uncompressed 32-bit TGA of one colour (top-left origin).
 inline std::vector<uint8_t> Tga(int32_t width, int32_t height, NuColor color) {
     std::vector<uint8_t> file(18, 0);
@@ -81,7 +84,11 @@ public:
         Item(&root, "minimalcontrolsizes");
         NuXMLItem* fonts = Item(&root, "fonts");
         for (const char* f : {"normal", "bold", "italic", "small", "large1", "large2", "large3"})
-            Set(Item(Item(fonts, f), "face"), "name", "DejaVu Sans");
+        {
+            NuXMLItem* font = Item(fonts, f);
+            Set(Item(font, "face"), "name", "DejaVu Sans");
+            Set(Item(font, "face"), "name", "Tahoma");
+        }
         NuXMLItem* colors = Item(&root, "colors");
         for (const char* c : {"text", "shape", "highlight", "light", "dark", "red", "green", "blue"})
             Set(colors, c, "808080");
