@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/exception.h"
 #include "tests/ui/style/style_fixture.h"
@@ -303,6 +304,90 @@ TEST(BaseStyleTest, ConfigurationRoundTripsWithinTheSizeLimits) {
         const std::string x = NuToStdString(saved.GetAttribute(NuString("ResizeX"), NuString()));
         EXPECT_EQ(x.size() - x.find('.') - 1, 12u) << x;
         EXPECT_DOUBLE_EQ(std::stod(x), c.stored);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const char* path) {
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(path, "rb")) {
+        uint8_t chunk[65536];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+TEST(BaseStyleFontTest, FacesAreTriedInOrderAndLarge4FallsBackToLarge3) {
+    Builder b;
+    b.Complete();
+    NuXMLItem* normal = b.Find("fonts/normal");
+    normal->DeleteSubItemsNamed(NuString("face"));
+    Builder::Set(b.Item(normal, "face"), "name", "No Such Face At All");
+    Builder::Set(b.Item(normal, "face"), "name", "DejaVu Sans");
+    Builder::Set(b.Item(normal, "face"), "name", "Tahoma");
+    Builder::Set(normal, "height", "13");
+    Builder::Set(b.Find("fonts/large3"), "height", "10");
+    Builder::Set(b.Find("fonts/large3"), "spacebetweenchars", "2");
+    NuBaseStyle style;
+    Initialized(style, b);
+    for (int32_t f = 0; f < NuBaseStyle::kFontCount; ++f) {
+        const NuBaseStyle::FontChoice& choice = style.GetFontChoice(f);
+        EXPECT_FALSE(choice.face.IsEmpty()) << f;
+        EXPECT_TRUE(style.GetStdFont(f, nullptr, 1)->IsOpen()) << f;
+        std::printf("font %d: face %s, height %.1f\n", int(f), NuToStdString(choice.face).c_str(), choice.height);
+    }
+    EXPECT_NE(NuToStdString(style.GetFontChoice(kStdFontNormal).face), "No Such Face At All");
+    EXPECT_FLOAT_EQ(style.GetFontChoice(kStdFontNormal).height, 13.0f);
+    EXPECT_FLOAT_EQ(style.GetFontChoice(kStdFontLarge4).height, 30.0f);
+    EXPECT_EQ(style.GetStdFont(kStdFontLarge4, nullptr, 1)->GetCharSpacing(), 2);
+    EXPECT_GT(style.GetStdFont(kStdFontLarge4, nullptr, 1)->GetLineHeight(),
+              style.GetStdFont(kStdFontLarge3, nullptr, 1)->GetLineHeight());
+}
+
+TEST(BaseStyleFontTest, WithoutAFaceTheResourceFontIsUsed) {
+    const std::vector<uint8_t> file = FileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (file.empty())
+        GTEST_SKIP() << "no test font file here";
+    for (bool compressed : {false, true}) {
+        Builder b;
+        b.Complete();
+        b.AddResource("ownfont", file, compressed);
+        NuXMLItem* small = b.Find("fonts/small");
+        small->DeleteSubItemsNamed(NuString("face"));
+        Builder::Set(b.Item(small, "face"), "name", "No Such Face At All");
+        Builder::Set(small, "id", "ownfont");
+        Builder::Set(small, "height", "11");
+        NuBaseStyle style;
+        Initialized(style, b);
+        EXPECT_TRUE(style.GetFontChoice(kStdFontSmall).face.IsEmpty());
+        NuFont* font = style.GetStdFont(kStdFontSmall, nullptr, 1);
+        ASSERT_TRUE(font->IsOpen());
+        EXPECT_GT(font->GetLineHeight(), 0);
+        // The font keeps its own copy when the definition goes.
+        Builder other;
+        other.Complete();
+        other.LoadInto(style);
+        EXPECT_NE(font->GetGlyph(u'A'), nullptr);
+
+        Builder missing;
+        missing.Complete();
+        NuXMLItem* item = missing.Find("fonts/small");
+        item->DeleteSubItemsNamed(NuString("face"));
+        Builder::Set(item, "id", "nothere");
+        NuBaseStyle broken;
+        missing.LoadInto(broken);
+        try {
+            broken.Initialize(nullptr);
+            ADD_FAILURE();
+        } catch (const NuException& e) {
+            EXPECT_EQ(Message(e), "Cannot find requested resource (nothere).");
+        }
     }
 }
 
