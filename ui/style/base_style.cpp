@@ -51,29 +51,6 @@ int32_t Truncate(double value) noexcept {
     return static_cast<int32_t>(value);
 }
 
-// Hue and saturation on the 0..255 scales of NuHSVToRGB.
-void HueSaturation(const NuColor& c, uint8_t& hue, uint8_t& saturation, uint8_t& value) noexcept {
-    const int32_t r = c.red, g = c.green, b = c.blue;
-    const int32_t max = r > g ? (r > b ? r : b) : (g > b ? g : b);
-    const int32_t min = r < g ? (r < b ? r : b) : (g < b ? g : b);
-    const int32_t d = max - min;
-    value = static_cast<uint8_t>(max);
-    if (d == 0) {
-        hue = 0;
-        saturation = 0;
-        return;
-    }
-    saturation = static_cast<uint8_t>(d * 255 / max);
-    int32_t h;
-    if (r == max)
-        h = (g - b) * 255 / (6 * d);
-    else if (g == max)
-        h = (b - r) * 255 / (6 * d) + 85;
-    else
-        h = (r - g) * 255 / (6 * d) - 86;
-    hue = static_cast<uint8_t>(h);
-}
-
 void InvertColors(NuBitmap& bitmap) noexcept {
     if (bitmap.IsEmpty())
         return;
@@ -472,7 +449,7 @@ NuColor& NuBaseStyle::GetColor(NuColor& color, int32_t index, NuControl* control
     uint8_t hue, saturation, value;
     if (index < 5) {
         if (inverted) {
-            HueSaturation(color, hue, saturation, value);
+            NuRGBToHSV(color, hue, saturation, value);
             NuHSVToRGB(color, hue, saturation, static_cast<uint8_t>(255 - value));
         }
         return color;
@@ -482,7 +459,7 @@ NuColor& NuBaseStyle::GetColor(NuColor& color, int32_t index, NuControl* control
     t = t > text.blue ? t : text.blue;
     if (inverted)
         t = 255 - t;
-    HueSaturation(color, hue, saturation, value);
+    NuRGBToHSV(color, hue, saturation, value);
     NuHSVToRGB(color, hue, saturation, static_cast<uint8_t>(t / 3 + (2 * value) / 3));
     return color;
 }

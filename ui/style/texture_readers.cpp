@@ -34,32 +34,11 @@ float ReadFloat(const NuXMLItem& item, const char* name, double fallback) {
     return static_cast<float>(NuStyleValues::ReadReal(item, name, fallback));
 }
 
-void HueSaturation(const NuColor& c, uint8_t& hue, uint8_t& saturation) noexcept {
-    const int32_t r = c.red, g = c.green, b = c.blue;
-    const int32_t max = r > g ? (r > b ? r : b) : (g > b ? g : b);
-    const int32_t min = r < g ? (r < b ? r : b) : (g < b ? g : b);
-    const int32_t d = max - min;
-    if (d == 0) {
-        hue = saturation = 0;
-        return;
-    }
-    saturation = static_cast<uint8_t>(d * 255 / max);
-    int32_t h;
-    if (r == max)
-        h = (g - b) * 255 / (6 * d);
-    else if (g == max)
-        h = (b - r) * 255 / (6 * d) + 85;
-    else
-        h = (r - g) * 255 / (6 * d) - 86;
-    hue = static_cast<uint8_t>(h);
-}
-
 // Moves c towards the hue (and saturation) of the main colour by weight w.
 void MoveTowards(NuColor& c, const NuColor& main, int32_t w, bool withSaturation) noexcept {
-    uint8_t mainHue, mainSaturation, hue, saturation;
-    HueSaturation(main, mainHue, mainSaturation);
-    HueSaturation(c, hue, saturation);
-    const uint8_t value = c.red > c.green ? (c.red > c.blue ? c.red : c.blue) : (c.green > c.blue ? c.green : c.blue);
+    uint8_t mainHue, mainSaturation, mainValue, hue, saturation, value;
+    NuRGBToHSV(main, mainHue, mainSaturation, mainValue);
+    NuRGBToHSV(c, hue, saturation, value);
     NuColor nc = c;
     NuHSVToRGB(nc, mainHue, withSaturation ? mainSaturation : saturation, value);
     c.red = static_cast<uint8_t>((nc.red * w + c.red * (255 - w)) >> 8);

@@ -6,6 +6,7 @@
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/bitmap_drawer.h"
+#include "ui/window/control.h"
 
 namespace {
 
@@ -487,6 +488,45 @@ TEST(StateImageDrawingTest, ASlicedSetChangesPixelsOfABitmap) {
         EXPECT_NEAR(int32_t((pixel >> 8) & 0xFF), 100, 6) << p.x << "," << p.y;
         EXPECT_NEAR(int32_t((pixel >> 16) & 0xFF), 50, 6) << p.x << "," << p.y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TexturedStyleTest, GeometryComesFromTheFrames) {
+    Builder b;
+    b.Complete();
+    Builder::Set(b.Find("panel/image"), "borderx", "2");
+    Builder::Set(b.Find("panel/image"), "bordery", "3");
+    Builder::Set(&b.root, "windowbordersizex", "4");
+    Builder::Set(&b.root, "windowbordersizey", "5");
+    NuTexturedStyle style;
+    Initialized(style, b);
+    NuControl panel;
+    panel.SetControlType(kControlTypePanel);
+    int32_t w = -1, h = -1;
+    style.GetCollapsedSize(&panel, w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 6);
+    EXPECT_EQ(style.AddFrameSize(&panel, false, 10), 14);
+    EXPECT_EQ(style.RemoveFrameSize(&panel, true, 10), 4);
+    style.ClientToWindowSize(&panel, 10, 20, w, h, true);
+    EXPECT_EQ(w, 14);
+    EXPECT_EQ(h, 26);
+    EXPECT_TRUE(style.HitTestCaption(&panel, 0, 2));
+    EXPECT_FALSE(style.HitTestCaption(&panel, 0, 3));
+    panel.GetFlags().windowBorder = true;
+    EXPECT_EQ(style.AddFrameSize(&panel, true, 10), 20);
+    panel.GetFlags().windowBorder = false;
+    NuControl other;
+    other.SetControlType(99);
+    style.GetMinimalContentSize(&other, w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    style.GetDefaultControlSize(&other, w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
 }
 
 }  // namespace
