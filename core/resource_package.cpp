@@ -2,8 +2,10 @@
 
 #include <atomic>
 
+#include "core/resource_package_layout.h"
+
 // Generated into the build tree by tools/gen_resource_package.py.
-extern const uint8_t kNuBuiltInResourcePackageData[41958];
+extern const uint8_t kNuBuiltInResourcePackageData[kNuBuiltInResourcePackageSize];
 
 namespace {
 

@@ -11,7 +11,8 @@ struct NuResourcePackage {
     int32_t size;
 };
 
-// The package compiled into the library: 41958 bytes, 28 images.
+// The package compiled into the library: the default style and 28 images
+// (sizes in the generated core/resource_package_layout.h).
 NuResourcePackage NuGetBuiltInResourcePackage() noexcept;
 
 // The registered block; the built-in package from load on. A null data

@@ -7,8 +7,10 @@
 
 #include "core/exception.h"
 #include "core/resource_package.h"
+#include "core/resource_package_layout.h"
 #include "io/memory_stream.h"
 #include "io/resource_container.h"
+#include "io/zlib_stream.h"
 
 namespace {
 
@@ -28,31 +30,35 @@ struct Expected {
     bool footer;
 };
 
+// The 28 images, after the default style; offsets within the images.
+constexpr int32_t kImagesSize = 40210;
+constexpr int32_t kImages = kNuBuiltInStyleCompressedSize;
+
 std::vector<Expected> ExpectedRecords() {
     std::vector<Expected> records = {
-        {"resource", "logo", 0, 4140, 32, 32, true},
-        {"resourceMultiBand", "MultiBandMute0", 4140, 528, 11, 11, true},
-        {"resourceMultiBand", "MultiBandMute1", 4668, 528, 11, 11, true},
-        {"resourceMultiBand", "MultiBandSolo0", 5196, 528, 11, 11, true},
-        {"resourceMultiBand", "MultiBandSolo1", 5724, 528, 11, 11, true},
-        {"resourceMultiBand", "MultiBandBypass0", 6252, 528, 11, 11, true},
-        {"resourceMultiBand", "MultiBandBypass1", 6780, 528, 11, 11, true},
-        {"resourceEq", "Eqbandpass", 7308, 1682, 26, 16, false},
-        {"resourceEq", "Eqhighpass", 8990, 1682, 26, 16, false},
-        {"resourceEq", "Eqhighshelf", 10672, 1682, 26, 16, false},
-        {"resourceEq", "Eqlowpass", 12354, 1682, 26, 16, false},
-        {"resourceEq", "Eqlowshelf", 14036, 1682, 26, 16, false},
-        {"resourceEq", "Eqhighslope", 15718, 1682, 26, 16, false},
-        {"resourceEq", "Eqlowslope", 17400, 1682, 26, 16, false},
-        {"resourceEq", "Eqnotch", 19082, 1682, 26, 16, false},
-        {"resourceEq", "Eqallpass", 20764, 1682, 26, 16, false},
-        {"resourceEq", "Eqpeak", 22446, 1682, 26, 16, false},
-        {"resourceEq", "Eqeqpoint", 24128, 1462, 19, 19, false},
+        {"resource", "logo", kImages + 0, 4140, 32, 32, true},
+        {"resourceMultiBand", "MultiBandMute0", kImages + 4140, 528, 11, 11, true},
+        {"resourceMultiBand", "MultiBandMute1", kImages + 4668, 528, 11, 11, true},
+        {"resourceMultiBand", "MultiBandSolo0", kImages + 5196, 528, 11, 11, true},
+        {"resourceMultiBand", "MultiBandSolo1", kImages + 5724, 528, 11, 11, true},
+        {"resourceMultiBand", "MultiBandBypass0", kImages + 6252, 528, 11, 11, true},
+        {"resourceMultiBand", "MultiBandBypass1", kImages + 6780, 528, 11, 11, true},
+        {"resourceEq", "Eqbandpass", kImages + 7308, 1682, 26, 16, false},
+        {"resourceEq", "Eqhighpass", kImages + 8990, 1682, 26, 16, false},
+        {"resourceEq", "Eqhighshelf", kImages + 10672, 1682, 26, 16, false},
+        {"resourceEq", "Eqlowpass", kImages + 12354, 1682, 26, 16, false},
+        {"resourceEq", "Eqlowshelf", kImages + 14036, 1682, 26, 16, false},
+        {"resourceEq", "Eqhighslope", kImages + 15718, 1682, 26, 16, false},
+        {"resourceEq", "Eqlowslope", kImages + 17400, 1682, 26, 16, false},
+        {"resourceEq", "Eqnotch", kImages + 19082, 1682, 26, 16, false},
+        {"resourceEq", "Eqallpass", kImages + 20764, 1682, 26, 16, false},
+        {"resourceEq", "Eqpeak", kImages + 22446, 1682, 26, 16, false},
+        {"resourceEq", "Eqeqpoint", kImages + 24128, 1462, 19, 19, false},
     };
     static const char* const kPoints[] = {"Eqeqpoint1", "Eqeqpoint2", "Eqeqpoint3", "Eqeqpoint4", "Eqeqpoint5",
                                           "Eqeqpoint6", "Eqeqpoint7", "Eqeqpoint8", "Eqeqpoint9", "Eqeqpoint10"};
     for (int n = 1; n <= 10; ++n)
-        records.push_back({"resourceEq", kPoints[n - 1], 25590 + 1462 * (n - 1), 1462, 19, 19, false});
+        records.push_back({"resourceEq", kPoints[n - 1], kImages + 25590 + 1462 * (n - 1), 1462, 19, 19, false});
     return records;
 }
 
@@ -68,32 +74,59 @@ protected:
     NuResourceContainer store;
 };
 
-TEST_F(BuiltInPackageTest, HeaderAndIndexHaveTheFixedLayout) {
-    ASSERT_EQ(package.size, 41958);
+TEST_F(BuiltInPackageTest, HeaderAndIndexFollowTheLayout) {
+    ASSERT_EQ(package.size, kNuBuiltInResourcePackageSize);
     EXPECT_EQ(Word(package.data), 0u);
-    EXPECT_EQ(Word(package.data + 4), 1736u);
-    EXPECT_EQ(Word(package.data + 8), 40210u);
-    const std::string index(reinterpret_cast<const char*>(package.data + 12), 1736);
-    EXPECT_EQ(index.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?><solution><resources>", 0), 0u) << index;
-    EXPECT_NE(index.find("<xresource filename=\"nustyle.nurf\" id=\"nustyle\"/>"), std::string::npos);
-    EXPECT_EQ(index.find("compressed"), std::string::npos);
+    EXPECT_EQ(Word(package.data + 4), uint32_t(kNuBuiltInResourcePackageIndexSize));
+    EXPECT_EQ(Word(package.data + 8), uint32_t(kNuBuiltInResourcePackageBinarySize));
+    // Nothing follows the binary part; the images keep their sizes after the style.
+    EXPECT_EQ(12 + kNuBuiltInResourcePackageIndexSize + kNuBuiltInResourcePackageBinarySize, package.size);
+    EXPECT_EQ(kNuBuiltInResourcePackageBinarySize, kNuBuiltInStyleCompressedSize + kImagesSize);
+    const std::string index(reinterpret_cast<const char*>(package.data + 12), kNuBuiltInResourcePackageIndexSize);
+    EXPECT_EQ(index.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?><solution><resources>"
+                          "<resource id=\"nustyle\" offset=\"0\" size=\"" +
+                              std::to_string(kNuBuiltInStyleCompressedSize) + "\" compressed=\"1\"/>",
+                          0),
+              0u)
+        << index;
+    EXPECT_EQ(index.find("xresource"), std::string::npos);
+    EXPECT_EQ(index.find("compressed"), index.rfind("compressed")) << "only the style is compressed";
 }
 
-TEST_F(BuiltInPackageTest, LoadsTwentyEightRecordsInPlaceWithTheTableOffsets) {
+TEST_F(BuiltInPackageTest, LoadsTheStyleAndTwentyEightImagesInPlace) {
     Load(store);
     EXPECT_EQ(store.GetName(), NuString("solution"));
     const std::vector<Expected> expected = ExpectedRecords();
-    ASSERT_EQ(store.GetResourceCount(), 28);
+    ASSERT_EQ(store.GetResourceCount(), 29);
     ASSERT_EQ(static_cast<int32_t>(expected.size()), 28);
     // Index and binary part are read from the library's bytes, not copied.
     EXPECT_TRUE(store.IsBinaryBorrowed());
-    EXPECT_EQ(store.GetBinaryData(), package.data + 12 + 1736);
-    EXPECT_EQ(store.GetBinarySize(), 40210);
+    EXPECT_EQ(store.GetBinaryData(), package.data + 12 + kNuBuiltInResourcePackageIndexSize);
+    EXPECT_EQ(store.GetBinarySize(), kNuBuiltInResourcePackageBinarySize);
+
+    // The style: zlib data at the start of the binary part, inflating to a
+    // resource container of the size the layout gives.
+    NuResourceContainer::Resource& style = store.GetResource(NuString("NUSTYLE"));
+    EXPECT_EQ(&style, store.GetResources()[0]);
+    EXPECT_TRUE(style.IsCompressed());
+    EXPECT_EQ(style.GetData().GetData(), store.GetBinaryData());
+    ASSERT_EQ(style.GetData().GetLength(), kNuBuiltInStyleCompressedSize);
+    EXPECT_EQ(style.GetData().GetData()[0], 0x78);
+    EXPECT_THROW(style.GetMemoryStream(), NuException);
+    style.GetInflater().Open(&style.GetData(), false, 100);
+    std::vector<uint8_t> inflated(size_t(kNuBuiltInStyleSize) + 1);
+    int32_t total = 0;
+    for (int32_t n; (n = style.GetInflater().Read(inflated.data() + total, int32_t(inflated.size()) - total)) > 0;)
+        total += n;
+    style.GetInflater().Close();
+    ASSERT_EQ(total, kNuBuiltInStyleSize);
+    EXPECT_EQ(Word(inflated.data()), 0u);
+    EXPECT_EQ(12 + int64_t(Word(inflated.data() + 4)) + Word(inflated.data() + 8), int64_t(total));
 
     for (int32_t i = 0; i < 28; ++i) {
         const Expected& e = expected[i];
         SCOPED_TRACE(e.id);
-        NuResourceContainer::Resource* record = store.GetResources()[i];
+        NuResourceContainer::Resource* record = store.GetResources()[i + 1];
         EXPECT_EQ(record->GetId(), NuString(e.id));
         EXPECT_EQ(record->GetElement()->GetNameRef(), NuString(e.element));
         EXPECT_FALSE(record->IsCompressed());
@@ -123,8 +156,6 @@ TEST_F(BuiltInPackageTest, LoadsTwentyEightRecordsInPlaceWithTheTableOffsets) {
             drawn = tga[p + 3] != 0;
         EXPECT_TRUE(drawn);
     }
-    // The style's separate file yields no record.
-    EXPECT_THROW(store.GetResource(NuString("nustyle")), NuException);
 }
 
 TEST_F(BuiltInPackageTest, LookupIgnoresCaseAndRewinds) {
@@ -149,7 +180,7 @@ TEST_F(BuiltInPackageTest, MissingIdentifierThrowsNamingItAndChangesNothing) {
         EXPECT_EQ(e.GetCode(), 0);
         EXPECT_TRUE(e.GetContext().IsEmpty());
     }
-    EXPECT_EQ(store.GetResourceCount(), 28);
+    EXPECT_EQ(store.GetResourceCount(), 29);
     EXPECT_THROW(store.GetResource(NuString("nupresets")), NuException);
     EXPECT_THROW(store.GetResource(NuString("Eqpea")), NuException);
 }
@@ -157,7 +188,7 @@ TEST_F(BuiltInPackageTest, MissingIdentifierThrowsNamingItAndChangesNothing) {
 TEST_F(BuiltInPackageTest, LoadingAgainReplacesTheRecords) {
     Load(store);
     Load(store);
-    EXPECT_EQ(store.GetResourceCount(), 28);
+    EXPECT_EQ(store.GetResourceCount(), 29);
     ASSERT_TRUE(store.HasSubItem(NuString("resources")));
     EXPECT_EQ(store.GetSubItemCount(), 1);
     EXPECT_EQ(store.GetSubItem()->GetSubItemCount(), 29);
@@ -180,11 +211,12 @@ TEST_F(BuiltInPackageTest, SavedAndReloadedFromAStreamGivesTheSameRecords) {
         else
             copy.LoadFromMemory(file);
         EXPECT_EQ(copy.IsBinaryBorrowed(), form == 1);
-        ASSERT_EQ(copy.GetResourceCount(), 28);
-        for (int32_t i = 0; i < 28; ++i) {
+        ASSERT_EQ(copy.GetResourceCount(), 29);
+        for (int32_t i = 0; i < 29; ++i) {
             NuResourceContainer::Resource* a = store.GetResources()[i];
             NuResourceContainer::Resource* b = copy.GetResources()[i];
             EXPECT_EQ(a->GetId(), b->GetId());
+            EXPECT_EQ(a->GetCompressed(), b->GetCompressed());
             ASSERT_EQ(a->GetData().GetLength(), b->GetData().GetLength());
             EXPECT_EQ(std::memcmp(a->GetData().GetData(), b->GetData().GetData(), a->GetData().GetLength()), 0);
         }
@@ -208,7 +240,7 @@ TEST(ResourcePackageRegistration, TheBuiltInPackageIsRegisteredUntilReplaced) {
     NuRegisterBuiltInResourcePackage();
     registered = NuGetRegisteredResourcePackage();
     EXPECT_EQ(registered.data, builtIn.data);
-    EXPECT_EQ(registered.size, 41958);
+    EXPECT_EQ(registered.size, kNuBuiltInResourcePackageSize);
 }
 
 }  // namespace

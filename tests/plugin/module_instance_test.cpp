@@ -7,6 +7,7 @@
 #include "core/lock.h"
 #include "core/memory_hooks.h"
 #include "core/module.h"
+#include "core/resource_package_layout.h"
 #include "plugin/edition_images.h"
 #include "plugin/module_instance.h"
 #include "tests/plugin/module_fixture.h"
@@ -49,7 +50,7 @@ TEST_F(ModuleInstanceTest, TwoInstancesShareOneModuleAndTheLastOneDestroysIt) {
     EXPECT_EQ(NuAddModuleUser(), first) << "the second instance finds the module";
     EXPECT_EQ(NuGetModuleUserCount(), 2);
     EXPECT_EQ(Std(first->GetName()), "marker") << "nothing was made again";
-    EXPECT_EQ(first->GetResources().GetResourceCount(), 28);
+    EXPECT_EQ(first->GetResources().GetResourceCount(), kNuBuiltInResourceCount);
 
     NuRemoveModuleUser();
     EXPECT_EQ(NuGetModuleInstance(), first);
@@ -65,7 +66,7 @@ TEST_F(ModuleInstanceTest, TwoInstancesShareOneModuleAndTheLastOneDestroysIt) {
     EXPECT_EQ(Std(third->GetDocumentationFolder()), "DocEffects");
     EXPECT_TRUE(NuAreSubsystemsInitialised());
     EXPECT_NE(NuGetFreeTypeLibrary(), nullptr);
-    EXPECT_EQ(third->GetResources().GetResourceCount(), 28);
+    EXPECT_EQ(third->GetResources().GetResourceCount(), kNuBuiltInResourceCount);
     NuRemoveModuleUser();
     EXPECT_EQ(NuGetModuleInstance(), nullptr);
 }

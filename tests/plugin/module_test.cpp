@@ -6,6 +6,7 @@
 
 #include "core/file.h"
 #include "core/module.h"
+#include "core/resource_package_layout.h"
 #include "io/file_stream.h"
 #include "io/resource_container.h"
 #include "plugin/module.h"
@@ -178,7 +179,7 @@ TEST_F(ModuleTest, InitializeTakesPathNameAndTheBuiltInPackage) {
     EXPECT_TRUE(NuFileSystem::IsAbsolutePath(module.GetPath()));
     EXPECT_EQ(Std(module.GetPath()).find('\\'), std::string::npos);
     EXPECT_EQ(Std(module.GetName()), "plugin_tests");
-    EXPECT_EQ(module.GetResources().GetResourceCount(), 28);
+    EXPECT_EQ(module.GetResources().GetResourceCount(), kNuBuiltInResourceCount);
     EXPECT_EQ(module.GetResources().GetResource(NuString("EQPEAK")).GetData().GetLength(), 1682);
 }
 
@@ -236,7 +237,7 @@ TEST_F(ModuleTest, TheBuiltInPackageWinsOverTheFileBesideTheLibrary) {
     NuSetModuleInstance(&module);
     module.Initialize();
     NuSetModuleInstance(nullptr);
-    EXPECT_EQ(module.GetResources().GetResourceCount(), 28);
+    EXPECT_EQ(module.GetResources().GetResourceCount(), kNuBuiltInResourceCount);
     EXPECT_THROW(module.GetResources().GetResource(NuString("note")), NuException);
 }
 

@@ -363,6 +363,9 @@ TEST(TGATest, EveryBuiltInImageDecodes) {
     container.LoadFromMemory(stream);
     ASSERT_GT(container.GetResourceCount(), 0);
     for (NuResourceContainer::Resource* resource : container.GetResources()) {
+        // The style definition is the one record that is no image.
+        if (resource->GetId() == NuString("nustyle"))
+            continue;
         NuBitmap bitmap;
         EXPECT_NO_THROW(bitmap.LoadTGA(*resource, true));
         EXPECT_GT(bitmap.GetWidth(), 0);
