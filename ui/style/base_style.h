@@ -101,7 +101,8 @@ public:
     // The named TGA resource into target (bottom-up); a missing one gives
     // a 1 x 1 transparent image. scale: resized by the size factors unless
     // both lie in 1.0 up to 1.5.
-    void LoadImage(NuBitmap& target, const NuString& name, bool scale);
+    // Virtual so that a test can record every name it is asked for.
+    virtual void LoadImage(NuBitmap& target, const NuString& name, bool scale);
 
     // The size factors limited to the range above; non-finite gives 1.0.
     static double LimitSizeFactor(double factor) noexcept;
