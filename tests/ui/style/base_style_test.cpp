@@ -351,7 +351,7 @@ TEST(BaseStyleFontTest, FacesAreTriedInOrderAndLarge4FallsBackToLarge3) {
 }
 
 TEST(BaseStyleFontTest, WithoutAFaceTheResourceFontIsUsed) {
-    const std::vector<uint8_t> file = FileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::vector<uint8_t> file = FileBytes((NuToStdString(NuStyleFixture::TestFontsFolder().IsEmpty() ? NuString("/usr/share/fonts/truetype/dejavu") : NuStyleFixture::TestFontsFolder()) + "/DejaVuSans.ttf").c_str());
     if (file.empty())
         GTEST_SKIP() << "no test font file here";
     for (bool compressed : {false, true}) {
