@@ -36,7 +36,6 @@ WINDOW = (38, 40, 43)
 PANEL = (46, 48, 52)
 WELL = (29, 30, 33)
 EDGE = (18, 19, 21)
-RIM = (64, 67, 73)
 ACCENT_GREY = 226             # greys that the main colours turn into accents
 
 CONTROL_TYPES = ["empty", "nobackground", "window", "panel", "control", "static", "button", "captionbutton",
@@ -94,10 +93,6 @@ class Art:
         self.w, self.h = w, h
         self.img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
         self.d = ImageDraw.Draw(self.img)
-
-    @staticmethod
-    def s(v):
-        return v * SS
 
     def box(self, x0, y0, x1, y1):
         """Pixel-edge box in image units (x1, y1 exclusive)."""
@@ -436,12 +431,6 @@ BLACK = (0, 0, 0, 255)
 WHITE = (255, 255, 255, 255)
 
 
-def outlined(a, draw):
-    """Draws a shape twice: black and thick, then white and thin."""
-    draw(a, BLACK, 1.0)
-    draw(a, WHITE, 0.0)
-
-
 ARROW = [(0, 0), (0, 17), (4.2, 13.2), (7, 19.5), (9.6, 18.4), (6.9, 12.4), (12.5, 12.4)]
 
 
@@ -561,6 +550,9 @@ class Definition:
     def __init__(self):
         self.images = []          # (name, PIL image)
         self.names = set()
+
+    def image(self, name):
+        return dict(self.images)[name]
 
     def add(self, name, img):
         if name in self.names:
@@ -853,7 +845,58 @@ def build_elements(d):
     els.append(("listcontrol", {}, [selector, selected]))
     els.append(("treecontrol", {"linecolor": "8C9099A0", "fillcolor": "2A2C30E0", "parentcrossoffset": "3"}, []))
     els.append(("splitter", {}, splitter_sets(d)))
+    for element, _, sets in els:
+        if element in REACTING_ELEMENTS:
+            for name, attrs, states in sets:
+                if (element, name) not in STILL_SETS:
+                    complete_states(d, attrs, states)
     return els
+
+
+# Controls that follow the mouse, focus and pressing; every set they draw has
+# all six states. The value display of a progress bar only dims.
+REACTING_ELEMENTS = {"button", "captionbutton", "checkbox", "radiobutton", "tracker", "progressbar", "rotator",
+                     "knob", "hscrollbar", "vscrollbar", "edit", "tabset", "menubar", "splitter"}
+STILL_SETS = {("progressbar", "image"), ("progressbar", "selector"), ("tabset", "image"), ("menubar", "image"),
+              ("edit", "smallcaption"), ("edit", "normalcaption"), ("edit", "largecaption")}
+# A missing state is drawn from another: (state, from, brightness change).
+DERIVED_STATES = [("hl", "normal", 12), ("clicked", "hl", -14), ("clickedhl", "clicked", 6),
+                  ("focused", "normal", 6), ("disabled", "normal", None)]
+
+
+def shade(img, delta):
+    """Every colour byte moved by delta; None: half the alpha, for a dimmed state."""
+    out = img.copy()
+    px = out.load()
+    for y in range(out.size[1]):
+        for x in range(out.size[0]):
+            r, g, b, a = px[x, y]
+            if delta is None:
+                px[x, y] = (r, g, b, a // 2)
+            else:
+                px[x, y] = tuple(max(0, min(255, v + delta)) for v in (r, g, b)) + (a,)
+    return out
+
+
+def complete_states(d, set_attrs, states):
+    present = {state: (attrs, layers) for state, attrs, layers in states}
+    tinted = any(int(set_attrs.get("changecolortomain%d" % i, "0")) for i in range(4))
+    for state, source, delta in DERIVED_STATES:
+        if state in present:
+            continue
+        attrs, layers = present[source]
+        new_layers = []
+        for _, params in layers:
+            old = params["id"]
+            at = old.rfind(source)
+            new_id = d.add(old[:at] + state + old[at + len(source):], shade(d.image(old), delta))
+            new_params = dict(params, id=new_id)
+            if state == "disabled" and tinted:
+                for i in range(4):
+                    new_params["changecolortomain%d" % i] = "0"
+            new_layers.append(("image", new_params))
+        present[state] = ({} if state == "disabled" else dict(attrs), new_layers)
+    states[:] = [(state, present[state][0], present[state][1]) for state in REACTING_STATES]
 
 
 def rotary_sets(d, prefix, knob):

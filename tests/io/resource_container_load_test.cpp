@@ -8,6 +8,7 @@
 
 #include "core/exception.h"
 #include "core/resource_package.h"
+#include "core/resource_package_layout.h"
 #include "io/file_stream.h"
 #include "io/memory_stream.h"
 #include "io/resource_container.h"
@@ -213,8 +214,10 @@ TEST(ResourceFileLoader, DamagedFilesAreRefused) {
         return store.GetResourceCount();
     };
 
-    EXPECT_EQ(load(whole), 28);
-    const size_t cuts[] = {0, 4, 11, 12, 100, 1747, 1748, 1749, 20000, whole.size() - 1};
+    EXPECT_EQ(load(whole), kNuBuiltInResourceCount);
+    // Cuts in the header, the index, at its end and in the binary part.
+    const size_t indexEnd = 12 + size_t(kNuBuiltInResourcePackageIndexSize);
+    const size_t cuts[] = {0, 4, 11, 12, 100, indexEnd - 1, indexEnd, indexEnd + 1, indexEnd + 20000, whole.size() - 1};
     for (size_t cut : cuts) {
         SCOPED_TRACE(cut);
         EXPECT_THROW(load(whole.substr(0, cut)), NuException);
@@ -226,7 +229,7 @@ TEST(ResourceFileLoader, DamagedFilesAreRefused) {
     huge[7] = 0x70;
     EXPECT_TRUE(ThrowsNu([&] { load(huge); }, kDamaged, 256));
     std::string pastEnd = whole;
-    pastEnd[6] = 0x10;  // index of 1736 + 0x100000 bytes
+    pastEnd[6] = static_cast<char>(pastEnd[6] + 0x10);  // an index 0x100000 bytes longer
     EXPECT_TRUE(ThrowsNu([&] { load(pastEnd); }, kReadError, 256));
 }
 

@@ -326,10 +326,16 @@ const std::vector<ElementCase>& Elements() {
     return cases;
 }
 
-// Sets of controls that react to the mouse, focus and pressing carry all six states.
-const std::set<std::string> kReacting = {"button/image", "captionbutton/image", "checkbox/on", "checkbox/off",
-                                         "checkbox/grayed", "radiobutton/on", "radiobutton/off",
-                                         "radiobutton/grayed", "tracker/selector"};
+// Controls that follow the mouse, focus and pressing carry all six states in
+// every set they draw; a progress bar's track and value only dim.
+const std::set<std::string> kReacting = {"button", "captionbutton", "checkbox", "radiobutton", "tracker",
+                                         "rotator", "knob", "hscrollbar", "vscrollbar", "edit/image",
+                                         "tabset/item", "tabset/selecteditem", "menubar/item",
+                                         "menubar/selecteditem", "splitter"};
+
+bool Reacts(const std::string& element, const std::string& set) {
+    return kReacting.count(element) || kReacting.count(element + "/" + set);
+}
 
 TEST_F(DefaultStyleTest, EveryElementHasItsSetsStatesAndAttributes) {
     ASSERT_EQ(Elements().size(), 21u);
@@ -347,7 +353,7 @@ TEST_F(DefaultStyleTest, EveryElementHasItsSetsStatesAndAttributes) {
             if (std::string(s).find("caption") != std::string::npos) {
                 EXPECT_GT(Int(Attr(set, "captionheight")), 0);
             }
-            if (kReacting.count(std::string(c.element) + "/" + s)) {
+            if (Reacts(c.element, s)) {
                 for (const char* state : {"hl", "clicked", "clickedhl", "focused", "disabled"})
                     EXPECT_NE(set->FindSubItem(NuString(state)), nullptr) << state;
             }
