@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <string>
 #include <vector>
@@ -204,6 +205,30 @@ std::vector<NamedSet> EverySet(NuTexturedStyle& s) {
     return sets;
 }
 
+// Whether a state looks different from Normal by its own definition: other
+// visible layer pixels or other colours (a state may repeat Normal's picture).
+bool HasOwnLook(const NuStateImage& state, const NuStateImage& normal) {
+    if (state.GetLayerCount() != normal.GetLayerCount() || state.Alpha != normal.Alpha ||
+        std::memcmp(&state.Color, &normal.Color, sizeof(NuColor)) != 0 ||
+        std::memcmp(&state.RectangleColor, &normal.RectangleColor, sizeof(NuColor)) != 0)
+        return true;
+    for (int32_t i = 0; i < state.GetLayerCount(); ++i) {
+        const NuBitmap& a = state.GetLayer(i)->Bitmap;
+        const NuBitmap& b = normal.GetLayer(i)->Bitmap;
+        if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
+            return true;
+        // Fully transparent pixels look alike whatever their colour bytes.
+        const int64_t count = int64_t(a.GetWidth()) * a.GetHeight();
+        for (int64_t p = 0; p < count; ++p) {
+            const uint32_t x = a.GetPixels()[p];
+            const uint32_t y = b.GetPixels()[p];
+            if (x != y && ((x >> 24) != 0 || (y >> 24) != 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The visual state that selects each texture state.
 constexpr uint8_t kVisualOf[kTextureStateCount] = {1, 1 | 2, 1 | 4, 1 | 2 | 4, 1 | 8, 1 | 8 | 4, 0};
 
@@ -279,7 +304,7 @@ TEST(BuiltInStyleTest, TheBuiltInDefinitionIsComplete) {
             EXPECT_TRUE(changed) << named.name << (minimal ? " minimal " : " default ") << w << " x " << h;
             for (int32_t s = 1; s < kTextureStateCount; ++s) {
                 const NuStateImage& state = set.States[s];
-                if (!state.Present || state.GetLayerCount() == 0)
+                if (!state.Present || state.GetLayerCount() == 0 || !HasOwnLook(state, own))
                     continue;
                 EXPECT_NE(Draw(set, w, h, kVisualOf[s]), normal)
                     << named.name << " state " << s << (minimal ? " minimal" : " default");
