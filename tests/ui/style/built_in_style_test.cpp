@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "core/module.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/ui/style/configuration_checks.h"
 #include "tests/ui/style/recording_drawer.h"
 #include "tests/ui/style/style_fixture.h"
 #include "ui/style/textured_style.h"
@@ -31,41 +32,19 @@ TEST(BuiltInStyleTest, TheFallbackConfigurationResolvesToTheBuiltInDefinition) {
     BuiltInPackage package;
     NuTexturedStyle style;
     NuXMLItem configuration(NuString("StyleConfiguration"));
-    configuration.SetAttribute(NuString("Style"), NuString("Default (light)"));
-    const char* colours[] = {"F9A002B6", "F9A002FF", "E7DE81DC", "2CE312FF"};
-    for (int32_t i = 0; i < 4; ++i)
-        configuration.SetAttribute(NuString::Concat(NuString("maincolor"), NuString::FromInteger(i)),
-                                   NuString(colours[i]));
+    NuConfigurationChecks::SetFallback(configuration);
     style.LoadConfiguration(configuration);
     try {
         style.Initialize(nullptr);
     } catch (const NuException& e) {
         FAIL() << Message(e);
     }
-    EXPECT_EQ(NuToStdString(style.GetStyleName()), "Default");
     for (int32_t f = 0; f < NuBaseStyle::kFontCount; ++f) {
         EXPECT_TRUE(style.GetStdFont(f, nullptr, 1)->IsOpen()) << f;
         std::printf("font %s: %s\n", NuToStdString(NuStdFontToText(f)).c_str(),
                     NuToStdString(style.GetFontChoice(f).face).c_str());
     }
-    NuXMLItem saved(NuString("StyleConfiguration"));
-    style.SaveConfiguration(saved);
-    EXPECT_EQ(NuToStdString(saved.GetAttribute(NuString("Style"), NuString())), "Default");
-    for (int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(NuToStdString(saved.GetAttribute(
-                      NuString::Concat(NuString("maincolor"), NuString::FromInteger(i)), NuString())),
-                  colours[i]);
-    EXPECT_EQ(NuToStdString(saved.GetAttribute(NuString("ResizeY"), NuString())), "1.000000000000");
-
-    NuTexturedStyle again;
-    again.LoadConfiguration(saved);
-    again.Initialize(nullptr);
-    NuXMLItem resaved(NuString("StyleConfiguration"));
-    again.SaveConfiguration(resaved);
-    for (const char* key : {"Style", "maincolor0", "maincolor1", "maincolor2", "maincolor3", "ResizeX", "ResizeY"})
-        EXPECT_EQ(NuToStdString(resaved.GetAttribute(NuString(key), NuString())),
-                  NuToStdString(saved.GetAttribute(NuString(key), NuString())))
-            << key;
+    NuConfigurationChecks::ExpectSavedAndReloaded(style);
 }
 
 TEST(BuiltInStyleTest, EveryLookDrawsAtItsTypesSizes) {

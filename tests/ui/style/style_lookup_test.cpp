@@ -6,6 +6,7 @@
 #include "core/module.h"
 #include "io/file_stream.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/ui/style/configuration_checks.h"
 #include "tests/ui/style/style_fixture.h"
 #include "ui/style/textured_style.h"
 
@@ -145,35 +146,12 @@ TEST(StyleLookupTest, TheBuiltInDefinitionServesWhenTheFolderHasNone) {
         }
         NuTexturedStyle style;
         NuXMLItem configuration(NuString("StyleConfiguration"));
-        configuration.SetAttribute(NuString("Style"), NuString("Default (light)"));
-        const char* colours[] = {"F9A002B6", "F9A002FF", "E7DE81DC", "2CE312FF"};
-        for (int32_t i = 0; i < 4; ++i)
-            configuration.SetAttribute(NuString::Concat(NuString("maincolor"), NuString::FromInteger(i)),
-                                       NuString(colours[i]));
+        NuConfigurationChecks::SetFallback(configuration);
         style.LoadConfiguration(configuration);
         style.Initialize(nullptr);
-        EXPECT_EQ(NuToStdString(style.GetStyleName()), "Default");
         EXPECT_EQ(style.GetMainColor(0).alpha, 0xB6);
         EXPECT_EQ(style.GetMainColor(3).green, 0xE3);
-        NuXMLItem saved(NuString("StyleConfiguration"));
-        style.SaveConfiguration(saved);
-        EXPECT_EQ(NuToStdString(saved.GetAttribute(NuString("Style"), NuString())), "Default");
-        for (int32_t i = 0; i < 4; ++i)
-            EXPECT_EQ(NuToStdString(saved.GetAttribute(
-                          NuString::Concat(NuString("maincolor"), NuString::FromInteger(i)), NuString())),
-                      colours[i]);
-        EXPECT_EQ(NuToStdString(saved.GetAttribute(NuString("ResizeX"), NuString())), "1.000000000000");
-
-        // Loads back unchanged.
-        NuTexturedStyle again;
-        again.LoadConfiguration(saved);
-        again.Initialize(nullptr);
-        NuXMLItem resaved(NuString("StyleConfiguration"));
-        again.SaveConfiguration(resaved);
-        for (const char* key : {"Style", "maincolor0", "maincolor1", "maincolor2", "maincolor3", "ResizeX", "ResizeY"})
-            EXPECT_EQ(NuToStdString(resaved.GetAttribute(NuString(key), NuString())),
-                      NuToStdString(saved.GetAttribute(NuString(key), NuString())))
-                << key;
+        NuConfigurationChecks::ExpectSavedAndReloaded(style);
     }
 }
 
