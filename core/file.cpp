@@ -210,6 +210,11 @@ int32_t NuFile::FindSystemPathKind(const NuString& name) {
 NuString NuFile::GetSystemPath(int32_t kind) {
     if (kind < 0 || kind >= kNuPathKindCount)
         throw NuException(NuTranslate(NuString("Could not retrieve system path.")), kNuErrorInvalidArgument);
+    if (kind == kNuPathFonts) {
+        const NuString fonts = NuFileSystem::GetFontsFolder();
+        if (!fonts.IsEmpty())
+            return NuFileSystem::MakeAbsolutePath(fonts);
+    }
     const NuString root = NuFileSystem::GetApplicationDataRoot();
     const bool redirected = !root.IsEmpty() && kind != kNuPathSystem && kind != kNuPathFonts;
     NuString folder;

@@ -45,3 +45,21 @@ NuString NuFileSystem::GetApplicationDataRoot() {
     std::lock_guard<std::mutex> guard(RootLock());
     return Root();
 }
+
+namespace {
+NuString& FontsFolder() {
+    static NuString folder;
+    return folder;
+}
+}  // namespace
+
+void NuFileSystem::SetFontsFolder(const NuString& folder) {
+    NuString copy(folder);
+    std::lock_guard<std::mutex> guard(RootLock());
+    FontsFolder() = copy;
+}
+
+NuString NuFileSystem::GetFontsFolder() {
+    std::lock_guard<std::mutex> guard(RootLock());
+    return FontsFolder();
+}

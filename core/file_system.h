@@ -100,4 +100,8 @@ public:
     // system's folders.
     static void SetApplicationDataRoot(const NuString& root);
     static NuString GetApplicationDataRoot();
+    // Test seam: while set, the fonts folder (kind 14) is this folder. The
+    // empty text restores the system's fonts folder.
+    static void SetFontsFolder(const NuString& folder);
+    static NuString GetFontsFolder();
 };

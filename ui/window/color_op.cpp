@@ -11,7 +11,7 @@ const char* const kColorOps[17] = {
     "Invert",     "Add",        "Subtract",    "Lighten",     "Darken",            "Difference",
     "IncContrast", "DecContrast", "LightenByContrast", "DarkenByContrast", "AddAndOverflow",
 };
-const char* const kBitmapFills[4] = {"Stretch", "HPattern", "VPattern", "Pattern"};
+const char* const kBitmapFills[5] = {"Stretch", "HPattern", "VPattern", "Pattern", "None"};
 const char* const kAlignments[11] = {
     "center,center", "left,center", "right,center", "yyy",         "center,top",   "left,top",
     "right,top",     "xxx",         "center,bottom", "left,bottom", "right,bottom",
@@ -19,7 +19,7 @@ const char* const kAlignments[11] = {
 
 // Unknown texts give -1, which no table holds.
 const NuEnumIdentifierHash<17> kColorOpNames(kColorOps, -1);
-const NuEnumIdentifierHash<4> kBitmapFillNames(kBitmapFills, -1);
+const NuEnumIdentifierHash<5> kBitmapFillNames(kBitmapFills, -1);
 const NuEnumIdentifierHash<11> kAlignmentNames(kAlignments, -1);
 
 template <int32_t N>

@@ -38,6 +38,8 @@ enum NuBitmapFill : uint8_t {
     kNuBitmapFillHPattern = 1,
     kNuBitmapFillVPattern = 2,
     kNuBitmapFillPattern = 3,
+    // Accepted in definitions, refused when drawn.
+    kNuBitmapFillNone = 4,
 };
 
 // Horizontal (0 centre, 1 left, 2 right) + 4 * vertical (0 centre, 1 top,

@@ -130,6 +130,13 @@ public:
         bool shownFlag = false;
         // The alternative size replaces the stored one (GetWidth).
         bool alternativeSize = false;
+        // What the style reads: a window border frames the control with
+        // the style's window-border metrics; the content is drawn inverted
+        // when the first two differ; the text gets a shadow.
+        bool windowBorder = false;
+        bool invertedContent = false;
+        bool temporaryInversion = false;
+        bool textShadow = false;
     };
 
     // Appends the control to the parent's children (none: a root).

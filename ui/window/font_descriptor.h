@@ -5,6 +5,8 @@
 #include "core/object.h"
 #include "core/string.h"
 
+struct FT_FaceRec_;
+
 // What identifies a font face: its file, the name under which it is found
 // and its style.
 class NuFontDescriptor : public NuObject {
@@ -21,6 +23,11 @@ public:
     void SetFaceName(const NuString& name) { faceName_ = name; }
     uint8_t GetStyleFlags() const noexcept { return styleFlags_; }
     void SetStyleFlags(uint8_t flags) noexcept { styleFlags_ = flags; }
+
+    // The face name is the family name, followed by a space and the style
+    // name unless that is empty, "regular", "italic" or "bold"; the style
+    // bits are the face's italic and bold flags.
+    virtual void SetFromFace(FT_FaceRec_* face);
 
 private:
     NuString path_;

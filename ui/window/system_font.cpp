@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/locale.h"
+#include "ui/window/font.h"
 
 namespace {
 std::atomic<bool> gScanned{false};
@@ -31,4 +32,8 @@ int32_t NuSystemFont::CompareByName(const NuFontDescriptor& a, const NuFontDescr
     const int32_t bold = ((flagsA & NuFontDescriptor::kBold) >> 1) - ((flagsB & NuFontDescriptor::kBold) >> 1);
     const int32_t italic = (flagsA & NuFontDescriptor::kItalic) - (flagsB & NuFontDescriptor::kItalic);
     return bold + italic;
+}
+
+int32_t NuSystemFont::FindByName(const List& list, const NuString& faceName) {
+    return NuFont::FindSystemFont(0, list.GetCount() - 1, list, faceName);
 }

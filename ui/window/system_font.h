@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/list.h"
+#include "core/quick_sort.h"
 #include "ui/window/font_descriptor.h"
 
 // The list of the fonts installed on the computer, built once on first need
@@ -23,4 +24,15 @@ public:
     // Face names without regard to case and accents, then the style:
     // regular first, bold-italic last.
     static int32_t CompareByName(const NuFontDescriptor& a, const NuFontDescriptor& b) noexcept;
+    // Binary search of the whole sorted list for a face name without regard
+    // to case and accents: some matching entry's index, or -1.
+    static int32_t FindByName(const List& list, const NuString& faceName);
 };
+
+// Sorts the entries first..last ascending by the comparator.
+inline void NuQuickSortFontDescriptors(NuSystemFont::List& list, int32_t first, int32_t last,
+                                       int32_t (*compare)(const NuFontDescriptor&, const NuFontDescriptor&)) {
+    if (first < last)
+        NuQuickSort(list, first, last,
+                    [compare](const NuFontDescriptor* a, const NuFontDescriptor* b) { return compare(*a, *b); });
+}

@@ -1,0 +1,113 @@
+// The textured style's drawing and reading: a nine-sliced state image set
+// of 200 x 30 beside one plain BitBlt of the same area (their ratio is the
+// price of the slicing), and Initialize of the built-in definition ("nustyle"
+// of the built-in package; a small complete definition when the package
+// holds none).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/module.h"
+#include "core/resource_package.h"
+#include "io/memory_stream.h"
+#include "io/resource_container.h"
+#include "io/zlib_stream.h"
+#include "tests/ui/style/style_fixture.h"
+#include "ui/style/textured_style.h"
+#include "ui/window/bitmap_drawer.h"
+
+namespace {
+
+constexpr int32_t kWidth = 200;
+constexpr int32_t kHeight = 30;
+
+NuStateImageSet SlicedSet(NuBitmap& frame) {
+    NuStateImageSet set;
+    NuStateImage& normal = set.States[kTextureStateNormal];
+    NuTextureLayer* layer = normal.AddLayer();
+    layer->Bitmap.Assign(frame);
+    layer->Params.HCorner = 6;
+    layer->Params.VCorner = 6;
+    layer->Params.MinW = 13;
+    layer->Params.MinH = 13;
+    normal.Present = 1;
+    return set;
+}
+
+void NineSlicedStateImageSet(benchmark::State& state) {
+    NuBitmap frame({24, 24}, false);
+    frame.Fill({90, 90, 90, 230});
+    NuStateImageSet set = SlicedSet(frame);
+    NuBitmap target({kWidth, kHeight}, true);
+    NuDrawerToNuBitmap drawer(&target);
+    for (auto _ : state) {
+        NuTexturedStyle::DrawStateImageSet(set, drawer, {0, 0, kWidth - 1, kHeight - 1}, 1);
+        benchmark::DoNotOptimize(target.GetPixels());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(NineSlicedStateImageSet);
+
+void PlainBitBltOfTheArea(benchmark::State& state) {
+    NuBitmap source({kWidth, kHeight}, false);
+    source.Fill({90, 90, 90, 230});
+    NuBitmap target({kWidth, kHeight}, true);
+    NuDrawerToNuBitmap drawer(&target);
+    for (auto _ : state) {
+        drawer.BitBlt({0, 0, kWidth - 1, kHeight - 1}, &source, {0, 0}, 255, kNuColorOpAlphablend);
+        benchmark::DoNotOptimize(target.GetPixels());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PlainBitBltOfTheArea);
+
+// The definition's bytes: the built-in one, else the small one.
+std::vector<uint8_t> BuiltInDefinition() {
+    const NuResourcePackage package = NuGetBuiltInResourcePackage();
+    if (package.data != nullptr && package.size > 0) {
+        try {
+            NuMemoryStream stream;
+            stream.AttachData(package.data, package.size);
+            NuResourceContainer container;
+            container.LoadFromMemory(stream);
+            NuResourceContainer::Resource& resource = container.GetResource(NuString("nustyle"));
+            std::vector<uint8_t> bytes;
+            uint8_t chunk[65536];
+            if (resource.IsCompressed()) {
+                NuZLibStream& inflater = resource.GetInflater();
+                inflater.Open(&resource.GetData(), false, 100);
+                for (int32_t got; (got = inflater.Read(chunk, sizeof(chunk))) > 0;)
+                    bytes.insert(bytes.end(), chunk, chunk + got);
+                inflater.Close();
+            } else {
+                NuMemoryStream& data = resource.GetMemoryStream();
+                bytes.assign(data.GetData(), data.GetData() + data.GetLength());
+            }
+            return bytes;
+        } catch (const NuException&) {
+        }
+    }
+    NuStyleFixture::Builder builder;
+    builder.Complete();
+    return builder.Bytes();
+}
+
+void InitializeBuiltInStyle(benchmark::State& state) {
+    static NuModule module;
+    NuSetModuleInstance(&module);
+    NuFileSystem::SetFontsFolder(NuString("/usr/share/fonts/truetype/dejavu"));
+    const std::vector<uint8_t> bytes = BuiltInDefinition();
+    NuTexturedStyle style;
+    NuMemoryStream stream;
+    stream.AttachData(bytes.data(), static_cast<int32_t>(bytes.size()));
+    style.LoadDefinition(stream);
+    for (auto _ : state) {
+        style.Initialize(nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(bytes.size() > 100000 ? "built-in definition" : "small definition (no built-in one)");
+}
+BENCHMARK(InitializeBuiltInStyle)->Unit(benchmark::kMillisecond);
+
+}  // namespace

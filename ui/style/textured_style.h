@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/style/base_style.h"
+#include "ui/style/state_image.h"
+
+class NuDrawer;
+
+// The style that draws every control from image sets of its definition:
+// per control kind a look made of state images, their layers sliced
+// around fixed corners, recoloured towards the user's main colours.
+// The control-specific painting answers as NuStyle does for now.
+class NuTexturedStyle : public NuBaseStyle {
+public:
+    // The frame of a control type: copied from the set that frames it.
+    struct ContentBorder {
+        int32_t BorderX = 0;
+        int32_t BorderY = 0;
+        int32_t ContentOffsetX = 0;
+        int32_t ContentOffsetY = 0;
+    };
+    // The defaults a state is read with: the parameters and the attribute
+    // fields of a state image (no layers).
+    struct StateDefaults {
+        NuTextureParams params;
+        NuStateImage attributes;
+        StateDefaults() = default;
+        StateDefaults(const StateDefaults& other) : params(other.params) {
+            attributes.CopyAttributes(other.attributes);
+        }
+        StateDefaults& operator=(const StateDefaults& other) {
+            params = other.params;
+            attributes.CopyAttributes(other.attributes);
+            return *this;
+        }
+    };
+
+    NuTexturedStyle();
+    ~NuTexturedStyle() override;
+
+    void GetInfo(NuStyleInfo& info) override;
+    NuString GetStylesFolder() override;
+    // Picks the named definition in the styles folder (then "Default",
+    // then the first file; the built-in one when the folder has none),
+    // then applies the base configuration.
+    void LoadConfiguration(NuXMLItem& configuration) override;
+    void SaveConfiguration(NuXMLItem& configuration) override;
+    void Initialize(NuWindows* windows) override;
+    void GetFrameSize(int32_t type, bool inner, int32_t& x, int32_t& y) override;
+
+    // Readers of the textured elements.
+    void ReadTextureParams(NuTextureParams& out, NuXMLItem& item, const NuTextureParams& defaults);
+    void ReadStateImageAttributes(NuStateImage& out, NuXMLItem& item, const NuStateImage& defaults);
+    void ReadStateImage(NuStateImage& state, NuXMLItem& item, StateDefaults& defaults);
+    void ReadStateImageSet(NuStateImageSet& set, NuXMLItem& item);
+    void ReadCaption(NuCaptionLook& caption, NuXMLItem& item);
+    void ReadFrameLook(NuFrameLook& look, NuXMLItem& element);
+    void ReadButtonLook(NuButtonLook& look, NuXMLItem& element);
+    void ReadSliderLook(NuSliderLook& look, NuXMLItem& element);
+    void ReadScrollBarLook(NuScrollBarLook& look, NuXMLItem& element);
+    void ReadStripLook(NuStripLook& look, NuXMLItem& element);
+    void ReadRotaryLook(NuRotaryLook& look, NuXMLItem& element);
+    void ReadTextureLayer(NuTextureLayer& layer, NuXMLItem& item, const StateDefaults& defaults);
+
+    // Drawing of state images.
+    static void DrawBitmapPiece(NuDrawer& drawer, const NuRect& destination, NuBitmap* bitmap, const NuRect& source,
+                                uint8_t fill, uint8_t alpha, int32_t op);
+    static void DrawSlicedBitmap(NuDrawer& drawer, const NuRect& destination, NuBitmap* bitmap,
+                                 const NuRect& source, NuSize corners, uint8_t centreFill, uint8_t hEdgeFill,
+                                 uint8_t vEdgeFill, uint8_t alpha, int32_t op);
+    static void DrawStateImage(NuStateImage& image, NuDrawer& drawer, NuRect& rect, uint8_t alpha);
+    static void DrawStateImageFitted(NuStateImage& image, NuDrawer& drawer, const NuRect& rect, uint8_t flags,
+                                     uint8_t alpha);
+    static void DrawStateImageSet(NuStateImageSet& set, NuDrawer& drawer, const NuRect& rect, uint8_t visualState);
+    static void DrawStateImageSetFitted(NuStateImageSet& set, NuDrawer& drawer, const NuRect& rect, uint8_t flags,
+                                        uint8_t visualState);
+    static void DrawStateImageSetTop(NuStateImageSet& set, NuDrawer& drawer, const NuRect& rect,
+                                     uint8_t visualState);
+    // The state image a visual state draws with, and the alpha it uses.
+    static NuStateImage& ChooseState(NuStateImageSet& set, uint8_t visualState, uint8_t& alpha);
+    // The first layer that fits w x h; null when none does.
+    static NuTextureLayer* ChooseLayer(NuStateImage& image, int32_t width, int32_t height);
+    // Raises the default and minimal size of the type to the image's size.
+    void RaiseControlSizes(const NuStateImage& image, int32_t type);
+
+    const NuString& GetStyleName() const noexcept { return StyleName; }
+    const ContentBorder& GetContentBorder(int32_t type) const noexcept { return ContentBorders[type]; }
+
+    NuFrameLook Window, Panel, Control, Menu, Edit;
+    NuButtonLook Button, CaptionButton;
+    NuCheckLook CheckBox, RadioButton;
+    NuSliderLook Tracker, ProgressBar;
+    NuRotaryLook Rotator, Knob;
+    NuScrollBarLook HScrollBar, VScrollBar;
+    NuStripLook TabSet, MenuBar;
+    NuCheckBoxIcons CheckIcons;
+    uint8_t CheckIconAlpha = 0;
+    NuItemLook ListItems, MenuItems;
+    NuColor TreeLineColor = {0, 0, 0, 0};
+    NuColor TreeFillColor = {0, 0, 0, 0};
+    int32_t ParentCrossOffset = 0;
+    NuSplitterLook Splitter;
+    ContentBorder ContentBorders[kControlTypeCount];
+    NuString StyleName;
+    NuString DefaultStyleName;
+
+    // Whether a configured style name may name a file: no path separator,
+    // drive colon, ".." or control character.
+    static bool IsSafeStyleName(const NuString& name) noexcept;
+
+private:
+    void ReadElements(NuXMLItem& root);
+};
