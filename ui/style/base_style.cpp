@@ -399,15 +399,15 @@ void NuBaseStyle::ReadCursors(NuResourceContainer& definition) {
     for (int32_t c = 0; c < kCursorCount; ++c) {
         NuResourceContainer::Resource& resource =
             definition.GetResource(NuString::Concat(NuString("cursor"), NuStdCursorToText(c)));
-        NuBitmap image;
-        DecodeResource(image, resource, false);
-        CursorImage& cursor = cursors_[c];
+        auto image = std::make_unique<NuBitmap>();
+        DecodeResource(*image, resource, false);
+        NuCursor& cursor = cursors_[c];
         NuXMLItem* entry = resource.GetElement();
-        cursor.image.Free();
-        cursor.image.Assign(image);
-        cursor.hotX = static_cast<int16_t>(entry != nullptr ? ReadInteger(*entry, "hotx", 0) : 0);
-        cursor.hotY = static_cast<int16_t>(entry != nullptr ? ReadInteger(*entry, "hoty", 0) : 0);
-        cursor.minAlpha = static_cast<uint8_t>(entry != nullptr ? ReadInteger(*entry, "minalpha", 50) : 50);
+        cursor.SetImage(image.release());
+        cursor.SetHotSpot(static_cast<int16_t>(entry != nullptr ? ReadInteger(*entry, "hotx", 0) : 0),
+                          static_cast<int16_t>(entry != nullptr ? ReadInteger(*entry, "hoty", 0) : 0));
+        cursor.SetAlphaThreshold(
+            static_cast<uint8_t>(entry != nullptr ? ReadInteger(*entry, "minalpha", 50) : 50));
     }
 }
 
@@ -424,8 +424,7 @@ NuFont* NuBaseStyle::GetStdFont(int32_t font, NuControl*, uint8_t) {
 }
 
 NuCursor* NuBaseStyle::GetStdCursor(int32_t kind, NuControl*, uint8_t) {
-    (void)kind;
-    return nullptr;
+    return kind >= 0 && kind < kCursorCount && cursors_[kind].GetImage() != nullptr ? &cursors_[kind] : nullptr;
 }
 
 NuColor& NuBaseStyle::GetColor(NuColor& color, int32_t index, NuControl* control, uint8_t visualState) {

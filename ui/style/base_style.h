@@ -7,6 +7,7 @@
 #include "core/color.h"
 #include "core/string.h"
 #include "ui/window/bitmap.h"
+#include "ui/window/cursor.h"
 #include "ui/window/font.h"
 #include "ui/window/style.h"
 
@@ -39,13 +40,6 @@ public:
     struct ContentRendering {
         int8_t invert = 0;  // 0 no, 1 yes, else the parent decides
         uint8_t textShadowAlpha = 0;
-    };
-    // A cursor as the definition gives it; the system cursor is made from it.
-    struct CursorImage {
-        NuBitmap image;
-        int16_t hotX = 0;
-        int16_t hotY = 0;
-        uint8_t minAlpha = 0;
     };
     // What the font reading chose for one standard font.
     // Size retries when the font refuses one: each at 0.9 times.
@@ -115,7 +109,6 @@ public:
     ControlSize& DefaultSize(int32_t type) noexcept { return defaultSizes_[type]; }
     ControlSize& MinimalSize(int32_t type) noexcept { return minimalSizes_[type]; }
     const ContentRendering& GetContentRendering(int32_t type) const noexcept { return contentRendering_[type]; }
-    const CursorImage& GetCursorImage(int32_t kind) const noexcept { return cursors_[kind]; }
     const FontChoice& GetFontChoice(int32_t font) const noexcept { return fontChoices_[font]; }
     float GetAlphaLevel(int32_t index) const noexcept { return alphaLevels_[index]; }
 
@@ -137,7 +130,8 @@ private:
     // definition may be replaced while the font lives.
     bool LoadResourceFont(int32_t index, const NuString& resource);
 
-    CursorImage cursors_[kCursorCount];
+    // Window systems attach their system cursors to these.
+    NuCursor cursors_[kCursorCount];
     NuFont fonts_[kFontCount];
     std::vector<uint8_t> fontData_[kFontCount];
     FontChoice fontChoices_[kFontCount];

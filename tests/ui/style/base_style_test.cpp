@@ -136,7 +136,7 @@ TEST(BaseStyleTest, MissingIconIsTransparentMissingCursorFails) {
     ASSERT_EQ(icon->GetWidth(), 1);
     ASSERT_EQ(icon->GetHeight(), 1);
     EXPECT_EQ(icon->GetPixels()[0], 0u);
-    EXPECT_EQ(style.GetCursorImage(kStdCursorArrow).image.GetWidth(), 2);
+    EXPECT_EQ(style.GetStdCursor(kStdCursorArrow, nullptr, 1)->GetImage()->GetWidth(), 2);
 
     Builder broken;
     broken.Complete();

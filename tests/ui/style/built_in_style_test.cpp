@@ -237,11 +237,12 @@ TEST(BuiltInStyleTest, TheBuiltInDefinitionIsComplete) {
     for (int32_t i = 0; i < NuBaseStyle::kMessageBitmapCount; ++i)
         EXPECT_GT(style.GetStdBitmap(i, nullptr, 1)->GetWidth(), 1) << NuToStdString(NuStdBitmapToText(i));
     for (int32_t c = 0; c < NuBaseStyle::kCursorCount; ++c) {
-        const NuBaseStyle::CursorImage& cursor = style.GetCursorImage(c);
-        EXPECT_EQ(cursor.image.GetWidth(), 32) << NuToStdString(NuStdCursorToText(c));
-        EXPECT_EQ(cursor.image.GetHeight(), 32) << NuToStdString(NuStdCursorToText(c));
-        EXPECT_LT(cursor.hotX, 32);
-        EXPECT_LT(cursor.hotY, 32);
+        NuCursor* cursor = style.GetStdCursor(c, nullptr, 1);
+        ASSERT_NE(cursor, nullptr) << NuToStdString(NuStdCursorToText(c));
+        EXPECT_EQ(cursor->GetImage()->GetWidth(), 32) << NuToStdString(NuStdCursorToText(c));
+        EXPECT_EQ(cursor->GetImage()->GetHeight(), 32) << NuToStdString(NuStdCursorToText(c));
+        EXPECT_LT(cursor->GetHotSpotX(), 32);
+        EXPECT_LT(cursor->GetHotSpotY(), 32);
     }
 
     // The guarded looks, read again without the guard.
