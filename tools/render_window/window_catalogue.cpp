@@ -94,6 +94,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuWindowCatalogue all;
         NuRegisterUserInterfaceWindows(all);
         NuRegisterRasterWindows(all);
+        NuRegisterStyleWindows(all);
         return all;
     }();
     return catalogue;

@@ -63,3 +63,4 @@ const NuWindowCatalogue& NuGetWindowCatalogue();
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
+void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
