@@ -17,6 +17,10 @@ else()
   if(NU_SANITIZE)
     add_compile_options(-fsanitize=${NU_SANITIZE} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${NU_SANITIZE})
+    # The rasters check every pixel against the clip where ASan watches too.
+    if(NU_SANITIZE MATCHES "address")
+      add_compile_definitions(NU_RASTER_CHECKS)
+    endif()
   endif()
 endif()
 

@@ -10,8 +10,9 @@
 
 // Debug builds check every pixel a raster touches against the clip
 // rectangle, and the clip against the pixels: one pixel past it lands in
-// another control's back buffer or in the heap. Release builds trust it.
-#ifdef NDEBUG
+// another control's back buffer or in the heap. Release builds trust it,
+// unless NU_RASTER_CHECKS asks for the checks (the sanitizer builds do).
+#if defined(NDEBUG) && !defined(NU_RASTER_CHECKS)
 #define NU_RASTER_CHECK(condition) ((void)0)
 #else
 #define NU_RASTER_CHECK(condition) \

@@ -29,7 +29,7 @@ TEST(RasterCheckTest, AClipIsWithinThePixelsOrEmpty) {
     }
 }
 
-#ifdef NDEBUG
+#if defined(NDEBUG) && !defined(NU_RASTER_CHECKS)
 
 TEST(RasterCheckTest, ChecksExistInDebugBuildsOnly) { GTEST_SKIP() << "a release build trusts the clip"; }
 
