@@ -25,7 +25,7 @@ void NuTextGlyphs(NuTextLayout& layout, const NuColor& colour, Blit&& blit) {
     while (layout.lineIndex < layout.lineCount) {
         while (source.position < length && layout.drawCount >= 1) {
             --layout.drawCount;
-            const char16_t c = text.GetChar(source.position++);
+            const char16_t c = NuTextChar(text, source.position++);
             if (c < 32 && c != 9)
                 continue;
             const NuGlyph* g = font.GetGlyph(c);

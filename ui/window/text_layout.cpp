@@ -54,7 +54,7 @@ void MeasureLine(NuTextLayout& l) {
         EmptyLineAscent(l);
     };
     while (source.position < length) {
-        const char16_t c = text.GetChar(source.position++);
+        const char16_t c = NuTextChar(text, source.position++);
         ascent = std::max(ascent, fontAscent);
         height = std::max(height, fontHeight);
         if (c <= 32) {
@@ -103,7 +103,7 @@ void MeasureSingleLine(NuTextLayout& l) {
     char16_t last = 0;
     bool stoppedAtFeed = false;
     while (source.position < length) {
-        const char16_t c = text.GetChar(source.position++);
+        const char16_t c = NuTextChar(text, source.position++);
         l.lineAscent = std::max(l.lineAscent, font.GetAscent());
         l.lineHeight = std::max(l.lineHeight, font.GetLineHeight());
         l.lineHeightRead = std::max(l.lineHeightRead, font.GetLineHeight());

@@ -7,6 +7,14 @@
 
 class NuFont;
 
+// A character of a text as the layout and the text drawing read it: a
+// UTF-16 unit, or a byte of a narrow text widened without its sign.
+inline char16_t NuTextChar(const NuString& text, int32_t index) noexcept {
+    const char* narrow = text.GetNarrowData();
+    return narrow != nullptr ? static_cast<char16_t>(static_cast<unsigned char>(narrow[index]))
+                             : text.GetWideData()[index];
+}
+
 // Layout flags: bits 0 and 1 the horizontal alignment, 4 bottom, 8 vertical
 // centre (wins over 4), 16 single line.
 enum NuTextLayoutFlags : uint8_t {
