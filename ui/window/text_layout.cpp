@@ -138,6 +138,9 @@ void PlaceLine(NuTextLayout& l) {
     l.consumedTotal = Clamp32(int64_t(l.consumedTotal) + l.consumedCount);
     const int64_t room = int64_t(l.rectWidth) - l.lineWidth;
     const uint8_t alignment = l.flags & 3;
+    // A remainder that a justified line without spaces could not spread
+    // must not widen the spaces of a line that is not justified.
+    l.justifyRemainder = 0;
     if (alignment == kNuTextJustify && !l.hardEnd && (l.flags & kNuTextSingleLine) == 0) {
         l.x = l.rect.left;
         const int64_t gaps = l.consumedCount - 1;
