@@ -20,6 +20,10 @@ protected:
         font_.LoadFromFile(WriteBdf("sans.bdf"));
         font_.SetSize(-10, 0);
     }
+    void TearDown() override {
+        font_.Close();
+        TextTest::TearDown();
+    }
     NuFont font_;
 };
 
