@@ -1,6 +1,7 @@
 #include "ui/window/style.h"
 
-#include "ui/window/renderer.h"
+#include "core/color.h"
+#include "ui/window/bitmap_renderer.h"
 
 NuStyle::~NuStyle() {
     delete renderer_;
@@ -8,6 +9,40 @@ NuStyle::~NuStyle() {
 }
 
 void NuStyle::Initialize(NuWindows* windows) { windows_ = windows; }
+
+NuBitmap* NuStyle::GetStdIcon(int32_t icon, NuControl* control, uint8_t visualState) {
+    (void)icon;
+    (void)control;
+    (void)visualState;
+    return nullptr;
+}
+
+NuBitmap* NuStyle::GetStdBitmap(int32_t bitmap, NuControl* control, uint8_t visualState) {
+    (void)bitmap;
+    (void)control;
+    (void)visualState;
+    return nullptr;
+}
+
+NuFont* NuStyle::GetStdFont(int32_t font, NuControl* control, uint8_t visualState) {
+    (void)font;
+    (void)control;
+    (void)visualState;
+    return nullptr;
+}
+
+NuColor& NuStyle::GetColor(NuColor& color, int32_t index, NuControl* control, uint8_t visualState) {
+    (void)index;
+    (void)control;
+    (void)visualState;
+    color = NuColor{0, 0, 0, 0};
+    return color;
+}
+
+uint8_t NuStyle::GetTextShadowAlpha(NuControl* control) {
+    (void)control;
+    return 255;
+}
 
 NuCursor* NuStyle::GetStdCursor(int32_t kind, NuControl* control, uint8_t visualState) {
     (void)kind;
@@ -60,5 +95,9 @@ uint32_t NuStyle::PreviewEvent(NuControl* control, const NuSystemEvent& event) {
 
 NuRenderer* NuStyle::GetRenderer(NuControl* control) {
     (void)control;
+    if (renderer_ == nullptr) {
+        renderer_ = new NuRenderer_NuBitmap();
+        renderer_->Attach(windows_);
+    }
     return renderer_;
 }

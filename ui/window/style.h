@@ -7,8 +7,11 @@
 #include "ui/window/geometry.h"
 #include "ui/window/std_metric.h"
 
+struct NuColor;
+class NuBitmap;
 class NuControl;
 class NuCursor;
+class NuFont;
 class NuRenderer;
 class NuWindows;
 struct NuSystemEvent;
@@ -26,10 +29,17 @@ public:
 
     // Makes the style ready for the window system; stores it.
     virtual void Initialize(NuWindows* windows);
+    // Icons, message images and fonts of the style (owned by it); null: none.
+    virtual NuBitmap* GetStdIcon(int32_t icon, NuControl* control, uint8_t visualState);
+    virtual NuBitmap* GetStdBitmap(int32_t bitmap, NuControl* control, uint8_t visualState);
+    virtual NuFont* GetStdFont(int32_t font, NuControl* control, uint8_t visualState);
     // The mouse cursor of a standard cursor kind; null: none.
     virtual NuCursor* GetStdCursor(int32_t kind, NuControl* control, uint8_t visualState);
+    // A colour of the style, adjusted to the control's visual state.
+    virtual NuColor& GetColor(NuColor& color, int32_t index, NuControl* control, uint8_t visualState);
     // One metric (the default spacing between laid-out controls first).
     virtual int32_t GetMetric(NuStdMetric metric);
+    virtual uint8_t GetTextShadowAlpha(NuControl* control);
     // Outer extent from a client extent and back (one direction).
     virtual int32_t AddFrameSize(NuControl* control, bool vertical, int32_t extent);
     virtual int32_t RemoveFrameSize(NuControl* control, bool vertical, int32_t extent);
@@ -45,6 +55,7 @@ public:
     virtual void UpdateInvertedContent(NuControl* control);
     // First look at every event a window processes; non-zero ends it.
     virtual uint32_t PreviewEvent(NuControl* control, const NuSystemEvent& event);
+    // The renderer that paints the style's controls (made on first use).
     virtual NuRenderer* GetRenderer(NuControl* control);
 
     NuWindows* GetWindows() const noexcept { return windows_; }
