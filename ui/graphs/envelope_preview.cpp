@@ -15,24 +15,9 @@
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/control.h"
 #include "ui/window/style.h"
+#include "ui/window/style_drawer.h"
 
 namespace {
-
-// The bitmap drawer answering the control's standard colours, as the curve
-// is drawn for the control that lists the presets.
-class ControlColourDrawer : public NuDrawerToNuBitmap {
-public:
-    ControlColourDrawer(NuBitmap* target, NuControl* control) : NuDrawerToNuBitmap(target), control_(control) {}
-    NuColor GetStdColor(int32_t index) override {
-        NuColor colour{0, 0, 0, 255};
-        if (control_ != nullptr)
-            control_->GetStdColor(colour, index);
-        return colour;
-    }
-
-private:
-    NuControl* control_;
-};
 
 bool RangeMatches(const NuXMLItem& preset, const char* name, double current) {
     const NuString text = preset.GetAttribute(NuString(name), NuString());
@@ -68,7 +53,8 @@ bool NuEnvelopeGraph::MakePresetPreview(NuEnvelopePresetBase& holder, NuXMLItem&
     if (control != nullptr)
         control->GetStdColor(background, 7);
     picture->Fill(background);
-    ControlColourDrawer drawer(picture.get(), control);
+    NuStyleBitmapDrawer drawer(control);
+    drawer.SetTarget(picture.get());
     drawer.SetSystemDrawing(false);
     NuColor frame = background;
     frame.alpha = uint8_t(((background.alpha + 1) * 32) >> 8);

@@ -10,6 +10,7 @@
 #include "ui/graphs/envelope_preview.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/control.h"
+#include "ui/window/style.h"
 
 namespace {
 
@@ -22,12 +23,23 @@ public:
     NuLock lock;
 };
 
-// Background colour 7 light grey, curve colour 1 red.
+// The style's colour 1, the curve's, red.
+class TestStyle : public NuStyle {
+public:
+    NuColor& GetColor(NuColor& color, int32_t index, NuControl*, uint8_t) override {
+        color = index == 1 ? NuColor{0, 0, 255, 255} : NuColor{0, 0, 0, 0};
+        return color;
+    }
+};
+
+// The control's colour 7, the background, light grey.
 class ListControl : public NuControl {
 public:
+    ListControl() { SetStyle(&style); }
     void GetStdColor(NuColor& color, int32_t index) override {
-        color = index == 7 ? NuColor{200, 200, 200, 255} : NuColor{0, 0, 255, 255};
+        color = index == 7 ? NuColor{200, 200, 200, 255} : NuColor{0, 0, 0, 0};
     }
+    TestStyle style;
 };
 
 uint32_t Packed(const NuColor& c) {
