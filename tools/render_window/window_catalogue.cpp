@@ -93,6 +93,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
     static const NuWindowCatalogue catalogue = [] {
         NuWindowCatalogue all;
         NuRegisterUserInterfaceWindows(all);
+        NuRegisterTextWindows(all);
         return all;
     }();
     return catalogue;

@@ -62,3 +62,4 @@ const NuWindowCatalogue& NuGetWindowCatalogue();
 
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
+void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
