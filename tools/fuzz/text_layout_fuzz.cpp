@@ -91,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     constexpr int32_t kWidth = 64, kHeight = 48;
     NuBitmap bitmap(NuSize{kWidth, kHeight}, false);
-    bitmap.Fill(NuColor{1, 2, 3, 4});
+    const NuColor background{1, 2, 3, 4};
+    bitmap.Fill(background);
+    uint32_t untouched;
+    std::memcpy(&untouched, &background, 4);
     NuDrawerToNuBitmap drawer(&bitmap);
     const NuRect clip{4, 3, 57, 40};
     drawer.SetClipRect(clip);
@@ -101,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t x = 0; x < kWidth; ++x) {
             if (x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom)
                 continue;
-            if (bitmap.GetRow(y)[x] != 0x04010203u)
+            if (bitmap.GetRow(y)[x] != untouched)
                 std::abort();
         }
 

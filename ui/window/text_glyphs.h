@@ -19,13 +19,14 @@ void NuTextGlyphs(NuTextLayout& layout, const NuColor& colour, Blit&& blit) {
     NuFont& font = *source.font;
     const NuString& text = source.text;
     const int32_t length = text.GetLength();
+    const NuTextReader chars(text);
     auto clamp = [](int64_t v) {
         return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
     };
     while (layout.lineIndex < layout.lineCount) {
         while (source.position < length && layout.drawCount >= 1) {
             --layout.drawCount;
-            const char16_t c = NuTextChar(text, source.position++);
+            const char16_t c = chars[source.position++];
             if (c < 32 && c != 9)
                 continue;
             const NuGlyph* g = font.GetGlyph(c);

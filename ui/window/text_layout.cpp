@@ -28,6 +28,7 @@ void MeasureLine(NuTextLayout& l) {
     NuFont& font = *source.font;
     const NuString& text = source.text;
     const int32_t length = text.GetLength();
+    const NuTextReader chars(text);
     const int32_t fontAscent = font.GetAscent();
     const int32_t fontHeight = font.GetLineHeight();
     const int64_t spacing = font.GetCharSpacing();
@@ -54,7 +55,7 @@ void MeasureLine(NuTextLayout& l) {
         EmptyLineAscent(l);
     };
     while (source.position < length) {
-        const char16_t c = NuTextChar(text, source.position++);
+        const char16_t c = chars[source.position++];
         ascent = std::max(ascent, fontAscent);
         height = std::max(height, fontHeight);
         if (c <= 32) {
@@ -98,12 +99,13 @@ void MeasureSingleLine(NuTextLayout& l) {
     NuFont& font = *source.font;
     const NuString& text = source.text;
     const int32_t length = text.GetLength();
+    const NuTextReader chars(text);
     const int64_t spacing = font.GetCharSpacing();
     int64_t width = 0;
     char16_t last = 0;
     bool stoppedAtFeed = false;
     while (source.position < length) {
-        const char16_t c = NuTextChar(text, source.position++);
+        const char16_t c = chars[source.position++];
         l.lineAscent = std::max(l.lineAscent, font.GetAscent());
         l.lineHeight = std::max(l.lineHeight, font.GetLineHeight());
         l.lineHeightRead = std::max(l.lineHeightRead, font.GetLineHeight());

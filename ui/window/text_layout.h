@@ -7,13 +7,20 @@
 
 class NuFont;
 
-// A character of a text as the layout and the text drawing read it: a
-// UTF-16 unit, or a byte of a narrow text widened without its sign.
-inline char16_t NuTextChar(const NuString& text, int32_t index) noexcept {
-    const char* narrow = text.GetNarrowData();
-    return narrow != nullptr ? static_cast<char16_t>(static_cast<unsigned char>(narrow[index]))
-                             : text.GetWideData()[index];
-}
+// The characters of a text as the layout and the text drawing read them:
+// UTF-16 units, or the bytes of a narrow text widened without their sign.
+class NuTextReader {
+public:
+    explicit NuTextReader(const NuString& text) noexcept
+        : narrow_(text.GetNarrowData()), wide_(narrow_ != nullptr ? nullptr : text.GetWideData()) {}
+    char16_t operator[](int32_t index) const noexcept {
+        return narrow_ != nullptr ? static_cast<char16_t>(static_cast<unsigned char>(narrow_[index])) : wide_[index];
+    }
+
+private:
+    const char* narrow_;
+    const char16_t* wide_;
+};
 
 // Layout flags: bits 0 and 1 the horizontal alignment, 4 bottom, 8 vertical
 // centre (wins over 4), 16 single line.
