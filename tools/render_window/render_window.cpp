@@ -15,6 +15,7 @@
 #include "ui/window/style.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
+#include "ui/window/windows_module.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return Usage();
     try {
+        // The framework module: FreeType for the fonts.
+        NuWindowsModule module;
         NuWindows windows(nullptr, new NuStyle(), new NuWindowSystemHeadless());
         NuSetWindows(&windows);
         const NuWindowCatalogue& catalogue = NuGetWindowCatalogue();

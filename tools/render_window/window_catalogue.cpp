@@ -95,6 +95,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterUserInterfaceWindows(all);
         NuRegisterRasterWindows(all);
         NuRegisterStyleWindows(all);
+        NuRegisterTextWindows(all);
         return all;
     }();
     return catalogue;

@@ -64,3 +64,4 @@ const NuWindowCatalogue& NuGetWindowCatalogue();
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
+void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
