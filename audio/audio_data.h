@@ -27,6 +27,8 @@ double NuAmplitudeDecibel120(const double* x) noexcept;
 // with CheckDecodedLength, then Create / Allocate and write GetChannel(c)[0 ..
 // frames - 1], or hand interleaved file samples to ConvertSamples.
 // Content errors go through ThrowInvalidContents.
+class NuBitmap;
+
 class NuAudioData {
 public:
     static constexpr int32_t kMaxChannels = 8;
@@ -130,6 +132,26 @@ public:
     // the ceiling "Audio file too long.". The data is unchanged until the
     // new arrays are handed over.
     void Resample(double targetRate, bool interpolate = false);
+
+    // Waveform scales: the value itself, its magnitude, its square, and
+    // decibels over 90 or 120 dB mapped to 0 ... 1.
+    enum WaveformScale : int32_t {
+        kWaveformLinear = 0,
+        kWaveformAbsolute = 1,
+        kWaveformSquare = 2,
+        kWaveformDecibels90 = 3,
+        kWaveformDecibels120 = 4,
+    };
+    // Paints samples first ... last of every channel into the bitmap, time
+    // from left to right (vertical: from bottom to top), hi at pixel 0 of
+    // the value axis and lo at its far end; channels 0, 2, ... in
+    // evenColour, the others in oddColour, a single channel in black. More
+    // samples than pixels give one minimum-to-maximum segment per column,
+    // fewer give lines between the samples; then the picture is softened.
+    // Throws "Bitmap is not initialized." for an empty bitmap. Drawn with
+    // the pictures (ui/graphs/audio_waveform.cpp).
+    void DrawWaveform(NuBitmap& bitmap, bool vertical, int32_t first, int32_t last, float lo, float hi,
+                      uint32_t oddColour, uint32_t evenColour, int32_t scale) const;
 
     // Channel arrays: frames floats from index 0, guards at -1 and frames.
     float* GetChannel(int32_t channel) noexcept { return channels_[channel]; }

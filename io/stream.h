@@ -79,6 +79,10 @@ public:
 
     // Throws "Could not read required data from stream." (code 256); for
     // readers that need an exact number of bytes.
+    // Appends the whole content of a file to output, in blocks of 4096
+    // bytes. A path that names no file writes nothing; the file stream's
+    // errors pass on (an empty path fails opening).
+    static void AppendFile(const NuString& path, NuStream& output);
     [[noreturn]] static void ThrowReadError();
     // One line (each byte one character, as 8-bit text widens); false only
     // at the end of the stream with nothing read.

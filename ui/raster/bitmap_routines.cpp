@@ -12,6 +12,7 @@
 #include "ui/raster/polygon_fill.h"
 #include "ui/raster/rectangle_outline.h"
 #include "ui/raster/stretch_blit.h"
+#include "ui/window/text_glyphs.h"
 
 namespace {
 
@@ -123,6 +124,19 @@ void FillPolygonOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuCo
     FillPolygon<Op>(NuRasterView(t), list, c);
 }
 
+template <class Op>
+void TextOutOn(NuBitmap& t, NuRect r, const NuString& text, NuFont* font, uint8_t flags, const NuColor& c) {
+    if (!Drawable(t) || font == nullptr)
+        return;
+    NuTextLayout::Source source{text, font, 0};
+    NuTextLayout layout;
+    NuTextLayout::Begin(layout, r, source, flags);
+    const NuRasterTarget view = NuRasterView(t);
+    NuTextGlyphs(layout, c, [&view](NuRect rect, const NuAlphaMask& mask, const NuColor& colour) {
+        AlphaMask<Op>(view, rect, mask, NuPoint{0, 0}, colour);
+    });
+}
+
 // The same families as the NU_RASTER_OP_TABLE tables, without the None entry.
 #define NU_ROUTINES(family)                                                                           \
     {&family<OpAlphablend>,      &family<OpModulate>,          &family<OpCopy>,                     \
@@ -137,6 +151,7 @@ void FillPolygonOn(NuBitmap& t, const NuPoint* points, int32_t count, const NuCo
 const NuFillRectangleRoutine kNuFillRectangleRoutines[kNuColorOpCount] = NU_ROUTINES(FillRectangleOn);
 const NuPatBltRoutine kNuPatBltRoutines[kNuColorOpCount] = NU_ROUTINES(PatBltOn);
 const NuAlphaMaskRoutine kNuAlphaMaskRoutines[kNuColorOpCount] = NU_ROUTINES(AlphaMaskOn);
+const NuTextOutRoutine kNuTextOutRoutines[kNuColorOpCount] = NU_ROUTINES(TextOutOn);
 const NuLineToRoutine kNuLineToRoutines[kNuColorOpCount] = NU_ROUTINES(LineToOn);
 const NuPolyLineRoutine kNuPolyLineRoutines[kNuColorOpCount] = NU_ROUTINES(PolyLineOn);
 const NuBitBltRoutine kNuBitBltRoutines[kNuColorOpCount] = NU_ROUTINES(BitBltOn);

@@ -38,6 +38,8 @@ extern const NuCircleRoutine kNuCircleRoutines[kNuColorOpCount];
 extern const NuCircleRoutine kNuFillCircleRoutines[kNuColorOpCount];
 // From the target's fractional pen to point; the caller moves the pen.
 extern const NuLineToFRoutine kNuLineToFRoutines[kNuColorOpCount];
+// A text in one colour, glyph by glyph through the alpha-mask blend.
+extern const NuTextOutRoutine kNuTextOutRoutines[kNuColorOpCount];
 extern const NuPolyLineRoutine kNuFillPolygonRoutines[kNuColorOpCount];
 
 // Instances called by name.

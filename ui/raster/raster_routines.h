@@ -8,6 +8,8 @@
 
 class NuAlphaMask;
 class NuBitmap;
+class NuFont;
+class NuString;
 
 // The raster road of the bitmap drawer: for each drawing operation one
 // routine per colour operation, entry op - 1 for ops 1 to 16, so that no
@@ -44,6 +46,9 @@ using NuRectangleRoutine = void (*)(NuBitmap& target, NuRect rect, const NuColor
 using NuRoundRectangleRoutine = void (*)(NuBitmap& target, NuRect rect, int32_t radius, const NuColor& color);
 using NuCircleRoutine = void (*)(NuBitmap& target, NuPoint centre, int32_t radius, const NuColor& color);
 using NuPolyLineRoutine = void (*)(NuBitmap& target, const NuPoint* points, int32_t count, const NuColor& color);
+// Lays the text out in the rectangle and blends its glyphs in one colour.
+using NuTextOutRoutine = void (*)(NuBitmap& target, NuRect rect, const NuString& text, NuFont* font, uint8_t flags,
+                                  const NuColor& color);
 
 // Each entry points at one family's array of routines, or is null for a
 // family not built yet.
@@ -64,6 +69,7 @@ struct NuRasterRoutines {
     const NuCircleRoutine (*fillCircle)[kNuColorOpCount];
     const NuPolyLineRoutine (*polyLine)[kNuColorOpCount];
     const NuPolyLineRoutine (*fillPolygon)[kNuColorOpCount];
+    const NuTextOutRoutine (*textOut)[kNuColorOpCount];
 };
 
 // The one table, defined in raster_table.cpp.

@@ -22,4 +22,5 @@ const NuRasterRoutines kNuRasterRoutines = {
     /* fillCircle */ &kNuFillCircleRoutines,
     /* polyLine */ &kNuPolyLineRoutines,
     /* fillPolygon */ &kNuFillPolygonRoutines,
+    /* textOut */ &kNuTextOutRoutines,
 };

@@ -8,6 +8,7 @@
 #include "ui/raster/raster_routines.h"
 #include "ui/window/alpha_mask.h"
 #include "ui/window/bitmap.h"
+#include "ui/window/font.h"
 #include "ui/window/sys_bitmap.h"
 
 namespace {
@@ -146,6 +147,24 @@ void NuDrawerToNuBitmap::AlphaMask(const NuRect& destination, NuAlphaMask* mask,
             return;
         if (NuAlphaMaskRoutine routine = NuRasterRoutine(kNuRasterRoutines.alphaMask, op))
             routine(*target_, destination, *mask, maskPosition, color, 0);
+    });
+}
+
+void NuDrawerToNuBitmap::AlignedTextOut(NuFont* font, const NuRect& rect, const NuString& text, uint8_t flags,
+                                        const NuColor& color, int32_t op) {
+    NuGuardBoundary("NuDrawerToNuBitmap::AlignedTextOut", [&] {
+        const NuTextOutRoutine routine = NuRasterRoutine(kNuRasterRoutines.textOut, op);
+        if (routine == nullptr || font == nullptr || DrawableTarget() == nullptr)
+            return;
+        const NuColor shadow{uint8_t(255 - color.blue), uint8_t(255 - color.green), uint8_t(255 - color.red),
+                             uint8_t(((color.alpha + 1) * textShadow_) >> 8)};
+        if (font->GetLineHeight() > 10 && shadow.alpha != 0) {
+            auto next = [](int32_t v) { return v < INT32_MAX ? v + 1 : v; };
+            const NuRect moved{next(rect.left), next(rect.top), next(rect.right), next(rect.bottom)};
+            routine(*target_, moved, text, font, flags, shadow);
+        }
+        if (color.alpha != 0)
+            routine(*target_, rect, text, font, flags, color);
     });
 }
 

@@ -34,6 +34,11 @@ public:
                 int32_t op) override;
     void AlphaMask(const NuRect& destination, NuAlphaMask* mask, NuPoint maskPosition, const NuColor& color,
                    int32_t op) override;
+    // The text in the rectangle; for fonts taller than 10 pixels first a
+    // shadow one pixel right and down, in the inverted colour at the
+    // drawer's text-shadow opacity.
+    void AlignedTextOut(NuFont* font, const NuRect& rect, const NuString& text, uint8_t flags, const NuColor& color,
+                        int32_t op) override;
     void MoveTo(NuPoint point) override;
     void LineTo(NuPoint point, const NuColor& color, int32_t op) override;
     void MoveToF(NuPointF point) override;

@@ -9,6 +9,7 @@
 #include "core/tagged_table.h"
 #include "ui/window/geometry.h"
 
+class NuBitmap;
 class NuCursor;
 class NuDrawer;
 class NuERWLock;
@@ -363,6 +364,13 @@ public:
     // The mouse position relative to the control.
     NuPoint GetMousePosition();
     // The control's position within its root.
+    // The identifiers of the control and its parents, outermost first,
+    // joined with "/", each cut to its first maximumLength characters.
+    void GetIDPath(NuString& path, int32_t maximumLength) const;
+    // Saves the control's area of a picture of its window as a PNG file in
+    // folder under a free name made of its identifier path, and returns
+    // the name; nothing (and an empty name) for an empty window image.
+    NuString SaveDocumentationImage(const NuBitmap& windowImage, const NuString& folder);
     NuPoint GetPositionInRoot() const noexcept;
     // Repaint requests so far (what the window system was asked to paint).
     int32_t GetInvalidateCount() const noexcept { return invalidateCount_; }

@@ -3,6 +3,7 @@
 #include "core/attribute.h"
 #include "core/list.h"
 #include "ui/window/bitmap.h"
+#include "ui/window/text_layout.h"
 #include "ui/values/enum_identifier_hash.h"
 
 NuDrawer::~NuDrawer() = default;
@@ -343,4 +344,29 @@ void NuLoadFillAttributes(NuFillAttributes& record, const NuList<NuAttribute, 2>
                 record.fillColor = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), 255};
         }
     }
+}
+
+NuSize NuDrawer::MeasureText(NuFont* font, const NuString& text) {
+    if (font == nullptr)
+        return NuSize{};
+    NuTextLayout::Source source{text, font, 0};
+    NuTextLayout layout;
+    NuTextLayout::Begin(layout, NuRect{0, 0, NuTextLayout::kUnbounded, NuTextLayout::kUnbounded}, source, 0);
+    return NuSize{layout.maxWidth, layout.totalHeight};
+}
+
+void NuDrawer::DrawTextBox(const NuString& text, NuColor& textColor, const NuColor& frameColor, NuFont* font,
+                           NuRect& rect) {
+    if (textColor.alpha == 0) {
+        const NuColor style = GetStyleColor(1);
+        textColor = NuColor{uint8_t(255 - style.blue), uint8_t(255 - style.green), uint8_t(255 - style.red),
+                            style.alpha};
+    }
+    Rectangle(rect, frameColor, kNuColorOpAlphablend);
+    rect = NuRect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+    NuColor fill = frameColor;
+    fill.alpha = uint8_t(((frameColor.alpha + 1) * 100) >> 8);
+    FillRectangle(rect, fill, kNuColorOpAlphablend);
+    rect = NuRect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+    AlignedTextOut(font, rect, text, 0, textColor, kNuColorOpAlphablend);
 }

@@ -81,6 +81,19 @@ public:
     virtual NuColor GetPixel(NuPoint point);
     virtual void SetPixel(NuPoint point, const NuColor& color);
 
+    // The width of the widest line and the height of all lines of a text,
+    // laid out with flags 0 in the rectangle (0, 0, 0x7FFFFFFD, 0x7FFFFFFD)
+    // (lines end only at line feeds). Nothing without a font.
+    static NuSize MeasureText(NuFont* font, const NuString& text);
+    // The same with the drawer's own font.
+    NuSize MeasureText(const NuString& text) { return MeasureText(GetStdFont(-1), text); }
+    // A framed box: the frame in frameColor, inside it a fill of the same
+    // colour at alpha (frame alpha + 1) * 100 / 256, and the text two pixels
+    // in. A text colour of alpha 0 becomes style colour 1 inverted (its
+    // alpha kept) and is written back; rect is left shrunk by two.
+    void DrawTextBox(const NuString& text, NuColor& textColor, const NuColor& frameColor, NuFont* font,
+                     NuRect& rect);
+
     NuDrawer* GetParent() const noexcept { return parent_; }
     NuPoint GetOrigin() const noexcept { return {originX_, originY_}; }
     uint8_t GetTextShadow() const noexcept { return textShadow_; }

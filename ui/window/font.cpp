@@ -179,7 +179,8 @@ NuFont::~NuFont() {
 }
 
 void NuFont::ReleaseFace() noexcept {
-    if (face_ != nullptr)
+    // Releasing the FreeType library released its faces already.
+    if (face_ != nullptr && NuGetFreeTypeLibrary() == library_)
         FT_Done_Face(face_);
     face_ = nullptr;
     delete source_;
@@ -210,6 +211,7 @@ void NuFont::OpenFace(const NuString* path, const void* data, int32_t size) {
     if (error != 0)
         ThrowLoadError(error);
     face_ = face;
+    library_ = NuGetFreeTypeLibrary();
     source_ = source.release();
     transform_ = Transform();
     SetFromFace(face_);

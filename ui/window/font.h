@@ -9,6 +9,7 @@
 
 class NuAlphaMask;
 struct FT_FaceRec_;
+struct FT_LibraryRec_;
 struct NuFontFileSource;
 
 // One rendered character of a font: its advances, where its mask lies
@@ -137,6 +138,7 @@ private:
     void ReleaseFace() noexcept;
 
     FT_FaceRec_* face_ = nullptr;
+    FT_LibraryRec_* library_ = nullptr;  // the library the face belongs to
     NuFontFileSource* source_ = nullptr;  // the file a face reads through, or null
     NuGlyphBucket glyphCache_[kBucketCount];
     int32_t ascent_ = 0;

@@ -1,0 +1,45 @@
+#include <vector>
+
+#include "core/file.h"
+#include "io/file_stream.h"
+#include "ui/window/bitmap.h"
+#include "ui/window/control.h"
+
+void NuControl::GetIDPath(NuString& path, int32_t maximumLength) const {
+    std::vector<const NuControl*> chain;
+    for (const NuControl* control = this; control != nullptr; control = control->GetParent())
+        chain.push_back(control);
+    NuString result;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (it != chain.rbegin())
+            result += "/";
+        const NuString& id = (*it)->GetIdentifier();
+        result += id.GetLength() > maximumLength ? id.SubString(0, maximumLength) : id;
+    }
+    path = result;
+}
+
+NuString NuControl::SaveDocumentationImage(const NuBitmap& windowImage, const NuString& folder) {
+    if (windowImage.IsEmpty() || windowImage.GetWidth() == 0 || windowImage.GetHeight() == 0)
+        return NuString();
+    const NuSize size{GetEffectiveWidth(), GetEffectiveHeight()};
+    NuBitmap picture(size, true);
+    NuRect rect{0, 0, size.width - 1, size.height - 1};
+    NuBitmap::CopyRect(picture, rect, windowImage, GetPositionInRoot());
+
+    NuString base;
+    GetIDPath(base, 56);
+    base.ReplaceChar(u'/', NuString());
+    const int32_t room = 250 - folder.GetLength();
+    if (folder.GetLength() + base.GetLength() > 250)
+        base = base.SubString(0, room > 0 ? room : 0);
+    NuString name = NuString::Concat(base, NuString(".png"));
+    // The numbering goes on until a name is free, so no picture is overwritten.
+    for (int64_t number = 0; NuFile::Exists(NuFile::CombinePath(folder, name)); ++number)
+        name = NuString::Concat(NuString::Concat(base, NuString::FromInteger(number)), NuString(".png"));
+    NuStdFileStream file;
+    file.Open(NuFile::CombinePath(folder, name), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
+    picture.SavePNG(file);
+    file.Close();
+    return name;
+}
