@@ -63,13 +63,13 @@ public:
 // Renders nothing; records which back buffers it was asked to drop.
 class RecordingRenderer : public NuRenderer {
 public:
-    void Initialize(NuWindows*) override {}
+    void Attach(NuWindows*) override {}
     void PrepareControl(NuControl&) override {}
     bool InvalidateRect(NuControl&, const NuRect&) override { return false; }
     void PaintControl(NuControl&, const NuRect&) override {}
     NuDrawer* CreateDrawer(NuControl&) override { return nullptr; }
-    void DeleteDrawer(NuControl&, NuDrawer*) override {}
-    void BitmapChanged(NuBitmap&) override {}
+    void DeleteDrawer(NuDrawer*) override {}
+    void UpdateBitmap(NuBitmap&) override {}
     void CreateBitmap(NuBitmap&, const NuSize&) override {}
     void ReleaseBackBuffer(NuControl& control) override { released.push_back(&control); }
     std::vector<NuControl*> released;

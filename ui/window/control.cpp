@@ -15,6 +15,7 @@
 #include "ui/window/style.h"
 #include "ui/window/system_event.h"
 #include "ui/window/window.h"
+#include "ui/window/window_descriptor.h"
 #include "ui/window/window_system.h"
 #include "ui/window/windows.h"
 
@@ -1209,6 +1210,108 @@ uint8_t NuControl::GetVisualState() {
     if (flags_.leftButtonDown && flags_.showsPressedLook)
         state |= 0x8;
     return state;
+}
+
+// --- Repaint bookkeeping and the paint walk.
+
+namespace {
+
+bool IsEmptyRect(const NuRect& rect) noexcept { return rect.right < rect.left || rect.bottom < rect.top; }
+
+NuRect IntersectRect(const NuRect& a, const NuRect& b) noexcept {
+    return NuRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+}
+
+NuRect BoundingRect(const NuRect& a, const NuRect& b) noexcept {
+    return NuRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+NuMSWindowsWindowDescriptor* NuControl::GetWindowDescriptor() const noexcept { return GetNativeRecord(); }
+
+bool NuControl::AddDirtyRect(const NuRect& rect) noexcept {
+    NuRect& dirty = pendingRepaintRect_;
+    if (dirty.left <= rect.left && dirty.top <= rect.top && rect.right <= dirty.right && rect.bottom <= dirty.bottom)
+        return false;
+    if (IsEmptyRect(dirty))
+        dirty = rect;
+    else if (!IsEmptyRect(rect))
+        dirty = BoundingRect(dirty, rect);
+    hasPendingRepaint_ = true;
+    return true;
+}
+
+void NuControl::MarkWholeForRepaint() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    const int32_t width = GetEffectiveWidth();
+    const int32_t height = GetEffectiveHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    NuWindow* window = GetWindow();
+    if (window != nullptr && window->flags_.paintingSuspended)
+        return;
+    NuGlobalLocker global;
+    if (NuRenderer* renderer = StyleOf(*this).GetRenderer(this))
+        renderer->InvalidateRect(*this, NuRect{0, 0, width - 1, height - 1});
+}
+
+void NuControl::CollectRepaint(const NuRect* rect) {
+    NuWindow* window = GetWindow();
+    if (window != nullptr && window->flags_.paintingSuspended)
+        return;
+    repaintNow_ = hasPendingRepaint_;
+    repaintRect_ = pendingRepaintRect_;
+    if (rect != nullptr) {
+        repaintNow_ = true;
+        if (IsEmptyRect(repaintRect_))
+            repaintRect_ = *rect;
+        else if (!IsEmptyRect(*rect))
+            repaintRect_ = BoundingRect(repaintRect_, *rect);
+    }
+    for (NuControl* child : children_) {
+        if (!child->flags_.visible || child->GetEffectiveWidth() <= 0 || child->GetEffectiveHeight() <= 0) {
+            child->ClearRepaintTree();
+            continue;
+        }
+        const NuRect meet = IntersectRect(child->GetRectInParent(), repaintRect_);
+        if (IsEmptyRect(meet)) {
+            child->CollectRepaint(nullptr);
+            continue;
+        }
+        const NuPoint origin = child->GetOffsetInParent();
+        const NuRect own{meet.left - origin.x, meet.top - origin.y, meet.right - origin.x, meet.bottom - origin.y};
+        child->CollectRepaint(&own);
+    }
+    hasPendingRepaint_ = false;
+    pendingRepaintRect_ = NuRect{0, 0, -1, -1};
+}
+
+void NuControl::ClearRepaintTree() noexcept {
+    // A control off the screen: nothing of its subtree paints this time.
+    repaintNow_ = false;
+    hasPendingRepaint_ = false;
+    pendingRepaintRect_ = NuRect{0, 0, -1, -1};
+    for (NuControl* child : children_)
+        child->ClearRepaintTree();
+}
+
+void NuControl::PaintTree() {
+    for (const NuControl* control = this; control != nullptr; control = control->parent_)
+        if (!control->flags_.visible)
+            return;
+    if (GetEffectiveWidth() < 1 || GetEffectiveHeight() < 1)
+        return;
+    if (repaintNow_) {
+        const NuRect area = IntersectRect(visibleRect_, repaintRect_);
+        if (!IsEmptyRect(area))
+            if (NuRenderer* renderer = StyleOf(*this).GetRenderer(this))
+                renderer->PaintControl(*this, area);
+    }
+    for (int32_t i = 0; i < children_.GetCount(); ++i)
+        children_[i]->PaintTree();
 }
 
 void NuControl::Paint(NuDrawer& drawer) { (void)drawer; }

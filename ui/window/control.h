@@ -14,6 +14,7 @@ class NuCursor;
 class NuDrawer;
 class NuERWLock;
 class NuLayout;
+class NuMSWindowsWindowDescriptor;
 class NuStyle;
 class NuWindow;
 class NuXMLItem;
@@ -41,6 +42,10 @@ public:
     static constexpr uint8_t kStretchVertical = 0x2;
     // Tag of the native-window record in the attachment table.
     static constexpr int32_t kNativeWindowTag = NuTaggedTable<16>::MakeTag('W', '3', 'W', 'D');
+    // Control types the painting looks at: "empty" has no back buffer and
+    // paints nothing; a "window" root keeps its pixels under a repaint.
+    static constexpr int32_t kControlTypeEmpty = 0;
+    static constexpr int32_t kControlTypeWindow = 2;
 
     // Single-bit state and options, in the order of the bit set.
     struct Flags {
@@ -374,6 +379,33 @@ public:
     NuPoint GetPositionInRoot() const noexcept;
     // Repaint requests so far (what the window system was asked to paint).
     int32_t GetInvalidateCount() const noexcept { return invalidateCount_; }
+
+    // --- Repaint bookkeeping (control coordinates, inclusive; empty when
+    // right < left). Pending rectangles collect between paints; the clip
+    // pass of a paint moves them into the repaint rectangle.
+    const NuRect& GetPendingRepaintRect() const noexcept { return pendingRepaintRect_; }
+    bool HasPendingRepaint() const noexcept { return hasPendingRepaint_; }
+    const NuRect& GetRepaintRect() const noexcept { return repaintRect_; }
+    bool IsRepaintNow() const noexcept { return repaintNow_; }
+    // Adds a rectangle to the pending one; false when it was covered already.
+    bool AddDirtyRect(const NuRect& rect) noexcept;
+    // Records the whole control as pending (the window system does so for a
+    // window before painting it).
+    void MarkWholeForRepaint();
+    // The clip pass: takes the pending rectangle (and the given one) as
+    // this paint's repaint rectangle and hands the parts that meet each
+    // shown child down to it.
+    void CollectRepaint(const NuRect* rect);
+    // Has every shown control of the subtree whose repaint flag is set
+    // repainted in its repaint rectangle, parents before children.
+    void PaintTree();
+    // The control's offset inside its parent.
+    NuPoint GetOffsetInParent() const noexcept { return NuPoint{x_, y_}; }
+    // The table of attached objects (back buffers, the native-window record).
+    NuTaggedTable<16>& GetAttachedData() noexcept { return attachedData_; }
+    // The native-window record of a window; null before its first native
+    // window.
+    NuMSWindowsWindowDescriptor* GetWindowDescriptor() const noexcept;
     // Registers an object whose state is saved with the control; owned.
     void AddStateObject(NuObject* object);
     // Deletes every state object.
@@ -504,12 +536,9 @@ private:
     friend class NuWindow;
     friend class NuLayout;
     void ReleaseLayoutData() noexcept;
+    void ClearRepaintTree() noexcept;
 
-    // The native-window record of a window (attachment "W3WD", owned).
-    struct NativeRecord : NuObject {
-        void* handle = nullptr;
-        void* parent = nullptr;
-    };
+    using NativeRecord = NuMSWindowsWindowDescriptor;
     struct Timer {
         NuControl* control = nullptr;
         uint32_t milliseconds = 0;
@@ -546,6 +575,10 @@ private:
     int32_t collapsedHeight_ = 0;
     NuPoint windowOffset_;
     NuRect visibleRect_{0, 0, -1, -1};
+    NuRect pendingRepaintRect_{0, 0, -1, -1};
+    NuRect repaintRect_{0, 0, -1, -1};
+    bool hasPendingRepaint_ = false;
+    bool repaintNow_ = false;
     float aspectFactor_ = 1.0f;
     NuControl* clientControl_ = nullptr;
     NuString caption_;

@@ -10,6 +10,7 @@
 
 #include "core/exception.h"
 #include "core/scoped_lock.h"
+#include "ui/window/gdi_win32.h"
 #include "ui/window/window.h"
 #include "ui/window/window_procedure.h"
 #include "ui/window/window_system.h"
@@ -36,6 +37,8 @@ HINSTANCE ThisModule() noexcept {
     return module;
 }
 
+NuWindowSystemMSWindows& PaintingSystem();
+
 class Win32MessagePlatform : public NuWindowMessagePlatform {
 public:
     bool Paint(NuWindow& window) override {
@@ -50,6 +53,11 @@ public:
             HWND hwnd;
             PAINTSTRUCT paint{};
         } painting(hwnd);
+        if (painting.paint.hdc == nullptr)
+            return true;
+        NuWin32DC target(painting.paint.hdc, false);
+        const RECT& area = painting.paint.rcPaint;
+        PaintingSystem().PaintWindow(window, NuRect{area.left, area.top, area.right, area.bottom}, target);
         return true;
     }
     void InvalidateAgain(NuWindow& window) override {
@@ -98,6 +106,13 @@ public:
 NuWindowSystemMSWindows& StandaloneSystem() {
     static NuWindowSystemMSWindows system{NuWindowSystemMSWindows::Standalone{}};
     return system;
+}
+
+// The installed Win32 window system paints; without one, this library's own.
+NuWindowSystemMSWindows& PaintingSystem() {
+    if (auto* installed = dynamic_cast<NuWindowSystemMSWindows*>(NuWindowSystem::GetInstalled()))
+        return *installed;
+    return StandaloneSystem();
 }
 
 // Every message of a framework window goes through the shared translation

@@ -3,6 +3,7 @@
 #include "core/color.h"
 #include "core/file.h"
 #include "ui/window/renderer.h"
+#include "ui/window/bitmap_renderer.h"
 
 NuStyle::~NuStyle() {
     delete renderer_;
@@ -160,6 +161,10 @@ uint32_t NuStyle::PreviewEvent(NuControl* control, const NuSystemEvent& event) {
 
 NuRenderer* NuStyle::GetRenderer(NuControl* control) {
     (void)control;
+    if (renderer_ == nullptr) {
+        renderer_ = new NuRenderer_NuBitmap();
+        renderer_->Attach(windows_);
+    }
     return renderer_;
 }
 

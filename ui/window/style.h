@@ -88,6 +88,7 @@ public:
     virtual void UpdateInvertedContent(NuControl* control);
     // First look at every event a window processes; non-zero ends it.
     virtual uint32_t PreviewEvent(NuControl* control, const NuSystemEvent& event);
+    // The renderer that paints the style's controls (made on first use).
     virtual NuRenderer* GetRenderer(NuControl* control);
     // Frame and background of a control.
     virtual void PaintControl(NuControl* control, NuDrawer& drawer);

@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "ui/window/native_window.h"
 #include "ui/window/style.h"
+#include "ui/window/window_descriptor.h"
 #include "ui/window/window_system.h"
 #include "ui/window/windows.h"
 
@@ -46,20 +47,20 @@ NuWindow& NuWindow::Create(NuControl& control, NuWindow* parent, const NuString&
 
 void* NuWindow::GetNativeHandle() const noexcept {
     const NativeRecord* record = GetNativeRecord();
-    return record != nullptr ? record->handle : nullptr;
+    return record != nullptr ? record->windowHandle : nullptr;
 }
 
 void* NuWindow::GetParentHandle() const noexcept {
     const NativeRecord* record = GetNativeRecord();
-    return record != nullptr ? record->parent : nullptr;
+    return record != nullptr ? record->parentHandle : nullptr;
 }
 
 void NuWindow::DestroyNative() noexcept {
     NativeRecord* record = GetNativeRecord();
-    if (record == nullptr || record->handle == nullptr)
+    if (record == nullptr || record->windowHandle == nullptr)
         return;
-    void* handle = record->handle;
-    record->handle = nullptr;
+    void* handle = record->windowHandle;
+    record->windowHandle = nullptr;
     flags_.hasNativeWindow = false;
     flags_.windowShown = false;
     if (NuWindows* windows = NuGetWindows())
@@ -71,7 +72,7 @@ void NuWindow::DestroyNative() noexcept {
 
 void NuWindow::NativeWindowDestroyed() noexcept {
     if (NativeRecord* record = GetNativeRecord())
-        record->handle = nullptr;
+        record->windowHandle = nullptr;
     flags_.hasNativeWindow = false;
     flags_.windowShown = false;
     if (NuWindows* windows = NuGetWindows())
@@ -84,18 +85,19 @@ void NuWindow::Open() {
     NativeRecord& record = EnsureNativeRecord();
     const int32_t width = GetEffectiveWidth() > 0 ? GetEffectiveWidth() : 1;
     const int32_t height = GetEffectiveHeight() > 0 ? GetEffectiveHeight() : 1;
-    record.handle = NuNativeWindow::Create(*this, record.parent, caption_, record.parent != nullptr ? 0 : x_,
-                                           record.parent != nullptr ? 0 : y_, width, height);
+    const bool embedded = record.parentHandle != nullptr;
+    record.windowHandle = NuNativeWindow::Create(*this, record.parentHandle, caption_, embedded ? 0 : x_,
+                                                 embedded ? 0 : y_, width, height);
     flags_.hasNativeWindow = true;
-    flags_.hasNativeParent = record.parent != nullptr;
+    flags_.hasNativeParent = record.parentHandle != nullptr;
     try {
         if (NuWindows* windows = NuGetWindows())
             windows->AddWindow(this);
         flags_.visible = true;
         LayoutWindow();
         for (const Timer& timer : timers_)
-            NuNativeWindow::StartTimer(record.handle, timer.id, timer.milliseconds);
-        NuNativeWindow::Show(record.handle, true);
+            NuNativeWindow::StartTimer(record.windowHandle, timer.id, timer.milliseconds);
+        NuNativeWindow::Show(record.windowHandle, true);
         if (focusedControl_ == nullptr) {
             for (NuControl* c = nextInTabOrder_; c != nullptr && c != this; c = c->nextInTabOrder_) {
                 if (c->CanTakeFocus()) {
@@ -312,10 +314,10 @@ bool NuWindow::DeliverDroppedFiles(const NuArray<NuString>& names) {
 void NuWindow::SetParentHandle(void* parent, int32_t flags) {
     (void)flags;
     NativeRecord& record = EnsureNativeRecord();
-    record.parent = parent;
+    record.parentHandle = parent;
     flags_.hasNativeParent = parent != nullptr;
-    if (record.handle != nullptr)
-        NuNativeWindow::SetParent(record.handle, parent);
+    if (record.windowHandle != nullptr)
+        NuNativeWindow::SetParent(record.windowHandle, parent);
 }
 
 void NuWindow::StartTimer(NuControl& control, uint32_t milliseconds) {

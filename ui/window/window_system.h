@@ -12,6 +12,7 @@ class NuBitmap;
 class NuControl;
 class NuCursor;
 class NuDrawer;
+class NuMSWindowsWindowDescriptor;
 class NuWindow;
 class NuWindows;
 
@@ -157,6 +158,18 @@ public:
     static bool ResizeHostWindows(NuWindow& window, int32_t width, int32_t height);
     // Live native windows made by this library.
     static int32_t GetNativeWindowCount() noexcept;
+
+    // The window side of a paint, before the copy to the screen: the
+    // window's back buffer at the window's size (re-created and wholly
+    // marked dirty when the size changed), the clip pass with the paint
+    // rectangle (right and bottom exclusive) and the paint of the tree. The
+    // descriptor, or null for a window without one or an empty rectangle.
+    static NuMSWindowsWindowDescriptor* PaintWindowTree(NuWindow& window, const NuRect& paintRect);
+    // The window's descriptor clipped to its whole back buffer (operation 38).
+    static NuDrawer* GetWindowDrawer(NuWindow& window) noexcept;
+    // Paints the whole window now and copies its back buffer, every pixel
+    // made opaque (operation 39).
+    static void CaptureWindowImage(NuWindowSystem& system, NuWindow& window, NuBitmap& bitmap);
 
 protected:
     // Bits 0 and 1 set, the owner stored, the calling thread the

@@ -5,9 +5,11 @@
 
 #include "core/exception.h"
 #include "core/lock.h"
+#include "ui/window/bitmap.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
+#include "ui/window/window_descriptor.h"
 #include "ui/window/windows.h"
 
 namespace {
@@ -270,15 +272,31 @@ void NuWindowSystemHeadless::Update(NuControl& control) {
         Paint(*window);
 }
 
-NuDrawer* NuWindowSystemHeadless::GetDrawer(NuWindow& window) {
-    (void)window;
-    return nullptr;
-}
+NuDrawer* NuWindowSystemHeadless::GetDrawer(NuWindow& window) { return GetWindowDrawer(window); }
 
 bool NuWindowSystemHeadless::RenderToBitmap(NuWindow& window, NuBitmap& bitmap) {
-    (void)window;
-    (void)bitmap;
+    CaptureWindowImage(*this, window, bitmap);
     return true;
+}
+
+void NuWindowSystemHeadless::PaintWindow(NuWindow& window, const NuRect& rect) {
+    NuMSWindowsWindowDescriptor* descriptor = PaintWindowTree(window, rect);
+    Record* record = Find(window);
+    if (descriptor == nullptr || record == nullptr)
+        return;
+    // The screen copy: a plain copy of the paint rectangle.
+    const NuBitmap& buffer = descriptor->backBuffer;
+    if (!record->snapshot)
+        record->snapshot = std::make_shared<NuBitmap>();
+    NuBitmap& screen = *record->snapshot;
+    screen.Create(NuSize{buffer.GetWidth(), buffer.GetHeight()}, false);
+    NuRect area{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
+    NuBitmap::CopyRect(screen, area, buffer, NuPoint{rect.left, rect.top});
+}
+
+const NuBitmap* NuWindowSystemHeadless::GetScreenSnapshot(const NuWindow& window) const {
+    const Record* record = Find(window);
+    return record != nullptr ? record->snapshot.get() : nullptr;
 }
 
 void NuWindowSystemHeadless::SetCapture(NuWindow& window, bool on) {
@@ -463,8 +481,10 @@ bool NuWindowSystemHeadless::Paint(NuWindow& window) {
     if (IsEmpty(record->update))
         return false;
     NuLocker painting(&GetPaintLock(), kNuWaitForever);
+    const NuRect update = record->update;
     record->update = NuRect{0, 0, -1, -1};
     ++record->paints;
+    PaintWindow(window, NuRect{update.left, update.top, update.right + 1, update.bottom + 1});
     return true;
 }
 

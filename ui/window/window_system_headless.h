@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -74,6 +75,14 @@ public:
     // Throws away every waiting message.
     void Drain();
 
+    // The paint of a window: the tree into the window's back buffer, then
+    // the paint rectangle (right and bottom exclusive) copied into the
+    // window's screen snapshot.
+    void PaintWindow(NuWindow& window, const NuRect& rect);
+    // What the screen shows of the window: its snapshot, at the window's
+    // size since its last paint; null before the first one.
+    const NuBitmap* GetScreenSnapshot(const NuWindow& window) const;
+
     // --- Window-procedure platform.
     bool Paint(NuWindow& window) override;
     void InvalidateAgain(NuWindow& window) override;
@@ -119,6 +128,7 @@ private:
         bool minimized = false;
         bool paintQueued = false;
         int32_t paints = 0;
+        std::shared_ptr<NuBitmap> snapshot;
     };
 
     struct TimerKey {

@@ -3,6 +3,8 @@
 #include "ui/window/message_loops.h"
 #include "ui/window/window_system.h"
 
+class NuWin32DC;
+
 // The Win32 window system of the product: the framework's window class
 // ("NuWindow" and this object's address, so that every loaded library has
 // its own), one Win32 window per framework window, embedded into the host's
@@ -74,6 +76,10 @@ public:
     void Dispatch(const NuQueuedMessage& message) override;
     void PostQuit(int32_t exitCode) override;
     void Post(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+    // WM_PAINT: the tree into the window's back buffer, then the paint
+    // rectangle (right and bottom exclusive) copied to the window.
+    void PaintWindow(NuWindow& window, const NuRect& rect, NuWin32DC& paintDC);
 
     // "NuWindow" and 16 upper-case hexadecimal digits.
     const NuString& GetClassName() const noexcept { return className_; }

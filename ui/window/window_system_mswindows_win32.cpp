@@ -8,9 +8,13 @@
 
 #include "core/exception.h"
 #include "core/lock.h"
+#include "ui/window/bitmap.h"
 #include "ui/window/control.h"
+#include "ui/window/gdi_win32.h"
 #include "ui/window/native_window.h"
+#include "ui/window/sys_bitmap.h"
 #include "ui/window/window.h"
+#include "ui/window/window_descriptor.h"
 #include "ui/window/windows.h"
 
 // The window procedure's side (native_window_win32.cpp).
@@ -323,15 +327,31 @@ void NuWindowSystemMSWindows::Update(NuControl& control) {
     UpdateWindow(HandleOf(*window));
 }
 
-NuDrawer* NuWindowSystemMSWindows::GetDrawer(NuWindow& window) {
-    (void)window;
-    return nullptr;
-}
+NuDrawer* NuWindowSystemMSWindows::GetDrawer(NuWindow& window) { return GetWindowDrawer(window); }
 
 bool NuWindowSystemMSWindows::RenderToBitmap(NuWindow& window, NuBitmap& bitmap) {
-    (void)window;
-    (void)bitmap;
+    CaptureWindowImage(*this, window, bitmap);
     return true;
+}
+
+void NuWindowSystemMSWindows::PaintWindow(NuWindow& window, const NuRect& rect, NuWin32DC& paintDC) {
+    NuMSWindowsWindowDescriptor* descriptor = PaintWindowTree(window, rect);
+    if (descriptor == nullptr)
+        return;
+    const NuSysBitmap* section = descriptor->backBuffer.GetSystemBitmap();
+    if (section == nullptr || section->GetHandle() == nullptr)
+        return;
+    // A plain copy of the paint rectangle; the screen shows no alpha.
+    NuWin32DC memory;
+    memory.CreateCompatible(paintDC);
+    memory.SelectSection(*section);
+    struct PaintDCScope {
+        NuMSWindowsWindowDescriptor& descriptor;
+        ~PaintDCScope() { descriptor.paintDC = nullptr; }
+    } scope{*descriptor};
+    descriptor->paintDC = &memory;
+    paintDC.BitBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left, rect.top,
+                   SRCCOPY);
 }
 
 void NuWindowSystemMSWindows::SetCapture(NuWindow& window, bool on) {

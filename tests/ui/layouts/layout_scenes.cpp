@@ -1,6 +1,8 @@
 #include "tests/ui/layouts/layout_scenes.h"
 
 #include "core/sorted_name_table.h"
+#include "ui/window/color_op.h"
+#include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 
 const NuLayoutScene kNuLayoutScenes[] = {
@@ -16,6 +18,25 @@ NuLayoutSceneBox::NuLayoutSceneBox(NuControl* parent, const char* id, int32_t wi
     SetSize(width, height);
     SetMinimalSize(width, height);
     SetLayoutRatio(ratioX, ratioY);
+}
+
+void NuLayoutSceneBox::Paint(NuDrawer& drawer) {
+    const NuRect whole{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1};
+    const NuColor fill = ColorOf(NuToStdString(GetIdentifier()).c_str());
+    drawer.FillRectangle(whole, fill, kNuColorOpCopy);
+    const NuColor frame{uint8_t(fill.blue / 2), uint8_t(fill.green / 2), uint8_t(fill.red / 2), 255};
+    drawer.Rectangle(whole, frame, kNuColorOpCopy);
+}
+
+NuColor NuLayoutSceneBox::ColorOf(const char* id) noexcept {
+    static const NuColor palette[] = {
+        {0x3C, 0x8E, 0xE0, 255}, {0xD0, 0x9A, 0x3A, 255}, {0x5A, 0xC8, 0x6E, 255}, {0xC0, 0x5A, 0xB4, 255},
+        {0x4A, 0xC8, 0xD8, 255}, {0xE0, 0x70, 0x62, 255}, {0x90, 0x90, 0x90, 255}, {0x38, 0x60, 0xC0, 255},
+    };
+    uint32_t hash = 2166136261u;
+    for (const char* c = id; *c != 0; ++c)
+        hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
+    return palette[hash % (sizeof(palette) / sizeof(palette[0]))];
 }
 
 namespace {
@@ -85,18 +106,35 @@ void BuildOccupyBorder(NuControl& root) {
 
 }  // namespace
 
-std::unique_ptr<NuControl> NuBuildLayoutScene(const NuString& name) {
+namespace {
+
+int32_t FindScene(const NuString& name) {
+    for (int32_t i = 0; i < kNuLayoutSceneCount; ++i)
+        if (NuSortedNameTable::CompareNames(name, NuString(kNuLayoutScenes[i].name)) == 0)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+bool NuBuildLayoutSceneInto(NuControl& root, const NuString& name) {
     void (*const builders[])(NuControl&) = {BuildTopBand, BuildGridWidths,  BuildGridFill,    BuildGridSpan,
                                            BuildCorner,  BuildSwitch,      BuildOccupyBorder};
-    for (int32_t i = 0; i < kNuLayoutSceneCount; ++i) {
-        if (NuSortedNameTable::CompareNames(name, NuString(kNuLayoutScenes[i].name)) != 0)
-            continue;
-        auto root = std::make_unique<NuControl>(nullptr, name);
-        root->SetSize(kNuLayoutScenes[i].width, kNuLayoutScenes[i].height);
-        builders[i](*root);
-        return root;
-    }
-    return nullptr;
+    const int32_t index = FindScene(name);
+    if (index < 0)
+        return false;
+    builders[index](root);
+    return true;
+}
+
+std::unique_ptr<NuControl> NuBuildLayoutScene(const NuString& name) {
+    const int32_t index = FindScene(name);
+    if (index < 0)
+        return nullptr;
+    auto root = std::make_unique<NuControl>(nullptr, name);
+    root->SetSize(kNuLayoutScenes[index].width, kNuLayoutScenes[index].height);
+    NuBuildLayoutSceneInto(*root, name);
+    return root;
 }
 
 void NuArrangeLayoutScene(NuControl& root) {

@@ -1,0 +1,99 @@
+#include "tools/render_window/window_catalogue.h"
+
+#include <cstdio>
+
+#include "ui/window/bitmap.h"
+#include "ui/window/color_op.h"
+#include "ui/window/drawer.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system.h"
+
+void NuWindowCatalogue::Add(const char* name, int32_t width, int32_t height,
+                            std::function<std::unique_ptr<NuWindow>()> make, std::vector<KeyPixel> keyPixels) {
+    Entry entry;
+    entry.name = NuString(name);
+    entry.width = width;
+    entry.height = height;
+    entry.make = std::move(make);
+    entry.keyPixels = std::move(keyPixels);
+    entries_.push_back(std::move(entry));
+}
+
+namespace {
+
+// A plain root that stretches both ways, so the layout keeps the size the
+// catalogue gives it, on a neutral background.
+class StretchingRoot : public NuWindow {
+public:
+    uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
+    void Paint(NuDrawer& drawer) override {
+        drawer.FillRectangle(NuRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1},
+                             NuWindowCatalogue::kBackground, kNuColorOpCopy);
+    }
+};
+
+}  // namespace
+
+std::function<std::unique_ptr<NuWindow>()> NuWindowCatalogue::Rooted(std::function<void(NuWindow& root)> build) {
+    return [build]() {
+        std::unique_ptr<NuWindow> root = std::make_unique<StretchingRoot>();
+        build(*root);
+        return root;
+    };
+}
+
+const NuWindowCatalogue::Entry* NuWindowCatalogue::Find(const NuString& name) const noexcept {
+    for (const Entry& entry : entries_)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image) {
+    std::unique_ptr<NuWindow> made = entry.make();
+    NuWindow& root = *made;
+    NuWindow::Create(root, nullptr, entry.name, 0, 0, 0, entry.width, entry.height);
+    // The window keeps the catalogue's size rather than a computed one.
+    root.SetWindowSizeSet(true);
+    root.GetFlags().adaptSize = false;
+    root.Open();
+    NuWindowSystem* system = NuWindowSystem::GetInstalled();
+    if (system == nullptr || !system->RenderToBitmap(root, image))
+        image.Free();
+    root.Hide();
+}
+
+std::string NuWindowCatalogue::Check(const Entry& entry, const NuBitmap& image) {
+    char text[200];
+    if (image.GetWidth() != entry.width || image.GetHeight() != entry.height || image.HasPalette()) {
+        std::snprintf(text, sizeof text, "size %d x %d, expected %d x %d", image.GetWidth(), image.GetHeight(),
+                      entry.width, entry.height);
+        return text;
+    }
+    std::string failures;
+    for (const KeyPixel& key : entry.keyPixels) {
+        if (key.x < 0 || key.y < 0 || key.x >= image.GetWidth() || key.y >= image.GetHeight()) {
+            std::snprintf(text, sizeof text, "key pixel (%d, %d) outside the image; ", key.x, key.y);
+            failures += text;
+            continue;
+        }
+        const uint32_t pixel = image.GetRow(key.y)[key.x];
+        const uint32_t wanted = uint32_t(key.color.blue) | uint32_t(key.color.green) << 8 |
+                                uint32_t(key.color.red) << 16 | uint32_t(key.color.alpha) << 24;
+        if (pixel != wanted) {
+            std::snprintf(text, sizeof text, "pixel (%d, %d) is %08X (ARGB), expected %08X; ", key.x, key.y,
+                          unsigned(pixel), unsigned(wanted));
+            failures += text;
+        }
+    }
+    return failures;
+}
+
+const NuWindowCatalogue& NuGetWindowCatalogue() {
+    static const NuWindowCatalogue catalogue = [] {
+        NuWindowCatalogue all;
+        NuRegisterUserInterfaceWindows(all);
+        return all;
+    }();
+    return catalogue;
+}

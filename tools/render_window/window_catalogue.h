@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/color.h"
+#include "core/string.h"
+
+class NuBitmap;
+class NuWindow;
+
+// Named framework windows that can be rendered headlessly: each entry makes
+// a root window with its control tree, shown at the entry's size. A window
+// is added with one Add line in its subsystem's registration file
+// (windows_<subsystem>.cpp in this folder); a new subsystem adds that file
+// and one call in NuGetWindowCatalogue.
+class NuWindowCatalogue {
+public:
+    // A pixel the rendered image must show, every channel exact.
+    struct KeyPixel {
+        int32_t x;
+        int32_t y;
+        NuColor color;
+    };
+    struct Entry {
+        NuString name;
+        int32_t width = 0;
+        int32_t height = 0;
+        // Makes the root window (no window yet) with its children.
+        std::function<std::unique_ptr<NuWindow>()> make;
+        std::vector<KeyPixel> keyPixels;
+    };
+
+    // What a Rooted window shows where no control paints.
+    static constexpr NuColor kBackground{0x34, 0x30, 0x2C, 255};
+
+    void Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
+             std::vector<KeyPixel> keyPixels = {});
+    // A maker that builds into a plain root window.
+    static std::function<std::unique_ptr<NuWindow>()> Rooted(std::function<void(NuWindow& root)> build);
+    const std::vector<Entry>& GetEntries() const noexcept { return entries_; }
+    // Null for an unknown name (names compare exactly).
+    const Entry* Find(const NuString& name) const noexcept;
+
+    // Makes the entry's window, shows it on the installed (headless) window
+    // system and captures it (every pixel opaque). The window is gone
+    // afterwards.
+    static void Render(const Entry& entry, NuBitmap& image);
+    // Empty when the image has the entry's size and key pixels, else what
+    // differs.
+    static std::string Check(const Entry& entry, const NuBitmap& image);
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// The catalogue of every registered window.
+const NuWindowCatalogue& NuGetWindowCatalogue();
+
+// One registration function per subsystem (windows_<subsystem>.cpp).
+void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/window/bitmap.h"
+#include "ui/window/bitmap_drawer.h"
+#include "ui/window/geometry.h"
+
+class NuWin32DC;
+
+// What the window system keeps for a native window (attachment "W3WD" of
+// the window, owned): the handles and the window's back buffer, and at the
+// same time the bitmap drawer onto that buffer. Shapes drawn through it may
+// take the platform road.
+class NuMSWindowsWindowDescriptor : public NuDrawerToNuBitmap {
+public:
+    NuMSWindowsWindowDescriptor() noexcept {
+        SetSystemDrawing(true);
+        SetTarget(&backBuffer);
+    }
+    ~NuMSWindowsWindowDescriptor() override;
+    NuMSWindowsWindowDescriptor(const NuMSWindowsWindowDescriptor&) = delete;
+    NuMSWindowsWindowDescriptor& operator=(const NuMSWindowsWindowDescriptor&) = delete;
+
+    NuBitmap backBuffer;
+    // Set only while a paint copies the back buffer to the window.
+    NuWin32DC* paintDC = nullptr;
+    void* windowHandle = nullptr;
+    void* parentHandle = nullptr;
+    NuRect restoreRect{0, 0, -1, -1};
+    bool maximized = false;
+};
