@@ -155,7 +155,7 @@ void NuTexturedStyle::ReadTextureLayer(NuTextureLayer& layer, NuXMLItem& item, c
     }
     if (changed)
         if (NuRenderer* renderer = GetRenderer(nullptr))
-            renderer->BitmapChanged(layer.Bitmap);
+            renderer->UpdateBitmap(layer.Bitmap);
 }
 
 void NuTexturedStyle::ReadStateImageSet(NuStateImageSet& set, NuXMLItem& item) {
