@@ -1491,3 +1491,32 @@ bool NuSTML::OnText(const NuString& text) {
     last->text += text;
     return false;
 }
+
+int32_t NuContentData::LayoutItems(NuSTMLContainer& container, NuDrawer& drawer, int32_t maxHeight,
+                                   int32_t defaultFont) {
+    NuSTMLDrawContext context;
+    context.owner = dynamic_cast<NuSTML*>(&container);
+    context.drawer = &drawer;
+    context.defaultFont = defaultFont == -1 ? 0 : defaultFont;
+    context.defaultColor = drawer.GetStyleColor(0);
+    int32_t low = 0;
+    int32_t high = 0;
+    for (NuSTMLItem* item : container.items) {
+        low = std::max(low, item->GetMinimalWidth(context));
+        int32_t w = 0;
+        item->Measure(context, 2147483647, w);
+        high = std::max(high, w);
+    }
+    if (high - low < 2) return high;
+    while (high - low > 1) {
+        const int32_t mid = int32_t((int64_t(low) + high) / 2);
+        int64_t total = 0;
+        for (NuSTMLItem* item : container.items) {
+            int32_t w = 0;
+            total += item->Measure(context, mid, w);
+        }
+        if (total <= maxHeight) high = mid;
+        else low = mid;
+    }
+    return high;
+}
