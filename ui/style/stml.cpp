@@ -4,6 +4,7 @@
 
 #include "core/color_hsv.h"
 #include "core/locale.h"
+#include "ui/style/base_style.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/drawer.h"
@@ -82,34 +83,6 @@ void FillShaded(NuDrawer& drawer, const NuRect& rect, const NuColor& color) {
     drawer.FillRectangleGradient(NuRect{rect.left, middle + 1, rect.right, rect.bottom}, second, color, 0, 0);
 }
 
-const char* const kMetricNames[kNuStdMetricCount] = {"deflayoutspace",
-                                                     "scrollerlayoutspace",
-                                                     "xspaceinnucontent",
-                                                     "yspaceinnucontent",
-                                                     "xborderinnucontent",
-                                                     "yborderinnucontent",
-                                                     "defaultlistboxitemheight",
-                                                     "listboxitemcheckboxsize",
-                                                     "defaulttreeitemheight",
-                                                     "treeitemcheckboxsize",
-                                                     "alphaenabled",
-                                                     "alphadisabled",
-                                                     "tabsetleftsize",
-                                                     "tabsetrightsize",
-                                                     "tabsetoverlapsize",
-                                                     "menubarleftsize",
-                                                     "menubarrightsize",
-                                                     "menubaroverlapsize",
-                                                     "checkboxiconsize",
-                                                     "maxstdiconsizex",
-                                                     "maxstdiconsizey",
-                                                     "maxstdbitmapsizex",
-                                                     "maxstdbitmapsizey",
-                                                     "hsplittersize",
-                                                     "vsplittersize",
-                                                     "windowbordersizex",
-                                                     "windowbordersizey"};
-
 uint32_t MetricHash(const NuString& name) noexcept {
     uint32_t hash = 1;
     for (int32_t i = 0; i < name.GetLength(); ++i) {
@@ -127,7 +100,7 @@ struct MetricTable {
         std::fill(first, first + kNuStdMetricCount, kNuStdMetricCount);
         std::fill(next, next + kNuStdMetricCount, kNuStdMetricCount);
         for (int32_t i = kNuStdMetricCount - 1; i >= 0; --i) {
-            const uint32_t bucket = MetricHash(NuString(kMetricNames[i]));
+            const uint32_t bucket = MetricHash(NuBaseStyle::MetricName(i));
             next[i] = first[bucket];
             first[bucket] = i;
         }
@@ -154,7 +127,7 @@ void NuParseSTMLDimension(NuDimension& out, const NuString& value) {
 int32_t NuStdMetricFromText(const NuString& name) noexcept {
     static const MetricTable table;
     for (int32_t i = table.first[MetricHash(name)]; i < kNuStdMetricCount; i = table.next[i]) {
-        if (SameName(name, kMetricNames[i])) return i;
+        if (NuGlobalLocale.CompareNoCase(name, 0, NuBaseStyle::MetricName(i), 0, 2147483647) == 0) return i;
     }
     return 0;
 }
@@ -181,14 +154,11 @@ void NuSTMLItem::Paint(NuSTMLDrawContext&, const NuRect&, bool) {}
 bool NuSTMLItem::IsWrapping() const { return false; }
 
 void NuSTMLItem::LoadFillAttributes(const NuMLParser::AttributeList& attributes) {
-    for (const NuAttribute* a : attributes) {
-        if (SameName(a->name, "fill"))
-            fill = ReadColor(a->value);
-        else if (SameName(a->name, "fillalpha"))
-            fillAlpha = uint8_t(ReadHex(a->value));
-        else if (SameName(a->name, "invert"))
-            invert = ReadInteger(a->value) != 0 ? 1 : 0;
-    }
+    NuFillAttributes record{invert != 0, fillAlpha, fill};
+    NuLoadFillAttributes(record, attributes);
+    invert = record.invert ? 1 : 0;
+    fillAlpha = record.fillAlpha;
+    fill = record.fillColor;
 }
 
 bool NuSTMLItem::PaintBackground(NuSTMLDrawContext& context, NuRect& rect, bool inverted, int32_t borderWidth,

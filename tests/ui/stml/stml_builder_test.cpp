@@ -3,7 +3,9 @@
 #include <string>
 
 #include "core/exception.h"
+#include "ui/style/base_style.h"
 #include "ui/style/stml.h"
+#include "ui/window/std_metric.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/drawer.h"
 
@@ -219,34 +221,10 @@ TEST(STMLBuilderTest, DimensionsAndMetricNames) {
         EXPECT_EQ(d.value, c.number) << c.value;
         EXPECT_EQ(d.metric, c.metric) << c.value;
     }
-    const char* const names[] = {"deflayoutspace",
-                                 "scrollerlayoutspace",
-                                 "xspaceinnucontent",
-                                 "yspaceinnucontent",
-                                 "xborderinnucontent",
-                                 "yborderinnucontent",
-                                 "defaultlistboxitemheight",
-                                 "listboxitemcheckboxsize",
-                                 "defaulttreeitemheight",
-                                 "treeitemcheckboxsize",
-                                 "alphaenabled",
-                                 "alphadisabled",
-                                 "tabsetleftsize",
-                                 "tabsetrightsize",
-                                 "tabsetoverlapsize",
-                                 "menubarleftsize",
-                                 "menubarrightsize",
-                                 "menubaroverlapsize",
-                                 "checkboxiconsize",
-                                 "maxstdiconsizex",
-                                 "maxstdiconsizey",
-                                 "maxstdbitmapsizex",
-                                 "maxstdbitmapsizey",
-                                 "hsplittersize",
-                                 "vsplittersize",
-                                 "windowbordersizex",
-                                 "windowbordersizey"};
-    for (int32_t i = 0; i < 27; ++i) EXPECT_EQ(NuStdMetricFromText(NuString(names[i])), i) << names[i];
+    for (int32_t i = 0; i < kNuStdMetricCount; ++i) {
+        EXPECT_EQ(NuStdMetricFromText(NuBaseStyle::MetricName(i)), i) << i;
+        EXPECT_EQ(NuStdMetricFromText(NuBaseStyle::MetricName(i).ToUpper()), i) << i;
+    }
 }
 
 TEST(STMLBuilderTest, HostileMarkupEndsWithoutCrash) {
