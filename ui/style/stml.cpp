@@ -79,8 +79,8 @@ void FillShaded(NuDrawer& drawer, const NuRect& rect, const NuColor& color) {
         second.blue = uint8_t(color.blue * b2 / b);
     }
     const int32_t middle = (rect.top + rect.bottom) / 2;
-    drawer.FillRectangleGradient(NuRect{rect.left, rect.top, rect.right, middle}, color, second, 0, 0);
-    drawer.FillRectangleGradient(NuRect{rect.left, middle + 1, rect.right, rect.bottom}, second, color, 0, 0);
+    drawer.FillRectangleGradient(NuRect{rect.left, rect.top, rect.right, middle}, color, second, 0, kNuColorOpAlphablend);
+    drawer.FillRectangleGradient(NuRect{rect.left, middle + 1, rect.right, rect.bottom}, second, color, 0, kNuColorOpAlphablend);
 }
 
 uint32_t MetricHash(const NuString& name) noexcept {
@@ -177,7 +177,7 @@ bool NuSTMLItem::PaintBackground(NuSTMLDrawContext& context, NuRect& rect, bool 
             NuColor border = inverted ? Inverted(text) : text;
             border.alpha = uint8_t((border.alpha + 1) * borderAlpha >> 8);
             for (int32_t i = 0; i < borderWidth; ++i) {
-                drawer.Rectangle(NuRect{rect.left + i, rect.top + i, rect.right - i, rect.bottom - i}, border, 0);
+                drawer.Rectangle(NuRect{rect.left + i, rect.top + i, rect.right - i, rect.bottom - i}, border, kNuColorOpAlphablend);
             }
             rect = NuRect{rect.left + borderWidth, rect.top + borderWidth, rect.right - borderWidth,
                           rect.bottom - borderWidth};
@@ -409,7 +409,7 @@ NuSize NuSTMLImage::GetNaturalSize(NuSTMLDrawContext& context) {
 void NuSTMLImage::PaintObject(NuSTMLDrawContext& context, const NuRect& rect, bool) {
     NuBitmap* bitmap = GetBitmap(context);
     if (bitmap == nullptr) return;
-    context.drawer->StretchBlt(rect, bitmap, NuRect{0, 0, bitmap->GetWidth() - 1, bitmap->GetHeight() - 1}, 255, 0);
+    context.drawer->StretchBlt(rect, bitmap, NuRect{0, 0, bitmap->GetWidth() - 1, bitmap->GetHeight() - 1}, 255, kNuColorOpAlphablend);
 }
 
 NuSTMLLine::NuSTMLLine() noexcept { width.kind = NuDimension::kPercent, width.value = 100; }
@@ -442,7 +442,7 @@ void NuSTMLLine::PaintObject(NuSTMLDrawContext& context, const NuRect& rect, boo
     c.alpha = uint8_t(a);
     if (inverted) c = Inverted(c);
     const int32_t top = (rect.top + rect.bottom - size) / 2;
-    context.drawer->FillRectangle(NuRect{rect.left + hspace, top, rect.right - hspace, top + size - 1}, c, 0);
+    context.drawer->FillRectangle(NuRect{rect.left + hspace, top, rect.right - hspace, top + size - 1}, c, kNuColorOpAlphablend);
 }
 
 NuSTMLItem* NuSTMLRectangle::Clone() const { return new NuSTMLRectangle(*this); }
@@ -461,10 +461,10 @@ void NuSTMLRectangle::PaintObject(NuSTMLDrawContext& context, const NuRect& rect
     if (context.drawer == nullptr) return;
     NuRect r = rect;
     if (borderColor.alpha != 0) {
-        context.drawer->Rectangle(r, borderColor, 0);
+        context.drawer->Rectangle(r, borderColor, kNuColorOpAlphablend);
         r = NuRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     }
-    if (color.alpha != 0) context.drawer->FillRectangle(r, color, 0);
+    if (color.alpha != 0) context.drawer->FillRectangle(r, color, kNuColorOpAlphablend);
 }
 
 NuSTMLItem* NuSTMLIndicator::Clone() const { return new NuSTMLIndicator(*this); }
@@ -503,8 +503,8 @@ void NuSTMLIndicator::PaintObject(NuSTMLDrawContext& context, const NuRect& rect
     }
     if (borderColor.alpha != 0) {
         const NuRect r{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
-        context.drawer->Rectangle(r, borderColor, 0);
-        context.drawer->FillRectangle(NuRect{xm - 1, r.top + 1, xm + 1, r.bottom - 1}, borderColor, 0);
+        context.drawer->Rectangle(r, borderColor, kNuColorOpAlphablend);
+        context.drawer->FillRectangle(NuRect{xm - 1, r.top + 1, xm + 1, r.bottom - 1}, borderColor, kNuColorOpAlphablend);
     }
 }
 
@@ -827,7 +827,7 @@ void NuSTMLParagraph::Paint(NuSTMLDrawContext& context, const NuRect& rect, bool
             }
             NuColor color = format.color;
             if (format.inverse) {
-                drawer.FillRectangle(NuRect{int32_t(x), y, int32_t(x + a - 1), y + line.lineHeight - 1}, text, 0);
+                drawer.FillRectangle(NuRect{int32_t(x), y, int32_t(x + a - 1), y + line.lineHeight - 1}, text, kNuColorOpAlphablend);
                 if (!content) color = BrightnessInverted(color);
             } else if (content) {
                 color = BrightnessInverted(color);
@@ -836,7 +836,7 @@ void NuSTMLParagraph::Paint(NuSTMLDrawContext& context, const NuRect& rect, bool
                 const int32_t gx = int32_t(x) + glyph->left;
                 const int32_t gy = y + line.ascent - format.font->GetAscent() + glyph->topOffset;
                 drawer.AlphaMask(NuRect{gx, gy, gx + glyph->mask->GetWidth() - 1, gy + glyph->mask->GetHeight() - 1},
-                                 glyph->mask, NuPoint{0, 0}, color, 0);
+                                 glyph->mask, NuPoint{0, 0}, color, kNuColorOpAlphablend);
             }
             x += a + step;
         }
