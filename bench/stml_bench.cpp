@@ -74,7 +74,7 @@ void HelpPagePlainText(benchmark::State& state) {
     NuBitmap target(NuSize{400, 2000}, false);
     BenchDrawer drawer(&target, &page.font, &page.icon);
     const NuString text = NuString::FromNarrow(page.plain.c_str());
-    for (auto _ : state) drawer.AlignedTextOut(&page.font, NuRect{0, 0, 399, 1999}, text, 0, NuColor{0, 0, 0, 255}, 0);
+    for (auto _ : state) drawer.AlignedTextOut(&page.font, NuRect{0, 0, 399, 1999}, text, 0, NuColor{0, 0, 0, 255}, kNuColorOpAlphablend);
 }
 BENCHMARK(HelpPagePlainText)->Unit(benchmark::kMillisecond);
 
