@@ -15,7 +15,8 @@ namespace {
 
 class BenchDrawer : public NuDrawerToNuBitmap {
 public:
-    BenchDrawer(NuBitmap* target, NuFont* font, NuBitmap* icon) : NuDrawerToNuBitmap(target), font_(font), icon_(icon) {}
+    BenchDrawer(NuBitmap* target, NuFont* font, NuBitmap* icon)
+        : NuDrawerToNuBitmap(target), font_(font), icon_(icon) {}
     NuFont* GetStdFont(int32_t) override { return font_; }
     NuColor GetStyleColor(int32_t index) override { return NuColor{uint8_t(index * 16), 0x20, 0x20, 255}; }
     NuBitmap* GetStdIcon(int32_t) override { return icon_; }
@@ -36,10 +37,12 @@ struct Page {
         while (markup.size() < 5000) {
             markup += "<justify>";
             markup += paragraph;
-            plain += "The equalizer follows the spectrum of the reference and bends the bands of the target "
-                     "toward it; the smoothing value sets how finely it follows. ";
-            markup += "</justify><li>A bullet item with <cred>colour</cred></li>"
-                      "<tr cellspaces=4><td width=30%>Left cell<td autosize=1><img icon=bullet1><td>Right</tr>";
+            plain +=
+                "The equalizer follows the spectrum of the reference and bends the bands of the target "
+                "toward it; the smoothing value sets how finely it follows. ";
+            markup +=
+                "</justify><li>A bullet item with <cred>colour</cred></li>"
+                "<tr cellspaces=4><td width=30%>Left cell<td autosize=1><img icon=bullet1><td>Right</tr>";
             plain += "A bullet item with colour\nLeft cell Right\n";
         }
     }
@@ -74,7 +77,9 @@ void HelpPagePlainText(benchmark::State& state) {
     NuBitmap target(NuSize{400, 2000}, false);
     BenchDrawer drawer(&target, &page.font, &page.icon);
     const NuString text = NuString::FromNarrow(page.plain.c_str());
-    for (auto _ : state) drawer.AlignedTextOut(&page.font, NuRect{0, 0, 399, 1999}, text, 0, NuColor{0, 0, 0, 255}, kNuColorOpAlphablend);
+    for (auto _ : state)
+        drawer.AlignedTextOut(&page.font, NuRect{0, 0, 399, 1999}, text, 0, NuColor{0, 0, 0, 255},
+                              kNuColorOpAlphablend);
 }
 BENCHMARK(HelpPagePlainText)->Unit(benchmark::kMillisecond);
 

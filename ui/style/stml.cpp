@@ -6,9 +6,9 @@
 #include "core/locale.h"
 #include "ui/style/base_style.h"
 #include "ui/values/enum_names.h"
+#include "ui/window/alpha_mask.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/drawer.h"
-#include "ui/window/alpha_mask.h"
 #include "ui/window/font.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
@@ -79,8 +79,10 @@ void FillShaded(NuDrawer& drawer, const NuRect& rect, const NuColor& color) {
         second.blue = uint8_t(color.blue * b2 / b);
     }
     const int32_t middle = (rect.top + rect.bottom) / 2;
-    drawer.FillRectangleGradient(NuRect{rect.left, rect.top, rect.right, middle}, color, second, 0, kNuColorOpAlphablend);
-    drawer.FillRectangleGradient(NuRect{rect.left, middle + 1, rect.right, rect.bottom}, second, color, 0, kNuColorOpAlphablend);
+    drawer.FillRectangleGradient(NuRect{rect.left, rect.top, rect.right, middle}, color, second, 0,
+                                 kNuColorOpAlphablend);
+    drawer.FillRectangleGradient(NuRect{rect.left, middle + 1, rect.right, rect.bottom}, second, color, 0,
+                                 kNuColorOpAlphablend);
 }
 
 uint32_t MetricHash(const NuString& name) noexcept {
@@ -177,7 +179,8 @@ bool NuSTMLItem::PaintBackground(NuSTMLDrawContext& context, NuRect& rect, bool 
             NuColor border = inverted ? Inverted(text) : text;
             border.alpha = uint8_t((border.alpha + 1) * borderAlpha >> 8);
             for (int32_t i = 0; i < borderWidth; ++i) {
-                drawer.Rectangle(NuRect{rect.left + i, rect.top + i, rect.right - i, rect.bottom - i}, border, kNuColorOpAlphablend);
+                drawer.Rectangle(NuRect{rect.left + i, rect.top + i, rect.right - i, rect.bottom - i}, border,
+                                 kNuColorOpAlphablend);
             }
             rect = NuRect{rect.left + borderWidth, rect.top + borderWidth, rect.right - borderWidth,
                           rect.bottom - borderWidth};
@@ -409,10 +412,14 @@ NuSize NuSTMLImage::GetNaturalSize(NuSTMLDrawContext& context) {
 void NuSTMLImage::PaintObject(NuSTMLDrawContext& context, const NuRect& rect, bool) {
     NuBitmap* bitmap = GetBitmap(context);
     if (bitmap == nullptr) return;
-    context.drawer->StretchBlt(rect, bitmap, NuRect{0, 0, bitmap->GetWidth() - 1, bitmap->GetHeight() - 1}, 255, kNuColorOpAlphablend);
+    context.drawer->StretchBlt(rect, bitmap, NuRect{0, 0, bitmap->GetWidth() - 1, bitmap->GetHeight() - 1}, 255,
+                               kNuColorOpAlphablend);
 }
 
-NuSTMLLine::NuSTMLLine() noexcept { width.kind = NuDimension::kPercent, width.value = 100; }
+NuSTMLLine::NuSTMLLine() noexcept {
+    width.kind = NuDimension::kPercent;
+    width.value = 100;
+}
 
 NuSTMLItem* NuSTMLLine::Clone() const { return new NuSTMLLine(*this); }
 
@@ -442,7 +449,8 @@ void NuSTMLLine::PaintObject(NuSTMLDrawContext& context, const NuRect& rect, boo
     c.alpha = uint8_t(a);
     if (inverted) c = Inverted(c);
     const int32_t top = (rect.top + rect.bottom - size) / 2;
-    context.drawer->FillRectangle(NuRect{rect.left + hspace, top, rect.right - hspace, top + size - 1}, c, kNuColorOpAlphablend);
+    context.drawer->FillRectangle(NuRect{rect.left + hspace, top, rect.right - hspace, top + size - 1}, c,
+                                  kNuColorOpAlphablend);
 }
 
 NuSTMLItem* NuSTMLRectangle::Clone() const { return new NuSTMLRectangle(*this); }
@@ -504,7 +512,8 @@ void NuSTMLIndicator::PaintObject(NuSTMLDrawContext& context, const NuRect& rect
     if (borderColor.alpha != 0) {
         const NuRect r{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
         context.drawer->Rectangle(r, borderColor, kNuColorOpAlphablend);
-        context.drawer->FillRectangle(NuRect{xm - 1, r.top + 1, xm + 1, r.bottom - 1}, borderColor, kNuColorOpAlphablend);
+        context.drawer->FillRectangle(NuRect{xm - 1, r.top + 1, xm + 1, r.bottom - 1}, borderColor,
+                                      kNuColorOpAlphablend);
     }
 }
 
@@ -534,7 +543,6 @@ void NuSTMLParagraph::LoadAttributes(const NuMLParser::AttributeList& attributes
     LoadFillAttributes(attributes);
 }
 
-
 namespace {
 
 // One element of a paragraph: a character of a text run or an inline object.
@@ -559,7 +567,8 @@ std::vector<Element> Elements(const NuSTMLParagraph& paragraph) {
             elements.push_back(Element{run->object, u' ', r});
             continue;
         }
-        for (int32_t i = 0; i < run->text.GetLength(); ++i) elements.push_back(Element{nullptr, run->text.GetChar(i), r});
+        for (int32_t i = 0; i < run->text.GetLength(); ++i)
+            elements.push_back(Element{nullptr, run->text.GetChar(i), r});
     }
     return elements;
 }
@@ -827,7 +836,8 @@ void NuSTMLParagraph::Paint(NuSTMLDrawContext& context, const NuRect& rect, bool
             }
             NuColor color = format.color;
             if (format.inverse) {
-                drawer.FillRectangle(NuRect{int32_t(x), y, int32_t(x + a - 1), y + line.lineHeight - 1}, text, kNuColorOpAlphablend);
+                drawer.FillRectangle(NuRect{int32_t(x), y, int32_t(x + a - 1), y + line.lineHeight - 1}, text,
+                                     kNuColorOpAlphablend);
                 if (!content) color = BrightnessInverted(color);
             } else if (content) {
                 color = BrightnessInverted(color);
@@ -1485,8 +1495,10 @@ int32_t NuContentData::LayoutItems(NuSTMLContainer& container, NuDrawer& drawer,
             int32_t w = 0;
             total += item->Measure(context, mid, w);
         }
-        if (total <= maxHeight) high = mid;
-        else low = mid;
+        if (total <= maxHeight)
+            high = mid;
+        else
+            low = mid;
     }
     return high;
 }

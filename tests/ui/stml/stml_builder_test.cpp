@@ -5,9 +5,9 @@
 #include "core/exception.h"
 #include "ui/style/base_style.h"
 #include "ui/style/stml.h"
-#include "ui/window/std_metric.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/drawer.h"
+#include "ui/window/std_metric.h"
 
 namespace {
 

@@ -90,9 +90,7 @@ void Build(NuSTML& document, const char* text) {
     if (bar != std::string::npos) document.AppendText(NuString::FromNarrow(all.substr(bar + 1).c_str()));
 }
 
-NuSTMLParagraph* FirstParagraph(NuSTML& document) {
-    return dynamic_cast<NuSTMLParagraph*>(document.items[0]);
-}
+NuSTMLParagraph* FirstParagraph(NuSTML& document) { return dynamic_cast<NuSTMLParagraph*>(document.items[0]); }
 
 TEST_F(STMLLayoutTest, LineBreaking) {
     struct Line {
@@ -104,12 +102,12 @@ TEST_F(STMLLayoutTest, LineBreaking) {
         int32_t width;
         std::vector<Line> lines;
     } cases[] = {
-        {"a b", 8, {{1, 5}, {1, 6}}},                  // the space is consumed, not shown
-        {"abcd", 12, {{2, 11}, {1, 7}, {1, 8}}},       // a long word is cut between characters
-        {"d", 7, {}},                                  // a first character wider than the width
-        {"|a\nb", 100, {{1, 5}, {1, 6}}},               // a line feed ends a line
-        {"<p singleline=1>|a\nb", 1, {{1, 5}}},         // single line: up to the line feed, no limit
-        {"<p singleline=1>|ab ", 1, {{2, 14}}},          // a trailing blank keeps its advance only
+        {"a b", 8, {{1, 5}, {1, 6}}},                       // the space is consumed, not shown
+        {"abcd", 12, {{2, 11}, {1, 7}, {1, 8}}},            // a long word is cut between characters
+        {"d", 7, {}},                                       // a first character wider than the width
+        {"|a\nb", 100, {{1, 5}, {1, 6}}},                   // a line feed ends a line
+        {"<p singleline=1>|a\nb", 1, {{1, 5}}},             // single line: up to the line feed, no limit
+        {"<p singleline=1>|ab ", 1, {{2, 14}}},             // a trailing blank keeps its advance only
         {"a <img icon=bullet1> b", 25, {{3, 24}, {1, 6}}},  // an image is one element of its width
     };
     for (const auto& c : cases) {
@@ -135,8 +133,8 @@ TEST_F(STMLLayoutTest, ParagraphHeightsAndWidths) {
         int32_t minimalHeight;
     } cases[] = {
         {"a b", 8, 20, 6, 10},
-        {"d", 7, 10, 8, 10},                       // no line: one line of the first run's font
-        {"<b>ab</b> a", 100, 14, 11, 14},          // the bold font's line decides
+        {"d", 7, 10, 8, 10},                        // no line: one line of the first run's font
+        {"<b>ab</b> a", 100, 14, 11, 14},           // the bold font's line decides
         {"a <img icon=bullet1>", 100, 16, 16, 10},  // a line with an image takes its height
         {"<p singleline=1>ab ab", 4, 10, 25, 10},   // single line: the whole text is the minimum
     };
@@ -284,8 +282,9 @@ TEST_F(STMLLayoutTest, TablePainting) {
 
 TEST_F(STMLLayoutTest, ObjectsPaintInTheirPlaces) {
     NuSTML document;
-    document.SetText("<hline size=2 hspace=3 vspace=4><rectangle width=10 height=6 align=center bordercolor=000000>"
-                     "<indicator width=100% height=8 value=-1 min=0 max=1 middle=0.5><hline alpha=0>");
+    document.SetText(
+        "<hline size=2 hspace=3 vspace=4><rectangle width=10 height=6 align=center bordercolor=000000>"
+        "<indicator width=100% height=8 value=-1 min=0 max=1 middle=0.5><hline alpha=0>");
     drawer_.calls.clear();
     document.Draw(drawer_, NuRect{0, 0, 40, 99}, false, -1, nullptr);
     ASSERT_EQ(document.items.GetCount(), 4);
