@@ -11,6 +11,7 @@ class NuContentDataRef;
 class NuBaseBitmap;
 class NuDrawer;
 class NuStringFormat;
+class NuSTMLContainer;
 struct NuRect;
 
 // An object a content carries and copies with itself: its custom content
@@ -79,6 +80,11 @@ public:
     static NuContentDataRef CreateFromText(const char* text, uint8_t textLayoutFlags);
     static NuContentDataRef CreateFromIcon(uint32_t stdIcon, uint8_t imagePlacement);
     static NuContentDataRef CreateFromTextAndBitmap(const NuString& text, uint32_t stdBitmap, uint32_t arrangement);
+
+    // The narrowest width (to one pixel) at which the document is at most
+    // maxHeight high; its natural width when no width fits. Defined with the
+    // markup documents, in the style library.
+    static int32_t LayoutItems(NuSTMLContainer& container, NuDrawer& drawer, int32_t maxHeight, int32_t defaultFont);
 
     // Sets the has-text flag, stores the text and removes the text provider.
     void SetText(const NuString& text);
