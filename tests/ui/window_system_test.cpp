@@ -13,7 +13,11 @@
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "core/lock.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/alpha_mask.h"
+#include "ui/window/bitmap.h"
 #include "ui/window/control.h"
+#include "ui/window/cursor.h"
 #include "ui/window/control_invalidator.h"
 #include "ui/window/control_invalidator_thread.h"
 #include "ui/window/message_loops.h"
@@ -680,6 +684,96 @@ TEST_F(HeadlessSynthesis, OneMouseLeaveWhenTheMouseLeavesATrackedWindow) {
     EXPECT_EQ(Take().size(), 1u);
     EXPECT_EQ(a.root.leaves, 2);
     EXPECT_EQ(system.GetMouseLeaveRequestCount(), 3);
+}
+
+TEST_F(HeadlessSynthesis, AShapeKeepsTheMaskPixelsAtOrAboveTheThreshold) {
+    RecordedWindow open(system, 10, 10);  // 100 x 50
+    struct Case {
+        const char* name;
+        uint8_t coverage[4];  // 2 x 2, row by row
+        int kept;
+    };
+    for (const Case& c : {Case{"one left out", {0, 255, 255, 255}, 3}, Case{"at and below 100", {100, 99, 255, 1}, 2},
+                          Case{"all out", {0, 0, 0, 0}, 0}}) {
+        SCOPED_TRACE(c.name);
+        NuAlphaMask mask;
+        mask.Create(2, 2);
+        for (int32_t i = 0; i < 4; ++i)
+            mask.SetCoverage(i % 2, i / 2, c.coverage[i]);
+        system.SetShape(open.window(), &mask);
+        int kept = 0;
+        for (int32_t i = 0; i < 4; ++i) {
+            const bool in = system.IsInShape(open.window(), i % 2, i / 2);
+            EXPECT_EQ(in, c.coverage[i] >= NuWindowSystem::kShapeThreshold) << i;
+            kept += in ? 1 : 0;
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_FALSE(system.IsInShape(open.window(), 2, 0)) << "the shape ends with the mask";
+    }
+    system.SetShape(open.window(), nullptr);
+    EXPECT_TRUE(system.IsInShape(open.window(), 0, 0));
+    EXPECT_TRUE(system.IsInShape(open.window(), 99, 49));
+    EXPECT_FALSE(system.IsInShape(open.window(), 100, 0));
+    EXPECT_FALSE(system.IsInShape(open.window(), -1, 0));
+}
+
+TEST_F(HeadlessSynthesis, ADragFrameIsADottedFourPixelBandThatASecondDrawingRemoves) {
+    NuBitmap& screen = system.GetScreen();
+    screen.Create(NuSize{64, 48}, false);
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            screen.GetRow(y)[x] = 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t(x ^ y);
+    const std::vector<uint32_t> before(screen.GetPixels(), screen.GetPixels() + 64 * 48);
+    const auto changed = [&](int32_t x, int32_t y) { return screen.GetRow(y)[x] != before[size_t(y * 64 + x)]; };
+
+    system.DrawDragFrame(nullptr, 5, 6, 20, 15);  // corners (5, 6) and (25, 21)
+    for (int32_t y = 0; y < 48; ++y) {
+        for (int32_t x = 0; x < 64; ++x) {
+            const bool outside = x < 5 || x > 25 || y < 6 || y > 21;
+            const bool inside = x > 8 && x < 22 && y > 9 && y < 18;
+            if (outside || inside)
+                ASSERT_FALSE(changed(x, y)) << x << ", " << y;
+            else if (changed(x, y))
+                ASSERT_EQ(screen.GetRow(y)[x], before[size_t(y * 64 + x)] ^ 0x00FFFFFFu) << "colour inverted, alpha kept";
+        }
+    }
+    // Dotted: along each of the four lines every other pixel changes.
+    for (int32_t i = 0; i < 4; ++i)
+        for (int32_t x = 5 + i; x < 25 - i; ++x) {
+            EXPECT_NE(changed(x, 6 + i), changed(x + 1, 6 + i)) << x << " row " << 6 + i;
+            EXPECT_NE(changed(x, 21 - i), changed(x + 1, 21 - i)) << x << " row " << 21 - i;
+        }
+    for (int32_t y = 10; y < 17; ++y)
+        EXPECT_NE(changed(5, y), changed(5, y + 1)) << y;
+
+    system.DrawDragFrame(nullptr, 5, 6, 20, 15);
+    EXPECT_EQ(std::vector<uint32_t>(screen.GetPixels(), screen.GetPixels() + 64 * 48), before);
+
+    // Moving a frame: old and new drawn in turn, and frames cut by the
+    // screen's edge, leave the screen as it was once each is drawn twice.
+    system.DrawDragFrame(nullptr, 5, 6, 20, 15);
+    system.DrawDragFrame(nullptr, 7, 9, 20, 15);
+    system.DrawDragFrame(nullptr, 5, 6, 20, 15);
+    system.DrawDragFrame(nullptr, -3, 40, 80, 30);
+    system.DrawDragFrame(nullptr, 7, 9, 20, 15);
+    system.DrawDragFrame(nullptr, -3, 40, 80, 30);
+    system.DrawDragFrame(nullptr, 30, 30, 2, 1);  // nested rectangles that turn inside out
+    system.DrawDragFrame(nullptr, 30, 30, 2, 1);
+    EXPECT_EQ(std::vector<uint32_t>(screen.GetPixels(), screen.GetPixels() + 64 * 48), before);
+    EXPECT_EQ(system.GetDragFrameCount(), 10);
+}
+
+TEST_F(HeadlessSynthesis, TheCursorGivenLastIsCurrentAndANullOneChangesNothing) {
+    EXPECT_EQ(system.GetCurrentCursor(), nullptr);
+    auto* image = new NuBitmap();
+    image->Create(NuSize{4, 4}, false);
+    NuCursor arrow(image, 1, 2, 128);
+    system.SetCursor(nullptr, &arrow, kStdCursorArrow);
+    EXPECT_EQ(system.GetCurrentCursor(), &arrow);
+    EXPECT_EQ(system.GetCursorKind(), kStdCursorArrow);
+    system.SetCursor(nullptr, nullptr, kStdCursorIBeam);
+    EXPECT_EQ(system.GetCurrentCursor(), &arrow);
+    EXPECT_EQ(system.GetCursorKind(), kStdCursorIBeam);
 }
 
 }  // namespace

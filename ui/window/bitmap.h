@@ -130,7 +130,15 @@ public:
     bool LoadFromSysBitmap(void* bitmapHandle) noexcept;
     bool LoadFromIcon(void* iconHandle) noexcept;
 
+    // The picture of a file or folder for file lists: for a folder, a PNG
+    // file ".directoryicon" in it or in the nearest folder above that has a
+    // readable one; otherwise the shell's icon (small below 25 pixels). The
+    // bitmap keeps its image when there is none (natively there is no shell).
+    static void LoadSystemFileIcon(const NuString& path, NuBitmap& bitmap, int32_t size);
+
 private:
+    // The shell's icon of a path; false, the bitmap unchanged, without one.
+    static bool LoadShellFileIcon(const NuString& path, NuBitmap& bitmap, int32_t size);
     // Allocates the 32-bit pixels of a size already set (system or memory).
     void AllocatePixels(bool system);
 

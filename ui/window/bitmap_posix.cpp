@@ -10,3 +10,10 @@ bool NuBitmap::LoadFromIcon(void* iconHandle) noexcept {
     (void)iconHandle;
     return false;
 }
+
+bool NuBitmap::LoadShellFileIcon(const NuString& path, NuBitmap& bitmap, int32_t size) {
+    (void)path;
+    (void)bitmap;
+    (void)size;
+    return false;
+}

@@ -1,9 +1,13 @@
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "core/string.h"
 #include "ui/window/bitmap.h"
+#include "ui/window/gdi_win32.h"
 
 bool NuBitmap::LoadFromSysBitmap(void* bitmapHandle) noexcept {
     Free();
@@ -17,13 +21,7 @@ bool NuBitmap::LoadFromSysBitmap(void* bitmapHandle) noexcept {
     uint32_t* memory = static_cast<uint32_t*>(std::calloc(size_t(bytes), 1));
     if (memory == nullptr)
         return false;
-    BITMAPINFO header = {};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = info.bmWidth;
-    header.bmiHeader.biHeight = -info.bmHeight;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO header = NuWin32TopDownHeader(info.bmWidth, info.bmHeight);
     header.bmiHeader.biSizeImage = DWORD(bytes);
     HDC screen = GetDC(nullptr);
     const int lines = GetDIBits(screen, handle, 0, UINT(info.bmHeight), memory, &header, DIB_RGB_COLORS);
@@ -92,4 +90,22 @@ bool NuBitmap::LoadFromIcon(void* iconHandle) noexcept {
     if (icon.hbmMask != nullptr)
         DeleteObject(icon.hbmMask);
     return true;
+}
+
+bool NuBitmap::LoadShellFileIcon(const NuString& path, NuBitmap& bitmap, int32_t size) {
+    std::vector<wchar_t> wide;
+    for (int32_t i = 0; i < path.GetLength(); ++i)
+        wide.push_back(static_cast<wchar_t>(path.GetChar(i)));
+    wide.push_back(0);
+    SHFILEINFOW info = {};
+    const UINT flags = SHGFI_ICON | (size < 25 ? SHGFI_SMALLICON : 0u);
+    if (SHGetFileInfoW(wide.data(), 0, &info, sizeof info, flags) == 0 || info.hIcon == nullptr)
+        return false;
+    // Converted aside: a failed conversion leaves the target as it was.
+    NuBitmap converted;
+    const bool loaded = converted.LoadFromIcon(info.hIcon);
+    DestroyIcon(info.hIcon);
+    if (loaded)
+        bitmap.Assign(converted);
+    return loaded;
 }

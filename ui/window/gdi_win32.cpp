@@ -25,6 +25,17 @@ void ReleaseDCHandle(NuGDIHandle& record) {
 
 }  // namespace
 
+BITMAPINFO NuWin32TopDownHeader(int32_t width, int32_t height) noexcept {
+    BITMAPINFO header = {};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = width;
+    header.bmiHeader.biHeight = -height;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    return header;
+}
+
 NuGDIPreObject::~NuGDIPreObject() { DropRecord(nullptr); }
 
 void NuGDIPreObject::DropRecord(void (*release)(NuGDIHandle&)) noexcept {

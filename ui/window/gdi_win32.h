@@ -11,6 +11,9 @@
 class NuAlphaMask;
 class NuSysBitmap;
 
+// The header of a top-down 32-bit device-independent bitmap.
+BITMAPINFO NuWin32TopDownHeader(int32_t width, int32_t height) noexcept;
+
 // The handle record shared by all copies of one wrapper.
 struct NuGDIHandle {
     HGDIOBJ handle = nullptr;

@@ -48,6 +48,8 @@ public:
     // Input flag bits.
     static constexpr uint32_t kMouseInput = 0x1;
     static constexpr uint32_t kKeyboardInput = 0x2;
+    // A window shape keeps the mask pixels of at least this coverage.
+    static constexpr uint8_t kShapeThreshold = 100;
 
     NuWindowSystem() = default;
     ~NuWindowSystem() override;  // 0
@@ -74,6 +76,8 @@ public:
     virtual void SetPosition(NuWindow& window, const NuPoint& position) = 0; // 15
     virtual void SetSize(NuWindow& window, const NuSize& size) = 0;          // 16
     virtual void SetRect(NuWindow& window, const NuRect& rect) = 0;          // 17
+    // The window shows only the mask pixels of kShapeThreshold or more; a
+    // null mask gives the whole window back.
     virtual void SetShape(NuWindow& window, const NuAlphaMask* mask) = 0;    // 18
     // Screen rectangle, inclusive.
     virtual void GetWindowRect(NuRect& rect, NuWindow& window) = 0;          // 19
@@ -98,6 +102,8 @@ public:
     virtual void Quit() = 0;                                                 // 33
     // The force-execute thread's wake-up of the user-interface thread.
     virtual void SendForceExecuteEvents() = 0;                               // 34
+    // Inverts a four-pixel dotted frame on the screen (screen coordinates);
+    // the same frame drawn again removes it.
     virtual void DrawDragFrame(NuWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) = 0;  // 35
     // rect: right and bottom exclusive, window coordinates. Not now: a
     // whole repaint of the control later (1026).
@@ -106,6 +112,7 @@ public:
     virtual NuDrawer* GetDrawer(NuWindow& window) = 0;                       // 38
     virtual bool RenderToBitmap(NuWindow& window, NuBitmap& bitmap) = 0;     // 39
     virtual void SetCapture(NuWindow& window, bool on) = 0;                  // 40
+    // Makes the cursor the current one; a null cursor changes nothing.
     virtual void SetCursor(NuWindow* window, NuCursor* cursor, int32_t kind) = 0;  // 41
     virtual void GetCursorScreenPos(NuPoint& point) = 0;                     // 42
     virtual void GetCursorPos(NuWindow& window, NuPoint& point) = 0;         // 43

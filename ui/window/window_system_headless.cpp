@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/lock.h"
 #include "ui/window/bitmap.h"
+#include "ui/window/alpha_mask.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
@@ -15,6 +16,26 @@
 namespace {
 
 bool IsEmpty(const NuRect& rect) noexcept { return rect.right < rect.left || rect.bottom < rect.top; }
+
+// A focus rectangle as the platform draws it: the top and bottom rows and
+// the columns between them, each inverting the pixels of the checkerboard
+// aligned to the screen origin.
+void InvertFocusRect(NuBitmap& screen, int32_t left, int32_t top, int32_t right, int32_t bottom) noexcept {
+    if (right < left || bottom < top)
+        return;
+    const auto invert = [&screen](int32_t x, int32_t y) {
+        if (x >= 0 && y >= 0 && x < screen.GetWidth() && y < screen.GetHeight() && ((x + y) & 1) == 0)
+            screen.GetRow(y)[x] ^= 0x00FFFFFFu;
+    };
+    for (int32_t x = left; x <= right; ++x) {
+        invert(x, top);
+        invert(x, bottom);
+    }
+    for (int32_t y = top + 1; y < bottom; ++y) {
+        invert(left, y);
+        invert(right, y);
+    }
+}
 
 NuRect Union(const NuRect& a, const NuRect& b) noexcept {
     if (IsEmpty(a))
@@ -135,8 +156,32 @@ void NuWindowSystemHeadless::SetRect(NuWindow& window, const NuRect& rect) {
 }
 
 void NuWindowSystemHeadless::SetShape(NuWindow& window, const NuAlphaMask* mask) {
-    (void)window;
-    (void)mask;
+    Record* record = Find(window);
+    if (record == nullptr)
+        return;
+    if (mask == nullptr) {
+        record->shaped = false;
+        record->shape.clear();
+        return;
+    }
+    std::vector<bool> kept(size_t(mask->GetWidth()) * size_t(mask->GetHeight()));
+    for (int32_t y = 0; y < mask->GetHeight(); ++y)
+        for (int32_t x = 0; x < mask->GetWidth(); ++x)
+            kept[size_t(y) * size_t(mask->GetWidth()) + size_t(x)] = mask->GetCoverage(x, y) >= kShapeThreshold;
+    record->shape.swap(kept);
+    record->shapeSize = NuSize{mask->GetWidth(), mask->GetHeight()};
+    record->shaped = true;
+}
+
+bool NuWindowSystemHeadless::IsInShape(const NuWindow& window, int32_t x, int32_t y) const {
+    const Record* record = Find(window);
+    if (record == nullptr || x < 0 || y < 0 || x > record->screen.right - record->screen.left ||
+        y > record->screen.bottom - record->screen.top)
+        return false;
+    if (!record->shaped)
+        return true;
+    return x < record->shapeSize.width && y < record->shapeSize.height &&
+           record->shape[size_t(y) * size_t(record->shapeSize.width) + size_t(x)];
 }
 
 void NuWindowSystemHeadless::GetWindowRect(NuRect& rect, NuWindow& window) {
@@ -241,11 +286,11 @@ void NuWindowSystemHeadless::SendForceExecuteEvents() {
 
 void NuWindowSystemHeadless::DrawDragFrame(NuWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) {
     (void)window;
-    (void)x;
-    (void)y;
-    (void)width;
-    (void)height;
     ++dragFrames_;
+    if (screen_.IsEmpty())
+        screen_.Create(NuSize{workArea_.right + 1, workArea_.bottom + 1}, false);
+    for (int32_t i = 0; i < 4; ++i)
+        InvertFocusRect(screen_, x + i, y + i, x + width - i, y + height - i);
 }
 
 void NuWindowSystemHeadless::Invalidate(NuControl& control, const NuRect& rect, bool now) {
@@ -308,8 +353,9 @@ void NuWindowSystemHeadless::SetCapture(NuWindow& window, bool on) {
 
 void NuWindowSystemHeadless::SetCursor(NuWindow* window, NuCursor* cursor, int32_t kind) {
     (void)window;
-    (void)cursor;
-    (void)kind;
+    cursorKind_ = kind;
+    if (cursor != nullptr)
+        cursor_ = cursor;
 }
 
 void NuWindowSystemHeadless::GetCursorScreenPos(NuPoint& point) { point = mouse_; }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "ui/window/bitmap.h"
 #include "ui/window/message_loops.h"
 #include "ui/window/window_procedure.h"
 #include "ui/window/window_system.h"
@@ -118,6 +119,15 @@ public:
     NuRect GetUpdateRegion(const NuWindow& window) const;
     NuWindow* GetCaptureWindow() const noexcept { return capture_; }
     int32_t GetDragFrameCount() const noexcept { return dragFrames_; }
+    // The screen that drag frames invert, origin at screen (0, 0). It gets
+    // the work area's size when the first frame is drawn on an empty one.
+    NuBitmap& GetScreen() noexcept { return screen_; }
+    // Whether a client pixel of the window shows: inside the window and,
+    // once a shape is set, a pixel the shape keeps.
+    bool IsInShape(const NuWindow& window, int32_t x, int32_t y) const;
+    // The latest cursor given (null before any) and the latest kind asked for.
+    NuCursor* GetCurrentCursor() const noexcept { return cursor_; }
+    int32_t GetCursorKind() const noexcept { return cursorKind_; }
 
 private:
     struct Record {
@@ -129,6 +139,10 @@ private:
         bool paintQueued = false;
         int32_t paints = 0;
         std::shared_ptr<NuBitmap> snapshot;
+        // The kept pixels of the shape, row by row; shaped false: the whole window.
+        bool shaped = false;
+        NuSize shapeSize;
+        std::vector<bool> shape;
     };
 
     struct TimerKey {
@@ -162,6 +176,9 @@ private:
     int32_t mouseLeaveRequests_ = 0;
     NuWindow* capture_ = nullptr;
     int32_t dragFrames_ = 0;
+    NuBitmap screen_;
+    NuCursor* cursor_ = nullptr;
+    int32_t cursorKind_ = -1;
     std::vector<NuString> dropped_;
     int32_t unreadable_ = -1;
     NuString textUnderMouse_;

@@ -10,6 +10,8 @@
 #include "core/lock.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/control.h"
+#include "ui/window/alpha_mask.h"
+#include "ui/window/cursor_win32.h"
 #include "ui/window/gdi_win32.h"
 #include "ui/window/native_window.h"
 #include "ui/window/sys_bitmap.h"
@@ -160,8 +162,17 @@ void NuWindowSystemMSWindows::SetRect(NuWindow& window, const NuRect& rect) {
 }
 
 void NuWindowSystemMSWindows::SetShape(NuWindow& window, const NuAlphaMask* mask) {
-    (void)window;
-    (void)mask;
+    if (HandleOf(window) == nullptr)
+        return;
+    NuMessageLoopCounter counting(GetLoopOwner(), false);
+    if (mask == nullptr) {
+        SetWindowRgn(HandleOf(window), nullptr, FALSE);
+        return;
+    }
+    NuWin32Region region = NuWin32Region::FromAlphaMask(*mask, kShapeThreshold);
+    // The system owns the region once it is the window's.
+    if (SetWindowRgn(HandleOf(window), static_cast<HRGN>(region.GetHandle()), FALSE) != 0)
+        region.GetRecord()->owned = 0;
 }
 
 void NuWindowSystemMSWindows::GetWindowRect(NuRect& rect, NuWindow& window) {
@@ -300,10 +311,10 @@ void NuWindowSystemMSWindows::SendForceExecuteEvents() {
 
 void NuWindowSystemMSWindows::DrawDragFrame(NuWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) {
     (void)window;
-    (void)x;
-    (void)y;
-    (void)width;
-    (void)height;
+    NuWin32DC screen;
+    screen.CreateForWindow(nullptr);
+    for (int32_t i = 0; i < 4; ++i)
+        screen.DrawFocusRect(x + i, y + i, x + width - i, y + height - i);
 }
 
 void NuWindowSystemMSWindows::Invalidate(NuControl& control, const NuRect& rect, bool now) {
@@ -366,8 +377,10 @@ void NuWindowSystemMSWindows::SetCapture(NuWindow& window, bool on) {
 
 void NuWindowSystemMSWindows::SetCursor(NuWindow* window, NuCursor* cursor, int32_t kind) {
     (void)window;
-    (void)cursor;
     (void)kind;
+    NuMessageLoopCounter counting(GetLoopOwner(), false);
+    if (cursor != nullptr)
+        ::SetCursor(static_cast<HCURSOR>(NuWin32Cursor::Of(*cursor).GetHandle()));
 }
 
 void NuWindowSystemMSWindows::GetCursorScreenPos(NuPoint& point) {
