@@ -219,6 +219,114 @@ void NuControl::SetControlType(int32_t type) {
     Invalidate();
 }
 
+namespace {
+
+// True when the window's focused control is the control or lies inside it.
+bool HoldsFocus(NuControl& control) noexcept {
+    for (const NuControl* c = control.GetFocus(); c != nullptr; c = c->GetParent())
+        if (c == &control)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void NuControl::SetEnabled(bool on) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (flags_.enabled == on)
+        return;
+    flags_.enabled = on;
+    Invalidate();
+    if (linkedControl_ != nullptr)
+        linkedControl_->SetEnabled(on);
+    if (!on && HoldsFocus(*this))
+        NuWindow::FocusNext(*GetFocus());
+}
+
+void NuSetControlsEnabled(const NuArray<NuControl*>& controls, bool enabled) {
+    for (NuControl* control : controls) {
+        NuSyncLocker lock(control->GetWindow() != nullptr ? &control->GetWindow()->GetGUILock() : nullptr,
+                          NuERWLock::kWrite, kNuWaitForever);
+        if (control->IsEnabledFlag() == enabled)
+            continue;
+        control->GetFlags().enabled = enabled;
+        control->Invalidate();
+        if (control->GetLinkedControl() != nullptr)
+            control->GetLinkedControl()->SetEnabled(enabled);
+        if (enabled || !HoldsFocus(*control))
+            continue;
+        for (NuControl* c = control->GetNextInTabOrder(); c != nullptr && c != control; c = c->GetNextInTabOrder()) {
+            if (c->CanTakeFocus()) {
+                NuWindow::SetFocus(*c);
+                break;
+            }
+        }
+    }
+}
+
+void NuControl::SetFont(int32_t fontIndex) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    fontIndex_ = fontIndex;
+    Invalidate();
+}
+
+NuString NuControl::GetCaption() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    return caption_;
+}
+
+void NuControl::SetCaption(const NuString& caption) { SetCaption(caption, captionType_); }
+
+void NuControl::SetCaption(const NuString& caption, int32_t captionType) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (captionType == captionType_ && caption == caption_)
+        return;
+    caption_ = caption;
+    captionType_ = captionType;
+    NuWindow* window = GetOwnWindow();
+    NuWindowSystem* system = InstalledSystem();
+    if (window != nullptr && system != nullptr && window->HasNativeWindow())
+        system->SetTitle(*window);
+    Relayout();
+}
+
+void NuControl::SetCaptionType(int32_t type) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    captionType_ = type;
+    Relayout();
+}
+
+void NuControl::SetHelp(const NuString& help) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    help_ = help;
+}
+
+NuString NuControl::GetIDPath(int32_t maximumLength) const {
+    NuString path;
+    for (const NuControl* control = this; control != nullptr; control = control->parent_) {
+        NuString id = control->identifier_;
+        if (id.IsEmpty())
+            continue;
+        if (maximumLength >= 0 && id.GetLength() > maximumLength)
+            id = id.SubString(0, maximumLength);
+        path = path.IsEmpty() ? id : NuString::Concat(NuString::Concat(id, NuString("_")), path);
+    }
+    return path;
+}
+
+bool NuControl::IsFocused() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    return GetFocus() == this;
+}
+
+NuControl* NuControl::FindPreviousFocusable() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuControl* control = previousInTabOrder_;
+    while (control != nullptr && control != this && !control->CanTakeFocus())
+        control = control->previousInTabOrder_;
+    return control;
+}
+
 void NuControl::SetClientControl(NuControl* child) noexcept {
     if (child == clientControl_)
         return;
@@ -642,6 +750,8 @@ void NuControl::SetVisible(bool visible) {
     const bool windowOnScreen = window != nullptr && window->HasNativeWindow();
     if (wasShown && !visible && windowOnScreen)
         NotifyHidden();
+    if (linkedControl_ != nullptr)
+        linkedControl_->SetVisible(visible);
     if (!windowOnScreen)
         return;
     if (!visible) {
