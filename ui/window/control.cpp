@@ -506,7 +506,8 @@ void NuControl::ArrangeLayouts() {
     NuRect area{0, 0, width - 1, height - 1};
     for (int32_t i = 0; i < layoutItems_.GetCount(); ++i)
         area = layoutItems_[i]->Arrange(this, area);
-    if (clientControl_ == nullptr || !clientControl_->flags_.visible)
+    // Placed visible or not, so showing it needs no new layout of its own.
+    if (clientControl_ == nullptr)
         return;
     NuLayout::PlaceInCell(*clientControl_, area);
     clientControl_->UpdateWindowOffset();
@@ -1231,23 +1232,14 @@ int32_t ReadStateNumber(const NuXMLItem& element, const char* name, int32_t fall
 
 void NuControl::LoadState(const NuXMLItem& element) {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    // An element without "collapsed" expands the control.
     if (flags_.collapsable)
-        flags_.collapsed = ReadStateNumber(element, "collapsed", flags_.collapsed ? 1 : 0) != 0;
+        SetCollapsed(ReadStateNumber(element, "collapsed", 0) != 0);
     for (NuObject* object : stateObjects_)
         if (auto* button = dynamic_cast<NuCaptionButton*>(object))
             button->LoadState(element);
-    if (GetOwnWindow() != nullptr) {
-        if (flags_.saveWindowPos && element.GetAttribute(NuString("windowposx"), NuString()).GetLength() > 0) {
-            x_ = ReadStateNumber(element, "windowposx", x_);
-            y_ = ReadStateNumber(element, "windowposy", y_);
-            flags_.positionRestored = true;
-        }
-        if (flags_.saveWindowSize && element.GetAttribute(NuString("windowsizex"), NuString()).GetLength() > 0) {
-            width_ = ReadStateNumber(element, "windowsizex", width_);
-            height_ = ReadStateNumber(element, "windowsizey", height_);
-            flags_.windowSizeSet = true;
-        }
-    }
+    if (GetOwnWindow() != nullptr && (flags_.saveWindowPos || flags_.saveWindowSize))
+        LoadWindowState(element);
     if (flags_.saveSubControlState) {
         for (int32_t i = 0; i < children_.GetCount(); ++i) {
             NuControl* child = children_[i];
@@ -1257,6 +1249,58 @@ void NuControl::LoadState(const NuXMLItem& element) {
                 child->LoadState(*sub);
         }
     }
+}
+
+void NuControl::LoadWindowState(const NuXMLItem& element) {
+    NuWindow* window = GetOwnWindow();
+    NuWindowSystem* system = InstalledSystem();
+    if (ReadStateNumber(element, "maximized", 0) != 0) {
+        if (system != nullptr && window->HasNativeWindow())
+            system->Maximize(*window);
+        flags_.positionRestored = true;
+        return;
+    }
+    int32_t x = ReadStateNumber(element, "windowposx", kUnlimited);
+    if (x == kUnlimited)
+        return;
+    int32_t y = ReadStateNumber(element, "windowposy", y_);
+    if (!flags_.minimalSizesComputed)
+        NuWindow::ComputeMinimalSizes(*this);
+    // Sizes are never trusted below the minimal size or 1.
+    int32_t w = std::max({ReadStateNumber(element, "windowsizex", width_), minimalWidth_, 1});
+    int32_t h = std::max({ReadStateNumber(element, "windowsizey", height_), minimalHeight_, 1});
+    const NuRect area = NuWindowSystem::GetWorkArea(window);
+    const int64_t areaW = int64_t(area.right) - area.left + 1;
+    const int64_t areaH = int64_t(area.bottom) - area.top + 1;
+    // 64 bits: the sums of outside numbers must not wrap.
+    int64_t left = x;
+    int64_t top = y;
+    if (left < -areaW || top < -areaH || left + w - 1 >= 2 * areaW || top + h - 1 >= 2 * areaH)
+        return;
+    if (left + w - 1 > area.right)
+        left -= left + w - 1 - area.right;
+    if (left < area.left)
+        left = area.left;
+    if (top + h - 1 > area.bottom)
+        top -= top + h - 1 - area.bottom;
+    if (top < area.top)
+        top = area.top;
+    if (left < 0)
+        left = 0;
+    if (top < 0)
+        top = 0;
+    x = static_cast<int32_t>(left);
+    y = static_cast<int32_t>(top);
+    w = static_cast<int32_t>(std::min<int64_t>(w, areaW));
+    h = static_cast<int32_t>(std::min<int64_t>(h, areaH));
+    x_ = x;
+    y_ = y;
+    width_ = w;
+    height_ = h;
+    flags_.windowSizeSet = true;
+    if (system != nullptr && window->HasNativeWindow())
+        system->SetRect(*window, NuRect{x, y, x + GetEffectiveWidth() - 1, y + GetEffectiveHeight() - 1});
+    flags_.positionRestored = true;
 }
 
 // --- Base virtual operations.

@@ -430,6 +430,16 @@ public:
     // The native-window record of a window; null before its first native
     // window.
     NuMSWindowsWindowDescriptor* GetWindowDescriptor() const noexcept;
+    // The window's state file: <data folder>/<id>.winstate. Throws when
+    // there is no module to give the data folder.
+    NuString GetStateFilePath();
+    // Writes the whole file through a temporary sibling, so an interrupted
+    // write leaves the previous file; true when writing failed.
+    bool SaveStateFile();
+    // Parses the whole file first and applies it only when it parsed: 0
+    // when applied, 1 when there is none or it is damaged (nothing changed
+    // then).
+    int32_t LoadStateFile();
     // Registers an object whose state is saved with the control; owned.
     void AddStateObject(NuObject* object);
     // Deletes every state object.
@@ -560,6 +570,9 @@ private:
     friend class NuWindow;
     friend class NuLayout;
     void ReleaseLayoutData() noexcept;
+    // The window part of LoadState: maximised, or a rectangle kept inside
+    // the work area.
+    void LoadWindowState(const NuXMLItem& element);
     void ClearRepaintTree() noexcept;
 
     using NativeRecord = NuMSWindowsWindowDescriptor;
