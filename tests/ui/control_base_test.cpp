@@ -299,3 +299,36 @@ TEST(ControlBaseTest, ButtonLookFontAndHelpAreStored) {
     control.SetHelp(NuString("<b>help</b>"));
     EXPECT_EQ(S(control.GetHelp()), "<b>help</b>");
 }
+
+TEST(ControlBaseTest, TheClientControlFillsWhatTheLayoutsLeaveWithItsBordersAndPlacement) {
+    const struct {
+        int32_t ratioX, ratioY;
+        uint8_t placement;
+        bool visible;
+        int32_t x, y, w, h;
+    } rows[] = {
+        {0, 0, NuControl::kPlaceLeft, true, 4, 40, 50, 20},
+        {100, 0, NuControl::kPlaceLeft, true, 4, 40, 192, 20},
+        {0, 100, NuControl::kPlaceLeft, true, 4, 2, 50, 96},
+        {0, 0, NuControl::kPlaceRight | NuControl::kPlaceBottom, true, 145, 77, 50, 20},
+        {0, 0, 0, true, 75, 40, 50, 20},
+        // Placed whether or not it is visible.
+        {100, 0, NuControl::kPlaceLeft, false, 4, 40, 192, 20},
+    };
+    for (const auto& row : rows) {
+        NuControl parent;
+        parent.SetSize(200, 100);
+        NuControl* client = new NuControl(&parent);
+        client->SetSize(50, 20);
+        client->SetLayoutBorder(4, 2);
+        client->SetLayoutRatio(row.ratioX, row.ratioY);
+        client->SetLayoutPlacement(row.placement);
+        client->GetFlags().visible = row.visible;
+        parent.SetClientControl(client);
+        parent.ArrangeLayouts();
+        EXPECT_EQ(client->GetX(), row.x) << row.ratioX << " " << row.ratioY << " " << int(row.placement);
+        EXPECT_EQ(client->GetY(), row.y) << row.ratioX << " " << row.ratioY << " " << int(row.placement);
+        EXPECT_EQ(client->GetWidth(), row.w);
+        EXPECT_EQ(client->GetHeight(), row.h);
+    }
+}
