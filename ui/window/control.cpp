@@ -1305,7 +1305,6 @@ void NuControl::LoadWindowState(const NuXMLItem& element) {
 
 // --- Base virtual operations.
 
-void NuControl::LoadFromXml(const NuXMLItem& item) { (void)item; }
 
 void NuControl::GetMinimalSize(int32_t& width, int32_t& height) {
     width = 0;
