@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/ui/layouts/test_style.h"
 #include "ui/window/control.h"
@@ -16,6 +17,17 @@
 namespace {
 
 std::string S(const NuString& text) { return NuToStdString(text); }
+
+// Records its arrangement in a shared log.
+class ArrangingControl : public NuControl {
+public:
+    ArrangingControl(NuControl* parent, const char* id, std::vector<std::string>& log)
+        : NuControl(parent, NuString(id)), log_(log) {}
+    void AdaptSize() override { log_.push_back(NuToStdString(GetID())); }
+
+private:
+    std::vector<std::string>& log_;
+};
 
 // Counts its layout passes.
 class CountingControl : public NuControl {
@@ -331,4 +343,17 @@ TEST(ControlBaseTest, TheClientControlFillsWhatTheLayoutsLeaveWithItsBordersAndP
         EXPECT_EQ(client->GetWidth(), row.w);
         EXPECT_EQ(client->GetHeight(), row.h);
     }
+}
+
+TEST(ControlBaseTest, ArrangeTreeArrangesChildrenBeforeParentsAndSkipsOnlyTheFlaggedOff) {
+    std::vector<std::string> log;
+    ArrangingControl root(nullptr, "R", log);
+    ArrangingControl* a = new ArrangingControl(&root, "A", log);
+    new ArrangingControl(a, "A1", log);
+    ArrangingControl* b = new ArrangingControl(&root, "B", log);
+    ArrangingControl* off = new ArrangingControl(b, "off", log);
+    off->GetFlags().adaptSize = false;
+    new ArrangingControl(off, "under", log);
+    root.ArrangeTree();
+    EXPECT_EQ(log, (std::vector<std::string>{"A1", "A", "under", "B", "R"}));
 }

@@ -489,6 +489,13 @@ void NuControl::Relayout() {
     RelayoutChildren();
 }
 
+void NuControl::ArrangeTree() {
+    for (int32_t i = 0; i < children_.GetCount(); ++i)
+        children_[i]->ArrangeTree();
+    if (flags_.adaptSize)
+        AdaptSize();
+}
+
 void NuControl::RelayoutChildren() {
     flags_.layoutDone = true;
     Layout();

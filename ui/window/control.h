@@ -379,6 +379,9 @@ public:
     // A shown window: the whole window layout; a visible control of a shown
     // window: a repaint and the layout of its children; otherwise nothing.
     void Relayout();
+    // AdaptSize (slot 5) of every control of the subtree that has
+    // "adaptsize", children before their parent, siblings in order.
+    void ArrangeTree();
     // Layout of the control and, recursively, of every visible child.
     void RelayoutChildren();
     // The layouts' arrangement and the client control in what is left.
