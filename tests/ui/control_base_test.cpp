@@ -357,3 +357,45 @@ TEST(ControlBaseTest, ArrangeTreeArrangesChildrenBeforeParentsAndSkipsOnlyTheFla
     root.ArrangeTree();
     EXPECT_EQ(log, (std::vector<std::string>{"A1", "A", "under", "B", "R"}));
 }
+
+namespace {
+
+class DoublingStyle : public NuStyle {
+public:
+    int32_t ScaleX(int32_t value) override { return value * 2; }
+    int32_t ScaleY(int32_t value) override { return value * 3; }
+};
+
+class ActualisedControl : public NuControl {
+public:
+    ActualisedControl(NuControl* parent, std::vector<NuControl*>& log) : NuControl(parent), log_(log) {}
+    void Actualise() override { log_.push_back(this); }
+
+private:
+    std::vector<NuControl*>& log_;
+};
+
+}  // namespace
+
+TEST(ControlBaseTest, ScalingFollowsTheWindowsStyleAndActualisingTakesTheListInOrder) {
+    NuControl plain;
+    EXPECT_EQ(plain.ScaleX(7), 7) << "no style: unchanged";
+    DoublingStyle style;
+    NuWindow window;
+    NuControl* child = new NuControl(&window);
+    window.SetStyle(&style);
+    EXPECT_EQ(child->ScaleX(7), 14);
+    EXPECT_EQ(child->ScaleY(7), 21);
+    window.SetStyle(nullptr);
+
+    std::vector<NuControl*> log;
+    NuControl parent;
+    NuControl* a = new ActualisedControl(&parent, log);
+    NuControl* b = new ActualisedControl(&parent, log);
+    NuArray<NuControl*> list;
+    list.Append(b);
+    list.Append(a);
+    list.Append(b);
+    NuActualiseControls(list);
+    EXPECT_EQ(log, (std::vector<NuControl*>{b, a, b}));
+}

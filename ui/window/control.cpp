@@ -264,6 +264,15 @@ void NuSetControlsEnabled(const NuArray<NuControl*>& controls, bool enabled) {
     }
 }
 
+void NuActualiseControls(const NuArray<NuControl*>& controls) {
+    for (NuControl* control : controls)
+        control->Actualise();
+}
+
+int32_t NuControl::ScaleX(int32_t length) { return StyleOf(*this).ScaleX(length); }
+
+int32_t NuControl::ScaleY(int32_t length) { return StyleOf(*this).ScaleY(length); }
+
 void NuControl::SetFont(int32_t fontIndex) {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     fontIndex_ = fontIndex;

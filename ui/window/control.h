@@ -320,6 +320,10 @@ public:
     // label made for it); not owned.
     NuControl* GetLinkedControl() const noexcept { return linkedControl_; }
     void SetLinkedControl(NuControl* control) noexcept { linkedControl_ = control; }
+    // A length in style units in pixels, by the window's style (the
+    // default style when it has none).
+    int32_t ScaleX(int32_t length);
+    int32_t ScaleY(int32_t length);
     // The window's style; null: the window system's default style.
     NuStyle* GetStyle() noexcept;
     void SetStyle(NuStyle* style) noexcept { style_ = style; }
@@ -659,3 +663,5 @@ private:
 // lock; a focus inside a disabled control goes to the first control of the
 // tab ring from that control on that can take it.
 void NuSetControlsEnabled(const NuArray<NuControl*>& controls, bool enabled);
+// Actualise (slot 14) of every control of the list, in order.
+void NuActualiseControls(const NuArray<NuControl*>& controls);
