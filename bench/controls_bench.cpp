@@ -16,26 +16,21 @@
 
 namespace {
 
-void BM_GuiLockNestedRead(benchmark::State& state) {
+// Inside an outer write hold, as a setter called from a change runs.
+void NestedHolds(benchmark::State& state, uint32_t mode) {
     NuWindow window(nullptr, NuString("lock"));
     NuWindow::Create(window, nullptr, NuString("lock"), 0, 0, 0, 10, 10);
     NuSyncLocker outer(&window.GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
     for (auto _ : state) {
-        NuSyncLocker inner(&window.GetGUILock(), NuERWLock::kRead, kNuWaitForever);
+        NuSyncLocker inner(&window.GetGUILock(), mode, kNuWaitForever);
         benchmark::ClobberMemory();
     }
 }
+
+void BM_GuiLockNestedRead(benchmark::State& state) { NestedHolds(state, NuERWLock::kRead); }
 BENCHMARK(BM_GuiLockNestedRead);
 
-void BM_GuiLockNestedWrite(benchmark::State& state) {
-    NuWindow window(nullptr, NuString("lock"));
-    NuWindow::Create(window, nullptr, NuString("lock"), 0, 0, 0, 10, 10);
-    NuSyncLocker outer(&window.GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
-    for (auto _ : state) {
-        NuSyncLocker inner(&window.GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
-        benchmark::ClobberMemory();
-    }
-}
+void BM_GuiLockNestedWrite(benchmark::State& state) { NestedHolds(state, NuERWLock::kWrite); }
 BENCHMARK(BM_GuiLockNestedWrite);
 
 void BM_RecursiveMutexNested(benchmark::State& state) {

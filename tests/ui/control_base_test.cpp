@@ -399,3 +399,28 @@ TEST(ControlBaseTest, ScalingFollowsTheWindowsStyleAndActualisingTakesTheListInO
     NuActualiseControls(list);
     EXPECT_EQ(log, (std::vector<NuControl*>{b, a, b}));
 }
+
+TEST_F(OpenWindow, ResizingToTheSameSizeDoesNothingAndAPlacedChildRelaysOutItsParent) {
+    CountingControl* panel = new CountingControl(&root, NuString("panel"));
+    panel->SetSize(100, 50);
+    CountingControl* free = new CountingControl(panel, NuString("free"));
+    free->SetSize(20, 20);
+    CountingControl* placed = new CountingControl(panel, NuString("placed"));
+    placed->SetSize(20, 20);
+    placed->SetLayoutPlaced(true);
+    root.LayoutWindow();
+
+    const int panelLayouts = panel->layouts;
+    const int32_t invalidates = free->GetInvalidateCount();
+    free->Resize(20, 20);
+    EXPECT_EQ(free->GetInvalidateCount(), invalidates);
+    EXPECT_EQ(panel->layouts, panelLayouts);
+
+    free->Resize(30, 20);
+    EXPECT_EQ(free->GetWidth(), 30);
+    EXPECT_GT(free->GetInvalidateCount(), invalidates);
+    EXPECT_EQ(panel->layouts, panelLayouts) << "a free control leaves its parent alone";
+
+    placed->Resize(30, 20);
+    EXPECT_GT(panel->layouts, panelLayouts);
+}

@@ -444,14 +444,23 @@ bool NuControl::DestroyChildren(int32_t first) {
 // --- Size, repaint and layout.
 
 void NuControl::Resize(int32_t width, int32_t height) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     NuWindow* window = GetOwnWindow();
     const NuSize old{GetWidth(), GetHeight()};
+    if (old.width == width && old.height == height)
+        return;
     SetSize(width, height);
     if (window != nullptr) {
         flags_.windowSizeSet = true;
         window->LayoutWindow();
         if (window->GetParentHandle() != nullptr)
             OnEmbeddedResize(old, NuSize{GetWidth(), GetHeight()});
+        return;
+    }
+    // A placed control moves its siblings: the parent lays them out again.
+    if (flags_.layoutPlaced && parent_ != nullptr && window_ != nullptr && window_->flags_.windowShown) {
+        parent_->RelayoutChildren();
+        parent_->Invalidate();
         return;
     }
     Relayout();
@@ -1228,20 +1237,7 @@ namespace {
 // The attribute as a number: an optional "-" and decimal digits up to the
 // first other character; missing: the fallback.
 int32_t ReadStateNumber(const NuXMLItem& element, const char* name, int32_t fallback) {
-    const NuString text = element.GetAttribute(NuString(name), NuString::FromInteger(fallback));
-    int32_t i = 0;
-    bool negative = false;
-    if (i < text.GetLength() && text.GetChar(i) == u'-') {
-        negative = true;
-        ++i;
-    }
-    int64_t value = 0;
-    for (; i < text.GetLength() && text.GetChar(i) >= u'0' && text.GetChar(i) <= u'9'; ++i) {
-        value = value * 10 + (text.GetChar(i) - u'0');
-        if (value > 0x7FFFFFFF)
-            value = 0x7FFFFFFF;
-    }
-    return static_cast<int32_t>(negative ? -value : value);
+    return NuControl::ParseLenientInteger(element.GetAttribute(NuString(name), NuString::FromInteger(fallback)));
 }
 
 }  // namespace

@@ -148,6 +148,10 @@ public:
     NuControl(const NuControl&) = delete;
     NuControl& operator=(const NuControl&) = delete;
 
+    // Numbers of descriptions and state files: an optional "-" and the
+    // digits up to the first other character; no digits give 0.
+    static int32_t ParseLenientInteger(const NuString& text) noexcept;
+
     // --- Virtual operations, in slot order.
     virtual void LoadFromXml(const NuXMLItem& item);                              // 1
     virtual void GetMinimalSize(int32_t& width, int32_t& height);                  // 2

@@ -9,22 +9,6 @@
 
 namespace {
 
-// Descriptions are read leniently: an optional "-" and the digits up to the
-// first other character; no digits give 0.
-int32_t LenientInteger(const NuString& text) {
-    int32_t i = 0;
-    bool negative = false;
-    if (i < text.GetLength() && text.GetChar(i) == u'-') {
-        negative = true;
-        ++i;
-    }
-    int64_t value = 0;
-    // Longer digit runs stay at the largest value instead of wrapping.
-    for (; i < text.GetLength() && text.GetChar(i) >= u'0' && text.GetChar(i) <= u'9'; ++i)
-        value = std::min<int64_t>(value * 10 + (text.GetChar(i) - u'0'), 0x7FFFFFFF);
-    return static_cast<int32_t>(negative ? -value : value);
-}
-
 class Attributes {
 public:
     explicit Attributes(const NuXMLItem& item) : item_(item) {}
@@ -38,7 +22,7 @@ public:
         NuString text;
         if (!Text(name, text))
             return false;
-        value = LenientInteger(text);
+        value = NuControl::ParseLenientInteger(text);
         return true;
     }
     void Flag(const char* name, bool& flag) const {
@@ -52,6 +36,20 @@ private:
 };
 
 }  // namespace
+
+int32_t NuControl::ParseLenientInteger(const NuString& text) noexcept {
+    int32_t i = 0;
+    bool negative = false;
+    if (i < text.GetLength() && text.GetChar(i) == u'-') {
+        negative = true;
+        ++i;
+    }
+    // Longer digit runs stay at the largest value instead of wrapping.
+    int64_t value = 0;
+    for (; i < text.GetLength() && text.GetChar(i) >= u'0' && text.GetChar(i) <= u'9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text.GetChar(i) - u'0'), 0x7FFFFFFF);
+    return static_cast<int32_t>(negative ? -value : value);
+}
 
 void NuControl::LoadFromXml(const NuXMLItem& item) {
     const Attributes a(item);
