@@ -37,3 +37,12 @@ void NuQuickSortAttributes(NuList<NuAttribute, 2>& list, int32_t lo, int32_t hi)
 void NuQuickSortDoubles(NuArray<double>& array, int32_t lo, int32_t hi) {
     NuQuickSort(array, lo, hi, NuCompareDoubles);
 }
+
+void NuSelectionSortDoubles(NuArray<double>& array, int32_t first, int32_t last) {
+    if (last <= first)
+        return;
+    if (first < 0 || last >= array.GetCount())
+        NuThrowIndexOutOfRange();
+    int32_t (*compare)(const double&, const double&) noexcept = NuCompareDoubles;
+    NuQuickSortDetail::SelectionSort(array.GetItems(), first, last, compare);
+}

@@ -144,5 +144,10 @@ int32_t NuCompareFloatKeys(const float& a, const float& b) noexcept;
 void NuQuickSortStringsNoCase(NuStringList& list, int32_t lo, int32_t hi);
 // Attributes by NuLocale::CompareNoCase of their names.
 void NuQuickSortAttributes(NuList<NuAttribute, 2>& list, int32_t lo, int32_t hi);
-// Doubles in ascending order, with NuCompareDoubles.
+// Doubles in ascending order, with NuCompareDoubles; ranges under eight
+// elements go to NuSelectionSortDoubles.
 void NuQuickSortDoubles(NuArray<double>& array, int32_t lo, int32_t hi);
+// Elements first..last of a short range in ascending order: the largest
+// value (the earliest of those within 1e-50) goes last, again and again.
+// Changes neither count nor capacity.
+void NuSelectionSortDoubles(NuArray<double>& array, int32_t first, int32_t last);

@@ -280,3 +280,33 @@ TEST(NuQuickSort, DoublesAndFloatKeysHaveADeadBand) {
     NuQuickSortDoubles(values, 0, values.GetCount() - 1);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
 }
+
+TEST(QuickSortTest, SelectionSortOfDoublesMovesTheEarliestLargestLast) {
+    const struct {
+        std::vector<double> in;
+        int32_t first, last;
+        std::vector<double> out;
+    } rows[] = {
+        {{3, 1, 2}, 0, 2, {1, 2, 3}},
+        // Within 1e-50 the values count as equal: the earlier one goes last.
+        {{0, 5e-51}, 0, 1, {5e-51, 0}},
+        {{9, 3, 1, 2, -4}, 1, 3, {9, 1, 2, 3, -4}},
+        {{2, 1}, 1, 1, {2, 1}},
+        {{2, 1}, 1, 0, {2, 1}},
+    };
+    for (const auto& row : rows) {
+        NuArray<double> values;
+        for (double v : row.in)
+            values.Append(v);
+        const int32_t capacity = values.GetCapacity();
+        NuSelectionSortDoubles(values, row.first, row.last);
+        ASSERT_EQ(values.GetCount(), static_cast<int32_t>(row.out.size()));
+        EXPECT_EQ(values.GetCapacity(), capacity);
+        for (size_t i = 0; i < row.out.size(); ++i)
+            EXPECT_EQ(values[static_cast<int32_t>(i)], row.out[i]) << i;
+    }
+    NuArray<double> two;
+    two.Append(1);
+    two.Append(2);
+    EXPECT_THROW(NuSelectionSortDoubles(two, 0, 2), NuException);
+}

@@ -20,6 +20,7 @@ protected:
     WindowState() {
         NuSetWindows(&windows);
         NuWindow::Create(window, nullptr, NuString("state"), 0, 30, -5, 200, 100);
+        window.SetWindowFlag(NuControl::kMoveToScreenCenter, false);
         window.SetMinClientSize(200, 100);
         system->SetWorkArea(NuRect{0, 0, 1023, 767});
         system->CreateNativeWindow(window, NuString("state"), false, NuPoint{30, -5}, NuSize{200, 100});
@@ -64,7 +65,7 @@ TEST_F(WindowState, PositionAndSizeRoundTripAndAMaximisedWindowKeepsItsLastSize)
     NuWindow::Create(other, nullptr, NuString("other"), 0, 0, 0, 1, 1);
     other.LoadState(element);
     EXPECT_EQ(other.GetX(), 30);
-    EXPECT_EQ(other.GetY(), -5);
+    EXPECT_EQ(other.GetY(), 0) << "moved into the work area";
     EXPECT_EQ(other.GetWidth(), 260);
     EXPECT_EQ(other.GetHeight(), 120);
     EXPECT_TRUE(other.IsWindowSizeSet());

@@ -546,6 +546,8 @@ public:
 struct RecordedWindow {
     RecordedWindow(NuWindowSystemHeadless& system, int32_t x, int32_t y) {
         NuWindow::Create(root, nullptr, NuString("recorded"), 0, x, y, 100, 50);
+        // Kept where the test puts it.
+        root.SetWindowFlag(NuControl::kMoveToScreenCenter, false);
         root.SetMinClientSize(100, 50);
         system.CreateNativeWindow(window(), NuString("recorded"), false, NuPoint{x, y}, NuSize{100, 50});
     }

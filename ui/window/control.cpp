@@ -219,6 +219,123 @@ void NuControl::SetControlType(int32_t type) {
     Invalidate();
 }
 
+namespace {
+
+// True when the window's focused control is the control or lies inside it.
+bool HoldsFocus(NuControl& control) noexcept {
+    for (const NuControl* c = control.GetFocus(); c != nullptr; c = c->GetParent())
+        if (c == &control)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void NuControl::SetEnabled(bool on) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (flags_.enabled == on)
+        return;
+    flags_.enabled = on;
+    Invalidate();
+    if (linkedControl_ != nullptr)
+        linkedControl_->SetEnabled(on);
+    if (!on && HoldsFocus(*this))
+        NuWindow::FocusNext(*GetFocus());
+}
+
+void NuSetControlsEnabled(const NuArray<NuControl*>& controls, bool enabled) {
+    for (NuControl* control : controls) {
+        NuSyncLocker lock(control->GetWindow() != nullptr ? &control->GetWindow()->GetGUILock() : nullptr,
+                          NuERWLock::kWrite, kNuWaitForever);
+        if (control->IsEnabledFlag() == enabled)
+            continue;
+        control->GetFlags().enabled = enabled;
+        control->Invalidate();
+        if (control->GetLinkedControl() != nullptr)
+            control->GetLinkedControl()->SetEnabled(enabled);
+        if (enabled || !HoldsFocus(*control))
+            continue;
+        for (NuControl* c = control->GetNextInTabOrder(); c != nullptr && c != control; c = c->GetNextInTabOrder()) {
+            if (c->CanTakeFocus()) {
+                NuWindow::SetFocus(*c);
+                break;
+            }
+        }
+    }
+}
+
+void NuActualiseControls(const NuArray<NuControl*>& controls) {
+    for (NuControl* control : controls)
+        control->Actualise();
+}
+
+int32_t NuControl::ScaleX(int32_t length) { return StyleOf(*this).ScaleX(length); }
+
+int32_t NuControl::ScaleY(int32_t length) { return StyleOf(*this).ScaleY(length); }
+
+void NuControl::SetFont(int32_t fontIndex) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    fontIndex_ = fontIndex;
+    Invalidate();
+}
+
+NuString NuControl::GetCaption() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    return caption_;
+}
+
+void NuControl::SetCaption(const NuString& caption) { SetCaption(caption, captionType_); }
+
+void NuControl::SetCaption(const NuString& caption, int32_t captionType) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (captionType == captionType_ && caption == caption_)
+        return;
+    caption_ = caption;
+    captionType_ = captionType;
+    NuWindow* window = GetOwnWindow();
+    NuWindowSystem* system = InstalledSystem();
+    if (window != nullptr && system != nullptr && window->HasNativeWindow())
+        system->SetTitle(*window);
+    Relayout();
+}
+
+void NuControl::SetCaptionType(int32_t type) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    captionType_ = type;
+    Relayout();
+}
+
+void NuControl::SetHelp(const NuString& help) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    help_ = help;
+}
+
+NuString NuControl::GetIDPath(int32_t maximumLength) const {
+    NuString path;
+    for (const NuControl* control = this; control != nullptr; control = control->parent_) {
+        NuString id = control->identifier_;
+        if (id.IsEmpty())
+            continue;
+        if (maximumLength >= 0 && id.GetLength() > maximumLength)
+            id = id.SubString(0, maximumLength);
+        path = path.IsEmpty() ? id : NuString::Concat(NuString::Concat(id, NuString("_")), path);
+    }
+    return path;
+}
+
+bool NuControl::IsFocused() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    return GetFocus() == this;
+}
+
+NuControl* NuControl::FindPreviousFocusable() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuControl* control = previousInTabOrder_;
+    while (control != nullptr && control != this && !control->CanTakeFocus())
+        control = control->previousInTabOrder_;
+    return control;
+}
+
 void NuControl::SetClientControl(NuControl* child) noexcept {
     if (child == clientControl_)
         return;
@@ -327,14 +444,23 @@ bool NuControl::DestroyChildren(int32_t first) {
 // --- Size, repaint and layout.
 
 void NuControl::Resize(int32_t width, int32_t height) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     NuWindow* window = GetOwnWindow();
     const NuSize old{GetWidth(), GetHeight()};
+    if (old.width == width && old.height == height)
+        return;
     SetSize(width, height);
     if (window != nullptr) {
         flags_.windowSizeSet = true;
         window->LayoutWindow();
         if (window->GetParentHandle() != nullptr)
             OnEmbeddedResize(old, NuSize{GetWidth(), GetHeight()});
+        return;
+    }
+    // A placed control moves its siblings: the parent lays them out again.
+    if (flags_.layoutPlaced && parent_ != nullptr && window_ != nullptr && window_->flags_.windowShown) {
+        parent_->RelayoutChildren();
+        parent_->Invalidate();
         return;
     }
     Relayout();
@@ -381,6 +507,13 @@ void NuControl::Relayout() {
     RelayoutChildren();
 }
 
+void NuControl::ArrangeTree() {
+    for (int32_t i = 0; i < children_.GetCount(); ++i)
+        children_[i]->ArrangeTree();
+    if (flags_.adaptSize)
+        AdaptSize();
+}
+
 void NuControl::RelayoutChildren() {
     flags_.layoutDone = true;
     Layout();
@@ -398,7 +531,8 @@ void NuControl::ArrangeLayouts() {
     NuRect area{0, 0, width - 1, height - 1};
     for (int32_t i = 0; i < layoutItems_.GetCount(); ++i)
         area = layoutItems_[i]->Arrange(this, area);
-    if (clientControl_ == nullptr || !clientControl_->flags_.visible)
+    // Placed visible or not, so showing it needs no new layout of its own.
+    if (clientControl_ == nullptr)
         return;
     NuLayout::PlaceInCell(*clientControl_, area);
     clientControl_->UpdateWindowOffset();
@@ -642,6 +776,8 @@ void NuControl::SetVisible(bool visible) {
     const bool windowOnScreen = window != nullptr && window->HasNativeWindow();
     if (wasShown && !visible && windowOnScreen)
         NotifyHidden();
+    if (linkedControl_ != nullptr)
+        linkedControl_->SetVisible(visible);
     if (!windowOnScreen)
         return;
     if (!visible) {
@@ -1101,43 +1237,21 @@ namespace {
 // The attribute as a number: an optional "-" and decimal digits up to the
 // first other character; missing: the fallback.
 int32_t ReadStateNumber(const NuXMLItem& element, const char* name, int32_t fallback) {
-    const NuString text = element.GetAttribute(NuString(name), NuString::FromInteger(fallback));
-    int32_t i = 0;
-    bool negative = false;
-    if (i < text.GetLength() && text.GetChar(i) == u'-') {
-        negative = true;
-        ++i;
-    }
-    int64_t value = 0;
-    for (; i < text.GetLength() && text.GetChar(i) >= u'0' && text.GetChar(i) <= u'9'; ++i) {
-        value = value * 10 + (text.GetChar(i) - u'0');
-        if (value > 0x7FFFFFFF)
-            value = 0x7FFFFFFF;
-    }
-    return static_cast<int32_t>(negative ? -value : value);
+    return NuControl::ParseLenientInteger(element.GetAttribute(NuString(name), NuString::FromInteger(fallback)));
 }
 
 }  // namespace
 
 void NuControl::LoadState(const NuXMLItem& element) {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    // An element without "collapsed" expands the control.
     if (flags_.collapsable)
-        flags_.collapsed = ReadStateNumber(element, "collapsed", flags_.collapsed ? 1 : 0) != 0;
+        SetCollapsed(ReadStateNumber(element, "collapsed", 0) != 0);
     for (NuObject* object : stateObjects_)
         if (auto* button = dynamic_cast<NuCaptionButton*>(object))
             button->LoadState(element);
-    if (GetOwnWindow() != nullptr) {
-        if (flags_.saveWindowPos && element.GetAttribute(NuString("windowposx"), NuString()).GetLength() > 0) {
-            x_ = ReadStateNumber(element, "windowposx", x_);
-            y_ = ReadStateNumber(element, "windowposy", y_);
-            flags_.positionRestored = true;
-        }
-        if (flags_.saveWindowSize && element.GetAttribute(NuString("windowsizex"), NuString()).GetLength() > 0) {
-            width_ = ReadStateNumber(element, "windowsizex", width_);
-            height_ = ReadStateNumber(element, "windowsizey", height_);
-            flags_.windowSizeSet = true;
-        }
-    }
+    if (GetOwnWindow() != nullptr && (flags_.saveWindowPos || flags_.saveWindowSize))
+        LoadWindowState(element);
     if (flags_.saveSubControlState) {
         for (int32_t i = 0; i < children_.GetCount(); ++i) {
             NuControl* child = children_[i];
@@ -1149,9 +1263,60 @@ void NuControl::LoadState(const NuXMLItem& element) {
     }
 }
 
+void NuControl::LoadWindowState(const NuXMLItem& element) {
+    NuWindow* window = GetOwnWindow();
+    NuWindowSystem* system = InstalledSystem();
+    if (ReadStateNumber(element, "maximized", 0) != 0) {
+        if (system != nullptr && window->HasNativeWindow())
+            system->Maximize(*window);
+        flags_.positionRestored = true;
+        return;
+    }
+    int32_t x = ReadStateNumber(element, "windowposx", kUnlimited);
+    if (x == kUnlimited)
+        return;
+    int32_t y = ReadStateNumber(element, "windowposy", y_);
+    if (!flags_.minimalSizesComputed)
+        NuWindow::ComputeMinimalSizes(*this);
+    // Sizes are never trusted below the minimal size or 1.
+    int32_t w = std::max({ReadStateNumber(element, "windowsizex", width_), minimalWidth_, 1});
+    int32_t h = std::max({ReadStateNumber(element, "windowsizey", height_), minimalHeight_, 1});
+    const NuRect area = NuWindowSystem::GetWorkArea(window);
+    const int64_t areaW = int64_t(area.right) - area.left + 1;
+    const int64_t areaH = int64_t(area.bottom) - area.top + 1;
+    // 64 bits: the sums of outside numbers must not wrap.
+    int64_t left = x;
+    int64_t top = y;
+    if (left < -areaW || top < -areaH || left + w - 1 >= 2 * areaW || top + h - 1 >= 2 * areaH)
+        return;
+    if (left + w - 1 > area.right)
+        left -= left + w - 1 - area.right;
+    if (left < area.left)
+        left = area.left;
+    if (top + h - 1 > area.bottom)
+        top -= top + h - 1 - area.bottom;
+    if (top < area.top)
+        top = area.top;
+    if (left < 0)
+        left = 0;
+    if (top < 0)
+        top = 0;
+    x = static_cast<int32_t>(left);
+    y = static_cast<int32_t>(top);
+    w = static_cast<int32_t>(std::min<int64_t>(w, areaW));
+    h = static_cast<int32_t>(std::min<int64_t>(h, areaH));
+    x_ = x;
+    y_ = y;
+    width_ = w;
+    height_ = h;
+    flags_.windowSizeSet = true;
+    if (system != nullptr && window->HasNativeWindow())
+        system->SetRect(*window, NuRect{x, y, x + GetEffectiveWidth() - 1, y + GetEffectiveHeight() - 1});
+    flags_.positionRestored = true;
+}
+
 // --- Base virtual operations.
 
-void NuControl::LoadFromXml(const NuXMLItem& item) { (void)item; }
 
 void NuControl::GetMinimalSize(int32_t& width, int32_t& height) {
     width = 0;

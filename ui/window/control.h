@@ -148,6 +148,10 @@ public:
     NuControl(const NuControl&) = delete;
     NuControl& operator=(const NuControl&) = delete;
 
+    // Numbers of descriptions and state files: an optional "-" and the
+    // digits up to the first other character; no digits give 0.
+    static int32_t ParseLenientInteger(const NuString& text) noexcept;
+
     // --- Virtual operations, in slot order.
     virtual void LoadFromXml(const NuXMLItem& item);                              // 1
     virtual void GetMinimalSize(int32_t& width, int32_t& height);                  // 2
@@ -294,15 +298,36 @@ public:
     bool IsTabStop() const noexcept { return flags_.tabStop; }
     void SetTabStop(bool on) noexcept { flags_.tabStop = on; }
     bool IsEnabledFlag() const noexcept { return flags_.enabled; }
-    void SetEnabled(bool on) noexcept { flags_.enabled = on; }
+    // Any thread: takes the write lock. A change repaints the control, is
+    // passed to the linked control, and disabling moves a focus inside the
+    // control on to the next control that can take it.
+    void SetEnabled(bool on);
     int32_t GetControlType() const noexcept { return controlType_; }
     void SetControlType(int32_t type);
+    // "button" (6) or "nobackground" (1); no lock, no repaint.
+    void SetButtonLook(bool button) noexcept { controlType_ = button ? 6 : 1; }
+    int32_t GetFont() const noexcept { return fontIndex_; }
+    void SetFont(int32_t fontIndex);
     int32_t GetCaptionType() const noexcept { return captionType_; }
-    void SetCaptionType(int32_t type) noexcept { captionType_ = type; }
-    const NuString& GetCaption() const noexcept { return caption_; }
-    void SetCaption(const NuString& caption) { caption_ = caption; }
+    void SetCaptionType(int32_t type);
+    // A copy taken under the read lock.
+    NuString GetCaption();
+    // Keeps the caption type. Texts are compared exactly, so a change of
+    // letter case is a change.
+    void SetCaption(const NuString& caption);
+    // Stores text and type, retitles a native window and re-lays out; an
+    // equal text and type change nothing.
+    void SetCaption(const NuString& caption, int32_t captionType);
     const NuString& GetHelp() const noexcept { return help_; }
-    void SetHelp(const NuString& help) { help_ = help; }
+    void SetHelp(const NuString& help);
+    // The control that follows this one's enabled and visible state (a
+    // label made for it); not owned.
+    NuControl* GetLinkedControl() const noexcept { return linkedControl_; }
+    void SetLinkedControl(NuControl* control) noexcept { linkedControl_ = control; }
+    // A length in style units in pixels, by the window's style (the
+    // default style when it has none).
+    int32_t ScaleX(int32_t length);
+    int32_t ScaleY(int32_t length);
     // The window's style; null: the window system's default style.
     NuStyle* GetStyle() noexcept;
     void SetStyle(NuStyle* style) noexcept { style_ = style; }
@@ -320,6 +345,11 @@ public:
     bool IsShown() const noexcept;
     bool IsEnabled() const noexcept;
     bool CanTakeFocus();
+    // The control is its window's focused control.
+    bool IsFocused();
+    // Backwards round the tab ring to the first control that can take the
+    // focus; the control itself when none can, null at a broken ring.
+    NuControl* FindPreviousFocusable();
     // The parent's grab link is this control and it has none of its own.
     bool IsCaptureHolder() const noexcept;
     bool IsMouseOver() const noexcept { return flags_.mouseOver; }
@@ -357,6 +387,9 @@ public:
     // A shown window: the whole window layout; a visible control of a shown
     // window: a repaint and the layout of its children; otherwise nothing.
     void Relayout();
+    // AdaptSize (slot 5) of every control of the subtree that has
+    // "adaptsize", children before their parent, siblings in order.
+    void ArrangeTree();
     // Layout of the control and, recursively, of every visible child.
     void RelayoutChildren();
     // The layouts' arrangement and the client control in what is left.
@@ -370,8 +403,10 @@ public:
     NuPoint GetMousePosition();
     // The control's position within its root.
     // The identifiers of the control and its parents, outermost first,
-    // joined with "/", each cut to its first maximumLength characters.
-    void GetIDPath(NuString& path, int32_t maximumLength) const;
+    // joined with "_"; empty ones are left out, and with a maximal length of
+    // 0 or more each is cut to that many leading characters.
+    NuString GetIDPath(int32_t maximumLength) const;
+    void GetIDPath(NuString& path, int32_t maximumLength) const { path = GetIDPath(maximumLength); }
     // Saves the control's area of a picture of its window as a PNG file in
     // folder under a free name made of its identifier path, and returns
     // the name; nothing (and an empty name) for an empty window image.
@@ -406,6 +441,16 @@ public:
     // The native-window record of a window; null before its first native
     // window.
     NuMSWindowsWindowDescriptor* GetWindowDescriptor() const noexcept;
+    // The window's state file: <data folder>/<id>.winstate. Throws when
+    // there is no module to give the data folder.
+    NuString GetStateFilePath();
+    // Writes the whole file through a temporary sibling, so an interrupted
+    // write leaves the previous file; true when writing failed.
+    bool SaveStateFile();
+    // Parses the whole file first and applies it only when it parsed: 0
+    // when applied, 1 when there is none or it is damaged (nothing changed
+    // then).
+    int32_t LoadStateFile();
     // Registers an object whose state is saved with the control; owned.
     void AddStateObject(NuObject* object);
     // Deletes every state object.
@@ -536,6 +581,9 @@ private:
     friend class NuWindow;
     friend class NuLayout;
     void ReleaseLayoutData() noexcept;
+    // The window part of LoadState: maximised, or a rectangle kept inside
+    // the work area.
+    void LoadWindowState(const NuXMLItem& element);
     void ClearRepaintTree() noexcept;
 
     using NativeRecord = NuMSWindowsWindowDescriptor;
@@ -584,11 +632,13 @@ private:
     NuString caption_;
     int32_t captionType_ = 0;
     int32_t controlType_ = 4;
+    int32_t fontIndex_ = 0;
     int32_t helpMarks_ = 0;
     NuArray<NuObject*> stateObjects_;
     NuString help_;
     NuControl* focusedControl_ = nullptr;
     NuControl* focusLink_ = nullptr;
+    NuControl* linkedControl_ = nullptr;
     NuControl* mouseOverChild_ = nullptr;
     NuControl* captureChild_ = nullptr;
     int32_t modalResult_ = 0;
@@ -612,3 +662,10 @@ private:
     int16_t verticalSpan_ = 1;
     uint8_t layoutPlacement_ = kPlaceLeft;
 };
+
+// SetEnabled for each control in order, each under its own window's write
+// lock; a focus inside a disabled control goes to the first control of the
+// tab ring from that control on that can take it.
+void NuSetControlsEnabled(const NuArray<NuControl*>& controls, bool enabled);
+// Actualise (slot 14) of every control of the list, in order.
+void NuActualiseControls(const NuArray<NuControl*>& controls);

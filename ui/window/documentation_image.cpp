@@ -1,23 +1,7 @@
-#include <vector>
-
 #include "core/file.h"
 #include "io/file_stream.h"
 #include "ui/window/bitmap.h"
 #include "ui/window/control.h"
-
-void NuControl::GetIDPath(NuString& path, int32_t maximumLength) const {
-    std::vector<const NuControl*> chain;
-    for (const NuControl* control = this; control != nullptr; control = control->GetParent())
-        chain.push_back(control);
-    NuString result;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (it != chain.rbegin())
-            result += "/";
-        const NuString& id = (*it)->GetIdentifier();
-        result += id.GetLength() > maximumLength ? id.SubString(0, maximumLength) : id;
-    }
-    path = result;
-}
 
 NuString NuControl::SaveDocumentationImage(const NuBitmap& windowImage, const NuString& folder) {
     if (windowImage.IsEmpty() || windowImage.GetWidth() == 0 || windowImage.GetHeight() == 0)
@@ -27,8 +11,7 @@ NuString NuControl::SaveDocumentationImage(const NuBitmap& windowImage, const Nu
     NuRect rect{0, 0, size.width - 1, size.height - 1};
     NuBitmap::CopyRect(picture, rect, windowImage, GetPositionInRoot());
 
-    NuString base;
-    GetIDPath(base, 56);
+    NuString base = GetIDPath(56);
     base.ReplaceChar(u'/', NuString());
     const int32_t room = 250 - folder.GetLength();
     if (folder.GetLength() + base.GetLength() > 250)

@@ -112,6 +112,16 @@ public:
     void SetCharSpacing(int32_t spacing) noexcept { charSpacing_ = spacing; }
     // The advance of a character plus the spacing.
     int32_t GetCharWidth(uint16_t code) { return GetGlyph(code)->advanceX + charSpacing_; }
+    // The sum of the advances plus the spacing over every code unit.
+    int32_t GetTextWidth(const NuString& text);
+    // The characters of a line that fit into maxWidth, broken after the last
+    // character below 33 when the line goes on; a line feed ends the line
+    // and is counted. width (optional) gets the width of what fits, without
+    // the break character.
+    int32_t FitWords(const NuString& text, int32_t maxWidth, int32_t* width = nullptr);
+    // The characters that fit, without word breaks; a line feed ends the
+    // walk uncounted.
+    int32_t FitCharacters(const NuString& text, int32_t maxWidth, int32_t* width = nullptr);
     const NuGlyphBucket& GetBucket(int32_t index) const noexcept { return glyphCache_[index]; }
     const Transform& GetTransform() const noexcept { return transform_; }
 

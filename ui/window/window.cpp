@@ -129,6 +129,13 @@ void NuWindow::ComputeMinimalSizes(NuControl& control) {
 void NuWindow::LayoutWindow() {
     NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
     flags_.windowShown = false;
+    // The state file is read once per window object, before any size pass.
+    bool stateReadNow = false;
+    if (flags_.autoSaveState && !flags_.stateLoaded) {
+        flags_.stateLoaded = true;
+        stateReadNow = true;
+        LoadStateFile();
+    }
     BuildTabOrder();
     if (flags_.adaptSize && !flags_.adapted) {
         flags_.adapted = true;
@@ -150,6 +157,26 @@ void NuWindow::LayoutWindow() {
     RelayoutChildren();
     if (void* handle = GetNativeHandle())
         NuNativeWindow::Resize(handle, GetEffectiveWidth(), GetEffectiveHeight());
+    // Centred once; never a window placed where its state file put it, and
+    // never one embedded in a host's window (the host places it).
+    if (flags_.moveToScreenCenter) {
+        if (!(stateReadNow && flags_.positionRestored) && !flags_.hasNativeParent)
+            MoveToScreenCenter();
+        flags_.moveToScreenCenter = false;
+    }
+}
+
+void NuWindow::MoveToScreenCenter() {
+    NuSyncLocker lock(guiLock_, NuERWLock::kRead, kNuWaitForever);
+    NuWindow* owner = nullptr;
+    const NuRect area = NuWindowSystem::GetWorkArea(owner);
+    const NuPoint position{(area.left + area.right) / 2 - GetEffectiveWidth() / 2,
+                           (area.top + area.bottom) / 2 - GetEffectiveHeight() / 2};
+    x_ = position.x;
+    y_ = position.y;
+    NuWindowSystem* system = NuWindowSystem::GetInstalled();
+    if (system != nullptr && HasNativeWindow())
+        system->SetPosition(*this, position);
 }
 
 // --- Routing.

@@ -49,6 +49,8 @@ public:
     // minimal sizes, the stretch directions, then the children's layout.
     // Resizes a native window to the result.
     void LayoutWindow();
+    // Centres the window on the primary work area.
+    void MoveToScreenCenter();
     // The minimal-size pass over a control and its whole subtree.
     static void ComputeMinimalSizes(NuControl& control);
     void ComputeMinimalSizes() { ComputeMinimalSizes(*this); }

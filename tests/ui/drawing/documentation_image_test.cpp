@@ -35,17 +35,17 @@ TEST(DocumentationImageTest, NamesAreFreeNumberedIdentifierPaths) {
     c.SetSize(10, 7);
     NuString path;
     c.GetIDPath(path, 56);
-    EXPECT_EQ(S(path), "A/B/C");
+    EXPECT_EQ(S(path), "A_B_C");
     NuBitmap image;
     WindowImage(image, 40, 30);
     const NuString folder = scratch.GetPath();
-    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "ABC.png");
-    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "ABC0.png");
-    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "ABC1.png");
+    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "A_B_C.png");
+    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "A_B_C0.png");
+    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "A_B_C1.png");
 
     // The control's area of the window picture.
     NuStdFileStream file;
-    file.Open(NuFile::CombinePath(folder, NuString("ABC.png")), NuStdFileStream::kRead);
+    file.Open(NuFile::CombinePath(folder, NuString("A_B_C.png")), NuStdFileStream::kRead);
     NuBitmap saved;
     saved.LoadPNG(file);
     ASSERT_EQ(saved.GetWidth(), 10);
@@ -68,7 +68,7 @@ TEST(DocumentationImageTest, LongFoldersCutTheBaseAndLongIdentifiersAreCut) {
     b.SetSize(2, 2);
     NuString path;
     b.GetIDPath(path, 56);
-    EXPECT_EQ(S(path), std::string(56, 'x') + "/Second");
+    EXPECT_EQ(S(path), std::string(56, 'x') + "_Second");
     NuBitmap image;
     WindowImage(image, 4, 4);
     const int32_t base = scratch.GetPath().GetLength();

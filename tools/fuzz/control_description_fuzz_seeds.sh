@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Seeds of control_description_fuzz: a described panel with a client child,
+# and a bad alignment. $1 is the folder to fill.
+set -euo pipefail
+seeds=$1
+printf '<panel id="Main" posx="-20" sizex="12abc" layoutplacement="left,top" caption="Bass"><c clientlayout="1" layoutborderx="4"/></panel>' >"$seeds/panel.xml"
+printf '<c layoutplacement="top" caption="late"/>' >"$seeds/bad_alignment.xml"

@@ -1,0 +1,60 @@
+// Window-state documents through LoadStateFile on a window that holds
+// collapsable panels and nested controls; the window then writes its state
+// again. A damaged document must apply nothing and throw nothing out.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/file.h"
+#include "core/file_system.h"
+#include "core/module.h"
+#include "io/file_stream.h"
+#include "ui/window/control.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+
+namespace {
+
+struct Environment {
+    Environment() {
+        char folder[] = "/tmp/nu-window-state-fuzz-XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            std::abort();
+        NuFileSystem::SetApplicationDataRoot(NuString::FromNarrow(folder));
+        NuSetModuleInstance(&module);
+        NuSetWindows(&windows);
+        const NuRect area{0, 0, 1919, 1079};
+        NuWindowSystem::SetWorkAreaOverride(&area);
+    }
+    NuModule module;
+    NuWindows windows{nullptr, nullptr, new NuWindowSystemHeadless()};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Environment environment;
+    NuWindow window(nullptr, NuString("FuzzState"));
+    NuWindow::Create(window, nullptr, NuString("FuzzState"), 0, 10, 10, 300, 200);
+    auto* panel = new NuControl(&window, NuString("panel"));
+    panel->GetFlags().collapsable = true;
+    auto* inner = new NuControl(panel, NuString("inner"));
+    inner->GetFlags().collapsable = true;
+    new NuControl(inner, NuString("leaf"));
+    {
+        NuStdFileStream file;
+        file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
+        file.Write(data, static_cast<int32_t>(size));
+        file.Close();
+    }
+    window.LoadStateFile();
+    if (window.GetWidth() < 0 || window.GetHeight() < 0 || window.GetWidth() > 1920 || window.GetHeight() > 1080)
+        if (window.GetFlags().positionRestored)
+            std::abort();
+    window.SaveStateFile();
+    return 0;
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Seeds of window_state_fuzz: a full state, a maximised one, a foreign root.
+# $1 is the folder to fill.
+set -euo pipefail
+seeds=$1
+printf '<?xml version="1.0" encoding="utf-8"?>\n<ControlState windowposx="-20" windowposy="40" windowsizex="300" windowsizey="200"><panel collapsed="1"><inner collapsed="0"/></panel></ControlState>\n' >"$seeds/full.xml"
+printf '<ControlState maximized="1"/>' >"$seeds/maximized.xml"
+printf '<Other windowposx="99999999999" windowposy="-5"><PANEL/></Other>' >"$seeds/foreign.xml"
