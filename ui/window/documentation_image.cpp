@@ -11,8 +11,13 @@ NuString NuControl::SaveDocumentationImage(const NuBitmap& windowImage, const Nu
     NuRect rect{0, 0, size.width - 1, size.height - 1};
     NuBitmap::CopyRect(picture, rect, windowImage, GetPositionInRoot());
 
-    NuString base = GetIDPath(56);
-    base.ReplaceChar(u'/', NuString());
+    // The identifiers of the control and its ancestors without separators,
+    // each cut to 56 characters.
+    NuString base;
+    for (const NuControl* control = this; control != nullptr; control = control->GetParent()) {
+        const NuString& id = control->GetIdentifier();
+        base = NuString::Concat(id.GetLength() > 56 ? id.SubString(0, 56) : id, base);
+    }
     const int32_t room = 250 - folder.GetLength();
     if (folder.GetLength() + base.GetLength() > 250)
         base = base.SubString(0, room > 0 ? room : 0);

@@ -39,13 +39,13 @@ TEST(DocumentationImageTest, NamesAreFreeNumberedIdentifierPaths) {
     NuBitmap image;
     WindowImage(image, 40, 30);
     const NuString folder = scratch.GetPath();
-    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "A_B_C.png");
-    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "A_B_C0.png");
-    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "A_B_C1.png");
+    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "ABC.png");
+    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "ABC0.png");
+    EXPECT_EQ(S(c.SaveDocumentationImage(image, folder)), "ABC1.png");
 
     // The control's area of the window picture.
     NuStdFileStream file;
-    file.Open(NuFile::CombinePath(folder, NuString("A_B_C.png")), NuStdFileStream::kRead);
+    file.Open(NuFile::CombinePath(folder, NuString("ABC.png")), NuStdFileStream::kRead);
     NuBitmap saved;
     saved.LoadPNG(file);
     ASSERT_EQ(saved.GetWidth(), 10);
