@@ -57,14 +57,7 @@ class STMLLayoutTest : public TextTest {
 protected:
     void SetUp() override {
         TextTest::SetUp();
-        small_.LoadFromFile(WriteBdf("small.bdf"));
-        small_.SetSize(-10, 0);
-        BdfFont tall;
-        tall.ascent = 12;
-        large_.LoadFromFile(WriteBdf("large.bdf", tall));
-        large_.SetSize(-14, 0);
-        ASSERT_EQ(small_.GetLineHeight(), 10);
-        ASSERT_EQ(large_.GetLineHeight(), 14);
+        LoadBitmapFonts(small_, large_, 12, 14);
         drawer_.small = &small_;
         drawer_.large = &large_;
         context_.drawer = &drawer_;

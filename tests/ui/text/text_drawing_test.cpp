@@ -24,14 +24,7 @@ class TextDrawingTest : public TextTest {
 protected:
     void SetUp() override {
         TextTest::SetUp();
-        small_.LoadFromFile(WriteBdf("small.bdf"));
-        small_.SetSize(-10, 0);
-        BdfFont tall;
-        tall.ascent = 10;
-        large_.LoadFromFile(WriteBdf("large.bdf", tall));
-        large_.SetSize(-12, 0);
-        ASSERT_EQ(small_.GetLineHeight(), 10);
-        ASSERT_EQ(large_.GetLineHeight(), 12);
+        LoadBitmapFonts(small_, large_, 10, 12);
     }
     void TearDown() override {
         small_.Close();

@@ -14,6 +14,7 @@
 #include "core/file.h"
 #include "core/file_system.h"
 #include "io/file_stream.h"
+#include "ui/window/font.h"
 #include "ui/window/system_font.h"
 #include "ui/window/windows_module.h"
 
@@ -133,6 +134,19 @@ protected:
 
     NuString Path(const char* relative) const { return NuFile::CombinePath(folder_, NuString::FromNarrow(relative)); }
     NuString Path(const NuString& relative) const { return NuFile::CombinePath(folder_, relative); }
+
+    // The bitmap font at line height 10 into small, and with the given
+    // ascent at the given line height into large.
+    void LoadBitmapFonts(NuFont& small, NuFont& large, int32_t largeAscent, int32_t largeHeight) {
+        small.LoadFromFile(WriteBdf("small.bdf"));
+        small.SetSize(-10, 0);
+        BdfFont tall;
+        tall.ascent = largeAscent;
+        large.LoadFromFile(WriteBdf("large.bdf", tall));
+        large.SetSize(-largeHeight, 0);
+        ASSERT_EQ(small.GetLineHeight(), 10);
+        ASSERT_EQ(large.GetLineHeight(), largeHeight);
+    }
 
     NuString WriteBdf(const char* name, const BdfFont& font = BdfFont()) {
         const NuString path = Path(name);
