@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/exception.h"
+#include "core/module.h"
 #include "io/file_stream.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/window/bitmap.h"
@@ -62,6 +63,13 @@ int RenderOne(const NuWindowCatalogue::Entry& entry, const std::string& path, bo
     return 0;
 }
 
+// The module is the process's instance while it lives (the styles find
+// FreeType and the built-in package through it).
+struct ModuleInstance {
+    explicit ModuleInstance(NuModule& module) { NuSetModuleInstance(&module); }
+    ~ModuleInstance() { NuSetModuleInstance(nullptr); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +78,7 @@ int main(int argc, char** argv) {
     try {
         // The framework module: FreeType for the fonts.
         NuWindowsModule module;
+        ModuleInstance instance(module);
         NuWindows windows(nullptr, new NuStyle(), new NuWindowSystemHeadless());
         NuSetWindows(&windows);
         const NuWindowCatalogue& catalogue = NuGetWindowCatalogue();

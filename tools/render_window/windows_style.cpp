@@ -44,35 +44,27 @@ Geometry GeometryFor(double factor, int32_t setCount) {
     return g;
 }
 
-// The built-in style at one size factor, read once per factor.
-NuTexturedStyle& StyleAt(double factor) {
-    static std::unique_ptr<NuModule> module;
-    if (NuGetModuleInstance() == nullptr) {
-        module = std::make_unique<NuModule>();
-        NuSetModuleInstance(module.get());
-    }
-    static bool loaded = false;
-    if (!loaded) {
+// The built-in style at one size factor. Each window owns its own, so no
+// font outlives the module that gives FreeType.
+std::unique_ptr<NuTexturedStyle> MakeStyle(double factor) {
+    NuModule* module = NuGetModuleInstance();
+    if (module == nullptr)
+        throw NuException(NuString("The style resources need the framework module."));
+    if (module->GetResources().GetResourceCount() == 0)
         NuLoadGlobalResources();
-        loaded = true;
-    }
-    static std::unique_ptr<NuTexturedStyle> styles[2];
-    std::unique_ptr<NuTexturedStyle>& style = styles[factor > 1.0 ? 1 : 0];
-    if (!style) {
-        style = std::make_unique<NuTexturedStyle>();
-        NuXMLItem configuration(NuString("StyleConfiguration"));
-        configuration.SetAttribute(NuString("ResizeX"), NuString::FromDouble(factor, 2));
-        configuration.SetAttribute(NuString("ResizeY"), NuString::FromDouble(factor, 2));
-        style->LoadConfiguration(configuration);
-        style->Initialize(nullptr);
-    }
-    return *style;
+    auto style = std::make_unique<NuTexturedStyle>();
+    NuXMLItem configuration(NuString("StyleConfiguration"));
+    configuration.SetAttribute(NuString("ResizeX"), NuString::FromDouble(factor, 2));
+    configuration.SetAttribute(NuString("ResizeY"), NuString::FromDouble(factor, 2));
+    style->LoadConfiguration(configuration);
+    style->Initialize(nullptr);
+    return style;
 }
 
 class StyleResources : public NuControl {
 public:
     StyleResources(NuControl* parent, double factor)
-        : NuControl(parent, NuString("styleresources")), factor_(factor), style_(StyleAt(factor)) {
+        : NuControl(parent, NuString("styleresources")), factor_(factor), owned_(MakeStyle(factor)), style_(*owned_) {
         const Geometry g = GeometryFor(factor, int32_t(NuEveryStateImageSet(style_).size()));
         SetSize(g.width, g.height);
         SetMinimalSize(g.width, g.height);
@@ -124,6 +116,7 @@ private:
     }
 
     double factor_;
+    std::unique_ptr<NuTexturedStyle> owned_;
     NuTexturedStyle& style_;
 };
 
@@ -135,7 +128,7 @@ std::function<std::unique_ptr<NuWindow>()> Resources(double factor) {
 
 void NuRegisterStyleWindows(NuWindowCatalogue& c) {
     for (double factor : {1.0, 1.5}) {
-        const Geometry g = GeometryFor(factor, int32_t(NuEveryStateImageSet(StyleAt(factor)).size()));
+        const Geometry g = GeometryFor(factor, int32_t(NuEveryStateImageSet(*MakeStyle(factor)).size()));
         c.Add(factor > 1.0 ? "style resources 1.5" : "style resources", g.width, g.height, Resources(factor),
               {{1, 1, NuWindowCatalogue::kBackground}});
     }

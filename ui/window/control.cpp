@@ -80,10 +80,17 @@ NuControl::~NuControl() {
             parent_->mouseOverChild_ = nullptr;
         if (parent_->focusLink_ == this)
             parent_->focusLink_ = nullptr;
-        for (NuControl* c = nextInTabOrder_; c != nullptr && c != this; c = c->nextInTabOrder_) {
-            if (c->nextInTabOrder_ == this) {
-                c->nextInTabOrder_ = nextInTabOrder_;
-                break;
+        // The ring is unlinked through the back link: walking forward can
+        // meet a broken ring (a parent's links dropped) before reaching the
+        // predecessor, and would leave it pointing here.
+        if (previousInTabOrder_ != nullptr && previousInTabOrder_->nextInTabOrder_ == this) {
+            previousInTabOrder_->nextInTabOrder_ = nextInTabOrder_;
+        } else {
+            for (NuControl* c = nextInTabOrder_; c != nullptr && c != this; c = c->nextInTabOrder_) {
+                if (c->nextInTabOrder_ == this) {
+                    c->nextInTabOrder_ = nextInTabOrder_;
+                    break;
+                }
             }
         }
         if (nextInTabOrder_ != nullptr && nextInTabOrder_->previousInTabOrder_ == this)
@@ -426,9 +433,13 @@ bool NuControl::DestroyChildren(int32_t first) {
             ++index;
             continue;
         }
+        // Once the focus is destroyed its pointer is dangling: stop asking.
         for (const NuControl* c = focus; c != nullptr; c = c->parent_)
-            if (c == child)
+            if (c == child) {
                 focusDestroyed = true;
+                focus = nullptr;
+                break;
+            }
         if (captureChild_ == child)
             ReleaseMouseGrab();
         delete child;
