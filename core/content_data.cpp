@@ -94,6 +94,30 @@ void NuContentData::SetImage(uint32_t kind, uint64_t image) noexcept {
     flags_ |= kHasImage;
 }
 
+void NuContentData::SetImage(NuBaseBitmap* bitmap) noexcept {
+    SetImage(kImageBitmap, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(bitmap)));
+}
+
+void NuContentObject::Paint(const NuContentDataRef&, NuDrawer&, const NuRect&) {}
+
+void NuContentObject::GetNaturalSize(const NuContentDataRef&, NuDrawer&, int32_t& width, int32_t& height) {
+    width = 0;
+    height = 0;
+}
+
+int32_t NuContentObject::GetWidthForHeight(const NuContentDataRef&, NuDrawer&, int32_t) { return 0; }
+
+int32_t NuContentObject::GetHeightForWidth(const NuContentDataRef&, NuDrawer&, int32_t, int32_t* usedWidth) {
+    if (usedWidth) *usedWidth = 0;
+    return 0;
+}
+
+int32_t NuContentObject::GetMinimalWidth(const NuContentDataRef&, NuDrawer&) { return 0; }
+
+int32_t NuContentObject::GetNaturalHeight(const NuContentDataRef&, NuDrawer&) { return 0; }
+
+bool NuContentObject::IsWidthDependent(NuControl*) { return false; }
+
 void NuContentData::SetCustomObject(NuContentObject* object, bool owned) {
     if ((flags_ & kOwnsCustomObject) && customObject_ && customObject_ != object) delete customObject_;
     customObject_ = object;
@@ -167,5 +191,13 @@ NuContentDataRef NuContentData::CreateFromTextAndBitmap(const NuString& text, ui
     content.SetText(text);
     content.SetImage(kImageStdBitmap, stdBitmap);
     content.arrangement_ = arrangement;
+    return handle;
+}
+
+NuContentDataRef NuContentData::CreateFromImage(NuBaseBitmap* image, uint8_t imagePlacement) {
+    NuContentDataRef handle = NuContentDataRef::Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetImage(image);
+    content.imagePlacement_ = imagePlacement;
     return handle;
 }
