@@ -201,3 +201,47 @@ NuContentDataRef NuContentData::CreateFromImage(NuBaseBitmap* image, uint8_t ima
     content.imagePlacement_ = imagePlacement;
     return handle;
 }
+
+NuContentDataRef NuContentData::CreateShared(const NuString& text, uint32_t stdIcon, uint32_t arrangement) {
+    NuContentDataRef handle = NuContentDataRef::Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetText(text);
+    content.SetStdIcon(stdIcon);
+    content.arrangement_ = arrangement;
+    return handle;
+}
+
+NuContentDataRef NuContentData::CreateSharedImage(uint32_t stdBitmap, uint8_t imagePlacement) {
+    NuContentDataRef handle = NuContentDataRef::Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetStdBitmap(stdBitmap);
+    content.imagePlacement_ = imagePlacement;
+    return handle;
+}
+
+NuContentDataRef NuContentData::CreateFromTextAndImage(const char* text, NuBaseBitmap* image, uint32_t arrangement) {
+    NuContentDataRef handle = NuContentDataRef::Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetText(text != nullptr ? NuString::FromNarrow(text) : NuString());
+    content.SetImage(image);
+    content.arrangement_ = arrangement;
+    return handle;
+}
+
+NuContentDataRef NuContentData::CreateFromTextAndTintedImage(const NuString& text, NuBaseBitmap* mask,
+                                                             uint32_t colorIndex, uint32_t arrangement) {
+    NuContentDataRef handle = NuContentDataRef::Create(mask, colorIndex, 0);
+    NuContentData& content = handle.MakeUnique();
+    content.SetText(text);
+    content.arrangement_ = arrangement;
+    return handle;
+}
+
+NuContentDataRef NuContentDataRef::Create(NuBaseBitmap* mask, uint32_t colorIndex, uint8_t imagePlacement) {
+    NuContentDataRef handle = Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetImage(NuContentData::kImageTintedBitmap, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mask)));
+    content.SetImageColorIndex(colorIndex);
+    content.SetImagePlacement(imagePlacement);
+    return handle;
+}

@@ -93,6 +93,14 @@ public:
     static NuContentDataRef CreateFromIcon(uint32_t stdIcon, uint8_t imagePlacement);
     static NuContentDataRef CreateFromTextAndBitmap(const NuString& text, uint32_t stdBitmap, uint32_t arrangement);
     static NuContentDataRef CreateFromImage(NuBaseBitmap* image, uint8_t imagePlacement);
+    // Text with a standard icon (message box and button captions).
+    static NuContentDataRef CreateShared(const NuString& text, uint32_t stdIcon, uint32_t arrangement);
+    // A standard bitmap alone.
+    static NuContentDataRef CreateSharedImage(uint32_t stdBitmap, uint8_t imagePlacement);
+    // A null text gives the empty text.
+    static NuContentDataRef CreateFromTextAndImage(const char* text, NuBaseBitmap* image, uint32_t arrangement);
+    static NuContentDataRef CreateFromTextAndTintedImage(const NuString& text, NuBaseBitmap* mask, uint32_t colorIndex,
+                                                         uint32_t arrangement);
     // The record owns the document afterwards. Defined in the style library.
     static NuContentDataRef CreateFromSTML(NuSTML* document);
 
@@ -261,6 +269,8 @@ public:
 
     // A new default record with count 1.
     static NuContentDataRef Create();
+    // A mask alone, tinted with the style colour colorIndex.
+    static NuContentDataRef Create(NuBaseBitmap* mask, uint32_t colorIndex, uint8_t imagePlacement);
 
     // Gives up this handle's reference; the handle becomes null.
     void Release() noexcept {
