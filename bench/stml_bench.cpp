@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/content_data.h"
 #include "core/module.h"
 #include "ui/style/stml.h"
 #include "ui/window/bitmap.h"
@@ -82,5 +83,29 @@ void HelpPagePlainText(benchmark::State& state) {
                               kNuColorOpAlphablend);
 }
 BENCHMARK(HelpPagePlainText)->Unit(benchmark::kMillisecond);
+
+// The same two as content records painted centred: measuring included.
+void PaintContent(benchmark::State& state, const NuContentDataRef& content) {
+    Page& page = ThePage();
+    NuBitmap target(NuSize{400, 2000}, false);
+    BenchDrawer drawer(&target, &page.font, &page.icon);
+    for (auto _ : state) content->Paint(content, drawer, NuRect{0, 0, 399, 1999});
+}
+
+void HelpPageMarkupContent(benchmark::State& state) {
+    auto* document = new NuSTML();
+    document->SetText(NuString::FromNarrow(ThePage().markup.c_str()));
+    NuContentDataRef content = NuContentData::CreateFromSTML(document);
+    content.MakeUnique().SetAlignment(0);
+    PaintContent(state, content);
+}
+BENCHMARK(HelpPageMarkupContent)->Unit(benchmark::kMillisecond);
+
+void HelpPagePlainTextContent(benchmark::State& state) {
+    NuContentDataRef content = NuContentData::CreateFromString(NuString::FromNarrow(ThePage().plain.c_str()), 0);
+    content.MakeUnique().SetAlignment(0);
+    PaintContent(state, content);
+}
+BENCHMARK(HelpPagePlainTextContent)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -94,6 +94,30 @@ void NuContentData::SetImage(uint32_t kind, uint64_t image) noexcept {
     flags_ |= kHasImage;
 }
 
+void NuContentData::SetImage(NuBaseBitmap* bitmap) noexcept {
+    SetImage(kImageBitmap, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(bitmap)));
+}
+
+void NuContentObject::Paint(const NuContentDataRef&, NuDrawer&, const NuRect&) {}
+
+void NuContentObject::GetNaturalSize(const NuContentDataRef&, NuDrawer&, int32_t& width, int32_t& height) {
+    width = 0;
+    height = 0;
+}
+
+int32_t NuContentObject::GetWidthForHeight(const NuContentDataRef&, NuDrawer&, int32_t) { return 0; }
+
+int32_t NuContentObject::GetHeightForWidth(const NuContentDataRef&, NuDrawer&, int32_t, int32_t* usedWidth) {
+    if (usedWidth) *usedWidth = 0;
+    return 0;
+}
+
+int32_t NuContentObject::GetMinimalWidth(const NuContentDataRef&, NuDrawer&) { return 0; }
+
+int32_t NuContentObject::GetNaturalHeight(const NuContentDataRef&, NuDrawer&) { return 0; }
+
+bool NuContentObject::IsWidthDependent(NuControl*) { return false; }
+
 void NuContentData::SetCustomObject(NuContentObject* object, bool owned) {
     if ((flags_ & kOwnsCustomObject) && customObject_ && customObject_ != object) delete customObject_;
     customObject_ = object;
@@ -167,5 +191,57 @@ NuContentDataRef NuContentData::CreateFromTextAndBitmap(const NuString& text, ui
     content.SetText(text);
     content.SetImage(kImageStdBitmap, stdBitmap);
     content.arrangement_ = arrangement;
+    return handle;
+}
+
+NuContentDataRef NuContentData::CreateFromImage(NuBaseBitmap* image, uint8_t imagePlacement) {
+    NuContentDataRef handle = NuContentDataRef::Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetImage(image);
+    content.imagePlacement_ = imagePlacement;
+    return handle;
+}
+
+NuContentDataRef NuContentData::CreateShared(const NuString& text, uint32_t stdIcon, uint32_t arrangement) {
+    NuContentDataRef handle = NuContentDataRef::Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetText(text);
+    content.SetStdIcon(stdIcon);
+    content.arrangement_ = arrangement;
+    return handle;
+}
+
+NuContentDataRef NuContentData::CreateSharedImage(uint32_t stdBitmap, uint8_t imagePlacement) {
+    NuContentDataRef handle = NuContentDataRef::Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetStdBitmap(stdBitmap);
+    content.imagePlacement_ = imagePlacement;
+    return handle;
+}
+
+NuContentDataRef NuContentData::CreateFromTextAndImage(const char* text, NuBaseBitmap* image, uint32_t arrangement) {
+    NuContentDataRef handle = NuContentDataRef::Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetText(text != nullptr ? NuString::FromNarrow(text) : NuString());
+    content.SetImage(image);
+    content.arrangement_ = arrangement;
+    return handle;
+}
+
+NuContentDataRef NuContentData::CreateFromTextAndTintedImage(const NuString& text, NuBaseBitmap* mask,
+                                                             uint32_t colorIndex, uint32_t arrangement) {
+    NuContentDataRef handle = NuContentDataRef::Create(mask, colorIndex, 0);
+    NuContentData& content = handle.MakeUnique();
+    content.SetText(text);
+    content.arrangement_ = arrangement;
+    return handle;
+}
+
+NuContentDataRef NuContentDataRef::Create(NuBaseBitmap* mask, uint32_t colorIndex, uint8_t imagePlacement) {
+    NuContentDataRef handle = Create();
+    NuContentData& content = handle.MakeUnique();
+    content.SetImage(NuContentData::kImageTintedBitmap, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mask)));
+    content.SetImageColorIndex(colorIndex);
+    content.SetImagePlacement(imagePlacement);
     return handle;
 }

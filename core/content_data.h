@@ -11,7 +11,10 @@ class NuContentDataRef;
 class NuBaseBitmap;
 class NuDrawer;
 class NuStringFormat;
+class NuSTML;
 class NuSTMLContainer;
+class NuControl;
+class NuXMLItem;
 struct NuRect;
 
 // An object a content carries and copies with itself: its custom content
@@ -20,6 +23,15 @@ class NuContentObject : public NuObject {
 public:
     // A new copy of the object; the caller owns it.
     virtual NuContentObject* Clone() const = 0;
+    virtual void Paint(const NuContentDataRef& handle, NuDrawer& drawer, const NuRect& rect);
+    virtual void GetNaturalSize(const NuContentDataRef& handle, NuDrawer& drawer, int32_t& width, int32_t& height);
+    virtual int32_t GetWidthForHeight(const NuContentDataRef& handle, NuDrawer& drawer, int32_t height);
+    // usedWidth may be null.
+    virtual int32_t GetHeightForWidth(const NuContentDataRef& handle, NuDrawer& drawer, int32_t width,
+                                      int32_t* usedWidth);
+    virtual int32_t GetMinimalWidth(const NuContentDataRef& handle, NuDrawer& drawer);
+    virtual int32_t GetNaturalHeight(const NuContentDataRef& handle, NuDrawer& drawer);
+    virtual bool IsWidthDependent(NuControl* control);
 };
 
 // What a control, a value's display or a list, tree or menu item shows: a
@@ -80,6 +92,48 @@ public:
     static NuContentDataRef CreateFromText(const char* text, uint8_t textLayoutFlags);
     static NuContentDataRef CreateFromIcon(uint32_t stdIcon, uint8_t imagePlacement);
     static NuContentDataRef CreateFromTextAndBitmap(const NuString& text, uint32_t stdBitmap, uint32_t arrangement);
+    static NuContentDataRef CreateFromImage(NuBaseBitmap* image, uint8_t imagePlacement);
+    // Text with a standard icon (message box and button captions).
+    static NuContentDataRef CreateShared(const NuString& text, uint32_t stdIcon, uint32_t arrangement);
+    // A standard bitmap alone.
+    static NuContentDataRef CreateSharedImage(uint32_t stdBitmap, uint8_t imagePlacement);
+    // A null text gives the empty text.
+    static NuContentDataRef CreateFromTextAndImage(const char* text, NuBaseBitmap* image, uint32_t arrangement);
+    static NuContentDataRef CreateFromTextAndTintedImage(const NuString& text, NuBaseBitmap* mask, uint32_t colorIndex,
+                                                         uint32_t arrangement);
+    // The record owns the document afterwards. Defined in the style library.
+    static NuContentDataRef CreateFromSTML(NuSTML* document);
+
+    // The operations below that read markup, identifiers or the style are
+    // defined with the markup documents, in the style library.
+
+    // Reads "stml", "text", "icon", "bitmap", "font", "alignment",
+    // "borderx", "bordery" and "spacebetweentextandbitmap"; an unknown
+    // alignment throws with the attributes before it applied.
+    void LoadFromXml(NuXMLItem& item);
+    // Clears the record and shows the document, which it owns afterwards.
+    void SetSTML(NuSTML* document);
+    // Clears the record and shows text parsed as markup; one line when the
+    // old text layout flags asked for one line.
+    void SetSTMLText(const NuString& text);
+    // The markup document shown, or null.
+    NuSTML* GetSTML() const noexcept;
+    // The text shown: the provider's answer when there is one.
+    NuString GetShownText(const NuContentDataRef& handle) const;
+    // The image its kind names, or null.
+    NuBaseBitmap* FindImage(const NuContentDataRef& handle, NuDrawer& drawer) const;
+
+    // Measures; each includes the borders.
+    int32_t GetNaturalHeight(const NuContentDataRef& handle, NuDrawer& drawer) const;
+    int32_t GetMinimalWidth(const NuContentDataRef& handle, NuDrawer& drawer) const;
+    int32_t GetWidthForHeight(const NuContentDataRef& handle, NuDrawer& drawer, int32_t height) const;
+    // usedWidth (may be null) gets the width the layout used.
+    int32_t GetHeightForWidth(const NuContentDataRef& handle, NuDrawer& drawer, int32_t width,
+                              int32_t* usedWidth) const;
+    // Paints into the inclusive rectangle, clipped to it.
+    void Paint(const NuContentDataRef& handle, NuDrawer& drawer, const NuRect& rect) const;
+    // Whether the height depends on the width given.
+    bool IsWidthDependent(NuControl* control) const;
 
     // The narrowest width (to one pixel) at which the document is at most
     // maxHeight high; its natural width when no width fits. Defined with the
@@ -115,6 +169,15 @@ public:
     uint64_t GetImage() const noexcept { return image_; }
     // Sets the image kind and its bitmap pointer, standard number or provider, and flag 2.
     void SetImage(uint32_t kind, uint64_t image) noexcept;
+    // A bitmap object (kind 0), a standard icon or a standard bitmap number.
+    void SetImage(NuBaseBitmap* bitmap) noexcept;
+    void SetStdIcon(uint32_t icon) noexcept { SetImage(kImageStdIcon, icon); }
+    void SetStdBitmap(uint32_t bitmap) noexcept { SetImage(kImageStdBitmap, bitmap); }
+    // Sets both border values and switches the own borders on.
+    void SetBorder(int16_t x, int16_t y) noexcept {
+        SetBorderValues(x, y);
+        flags_ |= kOwnBorders;
+    }
     // Draws image (a coverage mask for kImageTintedBitmap, in the style colour
     // of the image colour index; else a bitmap) into destination through the
     // drawer's AlignedBitBlt. Defined with the drawers, in the window library.
@@ -206,6 +269,8 @@ public:
 
     // A new default record with count 1.
     static NuContentDataRef Create();
+    // A mask alone, tinted with the style colour colorIndex.
+    static NuContentDataRef Create(NuBaseBitmap* mask, uint32_t colorIndex, uint8_t imagePlacement);
 
     // Gives up this handle's reference; the handle becomes null.
     void Release() noexcept {

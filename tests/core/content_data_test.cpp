@@ -239,3 +239,61 @@ TEST(NuContentData, ConcurrentCopiesAndReleases) {
 }
 
 }  // namespace
+
+TEST(NuContentData, ImageCreatorsFillKindImageAndFlags) {
+    auto* bitmap = reinterpret_cast<NuBaseBitmap*>(uintptr_t(0x1000));
+    const uint64_t address = 0x1000;
+    struct Case {
+        const char* name;
+        NuContentDataRef content;
+        uint16_t flags;
+        uint32_t kind;
+        uint64_t image;
+        uint32_t arrangement;
+        uint8_t placement;
+        uint32_t colorIndex;
+        const char* text;
+    } cases[] = {
+        {"image", NuContentData::CreateFromImage(bitmap, 9), NuContentData::kHasImage, NuContentData::kImageBitmap,
+         address, 1, 9, 1, ""},
+        {"shared text and icon", NuContentData::CreateShared(NuString("Save?"), 29, 0),
+         NuContentData::kHasText | NuContentData::kHasImage, NuContentData::kImageStdIcon, 29, 0, 0, 1, "Save?"},
+        {"shared bitmap", NuContentData::CreateSharedImage(4, 2), NuContentData::kHasImage,
+         NuContentData::kImageStdBitmap, 4, 1, 2, 1, ""},
+        {"narrow text and image", NuContentData::CreateFromTextAndImage("Open", bitmap, 3),
+         NuContentData::kHasText | NuContentData::kHasImage, NuContentData::kImageBitmap, address, 3, 0, 1, "Open"},
+        {"null text and image", NuContentData::CreateFromTextAndImage(nullptr, bitmap, 2),
+         NuContentData::kHasText | NuContentData::kHasImage, NuContentData::kImageBitmap, address, 2, 0, 1, ""},
+        {"text and tinted mask", NuContentData::CreateFromTextAndTintedImage(NuString("Edit"), bitmap, 6, 0),
+         NuContentData::kHasText | NuContentData::kHasImage, NuContentData::kImageTintedBitmap, address, 0, 0, 6,
+         "Edit"},
+        {"tinted mask", NuContentDataRef::Create(bitmap, 1, 0), NuContentData::kHasImage,
+         NuContentData::kImageTintedBitmap, address, 1, 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.content.GetReferenceCount(), 1u);
+        EXPECT_EQ(c.content->GetFlags(), c.flags);
+        EXPECT_EQ(c.content->GetImageKind(), c.kind);
+        EXPECT_EQ(c.content->GetImage(), c.image);
+        EXPECT_EQ(c.content->GetArrangement(), c.arrangement);
+        EXPECT_EQ(c.content->GetImagePlacement(), c.placement);
+        EXPECT_EQ(c.content->GetImageColorIndex(), c.colorIndex);
+        EXPECT_EQ(c.content->GetText(), NuString(c.text));
+    }
+
+    NuContentDataRef setters = NuContentData::CreateFromString(NuString("x"), 0);
+    NuContentData& d = setters.MakeUnique();
+    d.SetStdBitmap(3);
+    EXPECT_EQ(d.GetImageKind(), NuContentData::kImageStdBitmap);
+    d.SetStdIcon(8);
+    EXPECT_EQ(d.GetImageKind(), NuContentData::kImageStdIcon);
+    EXPECT_EQ(d.GetImage(), 8u);
+    d.SetImage(bitmap);
+    EXPECT_EQ(d.GetImageKind(), NuContentData::kImageBitmap);
+    EXPECT_EQ(d.GetImage(), address);
+    EXPECT_EQ(d.GetFlags(), NuContentData::kHasText | NuContentData::kHasImage);
+    d.SetBorder(2, -1);
+    EXPECT_EQ(d.GetFlags() & NuContentData::kOwnBorders, NuContentData::kOwnBorders);
+    EXPECT_EQ(d.GetBorderY(), -1);
+}

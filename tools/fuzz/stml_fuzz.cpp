@@ -1,13 +1,15 @@
 // libFuzzer target: markup text. The bytes (as UTF-8-ish narrow text, each
 // byte widened) go through NuSTML::SetText, then the document is measured,
 // laid out at several widths and painted into a bitmap with DejaVu fonts and
-// a standard icon. Only the tokenizer's NuExceptions may leave SetText; a
+// a standard icon; a content record then measures and paints a copy of it,
+// and a plain-text content the same bytes. Only the tokenizer's NuExceptions may leave SetText; a
 // crash, a stack overflow, a sanitizer report or a leak is a fault.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/content_data.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/module.h"
@@ -72,5 +74,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuColor colour{0, 0, 0, 0};
     static_cast<NuSTMLContainer*>(copy)->Draw(drawer, NuRect{3, 3, 90, 70}, false, 1, &colour);
     delete copy;
+
+    // The content records: the markup one, and the text as plain text.
+    NuContentDataRef contents[2] = {NuContentData::CreateFromSTML(document.CloneDocument()),
+                                    NuContentData::CreateFromString(NuString::FromNarrow(text.c_str()),
+                                                                    size > 1 ? data[1] : 0)};
+    contents[1].MakeUnique().SetStdIcon(45);
+    contents[1].MakeUnique().SetArrangement(size > 2 ? data[2] & 3 : 1);
+    for (NuContentDataRef& content : contents) {
+        int32_t w = 0, h = 0;
+        drawer.MeasureContent(*content, content, w, h);
+        content->GetMinimalWidth(content, drawer);
+        content->GetNaturalHeight(content, drawer);
+        content->GetWidthForHeight(content, drawer, 30);
+        content->GetHeightForWidth(content, drawer, 50, &w);
+        for (uint8_t alignment : {uint8_t(5), uint8_t(0), uint8_t(10)}) {
+            content.MakeUnique().SetAlignment(alignment);
+            content->Paint(content, drawer, NuRect{2, 2, 100, 60});
+        }
+    }
     return 0;
 }

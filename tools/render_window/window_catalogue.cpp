@@ -96,6 +96,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterRasterWindows(all);
         NuRegisterStyleWindows(all);
         NuRegisterTextWindows(all);
+        NuRegisterMarkupWindows(all);
         return all;
     }();
     return catalogue;

@@ -65,3 +65,4 @@ void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
+void NuRegisterMarkupWindows(NuWindowCatalogue& catalogue);

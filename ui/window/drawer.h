@@ -11,6 +11,8 @@
 
 class NuAlphaMask;
 class NuBitmap;
+class NuContentData;
+class NuContentDataRef;
 class NuFont;
 
 // The one drawing interface. The class itself is a translating view of a
@@ -87,6 +89,10 @@ public:
     static NuSize MeasureText(NuFont* font, const NuString& text);
     // The same with the drawer's own font.
     NuSize MeasureText(const NuString& text) { return MeasureText(GetStdFont(-1), text); }
+    // The natural size of a content with its borders, by this drawer's
+    // style. Defined with the content measures, in the style library.
+    void MeasureContent(const NuContentData& content, const NuContentDataRef& handle, int32_t& width,
+                        int32_t& height);
     // A framed box: the frame in frameColor, inside it a fill of the same
     // colour at alpha (frame alpha + 1) * 100 / 256, and the text two pixels
     // in. A text colour of alpha 0 becomes style colour 1 inverted (its

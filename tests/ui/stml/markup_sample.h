@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/color.h"
+#include "ui/style/stml.h"
+#include "ui/window/bitmap.h"
+#include "ui/window/font.h"
+#include "ui/window/window.h"
+
+// The markup sample window: paragraphs in every alignment, justified text,
+// bullets, a table with sized, unsized and autosize cells, inline icons and
+// an indicator, one document laid out in a margin over a plain background,
+// drawn with DejaVu Sans.
+constexpr int32_t kNuMarkupSampleWidth = 440;
+constexpr int32_t kNuMarkupSampleHeight = 400;
+constexpr int32_t kNuMarkupSampleMargin = 10;
+constexpr NuColor kNuMarkupSampleBackground{0x70, 0x68, 0x60, 255};
+
+// The sample's markup text.
+const char* NuMarkupSampleText();
+
+class NuMarkupSampleWindow : public NuWindow {
+public:
+    NuMarkupSampleWindow();
+    ~NuMarkupSampleWindow() override;
+    void Paint(NuDrawer& drawer) override;
+    bool HasFonts() const noexcept { return normal_.IsOpen() && bold_.IsOpen(); }
+    NuSTML& GetDocument() noexcept { return document_; }
+    // The rectangle the document is laid out and painted in.
+    NuRect GetDocumentRect() const noexcept;
+    // Answers the sample's fonts, colours and icons over another drawer.
+    class SampleDrawer;
+
+private:
+    friend class SampleDrawer;
+    NuFont normal_;
+    NuFont bold_;
+    NuBitmap icons_[3];
+    NuSTML document_;
+};
+
+std::unique_ptr<NuWindow> NuMakeMarkupSample();
