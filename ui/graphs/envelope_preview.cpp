@@ -48,7 +48,9 @@ bool NuEnvelopeGraph::MakePresetPreview(NuEnvelopePresetBase& holder, NuXMLItem&
     NuStyle* style = control != nullptr ? control->GetStyle() : nullptr;
     const int32_t w = style != nullptr ? style->ScaleX(48) : 48;
     const int32_t h = style != nullptr ? style->ScaleY(48) : 48;
-    auto picture = std::make_unique<NuBitmap>(NuSize{w, h}, true);
+    // A memory bitmap: on Windows the system road of the frame rectangle
+    // (taken whatever the drawing switch says) would not write its alpha.
+    auto picture = std::make_unique<NuBitmap>(NuSize{w, h}, false);
     NuColor background{0, 0, 0, 255};
     if (control != nullptr)
         control->GetStdColor(background, 7);

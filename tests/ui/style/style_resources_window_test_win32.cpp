@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/module.h"
 #include "tests/ui/win32_screen.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/window/bitmap.h"
@@ -61,6 +62,8 @@ TEST(StyleResourcesWindow, OpensAsARealWindowShowingItsBackBuffer) {
         window.Hide();
     }
     NuSetWindows(nullptr);
+    // The window loaded the built-in package; the lookup tests expect none.
+    NuGetModuleInstance()->GetResources().Clear();
 }
 
 }  // namespace
