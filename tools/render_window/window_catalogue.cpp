@@ -97,6 +97,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterStyleWindows(all);
         NuRegisterTextWindows(all);
         NuRegisterMarkupWindows(all);
+        NuRegisterControlsWindows(all);
         return all;
     }();
     return catalogue;

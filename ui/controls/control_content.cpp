@@ -104,8 +104,7 @@ void NuControlContent::Paint(NuDrawer& drawer) {
         drawer.FillRectangle(whole, color, kNuColorOpAlphablend);
         return;
     }
-    if (NuStyle* style = GetStyle())
-        style->PaintControl(this, drawer);
+    NuControl::Paint(drawer);
 }
 
 NuRect NuControlContent::GetClientRect() {

@@ -1490,7 +1490,10 @@ void NuControl::PaintTree() {
         children_[i]->PaintTree();
 }
 
-void NuControl::Paint(NuDrawer& drawer) { (void)drawer; }
+void NuControl::Paint(NuDrawer& drawer) {
+    if (NuStyle* style = GetStyle())
+        style->PaintControl(this, drawer);
+}
 
 void NuControl::PaintContent(NuDrawer& drawer) { (void)drawer; }
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/color.h"
+#include "tests/ui/layouts/test_style.h"
+#include "ui/window/font.h"
+#include "ui/window/window.h"
+
+// The fixed test style with what the standard controls need to be seen: a
+// colour table, DejaVu Sans for every font, and plain looks for panels
+// (fill and frame, a caption band when captioned) and progress bars
+// (trough and bar).
+class NuControlsGalleryStyle : public NuTestStyle {
+public:
+    static constexpr int32_t kCaptionBand = 16;
+    static constexpr int32_t kColorCount = 12;
+    // Style colours by index: 0 text, 1 shape, 2 hint, 3 light, 4 dark,
+    // 5 panel, 6 frame, 7 caption band, 8 trough, 9 bar, 10 and 11 state.
+    static const NuColor kColors[kColorCount];
+
+    NuControlsGalleryStyle();
+    NuColor& GetColor(NuColor& color, int32_t index, NuControl* control, uint8_t visualState) override;
+    NuFont* GetStdFont(int32_t font, NuControl* control, uint8_t visualState) override;
+    void PaintControl(NuControl* control, NuDrawer& drawer) override;
+    bool HasFont() const noexcept { return font_.IsOpen(); }
+
+private:
+    NuFont font_;
+};
+
+// The gallery's window size and its background.
+constexpr int32_t kNuControlsGalleryWidth = 420;
+constexpr int32_t kNuControlsGalleryHeight = 360;
+constexpr NuColor kNuControlsGalleryBackground{0x34, 0x30, 0x2C, 255};
+
+// The style every gallery window uses (made on first use).
+NuControlsGalleryStyle& NuGetControlsGalleryStyle();
+
+// Builds the gallery into root: one row each of statics, the gradient
+// panel, the colour box beside the captioned panel, and the progress bar,
+// followed by an empty row "buttons" and an empty row "edits" that the
+// button and edit builders fill. Ids: "static", "multiline", "gradient",
+// "colorbox", "captioned", "captionedtext", "progress", "buttons", "edits".
+void NuBuildControlsGallery(NuWindow& root);
+// The gallery's root window, not yet made a window.
+std::unique_ptr<NuWindow> NuMakeControlsGallery();
+// The control with that id below root; null when none.
+NuControl* NuFindGalleryControl(NuControl& root, const char* id);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/window/control.h"
+
+// A bar that shows a value between a minimum and a maximum; the style
+// draws the bar by the control type, the control paints the percentage.
+class NuProgressBar : public NuControl {
+public:
+    static constexpr int32_t kControlTypeProgressBar = 16;
+
+    NuProgressBar(NuControl* parent, const NuString& identifier);
+
+    void LoadFromXml(const NuXMLItem& item) override;  // 1
+    uint8_t GetStretchDirections() override;           // 4
+    void PaintContent(NuDrawer& drawer) override;      // 13
+    void GetHelpText(NuXMLItem& item) override;        // 15
+    bool HasTypeHelp() override;                       // 16
+
+    // (value - minimum) / (maximum - minimum), 1 for an empty range; not
+    // limited to 0..1.
+    double GetPosition01(double value);
+    double GetCurrentPosition01();
+    // Repaints the strip between the old and the new end of the bar, or the
+    // whole control when the shown percentage changes.
+    void SetPosition(double value);
+    void SetRange(double minimum, double maximum, double value);
+    double GetMinimum() const noexcept { return minimum_; }
+    double GetMaximum() const noexcept { return maximum_; }
+    double GetValue() const noexcept { return value_; }
+
+    // A position as the shown percentage, rounded half up.
+    static int32_t Percent(double position01) noexcept;
+
+private:
+    NuERWLock* GuiLock() noexcept;
+
+    double minimum_ = 0.0;
+    double maximum_ = 100.0;
+    double value_ = 0.0;
+};
