@@ -1,11 +1,17 @@
-// Control descriptions through LoadFromXml on a small tree: any document
-// either applies or throws a NuException, and the tree still lays out.
+// Control descriptions through LoadFromXml on a small tree and on each
+// standard control: any document either applies or throws a NuException,
+// and the tree still lays out.
 #include <cstddef>
 #include <cstdint>
 
 #include "core/exception.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "ui/controls/color_box.h"
+#include "ui/controls/panel.h"
+#include "ui/controls/panel_gradient.h"
+#include "ui/controls/progress_bar.h"
+#include "ui/controls/static.h"
 #include "ui/window/control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,6 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuControl root(nullptr, NuString("root"));
     NuControl* child = new NuControl(&root, NuString("child"));
     new NuControl(child, NuString("leaf"));
+    // Each standard control class reads the same document.
+    NuControl* standard[] = {
+        new NuStatic(&root, NuString("static"), NuContentData::CreateFromString(NuString(), 24)),
+        new NuStaticMultiLine(&root, NuString("multilinestatic"), NuString(), 8),
+        new NuPanelGradient(&root, NuString("gradient"), NuContentDataRef()),
+        new NuColorBox(&root, NuString("colorbox"), NuContentDataRef()),
+        new NuPanel(&root, NuString("panel"), true),
+        new NuProgressBar(&root, NuString("progressbar")),
+    };
+    for (NuControl* control : standard) {
+        try {
+            control->LoadFromXml(item);
+        } catch (const NuException&) {
+        }
+    }
     for (NuControl* control : {&root, child}) {
         try {
             control->LoadFromXml(item);

@@ -10,11 +10,13 @@
 #include "ui/window/geometry.h"
 
 class NuBitmap;
+class NuContentDataRef;
 class NuCursor;
 class NuDrawer;
 class NuERWLock;
 class NuLayout;
 class NuMSWindowsWindowDescriptor;
+class NuStatic;
 class NuStyle;
 class NuWindow;
 class NuXMLItem;
@@ -324,6 +326,16 @@ public:
     // label made for it); not owned.
     NuControl* GetLinkedControl() const noexcept { return linkedControl_; }
     void SetLinkedControl(NuControl* control) noexcept { linkedControl_ = control; }
+
+    // --- Labels and shared content (defined with the standard controls).
+    // A static "<control's id>Label" showing content, added to this
+    // container's last layout (a new two-column grid when there is none)
+    // just before the control, which then stretches horizontally and takes
+    // the label as its linked control.
+    NuStatic* AddLabel(NuControl* control, const NuContentDataRef& content);
+    // A content control gets a new reference to the shared record in place
+    // of its own; neither laid out again nor repainted.
+    void SetSharedContent(const NuContentDataRef& content);
     // A length in style units in pixels, by the window's style (the
     // default style when it has none).
     int32_t ScaleX(int32_t length);
