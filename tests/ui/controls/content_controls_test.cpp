@@ -19,19 +19,6 @@ using namespace nu_controls_test;
 
 namespace {
 
-// The blend of an opaque colour may lose one step per channel.
-bool Near(uint32_t a, uint32_t b) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = int((a >> shift) & 255) - int((b >> shift) & 255);
-        if (d < -2 || d > 2) return false;
-    }
-    return true;
-}
-
-uint32_t Packed(const NuColor& c) {
-    return uint32_t(c.blue) | uint32_t(c.green) << 8 | uint32_t(c.red) << 16 | uint32_t(c.alpha) << 24;
-}
-
 const NuColor* Colors() { return NuControlsGalleryStyle::kColors; }
 
 // A window under the gallery style, rendered to a bitmap on demand.

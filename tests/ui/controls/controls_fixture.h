@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "core/content_data.h"
@@ -14,6 +15,21 @@
 #include "ui/window/windows.h"
 
 namespace nu_controls_test {
+
+// A colour as the 32-bit pixel word of a bitmap.
+inline uint32_t Packed(const NuColor& c) {
+    return uint32_t(c.blue) | uint32_t(c.green) << 8 | uint32_t(c.red) << 16 | uint32_t(c.alpha) << 24;
+}
+
+// Pixel words within two steps per channel: a blended opaque colour may
+// lose one.
+inline bool Near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = int((a >> shift) & 255) - int((b >> shift) & 255);
+        if (d < -2 || d > 2) return false;
+    }
+    return true;
+}
 
 // Natural size 30 x 12, minimal width 10; the height for a width w is
 // 360 / w and the width for a height h is 360 / h.

@@ -90,8 +90,10 @@ void NuControlsGalleryStyle::PaintControl(NuControl* control, NuDrawer& drawer) 
 }
 
 NuControlsGalleryStyle& NuGetControlsGalleryStyle() {
-    static NuControlsGalleryStyle style;
-    return style;
+    // Never destroyed: its font must not outlive the module's font library
+    // at exit.
+    static NuControlsGalleryStyle* style = new NuControlsGalleryStyle();
+    return *style;
 }
 
 void NuBuildControlsGallery(NuWindow& root) {

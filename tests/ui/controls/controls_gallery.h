@@ -35,7 +35,8 @@ constexpr int32_t kNuControlsGalleryWidth = 420;
 constexpr int32_t kNuControlsGalleryHeight = 360;
 constexpr NuColor kNuControlsGalleryBackground{0x34, 0x30, 0x2C, 255};
 
-// The style every gallery window uses (made on first use).
+// The style every gallery window uses, made on first use: the framework
+// module (its font library) must exist by then and for as long as it is used.
 NuControlsGalleryStyle& NuGetControlsGalleryStyle();
 
 // Builds the gallery into root: one row each of statics, the gradient

@@ -1,0 +1,134 @@
+// The controls gallery: where its rows and controls land under the gallery
+// style and what they paint.
+#include <gtest/gtest.h>
+
+#include "tests/ui/controls/controls_fixture.h"
+#include "tests/ui/controls/controls_gallery.h"
+#include "ui/window/bitmap.h"
+
+using namespace nu_controls_test;
+
+namespace {
+
+class Gallery : public ::testing::Test {
+protected:
+    Gallery() : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
+        NuSetWindows(&windows);
+        NuWindow::Create(*root, nullptr, NuString("controls.gallery"), 0, 0, 0, kNuControlsGalleryWidth,
+                         kNuControlsGalleryHeight);
+        root->SetWindowSizeSet(true);
+        root->GetFlags().adaptSize = false;
+        root->SetParentHandle(frame, 0);
+        root->Open();
+    }
+    ~Gallery() override {
+        root->Hide();
+        root.reset();
+        NuNativeWindow::DestroyFrame(frame);
+        NuSetWindows(nullptr);
+    }
+    NuControl& Find(const char* id) {
+        NuControl* control = NuFindGalleryControl(*root, id);
+        if (control == nullptr) ADD_FAILURE() << id;
+        return control != nullptr ? *control : *root;
+    }
+    NuRect RectOf(const char* id) {
+        NuControl& control = Find(id);
+        const NuPoint at = control.GetPositionInRoot();
+        return NuRect{at.x, at.y, at.x + control.GetEffectiveWidth() - 1, at.y + control.GetEffectiveHeight() - 1};
+    }
+
+    void* frame;
+    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
+    NuWindows windows{nullptr, new NuTestStyle(), system};
+    std::unique_ptr<NuWindow> root = NuMakeControlsGallery();
+};
+
+}  // namespace
+
+TEST_F(Gallery, RowsStackDownTheWindowAndTheirControlsGoLeftToRight) {
+    ASSERT_TRUE(NuGetControlsGalleryStyle().HasFont());
+    const char* rows[] = {"statics", "gradientrow", "boxes", "progressrow", "buttons", "edits"};
+    int32_t below = 8;
+    for (const char* id : rows) {
+        SCOPED_TRACE(id);
+        const NuRect r = RectOf(id);
+        EXPECT_EQ(r.left, 8);
+        EXPECT_EQ(r.right, kNuControlsGalleryWidth - 9);
+        EXPECT_EQ(r.top, below) << "the layout spacing of 4 between rows";
+        EXPECT_GT(r.bottom, r.top);
+        below = r.bottom + 5;
+    }
+    EXPECT_LE(below, kNuControlsGalleryHeight - 8);
+    EXPECT_EQ(RectOf("buttons").bottom - RectOf("buttons").top, 23) << "room kept for the buttons";
+    EXPECT_EQ(RectOf("edits").bottom - RectOf("edits").top, 23) << "room kept for the edits";
+
+    const NuRect label = RectOf("static");
+    const NuRect multi = RectOf("multiline");
+    EXPECT_EQ(multi.left, label.right + 5);
+    EXPECT_EQ(multi.right, kNuControlsGalleryWidth - 9) << "the multi-line static stretches";
+    EXPECT_GT(multi.bottom - multi.top, 2 * 12) << "two lines";
+    EXPECT_EQ(RectOf("gradient").left, 8);
+    EXPECT_EQ(RectOf("gradient").right, kNuControlsGalleryWidth - 9);
+
+    const NuRect box = RectOf("colorbox");
+    const NuRect panel = RectOf("captioned");
+    const NuRect inside = RectOf("captionedtext");
+    EXPECT_EQ(box.right - box.left, 47);
+    EXPECT_EQ(panel.left, box.right + 5);
+    EXPECT_EQ(panel.right, kNuControlsGalleryWidth - 9);
+    EXPECT_EQ(inside.left, panel.left + 4);
+    EXPECT_EQ(inside.top, panel.top + NuControlsGalleryStyle::kCaptionBand) << "below the caption band";
+    const NuRect progress = RectOf("progress");
+    EXPECT_EQ(progress.left, 8);
+    EXPECT_EQ(progress.right, kNuControlsGalleryWidth - 9) << "the bar stretches horizontally only";
+    EXPECT_EQ(progress.bottom - progress.top, 15);
+    for (const char* id : {"buttons", "edits"})
+        EXPECT_EQ(Find(id).GetChildCount(), 0) << id;
+}
+
+TEST_F(Gallery, ControlsPaintTheirLooksAndContent) {
+    NuBitmap image;
+    ASSERT_TRUE(system->RenderToBitmap(*root, image));
+    ASSERT_EQ(image.GetWidth(), kNuControlsGalleryWidth);
+    ASSERT_EQ(image.GetHeight(), kNuControlsGalleryHeight);
+    const auto pixel = [&image](int32_t x, int32_t y) { return image.GetRow(y)[x]; };
+    const NuColor* colors = NuControlsGalleryStyle::kColors;
+    const uint32_t background = Packed(kNuControlsGalleryBackground);
+    EXPECT_EQ(pixel(2, 2), background);
+
+    const NuRect box = RectOf("colorbox");
+    EXPECT_EQ(pixel(box.left + 2, box.top + 2), 0xFF2060C0u) << "inside the inset";
+    EXPECT_EQ(pixel(box.left + 1, box.top + 1), background) << "the inset";
+
+    const NuRect panel = RectOf("captioned");
+    EXPECT_EQ(pixel(panel.left, panel.bottom), Packed(colors[6])) << "frame";
+    EXPECT_EQ(pixel(panel.right - 2, panel.top + 2), Packed(colors[7])) << "caption band";
+    EXPECT_EQ(pixel(panel.right - 2, panel.bottom - 2), Packed(colors[5])) << "panel";
+
+    const NuRect progress = RectOf("progress");
+    const int32_t end = int32_t((progress.right - progress.left) * 0.6);
+    EXPECT_EQ(pixel(progress.left + 1, progress.top + 1), Packed(colors[9])) << "bar";
+    EXPECT_EQ(pixel(progress.left + end + 2, progress.top + 1), Packed(colors[8])) << "trough";
+
+    // Text: light pixels inside the label, the percentage and the gradient.
+    const auto lightPixels = [&](const NuRect& r) {
+        int count = 0;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x)
+                if ((pixel(x, y) & 0xFF) > 0xC0 && ((pixel(x, y) >> 16) & 0xFF) > 0xC0) ++count;
+        return count;
+    };
+    EXPECT_GT(lightPixels(RectOf("static")), 20);
+    EXPECT_GT(lightPixels(RectOf("multiline")), 40);
+    EXPECT_GT(lightPixels(RectOf("captionedtext")), 20);
+    EXPECT_GT(lightPixels(progress), 10) << "the percentage";
+    const NuRect gradient = RectOf("gradient");
+    EXPECT_GT(lightPixels(NuRect{gradient.left, gradient.top + 10, gradient.right, gradient.bottom - 2}), 20);
+    EXPECT_EQ(lightPixels(RectOf("buttons")), 0);
+    // The gradient runs from light to dark and ends on its bottom edge line.
+    const uint32_t top = pixel(gradient.left + 2, gradient.top);
+    const uint32_t low = pixel(gradient.left + 2, gradient.bottom - 1);
+    EXPECT_GT(top & 0xFF, low & 0xFF);
+    EXPECT_PRED2(Near, pixel(gradient.left + 2, gradient.bottom), Packed(colors[6]));
+}
