@@ -348,3 +348,57 @@ TEST_F(Input, FocusRingTabletModeAndPages) {
     EXPECT_FALSE(tree.caption->IsVisible());
     EXPECT_EQ(root.GetFlags().windowShown, shown) << "put back afterwards";
 }
+
+TEST_F(Input, AnOwnedPopUpEndsItselfWhenItLosesTheFocus) {
+    const struct {
+        bool closeOnFocusLoss;
+        bool shownAsOwned;
+        bool ended;
+    } rows[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const auto& row : rows) {
+        root.ClearModalResult();
+        root.GetFlags().closeOnFocusLoss = row.closeOnFocusLoss;
+        root.GetFlags().shownAsOwned = row.shownAsOwned;
+        Send(kSetFocusMessage, 0, 0);
+        Send(kKillFocusMessage, 0, 0);
+        EXPECT_EQ(root.IsModalEnded(), row.ended) << row.closeOnFocusLoss << row.shownAsOwned;
+        if (row.ended)
+            EXPECT_EQ(root.GetModalResult(), 2);
+    }
+    system->Drain();
+}
+
+TEST_F(Input, ATimerTickRepaintsTheControlOnlyWhileTheWindowIsShown) {
+    for (const bool shown : {true, false}) {
+        root.GetFlags().windowShown = shown;
+        const int32_t before = tree.leaf->GetInvalidateCount();
+        tree.leaf->OnTimer();
+        EXPECT_EQ(tree.leaf->GetInvalidateCount() > before, shown) << shown;
+    }
+    root.GetFlags().windowShown = true;
+}
+
+TEST_F(Input, AnEventHandedToAnotherWindowArrivesInItsCoordinates) {
+    RecordingWindow target;
+    NuWindow::Create(target, nullptr, NuString("target"), 0, 300, 250, 100, 100);
+    target.SetMinClientSize(100, 100);
+    target.Open();
+    NuRect from{};
+    NuRect to{};
+    system->GetWindowRect(from, root);
+    system->GetWindowRect(to, target);
+    NuSystemEvent event;
+    event.kind = NuSystemEvent::MouseMove;
+    event.x = 40;
+    event.y = 30;
+    root.TranslateEventToScreen(target, event);
+    ASSERT_EQ(target.Count(NuSystemEvent::MouseMove), 1);
+    EXPECT_EQ(target.lastPoint.x, 40 + from.left - to.left);
+    EXPECT_EQ(target.lastPoint.y, 30 + from.top - to.top);
+    // Keys keep their point.
+    event.kind = NuSystemEvent::KeyDown;
+    event.key = 65;
+    root.TranslateEventToScreen(target, event);
+    EXPECT_EQ(target.lastPoint.x, 40);
+    target.Hide();
+}

@@ -39,6 +39,7 @@ public:
     using Base::Base;
     bool ProcessEvent(const NuSystemEvent& event) override {
         kinds.push_back(event.kind);
+        lastPoint = NuPoint{event.x, event.y};
         if ((event.kind == NuSystemEvent::KeyDown || event.kind == NuSystemEvent::KeyUp) && event.key == takeKey)
             return true;
         if ((takeKinds & Bit(event.kind)) != 0)
@@ -85,6 +86,7 @@ public:
     std::vector<int32_t> listened;
     int helps = 0;
     int drops = 0;
+    NuPoint lastPoint;
 };
 using RecordingWindow = Recorder<NuWindow>;
 using RecordingControl = Recorder<NuControl>;

@@ -1,6 +1,7 @@
 #include "ui/window/control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/erw_lock.h"
@@ -1042,12 +1043,13 @@ void NuControl::LoseMouseCapture() {
 // --- Focus queries, listeners, forwarded events.
 
 namespace {
-bool gTabletMode = false;
+// Set from the configuration on any thread.
+std::atomic<bool> gTabletMode{false};
 }  // namespace
 
-void NuControl::SetTabletMode(bool on) noexcept { gTabletMode = on; }
+void NuControl::SetTabletMode(bool on) noexcept { gTabletMode.store(on, std::memory_order_release); }
 
-bool NuControl::IsTabletMode() noexcept { return gTabletMode; }
+bool NuControl::IsTabletMode() noexcept { return gTabletMode.load(std::memory_order_acquire); }
 
 bool NuControl::HasFocus() {
     NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
@@ -1068,7 +1070,7 @@ NuControl* NuControl::FindFirstFocusable() {
 }
 
 bool NuControl::SetMousePosition(const NuPoint& point) {
-    if (gTabletMode)
+    if (IsTabletMode())
         return false;
     NuWindow* window = GetWindow();
     NuWindowSystem* system = InstalledSystem();
