@@ -27,12 +27,12 @@ bool NuOnKeyboardShortcut::Fire(NuEventProcessor& processor, NuOnKeyboardShortcu
     return false;
 }
 
-bool NuOnKeyboardShortcut::HasShortcut(uint32_t keyCode, uint8_t modifiers) const {
+bool NuOnKeyboardShortcut::HasShortcut(uint32_t keyCode, uint8_t modifiers, uint8_t kind) const {
     NuGlobalLocker lock;
     NuOnKeyboardShortcutParams record;
     record.keyCode = keyCode;
     record.modifiers = modifiers;
-    record.kind = 0;
+    record.kind = kind;
     for (const NuKeyboardShortcut& handler : handlers_)
         if (handler.Matches(record))
             return true;

@@ -356,7 +356,7 @@ public:
     // Masks the record's modifiers (in the caller's record), then queues
     // when a handler matches; returns whether it queued.
     bool Fire(NuEventProcessor& processor, NuOnKeyboardShortcutParams& record);
-    // True when a shortcut of kind 0 matches the key and the modifiers as
+    // True when a shortcut of the kind matches the key and the modifiers as
     // given (nothing masked); nothing is queued.
-    bool HasShortcut(uint32_t keyCode, uint8_t modifiers) const;
+    bool HasShortcut(uint32_t keyCode, uint8_t modifiers, uint8_t kind = 0) const;
 };

@@ -1,17 +1,14 @@
 #include "plugin/plugin_configuration.h"
 
-#include <atomic>
-
 #include "core/exception.h"
 #include "core/file.h"
 #include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
+#include "ui/window/control.h"
 
 namespace {
 
 const char* const kRootName = "Configuration";
-
-std::atomic<bool> gTabletMode{false};
 
 void LoadFile(NuXMLItem& item, const NuString& path) {
     NuXMLItem loaded;
@@ -70,6 +67,7 @@ void NuPluginConfiguration::Load(NuXMLItem& item) {
 
 void NuPluginConfiguration::Save(NuXMLItem& item) { SaveFile(item, NuAudioPlugin::GetPluginConfigurationPath()); }
 
-bool NuGetTabletMode() noexcept { return gTabletMode.load(std::memory_order_acquire); }
+// The switch lives with the controls, whose mouse moves it stops.
+bool NuGetTabletMode() noexcept { return NuControl::IsTabletMode(); }
 
-void NuSetTabletMode(bool on) noexcept { gTabletMode.store(on, std::memory_order_release); }
+void NuSetTabletMode(bool on) noexcept { NuControl::SetTabletMode(on); }

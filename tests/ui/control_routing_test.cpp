@@ -36,9 +36,9 @@ public:
         kinds.push_back(event.kind);
         return false;
     }
-    void OnMouseLeave() override {
+    void ReleaseMouseCapture() override {
         ++leaves;
-        Base::OnMouseLeave();
+        Base::ReleaseMouseCapture();
     }
     int Count(int32_t kind) const {
         int n = 0;
@@ -183,8 +183,8 @@ TEST_F(Routing, PressesNobodyHandledAnswerOneUnlessTheWindowLetsThemThrough) {
         int32_t result;
     } rows[] = {{true, false, 1}, {false, false, 0}, {true, true, 0}};
     for (const auto& row : rows) {
-        root.GetFlags().swallowPresses = row.swallow;
-        root.GetFlags().pressSwallowExempt = row.exempt;
+        root.GetFlags().dragOnBackgroundOnly = row.swallow;
+        root.GetFlags().independentEnable = row.exempt;
         Mouse(250, 150, 0x1);
         EXPECT_EQ(Send(kLeftDown, 0x1, Point(250, 150)).result, row.result) << row.swallow << row.exempt;
         Mouse(250, 150, 0);

@@ -27,8 +27,8 @@ public:
         events.push_back(event);
         return true;
     }
-    void OnCaptureLost() override { ++captureLost; }
-    void OnMouseLeave() override { ++mouseLeft; }
+    void LoseMouseCapture() override { ++captureLost; }
+    void ReleaseMouseCapture() override { ++mouseLeft; }
     bool OnDropFiles(const NuArray<NuString>& names) override {
         dropped.clear();
         for (const NuString& name : names)

@@ -532,7 +532,7 @@ class Recorder : public NuWindow {
 public:
     using NuWindow::NuWindow;
     void OnTimer() override { ++ticks; }
-    void OnMouseLeave() override { ++leaves; }
+    void ReleaseMouseCapture() override { ++leaves; }
     bool ProcessEvent(const NuSystemEvent& event) override {
         if (event.kind == NuSystemEvent::Focus)
             focus.push_back(event.focusGained != 0 ? 1 : 0);

@@ -30,8 +30,8 @@ public:
         events.push_back(event);
         return takeKinds & (1u << event.kind);
     }
-    void OnCaptureLost() override { ++captureLost; }
-    void OnMouseLeave() override { ++mouseLeft; }
+    void LoseMouseCapture() override { ++captureLost; }
+    void ReleaseMouseCapture() override { ++mouseLeft; }
     bool OnDropFiles(const NuArray<NuString>& names) override {
         dropped.clear();
         for (const NuString& name : names)
@@ -58,7 +58,7 @@ protected:
         NuWindow::Create(root, nullptr, NuString("test"), 0, 0, 0, 300, 200);
         root.SetMinClientSize(300, 200);
         // The answers here are the translation's own, not the routing's.
-        root.GetFlags().swallowPresses = false;
+        root.GetFlags().dragOnBackgroundOnly = false;
         window().SetParentHandle(frame, 0);
         window().Open();
         system->SetClockForTest(5000);

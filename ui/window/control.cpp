@@ -1,6 +1,7 @@
 #include "ui/window/control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/erw_lock.h"
@@ -857,78 +858,90 @@ NuPoint NuControl::GetMousePosition() {
         system->GetCursorPos(*window, point);
     else
         point = NuNativeWindow::GetMousePosition(window->GetNativeHandle());
-    const NuPoint origin = GetPositionInRoot();
-    point.x -= origin.x;
-    point.y -= origin.y;
     return point;
 }
 
 // --- Mouse tracking.
 
 NuControl* NuControl::FindChildAt(int32_t x, int32_t y) noexcept {
-    if (!flags_.visible || x < 0 || y < 0 || x >= GetEffectiveWidth() || y >= GetEffectiveHeight())
-        return nullptr;
-    // Later children lie over earlier ones.
-    for (int32_t i = children_.GetCount() - 1; i >= 0; --i) {
-        NuControl* child = children_[i];
-        if (NuControl* found = child->FindChildAt(x - child->x_, y - child->y_))
-            return found;
-    }
-    return this;
-}
-
-NuControl* NuControl::HitTestChildren(int32_t x, int32_t y) noexcept {
     const NuPoint origin = GetPositionInRoot();
     const int32_t localX = x - origin.x;
     const int32_t localY = y - origin.y;
-    for (int32_t i = children_.GetCount() - 1; i >= 0; --i) {
+    if (!flags_.visible || localX < 0 || localY < 0 || localX >= GetEffectiveWidth() || localY >= GetEffectiveHeight())
+        return nullptr;
+    NuControl* found = this;
+    while (NuControl* child = found->HitTestChildren(x, y))
+        found = child;
+    return found;
+}
+
+NuControl* NuControl::HitTestChildren(int32_t x, int32_t y) noexcept {
+    // The origin is summed up here rather than read from the window
+    // offsets, so controls placed by hand hit-test right before a layout.
+    NuStyle& style = StyleOf(*this);
+    const NuPoint origin = GetPositionInRoot();
+    for (int32_t i = 0; i < children_.GetCount(); ++i) {
         NuControl* child = children_[i];
-        if (!child->flags_.visible)
-            continue;
-        const int32_t cx = localX - child->x_;
-        const int32_t cy = localY - child->y_;
-        if (cx >= 0 && cy >= 0 && cx < child->GetEffectiveWidth() && cy < child->GetEffectiveHeight())
+        if (child->flags_.visible && style.HitTestControl(child, x - origin.x - child->x_, y - origin.y - child->y_))
             return child;
     }
     return nullptr;
 }
 
 void NuControl::TrackMouse(int32_t x, int32_t y, NuControl* target) {
-    // While a button is held on a child, the chain stays on the grab path.
-    if ((window_ != nullptr && window_->flags_.windowDragging) || captureChild_ != nullptr)
+    // A held button keeps the chain on the capture path; a window being
+    // dragged tracks nothing.
+    if (captureChild_ != nullptr || flags_.windowDragging || IsCaptureHolder())
         return;
-    if (parent_ == nullptr && !flags_.mouseOver) {
-        const NuPoint origin = GetPositionInRoot();
-        if (x - origin.x >= 0 && y - origin.y >= 0 && x - origin.x < GetEffectiveWidth() && y - origin.y < GetEffectiveHeight())
-            OnMouseEnter();
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (target == nullptr)
+        target = HitTestChildren(x, y);
+    if (mouseOverChild_ != target) {
+        NuControl* previous = mouseOverChild_;
+        mouseOverChild_ = target;
+        if (previous != nullptr)
+            previous->ReleaseMouseCapture();
     }
-    if (mouseOverChild_ == target)
+    NuWindowSystem* system = InstalledSystem();
+    const uint32_t capabilities = system != nullptr ? system->GetCapabilities() : 0;
+    if ((capabilities & NuWindowSystem::kReportsMouseLeave) != 0) {
+        if (!flags_.mouseOver)
+            CaptureMouse();
         return;
-    if (mouseOverChild_ != nullptr)
-        mouseOverChild_->OnMouseLeave();
-    if (target != nullptr && target->parent_ == this)
-        target->OnMouseEnter();
+    }
+    const NuPoint origin = GetPositionInRoot();
+    const int32_t localX = x - origin.x;
+    const int32_t localY = y - origin.y;
+    const bool inside = localX >= 0 && localY >= 0 && localX < GetEffectiveWidth() && localY < GetEffectiveHeight();
+    if (inside && !flags_.mouseOver)
+        CaptureMouse();
+    else if (!inside && flags_.mouseOver)
+        ReleaseMouseCapture();
 }
 
 void NuControl::UpdateCursor(int32_t x, int32_t y) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
     NuWindow* window = GetWindow();
     NuWindowSystem* system = InstalledSystem();
     if (window == nullptr || system == nullptr)
         return;
-    int32_t kind = GetCursor(x, y);
-    if (NuWindows* windows = NuGetWindows())
-        if (windows->GetForcedCursor() != -1)
-            kind = windows->GetForcedCursor();
-    NuCursor* cursor = StyleOf(*this).GetStdCursor(kind, this, GetVisualState());
-    system->SetCursor(window, cursor, kind);
+    NuStyle& style = StyleOf(*this);
+    NuWindows* windows = NuGetWindows();
+    const int32_t forced = windows != nullptr ? windows->GetForcedCursor() : -1;
+    int32_t kind = 0;
+    if (forced != -1)
+        kind = forced;
+    else if (window_->flags_.windowActive)
+        kind = GetCursor(x, y);
+    system->SetCursor(window, style.GetStdCursor(kind, this, GetVisualState()), kind);
 }
 
 void NuControl::RefreshCursor() {
     NuWindow* window = GetWindow();
     if (window == nullptr || !window->HasNativeWindow())
         return;
-    const NuPoint mouse = window->GetMousePosition();
-    NuControl* under = window->FindChildAt(mouse.x, mouse.y);
+    const NuPoint mouse = GetMousePosition();
+    NuControl* under = FindChildAt(mouse.x, mouse.y);
     if (under == nullptr)
         return;
     const NuPoint origin = under->GetPositionInRoot();
@@ -942,7 +955,7 @@ void NuControl::TakeMouseGrab() {
         parent->captureChild_ = child;
         if (parent->mouseOverChild_ != child) {
             if (parent->mouseOverChild_ != nullptr)
-                parent->mouseOverChild_->OnMouseLeave();
+                parent->mouseOverChild_->ReleaseMouseCapture();
             parent->mouseOverChild_ = child;
         }
     }
@@ -961,47 +974,50 @@ void NuControl::ReleaseMouseGrab() {
             system->SetCapture(*window, false);
 }
 
-void NuControl::OnMouseEnter() {
+namespace {
+
+// MouseEnter and MouseLeave carry the mouse position and the buttons and
+// modifiers held now.
+NuSystemEvent MouseNotification(NuControl& control, int32_t kind) {
+    NuSystemEvent event;
+    event.kind = kind;
+    const NuPoint mouse = control.GetMousePosition();
+    event.x = mouse.x;
+    event.y = mouse.y;
+    if (NuWindowSystem* system = InstalledSystem())
+        system->GetMouseKeyState(event.modifiers);
+    return event;
+}
+
+}  // namespace
+
+void NuControl::CaptureMouse() {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     flags_.mouseOver = true;
     if (parent_ != nullptr)
         parent_->mouseOverChild_ = this;
-    NuSystemEvent event;
-    event.kind = NuSystemEvent::MouseEnter;
-    const NuPoint mouse = GetMousePosition();
-    event.x = mouse.x;
-    event.y = mouse.y;
-    NuWindowSystem* system = InstalledSystem();
-    if (system != nullptr)
-        system->GetMouseKeyState(event.modifiers);
-    NuWindow::ProcessEvent(*this, event);
-    if (parent_ == nullptr && system != nullptr)
-        if (NuWindow* window = GetOwnWindow())
-            system->TrackMouseLeave(*window, true);
+    NuWindow::ProcessEvent(*this, MouseNotification(*this, NuSystemEvent::MouseEnter));
+    if (parent_ == nullptr)
+        if (NuWindowSystem* system = InstalledSystem())
+            if (NuWindow* window = GetOwnWindow())
+                system->TrackMouseLeave(*window, true);
 }
 
-void NuControl::OnMouseLeave() {
+void NuControl::ReleaseMouseCapture() {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
-    NuWindowSystem* system = InstalledSystem();
-    if (parent_ == nullptr && system != nullptr)
-        if (NuWindow* window = GetOwnWindow())
-            system->TrackMouseLeave(*window, false);
+    if (parent_ == nullptr)
+        if (NuWindowSystem* system = InstalledSystem())
+            if (NuWindow* window = GetOwnWindow())
+                system->TrackMouseLeave(*window, false);
     if (NuControl* child = mouseOverChild_) {
-        child->OnMouseLeave();
+        child->ReleaseMouseCapture();
         mouseOverChild_ = nullptr;
     }
     flags_.mouseOver = false;
     captureChild_ = nullptr;
     if (parent_ != nullptr && parent_->mouseOverChild_ == this)
         parent_->mouseOverChild_ = nullptr;
-    NuSystemEvent event;
-    event.kind = NuSystemEvent::MouseLeave;
-    const NuPoint mouse = GetMousePosition();
-    event.x = mouse.x;
-    event.y = mouse.y;
-    if (system != nullptr)
-        system->GetMouseKeyState(event.modifiers);
-    NuWindow::ProcessEvent(*this, event);
+    NuWindow::ProcessEvent(*this, MouseNotification(*this, NuSystemEvent::MouseLeave));
 }
 
 void NuControl::ClearMouseOverChain() noexcept {
@@ -1013,22 +1029,122 @@ void NuControl::ClearMouseOverChain() noexcept {
     }
 }
 
-void NuControl::OnCaptureLost() {
+void NuControl::LoseMouseCapture() {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     if (NuControl* child = captureChild_)
-        child->OnCaptureLost();
-    flags_.mouseOver = false;
+        child->LoseMouseCapture();
     captureChild_ = nullptr;
     ClearMouseOverChain();
-    NuSystemEvent event;
-    event.kind = NuSystemEvent::MouseLeave;
+    const NuSystemEvent leave = MouseNotification(*this, NuSystemEvent::MouseLeave);
+    NuWindow::ProcessEvent(*this, leave);
+    TrackMouse(leave.x, leave.y, nullptr);
+}
+
+// --- Focus queries, listeners, forwarded events.
+
+namespace {
+// Set from the configuration on any thread.
+std::atomic<bool> gTabletMode{false};
+}  // namespace
+
+void NuControl::SetTabletMode(bool on) noexcept { gTabletMode.store(on, std::memory_order_release); }
+
+bool NuControl::IsTabletMode() noexcept { return gTabletMode.load(std::memory_order_acquire); }
+
+bool NuControl::HasFocus() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    if (window_ == nullptr || window_->focusedControl_ == nullptr)
+        return false;
+    const NuControl* control = this;
+    for (; control->parent_ != nullptr; control = control->parent_)
+        if (control->parent_->focusLink_ != control)
+            return false;
+    return control == window_;
+}
+
+NuControl* NuControl::FindFirstFocusable() {
+    NuControl* control = nextInTabOrder_;
+    while (control != nullptr && control != this && !control->CanTakeFocus())
+        control = control->nextInTabOrder_;
+    return control;
+}
+
+bool NuControl::SetMousePosition(const NuPoint& point) {
+    if (IsTabletMode())
+        return false;
+    NuWindow* window = GetWindow();
+    NuWindowSystem* system = InstalledSystem();
+    if (window == nullptr || system == nullptr)
+        return false;
+    const NuPoint origin = GetPositionInRoot();
+    return system->SetCursorPos(*window, NuPoint{point.x + origin.x, point.y + origin.y});
+}
+
+void NuControl::AddWindowListener() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (window_ != nullptr)
+        window_->windowListeners_.Append(this);
+}
+
+int32_t NuControl::GetWindowListenerCount() noexcept {
+    return window_ != nullptr ? window_->windowListeners_.GetCount() : 0;
+}
+
+NuControl* NuControl::GetWindowListener(int32_t index) noexcept {
+    if (window_ == nullptr || index < 0 || index >= window_->windowListeners_.GetCount())
+        return nullptr;
+    return window_->windowListeners_[index];
+}
+
+bool NuControl::DispatchDropFiles(const NuArray<NuString>& names) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    if (GetTopmostChildWindow() != nullptr)
+        return false;
     const NuPoint mouse = GetMousePosition();
-    event.x = mouse.x;
-    event.y = mouse.y;
-    if (NuWindowSystem* system = InstalledSystem())
-        system->GetMouseKeyState(event.modifiers);
-    NuWindow::ProcessEvent(*this, event);
-    TrackMouse(mouse.x, mouse.y, nullptr);
+    NuControl* under = FindChildAt(mouse.x, mouse.y);
+    for (NuControl* control = under != nullptr ? under : this; control != nullptr; control = control->parent_)
+        if (control->flags_.acceptsDrops)
+            return control->OnDropFiles(names);
+    return false;
+}
+
+uint32_t NuControl::TranslateEventToScreen(NuControl& target, const NuSystemEvent& event) {
+    NuSystemEvent moved = event;
+    if (IsMouseKind(event.kind)) {
+        NuRect from{0, 0, -1, -1};
+        NuRect to{0, 0, -1, -1};
+        NuWindowSystem* system = InstalledSystem();
+        NuWindow* fromWindow = GetWindow();
+        NuWindow* toWindow = target.GetWindow();
+        if (system != nullptr && fromWindow != nullptr && fromWindow->HasNativeWindow())
+            system->GetWindowRect(from, *fromWindow);
+        if (system != nullptr && toWindow != nullptr && toWindow->HasNativeWindow())
+            system->GetWindowRect(to, *toWindow);
+        const NuPoint origin = GetPositionInRoot();
+        const NuPoint targetOrigin = target.GetPositionInRoot();
+        moved.x = origin.x + event.x + from.left - targetOrigin.x - to.left;
+        moved.y = origin.y + event.y + from.top - targetOrigin.y - to.top;
+    }
+    return NuWindow::ProcessEvent(target, moved);
+}
+
+void NuControlList::ShowOnly(NuControl* control, bool relayout) {
+    if (GetCount() == 0)
+        return;
+    NuControl* anchor = control != nullptr ? control : (*this)[0];
+    NuControl* window = anchor->GetWindow();
+    const bool shown = window != nullptr && window->GetFlags().windowShown;
+    if (window != nullptr)
+        window->GetFlags().windowShown = false;
+    for (NuControl* page : *this)
+        if (page != control)
+            page->SetVisible(false);
+    if (control != nullptr)
+        control->SetVisible(true);
+    if (window != nullptr)
+        window->GetFlags().windowShown = shown;
+    if (relayout && anchor->GetParent() != nullptr)
+        anchor->GetParent()->Relayout();
 }
 
 void NuControl::NotifyHidden() {
@@ -1521,8 +1637,20 @@ void NuControl::NotifyChangeNow() { notify.Call(this); }
 
 uint32_t NuControl::PreviewEvent(NuControl* target, const NuSystemEvent& event) {
     (void)target;
-    (void)event;
-    return 0;
+    if (event.kind != NuSystemEvent::KeyDown && event.kind != NuSystemEvent::KeyUp)
+        return 0;
+    // Modifier keys may change the cursor.
+    RefreshCursor();
+    NuOnKeyboardShortcutParams params;
+    params.sender = this;
+    params.keyCode = static_cast<uint32_t>(event.key);
+    params.modifiers = event.modifiers;
+    params.value1 = event.x;
+    params.value2 = event.y;
+    params.kind = kPreviewShortcut;
+    if (event.kind == NuSystemEvent::KeyDown)
+        return keyboardShortcuts.Fire(NuGetEventProcessor(), params) ? 1u : 0u;
+    return keyboardShortcuts.HasShortcut(params.keyCode, params.modifiers, kPreviewShortcut) ? 1u : 0u;
 }
 
 uint32_t NuControl::HandleWindowDrag(const NuSystemEvent& event) {
@@ -1531,7 +1659,61 @@ uint32_t NuControl::HandleWindowDrag(const NuSystemEvent& event) {
 }
 
 bool NuControl::ProcessEvent(const NuSystemEvent& event) {
-    (void)event;
+    constexpr int32_t kTab = 9;
+    constexpr int32_t kEscape = 27;
+    constexpr int32_t kLeft = 37;
+    constexpr int32_t kUp = 38;
+    constexpr int32_t kRight = 39;
+    constexpr int32_t kDown = 40;
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuControl* window = window_;
+    if (event.kind == NuSystemEvent::KeyDown) {
+        switch (event.key) {
+        case kTab:
+            if ((event.modifiers & NuSystemEvent::kShift) != 0)
+                NuWindow::FocusPrevious(*this);
+            else
+                NuWindow::FocusNext(*this);
+            return true;
+        case kEscape:
+            if (window == nullptr || !window->flags_.closeOnEscape)
+                return false;
+            if (window->QueryClose())
+                static_cast<NuWindow*>(window)->Cancel();
+            return true;
+        case kLeft:
+        case kUp:
+            NuWindow::FocusPrevious(*this);
+            return true;
+        case kRight:
+        case kDown:
+            NuWindow::FocusNext(*this);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (event.kind == NuSystemEvent::KeyUp) {
+        switch (event.key) {
+        case kTab:
+        case kLeft:
+        case kUp:
+        case kRight:
+        case kDown:
+            return true;
+        case kEscape:
+            return window != nullptr && window->flags_.closeOnEscape;
+        default:
+            return false;
+        }
+    }
+    // An owned pop-up ends itself when the focus goes elsewhere, unless a
+    // window of its own took it.
+    if (event.kind == NuSystemEvent::Focus && event.focusGained == 0 && window == this && parent_ == nullptr &&
+        flags_.closeOnFocusLoss && flags_.shownAsOwned && GetTopmostChildWindow() == nullptr) {
+        NuSyncLocker writing(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        static_cast<NuWindow*>(this)->Cancel();
+    }
     return false;
 }
 
@@ -1540,9 +1722,27 @@ bool NuControl::QueryClose() { return true; }
 void NuControl::OnCollapsedChange() {}
 
 int32_t NuControl::GetCursor(int32_t x, int32_t y) {
-    (void)x;
-    (void)y;
-    return 0;
+    constexpr int32_t kArrow = 0;
+    constexpr int32_t kLink = 4;
+    constexpr int32_t kSize = 10;
+    constexpr int32_t kArrowUpDown = 11;
+    constexpr int32_t kArrowLeftRight = 12;
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    if (parent_ == nullptr && guiLock_ != nullptr) {
+        const int32_t border = HitTest(x, y);
+        const bool horizontal = (border & 3) != 0;
+        const bool vertical = (border & 12) != 0;
+        if (horizontal && vertical)
+            return kSize;
+        if (horizontal)
+            return kArrowLeftRight;
+        return vertical ? kArrowUpDown : kArrow;
+    }
+    if (flags_.firesPressEvent)
+        return kLink;
+    if (flags_.noRepaintOnPress && parent_ != nullptr)
+        return parent_->GetCursor(x + x_, y + y_);
+    return kArrow;
 }
 
 void NuControl::OnClose() {}
@@ -1580,12 +1780,17 @@ void NuControl::SetSize(int32_t width, int32_t height) {
 int32_t NuControl::HitTest(int32_t x, int32_t y) {
     (void)x;
     (void)y;
-    return 1;
+    return 0;
 }
 
 bool NuControl::OnDropFiles(const NuArray<NuString>& names) {
-    (void)names;
-    return false;
+    return parent_ != nullptr && parent_->OnDropFiles(names);
 }
 
-void NuControl::OnTimer() {}
+void NuControl::OnTimer() {
+    if (window_ == nullptr || !window_->flags_.windowShown)
+        return;
+    Invalidate();
+    if (NuWindowSystem* system = InstalledSystem())
+        system->Update(*this);
+}

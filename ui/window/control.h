@@ -117,10 +117,9 @@ public:
         bool saveWindowSize = true;
         // The free-children rule of the minimal size (scrollers clear it).
         bool freeChildren = true;
-        // Further window-level switches of the event routing.
+        // The window has the keyboard focus (the cursor follows the
+        // controls only then).
         bool windowActive = false;
-        bool swallowPresses = true;
-        bool pressSwallowExempt = false;
         // The minimal-size pass sets the size to the minimum; copies the
         // minimum into the layout ratios.
         bool shrinkToMinimum = false;
@@ -180,9 +179,15 @@ public:
     virtual bool ProcessEvent(const NuSystemEvent& event);                         // 22
     virtual bool QueryClose();                                                     // 23
     virtual void OnCollapsedChange();                                              // 24
-    virtual void OnCaptureLost();                                                  // 25
-    virtual void OnMouseEnter();                                                   // 26
-    virtual void OnMouseLeave();                                                   // 27
+    // The native capture was taken away: the chain under the mouse is
+    // cleared and the mouse tracked again.
+    virtual void LoseMouseCapture();                                               // 25
+    // The mouse came over the control (MouseEnter).
+    virtual void CaptureMouse();                                                   // 26
+    // The mouse left the control (MouseLeave), and its child under the mouse.
+    virtual void ReleaseMouseCapture();                                            // 27
+    // The cursor kind at a control point: border cursors of a window,
+    // "link", or the parent's for a control that takes its parent's.
     virtual int32_t GetCursor(int32_t x, int32_t y);                              // 28
     virtual void OnClose();                                                        // 29
     virtual int32_t ShowModal();                                                   // 30
@@ -193,9 +198,10 @@ public:
     // Stores the size without any layout or notification.
     virtual void SetSize(int32_t width, int32_t height);                           // 34
     virtual int32_t HitTest(int32_t x, int32_t y);                                 // 35
-    // Dropped files; true when taken. Nothing here.
+    // Dropped files; true when taken. The base hands them to the parent.
     virtual bool OnDropFiles(const NuArray<NuString>& names);                      // 36
-    // A tick of a timer started for this control (user-interface thread).
+    // A tick of a timer started for this control (user-interface thread);
+    // the base repaints the control.
     virtual void OnTimer();                                                        // 37
     virtual bool SaveState(NuXMLItem& element);                                    // 38
     virtual void LoadState(const NuXMLItem& element);                              // 39
@@ -411,7 +417,7 @@ public:
     // Destroys the child controls from the index on (keeping those flagged
     // keptByDestroyChildren); true when the window's focus was among them.
     bool DestroyChildren(int32_t first);
-    // The mouse position relative to the control.
+    // The mouse position in the window's coordinates.
     NuPoint GetMousePosition();
     // The control's position within its root.
     // The identifiers of the control and its parents, outermost first,
@@ -471,18 +477,21 @@ public:
     NuObject* GetStateObject(int32_t index) const noexcept { return stateObjects_[index]; }
 
     // --- Mouse.
-    // The child of this control under a window point (window client
-    // coordinates), the deepest one; null when none.
+    // The first visible child, in list order, whose area (the style's point
+    // test) holds a window point; null when none.
     NuControl* HitTestChildren(int32_t x, int32_t y) noexcept;
-    // The deepest visible control under a point of the window (root
-    // coordinates); null outside the root.
+    // HitTestChildren repeated downwards from the control: the deepest
+    // control under a window point; the control itself when no child holds
+    // it, null when the point lies outside the control.
     NuControl* FindChildAt(int32_t x, int32_t y) noexcept;
     // Enters and leaves controls as the window point moves; target: the
-    // control under the point (null: none).
+    // child under the point (null: looked up).
     void TrackMouse(int32_t x, int32_t y, NuControl* target);
-    // The cursor for a control-relative point.
+    // The cursor for a control-relative point: a forced one, the arrow in
+    // an inactive window, else GetCursor's.
     void UpdateCursor(int32_t x, int32_t y);
-    // The cursor of the control now under the mouse.
+    // The cursor of the deepest control under the mouse, when the mouse
+    // lies inside this control.
     void RefreshCursor();
     void TakeMouseGrab();
     void ReleaseMouseGrab();
@@ -494,7 +503,37 @@ public:
     NuControl* GetTopmostChildWindow() noexcept;
     bool HasNoWindowOver() noexcept { return GetTopmostChildWindow() == nullptr; }
 
-    // Takes dropped files (DeliverDroppedFiles looks for the first such
+    // --- Input: focus queries, listeners, forwarded events.
+    // The kind of a keyboard shortcut that fires before the focused
+    // control sees the key (PreviewEvent).
+    static constexpr uint8_t kPreviewShortcut = 1;
+    // The control lies on the focus path from the window to its focused
+    // control.
+    bool HasFocus();
+    // Round the tab ring from the next control: the first that can take the
+    // focus; the control itself when the walk returns to it, null without a
+    // ring.
+    NuControl* FindFirstFocusable();
+    // Moves the mouse to a control point; nothing (false) in tablet mode.
+    bool SetMousePosition(const NuPoint& point);
+    // Process-wide: a touch screen moves no mouse pointer by program.
+    static void SetTabletMode(bool on) noexcept;
+    static bool IsTabletMode() noexcept;
+    // Appends the control to its window's listeners: they see, in order,
+    // the events that nothing of the window handled (HandleWindowDrag).
+    void AddWindowListener();
+    int32_t GetWindowListenerCount() noexcept;
+    NuControl* GetWindowListener(int32_t index) noexcept;
+    // Dropped files on the window: to the first control that takes files,
+    // from the one under the mouse up; false when none takes them or a
+    // window it owns is shown over it.
+    bool DispatchDropFiles(const NuArray<NuString>& names);
+    // Routes an event that this control received through another control,
+    // possibly of another window; a mouse point moves into the target
+    // window's coordinates.
+    uint32_t TranslateEventToScreen(NuControl& target, const NuSystemEvent& event);
+
+    // Takes dropped files (DispatchDropFiles looks for the first such
     // control from the one under the mouse up).
     bool AcceptsFiles() const noexcept { return flags_.acceptsDrops; }
     void SetAcceptsFiles(bool on) noexcept { flags_.acceptsDrops = on; }
@@ -673,6 +712,15 @@ private:
     int16_t horizontalSpan_ = 1;
     int16_t verticalSpan_ = 1;
     uint8_t layoutPlacement_ = kPlaceLeft;
+};
+
+// A list of sibling pages (a tab set's): one shown, the others hidden.
+class NuControlList : public NuArray<NuControl*> {
+public:
+    // Shows the control (none: hides all) and hides the others with their
+    // window's immediate relayout suspended; then, when asked, relayouts
+    // the parent of the control (of the first one when none is given).
+    void ShowOnly(NuControl* control, bool relayout);
 };
 
 // SetEnabled for each control in order, each under its own window's write

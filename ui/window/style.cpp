@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "ui/window/renderer.h"
 #include "ui/window/bitmap_renderer.h"
+#include "ui/window/control.h"
 
 NuStyle::~NuStyle() {
     delete renderer_;
@@ -103,10 +104,7 @@ void NuStyle::GetContentRects(NuControl* control, NuRect& outer, NuRect& inner) 
 }
 
 bool NuStyle::HitTestControl(NuControl* control, int32_t x, int32_t y) {
-    (void)control;
-    (void)x;
-    (void)y;
-    return false;
+    return x >= 0 && y >= 0 && x < control->GetEffectiveWidth() && y < control->GetEffectiveHeight();
 }
 
 bool NuStyle::HitTestCaption(NuControl* control, int32_t x, int32_t y) {

@@ -205,7 +205,8 @@ uint32_t NuWindow::ProcessEvent(NuControl& ctl, const NuSystemEvent& ev) {
             r = 0;
             finalSteps = true;
         } else if (ctl.captureChild_ != nullptr) {
-            r = ProcessEvent(*ctl.captureChild_, ev);
+            if ((r = ProcessEvent(*ctl.captureChild_, ev)) != 0)
+                return r;
             finalSteps = true;
         } else {
             if (canTake && target->IsShown() && target->flags_.focusable && !ctl.IsCaptureHolder()) {
@@ -275,7 +276,9 @@ uint32_t NuWindow::ProcessEvent(NuControl& ctl, const NuSystemEvent& ev) {
     if (isWindow && ctl.flags_.showHelp && ev.kind == NuSystemEvent::KeyDown && ev.key == 112)
         if (NuControl* under = ctl.FindChildAt(ev.x, ev.y))
             under->ShowHelp(false, under);
-    if (!ctl.flags_.pressSwallowExempt && top != nullptr && top->flags_.swallowPresses &&
+    // A press that nothing took stops at the control under the mouse, so
+    // only a press on the window itself (or on the caption panel) can drag.
+    if (r == 0 && !ctl.flags_.independentEnable && top != nullptr && top->flags_.dragOnBackgroundOnly &&
         ev.kind >= NuSystemEvent::LeftDown && ev.kind <= NuSystemEvent::MiddleDown)
         r = 1;
     return r;
@@ -328,14 +331,11 @@ void NuWindow::FocusPrevious(NuControl& ctl) {
 
 // --- Files, parent, timers.
 
-bool NuWindow::DeliverDroppedFiles(const NuArray<NuString>& names) {
-    if (!HasNoWindowOver())
-        return false;
-    const NuPoint mouse = GetMousePosition();
-    for (NuControl* control = FindChildAt(mouse.x, mouse.y); control != nullptr; control = control->GetParent())
-        if (control->AcceptsFiles())
-            return control->OnDropFiles(names);
-    return false;
+void NuWindow::Cancel() {
+    if (NuWindowSystem* system = NuWindowSystem::GetInstalled())
+        system->EndModal(*this, 2);
+    else
+        SetModalResult(2);
 }
 
 void NuWindow::SetParentHandle(void* parent, int32_t flags) {

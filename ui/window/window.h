@@ -64,10 +64,6 @@ public:
     static void FocusNext(NuControl& control);
     static void FocusPrevious(NuControl& control);
 
-    // Dropped files: to the first control that takes files, from the one
-    // under the mouse up; false when none takes them.
-    bool DeliverDroppedFiles(const NuArray<NuString>& names);
-
     // Attaches the window to a host window (null: detaches it). A shown
     // window is moved into the new parent. flags: none defined yet.
     void SetParentHandle(void* parent, int32_t flags);
@@ -105,6 +101,9 @@ public:
         modalResult_ = 0;
         GetFlags().modalEnded = false;
     }
+    // Ends the window with "cancel" (2), as Escape does. Minimal until the
+    // window operations end windows themselves.
+    void Cancel();
     // Dialogs have a taskbar button; the plug-in editor has none. Read
     // when the native window is made.
     bool HasTaskbarButton() const noexcept { return GetFlags().taskbarButton; }

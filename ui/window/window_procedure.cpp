@@ -273,16 +273,16 @@ NuWindowMessageAnswer HandleMessage(NuWindowSystem& system, NuWindowMessagePlatf
         return answer;
     }
     case kCaptureChanged:
-        window.GetControl().OnCaptureLost();
+        window.GetControl().LoseMouseCapture();
         return answer;
     case kMouseLeave:
         if ((system.GetInputFlags() & NuWindowSystem::kMouseInput) != 0)
-            window.GetControl().OnMouseLeave();
+            window.GetControl().ReleaseMouseCapture();
         return answer;
     case kDropFiles: {
         NuArray<NuString> names;
         platform.TakeDroppedFiles(wParam, names);
-        if (window.DeliverDroppedFiles(names)) {
+        if (window.DispatchDropFiles(names)) {
             atOnce = true;
             return answer;
         }
