@@ -12,6 +12,12 @@ public:
     static constexpr int32_t kCursorLink = 4;
 
     NuPanelGradient(NuControl* parent, const NuString& identifier, const NuContentDataRef& content);
+    // With explicit ARGB colours of the first and the last row.
+    NuPanelGradient(NuControl* parent, const NuString& identifier, const NuContentDataRef& content,
+                    uint32_t topArgb, uint32_t bottomArgb)
+        : NuPanelGradient(parent, identifier, content) {
+        SetColors(topArgb, bottomArgb);
+    }
 
     void PaintContent(NuDrawer& drawer) override;        // 13
     bool ProcessEvent(const NuSystemEvent& event) override;  // 22
@@ -54,20 +60,12 @@ protected:
 // two colours.
 class NuPanelGradientRed : public NuPanelGradient {
 public:
-    NuPanelGradientRed(NuControl* parent, const NuString& identifier, const NuContentDataRef& content,
-                       uint32_t topArgb, uint32_t bottomArgb)
-        : NuPanelGradient(parent, identifier, content) {
-        SetColors(topArgb, bottomArgb);
-    }
+    using NuPanelGradient::NuPanelGradient;
 };
 
 class NuPanelGradientBlack : public NuPanelGradient {
 public:
-    NuPanelGradientBlack(NuControl* parent, const NuString& identifier, const NuContentDataRef& content,
-                         uint32_t topArgb, uint32_t bottomArgb)
-        : NuPanelGradient(parent, identifier, content) {
-        SetColors(topArgb, bottomArgb);
-    }
+    using NuPanelGradient::NuPanelGradient;
 };
 
 // An ARGB word as a colour.

@@ -50,6 +50,7 @@ TEST_F(ContentControlsTest, ConstructorsSetTypeTabStopCursorAndRatios) {
     NuStatic kept(&root, NuString("kept"), NuContentDataRef(), true);
     NuStaticMultiLine multi(&root, NuString("multi"), NuString("a b"), 16 | 8);
     NuPanelGradient gradient(&root, NuString("gradient"), NuContentDataRef());
+    NuPanelGradientBlack black(&root, NuString("black"), NuContentDataRef(), 0xFF404040u, 0xFF000000u);
     NuColorBox box(&root, NuString("box"), NuContentDataRef());
     NuPanel framed(&root, NuString("framed"), true);
     NuPanel empty(&root, NuString("empty"), false);
@@ -61,7 +62,7 @@ TEST_F(ContentControlsTest, ConstructorsSetTypeTabStopCursorAndRatios) {
         int32_t ratioY;
     } rows[] = {
         {&plain, 5, 0, 100},      {&kept, 5, 100, 100}, {&multi, 5, 100, 100}, {&gradient, 1, 100, 100},
-        {&box, 1, 0, 100},        {&framed, 3, 100, 100}, {&empty, 0, 100, 100}, {&bar, 16, 100, 0},
+        {&black, 1, 100, 100},    {&box, 1, 0, 100},        {&framed, 3, 100, 100}, {&empty, 0, 100, 100}, {&bar, 16, 100, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(NuToStdString(row.control->GetID()));
