@@ -1586,3 +1586,18 @@ bool NuControl::OnDropFiles(const NuArray<NuString>& names) {
 }
 
 void NuControl::OnTimer() {}
+
+void NuControl::AddWindowListener(NuControl* control) {
+    NuControl* root = window_ != nullptr ? window_ : &GetRoot();
+    for (NuControl* listener : root->windowListeners_)
+        if (listener == control)
+            return;
+    root->windowListeners_.Append(control);
+}
+
+void NuControl::RemoveWindowListener(NuControl* control) noexcept {
+    NuControl* root = window_ != nullptr ? window_ : &GetRoot();
+    for (int32_t i = root->windowListeners_.GetCount() - 1; i >= 0; --i)
+        if (root->windowListeners_[i] == control)
+            root->windowListeners_.RemoveAt(i);
+}

@@ -362,6 +362,11 @@ public:
     // The window's focused control (on any control of the tree).
     NuControl* GetFocus() noexcept;
 
+    // --- Buttons: a control that hears the events no control of the
+    // window took (HandleWindowDrag), such as the default button's Enter.
+    void AddWindowListener(NuControl* control);
+    void RemoveWindowListener(NuControl* control) noexcept;
+
     // --- Events.
     NuEvent<NuOnClickParams> leftClick;
     NuEvent<NuOnClickParams> rightClick;
