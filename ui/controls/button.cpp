@@ -6,6 +6,7 @@
 #include "core/string_format.h"
 #include "io/xml_item.h"
 #include "ui/values/enum_names.h"
+#include "ui/window/color_op.h"
 #include "ui/window/drawer.h"
 #include "ui/window/style.h"
 #include "ui/window/system_event.h"
@@ -18,12 +19,6 @@ constexpr int32_t kEnter = 13;
 constexpr int32_t kPressedBit = 0x8;
 constexpr int32_t kHotBit = 0x4;
 constexpr int32_t kLinkCursor = 4;
-constexpr int32_t kAlphaBlend = 1;
-
-NuSynchronizationObject* GuiLockOf(NuControl& control) noexcept {
-    NuWindow* window = control.GetWindow();
-    return window != nullptr ? &window->GetGUILock() : nullptr;
-}
 
 struct StandardButton {
     const char* caption;
@@ -43,7 +38,7 @@ NuButton::NuButton(NuControl* parent, const NuString& identifier, const NuConten
                    const NuHandlerNoAdditionals* clickHandler)
     : NuControlContent(parent, identifier, content), switchedContent_(NuContentDataRef::Create()) {
     InitDefaults();
-    OnContentChanged(*GetContentField());
+    OnContentChanged(GetContentField());
     if (clickHandler != nullptr)
         click.AddHandler(*clickHandler);
 }
@@ -82,7 +77,7 @@ NuButton* NuButton::NuButtonStandard(NuControl* parent, const NuString& identifi
 // --- Groups.
 
 void NuButton::JoinGroup(int32_t* groupValue, int32_t switchedValue, NuButton* member) {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     LeaveGroup();
     groupValue_ = groupValue;
     switchedValue_ = switchedValue;
@@ -107,7 +102,7 @@ void NuButton::LeaveGroup() noexcept {
 // --- State.
 
 bool NuButton::IsSwitched() {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
     if (groupValue_ != nullptr)
         return *groupValue_ == switchedValue_;
     return switched_.Get();
@@ -118,7 +113,7 @@ bool NuButton::IsDrawnPressed() {
 }
 
 void NuButton::SetSwitched(bool value) {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     if (groupValue_ == nullptr) {
         if (switched_.Set(value))
             Invalidate();
@@ -139,25 +134,25 @@ void NuButton::SetSwitched(bool value) {
 }
 
 void NuButton::BindSwitched(const NuBindable<bool>& state) {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     if (switched_.Apply(state))
         Invalidate();
 }
 
 void NuButton::SetUnswitchedValue(int32_t value) {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     unswitchedValue_ = value;
     Invalidate();
 }
 
 void NuButton::SetSwitchedValue(int32_t value) {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     switchedValue_ = value;
     Invalidate();
 }
 
 void NuButton::SetDefault() {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     buttonFlags_.isDefault = true;
     SetFont(kStdFontBold);
     Invalidate();
@@ -165,7 +160,7 @@ void NuButton::SetDefault() {
 }
 
 void NuButton::SetSwitchedContent(const NuContentDataRef& content) {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     switchedContent_ = content;
     buttonFlags_.hasSwitchedContent = true;
     Invalidate();
@@ -173,18 +168,28 @@ void NuButton::SetSwitchedContent(const NuContentDataRef& content) {
 
 // --- Content.
 
-void NuButton::OnContentChanged(NuContentDataRef& content) {
-    // A shared record is copied first, so centring it touches nobody else.
-    if (content.IsNull() || content.GetReferenceCount() >= 2)
-        content.MakeUnique();
-    content.MakeUnique().SetAlignment(0);
+void NuButton::OnContentChanged(NuContentDataRef* field) {
+    // MakeUnique copies a shared record first, so centring it touches
+    // nobody else.
+    field->MakeUnique().SetAlignment(0);
 }
 
-NuContentDataRef NuButton::GetContent() {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kRead, kNuWaitForever);
-    if (buttonFlags_.hasSwitchedContent && switched_.Get())
-        return switchedContent_;
-    return NuControlContent::GetContent();
+const NuContentDataRef& NuButton::ShownContent() const noexcept {
+    return buttonFlags_.hasSwitchedContent && switched_.Get() ? switchedContent_ : content_;
+}
+
+void NuButton::GetContent(NuContentDataRef& content) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+    NuLocker own(&ownLock_, kNuWaitForever);
+    content = ShownContent();
+}
+
+void NuButton::PaintContent(NuDrawer& drawer) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+    NuLocker own(&ownLock_, kNuWaitForever);
+    const NuContentDataRef& shown = ShownContent();
+    if (!shown.IsNull())
+        shown->Paint(shown, drawer, GetContentRect());
 }
 
 // --- Input.
@@ -202,14 +207,14 @@ bool NuButton::ContainsWindowPoint(int32_t x, int32_t y) {
 bool NuButton::ProcessEvent(const NuSystemEvent& event) {
     switch (event.kind) {
     case NuSystemEvent::LeftDown: {
-        NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
         buttonFlags_.pressedByMouse = true;
         Invalidate();
         OnMouseDown(event.x, event.y);
         return true;
     }
     case NuSystemEvent::LeftUp: {
-        NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
         buttonFlags_.pressedByMouse = false;
         Invalidate();
         OnMouseUp(event.x, event.y);
@@ -217,7 +222,7 @@ bool NuButton::ProcessEvent(const NuSystemEvent& event) {
     }
     case NuSystemEvent::KeyDown:
         if (event.key == kEnter) {
-            NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+            NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
             buttonFlags_.pressedByKey = true;
             Invalidate();
             OnKeyDown(event.x, event.y);
@@ -226,7 +231,7 @@ bool NuButton::ProcessEvent(const NuSystemEvent& event) {
         break;
     case NuSystemEvent::KeyUp:
         if (event.key == kEnter) {
-            NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+            NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
             if (buttonFlags_.pressedByKey) {
                 buttonFlags_.pressedByKey = false;
                 Invalidate();
@@ -243,7 +248,7 @@ bool NuButton::ProcessEvent(const NuSystemEvent& event) {
 
 uint32_t NuButton::HandleWindowDrag(const NuSystemEvent& event) {
     if ((event.kind == NuSystemEvent::KeyDown || event.kind == NuSystemEvent::KeyUp) && event.key == kEnter) {
-        NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
         const bool down = event.kind == NuSystemEvent::KeyDown;
         buttonFlags_.pressedByKey = down;
         Invalidate();
@@ -311,27 +316,27 @@ void NuButton::Paint(NuDrawer& drawer) {
     NuColor color = drawer.GetStyleColor(backgroundColor_);
     int32_t alpha;
     if ((state & kPressedBit) != 0) {
-        color.r = static_cast<uint8_t>(255 - color.r);
-        color.g = static_cast<uint8_t>(255 - color.g);
-        color.b = static_cast<uint8_t>(255 - color.b);
-        alpha = (color.a + 1) * 230 / 256;
+        color.red = static_cast<uint8_t>(255 - color.red);
+        color.green = static_cast<uint8_t>(255 - color.green);
+        color.blue = static_cast<uint8_t>(255 - color.blue);
+        alpha = (color.alpha + 1) * 230 / 256;
     } else if ((state & kHotBit) != 0) {
-        alpha = (color.a + 1) * 30 / 256;
+        alpha = (color.alpha + 1) * 30 / 256;
     } else if (buttonFlags_.faintBackground) {
-        alpha = (color.a * 5 + 5) / 128;
+        alpha = (color.alpha * 5 + 5) / 128;
     } else {
         return;
     }
-    alpha = (alpha + 1) * drawer.GetStateColor().a / 256;
-    color.a = static_cast<uint8_t>(alpha);
-    drawer.FillRectangle(GetOwnRect(), color, kAlphaBlend);
+    alpha = (alpha + 1) * drawer.GetStateColor().alpha / 256;
+    color.alpha = static_cast<uint8_t>(alpha);
+    drawer.FillRectangle(GetOwnRect(), color, kNuColorOpAlphablend);
 }
 
 // --- Descriptions and state.
 
 void NuButton::LoadFromXml(const NuXMLItem& item) {
     NuControlContent::LoadFromXml(item);
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     const NuString none;
     const NuString switchable = item.GetAttribute(NuString("switchable"), none);
     if (!switchable.IsEmpty())
@@ -366,7 +371,7 @@ bool NuButton::SaveState(NuXMLItem& element) {
 
 void NuButton::LoadState(const NuXMLItem& element) {
     NuControlContent::LoadState(element);
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     if (groupValue_ != nullptr) {
         if (ParseLenientInteger(element.GetAttribute(NuString("switched"), NuString("0"))) != 0)
             SetSwitched(true);
@@ -396,8 +401,9 @@ NuButtonWithInfo::NuButtonWithInfo(NuControl* parent, const NuString& identifier
     NuContentDataRef content = NuContentDataRef::Create();
     content.MakeUnique().SetSTMLText(text);
     SetContent(content);
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
-    GetContentField()->MakeUnique().SetAlignment(1);
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    NuLocker own(&ownLock_, kNuWaitForever);
+    content_.MakeUnique().SetAlignment(1);
 }
 
 // --- The repeater.
@@ -406,7 +412,7 @@ NuRepeaterButton::NuRepeaterButton(NuControl* parent, const NuString& identifier
     : NuButton(parent, identifier, content) {}
 
 void NuRepeaterButton::StartRepeat(int32_t x, int32_t y) {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
     // A second input while the first still holds joins the running repeat.
     if (buttonFlags_.pressedByMouse && buttonFlags_.pressedByKey)
         return;
@@ -418,7 +424,7 @@ void NuRepeaterButton::StartRepeat(int32_t x, int32_t y) {
 }
 
 void NuRepeaterButton::StopRepeat() {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
     // The input still held keeps the repeat going.
     if (buttonFlags_.pressedByMouse || buttonFlags_.pressedByKey || !IsTimerRunning())
         return;
@@ -428,7 +434,7 @@ void NuRepeaterButton::StopRepeat() {
 }
 
 void NuRepeaterButton::OnTimer() {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     NuPoint mouse{0, 0};
     if (NuWindow* window = GetWindow())
         mouse = window->GetMousePosition();

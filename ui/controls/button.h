@@ -34,8 +34,16 @@ public:
     int32_t GetCursor(int32_t x, int32_t y) override;
     bool SaveState(NuXMLItem& element) override;
     void LoadState(const NuXMLItem& element) override;
-    void OnContentChanged(NuContentDataRef& content) override;
-    NuContentDataRef GetContent() override;
+    void PaintContent(NuDrawer& drawer) override;
+    // Centres a record of its own.
+    void OnContentChanged(NuContentDataRef* field) override;
+    // The switched content while switched and given, else the content.
+    void GetContent(NuContentDataRef& content) override;
+    NuContentDataRef GetContent() {
+        NuContentDataRef content;
+        GetContent(content);
+        return content;
+    }
     // The click: a switchable button switches and notifies its change, the
     // click event is queued, and a modal value ends the window.
     virtual void OnClick(int32_t x, int32_t y);
@@ -102,6 +110,8 @@ protected:
     // The style's point test (window coordinates).
     bool ContainsWindowPoint(int32_t x, int32_t y);
     void LeaveGroup() noexcept;
+    // Callers hold the locks.
+    const NuContentDataRef& ShownContent() const noexcept;
     ButtonFlags buttonFlags_;
 
 private:

@@ -15,11 +15,6 @@ namespace {
 constexpr int32_t kEnter = 13;
 constexpr int32_t kLinkCursor = 4;
 
-NuSynchronizationObject* GuiLockOf(NuControl& control) noexcept {
-    NuWindow* window = control.GetWindow();
-    return window != nullptr ? &window->GetGUILock() : nullptr;
-}
-
 }  // namespace
 
 NuCheckBox::NuCheckBox(NuControl* parent, const NuString& identifier, const NuContentDataRef& content,
@@ -49,18 +44,18 @@ int8_t NuCheckBox::Clamp(int32_t state, int32_t highest) noexcept {
 }
 
 int8_t NuCheckBox::GetState() {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
     return state_.Get();
 }
 
 void NuCheckBox::SetThreeState(bool on) {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     threeState_ = on;
     Relayout();
 }
 
 void NuCheckBox::Toggle() {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     const int8_t state = state_.Get();
     const int8_t next = threeState_ ? static_cast<int8_t>((state + 1) % 3) : static_cast<int8_t>(state == 0 ? 1 : 0);
     BindState(NuBindable<int8_t>::Value(next));
@@ -68,7 +63,7 @@ void NuCheckBox::Toggle() {
 }
 
 void NuCheckBox::BindState(const NuBindable<int8_t>& state) {
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     if (!state_.Apply(state))
         return;
     Invalidate();
@@ -92,7 +87,7 @@ NuBitmap* NuCheckBox::GetStateImage(int32_t state, uint8_t& alpha) {
 void NuCheckBox::SetStateImage(int32_t state, NuBitmap* image, uint8_t alpha) {
     if (state < 0 || state > 2)
         throw NuException(NuTranslate(NuString("Invalid checkbox state to get image to.")), kNuErrorGeneral);
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     images_[state] = image;
     alphas_[state] = alpha;
     Invalidate();
@@ -108,10 +103,26 @@ void NuCheckBox::GetMinimalSize(int32_t& width, int32_t& height) {
     width += GetIconSize();
 }
 
+NuRect NuCheckBox::GetCaptionRect() {
+    NuRect rect = GetContentRect();
+    rect.left += GetIconSize();
+    return rect;
+}
+
+void NuCheckBox::PaintContent(NuDrawer& drawer) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+    NuLocker own(&ownLock_, kNuWaitForever);
+    const NuRect client = GetClientRect();
+    if (NuStyle* style = GetStyle())
+        style->DrawCheckMark(this, drawer, state_.Get(),
+                             NuRect{client.left, client.top, client.left + GetIconSize() - 1, client.bottom});
+    PaintContentInto(drawer, GetCaptionRect());
+}
+
 bool NuCheckBox::ProcessEvent(const NuSystemEvent& event) {
     switch (event.kind) {
     case NuSystemEvent::LeftDown: {
-        NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
         const NuPoint origin = GetPositionInRoot();
         NuStyle* style = GetStyle();
         const NuRect own = GetOwnRect();
@@ -147,7 +158,7 @@ int32_t NuCheckBox::GetCursor(int32_t x, int32_t y) {
 
 void NuCheckBox::LoadFromXml(const NuXMLItem& item) {
     NuControlContent::LoadFromXml(item);
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     const NuString none;
     const NuString threeState = item.GetAttribute(NuString("threestate"), none);
     if (!threeState.IsEmpty())
@@ -156,20 +167,22 @@ void NuCheckBox::LoadFromXml(const NuXMLItem& item) {
     if (!defaultState.IsEmpty())
         defaultState_ = ParseLenientInteger(defaultState);
     const NuString check = item.GetAttribute(NuString("check"), none);
+    // A description is outside data too: a state the box cannot show is
+    // clamped here rather than refused by every later paint.
     if (!check.IsEmpty())
-        BindState(NuBindable<int8_t>::Value(static_cast<int8_t>(ParseLenientInteger(check))));
+        BindState(NuBindable<int8_t>::Value(Clamp(ParseLenientInteger(check), kCheckBoxGrayed)));
 }
 
 bool NuCheckBox::SaveState(NuXMLItem& element) {
     NuControlContent::SaveState(element);
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
     element.SetAttribute(NuString("check"), NuString::FromInteger(state_.Get()));
     return true;
 }
 
 void NuCheckBox::LoadState(const NuXMLItem& element) {
     NuControlContent::LoadState(element);
-    NuSyncLocker lock(GuiLockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     const int32_t read =
         ParseLenientInteger(element.GetAttribute(NuString("check"), NuString::FromInteger(state_.Get())));
     // A state file is outside data: a state the box cannot show is clamped,
@@ -201,7 +214,7 @@ void NuCheckBoxGroup::Add(NuCheckBox* box) {
         return;
     if (box->group_ != nullptr)
         box->group_->Remove(box);
-    NuSyncLocker lock(GuiLockOf(*box), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(box->GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     boxes_.Append(box);
     box->group_ = this;
     if (selected_ != nullptr) {

@@ -25,6 +25,8 @@ public:
     // --- Virtual operations.
     void LoadFromXml(const NuXMLItem& item) override;
     void GetMinimalSize(int32_t& width, int32_t& height) override;
+    // The style's mark in the icon strip, the caption right of it.
+    void PaintContent(NuDrawer& drawer) override;
     bool ProcessEvent(const NuSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y) override;
     bool SaveState(NuXMLItem& element) override;
@@ -50,6 +52,8 @@ public:
 
     // The pixels left of the caption where the mark goes.
     int32_t GetIconSize();
+    // The content rectangle with its left edge moved past the mark.
+    NuRect GetCaptionRect();
 
 private:
     friend class NuCheckBoxGroup;

@@ -302,8 +302,7 @@ TEST_F(Buttons, DescriptionAttributesSetTheButton) {
 
 TEST_F(Buttons, ADeletedButtonsQueuedClickNeverRuns) {
     Open();
-    Press(20, 20);
-    Release(20, 20);
+    button->OnClick(20, 20);
     delete button;
     Pump();
     EXPECT_TRUE(clicks.points.empty());
