@@ -6,6 +6,8 @@
 #include "core/exception.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "ui/controls/button.h"
+#include "ui/controls/check_box.h"
 #include "ui/window/control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuControl root(nullptr, NuString("root"));
     NuControl* child = new NuControl(&root, NuString("child"));
     new NuControl(child, NuString("leaf"));
-    for (NuControl* control : {&root, child}) {
+    auto* button = new NuButton(&root, NuString("button"), NuContentDataRef());
+    auto* repeater = new NuRepeaterButton(child, NuString("repeater"), NuContentDataRef());
+    auto* box = new NuCheckBox(&root, NuString("box"), NuContentDataRef());
+    for (NuControl* control : {&root, child, static_cast<NuControl*>(button), static_cast<NuControl*>(repeater),
+                               static_cast<NuControl*>(box)}) {
         try {
             control->LoadFromXml(item);
         } catch (const NuException&) {
@@ -36,5 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     root.SetSize(100, 100);
     root.ArrangeLayouts();
+    // Whatever a description says, a check box keeps a state it can show.
+    uint8_t alpha = 0;
+    box->GetStateImage(box->GetState(), alpha);
     return 0;
 }

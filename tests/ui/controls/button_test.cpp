@@ -17,8 +17,6 @@ using namespace nu_buttons_test;
 
 namespace {
 
-NuContentDataRef Caption(const char* text) { return NuContentData::CreateFromString(NuString(text), 24); }
-
 class Buttons : public ShownWindow {
 protected:
     Buttons() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/content_data.h"
 #include "core/event.h"
 #include "core/event_processor.h"
 #include "tests/ui/layouts/test_style.h"
@@ -27,6 +28,9 @@ constexpr uint32_t kKeyUp = 257;
 constexpr uintptr_t kEnter = 13;
 constexpr uintptr_t kSpace = 32;
 constexpr int32_t kIconSize = 13;
+
+// A one-line caption.
+inline NuContentDataRef Caption(const char* text) { return NuContentData::CreateFromString(NuString(text), 24); }
 
 // Points hit a control inside its own rectangle; the check-box mark takes
 // kIconSize pixels.

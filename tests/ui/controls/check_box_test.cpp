@@ -15,8 +15,6 @@ using namespace nu_buttons_test;
 
 namespace {
 
-NuContentDataRef Caption(const char* text) { return NuContentData::CreateFromString(NuString(text), 24); }
-
 class CheckBoxes : public ShownWindow {
 protected:
     CheckBoxes() {
