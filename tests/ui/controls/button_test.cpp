@@ -331,3 +331,12 @@ TEST(CaptionButtons, TheHelpTextIsSharedAndOnlyOwnedAttachmentsAreDeleted) {
     EXPECT_TRUE(ownedGone);
     EXPECT_FALSE(borrowedGone);
 }
+
+TEST_F(Buttons, InfoButtonsAndBoxesShowMarkupWithTheirTitleAndText) {
+    auto* info = new NuButtonWithInfo(&root, NuString("info"), NuString("Load"), NuString("Opens a file."), kStdIconLoad);
+    const NuContentDataRef content = info->GetContent();
+    ASSERT_NE(content->GetSTML(), nullptr);
+    EXPECT_EQ(content->GetAlignment(), 1) << "left-aligned after the centring of every button content";
+    auto* plain = new NuButtonWithInfo(&root, NuString("plain"), NuString("Reset"), NuString("Defaults."), -1);
+    EXPECT_NE(plain->GetContent()->GetSTML(), nullptr);
+}

@@ -167,3 +167,12 @@ TEST_F(CheckBoxes, DescriptionAttributesAndTheMarkWidth) {
     box->GetMinimalSize(width, height);
     EXPECT_EQ(width, kIconSize) << "the test style measures no caption";
 }
+
+TEST_F(CheckBoxes, AnInfoBoxShowsMarkupAndKeepsItsState) {
+    auto* info = new NuCheckBoxWithInfo(&root, NuString("info"), NuString("Follow"), NuString("Tracks the tempo."),
+                                        NuBindable<int8_t>::Value(1));
+    NuContentDataRef content;
+    info->GetContent(content);
+    EXPECT_NE(content->GetSTML(), nullptr);
+    EXPECT_EQ(info->GetState(), 1);
+}
