@@ -7,6 +7,8 @@
 #include "core/exception.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "ui/controls/button.h"
+#include "ui/controls/check_box.h"
 #include "ui/controls/color_box.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/panel_gradient.h"
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuControl root(nullptr, NuString("root"));
     NuControl* child = new NuControl(&root, NuString("child"));
     new NuControl(child, NuString("leaf"));
+    auto* box = new NuCheckBox(&root, NuString("box"), NuContentDataRef());
     // Each standard control class reads the same document.
     NuControl* standard[] = {
         new NuStatic(&root, NuString("static"), NuContentData::CreateFromString(NuString(), 24)),
@@ -36,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuColorBox(&root, NuString("colorbox"), NuContentDataRef()),
         new NuPanel(&root, NuString("panel"), true),
         new NuProgressBar(&root, NuString("progressbar")),
+        new NuButton(&root, NuString("button"), NuContentDataRef()),
+        new NuRepeaterButton(child, NuString("repeater"), NuContentDataRef()),
+        box,
     };
     for (NuControl* control : standard) {
         try {
@@ -57,5 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     root.SetSize(100, 100);
     root.ArrangeLayouts();
+    // Whatever a description says, a check box keeps a state it can show.
+    uint8_t alpha = 0;
+    box->GetStateImage(box->GetState(), alpha);
     return 0;
 }

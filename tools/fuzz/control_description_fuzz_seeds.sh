@@ -5,3 +5,4 @@ set -euo pipefail
 seeds=$1
 printf '<panel id="Main" posx="-20" sizex="12abc" layoutplacement="left,top" caption="Bass"><c clientlayout="1" layoutborderx="4"/></panel>' >"$seeds/panel.xml"
 printf '<c layoutplacement="top" caption="late"/>' >"$seeds/bad_alignment.xml"
+printf '<button switchable="1" switched="1" switchedvalue="-3" unswitchedvalue="7" modalvalue="cancel" showbackground="0" threestate="1" default="2" check="300" text="Go"/>' >"$seeds/button.xml"

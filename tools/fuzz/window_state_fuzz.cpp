@@ -11,6 +11,8 @@
 #include "core/file_system.h"
 #include "core/module.h"
 #include "io/file_stream.h"
+#include "ui/controls/button.h"
+#include "ui/controls/check_box.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -45,6 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* inner = new NuControl(panel, NuString("inner"));
     inner->GetFlags().collapsable = true;
     new NuControl(inner, NuString("leaf"));
+    auto* toggle = new NuButton(&window, NuString("toggle"), NuContentDataRef());
+    toggle->SetSwitchable(true);
+    int32_t group = -1;
+    auto* radio = new NuButton(panel, NuString("radio"), NuContentDataRef());
+    radio->SetSwitchable(true);
+    radio->JoinGroup(&group, 3);
+    auto* twoState = new NuCheckBox(&window, NuString("two"), NuContentDataRef());
+    auto* threeState = new NuCheckBox(inner, NuString("three"), NuContentDataRef());
+    threeState->SetThreeState(true);
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -55,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (window.GetWidth() < 0 || window.GetHeight() < 0 || window.GetWidth() > 1920 || window.GetHeight() > 1080)
         if (window.GetFlags().positionRestored)
             std::abort();
+    // Check states from the file are clamped to what each box can show.
+    if (twoState->GetState() < 0 || twoState->GetState() > 1 || threeState->GetState() < 0 ||
+        threeState->GetState() > 2 || (group != -1 && group != 3))
+        std::abort();
     window.SaveStateFile();
     return 0;
 }

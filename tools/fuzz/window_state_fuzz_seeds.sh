@@ -6,3 +6,4 @@ seeds=$1
 printf '<?xml version="1.0" encoding="utf-8"?>\n<ControlState windowposx="-20" windowposy="40" windowsizex="300" windowsizey="200"><panel collapsed="1"><inner collapsed="0"/></panel></ControlState>\n' >"$seeds/full.xml"
 printf '<ControlState maximized="1"/>' >"$seeds/maximized.xml"
 printf '<Other windowposx="99999999999" windowposy="-5"><PANEL/></Other>' >"$seeds/foreign.xml"
+printf '<ControlState><toggle switched="1"/><two check="5"/><panel><radio switched="1"/><inner><three check="-9"/></inner></panel></ControlState>' >"$seeds/buttons.xml"

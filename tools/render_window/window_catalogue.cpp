@@ -98,6 +98,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterTextWindows(all);
         NuRegisterMarkupWindows(all);
         NuRegisterControlsWindows(all);
+        NuRegisterButtonWindows(all);
         return all;
     }();
     return catalogue;

@@ -67,3 +67,4 @@ void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMarkupWindows(NuWindowCatalogue& catalogue);
 void NuRegisterControlsWindows(NuWindowCatalogue& catalogue);
+void NuRegisterButtonWindows(NuWindowCatalogue& catalogue);

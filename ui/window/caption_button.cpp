@@ -5,6 +5,19 @@
 NuCaptionButton::NuCaptionButton(const NuString& id, bool save, uint8_t* bound, uint8_t initial) noexcept
     : id_(id), save_(save), storage_(initial), bound_(bound != nullptr ? bound : &storage_) {}
 
+NuCaptionButton::NuCaptionButton(const NuString& id, const NuContentDataRef& content, bool save, uint8_t* bound,
+                                 uint8_t initial) noexcept
+    : NuCaptionButton(id, save, bound, initial) {
+    content_ = content;
+}
+
+NuCaptionButton::~NuCaptionButton() {
+    // The click event goes first, so no queued click reaches a half-gone
+    // button.
+    click.ClearQueue();
+    attachedData_.Clear();
+}
+
 void NuCaptionButton::LoadState(const NuXMLItem& element) {
     if (!save_)
         return;

@@ -2,20 +2,28 @@
 
 #include <cstdint>
 
-#include "core/object.h"
+#include "core/content_data.h"
+#include "core/event.h"
+#include "core/event_target.h"
 #include "core/string.h"
+#include "core/tagged_table.h"
 
 class NuXMLItem;
 
 // A caption button's identity and its on/off value as the window state
 // saves it: the value is a byte of its own or an outside byte it is bound
-// to, and a changed byte tells the owner that the state file set it.
-class NuCaptionButton : public NuObject {
+// to, and a changed byte tells the owner that the state file set it. It is
+// no control: the caption of its window draws it and fires its click.
+class NuCaptionButton : public NuEventTarget {
 public:
     // bound: the outside byte that holds the value; null keeps it in the
     // button's own storage.
     NuCaptionButton(const NuString& id, bool save, uint8_t* bound = nullptr, uint8_t initial = 0) noexcept;
-    ~NuCaptionButton() override = default;
+    // With the caption content it shows (one more reference to it).
+    NuCaptionButton(const NuString& id, const NuContentDataRef& content, bool save, uint8_t* bound = nullptr,
+                    uint8_t initial = 0) noexcept;
+    // Owned attachments are deleted, borrowed ones only released.
+    ~NuCaptionButton() override;
     NuCaptionButton(const NuCaptionButton&) = delete;
     NuCaptionButton& operator=(const NuCaptionButton&) = delete;
 
@@ -31,10 +39,23 @@ public:
     // in 8 bits; a missing attribute keeps the value.
     void LoadState(const NuXMLItem& element);
 
+    // The help text (markup) the owner gives the button; a copy that
+    // shares its characters.
+    NuString GetText() const { return text_; }
+    void SetText(const NuString& text) { text_ = text; }
+    const NuContentDataRef& GetContent() const noexcept { return content_; }
+    NuTaggedTable<8>& GetAttachedData() noexcept { return attachedData_; }
+
+    NuEvent<NuOnItemParams<NuCaptionButton*>> click;
+
 private:
     NuString id_;
     bool save_ = false;
     uint8_t storage_ = 0;
     uint8_t* bound_ = nullptr;
     uint8_t changed_ = 0;
+    NuContentDataRef content_;
+    NuContentDataRef secondContent_ = NuContentDataRef::Create();
+    NuString text_;
+    NuTaggedTable<8> attachedData_;
 };

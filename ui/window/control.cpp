@@ -1082,8 +1082,13 @@ bool NuControl::SetMousePosition(const NuPoint& point) {
 
 void NuControl::AddWindowListener() {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
-    if (window_ != nullptr)
-        window_->windowListeners_.Append(this);
+    // Before the tree has a window the root keeps the list; a second call
+    // (a button made default twice) must not click it twice.
+    NuControl* root = window_ != nullptr ? window_ : &GetRoot();
+    for (NuControl* listener : root->windowListeners_)
+        if (listener == this)
+            return;
+    root->windowListeners_.Append(this);
 }
 
 int32_t NuControl::GetWindowListenerCount() noexcept {
@@ -1793,4 +1798,11 @@ void NuControl::OnTimer() {
     Invalidate();
     if (NuWindowSystem* system = InstalledSystem())
         system->Update(*this);
+}
+
+void NuControl::RemoveWindowListener(NuControl* control) noexcept {
+    NuControl* root = window_ != nullptr ? window_ : &GetRoot();
+    for (int32_t i = root->windowListeners_.GetCount() - 1; i >= 0; --i)
+        if (root->windowListeners_[i] == control)
+            root->windowListeners_.RemoveAt(i);
 }

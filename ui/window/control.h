@@ -380,6 +380,9 @@ public:
     // The window's focused control (on any control of the tree).
     NuControl* GetFocus() noexcept;
 
+    // --- Buttons: takes a listener back out of its window's list.
+    void RemoveWindowListener(NuControl* control) noexcept;
+
     // --- Events.
     NuEvent<NuOnClickParams> leftClick;
     NuEvent<NuOnClickParams> rightClick;

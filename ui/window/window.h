@@ -10,6 +10,15 @@
 
 #include "ui/window/control.h"
 
+class NuButton;
+
+// What AddOKCancelButtons made: the row's layout and its buttons (the
+// window owns them); cancel stays null without a Cancel button.
+struct NuOKCancelButtons {
+    NuLayout* layout = nullptr;
+    NuButton* ok = nullptr;
+    NuButton* cancel = nullptr;
+};
 
 // A top-level window: a control (it adds no fields of its own) whose tree
 // has a GUI lock, a native window while shown, the host window it is
@@ -54,6 +63,11 @@ public:
     // The minimal-size pass over a control and its whole subtree.
     static void ComputeMinimalSizes(NuControl& control);
     void ComputeMinimalSizes() { ComputeMinimalSizes(*this); }
+
+    // A bottom row with the standard OK button "okbutton" (the default
+    // button) and, with cancel, the standard Cancel button "cancelbutton".
+    // Defined with the buttons.
+    void AddOKCancelButtons(NuOKCancelButtons& holder, bool withCancel);
 
     // Routes an event through the control's tree (mouse events to the child
     // under the mouse or holding the grab, keys down the focus path); non-zero

@@ -1,0 +1,7 @@
+#pragma once
+
+class NuControl;
+
+// Adds every button and check-box kind to parent in rows, each row a
+// horizontal band that keeps its controls at their minimal size.
+void AddGalleryButtons(NuControl& parent);

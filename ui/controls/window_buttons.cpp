@@ -1,0 +1,16 @@
+#include "ui/controls/button.h"
+#include "ui/window/layout.h"
+#include "ui/window/window.h"
+
+void NuWindow::AddOKCancelButtons(NuOKCancelButtons& holder, bool withCancel) {
+    holder.layout = new NuLayoutBottom(this);
+    holder.ok = NuButton::NuButtonStandard(this, NuString("okbutton"), 0);
+    holder.ok->SetMinClientSize(holder.ok->GetMinClientWidth(), 20);
+    holder.ok->SetDefault();
+    holder.layout->AddControl(holder.ok);
+    holder.cancel = nullptr;
+    if (withCancel) {
+        holder.cancel = NuButton::NuButtonStandard(this, NuString("cancelbutton"), 1);
+        holder.layout->AddControl(holder.cancel);
+    }
+}
