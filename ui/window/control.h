@@ -13,6 +13,7 @@ class NuBitmap;
 class NuCursor;
 class NuDrawer;
 class NuERWLock;
+class NuFont;
 class NuLayout;
 class NuMSWindowsWindowDescriptor;
 class NuStyle;
@@ -138,6 +139,10 @@ public:
         bool invertedContent = false;
         bool temporaryInversion = false;
         bool textShadow = false;
+        // Painting: a window whose every shown control repaints its whole
+        // visible part at each paint; a control whose content pass is off.
+        bool fullRepaint = false;
+        bool noPaintContent = false;
     };
 
     // Appends the control to the parent's children (none: a root).
@@ -394,8 +399,9 @@ public:
     void RelayoutChildren();
     // The layouts' arrangement and the client control in what is left.
     void ArrangeLayouts();
-    // Drops the caption's help button when nothing offers help.
-    void UpdateHelpButton();
+    // Clears the help mark (the caption's help button) when neither the
+    // control nor what it holds has help to show.
+    void UpdateHelpMark();
     // Destroys the child controls from the index on (keeping those flagged
     // keptByDestroyChildren); true when the window's focus was among them.
     bool DestroyChildren(int32_t first);
@@ -414,6 +420,23 @@ public:
     NuPoint GetPositionInRoot() const noexcept;
     // Repaint requests so far (what the window system was asked to paint).
     int32_t GetInvalidateCount() const noexcept { return invalidateCount_; }
+
+    // --- Painting: fonts, invalidation and help marks.
+    // The style's font for fontIndex in the current visual state.
+    NuFont* GetStyleFont();
+    // False for an empty rectangle or a window with painting suspended;
+    // otherwise records the rectangle as pending and says whether that
+    // added something new.
+    bool IsRectPaintable(const NuRect& rect);
+    // A shown window paints its invalid areas at once.
+    void InvalidateNative();
+    // Invalidate, then InvalidateNative.
+    void Repaint();
+    // Window-level: copied as the whole background (not owned).
+    NuBitmap* GetBackgroundBitmap() const noexcept { return backgroundBitmap_; }
+    void SetBackgroundBitmap(NuBitmap* bitmap) noexcept { backgroundBitmap_ = bitmap; }
+    // Called, in order, after the control and its children painted.
+    NuEvent<NuOnNotifyParams> afterPaint;
 
     // --- Repaint bookkeeping (control coordinates, inclusive; empty when
     // right < left). Pending rectangles collect between paints; the clip
@@ -649,6 +672,7 @@ private:
     NuArray<NuControl*> wholeRepaints_;
     uintptr_t nextTimerId_ = 1;
     int32_t invalidateCount_ = 0;
+    NuBitmap* backgroundBitmap_ = nullptr;
 
     // --- Layout data.
     NuArray<NuLayout*> layoutItems_;
