@@ -11,6 +11,7 @@
 #include "ui/window/caption_button.h"
 #include "ui/window/color_op.h"
 #include "ui/window/drawer.h"
+#include "ui/window/help_page.h"
 #include "ui/window/layout.h"
 #include "ui/window/native_window.h"
 #include "ui/window/renderer.h"
@@ -1561,9 +1562,14 @@ void NuControl::GetHelpText(NuXMLItem& item) {
 
 bool NuControl::HasTypeHelp() { return false; }
 
-void NuControl::ShowHelp(bool typeHelp, NuControl* from) {
-    (void)typeHelp;
-    (void)from;
+void NuControl::ShowHelp(bool tellWhenNone, NuControl* from) {
+    if (window_ != this) {
+        if (window_ != nullptr)
+            window_->ShowHelp(tellWhenNone, from);
+        return;
+    }
+    if (const NuHelpHooks hooks = NuGetHelpHooks(); hooks.showControlHelp != nullptr)
+        hooks.showControlHelp(NuGetWindows(), tellWhenNone ? 1u : 0u, from);
 }
 
 void NuControl::NotifyChange() {

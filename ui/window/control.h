@@ -14,8 +14,10 @@ class NuCursor;
 class NuDrawer;
 class NuERWLock;
 class NuFont;
+class NuHelpDocument;
 class NuLayout;
 class NuMSWindowsWindowDescriptor;
+class NuStream;
 class NuStyle;
 class NuWindow;
 class NuXMLItem;
@@ -143,6 +145,12 @@ public:
         // visible part at each paint; a control whose content pass is off.
         bool fullRepaint = false;
         bool noPaintContent = false;
+        // Help pages: a control left out with its children; a large picture
+        // for a control that is no window, panel or plain control; the
+        // application's name as the section title.
+        bool documented = true;
+        bool pictured = false;
+        bool applicationTitle = false;
     };
 
     // Appends the control to the parent's children (none: a root).
@@ -174,7 +182,9 @@ public:
     virtual void Actualise();                                                      // 14
     virtual void GetHelpText(NuXMLItem& item);                                     // 15
     virtual bool HasTypeHelp();                                                    // 16
-    virtual void ShowHelp(bool typeHelp, NuControl* from);                        // 17
+    // A control asks its window; a window reaches the help window through
+    // the help hooks (true: tell the user when there is no help).
+    virtual void ShowHelp(bool tellWhenNone, NuControl* from);                    // 17
     virtual void NotifyChange();                                                   // 18
     virtual void NotifyChangeNow();                                                // 19
     virtual uint32_t PreviewEvent(NuControl* target, const NuSystemEvent& event);  // 20
@@ -432,6 +442,11 @@ public:
     void InvalidateNative();
     // Invalidate, then InvalidateNative.
     void Repaint();
+    // The HTML sections of the control and its shown children for a
+    // documentation page; pictures are cut from the window image into the
+    // images folder, and type descriptions go into the document once.
+    void WriteHelpPage(NuStream& stream, const NuBitmap& windowImage, const NuString& imagesFolder,
+                       NuHelpDocument& document);
     // Window-level: copied as the whole background (not owned).
     NuBitmap* GetBackgroundBitmap() const noexcept { return backgroundBitmap_; }
     void SetBackgroundBitmap(NuBitmap* bitmap) noexcept { backgroundBitmap_ = bitmap; }
