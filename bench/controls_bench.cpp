@@ -117,8 +117,11 @@ struct ShownScene : Scene {
 void InvalidateAndPaint(benchmark::State& state, bool whole) {
     ShownScene scene;
     NuControl& target = whole ? static_cast<NuControl&>(scene.root) : *scene.root.GetChild(12);
+    if (!CountingAllocatorWorks()) {
+        state.SkipWithError("the counting allocator sees no allocation");
+        return;
+    }
     int64_t requests = 0;
-    gAllocations.store(0);
     for (auto _ : state) {
         gCounting.store(true);
         const int32_t before = target.GetInvalidateCount();
@@ -134,7 +137,6 @@ void InvalidateAndPaint(benchmark::State& state, bool whole) {
         state.SkipWithError("a steady-state repaint allocated memory");
     if (requests != int64_t(state.iterations()))
         state.SkipWithError("a request after a paint did not reach the window system");
-
 }
 
 void BM_InvalidatedControlRepaint(benchmark::State& state) { InvalidateAndPaint(state, false); }
@@ -142,19 +144,5 @@ BENCHMARK(BM_InvalidatedControlRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_InvalidatedWindowRepaint(benchmark::State& state) { InvalidateAndPaint(state, true); }
 BENCHMARK(BM_InvalidatedWindowRepaint)->Unit(benchmark::kMicrosecond);
-
-// The counter must see an allocation, or the zeros above would prove nothing.
-void BM_CountingAllocatorSeesAllocations(benchmark::State& state) {
-    for (auto _ : state) {
-        gAllocations.store(0);
-        gCounting.store(true);
-        auto probe = std::make_unique<int>(1);
-        benchmark::DoNotOptimize(probe.get());
-        gCounting.store(false);
-    }
-    if (gAllocations.load() == 0)
-        state.SkipWithError("the counting allocator sees no allocation");
-}
-BENCHMARK(BM_CountingAllocatorSeesAllocations);
 
 }  // namespace
