@@ -1,11 +1,13 @@
 // Control base costs: a nested GUI-lock hold (every getter, setter and paint
 // takes one inside the operation that called it) beside a recursive mutex,
-// and the layout of a 200-control window, first and later layouts.
+// the layout of a 200-control window, first and later layouts, and one
+// invalidated control repainted beside the whole window, allocating nothing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <mutex>
 
+#include "bench/counting_allocator.h"
 #include "core/erw_lock.h"
 #include "ui/window/control.h"
 #include "ui/window/layout.h"
@@ -92,5 +94,55 @@ void BM_LayoutWindowRelayout(benchmark::State& state) {
         scene.root.LayoutWindow();
 }
 BENCHMARK(BM_LayoutWindowRelayout)->Unit(benchmark::kMillisecond);
+
+// The grid window laid out and shown, its back buffers made by a first
+// paint.
+struct ShownScene : Scene {
+    ShownScene() {
+        root.Open();
+        System().Drain();
+        root.Invalidate();
+        System().Update(root);
+        System().Drain();
+    }
+    ~ShownScene() {
+        root.Hide();
+        System().Drain();
+    }
+    NuWindowSystemHeadless& System() { return *static_cast<NuWindowSystemHeadless*>(windows.GetWindowSystem()); }
+};
+
+// The request, then the paint of what it asked for, as the paint message
+// runs it; the posted message is dropped so the queue stays as it was.
+void InvalidateAndPaint(benchmark::State& state, bool whole) {
+    ShownScene scene;
+    NuControl& target = whole ? static_cast<NuControl&>(scene.root) : *scene.root.GetChild(12);
+    if (!CountingAllocatorWorks()) {
+        state.SkipWithError("the counting allocator sees no allocation");
+        return;
+    }
+    int64_t requests = 0;
+    for (auto _ : state) {
+        gCounting.store(true);
+        const int32_t before = target.GetInvalidateCount();
+        target.Invalidate();
+        requests += target.GetInvalidateCount() - before;
+        scene.System().Update(scene.root);
+        scene.System().Drain();
+        gCounting.store(false);
+    }
+    state.counters["allocations"] = double(gAllocations.load());
+    state.counters["requests"] = double(requests);
+    if (gAllocations.load() != 0)
+        state.SkipWithError("a steady-state repaint allocated memory");
+    if (requests != int64_t(state.iterations()))
+        state.SkipWithError("a request after a paint did not reach the window system");
+}
+
+void BM_InvalidatedControlRepaint(benchmark::State& state) { InvalidateAndPaint(state, false); }
+BENCHMARK(BM_InvalidatedControlRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_InvalidatedWindowRepaint(benchmark::State& state) { InvalidateAndPaint(state, true); }
+BENCHMARK(BM_InvalidatedWindowRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
@@ -38,3 +39,20 @@ extern "C" void* realloc(void* pointer, std::size_t size) {
     Count();
     return __libc_realloc(pointer, size);
 }
+
+namespace {
+
+// True when the counter sees an allocation, so that a zero count of a pass
+// proves something.
+[[maybe_unused]] bool CountingAllocatorWorks() {
+    gAllocations.store(0);
+    gCounting.store(true);
+    void* volatile probe = malloc(16);
+    gCounting.store(false);
+    free(probe);
+    const bool seen = gAllocations.load() != 0;
+    gAllocations.store(0);
+    return seen;
+}
+
+}  // namespace

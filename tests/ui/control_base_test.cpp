@@ -230,6 +230,8 @@ TEST_F(OpenWindow, SetEnabledRepaintsOnChangeFollowsTheLinkAndMovesTheFocusOn) {
     NuWindow::SetFocus(*items[1]);
     ASSERT_TRUE(items[1]->IsFocused());
 
+    // The focus change's repaint is painted, so the next request is new.
+    system->ProcessMessages();
     const int32_t before = items[1]->GetInvalidateCount();
     items[1]->SetEnabled(true);
     EXPECT_EQ(items[1]->GetInvalidateCount(), before) << "the current state repaints nothing";

@@ -92,6 +92,9 @@ struct OpenWindow {
         root.SetMinClientSize(width, height);
         window().SetParentHandle(frame, 0);
         window().Open();
+        // The first layout's paint, so that the tests count only their own
+        // messages.
+        NuGetWindows()->GetWindowSystem()->ProcessMessages();
     }
     ~OpenWindow() {
         window().Hide();
@@ -250,6 +253,8 @@ TEST_P(Loops, ForgedFrameworkMessagesTouchNothing) {
     OpenWindow open;
     NuControl* child = new NuControl(&open.root);
     child->SetSize(10, 10);
+    open.window().LayoutWindow();
+    scope.System().ProcessMessages();
     const int before = child->GetInvalidateCount();
     // A repaint message with a made-up pointer, a timer id that is no live
     // timer, an end for a window that is not this one.
@@ -433,6 +438,8 @@ TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
     OpenWindow open;
     NuControl* child = new NuControl(&open.root);
     child->SetSize(50, 20);
+    open.window().LayoutWindow();
+    NuGetWindows()->GetWindowSystem()->ProcessMessages();
     NuControlInvalidator invalidator(child);
     NuEventProcessor& processor = NuGetEventProcessor();
     processor.ExecuteEvents();
@@ -610,6 +617,7 @@ TEST_F(HeadlessSynthesis, TimersFireThroughTheQueueOnTheTestClock) {
 
 TEST_F(HeadlessSynthesis, ADestroyedControlsTimerPostsNothing) {
     RecordedWindow open(system, 0, 0);
+    Take();  // the first layout's paint
     auto* child = new Recorder(&open.root);
     system.SetTimer(*child, 10);
     system.AdvanceClock(5);

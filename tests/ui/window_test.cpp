@@ -261,6 +261,8 @@ TEST_F(WindowHostTest, ResizeOfAnEmbeddedWindowAsksForTheNewSize) {
 
 TEST_F(WindowHostTest, RelayoutAndInvalidateDoNothingWhileHidden) {
     NuControl* child = new NuControl(root);
+    child->SetPosition(5, 5);
+    child->SetSize(10, 10);
     const int before = root->layouts;
     root->Relayout();
     child->Invalidate();
@@ -272,11 +274,18 @@ TEST_F(WindowHostTest, RelayoutAndInvalidateDoNothingWhileHidden) {
     const int shown = root->layouts;
     root->Relayout();
     EXPECT_EQ(root->layouts, shown + 1);
+    // The clip pass of a paint takes what is pending; then one request
+    // reaches the window system and a second, covered one does not.
+    window->CollectRepaint(nullptr);
+    const int painted = child->GetInvalidateCount();
     child->Invalidate();
-    EXPECT_EQ(child->GetInvalidateCount(), 1);
+    EXPECT_EQ(child->GetInvalidateCount(), painted + 1);
+    child->Invalidate();
+    EXPECT_EQ(child->GetInvalidateCount(), painted + 1) << "the pending rectangle covers a second request";
+    window->CollectRepaint(nullptr);
     child->SetVisible(false);
     child->Invalidate();
-    EXPECT_EQ(child->GetInvalidateCount(), 1);
+    EXPECT_EQ(child->GetInvalidateCount(), painted + 1);
 }
 
 TEST_F(WindowHostTest, ShowHelpReLaysOutOnlyWhenItChanges) {

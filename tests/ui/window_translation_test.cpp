@@ -61,6 +61,8 @@ protected:
         root.GetFlags().dragOnBackgroundOnly = false;
         window().SetParentHandle(frame, 0);
         window().Open();
+        // The first layout's paint is done before the tests script theirs.
+        system->ProcessMessages();
         system->SetClockForTest(5000);
     }
     ~Translation() override {
@@ -305,6 +307,7 @@ TEST_F(Translation, AnotherThreadInsideACountedSectionHoldsEveryMessageBack) {
     while (!inside)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     system->Drain();
+    const int32_t paints = system->GetPaintCount(window());
     EXPECT_EQ(Send(513, 0, Point(5, 5)).result, 1);
     EXPECT_TRUE(root.events.empty());
     EXPECT_EQ(Send(15, 0, 0).result, 1);
@@ -315,7 +318,7 @@ TEST_F(Translation, AnotherThreadInsideACountedSectionHoldsEveryMessageBack) {
     ASSERT_TRUE(system->Peek(message));
     EXPECT_EQ(message.message, kNuMessagePaint);
     system->Dispatch(message);
-    EXPECT_EQ(system->GetPaintCount(window()), 1);
+    EXPECT_EQ(system->GetPaintCount(window()), paints + 1);
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ void NuRenderer_NuBitmap::PaintControl(NuControl& control, const NuRect& rect) {
         } reset{buffer};
         ClipTo(buffer, rect);
         control.Paint(drawer);
-        control.PaintContent(drawer);
+        if (!control.GetFlags().noPaintContent)
+            control.PaintContent(drawer);
     }
 
     NuWindow* window = control.GetWindow();

@@ -10,6 +10,9 @@
 #include "core/lock.h"
 #include "io/xml_item.h"
 #include "ui/window/caption_button.h"
+#include "ui/window/color_op.h"
+#include "ui/window/drawer.h"
+#include "ui/window/help_page.h"
 #include "ui/window/layout.h"
 #include "ui/window/native_window.h"
 #include "ui/window/renderer.h"
@@ -479,31 +482,64 @@ void NuControl::Resize(int32_t width, int32_t height) {
 }
 
 void NuControl::Invalidate() {
-    for (const NuControl* control = this; control != nullptr; control = control->parent_)
-        if (!control->flags_.visible)
-            return;
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
     NuWindow* window = GetWindow();
-    if (window == nullptr || !window->HasNativeWindow() || window->flags_.paintingSuspended)
+    if (window == nullptr || !window->flags_.windowShown || window->flags_.paintingSuspended || !IsShown())
         return;
-    const NuPoint origin = GetPositionInRoot();
+    if (!IsRectPaintable(visibleRect_))
+        return;
+    const NuRect& v = visibleRect_;
     ++invalidateCount_;
-    window->InvalidateWindowRect(NuRect{origin.x, origin.y, origin.x + GetEffectiveWidth(), origin.y + GetEffectiveHeight()});
+    window->InvalidateWindowRect(NuRect{v.left + windowOffset_.x, v.top + windowOffset_.y,
+                                        v.right + windowOffset_.x + 1, v.bottom + windowOffset_.y + 1});
 }
 
 void NuControl::InvalidateRect(const NuRect& rect) {
-    if (rect.right < rect.left || rect.bottom < rect.top)
-        return;
-    for (const NuControl* control = this; control != nullptr; control = control->parent_)
-        if (!control->flags_.visible)
-            return;
+    // The callers hold the GUI lock.
     NuWindow* window = GetWindow();
-    if (window == nullptr || !window->HasNativeWindow() || GetEffectiveWidth() <= 0 || GetEffectiveHeight() <= 0)
+    if (window == nullptr || !window->flags_.windowShown || window->flags_.paintingSuspended || !IsShown())
         return;
-    const NuPoint origin = GetPositionInRoot();
+    const NuRect clipped{std::max(rect.left, visibleRect_.left), std::max(rect.top, visibleRect_.top),
+                         std::min(rect.right, visibleRect_.right), std::min(rect.bottom, visibleRect_.bottom)};
+    if (!IsRectPaintable(clipped))
+        return;
     ++invalidateCount_;
-    window->InvalidateWindowRect(
-        NuRect{origin.x + rect.left, origin.y + rect.top, origin.x + rect.right + 1, origin.y + rect.bottom + 1});
+    window->InvalidateWindowRect(NuRect{clipped.left + windowOffset_.x, clipped.top + windowOffset_.y,
+                                        clipped.right + windowOffset_.x + 1, clipped.bottom + windowOffset_.y + 1});
 }
+
+bool NuControl::IsRectPaintable(const NuRect& rect) {
+    if (rect.right < rect.left || rect.bottom < rect.top)
+        return false;
+    NuWindow* window = GetWindow();
+    if (window != nullptr && window->flags_.paintingSuspended)
+        return false;
+    // The invalidator thread's requests merge on the user-interface thread
+    // too: the global lock keeps the two from merging at once.
+    NuGlobalLocker global;
+    NuRenderer* renderer = StyleOf(*this).GetRenderer(this);
+    return renderer != nullptr ? renderer->InvalidateRect(*this, rect) : AddDirtyRect(rect);
+}
+
+void NuControl::InvalidateNative() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuWindow* window = GetWindow();
+    if (window == nullptr || !window->flags_.windowShown)
+        return;
+    if (NuWindowSystem* system = InstalledSystem())
+        system->Update(*window);
+}
+
+void NuControl::Repaint() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuWindow* window = GetWindow();
+    if (window == nullptr || !window->flags_.windowShown)
+        return;
+    Invalidate();
+    InvalidateNative();
+}
+
+NuFont* NuControl::GetStyleFont() { return StyleOf(*this).GetStdFont(fontIndex_, this, GetVisualState()); }
 
 void NuControl::Relayout() {
     NuWindow* window = GetWindow();
@@ -550,21 +586,26 @@ void NuControl::ArrangeLayouts() {
     clientControl_->UpdateWindowOffset();
 }
 
-void NuControl::UpdateHelpButton() {
-    if ((helpMarks_ & kShowHelp) == 0 || !help_.IsEmpty() || HasTypeHelp())
+void NuControl::UpdateHelpMark() {
+    if (!help_.IsEmpty() || HasTypeHelp())
         return;
-    for (NuObject* object : stateObjects_)
-        if (dynamic_cast<NuCaptionButton*>(object) != nullptr)
-            return;
-    for (const NuControl* child : children_)
-        if (child->flags_.visible && (!child->help_.IsEmpty() || (child->helpMarks_ & kShowHelp) != 0))
-            return;
+    if (!flags_.selfContainedHelp) {
+        for (NuObject* object : stateObjects_)
+            if (auto* button = dynamic_cast<NuCaptionButton*>(object); button != nullptr && !button->GetID().IsEmpty())
+                return;
+        for (const NuControl* child : children_)
+            if (child->flags_.visible && (child->flags_.selfContainedHelp || !child->help_.IsEmpty()))
+                return;
+    }
     helpMarks_ &= ~kShowHelp;
 }
 
 void NuControl::Layout() {
+    // Painting and invalidation read the offset, also of controls that no
+    // layout places.
+    UpdateWindowOffset();
     if (captionType_ != 0 && (helpMarks_ & kShowHelp) != 0 && !flags_.useParentHelp)
-        UpdateHelpButton();
+        UpdateHelpMark();
     NuStyle& style = StyleOf(*this);
     style.UpdateInvertedContent(this);
     if (NuRenderer* renderer = style.GetRenderer(this))
@@ -1492,17 +1533,16 @@ void NuControl::OnEmbeddedResize(const NuSize& oldSize, const NuSize& newSize) {
 }
 
 void NuControl::GetStdColor(NuColor& color, int32_t index) {
-    (void)color;
-    (void)index;
+    StyleOf(*this).GetColor(color, index, this, GetVisualState());
 }
 
 uint8_t NuControl::GetVisualState() {
     uint8_t state = 0;
     if (IsEnabled())
         state |= 0x1;
-    if (GetFocus() == this)
+    if (IsFocused())
         state |= 0x2;
-    if (flags_.mouseOver)
+    if (flags_.mouseOver && flags_.hotTracking)
         state |= 0x4;
     if (flags_.leftButtonDown && flags_.showsPressedLook)
         state |= 0x8;
@@ -1556,9 +1596,11 @@ void NuControl::MarkWholeForRepaint() {
 }
 
 void NuControl::CollectRepaint(const NuRect* rect) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
     NuWindow* window = GetWindow();
     if (window != nullptr && window->flags_.paintingSuspended)
         return;
+    NuGlobalLocker global;
     repaintNow_ = hasPendingRepaint_;
     repaintRect_ = pendingRepaintRect_;
     if (rect != nullptr) {
@@ -1573,12 +1615,16 @@ void NuControl::CollectRepaint(const NuRect* rect) {
             child->ClearRepaintTree();
             continue;
         }
-        const NuRect meet = IntersectRect(child->GetRectInParent(), repaintRect_);
+        // The child's origin as its window offset places it, so position
+        // shifts and client origins count as they do for painting.
+        const NuPoint origin{child->windowOffset_.x - windowOffset_.x, child->windowOffset_.y - windowOffset_.y};
+        const NuRect inParent{origin.x, origin.y, origin.x + child->GetEffectiveWidth() - 1,
+                              origin.y + child->GetEffectiveHeight() - 1};
+        const NuRect meet = IntersectRect(inParent, repaintRect_);
         if (IsEmptyRect(meet)) {
             child->CollectRepaint(nullptr);
             continue;
         }
-        const NuPoint origin = child->GetOffsetInParent();
         const NuRect own{meet.left - origin.x, meet.top - origin.y, meet.right - origin.x, meet.bottom - origin.y};
         child->CollectRepaint(&own);
     }
@@ -1601,7 +1647,12 @@ void NuControl::PaintTree() {
             return;
     if (GetEffectiveWidth() < 1 || GetEffectiveHeight() < 1)
         return;
-    if (repaintNow_) {
+    NuWindow* window = GetWindow();
+    if (window != nullptr && window->flags_.fullRepaint) {
+        if (!IsEmptyRect(visibleRect_))
+            if (NuRenderer* renderer = StyleOf(*this).GetRenderer(this))
+                renderer->PaintControl(*this, visibleRect_);
+    } else if (repaintNow_) {
         const NuRect area = IntersectRect(visibleRect_, repaintRect_);
         if (!IsEmptyRect(area))
             if (NuRenderer* renderer = StyleOf(*this).GetRenderer(this))
@@ -1609,11 +1660,16 @@ void NuControl::PaintTree() {
     }
     for (int32_t i = 0; i < children_.GetCount(); ++i)
         children_[i]->PaintTree();
+    afterPaint.Call(this);
 }
 
 void NuControl::Paint(NuDrawer& drawer) {
-    if (NuStyle* style = GetStyle())
-        style->PaintControl(this, drawer);
+    if (window_ == this && backgroundBitmap_ != nullptr) {
+        drawer.BitBlt(NuRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1}, backgroundBitmap_,
+                      NuPoint{0, 0}, 255, kNuColorOpCopy);
+        return;
+    }
+    StyleOf(*this).PaintControl(this, drawer);
 }
 
 void NuControl::PaintContent(NuDrawer& drawer) { (void)drawer; }
@@ -1627,9 +1683,14 @@ void NuControl::GetHelpText(NuXMLItem& item) {
 
 bool NuControl::HasTypeHelp() { return false; }
 
-void NuControl::ShowHelp(bool typeHelp, NuControl* from) {
-    (void)typeHelp;
-    (void)from;
+void NuControl::ShowHelp(bool tellWhenNone, NuControl* from) {
+    if (window_ != this) {
+        if (window_ != nullptr)
+            window_->ShowHelp(tellWhenNone, from);
+        return;
+    }
+    if (const NuHelpHooks hooks = NuGetHelpHooks(); hooks.showControlHelp != nullptr)
+        hooks.showControlHelp(NuGetWindows(), tellWhenNone ? 1u : 0u, from);
 }
 
 void NuControl::NotifyChange() {

@@ -14,9 +14,12 @@ class NuContentDataRef;
 class NuCursor;
 class NuDrawer;
 class NuERWLock;
+class NuFont;
+class NuHelpDocument;
 class NuLayout;
 class NuMSWindowsWindowDescriptor;
 class NuStatic;
+class NuStream;
 class NuStyle;
 class NuWindow;
 class NuXMLItem;
@@ -139,6 +142,16 @@ public:
         bool invertedContent = false;
         bool temporaryInversion = false;
         bool textShadow = false;
+        // Painting: a window whose every shown control repaints its whole
+        // visible part at each paint; a control whose content pass is off.
+        bool fullRepaint = false;
+        bool noPaintContent = false;
+        // Help pages: a control left out with its children; a large picture
+        // for a control that is no window, panel or plain control; the
+        // application's name as the section title.
+        bool documented = true;
+        bool pictured = false;
+        bool applicationTitle = false;
     };
 
     // Appends the control to the parent's children (none: a root).
@@ -170,7 +183,9 @@ public:
     virtual void Actualise();                                                      // 14
     virtual void GetHelpText(NuXMLItem& item);                                     // 15
     virtual bool HasTypeHelp();                                                    // 16
-    virtual void ShowHelp(bool typeHelp, NuControl* from);                        // 17
+    // A control asks its window; a window reaches the help window through
+    // the help hooks (true: tell the user when there is no help).
+    virtual void ShowHelp(bool tellWhenNone, NuControl* from);                    // 17
     virtual void NotifyChange();                                                   // 18
     virtual void NotifyChangeNow();                                                // 19
     virtual uint32_t PreviewEvent(NuControl* target, const NuSystemEvent& event);  // 20
@@ -415,8 +430,9 @@ public:
     void RelayoutChildren();
     // The layouts' arrangement and the client control in what is left.
     void ArrangeLayouts();
-    // Drops the caption's help button when nothing offers help.
-    void UpdateHelpButton();
+    // Clears the help mark (the caption's help button) when neither the
+    // control nor what it holds has help to show.
+    void UpdateHelpMark();
     // Destroys the child controls from the index on (keeping those flagged
     // keptByDestroyChildren); true when the window's focus was among them.
     bool DestroyChildren(int32_t first);
@@ -435,6 +451,28 @@ public:
     NuPoint GetPositionInRoot() const noexcept;
     // Repaint requests so far (what the window system was asked to paint).
     int32_t GetInvalidateCount() const noexcept { return invalidateCount_; }
+
+    // --- Painting: fonts, invalidation and help marks.
+    // The style's font for fontIndex in the current visual state.
+    NuFont* GetStyleFont();
+    // False for an empty rectangle or a window with painting suspended;
+    // otherwise records the rectangle as pending and says whether that
+    // added something new.
+    bool IsRectPaintable(const NuRect& rect);
+    // A shown window paints its invalid areas at once.
+    void InvalidateNative();
+    // Invalidate, then InvalidateNative.
+    void Repaint();
+    // The HTML sections of the control and its shown children for a
+    // documentation page; pictures are cut from the window image into the
+    // images folder, and type descriptions go into the document once.
+    void WriteHelpPage(NuStream& stream, const NuBitmap& windowImage, const NuString& imagesFolder,
+                       NuHelpDocument& document);
+    // Window-level: copied as the whole background (not owned).
+    NuBitmap* GetBackgroundBitmap() const noexcept { return backgroundBitmap_; }
+    void SetBackgroundBitmap(NuBitmap* bitmap) noexcept { backgroundBitmap_ = bitmap; }
+    // Called, in order, after the control and its children painted.
+    NuEvent<NuOnNotifyParams> afterPaint;
 
     // --- Repaint bookkeeping (control coordinates, inclusive; empty when
     // right < left). Pending rectangles collect between paints; the clip
@@ -703,6 +741,7 @@ private:
     NuArray<NuControl*> wholeRepaints_;
     uintptr_t nextTimerId_ = 1;
     int32_t invalidateCount_ = 0;
+    NuBitmap* backgroundBitmap_ = nullptr;
 
     // --- Layout data.
     NuArray<NuLayout*> layoutItems_;

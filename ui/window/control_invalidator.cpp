@@ -1,8 +1,10 @@
 #include "ui/window/control_invalidator.h"
 
+#include "core/erw_lock.h"
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "ui/window/control.h"
+#include "ui/window/window.h"
 #include "ui/window/windows.h"
 
 namespace {
@@ -100,7 +102,12 @@ void NuControlInvalidator::OnInvalidateHandler() {
             rect = pending_;
             pending_ = kNothing;
         }
-        if (!IsEmpty(rect))
-            control->InvalidateRect(rect);
+        if (IsEmpty(rect))
+            return;
+        // InvalidateRect leaves the GUI lock to its callers.
+        NuWindow* window = control->GetWindow();
+        NuSyncLocker lock(window != nullptr && window->IsWindowControl() ? &window->GetGUILock() : nullptr,
+                          NuERWLock::kRead, kNuWaitForever);
+        control->InvalidateRect(rect);
     });
 }

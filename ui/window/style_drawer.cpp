@@ -13,6 +13,8 @@ NuDrawerUsingStyle<Base>::NuDrawerUsingStyle(NuControl* control) : control_(cont
     // The window's style, else the window system's default style.
     style_ = control->GetStyle();
     visualState_ = control->GetVisualState();
+    if (control->GetFlags().textShadow && style_ != nullptr)
+        this->SetTextShadow(style_->GetTextShadowAlpha(control));
 }
 
 template <typename Base>
@@ -29,9 +31,10 @@ template <typename Base>
 NuFont* NuDrawerUsingStyle<Base>::GetStdFont(int32_t index) {
     if (style_ == nullptr)
         return nullptr;
-    // -1: the control's own font; controls keep no font setting of their
-    // own yet, so that is the first font.
-    return style_->GetStdFont(index == -1 ? 0 : index, control_, visualState_);
+    // -1: the control's own font.
+    if (index == -1)
+        index = control_ != nullptr ? control_->GetFont() : 0;
+    return style_->GetStdFont(index, control_, visualState_);
 }
 
 template <typename Base>

@@ -164,6 +164,8 @@ void NuWindow::LayoutWindow() {
             MoveToScreenCenter();
         flags_.moveToScreenCenter = false;
     }
+    // Requests made while the layout ran were dropped: the whole window.
+    Invalidate();
 }
 
 void NuWindow::MoveToScreenCenter() {

@@ -60,6 +60,11 @@ public:
     void LayoutWindow();
     // Centres the window on the primary work area.
     void MoveToScreenCenter();
+
+    // --- The Help caption button: the help hooks' entry points; without
+    // one, a click shows the window's help and a right-click does nothing.
+    void OnHelpCaptionButton();
+    void OnHelpButtonRightClick();
     // The minimal-size pass over a control and its whole subtree.
     static void ComputeMinimalSizes(NuControl& control);
     void ComputeMinimalSizes() { ComputeMinimalSizes(*this); }

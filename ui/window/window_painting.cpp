@@ -24,17 +24,16 @@ NuMSWindowsWindowDescriptor* NuWindowSystem::PaintWindowTree(NuWindow& window, c
     if (buffer.GetWidth() != size.width || buffer.GetHeight() != size.height) {
         buffer.Create(size, true);
         descriptor->SetTarget(&buffer);
-        // A new buffer holds nothing yet: the whole window repaints.
-        window.MarkWholeForRepaint();
+        // A new buffer holds nothing yet: the whole window repaints (a
+        // full-repaint window repaints everything anyway).
+        if (!window.GetFlags().fullRepaint)
+            window.MarkWholeForRepaint();
     }
     descriptor->SetTarget(&buffer);
     try {
         NuSyncLocker lock(&window.GetGUILock(), NuERWLock::kRead, kNuWaitForever);
-        {
-            NuGlobalLocker global;
-            const NuRect inclusive{paintRect.left, paintRect.top, paintRect.right - 1, paintRect.bottom - 1};
-            window.CollectRepaint(&inclusive);
-        }
+        const NuRect inclusive{paintRect.left, paintRect.top, paintRect.right - 1, paintRect.bottom - 1};
+        window.CollectRepaint(&inclusive);
         window.PaintTree();
     } catch (const NuException&) {
     } catch (...) {

@@ -445,6 +445,8 @@ TEST_F(Painting, TheClipPassHandsTheRectangleDownInChildCoordinates) {
     away->SetPosition(80, 80);
     away->SetSize(10, 10);
 
+    // The layout gives each control its offset in the window.
+    root.RelayoutChildren();
     const NuRect update{0, 0, 24, 24};
     root.CollectRepaint(&update);
     EXPECT_TRUE(root.IsRepaintNow());

@@ -1,0 +1,211 @@
+#include "ui/window/help_page.h"
+
+#include <algorithm>
+
+#include "core/erw_lock.h"
+#include "core/file.h"
+#include "core/lock.h"
+#include "core/module.h"
+#include "io/stream.h"
+#include "io/xml_item.h"
+#include "ui/window/bitmap.h"
+#include "ui/window/control.h"
+#include "ui/window/window.h"
+
+namespace {
+
+NuHelpHooks gHelpHooks;
+
+bool SameNoCase(const NuString& a, const NuString& b) noexcept {
+    return a.GetLength() == b.GetLength() && (a.GetLength() == 0 || a.FindNoCase(b, 0) == 0);
+}
+
+NuString Text(const char* text) { return NuString(text); }
+
+NuString Join(std::initializer_list<NuString> parts) {
+    NuString result;
+    for (const NuString& part : parts)
+        result += part;
+    return result;
+}
+
+// The text between "<name>" and "</name>"; empty without both.
+NuString NameOf(const NuString& info) {
+    const NuString open("<name>");
+    const int32_t start = info.FindNoCase(open, 0);
+    if (start < 0)
+        return NuString();
+    const int32_t from = start + open.GetLength();
+    const int32_t end = info.FindNoCase(NuString("</name>"), from);
+    return end < 0 ? NuString() : info.SubString(from, end - from);
+}
+
+// Replaces each "<img icon ... >" tag; true when there was one.
+bool ReplaceIconTags(NuString& text, const NuString& replacement) {
+    const NuString tag("<img icon");
+    bool found = false;
+    for (int32_t from = 0;;) {
+        const int32_t start = text.FindNoCase(tag, from);
+        if (start < 0)
+            break;
+        const int32_t end = text.FindNoCase(NuString(">"), start + tag.GetLength());
+        if (end < 0)
+            break;
+        text.Delete(start, end - start + 1);
+        text.Insert(start, replacement);
+        from = start + replacement.GetLength();
+        found = true;
+    }
+    return found;
+}
+
+NuString PictureElement(const NuString& folder, const NuString& picture, bool centred) {
+    return Join({Text("<img src=\"images/"), folder, picture, Text(centred ? "\" align=\"center\" />" : "\" />")});
+}
+
+}  // namespace
+
+NuHelpHooks NuGetHelpHooks() noexcept {
+    NuGlobalLocker lock;
+    return gHelpHooks;
+}
+
+void NuSetHelpHooks(const NuHelpHooks& hooks) noexcept {
+    NuGlobalLocker lock;
+    gHelpHooks = hooks;
+}
+
+void NuConvertHelpTagsToHtml(NuString& text) {
+    static const char* const kTable[][2] = {
+        {"<name>", "<span class=\"name\">"},
+        {"</name>", "</span>"},
+        {"<shortcut>", "<span class=\"shortcut\">"},
+        {"</shortcut>", "</span>"},
+        {"<shortcutnop>", "<span class=\"shortcutnop\">"},
+        {"</shortcutnop>", "</span>"},
+        {"<control>", "<span class=\"control\">"},
+        {"</control>", "</span>"},
+        {"<value>", "<span class=\"value\">"},
+        {"</value>", "</span>"},
+        {"<range>", "<span class=\"range\">"},
+        {"</range>", "</span>"},
+        {"<reference>", "<span class=\"reference\">"},
+        {"</reference>", "</span>"},
+        {"<symbol>", "<span class=\"symbol\">"},
+        {"</symbol>", "</span>"},
+        {"<example>", "<span class=\"example\">"},
+        {"</example>", "</span>"},
+        {"<cred>", "<span class=\"cred\">"},
+        {"</cred>", "</span>"},
+        {"<cblue>", "<span class=\"cblue\">"},
+        {"</cblue>", "</span>"},
+        {"<cgreen>", "<span class=\"cgreen\">"},
+        {"</cgreen>", "</span>"},
+        {"<p>", "<br />"},
+        {"</p>", ""},
+        {"<l1>", "<h2>"},
+        {"</l1>", "</h2>"},
+        {"<l2>", "<h1>"},
+        {"</l2>", "</h1>"},
+        {"<l3>", "<h1>"},
+        {"</l3>", "</h1>"},
+    };
+    for (const auto& row : kTable)
+        text.ReplaceNoCase(NuString(row[0]), NuString(row[1]));
+}
+
+bool NuHelpDocument::HasType(const NuString& name) const noexcept {
+    for (const TypeBlock& block : types_)
+        if (SameNoCase(block.name, name))
+            return true;
+    return false;
+}
+
+bool NuHelpDocument::AddType(const NuString& name, const NuString& html) {
+    if (HasType(name))
+        return false;
+    types_.Append(TypeBlock{name, html});
+    return true;
+}
+
+void NuControl::WriteHelpPage(NuStream& stream, const NuBitmap& windowImage, const NuString& imagesFolder,
+                              NuHelpDocument& document) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    if (!flags_.documented)
+        return;
+    NuXMLItem help(NuString("help"));
+    GetHelpText(help);
+    NuString info = help.GetAttribute(NuString("info"), NuString());
+    NuString title;
+    if (flags_.applicationTitle) {
+        if (const NuModule* module = NuGetModuleInstance())
+            title = module->GetName();
+    } else {
+        title = NameOf(info);
+        if (title.IsEmpty() && controlType_ == kControlTypeWindow)
+            title = identifier_;
+    }
+    const bool framed = controlType_ == kControlTypeWindow || controlType_ == 3 || controlType_ == 4;
+    const NuString lf("\n");
+    if (!((info.IsEmpty() && !framed) || (info.IsEmpty() && title.IsEmpty()))) {
+        NuConvertHelpTagsToHtml(info);
+        const NuString picture = SaveDocumentationImage(windowImage, imagesFolder);
+        const bool titleIcon = ReplaceIconTags(title, PictureElement(NuString(), picture, false));
+        ReplaceIconTags(info, NuString("the"));
+        NuString text;
+        if ((framed || flags_.pictured) && std::max(GetEffectiveWidth(), GetEffectiveHeight()) >= 8) {
+            const bool window = controlType_ == kControlTypeWindow;
+            text = Join({lf, lf, Text(window ? "<h1>" : "<h2>"), title, Text(window ? "</h1>" : "</h2>"), lf,
+                         PictureElement(NuString(), picture, true), lf});
+        } else if (!titleIcon) {
+            text = Join({lf, lf, Text("<h3>"), PictureElement(NuString(), picture, false), lf, title, Text("</h3>")});
+        } else {
+            text = Join({lf, lf, Text("<h3>"), title, Text("</h3>")});
+        }
+        if (!info.IsEmpty())
+            text += Join({lf, Text("<p>"), lf, info, lf, Text("</p>")});
+        stream.WriteString(text);
+    }
+
+    // The type description, at the type's first control of the document.
+    const NuString name = help.GetAttribute(NuString("controlname"), NuString());
+    if (!name.IsEmpty() && !document.HasType(name)) {
+        const NuString folder = NuFile::CombinePath(imagesFolder, NuString("controls"));
+        NuFile::CreatePath(folder);
+        const NuString picture = SaveDocumentationImage(windowImage, folder);
+        NuString block = Join({Text("<h2>"), name, Text("</h2>"), lf, lf,
+                               PictureElement(NuString("controls/"), picture, true), lf, lf,
+                               Text("<div class=\"controltypeinfo\">"),
+                               help.GetAttribute(NuString("control"), NuString()), Text("</div>"), lf, lf,
+                               Text("<ul>")});
+        for (int32_t i = 0; i < help.GetSubItemCount(); ++i) {
+            const NuXMLItem* line = help.GetSubItemAt(i);
+            if (line != nullptr && SameNoCase(line->GetNameRef(), NuString("controlitem")))
+                block += Join({Text("<li>"), line->GetTextRef(), Text("</li>"), lf});
+        }
+        block += Text("</ul>");
+        NuConvertHelpTagsToHtml(block);
+        document.AddType(name, block);
+    }
+
+    for (int32_t i = 0; i < children_.GetCount(); ++i) {
+        NuControl* child = children_[i];
+        // The style's caption panel enables itself independently and has no
+        // section.
+        if (child->flags_.visible && !child->flags_.independentEnable)
+            child->WriteHelpPage(stream, windowImage, imagesFolder, document);
+    }
+}
+
+void NuWindow::OnHelpCaptionButton() {
+    if (const NuHelpHooks hooks = NuGetHelpHooks(); hooks.helpCaptionButton != nullptr) {
+        hooks.helpCaptionButton(*this);
+        return;
+    }
+    ShowHelp(true, this);
+}
+
+void NuWindow::OnHelpButtonRightClick() {
+    if (const NuHelpHooks hooks = NuGetHelpHooks(); hooks.helpButtonRightClick != nullptr)
+        hooks.helpButtonRightClick(*this);
+}
