@@ -6,6 +6,8 @@
 #include "core/exception.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "ui/controls/edit.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/window/control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuControl root(nullptr, NuString("root"));
     NuControl* child = new NuControl(&root, NuString("child"));
     new NuControl(child, NuString("leaf"));
-    for (NuControl* control : {&root, child}) {
+    NuControl* edits[] = {
+        new NuScrollBar(&root, NuString("bar"), NuScrollBar::kVertical, 0, 100, 0, 10, 1),
+        new NuEdit(&root, NuString("edit"), NuString("text"), true),
+        new NuMultiLineEdit(&root, NuString("multi"), NuString("a\nb"), true),
+        new NuComboEdit(&root, NuString("combo"), NuString()),
+    };
+    for (NuControl* control : {&root, child, edits[0], edits[1], edits[2], edits[3]}) {
         try {
             control->LoadFromXml(item);
         } catch (const NuException&) {

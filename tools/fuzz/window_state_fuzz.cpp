@@ -11,6 +11,8 @@
 #include "core/file_system.h"
 #include "core/module.h"
 #include "io/file_stream.h"
+#include "ui/controls/edit.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -45,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* inner = new NuControl(panel, NuString("inner"));
     inner->GetFlags().collapsable = true;
     new NuControl(inner, NuString("leaf"));
+    new NuScrollBar(panel, NuString("bar"), NuScrollBar::kHorizontal, 0, 100, 5, 10, 1);
+    new NuEdit(panel, NuString("edit"), NuString("abc"), true);
+    new NuMultiLineEdit(&window, NuString("notes"), NuString("a\nb\n"), true);
+    (new NuEdit(&window, NuString("secret"), NuString("pin"), false))->SetMaskCharacter(u'*');
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
