@@ -73,6 +73,8 @@ protected:
         NuGetEventProcessor().ExecuteEvents();
         root.DestroyChildren(0);
         NuSetWindows(nullptr);
+        // An open font file cannot be deleted on Windows.
+        font.Close();
         TextTest::TearDown();
     }
     // An edit of the given size inside the root.

@@ -41,6 +41,8 @@ protected:
         NuNativeWindow::DestroyFrame(frame);
         NuGetEventProcessor().ExecuteEvents();
         NuSetWindows(nullptr);
+        // An open font file cannot be deleted on Windows.
+        font.Close();
         TextTest::TearDown();
     }
     void Send(uint32_t message, uintptr_t wParam) { system->Deliver(root, message, wParam, 0); }
