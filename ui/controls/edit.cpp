@@ -8,6 +8,7 @@
 #include "core/exception.h"
 #include "core/memory_block.h"
 #include "io/xml_item.h"
+#include "ui/controls/edit_support.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/window/drawer.h"
 #include "ui/window/font.h"
@@ -17,32 +18,9 @@
 #include "ui/window/text_layout.h"
 #include "ui/window/window.h"
 
+using namespace NuEditSupport;
+
 namespace {
-
-NuERWLock* LockOf(NuControl& control) noexcept {
-    NuWindow* window = control.GetWindow();
-    return window != nullptr ? &window->GetGUILock() : nullptr;
-}
-
-class Attributes {
-public:
-    explicit Attributes(const NuXMLItem& item) : item_(item) {}
-    bool Text(const char* name, NuString& value) const {
-        static const NuString kAbsent(u"\x01");
-        value = item_.GetAttribute(NuString(name), kAbsent);
-        return !(value == kAbsent);
-    }
-    bool Integer(const char* name, int32_t& value) const {
-        NuString text;
-        if (!Text(name, text))
-            return false;
-        value = NuControl::ParseLenientInteger(text);
-        return true;
-    }
-
-private:
-    const NuXMLItem& item_;
-};
 
 bool EqualsNoCase(const NuString& text, const char* word) {
     const NuString upper = text.ToUpper();
@@ -54,19 +32,6 @@ bool IsWordCharacter(char16_t c) {
            (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
 }
 
-constexpr int32_t kKeyBackspace = 0x08;
-constexpr int32_t kKeyTab = 0x09;
-constexpr int32_t kKeyEnter = 0x0D;
-constexpr int32_t kKeySpace = 0x20;
-constexpr int32_t kKeyPageUp = 0x21;
-constexpr int32_t kKeyPageDown = 0x22;
-constexpr int32_t kKeyEnd = 0x23;
-constexpr int32_t kKeyHome = 0x24;
-constexpr int32_t kKeyLeft = 0x25;
-constexpr int32_t kKeyUp = 0x26;
-constexpr int32_t kKeyRight = 0x27;
-constexpr int32_t kKeyDown = 0x28;
-constexpr int32_t kKeyDelete = 0x2E;
 constexpr uint32_t kBlinkMilliseconds = 200;
 
 bool IsLetterOrDigitKey(int32_t key) { return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'); }
@@ -992,40 +957,32 @@ bool NuEdit::ProcessEvent(const NuSystemEvent& event) {
 void NuEdit::LoadFromXml(const NuXMLItem& item) {
     NuControl::LoadFromXml(item);
     NuSyncLocker lock(LockOf(*this), NuERWLock::kWrite, kNuWaitForever);
-    const Attributes a(item);
     int32_t value = 0;
     NuString text;
-    if (a.Integer("wraplines", value))
+    if (ReadInteger(item, "wraplines", value))
         SetWrapLines(value != 0);
-    if (a.Integer("readonly", value))
+    if (ReadInteger(item, "readonly", value))
         SetReadOnly(value != 0);
-    if (a.Integer("multiline", value)) {
-        const bool on = value != 0;
-        if (options_.multiLine != on) {
-            options_.multiLine = on;
-            if (GetFlags().windowShown) {
-                UpdateLines();
-                Invalidate();
-            }
-        }
+    if (ReadInteger(item, "multiline", value)) {
+        SetMultiLine(value != 0);
         UpdateScrollBars();
     }
-    if (a.Integer("centertext", value))
+    if (ReadInteger(item, "centertext", value))
         SetCentredText(value != 0);
-    if (a.Integer("maxlength", value))
+    if (ReadInteger(item, "maxlength", value))
         SetMaxLength(value);
-    if (a.Text("text", text))
+    if (ReadText(item, "text", text))
         SetText(text);
-    if (a.Integer("cursorpos", value))
+    if (ReadInteger(item, "cursorpos", value))
         SetCursorPosition(value);
-    if (a.Text("showchar", text) && !text.IsEmpty())
+    if (ReadText(item, "showchar", text) && !text.IsEmpty())
         SetMaskCharacter(text.GetChar(0));
     int32_t anchor = anchor_, end = selectionEnd_;
-    const bool hasAnchor = a.Integer("selectionstart", anchor);
-    const bool hasEnd = a.Integer("selectionend", end);
+    const bool hasAnchor = ReadInteger(item, "selectionstart", anchor);
+    const bool hasEnd = ReadInteger(item, "selectionend", end);
     if (hasAnchor || hasEnd)
         SetSelection(anchor, end);
-    if (a.Text("filter", text)) {
+    if (ReadText(item, "filter", text)) {
         if (EqualsNoCase(text, "INT"))
             SetCharFilter(NuCharFilter::IntegerFilter::Shared);
         else if (EqualsNoCase(text, "FLOAT"))

@@ -5,35 +5,12 @@
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
+#include "ui/controls/edit_support.h"
 #include "ui/window/style.h"
 #include "ui/window/system_event.h"
 #include "ui/window/window.h"
 
-namespace {
-
-NuERWLock* LockOf(NuControl& control) noexcept {
-    NuWindow* window = control.GetWindow();
-    return window != nullptr ? &window->GetGUILock() : nullptr;
-}
-
-// Whole numbers of descriptions and state: an optional "-" and digits;
-// missing attributes keep the fallback.
-int32_t ReadNumber(const NuXMLItem& item, const char* name, int32_t fallback) {
-    static const NuString kAbsent(u"\x01");
-    const NuString text = item.GetAttribute(NuString(name), kAbsent);
-    return text == kAbsent ? fallback : NuControl::ParseLenientInteger(text);
-}
-
-constexpr int32_t kKeyPageUp = 0x21;
-constexpr int32_t kKeyPageDown = 0x22;
-constexpr int32_t kKeyEnd = 0x23;
-constexpr int32_t kKeyHome = 0x24;
-constexpr int32_t kKeyLeft = 0x25;
-constexpr int32_t kKeyUp = 0x26;
-constexpr int32_t kKeyRight = 0x27;
-constexpr int32_t kKeyDown = 0x28;
-
-}  // namespace
+using namespace NuEditSupport;
 
 NuScrollBar::NuScrollBar(NuControl* parent, const NuString& identifier, int32_t orientation, int32_t minimum,
                          int32_t maximum, int32_t position, int32_t pageSize, int32_t step)
@@ -172,12 +149,12 @@ void NuScrollBar::LoadFromXml(const NuXMLItem& item) {
     NuControl::LoadFromXml(item);
     NuSyncLocker lock(LockOf(*this), NuERWLock::kWrite, kNuWaitForever);
     // Only the low 8 bits count.
-    SetOrientation(static_cast<uint8_t>(ReadNumber(item, "vertical", 1)) != 0 ? kVertical : kHorizontal);
-    minimum_ = ReadNumber(item, "mmin", minimum_);
-    maximum_ = ReadNumber(item, "mmax", maximum_);
-    pageSize_ = ReadNumber(item, "pagesize", pageSize_);
-    step_ = ReadNumber(item, "increase", step_);
-    position_ = ReadNumber(item, "position", position_);
+    SetOrientation(static_cast<uint8_t>(ReadIntegerOr(item, "vertical", 1)) != 0 ? kVertical : kHorizontal);
+    minimum_ = ReadIntegerOr(item, "mmin", minimum_);
+    maximum_ = ReadIntegerOr(item, "mmax", maximum_);
+    pageSize_ = ReadIntegerOr(item, "pagesize", pageSize_);
+    step_ = ReadIntegerOr(item, "increase", step_);
+    position_ = ReadIntegerOr(item, "position", position_);
 }
 
 bool NuScrollBar::SaveState(NuXMLItem& element) {
@@ -193,9 +170,9 @@ bool NuScrollBar::SaveState(NuXMLItem& element) {
 void NuScrollBar::LoadState(const NuXMLItem& element) {
     NuSyncLocker lock(LockOf(*this), NuERWLock::kWrite, kNuWaitForever);
     NuControl::LoadState(element);
-    const int32_t page = ReadNumber(element, "pagesize", pageSize_);
-    const int32_t position = ReadNumber(element, "pos", position_);
-    const int32_t maximum = ReadNumber(element, "mmax", maximum_);
-    const int32_t minimum = ReadNumber(element, "mmin", minimum_);
+    const int32_t page = ReadIntegerOr(element, "pagesize", pageSize_);
+    const int32_t position = ReadIntegerOr(element, "pos", position_);
+    const int32_t maximum = ReadIntegerOr(element, "mmax", maximum_);
+    const int32_t minimum = ReadIntegerOr(element, "mmin", minimum_);
     SetRange(minimum, maximum, position, page, false);
 }
