@@ -44,7 +44,7 @@ public:
     void GetHelpText(NuXMLItem& item) override;                         // 15
     bool HasTypeHelp() override { return true; }                        // 16
     bool ProcessEvent(const NuSystemEvent& event) override;             // 22
-    int32_t GetCursor(int32_t x, int32_t y) override { return 3; }      // 28 "ibeam"
+    int32_t GetCursor(int32_t, int32_t) override { return 3; }          // 28 "ibeam"
     void OnTimer() override;                                            // 37
     bool SaveState(NuXMLItem& element) override;                        // 38
     void LoadState(const NuXMLItem& element) override;                  // 39
