@@ -10,9 +10,11 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/color_box.h"
+#include "ui/controls/edit.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/panel_gradient.h"
 #include "ui/controls/progress_bar.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
 #include "ui/window/control.h"
 
@@ -42,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuButton(&root, NuString("button"), NuContentDataRef()),
         new NuRepeaterButton(child, NuString("repeater"), NuContentDataRef()),
         box,
+        new NuScrollBar(&root, NuString("bar"), NuScrollBar::kVertical, 0, 100, 0, 10, 1),
+        new NuEdit(&root, NuString("edit"), NuString("text"), true),
+        new NuMultiLineEdit(&root, NuString("multi"), NuString("a\nb"), true),
+        new NuComboEdit(&root, NuString("combo"), NuString()),
     };
     for (NuControl* control : standard) {
         try {

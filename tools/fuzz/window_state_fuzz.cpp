@@ -13,6 +13,8 @@
 #include "io/file_stream.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
+#include "ui/controls/edit.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -56,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* twoState = new NuCheckBox(&window, NuString("two"), NuContentDataRef());
     auto* threeState = new NuCheckBox(inner, NuString("three"), NuContentDataRef());
     threeState->SetThreeState(true);
+    new NuScrollBar(panel, NuString("bar"), NuScrollBar::kHorizontal, 0, 100, 5, 10, 1);
+    new NuEdit(panel, NuString("edit"), NuString("abc"), true);
+    new NuMultiLineEdit(&window, NuString("notes"), NuString("a\nb\n"), true);
+    (new NuEdit(&window, NuString("secret"), NuString("pin"), false))->SetMaskCharacter(u'*');
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);

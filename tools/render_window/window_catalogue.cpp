@@ -99,6 +99,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterMarkupWindows(all);
         NuRegisterControlsWindows(all);
         NuRegisterButtonWindows(all);
+        NuRegisterControlEditWindows(all);
         return all;
     }();
     return catalogue;

@@ -68,3 +68,4 @@ void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMarkupWindows(NuWindowCatalogue& catalogue);
 void NuRegisterControlsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterButtonWindows(NuWindowCatalogue& catalogue);
+void NuRegisterControlEditWindows(NuWindowCatalogue& catalogue);
