@@ -460,7 +460,8 @@ void NuControl::Resize(int32_t width, int32_t height) {
     const NuSize old{GetWidth(), GetHeight()};
     if (old.width == width && old.height == height)
         return;
-    SetSize(width, height);
+    width_ = width;
+    height_ = height;
     if (window != nullptr) {
         flags_.windowSizeSet = true;
         window->LayoutWindow();
@@ -1043,12 +1044,6 @@ void NuControl::NotifyHidden() {
             children_[i]->NotifyHidden();
 }
 
-NuControl* NuControl::GetTopmostChildWindow() noexcept {
-    // Child windows over this one come with the owned-window operations;
-    // a window without them has none over it.
-    return nullptr;
-}
-
 void NuControl::ActivateWindow() {
     NuControl* over = GetTopmostChildWindow();
     NuControl* target = over != nullptr ? over : window_;
@@ -1518,12 +1513,13 @@ void NuControl::NotifyChangeNow() { notify.Call(this); }
 
 uint32_t NuControl::PreviewEvent(NuControl* target, const NuSystemEvent& event) {
     (void)target;
-    (void)event;
-    return 0;
-}
-
-uint32_t NuControl::HandleWindowDrag(const NuSystemEvent& event) {
-    (void)event;
+    // The window drag steps.
+    if (window_ == this && guiLock_ != nullptr) {
+        if (event.kind == NuSystemEvent::LeftUp && EndWindowDrag(event.x, event.y))
+            return 1;
+        if (event.kind == NuSystemEvent::MouseMove && TrackWindowDrag(event.x, event.y))
+            return 1;
+    }
     return 0;
 }
 
@@ -1532,52 +1528,12 @@ bool NuControl::ProcessEvent(const NuSystemEvent& event) {
     return false;
 }
 
-bool NuControl::QueryClose() { return true; }
-
 void NuControl::OnCollapsedChange() {}
 
 int32_t NuControl::GetCursor(int32_t x, int32_t y) {
     (void)x;
     (void)y;
     return 0;
-}
-
-void NuControl::OnClose() {}
-
-int32_t NuControl::ShowModal() {
-    NuWindow* window = GetOwnWindow();
-    NuWindowSystem* system = InstalledSystem();
-    if (window == nullptr || system == nullptr)
-        return 0;
-    return system->RunModalLoop(*window);
-}
-
-void NuControl::Show() {
-    NuWindow* window = GetOwnWindow();
-    if (window == nullptr)
-        return;
-    if (NuWindowSystem* system = InstalledSystem())
-        system->Show(*window);
-    else
-        window->Open();
-}
-
-void NuControl::MoveWindow(int32_t x, int32_t y) { SetPosition(x, y); }
-
-void NuControl::SetPosition(int32_t x, int32_t y) {
-    x_ = x;
-    y_ = y;
-}
-
-void NuControl::SetSize(int32_t width, int32_t height) {
-    width_ = width;
-    height_ = height;
-}
-
-int32_t NuControl::HitTest(int32_t x, int32_t y) {
-    (void)x;
-    (void)y;
-    return 1;
 }
 
 bool NuControl::OnDropFiles(const NuArray<NuString>& names) {

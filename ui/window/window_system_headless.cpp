@@ -137,20 +137,25 @@ void NuWindowSystemHeadless::SetPosition(NuWindow& window, const NuPoint& positi
 }
 
 void NuWindowSystemHeadless::SetSize(NuWindow& window, const NuSize& size) {
+    // The native window takes the size the control kept (not below its
+    // minimum).
     window.GetControl().SetSize(size.width, size.height);
+    const int32_t width = window.GetWidth();
+    const int32_t height = window.GetHeight();
     if (Record* record = Find(window)) {
-        record->screen.right = record->screen.left + size.width - 1;
-        record->screen.bottom = record->screen.top + size.height - 1;
-        NuNativeWindow::Resize(window.GetNativeHandle(), size.width, size.height);
+        record->screen.right = record->screen.left + width - 1;
+        record->screen.bottom = record->screen.top + height - 1;
+        NuNativeWindow::Resize(window.GetNativeHandle(), width, height);
     }
 }
 
 void NuWindowSystemHeadless::SetRect(NuWindow& window, const NuRect& rect) {
-    const int32_t width = rect.right - rect.left + 1;
-    const int32_t height = rect.bottom - rect.top + 1;
-    window.GetControl().SetSize(width, height);
+    window.MoveTo(rect.left, rect.top);
+    window.GetControl().SetSize(rect.right - rect.left + 1, rect.bottom - rect.top + 1);
+    const int32_t width = window.GetWidth();
+    const int32_t height = window.GetHeight();
     if (Record* record = Find(window)) {
-        record->screen = rect;
+        record->screen = NuRect{rect.left, rect.top, rect.left + width - 1, rect.top + height - 1};
         NuNativeWindow::Resize(window.GetNativeHandle(), width, height);
     }
 }
