@@ -68,8 +68,14 @@ int32_t RunModalLoop(NuMessageQueue& queue, NuWindow& window) {
             return result;
         if (window.GetModalResult() != 0 || window.IsModalEnded())
             break;
-        if (message.message == kNuMessageEndModal && message.lParam == reinterpret_cast<intptr_t>(&window))
-            break;
+        // An end message left over from an earlier loop of the same window
+        // ends nothing.
+        if (message.message == kNuMessageEndModal && message.lParam == reinterpret_cast<intptr_t>(&window)) {
+            if (window.IsModalEnded())
+                break;
+            result = queue.Get(message);
+            continue;
+        }
         queue.Dispatch(message);
         ExecuteQueuedEvents();
         if (window.GetModalResult() != 0 || window.IsModalEnded())

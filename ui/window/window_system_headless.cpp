@@ -117,7 +117,9 @@ NuWindowSystemHeadless::Record* NuWindowSystemHeadless::Find(const NuWindow& win
     auto it = records_.find(&window);
     if (it == records_.end()) {
         Record record;
-        record.screen = NuRect{0, 0, window.GetWidth() - 1, window.GetHeight() - 1};
+        // A window opened without this system starts where it says it is.
+        record.screen = NuRect{window.GetX(), window.GetY(), window.GetX() + window.GetWidth() - 1,
+                               window.GetY() + window.GetHeight() - 1};
         it = records_.emplace(&window, record).first;
     }
     return &it->second;
