@@ -756,3 +756,10 @@ private:
 void NuSetControlsEnabled(const NuArray<NuControl*>& controls, bool enabled);
 // Actualise (slot 14) of every control of the list, in order.
 void NuActualiseControls(const NuArray<NuControl*>& controls);
+
+// What LoadFromXml hands each child element of a control's description to
+// (the control loader installs it): the creator registered for the
+// element's name makes the control or layout inside the parent; unknown
+// names are skipped. None installed: child elements are skipped.
+using NuChildElementLoader = void (*)(NuControl* parent, NuXMLItem* element);
+void NuSetChildElementLoader(NuChildElementLoader loader) noexcept;

@@ -173,6 +173,13 @@ void NuWindow::LayoutWindow() {
         stateReadNow = true;
         LoadStateFile();
     }
+    if (flags_.collapsed) {
+        int32_t width = 0;
+        int32_t height = 0;
+        if (NuStyle* style = GetStyle())
+            style->GetCollapsedSize(this, width, height);
+        SetCollapsedSize(width, height);
+    }
     BuildTabOrder();
     if (flags_.adaptSize && !flags_.adapted) {
         flags_.adapted = true;
@@ -188,6 +195,13 @@ void NuWindow::LayoutWindow() {
         throw;
     }
     flags_.shrinkToMinimum = shrink;
+    // The directions in which the window may grow come from its contents,
+    // once.
+    if (flags_.autoDetectMinimalSize && !flags_.minimalSizesComputed) {
+        const uint8_t directions = GetStretchDirections();
+        flags_.stretchX = (directions & kStretchHorizontal) != 0;
+        flags_.stretchY = (directions & kStretchVertical) != 0;
+    }
     flags_.minimalSizesComputed = true;
     UpdateWindowOffset();
     flags_.windowShown = HasNativeWindow();
@@ -201,6 +215,9 @@ void NuWindow::LayoutWindow() {
             MoveToScreenCenter();
         flags_.moveToScreenCenter = false;
     }
+    NuWindowSystem* system = NuWindowSystem::GetInstalled();
+    if (system != nullptr && HasNativeWindow())
+        system->OnWindowLayout(*this);
 }
 
 void NuWindow::MoveToScreenCenter() {
