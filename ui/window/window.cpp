@@ -26,15 +26,7 @@ NuWindow::~NuWindow() {
             owned->Cancel();
         }
         ownedWindows_.Free();
-        if (ownerWindow_ != nullptr) {
-            NuArray<NuControl*>& siblings = ownerWindow_->ownedWindows_;
-            for (int32_t i = 0; i < siblings.GetCount(); ++i)
-                if (siblings[i] == this) {
-                    siblings.RemoveAt(i);
-                    break;
-                }
-            ownerWindow_ = nullptr;
-        }
+        LeaveOwner();
         while (children_.GetCount() > 0)
             delete children_[0];
         DestroyNative();
@@ -144,9 +136,7 @@ void NuWindow::Hide() {
     const bool ended = modalResult_ != 0 && modalResult_ != 1;
     if (flags_.autoSaveState && HasNativeWindow() && !(flags_.stateSaveCondition && ended))
         SaveStateFile();
-    NuArray<NuControl*> owned;
-    for (NuControl* window : ownedWindows_)
-        owned.Append(window);
+    const std::vector<NuControl*> owned(ownedWindows_.begin(), ownedWindows_.end());
     for (NuControl* window : owned)
         static_cast<NuWindow*>(window)->Hide();
     if (HasNativeWindow()) {

@@ -166,6 +166,9 @@ private:
     friend class NuControl;
     void DestroyNative() noexcept;
     void ShowAsOwned(NuControl* owner, bool modeless);
+    void ChangeMaximized(bool maximize);
+    // Leaves the owner's list of owned windows.
+    void LeaveOwner() noexcept;
 };
 
 // The question window of QueryClose, installed by the dialogs; true when

@@ -3,6 +3,7 @@
 // small window-system queries of any control, and moving and resizing a
 // window by the mouse.
 #include <algorithm>
+#include <vector>
 
 #include "core/erw_lock.h"
 #include "ui/window/control.h"
@@ -31,6 +32,14 @@ private:
     bool& flag_;
     bool saved_;
 };
+
+// The native capture, taken or released at the top of a capture chain.
+void SetNativeCapture(NuControl& top, bool on) {
+    NuWindow* window = top.GetOwnWindow();
+    if (NuWindowSystem* system = System())
+        if (window != nullptr)
+            system->SetCapture(*window, on);
+}
 
 bool IsLive() {
     NuWindowSystem* system = System();
@@ -104,10 +113,7 @@ void NuControl::SetCaptureChain(NuControl* child) {
         parent_->SetCaptureChain(this);
         return;
     }
-    NuWindow* window = GetOwnWindow();
-    if (NuWindowSystem* system = System())
-        if (window != nullptr)
-            system->SetCapture(*window, true);
+    SetNativeCapture(*this, true);
 }
 
 void NuControl::CaptureFromHere() {
@@ -117,10 +123,7 @@ void NuControl::CaptureFromHere() {
         parent_->SetCaptureChain(this);
         return;
     }
-    NuWindow* window = GetOwnWindow();
-    if (NuWindowSystem* system = System())
-        if (window != nullptr)
-            system->SetCapture(*window, true);
+    SetNativeCapture(*this, true);
 }
 
 void NuControl::ClearCaptureChain() {
@@ -130,10 +133,7 @@ void NuControl::ClearCaptureChain() {
         parent_->ClearCaptureChain();
         return;
     }
-    NuWindow* window = GetOwnWindow();
-    if (NuWindowSystem* system = System())
-        if (window != nullptr)
-            system->SetCapture(*window, false);
+    SetNativeCapture(*this, false);
 }
 
 void NuControl::ReleaseCaptureChain() {
@@ -142,10 +142,7 @@ void NuControl::ReleaseCaptureChain() {
         parent_->ClearCaptureChain();
         return;
     }
-    NuWindow* window = GetOwnWindow();
-    if (NuWindowSystem* system = System())
-        if (window != nullptr)
-            system->SetCapture(*window, false);
+    SetNativeCapture(*this, false);
 }
 
 bool NuControl::IsCaptureEnd() {
@@ -482,14 +479,7 @@ void NuWindow::SetOwnerWindow(NuControl* owner) {
     NuControl* newOwner = owner != nullptr ? owner->window_ : nullptr;
     if (newOwner == ownerWindow_ || newOwner == this)
         return;
-    if (ownerWindow_ != nullptr) {
-        NuArray<NuControl*>& owned = ownerWindow_->ownedWindows_;
-        for (int32_t i = 0; i < owned.GetCount(); ++i)
-            if (owned[i] == this) {
-                owned.RemoveAt(i);
-                break;
-            }
-    }
+    LeaveOwner();
     ownerWindow_ = newOwner;
     if (newOwner == nullptr)
         return;
@@ -498,6 +488,18 @@ void NuWindow::SetOwnerWindow(NuControl* owner) {
     if (NuWindowSystem* system = System())
         if (newOwner->guiLock_ != nullptr)
             system->SetParentWindow(*this, static_cast<NuWindow*>(newOwner), flags_.nativeOwnerFlag);
+}
+
+void NuWindow::LeaveOwner() noexcept {
+    if (ownerWindow_ == nullptr)
+        return;
+    NuArray<NuControl*>& owned = ownerWindow_->ownedWindows_;
+    for (int32_t i = 0; i < owned.GetCount(); ++i)
+        if (owned[i] == this) {
+            owned.RemoveAt(i);
+            break;
+        }
+    ownerWindow_ = nullptr;
 }
 
 void NuWindow::InheritStyle(NuControl* control) {
@@ -530,9 +532,7 @@ void NuWindow::EndModal(int32_t value) {
 void NuWindow::Close() {
     NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
     // A copy: closing may change the list.
-    NuArray<NuControl*> owned;
-    for (NuControl* window : ownedWindows_)
-        owned.Append(window);
+    const std::vector<NuControl*> owned(ownedWindows_.begin(), ownedWindows_.end());
     for (NuControl* window : owned)
         static_cast<NuWindow*>(window)->Close();
     if (!flags_.visible)
@@ -546,9 +546,7 @@ void NuWindow::Close() {
 
 void NuWindow::Cancel() {
     NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
-    NuArray<NuControl*> owned;
-    for (NuControl* window : ownedWindows_)
-        owned.Append(window);
+    const std::vector<NuControl*> owned(ownedWindows_.begin(), ownedWindows_.end());
     for (NuControl* window : owned)
         static_cast<NuWindow*>(window)->Cancel();
     if (!flags_.shownAsOwned) {
@@ -571,25 +569,20 @@ void NuWindow::RequestClose() {
         Cancel();
 }
 
-void NuWindow::Maximize() {
-    NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
-    if (!flags_.stretchX && !flags_.stretchY)
-        return;
-    if (NuWindowSystem* system = System()) {
-        system->SetCapture(*this, false);
-        system->Maximize(*this);
-    }
-    sizingEdges_ = 0;
-    flags_.movingByMouse = false;
-}
+void NuWindow::Maximize() { ChangeMaximized(true); }
 
-void NuWindow::Restore() {
+void NuWindow::Restore() { ChangeMaximized(false); }
+
+void NuWindow::ChangeMaximized(bool maximize) {
     NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
     if (!flags_.stretchX && !flags_.stretchY)
         return;
     if (NuWindowSystem* system = System()) {
         system->SetCapture(*this, false);
-        system->Restore(*this);
+        if (maximize)
+            system->Maximize(*this);
+        else
+            system->Restore(*this);
     }
     sizingEdges_ = 0;
     flags_.movingByMouse = false;
