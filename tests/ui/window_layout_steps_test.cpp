@@ -95,6 +95,8 @@ TEST_F(LayoutSteps, TheFirstLayoutTakesTheStretchDirectionsFromTheContentsOnce) 
     window.SetResizable(true, false);
     window.LayoutWindow();
     EXPECT_TRUE(window.IsResizableX()) << "later layouts leave them";
+    window.ResetMinimalSizes();
+    EXPECT_FALSE(window.IsResizableX()) << "until the minimal sizes are asked for again";
 }
 
 namespace {

@@ -140,6 +140,9 @@ public:
     // The owner is the given control's window (null: none); the window
     // joins its owned windows and takes its style.
     void SetOwnerWindow(NuControl* owner);
+    // The next full layout asks the controls for their minimal sizes and
+    // the window for its stretch directions again (a new style).
+    void ResetMinimalSizes();
     void InheritStyle(NuControl* control);
     // Ends the window: a window not shown as owned closes; one shown by
     // Show keeps the value and closes; one shown by ShowModal ends its loop

@@ -508,6 +508,11 @@ void NuWindow::InheritStyle(NuControl* control) {
     if (other == nullptr || other->style_ == style_)
         return;
     style_ = other->style_;
+    ResetMinimalSizes();
+}
+
+void NuWindow::ResetMinimalSizes() {
+    NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
     flags_.minimalSizesComputed = false;
     Relayout();
 }
