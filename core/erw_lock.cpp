@@ -1,6 +1,7 @@
 #include "core/erw_lock.h"
 
 #include "core/exception.h"
+#include "core/lock.h"
 
 namespace {
 // Holds a critical section for one bookkeeping step.
@@ -124,9 +125,39 @@ bool NuERWLock::CanAcquire(uint32_t mode) {
     return writers_ == 0 && waitingWriters_ == 0;
 }
 
+namespace {
+
+#ifdef NDEBUG
+constexpr bool kRecordThreads = false;
+#else
+constexpr bool kRecordThreads = true;
+#endif
+
+}  // namespace
+
+int32_t NuERWLock::GetRecordedThreadCount() const {
+    SectionGuard hold(GetInternalLock());
+    return recordedThreadCount_;
+}
+
+uint32_t NuERWLock::GetRecordedThread(int32_t index) const {
+    SectionGuard hold(GetInternalLock());
+    return index >= 0 && index < recordedThreadCount_ ? recordedThreads_[index] : 0;
+}
+
 void NuERWLock::OnAcquired(uint32_t mode) {
     const uint32_t writes = static_cast<uint32_t>(GetThreadWrites());
     const uint32_t reads = static_cast<uint32_t>(GetThreadReads());
+    // Which threads reach the lock, for finding a lock taken off the
+    // user-interface thread.
+    if (kRecordThreads && writes == 0 && reads == 0 && recordedThreadCount_ < kRecordedThreadLimit) {
+        const uint32_t thread = NuCurrentThreadId();
+        bool known = false;
+        for (int32_t i = 0; i < recordedThreadCount_; ++i)
+            known = known || recordedThreads_[i] == thread;
+        if (!known)
+            recordedThreads_[recordedThreadCount_++] = thread;
+    }
     if (mode != kRead) {
         ++writers_;
         SetThreadCounts(writes + 1, reads);

@@ -66,6 +66,12 @@ public:
     int32_t GetThreadReads() const noexcept;
     int32_t GetThreadWrites() const noexcept;
 
+    // Debug builds record the first threads that take the lock (release
+    // builds none): their count and ids, in the order of their first hold.
+    static constexpr int32_t kRecordedThreadLimit = 8;
+    int32_t GetRecordedThreadCount() const;
+    uint32_t GetRecordedThread(int32_t index) const;
+
 protected:
     void BeginWait(uint32_t mode) override;
     bool CanAcquire(uint32_t mode) override;
@@ -82,6 +88,8 @@ private:
     int32_t waitingWriters_ = 0;
     int32_t readsOfWaitingWriters_ = 0;
     NuThreadLocalIndex threadSlot_;
+    uint32_t recordedThreads_[kRecordedThreadLimit] = {};
+    int32_t recordedThreadCount_ = 0;
 };
 
 // Guard over a NuSynchronizationObject; a null object makes an empty guard.

@@ -199,7 +199,7 @@ TEST_F(StateFile, OnlyTheFirstLayoutReadsTheFileAndCentresTheWindow) {
     EXPECT_FALSE(window.GetFlags().moveToScreenCenter);
     const int32_t centredX = 511 - window.GetEffectiveWidth() / 2;
     EXPECT_EQ(window.GetX(), centredX);
-    window.SetPosition(7, 8);
+    window.MoveTo(7, 8);
     WriteFile(Path(), R"(<ControlState windowposx="100" windowposy="100"/>)");
     window.LayoutWindow();
     EXPECT_EQ(window.GetX(), 7) << "neither read again nor centred again";

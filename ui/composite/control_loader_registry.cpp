@@ -1,5 +1,8 @@
 #include "ui/composite/control_loader_registry.h"
 
+#include "io/xml_item.h"
+#include "ui/window/control.h"
+
 #include "core/locale.h"
 
 namespace {
@@ -100,7 +103,20 @@ template int32_t NuControlLoaderRegistry::FindInBucket(int32_t, int32_t, const B
 template int32_t NuControlLoaderRegistry::FindInBucket(int32_t, int32_t,
                                                        const Bucket<NuControlLoaderValueCreator>&, const NuString&);
 
+namespace {
+
+// Child elements of control descriptions: the creator of the element's
+// name, if any, makes the child.
+void LoadChildElement(NuControl* parent, NuXMLItem* element) {
+    if (NuControlLoaderCreator* creator = NuGetControlLoaderRegistry().FindCreator(element->GetNameRef()))
+        creator->Create(parent, element, true);
+}
+
+}  // namespace
+
 NuControlLoaderRegistry& NuGetControlLoaderRegistry() {
     static NuControlLoaderRegistry registry;
+    static const bool installed = (NuSetChildElementLoader(&LoadChildElement), true);
+    (void)installed;
     return registry;
 }

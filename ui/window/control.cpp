@@ -464,7 +464,8 @@ void NuControl::Resize(int32_t width, int32_t height) {
     const NuSize old{GetWidth(), GetHeight()};
     if (old.width == width && old.height == height)
         return;
-    SetSize(width, height);
+    width_ = width;
+    height_ = height;
     if (window != nullptr) {
         flags_.windowSizeSet = true;
         window->LayoutWindow();
@@ -1205,12 +1206,6 @@ void NuControl::NotifyHidden() {
             children_[i]->NotifyHidden();
 }
 
-NuControl* NuControl::GetTopmostChildWindow() noexcept {
-    // Child windows over this one come with the owned-window operations;
-    // a window without them has none over it.
-    return nullptr;
-}
-
 void NuControl::ActivateWindow() {
     NuControl* over = GetTopmostChildWindow();
     NuControl* target = over != nullptr ? over : window_;
@@ -1703,6 +1698,13 @@ void NuControl::NotifyChangeNow() { notify.Call(this); }
 
 uint32_t NuControl::PreviewEvent(NuControl* target, const NuSystemEvent& event) {
     (void)target;
+    // The window drag steps.
+    if (window_ == this && guiLock_ != nullptr) {
+        if (event.kind == NuSystemEvent::LeftUp && EndWindowDrag(event.x, event.y))
+            return 1;
+        if (event.kind == NuSystemEvent::MouseMove && TrackWindowDrag(event.x, event.y))
+            return 1;
+    }
     if (event.kind != NuSystemEvent::KeyDown && event.kind != NuSystemEvent::KeyUp)
         return 0;
     // Modifier keys may change the cursor.
@@ -1716,11 +1718,8 @@ uint32_t NuControl::PreviewEvent(NuControl* target, const NuSystemEvent& event) 
     params.kind = kPreviewShortcut;
     if (event.kind == NuSystemEvent::KeyDown)
         return keyboardShortcuts.Fire(NuGetEventProcessor(), params) ? 1u : 0u;
-    return keyboardShortcuts.HasShortcut(params.keyCode, params.modifiers, kPreviewShortcut) ? 1u : 0u;
-}
-
-uint32_t NuControl::HandleWindowDrag(const NuSystemEvent& event) {
-    (void)event;
+    if (keyboardShortcuts.HasShortcut(params.keyCode, params.modifiers, kPreviewShortcut))
+        return 1;
     return 0;
 }
 
@@ -1783,8 +1782,6 @@ bool NuControl::ProcessEvent(const NuSystemEvent& event) {
     return false;
 }
 
-bool NuControl::QueryClose() { return true; }
-
 void NuControl::OnCollapsedChange() {}
 
 int32_t NuControl::GetCursor(int32_t x, int32_t y) {
@@ -1809,44 +1806,6 @@ int32_t NuControl::GetCursor(int32_t x, int32_t y) {
     if (flags_.noRepaintOnPress && parent_ != nullptr)
         return parent_->GetCursor(x + x_, y + y_);
     return kArrow;
-}
-
-void NuControl::OnClose() {}
-
-int32_t NuControl::ShowModal() {
-    NuWindow* window = GetOwnWindow();
-    NuWindowSystem* system = InstalledSystem();
-    if (window == nullptr || system == nullptr)
-        return 0;
-    return system->RunModalLoop(*window);
-}
-
-void NuControl::Show() {
-    NuWindow* window = GetOwnWindow();
-    if (window == nullptr)
-        return;
-    if (NuWindowSystem* system = InstalledSystem())
-        system->Show(*window);
-    else
-        window->Open();
-}
-
-void NuControl::MoveWindow(int32_t x, int32_t y) { SetPosition(x, y); }
-
-void NuControl::SetPosition(int32_t x, int32_t y) {
-    x_ = x;
-    y_ = y;
-}
-
-void NuControl::SetSize(int32_t width, int32_t height) {
-    width_ = width;
-    height_ = height;
-}
-
-int32_t NuControl::HitTest(int32_t x, int32_t y) {
-    (void)x;
-    (void)y;
-    return 0;
 }
 
 bool NuControl::OnDropFiles(const NuArray<NuString>& names) {

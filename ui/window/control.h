@@ -152,6 +152,8 @@ public:
         bool documented = true;
         bool pictured = false;
         bool applicationTitle = false;
+        // Window operations: QueryClose asks before the window closes.
+        bool confirmClose = false;
     };
 
     // Appends the control to the parent's children (none: a root).
@@ -205,13 +207,21 @@ public:
     // "link", or the parent's for a control that takes its parent's.
     virtual int32_t GetCursor(int32_t x, int32_t y);                              // 28
     virtual void OnClose();                                                        // 29
-    virtual int32_t ShowModal();                                                   // 30
-    virtual void Show();                                                           // 31
-    virtual void MoveWindow(int32_t x, int32_t y);                                 // 32
-    // Stores the position (parent coordinates; a window's screen position).
+    // Shows the window over its owner and runs its modal loop (no GUI lock
+    // held meanwhile); the modal value. owner: KeepOwner() keeps the current
+    // owner, null clears it.
+    virtual int32_t ShowModal(NuControl* owner = KeepOwner());                     // 30
+    // The same without a loop: the window stays open until ended or closed.
+    virtual void Show(NuControl* owner = KeepOwner());                             // 31
+    // Begins resizing the window by the mouse from the given border code.
+    virtual void MoveWindow(int32_t x, int32_t y, int32_t edges);                  // 32
+    // On a window: begins moving it by the mouse from the grab point (window
+    // coordinates). On a control inside a window: stores its position.
     virtual void SetPosition(int32_t x, int32_t y);                                // 33
-    // Stores the size without any layout or notification.
+    // Sets the size, not below the minimal size, and re-lays out a shown
+    // window; a collapsed control keeps its stored size.
     virtual void SetSize(int32_t width, int32_t height);                           // 34
+    // The border code of a window point: 1 left, 2 right, 4 top, 8 bottom.
     virtual int32_t HitTest(int32_t x, int32_t y);                                 // 35
     // Dropped files; true when taken. The base hands them to the parent.
     virtual bool OnDropFiles(const NuArray<NuString>& names);                      // 36
@@ -408,6 +418,73 @@ public:
     NuEvent<NuOnClickParams> middleDoubleClick;
     NuEvent<NuOnNotifyParams> notify;
     NuOnKeyboardShortcut keyboardShortcuts;
+    // The close handlers (OnClose).
+    NuEvent<NuOnNotifyParams> notify2;
+
+    // --- Window operations and dragging by the mouse.
+    static constexpr int32_t kBorderLeft = 1;
+    static constexpr int32_t kBorderRight = 2;
+    static constexpr int32_t kBorderTop = 4;
+    static constexpr int32_t kBorderBottom = 8;
+    // The owner argument of ShowModal and Show that keeps the current owner.
+    static NuControl* KeepOwner() noexcept { return reinterpret_cast<NuControl*>(~uintptr_t(0)); }
+    // Stores the position (parent coordinates; a window's screen position).
+    void MoveTo(int32_t x, int32_t y) noexcept {
+        x_ = x;
+        y_ = y;
+    }
+    // The drag steps of the window's preview: a move or resize under way
+    // follows the pointer (window coordinates); true while one runs.
+    bool TrackWindowDrag(int32_t x, int32_t y);
+    // Ends a move or resize; true when one ended.
+    bool EndWindowDrag(int32_t x, int32_t y);
+    uint8_t GetSizingEdges() const noexcept { return sizingEdges_; }
+    // The rectangle of a resize by the mouse (screen); while moving, x and
+    // y hold the grab point.
+    struct SizingRect {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    const SizingRect& GetSizingRect() const noexcept { return sizingRect_; }
+    uint8_t GetResizeBorder() const noexcept { return resizeBorder_; }
+    void SetResizeBorder(uint8_t width) noexcept { resizeBorder_ = width; }
+    // A bitmap painted as the whole background; such a window has no
+    // resize border. Not owned.
+    NuBitmap* GetBackgroundBitmap() const noexcept { return backgroundBitmap_; }
+    void SetBackgroundBitmap(NuBitmap* bitmap) noexcept { backgroundBitmap_ = bitmap; }
+    int32_t GetModalValue() const noexcept { return modalResult_; }
+    NuControl* GetOwnerWindow() const noexcept { return ownerWindow_; }
+    int32_t GetOwnedWindowCount() const noexcept { return ownedWindows_.GetCount(); }
+    NuControl* GetOwnedWindow(int32_t index) const noexcept {
+        return index >= 0 && index < ownedWindows_.GetCount() ? ownedWindows_[index] : nullptr;
+    }
+    // The work area of the monitor nearest to the control's centre (null:
+    // the primary one), inclusive.
+    static NuRect GetWorkArea(NuControl* control);
+    NuRect GetWindowWorkArea() { return GetWorkArea(window_); }
+    void StopTimer();
+    NuPoint GetScreenCursorPosition();
+    // The cursor in the control's coordinates.
+    NuPoint GetMouseInControl();
+    NuPoint GetScreenOrigin();
+    void SetMouseOverChild(NuControl* child);
+    void SetCaptureChain(NuControl* child);
+    void CaptureFromHere();
+    void ClearCaptureChain();
+    void ReleaseCaptureChain();
+    bool IsCaptureEnd();
+    bool IsNativeWindowVisible();
+    bool CanDragMove();
+    // Inclusive screen rectangle.
+    void SetWindowRect(const NuRect& rect);
+    bool IsWindowMaximized();
+    // False for a window embedded in a host window and for the windows it
+    // shows as owned.
+    bool CanMinimize();
+    void DrawSizingFrame();
+    void EraseSizingFrame();
 
     // --- Operations.
     // Sets the size; a window is marked as sized, re-laid out and its native
@@ -468,9 +545,6 @@ public:
     // images folder, and type descriptions go into the document once.
     void WriteHelpPage(NuStream& stream, const NuBitmap& windowImage, const NuString& imagesFolder,
                        NuHelpDocument& document);
-    // Window-level: copied as the whole background (not owned).
-    NuBitmap* GetBackgroundBitmap() const noexcept { return backgroundBitmap_; }
-    void SetBackgroundBitmap(NuBitmap* bitmap) noexcept { backgroundBitmap_ = bitmap; }
     // Called, in order, after the control and its children painted.
     NuEvent<NuOnNotifyParams> afterPaint;
 
@@ -741,7 +815,6 @@ private:
     NuArray<NuControl*> wholeRepaints_;
     uintptr_t nextTimerId_ = 1;
     int32_t invalidateCount_ = 0;
-    NuBitmap* backgroundBitmap_ = nullptr;
 
     // --- Layout data.
     NuArray<NuLayout*> layoutItems_;
@@ -754,6 +827,16 @@ private:
     int16_t horizontalSpan_ = 1;
     int16_t verticalSpan_ = 1;
     uint8_t layoutPlacement_ = kPlaceLeft;
+
+    // --- Window operations and dragging by the mouse.
+    void ComputeSizingRect(int32_t px, int32_t py) noexcept;
+    void ApplySizingRect();
+    NuControl* ownerWindow_ = nullptr;
+    NuArray<NuControl*> ownedWindows_;
+    NuBitmap* backgroundBitmap_ = nullptr;
+    SizingRect sizingRect_;
+    uint8_t sizingEdges_ = 0;
+    uint8_t resizeBorder_ = 6;
 };
 
 // A list of sibling pages (a tab set's): one shown, the others hidden.
@@ -771,3 +854,10 @@ public:
 void NuSetControlsEnabled(const NuArray<NuControl*>& controls, bool enabled);
 // Actualise (slot 14) of every control of the list, in order.
 void NuActualiseControls(const NuArray<NuControl*>& controls);
+
+// What LoadFromXml hands each child element of a control's description to
+// (the control loader installs it): the creator registered for the
+// element's name makes the control or layout inside the parent; unknown
+// names are skipped. None installed: child elements are skipped.
+using NuChildElementLoader = void (*)(NuControl* parent, NuXMLItem* element);
+void NuSetChildElementLoader(NuChildElementLoader loader) noexcept;

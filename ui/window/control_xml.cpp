@@ -9,6 +9,8 @@
 
 namespace {
 
+NuChildElementLoader gChildLoader = nullptr;
+
 class Attributes {
 public:
     explicit Attributes(const NuXMLItem& item) : item_(item) {}
@@ -121,4 +123,13 @@ void NuControl::LoadFromXml(const NuXMLItem& item) {
     a.Flag("savewindowsize", flags_.saveWindowSize);
     a.Flag("enablesavestate", flags_.enableSaveState);
     a.Flag("savesubcontrolstate", flags_.saveSubControlState);
+    if (gChildLoader == nullptr)
+        return;
+    for (int32_t i = 0; i < item.GetSubItemCount(); ++i) {
+        NuXMLItem* child = item.GetSubItemAt(i);
+        if (child != nullptr && !child->GetNameRef().IsEmpty())
+            gChildLoader(this, child);
+    }
 }
+
+void NuSetChildElementLoader(NuChildElementLoader loader) noexcept { gChildLoader = loader; }

@@ -231,7 +231,7 @@ void NuLayout::PlaceInCell(NuControl& control, const NuRect& cell) {
         y = cell.top + by;
         h = cell.bottom - 2 * by - cell.top + 1;
     }
-    control.SetPosition(x, y);
+    control.MoveTo(x, y);
     control.width_ = w;
     if (!control.IsCollapsed())
         control.height_ = h;

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int32_t kPumpLimit = 1024;
 constexpr int32_t kRepeatLimit = 10;
+// wParam of the end message that EndModal posts.
+constexpr uintptr_t kEndModalWakeUp = 1;
 
 bool IsRepeating(uint32_t message) noexcept {
     return message == kNuMessagePaint || message == kNuMessageTimer || message == kNuMessageRunEvents;
@@ -68,8 +70,14 @@ int32_t RunModalLoop(NuMessageQueue& queue, NuWindow& window) {
             return result;
         if (window.GetModalResult() != 0 || window.IsModalEnded())
             break;
-        if (message.message == kNuMessageEndModal && message.lParam == reinterpret_cast<intptr_t>(&window))
-            break;
+        // The wake-up of an EndModal whose loop already ended ends nothing;
+        // a close's end message always ends the loop.
+        if (message.message == kNuMessageEndModal && message.lParam == reinterpret_cast<intptr_t>(&window)) {
+            if (message.wParam != kEndModalWakeUp || window.IsModalEnded())
+                break;
+            result = queue.Get(message);
+            continue;
+        }
         queue.Dispatch(message);
         ExecuteQueuedEvents();
         if (window.GetModalResult() != 0 || window.IsModalEnded())
@@ -83,7 +91,7 @@ void EndModal(NuMessageQueue& queue, NuWindow& window, void* nativeWindow, int32
     if (window.IsModalEnded())
         return;
     window.SetModalResult(result);
-    queue.Post(nativeWindow, kNuMessageEndModal, 0, reinterpret_cast<intptr_t>(&window));
+    queue.Post(nativeWindow, kNuMessageEndModal, kEndModalWakeUp, reinterpret_cast<intptr_t>(&window));
 }
 
 int32_t RunMainLoop(NuWindowSystem& system, NuMessageQueue& queue) {

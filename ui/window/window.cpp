@@ -1,5 +1,6 @@
 #include "ui/window/window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/event_processor.h"
@@ -17,6 +18,15 @@ NuWindow::~NuWindow() {
     // destructors still find their window.
     {
         NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
+        // No owned window may keep pointing here, nor the owner at us.
+        while (ownedWindows_.GetCount() > 0) {
+            auto* owned = static_cast<NuWindow*>(ownedWindows_[0]);
+            ownedWindows_.RemoveAt(0);
+            owned->ownerWindow_ = nullptr;
+            owned->Cancel();
+        }
+        ownedWindows_.Free();
+        LeaveOwner();
         while (children_.GetCount() > 0)
             delete children_[0];
         DestroyNative();
@@ -29,7 +39,6 @@ NuWindow::~NuWindow() {
 
 NuWindow& NuWindow::Create(NuControl& control, NuWindow* parent, const NuString& caption, uint32_t flags,
                            int32_t x, int32_t y, int32_t width, int32_t height) {
-    (void)parent;
     (void)flags;
     auto* window = dynamic_cast<NuWindow*>(&control);
     if (window == nullptr || control.parent_ != nullptr || control.guiLock_ != nullptr)
@@ -41,7 +50,13 @@ NuWindow& NuWindow::Create(NuControl& control, NuWindow* parent, const NuString&
     window->flags_.tabStop = false;
     window->flags_.shownAsOwned = false;
     window->windowListeners_.Append(window);
-    window->SetSize(width, height);
+    window->flags_.dragMovable = true;
+    window->flags_.stretchX = true;
+    window->flags_.stretchY = true;
+    window->width_ = std::max(width, 1);
+    window->height_ = std::max(height, 1);
+    if (parent != nullptr)
+        window->SetOwnerWindow(parent);
     return *window;
 }
 
@@ -114,8 +129,20 @@ void NuWindow::Open() {
 }
 
 void NuWindow::Hide() {
-    if (HasNativeWindow())
+    NuSyncLocker lock(guiLock_, NuERWLock::kWrite, kNuWaitForever);
+    flags_.shownAsOwned = false;
+    // Only a window that was on screen has a state worth keeping; a dialog
+    // ended otherwise than by "ok" keeps the previous one when it asks so.
+    const bool ended = modalResult_ != 0 && modalResult_ != 1;
+    if (flags_.autoSaveState && HasNativeWindow() && !(flags_.stateSaveCondition && ended))
+        SaveStateFile();
+    const std::vector<NuControl*> owned(ownedWindows_.begin(), ownedWindows_.end());
+    for (NuControl* window : owned)
+        static_cast<NuWindow*>(window)->Hide();
+    if (HasNativeWindow()) {
+        ReleaseCaptureChain();
         NotifyHidden();
+    }
     DestroyNative();
     flags_.visible = false;
 }
@@ -136,6 +163,13 @@ void NuWindow::LayoutWindow() {
         stateReadNow = true;
         LoadStateFile();
     }
+    if (flags_.collapsed) {
+        int32_t width = 0;
+        int32_t height = 0;
+        if (NuStyle* style = GetStyle())
+            style->GetCollapsedSize(this, width, height);
+        SetCollapsedSize(width, height);
+    }
     BuildTabOrder();
     if (flags_.adaptSize && !flags_.adapted) {
         flags_.adapted = true;
@@ -151,6 +185,13 @@ void NuWindow::LayoutWindow() {
         throw;
     }
     flags_.shrinkToMinimum = shrink;
+    // The directions in which the window may grow come from its contents,
+    // once.
+    if (flags_.autoDetectMinimalSize && !flags_.minimalSizesComputed) {
+        const uint8_t directions = GetStretchDirections();
+        flags_.stretchX = (directions & kStretchHorizontal) != 0;
+        flags_.stretchY = (directions & kStretchVertical) != 0;
+    }
     flags_.minimalSizesComputed = true;
     UpdateWindowOffset();
     flags_.windowShown = HasNativeWindow();
@@ -164,14 +205,16 @@ void NuWindow::LayoutWindow() {
             MoveToScreenCenter();
         flags_.moveToScreenCenter = false;
     }
+    NuWindowSystem* system = NuWindowSystem::GetInstalled();
+    if (system != nullptr && HasNativeWindow())
+        system->OnWindowLayout(*this);
     // Requests made while the layout ran were dropped: the whole window.
     Invalidate();
 }
 
 void NuWindow::MoveToScreenCenter() {
     NuSyncLocker lock(guiLock_, NuERWLock::kRead, kNuWaitForever);
-    NuWindow* owner = nullptr;
-    const NuRect area = NuWindowSystem::GetWorkArea(owner);
+    const NuRect area = GetWorkArea(ownerWindow_);
     const NuPoint position{(area.left + area.right) / 2 - GetEffectiveWidth() / 2,
                            (area.top + area.bottom) / 2 - GetEffectiveHeight() / 2};
     x_ = position.x;

@@ -50,7 +50,10 @@ public:
     // timers and focuses the first control that can take the focus.
     // Nothing when shown.
     void Open();
-    // Removes the native window; the window object and its controls stay.
+    // Writes the window's state file (autosavestate; not after a modal end
+    // other than "ok" under stateSaveCondition), hides the owned windows,
+    // gives up the mouse capture and removes the native window; the window
+    // object and its controls stay.
     void Hide();
     bool HasNativeWindow() const noexcept { return GetNativeHandle() != nullptr; }
 
@@ -150,7 +153,46 @@ public:
     // The platform destroyed the native window (its host window went).
     void NativeWindowDestroyed() noexcept;
 
+    // --- Showing, ending, closing and the window-system operations.
+    using NuControl::StopTimer;
+    // The owner is the given control's window (null: none); the window
+    // joins its owned windows and takes its style.
+    void SetOwnerWindow(NuControl* owner);
+    // The next full layout asks the controls for their minimal sizes and
+    // the window for its stretch directions again (a new style).
+    void ResetMinimalSizes();
+    void InheritStyle(NuControl* control);
+    // Ends the window: a window not shown as owned closes; one shown by
+    // Show keeps the value and closes; one shown by ShowModal ends its loop
+    // with the value, which ShowModal returns.
+    void EndModal(int32_t value);
+    // Closes the owned windows, then hides a visible window, activates its
+    // owner and calls OnClose.
+    void Close();
+    // Cancels the owned windows, then ends the window with "cancel" (2).
+    void Cancel();
+    // QueryClose, and Cancel when it agrees.
+    void RequestClose();
+    void Maximize();
+    void Restore();
+    void ToggleMaximize();
+    void Minimize();
+    // The first owned window shown as owned, searched breadth first.
+    NuWindow* FindShownOwnedWindow();
+    NuWindow* GetInnermostOwnedWindow();
+    // Takes the native window's rectangle; relayout: also its size.
+    void SyncWithNativeRect(bool relayout);
+
 private:
     friend class NuControl;
     void DestroyNative() noexcept;
+    void ShowAsOwned(NuControl* owner, bool modeless);
+    void ChangeMaximized(bool maximize);
+    // Leaves the owner's list of owned windows.
+    void LeaveOwner() noexcept;
 };
+
+// The question window of QueryClose, installed by the dialogs; true when
+// the user agrees. Without one a window asking for confirmation closes.
+using NuCloseQuestionHook = bool (*)(NuControl& window, const NuString& question);
+void NuSetCloseQuestionHook(NuCloseQuestionHook hook) noexcept;

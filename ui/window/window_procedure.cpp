@@ -320,7 +320,8 @@ int32_t NuWndProcMouse(NuWindowSystem& system, uintptr_t wParam, intptr_t lParam
         if (!fromCursor) {
             NuControl* under = root.FindChildAt(x, y);
             // A control holding the grab still gets its drag and release.
-            if (under == nullptr && !press && root.GetGrabChild() == nullptr)
+            // So does a window being moved or resized by the mouse.
+            if (under == nullptr && !press && root.GetGrabChild() == nullptr && !root.GetFlags().windowDragging)
                 return 0;
             if (press)
                 system.Activate(window);

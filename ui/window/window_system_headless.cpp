@@ -117,7 +117,9 @@ NuWindowSystemHeadless::Record* NuWindowSystemHeadless::Find(const NuWindow& win
     auto it = records_.find(&window);
     if (it == records_.end()) {
         Record record;
-        record.screen = NuRect{0, 0, window.GetWidth() - 1, window.GetHeight() - 1};
+        // A window opened without this system starts where it says it is.
+        record.screen = NuRect{window.GetX(), window.GetY(), window.GetX() + window.GetWidth() - 1,
+                               window.GetY() + window.GetHeight() - 1};
         it = records_.emplace(&window, record).first;
     }
     return &it->second;
@@ -137,20 +139,25 @@ void NuWindowSystemHeadless::SetPosition(NuWindow& window, const NuPoint& positi
 }
 
 void NuWindowSystemHeadless::SetSize(NuWindow& window, const NuSize& size) {
+    // The native window takes the size the control kept (not below its
+    // minimum).
     window.GetControl().SetSize(size.width, size.height);
+    const int32_t width = window.GetWidth();
+    const int32_t height = window.GetHeight();
     if (Record* record = Find(window)) {
-        record->screen.right = record->screen.left + size.width - 1;
-        record->screen.bottom = record->screen.top + size.height - 1;
-        NuNativeWindow::Resize(window.GetNativeHandle(), size.width, size.height);
+        record->screen.right = record->screen.left + width - 1;
+        record->screen.bottom = record->screen.top + height - 1;
+        NuNativeWindow::Resize(window.GetNativeHandle(), width, height);
     }
 }
 
 void NuWindowSystemHeadless::SetRect(NuWindow& window, const NuRect& rect) {
-    const int32_t width = rect.right - rect.left + 1;
-    const int32_t height = rect.bottom - rect.top + 1;
-    window.GetControl().SetSize(width, height);
+    window.MoveTo(rect.left, rect.top);
+    window.GetControl().SetSize(rect.right - rect.left + 1, rect.bottom - rect.top + 1);
+    const int32_t width = window.GetWidth();
+    const int32_t height = window.GetHeight();
     if (Record* record = Find(window)) {
-        record->screen = rect;
+        record->screen = NuRect{rect.left, rect.top, rect.left + width - 1, rect.top + height - 1};
         NuNativeWindow::Resize(window.GetNativeHandle(), width, height);
     }
 }

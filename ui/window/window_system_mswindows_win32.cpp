@@ -144,17 +144,21 @@ void NuWindowSystemMSWindows::SetPosition(NuWindow& window, const NuPoint& posit
 }
 
 void NuWindowSystemMSWindows::SetSize(NuWindow& window, const NuSize& size) {
+    // The native window takes the size the control kept (not below its
+    // minimum).
     window.GetControl().SetSize(size.width, size.height);
     if (HandleOf(window) == nullptr)
         return;
     NuMessageLoopCounter counting(GetLoopOwner(), false);
-    SetWindowPos(HandleOf(window), nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(HandleOf(window), nullptr, 0, 0, window.GetWidth(), window.GetHeight(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void NuWindowSystemMSWindows::SetRect(NuWindow& window, const NuRect& rect) {
-    const int32_t width = rect.right - rect.left + 1;
-    const int32_t height = rect.bottom - rect.top + 1;
-    window.GetControl().SetSize(width, height);
+    window.MoveTo(rect.left, rect.top);
+    window.GetControl().SetSize(rect.right - rect.left + 1, rect.bottom - rect.top + 1);
+    const int32_t width = window.GetWidth();
+    const int32_t height = window.GetHeight();
     if (HandleOf(window) == nullptr)
         return;
     NuMessageLoopCounter counting(GetLoopOwner(), false);

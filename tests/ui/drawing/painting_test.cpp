@@ -346,7 +346,9 @@ TEST_F(Painting, HiddenSubtreesAndZeroWidthControlsAreSkipped) {
     auto* shown = new NuPaintingBox(&window, "shown", 40, 0, 5, 5, NuColor{0, 0, 255, 255}, kNuColorOpCopy);
     hidden->SetVisible(false);
     Show(window, 60, 30);
-    // The layout gave it room for its child; now it has none.
+    // The layout gave it room for its child; now it has none (and no
+    // minimum that would keep the room).
+    thin->SetMinimalSize(0, 0);
     thin->SetSize(0, 20);
     NuBitmap image;
     ASSERT_TRUE(System().RenderToBitmap(window, image));

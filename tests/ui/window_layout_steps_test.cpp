@@ -1,0 +1,165 @@
+// The steps of a window's full layout that the size passes do not cover,
+// child elements of control descriptions, and the threads a debug build
+// records on a GUI lock.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "core/erw_lock.h"
+#include "core/lock.h"
+#include "io/xml_item.h"
+#include "ui/composite/control_loader_registry.h"
+#include "ui/window/control.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+
+namespace {
+
+// A child of fixed size: its minimal size is what it is given.
+class Fixed : public NuControl {
+public:
+    Fixed(NuControl* parent, int32_t width, int32_t height) : NuControl(parent), w_(width), h_(height) {}
+    void GetMinimalSize(int32_t& width, int32_t& height) override {
+        width = w_;
+        height = h_;
+    }
+    uint8_t GetStretchDirections() override { return 0; }
+
+private:
+    int32_t w_;
+    int32_t h_;
+};
+
+class LayoutSteps : public ::testing::Test {
+protected:
+    LayoutSteps() {
+        NuSetWindows(&windows);
+        NuWindow::Create(window, nullptr, NuString("steps"), 0, 0, 0, 200, 100);
+        window.GetFlags().moveToScreenCenter = false;
+        window.GetFlags().autoSaveState = false;
+    }
+    ~LayoutSteps() override {
+        window.Hide();
+        NuSetWindows(nullptr);
+    }
+
+    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
+    NuWindows windows{nullptr, nullptr, system};
+    NuWindow window{nullptr, NuString("steps")};
+};
+
+}  // namespace
+
+TEST_F(LayoutSteps, AClientControlIsPlacedInTheRoomLeftWithItsBordersAndRatios) {
+    // It lets the window keep any size; its ratios decide its own.
+    struct Stretching : NuControl {
+        using NuControl::NuControl;
+        uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
+    };
+    auto* client = new Stretching(&window, NuString("client"));
+    client->SetSize(50, 20);
+    client->SetLayoutBorder(4, 2);
+    const struct {
+        int32_t ratioX;
+        int32_t x;
+        int32_t y;
+        int32_t width;
+    } rows[] = {
+        {0, 4, 40, 50},
+        {100, 4, 40, 192},
+    };
+    window.SetClientControl(client);
+    window.Open();
+    window.Resize(200, 100);
+    for (const auto& row : rows) {
+        client->SetLayoutRatio(row.ratioX, 0);
+        client->SetSize(50, 20);
+        window.LayoutWindow();
+        ASSERT_EQ(window.GetWidth(), 200);
+        EXPECT_EQ(client->GetX(), row.x) << row.ratioX;
+        EXPECT_EQ(client->GetY(), row.y) << row.ratioX;
+        EXPECT_EQ(client->GetWidth(), row.width) << row.ratioX;
+        EXPECT_EQ(client->GetHeight(), 20) << row.ratioX;
+    }
+}
+
+TEST_F(LayoutSteps, TheFirstLayoutTakesTheStretchDirectionsFromTheContentsOnce) {
+    auto* fixed = new Fixed(&window, 80, 40);
+    window.SetClientControl(fixed);
+    window.Open();
+    EXPECT_FALSE(window.IsResizableX());
+    EXPECT_FALSE(window.IsResizableY());
+    EXPECT_EQ(window.HitTest(2, 20), 0) << "no border to drag";
+    window.SetResizable(true, false);
+    window.LayoutWindow();
+    EXPECT_TRUE(window.IsResizableX()) << "later layouts leave them";
+    window.ResetMinimalSizes();
+    EXPECT_FALSE(window.IsResizableX()) << "until the minimal sizes are asked for again";
+}
+
+namespace {
+
+std::vector<NuControl*> gParents;
+std::vector<NuString> gNames;
+
+class ChildCreator : public NuControlLoaderCreator {
+public:
+    ChildCreator() : NuControlLoaderCreator(NuString("childcontrol")) {}
+    void Create(NuControl* parent, NuXMLItem* element, bool) override {
+        gParents.push_back(parent);
+        auto* child = new NuControl(parent);
+        child->LoadFromXml(*element);
+        gNames.push_back(child->GetID());
+    }
+};
+
+}  // namespace
+
+TEST(ControlDescriptionChildren, KnownElementsBecomeChildrenInDocumentOrderAndUnknownOnesAreSkipped) {
+    NuControlLoaderRegistry& registry = NuGetControlLoaderRegistry();
+    registry.AddCreator(new ChildCreator());
+    NuXMLItem element(NuString("panel"));
+    element.SetAttribute(NuString("id"), NuString("outer"));
+    NuXMLItem* first = element.AddSubItem(NuString("ChildControl"));
+    first->SetAttribute(NuString("id"), NuString("a"));
+    first->AddSubItem(NuString("childcontrol"))->SetAttribute(NuString("id"), NuString("inner"));
+    element.AddSubItem(NuString("nosuchcontrol"))->SetAttribute(NuString("id"), NuString("x"));
+    element.AddSubItem(NuString("childcontrol"))->SetAttribute(NuString("id"), NuString("b"));
+
+    NuControl root(nullptr, NuString("root"));
+    root.LoadFromXml(element);
+    registry.Release();
+    ASSERT_EQ(root.GetChildCount(), 2);
+    EXPECT_EQ(NuToStdString(root.GetChild(0)->GetID()), "a");
+    EXPECT_EQ(NuToStdString(root.GetChild(1)->GetID()), "b");
+    ASSERT_EQ(root.GetChild(0)->GetChildCount(), 1);
+    EXPECT_EQ(NuToStdString(root.GetChild(0)->GetChild(0)->GetID()), "inner");
+    ASSERT_EQ(gParents.size(), 3u);
+    EXPECT_EQ(gParents[0], &root);
+    EXPECT_EQ(gParents[1], root.GetChild(0));
+}
+
+TEST(GUILockThreads, DebugBuildsRecordEachThreadThatTakesTheLockOnce) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds record nothing";
+#endif
+    NuERWLock lock;
+    {
+        NuSyncLocker write(&lock, NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker nested(&lock, NuERWLock::kRead, kNuWaitForever);
+    }
+    uint32_t worker = 0;
+    std::thread other([&] {
+        worker = NuCurrentThreadId();
+        NuSyncLocker read(&lock, NuERWLock::kRead, kNuWaitForever);
+    });
+    other.join();
+    {
+        NuSyncLocker again(&lock, NuERWLock::kRead, kNuWaitForever);
+    }
+    ASSERT_EQ(lock.GetRecordedThreadCount(), 2);
+    EXPECT_EQ(lock.GetRecordedThread(0), NuCurrentThreadId());
+    EXPECT_EQ(lock.GetRecordedThread(1), worker);
+}
