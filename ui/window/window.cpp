@@ -376,13 +376,6 @@ void NuWindow::FocusPrevious(NuControl& ctl) {
 
 // --- Files, parent, timers.
 
-void NuWindow::Cancel() {
-    if (NuWindowSystem* system = NuWindowSystem::GetInstalled())
-        system->EndModal(*this, 2);
-    else
-        SetModalResult(2);
-}
-
 void NuWindow::SetParentHandle(void* parent, int32_t flags) {
     (void)flags;
     NativeRecord& record = EnsureNativeRecord();

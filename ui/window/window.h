@@ -123,9 +123,6 @@ public:
         modalResult_ = 0;
         GetFlags().modalEnded = false;
     }
-    // Ends the window with "cancel" (2), as Escape does. Minimal until the
-    // window operations end windows themselves.
-    void Cancel();
     // Dialogs have a taskbar button; the plug-in editor has none. Read
     // when the native window is made.
     bool HasTaskbarButton() const noexcept { return GetFlags().taskbarButton; }

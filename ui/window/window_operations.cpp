@@ -100,7 +100,7 @@ void NuControl::SetMouseOverChild(NuControl* child) {
     if (child == mouseOverChild_)
         return;
     if (NuControl* previous = mouseOverChild_)
-        previous->OnMouseLeave();
+        previous->ReleaseMouseCapture();
     mouseOverChild_ = child;
 }
 
