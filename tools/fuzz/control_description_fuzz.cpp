@@ -6,6 +6,8 @@
 #include "core/exception.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "ui/controls/splitter.h"
+#include "ui/controls/vector_editor.h"
 #include "ui/window/control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuControl root(nullptr, NuString("root"));
     NuControl* child = new NuControl(&root, NuString("child"));
     new NuControl(child, NuString("leaf"));
-    for (NuControl* control : {&root, child}) {
+    auto* splitter = new NuSplitter(&root, NuString("splitter"), true);
+    new NuControl(splitter, NuString("cell"));
+    new NuControl(splitter, NuString("cell"));
+    auto* vector = new NuVector2DEditor(&root, NuString("vector"));
+    for (NuControl* control : {&root, child, static_cast<NuControl*>(splitter), static_cast<NuControl*>(vector)}) {
         try {
             control->LoadFromXml(item);
         } catch (const NuException&) {

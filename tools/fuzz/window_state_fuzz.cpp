@@ -1,6 +1,7 @@
 // Window-state documents through LoadStateFile on a window that holds
 // collapsable panels and nested controls; the window then writes its state
 // again. A damaged document must apply nothing and throw nothing out.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include "core/file_system.h"
 #include "core/module.h"
 #include "io/file_stream.h"
+#include "ui/controls/splitter.h"
+#include "ui/controls/vector_editor.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -45,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* inner = new NuControl(panel, NuString("inner"));
     inner->GetFlags().collapsable = true;
     new NuControl(inner, NuString("leaf"));
+    auto* splitter = new NuSplitter(&window, NuString("splitter"), false);
+    splitter->SetSizes(2, 2);
+    for (int32_t i = 0; i < 3; ++i)
+        splitter->SetCellWindow(i % 2, i / 2, new NuControl(splitter, NuString("cell") + NuString::FromInteger(i)));
+    auto* vector = new NuVector2DEditor(splitter, NuString("vector"), NuVector2DRef::Of(0, 1));
+    splitter->SetCellWindow(1, 1, vector);
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -54,6 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     window.LoadStateFile();
     if (window.GetWidth() < 0 || window.GetHeight() < 0 || window.GetWidth() > 1920 || window.GetHeight() > 1080)
         if (window.GetFlags().positionRestored)
+            std::abort();
+    for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
+        if (!(splitter->GetColumn(i).size >= 0.0))
+            std::abort();
+    const NuVector2D value = vector->GetValue();
+    if (!(std::fabs(std::hypot(value.x, value.y) - 1.0) < 1e-9))
+        std::abort();
+    splitter->SetSize(120, 80);
+    splitter->Layout();
+    for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
+        if (!(splitter->GetColumn(i).size >= 1.0))
             std::abort();
     window.SaveStateFile();
     return 0;

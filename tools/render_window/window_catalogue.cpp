@@ -97,6 +97,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterStyleWindows(all);
         NuRegisterTextWindows(all);
         NuRegisterMarkupWindows(all);
+        NuRegisterControls2Windows(all);
         return all;
     }();
     return catalogue;

@@ -66,3 +66,4 @@ void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMarkupWindows(NuWindowCatalogue& catalogue);
+void NuRegisterControls2Windows(NuWindowCatalogue& catalogue);
