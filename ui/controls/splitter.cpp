@@ -33,6 +33,22 @@ int32_t Metric(NuControl& control, NuStdMetric metric) {
     return style != nullptr ? std::max(0, style->GetMetric(metric)) : 0;
 }
 
+// The bar after which band holds coordinate, walking from start as the
+// painting does; -1 when none. grabOffset gets the distance from its start.
+int32_t FindBar(const NuArray<NuSplitter::Band>& bands, int32_t start, int32_t thickness, int32_t coordinate,
+                int32_t& grabOffset) {
+    double p = start;
+    for (int32_t i = 0; i + 1 < bands.GetCount(); ++i) {
+        const int32_t bar = Truncate(p + bands[i].size);
+        if (coordinate >= bar && coordinate < bar + thickness) {
+            grabOffset = coordinate - bar;
+            return i;
+        }
+        p = bar + thickness;
+    }
+    return -1;
+}
+
 NuString IndexedName(const char* prefix, int32_t index) {
     return NuString(prefix) + NuString::FromInteger(index);
 }
@@ -255,28 +271,14 @@ void NuSplitter::HitTestSeparator(int32_t x, int32_t y, bool grab, int32_t& colu
         return;
     const int32_t vs = Metric(*this, NuStdMetric::VSplitterSize);
     const int32_t hs = Metric(*this, NuStdMetric::HSplitterSize);
-    double p = area.left;
-    for (int32_t c = 0; c + 1 < columns_.GetCount(); ++c) {
-        const int32_t start = Truncate(p + columns_[c].size);
-        if (x >= start && x < start + vs) {
-            column = c;
-            if (grab)
-                grabX_ = x - start;
-            break;
-        }
-        p = start + vs;
-    }
-    p = area.top;
-    for (int32_t r = 0; r + 1 < rows_.GetCount(); ++r) {
-        const int32_t start = Truncate(p + rows_[r].size);
-        if (y >= start && y < start + hs) {
-            row = r;
-            if (grab)
-                grabY_ = y - start;
-            break;
-        }
-        p = start + hs;
-    }
+    int32_t grabX = 0;
+    int32_t grabY = 0;
+    column = FindBar(columns_, area.left, vs, x, grabX);
+    row = FindBar(rows_, area.top, hs, y, grabY);
+    if (grab && column >= 0)
+        grabX_ = grabX;
+    if (grab && row >= 0)
+        grabY_ = grabY;
 }
 
 void NuSplitter::DragSeparator(int32_t position, int32_t thickness, int32_t index, NuArray<Band>& bands) {

@@ -8,6 +8,7 @@
 #include "ui/window/control.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
+#include "ui/window/system_event.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 
@@ -55,6 +56,14 @@ public:
     double scaleY = 1.0;
     NuArray<Bar> bars;
 };
+
+inline NuSystemEvent MouseEvent(int32_t kind, int32_t x, int32_t y) {
+    NuSystemEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    return event;
+}
 
 // Each test gets a window-system holder with a fresh test style.
 class ControlsTest : public ::testing::Test {

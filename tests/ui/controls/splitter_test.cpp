@@ -20,14 +20,6 @@ public:
     }
 };
 
-NuSystemEvent MouseEvent(int32_t kind, int32_t x, int32_t y) {
-    NuSystemEvent event;
-    event.kind = kind;
-    event.x = x;
-    event.y = y;
-    return event;
-}
-
 NuArray<NuSplitter::Band> Bands(std::initializer_list<std::pair<double, int32_t>> list) {
     NuArray<NuSplitter::Band> bands;
     for (const auto& [size, minimum] : list)

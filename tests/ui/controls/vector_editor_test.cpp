@@ -22,14 +22,6 @@ public:
     }
 };
 
-NuSystemEvent Press(int32_t kind, int32_t x, int32_t y) {
-    NuSystemEvent event;
-    event.kind = kind;
-    event.x = x;
-    event.y = y;
-    return event;
-}
-
 TEST_F(VectorEditor, TextFormsGiveTheirComponents) {
     const struct {
         const char* text;
@@ -75,7 +67,7 @@ TEST_F(VectorEditor, ClicksPointTheNeedleFromTheCentre) {
     int32_t notified = 0;
     for (const auto& c : cases) {
         editor.GetFlags().leftButtonDown = true;
-        EXPECT_TRUE(editor.ProcessEvent(Press(NuSystemEvent::LeftDown, c.x, c.y)));
+        EXPECT_TRUE(editor.ProcessEvent(MouseEvent(NuSystemEvent::LeftDown, c.x, c.y)));
         ++notified;
         EXPECT_DOUBLE_EQ(editor.GetValue().x, c.vx) << c.x << "," << c.y;
         EXPECT_DOUBLE_EQ(editor.GetValue().y, c.vy) << c.x << "," << c.y;
@@ -83,9 +75,9 @@ TEST_F(VectorEditor, ClicksPointTheNeedleFromTheCentre) {
     EXPECT_TRUE(editor.HasValue());
     // Moving without the button held changes nothing but is still taken.
     editor.GetFlags().leftButtonDown = false;
-    EXPECT_TRUE(editor.ProcessEvent(Press(NuSystemEvent::MouseMove, 60, 32)));
+    EXPECT_TRUE(editor.ProcessEvent(MouseEvent(NuSystemEvent::MouseMove, 60, 32)));
     EXPECT_DOUBLE_EQ(editor.GetValue().x, 0.6);
-    EXPECT_FALSE(editor.ProcessEvent(Press(NuSystemEvent::KeyDown, 0, 0)));
+    EXPECT_FALSE(editor.ProcessEvent(MouseEvent(NuSystemEvent::KeyDown, 0, 0)));
 }
 
 TEST_F(VectorEditor, BindingAndTinyChanges) {
