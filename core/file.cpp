@@ -149,6 +149,36 @@ NuString NuFile::ChangeExtension(const NuString& path, const NuString& extension
     return result;
 }
 
+NuString NuFile::RemoveExtension(const NuString& path) {
+    const NuString extension = GetExtension(path);
+    if (extension.IsEmpty())
+        return path;
+    return path.SubString(0, path.GetLength() - extension.GetLength() - 1);
+}
+
+void NuFile::GetDriveList(NuArray<NuString>& list) {
+    constexpr int32_t kCapacity = 1023;
+    char16_t answer[kCapacity + 1] = {};
+    const int32_t length = NuFileSystem::GetDriveStrings(answer, kCapacity);
+    AppendDriveStrings(answer, length, kCapacity, list);
+}
+
+void NuFile::AppendDriveStrings(const char16_t* answer, int32_t length, int32_t capacity, NuArray<NuString>& list) {
+    if (answer == nullptr || length <= 0 || length > capacity)
+        return;
+    int32_t start = 0;
+    for (int32_t i = 0; i <= length; ++i) {
+        if (i < length && answer[i] != 0)
+            continue;
+        if (i == start)
+            break;
+        NuString root(answer + start, i - start);
+        root.ReplaceChar(u'\\', NuString("/"));
+        list.Append(root);
+        start = i + 1;
+    }
+}
+
 NuString NuFile::MakeRelativePath(const NuString& path, const NuString& base) {
     if (EqualIgnoringCase(path, base))
         return NuString();

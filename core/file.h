@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/file_finder.h"
+#include "core/array.h"
 #include "core/string.h"
 #include "core/string_list.h"
 
@@ -64,6 +65,16 @@ public:
     // otherwise ".." for each remaining component of the base and then the
     // path's remaining components.
     static NuString MakeRelativePath(const NuString& path, const NuString& base);
+    // The path without the extension of its file name; the path itself
+    // when the name has none (a trailing "." stays).
+    static NuString RemoveExtension(const NuString& path);
+    // Appends the machine's drive roots in path form; nothing when the
+    // system cannot tell.
+    static void GetDriveList(NuArray<NuString>& list);
+    // Appends each root of a double-zero-terminated answer of length
+    // characters; an answer of 0 or more than capacity characters is a
+    // failure and adds nothing.
+    static void AppendDriveStrings(const char16_t* answer, int32_t length, int32_t capacity, NuArray<NuString>& list);
 
     // Disk tests (never throw).
     static bool Exists(const NuString& path);

@@ -55,6 +55,10 @@ public:
     // Whether the volume of the path's drive answers (Windows drive paths);
     // true for paths without a drive letter.
     static bool IsVolumeReady(const NuString& path);
+    // The drive roots as the system lists them, each zero-terminated, then
+    // one more zero, into at most capacity characters; the length without
+    // the final zero, 0 on failure, more than capacity when it did not fit.
+    static int32_t GetDriveStrings(char16_t* buffer, int32_t capacity);
     // The names the finder lists for an empty folder: the drive letters with
     // their colons on Windows ("C:", "D:" ...), "/" on POSIX.
     static void GetDriveNames(NuStringList& names);

@@ -201,6 +201,16 @@ bool NuFileSystem::ReplaceEntry(const NuString& from, const NuString& to) {
 
 bool NuFileSystem::IsVolumeReady(const NuString&) { return true; }
 
+int32_t NuFileSystem::GetDriveStrings(char16_t* buffer, int32_t capacity) {
+    // One root for the whole file system.
+    if (capacity < 2)
+        return 3;
+    buffer[0] = u'/';
+    buffer[1] = 0;
+    buffer[2] = 0;
+    return 2;
+}
+
 void NuFileSystem::GetDriveNames(NuStringList& names) { names.Append(NuString("/")); }
 
 bool NuFileSystem::GetSystemFolder(int32_t kind, NuString& folder) {

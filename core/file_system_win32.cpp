@@ -135,6 +135,12 @@ bool NuFileSystem::IsVolumeReady(const NuString& path) {
     return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
 }
 
+int32_t NuFileSystem::GetDriveStrings(char16_t* buffer, int32_t capacity) {
+    if (capacity <= 0)
+        return 0;
+    return static_cast<int32_t>(GetLogicalDriveStringsW(static_cast<DWORD>(capacity), reinterpret_cast<wchar_t*>(buffer)));
+}
+
 void NuFileSystem::GetDriveNames(NuStringList& names) {
     wchar_t buffer[261];
     const DWORD length = GetLogicalDriveStringsW(260, buffer);

@@ -139,6 +139,41 @@ TEST(NuFilePaths, MakeRelativePath) {
     }
 }
 
+TEST(NuFilePaths, RemoveExtension) {
+    const char* const cases[][2] = {
+        {"Music\\Drums\\Kick.wav", "Music\\Drums\\Kick"},
+        {"archive.tar.gz", "archive.tar"},
+        {"Sets.old\\Kick", "Sets.old\\Kick"},
+        {"Sets.old/Kick", "Sets.old/Kick"},
+        {"name.", "name."},
+        {"", ""},
+        {".hidden", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NuFile::RemoveExtension(U(c[0])), U(c[1])) << c[0];
+}
+
+TEST(NuFilePaths, DriveStringsBecomeRootsInPathForm) {
+    const char16_t answer[] = u"C:\\\0D:\\\0\0";
+    NuArray<NuString> roots;
+    NuFile::AppendDriveStrings(answer, 8, 1023, roots);
+    ASSERT_EQ(roots.GetCount(), 2);
+    EXPECT_EQ(roots[0], U("C:/"));
+    EXPECT_EQ(roots[1], U("D:/"));
+    // A failed or truncated answer adds nothing.
+    NuArray<NuString> none;
+    NuFile::AppendDriveStrings(answer, 0, 1023, none);
+    NuFile::AppendDriveStrings(answer, 2000, 1023, none);
+    NuFile::AppendDriveStrings(nullptr, 8, 1023, none);
+    EXPECT_EQ(none.GetCount(), 0);
+
+    NuArray<NuString> machine;
+    NuFile::GetDriveList(machine);
+    ASSERT_GE(machine.GetCount(), 1);
+    for (const NuString& root : machine)
+        EXPECT_EQ(root.FindLast(u'\\', root.GetLength() - 1), -1);
+}
+
 TEST(NuFilePaths, MakeAbsolutePath) {
     EXPECT_TRUE(NuFileSystem::MakeAbsolutePath(NuString()).IsEmpty());
     const NuString current = NuFileSystem::MakeAbsolutePath(NuFileSystem::GetCurrentFolder());

@@ -15,7 +15,9 @@
 #include "ui/controls/panel_gradient.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/splitter.h"
 #include "ui/controls/static.h"
+#include "ui/controls/vector_editor.h"
 #include "ui/window/control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuControl root(nullptr, NuString("root"));
     NuControl* child = new NuControl(&root, NuString("child"));
     new NuControl(child, NuString("leaf"));
+    auto* splitter = new NuSplitter(&root, NuString("splitter"), true);
+    new NuControl(splitter, NuString("cell"));
+    new NuControl(splitter, NuString("cell"));
     auto* box = new NuCheckBox(&root, NuString("box"), NuContentDataRef());
     // Each standard control class reads the same document.
     NuControl* standard[] = {
@@ -48,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuEdit(&root, NuString("edit"), NuString("text"), true),
         new NuMultiLineEdit(&root, NuString("multi"), NuString("a\nb"), true),
         new NuComboEdit(&root, NuString("combo"), NuString()),
+        splitter,
+        new NuVector2DEditor(&root, NuString("vector")),
     };
     for (NuControl* control : standard) {
         try {

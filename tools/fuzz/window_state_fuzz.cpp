@@ -1,6 +1,7 @@
 // Window-state documents through LoadStateFile on a window that holds
 // collapsable panels and nested controls; the window then writes its state
 // again. A damaged document must apply nothing and throw nothing out.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/splitter.h"
+#include "ui/controls/vector_editor.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -62,6 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new NuEdit(panel, NuString("edit"), NuString("abc"), true);
     new NuMultiLineEdit(&window, NuString("notes"), NuString("a\nb\n"), true);
     (new NuEdit(&window, NuString("secret"), NuString("pin"), false))->SetMaskCharacter(u'*');
+    auto* splitter = new NuSplitter(&window, NuString("splitter"), false);
+    splitter->SetSizes(2, 2);
+    for (int32_t i = 0; i < 3; ++i)
+        splitter->SetCellWindow(i % 2, i / 2, new NuControl(splitter, NuString("cell") + NuString::FromInteger(i)));
+    auto* vector = new NuVector2DEditor(splitter, NuString("vector"), NuVector2DRef::Of(0, 1));
+    splitter->SetCellWindow(1, 1, vector);
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -76,6 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (twoState->GetState() < 0 || twoState->GetState() > 1 || threeState->GetState() < 0 ||
         threeState->GetState() > 2 || (group != -1 && group != 3))
         std::abort();
+    for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
+        if (!(splitter->GetColumn(i).size >= 0.0))
+            std::abort();
+    const NuVector2D value = vector->GetValue();
+    if (!(std::fabs(std::hypot(value.x, value.y) - 1.0) < 1e-9))
+    splitter->SetSize(120, 80);
+    splitter->Layout();
+        if (!(splitter->GetColumn(i).size >= 1.0))
     window.SaveStateFile();
     return 0;
 }

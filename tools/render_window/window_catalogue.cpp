@@ -100,6 +100,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterControlsWindows(all);
         NuRegisterButtonWindows(all);
         NuRegisterControlEditWindows(all);
+        NuRegisterControls2Windows(all);
         return all;
     }();
     return catalogue;

@@ -69,3 +69,4 @@ void NuRegisterMarkupWindows(NuWindowCatalogue& catalogue);
 void NuRegisterControlsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterButtonWindows(NuWindowCatalogue& catalogue);
 void NuRegisterControlEditWindows(NuWindowCatalogue& catalogue);
+void NuRegisterControls2Windows(NuWindowCatalogue& catalogue);
