@@ -41,10 +41,7 @@ NuControlContent::NuControlContent(NuControl* parent, const NuString& identifier
 
 NuControlContent::~NuControlContent() = default;
 
-NuERWLock* NuControlContent::GetGUILockOrNull() noexcept {
-    NuWindow* window = GetWindow();
-    return window != nullptr && window->IsWindowControl() ? &window->GetGUILock() : nullptr;
-}
+NuERWLock* NuControlContent::GetGUILockOrNull() noexcept { return GetLock(); }
 
 void NuControlContent::InitStatic(int32_t controlType, bool keepHorizontalRatio) {
     SetTabStop(false);

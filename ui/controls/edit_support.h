@@ -12,10 +12,7 @@
 
 namespace NuEditSupport {
 
-inline NuERWLock* LockOf(NuControl& control) noexcept {
-    NuWindow* window = control.GetWindow();
-    return window != nullptr ? &window->GetGUILock() : nullptr;
-}
+inline NuERWLock* LockOf(NuControl& control) noexcept { return control.GetLock(); }
 
 // False when the attribute is absent.
 inline bool ReadText(const NuXMLItem& item, const char* name, NuString& value) {

@@ -404,6 +404,8 @@ public:
     NuControl* GetGrabChild() const noexcept { return captureChild_; }
     // The window's focused control (on any control of the tree).
     NuControl* GetFocus() noexcept;
+    // The GUI lock of the control's window; null outside a window.
+    NuERWLock* GetLock() noexcept;
 
     // --- Buttons: takes a listener back out of its window's list.
     void RemoveWindowListener(NuControl* control) noexcept;
@@ -760,7 +762,6 @@ private:
     };
     NativeRecord* GetNativeRecord() const noexcept;
     NativeRecord& EnsureNativeRecord();
-    NuERWLock* GetLock() noexcept;
     void ApplyTargetSize(int32_t width, int32_t height);
     void ClearMouseOverChain() noexcept;
     void QueueClick(NuEvent<NuOnClickParams>& event, const NuSystemEvent& ev);
