@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Seeds of control_description_fuzz: described controls of each kind and a
+# bad alignment. $1 is the folder to fill.
 set -euo pipefail
 seeds=$1
 printf '<panel id="Main" posx="-20" sizex="12abc" layoutplacement="left,top" caption="Bass"><c clientlayout="1" layoutborderx="4"/></panel>' >"$seeds/panel.xml"
