@@ -187,6 +187,12 @@ void NuControlValue::OnValueMenuResult(int32_t index) {
     Relayout();
 }
 
+void NuControlValue::SetForHostParameter(bool typedTextApplies) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    GetFlags().enableSaveState = false;
+    SetTextEntryAllowed(typedTextApplies);
+}
+
 int32_t NuControlValue::ValueBarRight(int32_t left, int32_t right, double position) noexcept {
     if (!(position >= 0.0))
         position = 0.0;

@@ -77,6 +77,10 @@ public:
     void OnMaxValueEntered(const NuString& text);
     // Handler of the value menu: index 0 or more is the chosen entry.
     void OnValueMenuResult(int32_t index);
+    // A control made for a host parameter: the host restores its values,
+    // so it stays out of window state; typedTextApplies false (a value
+    // shown through the parameter's own text) switches text entry off.
+    void SetForHostParameter(bool typedTextApplies);
 
     // The pop-ups the input handling opens; they live while they are shown.
     NuOwnedPointer<NuObject>& GetValueMenu() noexcept { return valueMenu_; }
