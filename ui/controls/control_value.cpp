@@ -163,6 +163,26 @@ bool NuControlValue::HasValueList() {
     return value_ != nullptr && maxValue_ == nullptr && value_->GetStepCount() >= 1;
 }
 
+void NuControlValue::StepChoice(int32_t delta) {
+    if (!HasValueList())
+        return;
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    const int64_t n = value_->GetStepCount();
+    int64_t index = 0;
+    if (n > 1) {
+        const double product = value_->GetNormalised() * double(n - 1);
+        const double whole = std::floor(product);
+        index = int64_t(whole) + (product - whole >= 0.5 ? 1 : 0);
+    }
+    // Any delta lands inside the list, not only those down to -100 n.
+    int64_t next = (index + int64_t(delta)) % n;
+    if (next < 0)
+        next += n;
+    value_->SetFromIndex(int32_t(next));
+    NotifyChange();
+    Relayout();
+}
+
 void NuControlValue::ApplyEnteredText(NuValue* value, const NuString& text) {
     NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     if (value == nullptr)

@@ -71,6 +71,9 @@ public:
     void SetValue01(double position, bool second = false);
     // A single value with a finite list of choices.
     bool HasValueList();
+    // Steps a value with a list of choices by delta, continuing at the
+    // other end past either end.
+    void StepChoice(int32_t delta);
     // Handlers of the value-entry window: apply the text, then Actualise
     // and notify whether or not the value changed.
     void OnValueEntered(const NuString& text);
