@@ -109,10 +109,7 @@ int32_t NuTracker::WheelStepCount(int32_t delta) noexcept {
     const int32_t notches = delta / kWheelNotch;
     if (notches == 0)
         return delta > 0 ? 4 : -4;
-    // Deltas beyond a few million notches do not occur; keep the product
-    // inside 32 bits all the same.
-    constexpr int32_t kLimit = 0x1FFFFFFF;
-    return 4 * (notches > kLimit ? kLimit : notches < -kLimit ? -kLimit : notches);
+    return 4 * notches;
 }
 
 double NuTracker::StylePosition(int32_t x) {

@@ -6,6 +6,7 @@
 #include "core/event_processor.h"
 #include "io/xml_item.h"
 #include "tests/ui/controls/controls_fixture.h"
+#include "tests/ui/controls/controls_gallery.h"
 #include "ui/controls/control_value.h"
 #include "ui/values/value_enum.h"
 #include "ui/values/value_number.h"
@@ -273,4 +274,23 @@ TEST_F(ControlValueTest, HostParameterControlsStayOutOfWindowStateAndCanRefuseTe
     EXPECT_FALSE(control->IsTextEntryAllowed());
     control->SetForHostParameter(true);
     EXPECT_TRUE(control->IsTextEntryAllowed());
+}
+
+TEST_F(ControlValueTest, TheValueBarIsPaintedUnderTheCaptionInStyleColourOne) {
+    root.SetStyle(&NuGetControlsGalleryStyle());
+    double d = 0.5;
+    NuControlValue* control = Make(new NuValueDouble(NuValue::ValueRef<double>::Bind(d), 0.0, 1.0), true);
+    control->SetContent(NuContentDataRef::Create());
+    control->SetValueBarOpacity(255);
+    control->SetPosition(10, 10);
+    control->SetSize(102, 8);
+    root.SetWindowSizeSet(true);
+    root.GetFlags().adaptSize = false;
+    Open();
+    NuBitmap image;
+    ASSERT_TRUE(system->RenderToBitmap(root, image));
+    const uint32_t shape = Packed(NuControlsGalleryStyle::kColors[1]);
+    EXPECT_PRED2(Near, image.GetRow(12)[10], shape);
+    EXPECT_PRED2(Near, image.GetRow(12)[10 + 51], shape) << "0.5 of 0..101 ends at 51";
+    EXPECT_FALSE(Near(image.GetRow(12)[10 + 52], shape));
 }
