@@ -33,8 +33,9 @@ private:
 
 class ControlValueTest : public ControlWindow {
 protected:
-    NuControlValue* Make(NuValue* value, bool owns, NuValue* maxValue = nullptr, bool ownsMax = false) {
-        auto* control = new NuControlValue(&root, NuString("v"), value, owns, maxValue, ownsMax);
+    NuControlValue* Make(NuValue* value, bool owns, NuValue* maxValue = nullptr, bool ownsMax = false,
+                         const char* identifier = "v") {
+        auto* control = new NuControlValue(&root, NuString(identifier), value, owns, maxValue, ownsMax);
         control->notify.AddMethodHandler(&counter, &NotifyCounter::OnNotify);
         return control;
     }
@@ -293,4 +294,21 @@ TEST_F(ControlValueTest, TheValueBarIsPaintedUnderTheCaptionInStyleColourOne) {
     EXPECT_PRED2(Near, image.GetRow(12)[10], shape);
     EXPECT_PRED2(Near, image.GetRow(12)[10 + 51], shape) << "0.5 of 0..101 ends at 51";
     EXPECT_FALSE(Near(image.GetRow(12)[10 + 52], shape));
+}
+
+TEST_F(ControlValueTest, WindowStateRestoresValuesButNeverAHostParameter) {
+    double level = 2.0, parameter = 3.0;
+    Make(new NuValueDouble(NuValue::ValueRef<double>::Bind(level), 0.0, 10.0), true, nullptr, false, "level");
+    NuControlValue* host =
+        Make(new NuValueDouble(NuValue::ValueRef<double>::Bind(parameter), 0.0, 10.0), true, nullptr, false, "parameter");
+    host->SetForHostParameter(true);
+    NuXMLItem state(NuString("ControlState"));
+    root.SaveState(state);
+    EXPECT_EQ(state.FindSubItem(NuString("parameter")), nullptr);
+    ASSERT_NE(state.FindSubItem(NuString("level")), nullptr);
+    state.FindSubItem(NuString("level"))->SetAttribute(NuString("value"), NuString("99"));
+    state.GetChild(NuString("parameter"))->SetAttribute(NuString("value"), NuString("9"));
+    root.LoadState(state);
+    EXPECT_EQ(level, 10.0) << "a stored value is clamped into the range";
+    EXPECT_EQ(parameter, 3.0) << "the host restores its parameters itself";
 }
