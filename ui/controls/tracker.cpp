@@ -2,6 +2,7 @@
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
+#include "ui/controls/edit_support.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
 #include "ui/window/style.h"
@@ -11,14 +12,8 @@ namespace {
 
 constexpr uint8_t kShiftState = 64;
 
-constexpr int32_t kKeyBackspace = 0x08;
+using namespace NuEditSupport;
 constexpr int32_t kKeyEscape = 0x1B;
-constexpr int32_t kKeyEnd = 0x23;
-constexpr int32_t kKeyHome = 0x24;
-constexpr int32_t kKeyLeft = 0x25;
-constexpr int32_t kKeyUp = 0x26;
-constexpr int32_t kKeyRight = 0x27;
-constexpr int32_t kKeyDown = 0x28;
 
 const char* const kDescription =
     "Tracker (also known an slider) is an alternative to common knob control. However the tracker is typically "
