@@ -3,6 +3,7 @@
 // and the tree still lays out.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/exception.h"
 #include "io/memory_stream.h"
@@ -17,8 +18,36 @@
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/static.h"
+#include "ui/controls/tracker.h"
 #include "ui/controls/vector_editor.h"
+#include "ui/values/value_enum.h"
+#include "ui/values/value_number.h"
 #include "ui/window/control.h"
+
+namespace {
+
+// Stands in for the control loader's value creators.
+NuValue* CreateValue(NuXMLItem* element) {
+    const NuString type = element->GetAttribute(NuString("type"), NuString());
+    NuValue* value = nullptr;
+    if (type == NuString("double"))
+        value = new NuValueDouble();
+    else if (type == NuString("int"))
+        value = new NuValueInt();
+    else if (type == NuString("rangemode"))
+        value = new NuValueEnum<NuRangeMode>();
+    if (value == nullptr)
+        return nullptr;
+    try {
+        value->LoadDefinition(*element);
+    } catch (...) {
+        delete value;
+        throw;
+    }
+    return value;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuXMLItem item;
@@ -31,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const NuException&) {
         return 0;
     }
+    NuSetValueElementCreator(&CreateValue);
     NuControl root(nullptr, NuString("root"));
     NuControl* child = new NuControl(&root, NuString("child"));
     new NuControl(child, NuString("leaf"));
@@ -55,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuComboEdit(&root, NuString("combo"), NuString()),
         splitter,
         new NuVector2DEditor(&root, NuString("vector")),
+        new NuTracker(&root, NuString("tracker"), new NuValueDouble(), true),
+        new NuTracker(&root, NuString("interval"), new NuValueInt(), true, new NuValueInt(), true),
+        new NuTracker(&root, NuString("choices"), new NuValueEnum<NuRangeMode>(), true),
     };
     for (NuControl* control : standard) {
         try {
@@ -76,6 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     root.SetSize(100, 100);
     root.ArrangeLayouts();
+    // Whatever a description says, an interval stays in order.
+    for (NuControl* control : standard)
+        if (auto* tracker = dynamic_cast<NuTracker*>(control))
+            if (tracker->GetValue() != nullptr && tracker->GetMaxValue() != nullptr &&
+                tracker->GetValue()->GetNormalised() > tracker->GetMaxValue()->GetNormalised())
+                std::abort();
     // Whatever a description says, a check box keeps a state it can show.
     uint8_t alpha = 0;
     box->GetStateImage(box->GetState(), alpha);

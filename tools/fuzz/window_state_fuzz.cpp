@@ -1,5 +1,5 @@
 // Window-state documents through LoadStateFile on a window that holds
-// collapsable panels and nested controls; the window then writes its state
+// collapsable panels, nested controls and value controls; the window then writes its state
 // again. A damaged document must apply nothing and throw nothing out.
 #include <cmath>
 #include <cstddef>
@@ -17,7 +17,10 @@
 #include "ui/controls/edit.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/splitter.h"
+#include "ui/controls/tracker.h"
 #include "ui/controls/vector_editor.h"
+#include "ui/values/value_enum.h"
+#include "ui/values/value_number.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -45,6 +48,10 @@ struct Environment {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Environment environment;
+    // The values' variables outlive the window that shows them.
+    double level = 5.0, low = 2.0, high = 8.0, parameterLevel = 3.0;
+    int count = 10;
+    int mode = 0;
     NuWindow window(nullptr, NuString("FuzzState"));
     NuWindow::Create(window, nullptr, NuString("FuzzState"), 0, 10, 10, 300, 200);
     auto* panel = new NuControl(&window, NuString("panel"));
@@ -71,6 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         splitter->SetCellWindow(i % 2, i / 2, new NuControl(splitter, NuString("cell") + NuString::FromInteger(i)));
     auto* vector = new NuVector2DEditor(splitter, NuString("vector"), NuVector2DRef::Of(0, 1));
     splitter->SetCellWindow(1, 1, vector);
+    new NuTracker(panel, NuString("level"), new NuValueDouble(NuValue::ValueRef<double>::Bind(level), 0.0, 10.0), true);
+    new NuTracker(inner, NuString("count"), new NuValueInt(NuValue::ValueRef<int>::Bind(count), 1, 1000), true);
+    new NuTracker(&window, NuString("mode"), new NuValueEnum<NuRangeMode>(NuValue::ValueRef<int>::Bind(mode)), true);
+    new NuTracker(&window, NuString("range"), new NuValueDouble(NuValue::ValueRef<double>::Bind(low), 0.0, 10.0),
+                  true, new NuValueDouble(NuValue::ValueRef<double>::Bind(high), 0.0, 10.0), true);
+    // A host parameter's control never takes a value from the shared file.
+    auto* parameter = new NuTracker(&window, NuString("parameter"),
+                                    new NuValueDouble(NuValue::ValueRef<double>::Bind(parameterLevel), 0.0, 10.0), true);
+    parameter->SetForHostParameter(false);
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -90,9 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     const NuVector2D value = vector->GetValue();
     if (!(std::fabs(std::hypot(value.x, value.y) - 1.0) < 1e-9))
+        std::abort();
+    // Values from the file stay inside their ranges, an interval in order.
+    if (!(level >= 0.0 && level <= 10.0) || count < 1 || count > 1000 || mode < 0 || mode > 4 || low > high ||
+        low < 0.0 || high > 10.0 || parameterLevel != 3.0)
+        std::abort();
     splitter->SetSize(120, 80);
     splitter->Layout();
+    for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
         if (!(splitter->GetColumn(i).size >= 1.0))
+            std::abort();
     window.SaveStateFile();
     return 0;
 }

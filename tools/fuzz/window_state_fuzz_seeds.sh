@@ -7,3 +7,4 @@ printf '<?xml version="1.0" encoding="utf-8"?>\n<ControlState windowposx="-20" w
 printf '<ControlState maximized="1"/>' >"$seeds/maximized.xml"
 printf '<Other windowposx="99999999999" windowposy="-5"><PANEL/></Other>' >"$seeds/foreign.xml"
 printf '<ControlState><toggle switched="1"/><two check="5"/><panel><radio switched="1"/><inner><three check="-9"/></inner></panel></ControlState>' >"$seeds/buttons.xml"
+printf '<ControlState><panel><level value="7.5"/><inner><count value="99999"/></inner></panel><mode value="RangeInterval"/><range value="9"><MaxValue value="1"/></range><parameter value="9"/></ControlState>' >"$seeds/values.xml"

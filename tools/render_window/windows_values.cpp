@@ -1,0 +1,84 @@
+// The value-control windows of the catalogue.
+#include "tests/ui/controls/controls_gallery.h"
+#include "tools/render_window/window_catalogue.h"
+#include "ui/controls/static.h"
+#include "ui/controls/tracker.h"
+#include "ui/values/value_enum.h"
+#include "ui/values/value_number.h"
+#include "ui/window/color_op.h"
+#include "ui/window/drawer.h"
+#include "ui/window/layout.h"
+#include "ui/window/window.h"
+
+namespace {
+
+constexpr int32_t kTrackerWidth = 200;
+constexpr int32_t kTrackerHeight = 18;
+
+// The gallery style with a plain track until the default style paints
+// trackers: a trough, the part up to the value filled, a frame.
+class ValuesStyle : public NuControlsGalleryStyle {
+public:
+    void PaintControl(NuControl* control, NuDrawer& drawer) override {
+        auto* tracker = dynamic_cast<NuTracker*>(control);
+        if (tracker == nullptr) {
+            NuControlsGalleryStyle::PaintControl(control, drawer);
+            return;
+        }
+        const NuRect whole = control->GetOwnRect();
+        drawer.FillRectangle(whole, kColors[8], kNuColorOpCopy);
+        if (NuValue* value = tracker->GetValue()) {
+            NuRect fill = whole;
+            NuValue* top = tracker->GetMaxValue();
+            if (top != nullptr)
+                fill.left = NuControlValue::ValueBarRight(whole.left, whole.right, value->GetNormalised());
+            fill.right = NuControlValue::ValueBarRight(whole.left, whole.right,
+                                                       (top != nullptr ? top : value)->GetNormalised());
+            drawer.FillRectangle(fill, kColors[9], kNuColorOpCopy);
+        }
+        drawer.Rectangle(whole, kColors[6], kNuColorOpCopy);
+    }
+};
+
+NuTracker* AddTracker(NuWindow& root, const char* id, const char* label, NuValue* value, NuValue* maxValue = nullptr) {
+    auto* tracker = new NuTracker(&root, NuString(id), value, true, maxValue, maxValue != nullptr);
+    tracker->SetSize(kTrackerWidth, kTrackerHeight);
+    tracker->SetMinClientSize(kTrackerWidth, kTrackerHeight);
+    root.AddLabel(tracker, NuContentData::CreateFromString(NuString(label), 24));
+    return tracker;
+}
+
+// Trackers bound to a floating-point number, an integer, an enumeration
+// and an interval, each behind its label.
+void BuildValues(NuWindow& root) {
+    static ValuesStyle style;
+    root.SetStyle(&style);
+    new NuLayoutOccupyBorder(&root, 8, 8, 8, 8);
+    auto* grid = new NuLayoutGrid(&root, 2, 0);
+    (void)grid;
+    AddTracker(root, "level", "Level", new NuValueDouble(NuValue::ValueRef<double>::Own(6.5), 0.0, 10.0));
+    AddTracker(root, "count", "Count", new NuValueInt(NuValue::ValueRef<int>::Own(250), 1, 1000));
+    AddTracker(root, "mode", "Range mode", new NuValueEnum<NuRangeMode>(NuValue::ValueRef<int>::Own(kRangeUpOnly)));
+    AddTracker(root, "band", "Band", new NuValueDouble(NuValue::ValueRef<double>::Own(2.5), 0.0, 10.0),
+               new NuValueDouble(NuValue::ValueRef<double>::Own(7.5), 0.0, 10.0));
+}
+
+}  // namespace
+
+void NuRegisterValueWindows(NuWindowCatalogue& c) {
+    const NuColor fill = NuControlsGalleryStyle::kColors[9];
+    const NuColor trough = NuControlsGalleryStyle::kColors[8];
+    // Each track filled up to its value (0.65, 0.25, the middle one of five
+    // choices) and the interval between a quarter and three quarters.
+    c.Add("controls.values", 300, 112, NuWindowCatalogue::Rooted(BuildValues),
+          {{2, 2, NuWindowCatalogue::kBackground},
+           {110, 20, fill},
+           {270, 20, trough},
+           {100, 40, fill},
+           {250, 40, trough},
+           {100, 60, fill},
+           {260, 60, trough},
+           {100, 88, trough},
+           {150, 88, fill},
+           {280, 88, trough}});
+}

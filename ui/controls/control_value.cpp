@@ -1,0 +1,276 @@
+#include "ui/controls/control_value.h"
+
+#include <cmath>
+
+#include "core/erw_lock.h"
+#include "io/xml_item.h"
+#include "ui/values/value.h"
+#include "ui/window/drawer.h"
+#include "ui/window/style.h"
+
+namespace {
+
+NuValueElementCreator valueElementCreator = nullptr;
+
+NuValue* CreateValueFromChild(const NuXMLItem& item, const char* name) {
+    NuXMLItem* element = item.FindSubItem(NuString(name));
+    if (element == nullptr || valueElementCreator == nullptr)
+        return nullptr;
+    return valueElementCreator(element);
+}
+
+}  // namespace
+
+void NuSetValueElementCreator(NuValueElementCreator creator) noexcept { valueElementCreator = creator; }
+
+NuValueElementCreator NuGetValueElementCreator() noexcept { return valueElementCreator; }
+
+NuControlValue::NuControlValue(NuControl* parent, const NuString& identifier, NuValue* value, bool ownsValue,
+                               NuValue* maxValue, bool ownsMaxValue)
+    : NuControlContent(parent, identifier, NuContentDataRef::Create()), value_(value), maxValue_(maxValue) {
+    SetValueFlag(kOwnsValue, ownsValue && value != nullptr);
+    SetValueFlag(kOwnsMaxValue, ownsMaxValue && maxValue != nullptr);
+    if (value_ != nullptr)
+        Actualise();
+}
+
+NuControlValue::~NuControlValue() {
+    DeleteOwnedValues();
+    valueEntryWindow_.Reset();
+    valueMenu_.Reset();
+}
+
+void NuControlValue::DeleteOwnedValues() noexcept {
+    if (HasValueFlag(kOwnsValue))
+        delete value_;
+    if (HasValueFlag(kOwnsMaxValue))
+        delete maxValue_;
+    value_ = nullptr;
+    maxValue_ = nullptr;
+    SetValueFlag(kOwnsValue | kOwnsMaxValue, false);
+}
+
+void NuControlValue::InitKind(int32_t controlType) {
+    SetControlType(controlType);
+    if (NuStyle* style = GetStyle()) {
+        int32_t width = GetWidth(), height = GetHeight();
+        style->GetDefaultControlSize(this, width, height);
+        SetSize(width, height);
+    }
+    SetLayoutRatio(GetLayoutRatioX(), 0);
+}
+
+void NuControlValue::SetValueBarOpacity(uint8_t opacity) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    if (valueBarOpacity_ == opacity)
+        return;
+    valueBarOpacity_ = opacity;
+    Invalidate();
+}
+
+void NuControlValue::LoadFromXml(const NuXMLItem& item) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    // The content attributes go into a private record.
+    NuControlContent::LoadFromXml(item);
+    DeleteOwnedValues();
+    value_ = CreateValueFromChild(item, "value");
+    SetValueFlag(kOwnsValue, value_ != nullptr);
+    maxValue_ = CreateValueFromChild(item, "maxvalue");
+    SetValueFlag(kOwnsMaxValue, maxValue_ != nullptr);
+    Actualise();
+}
+
+void NuControlValue::Actualise() {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    if (value_ == nullptr) {
+        ReplaceContent(NuContentData::CreateFromString(NuString(), kEmptyTextFlags));
+    } else if (maxValue_ == nullptr) {
+        NuContentDataRef content = value_->GetContent();
+        if (content.IsNull())
+            content = NuContentDataRef::Create();
+        content.MakeUnique().SetTextLayoutFlags(kValueTextFlags);
+        ReplaceContent(content);
+    } else {
+        const double p = value_->GetNormalised();
+        const double q = maxValue_->GetNormalised();
+        // The main value is always the bottom limit.
+        if (p > q) {
+            value_->SetNormalised(q);
+            maxValue_->SetNormalised(p);
+        }
+        NuString text = value_->GetDisplayText();
+        text += " .. ";
+        text += maxValue_->GetDisplayText();
+        {
+            NuLocker own(&GetOwnLock(), kNuWaitForever);
+            NuContentData& data = content_.MakeUnique();
+            data.SetText(text);
+            data.SetTextLayoutFlags(kValueTextFlags);
+            SetContentChanged(true);
+        }
+    }
+    Invalidate();
+}
+
+void NuControlValue::SetValueObject(NuValue* value, bool owned) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    if (value != value_ && HasValueFlag(kOwnsValue))
+        delete value_;
+    value_ = value;
+    SetValueFlag(kOwnsValue, owned && value != nullptr);
+    Actualise();
+}
+
+void NuControlValue::Changed(bool changed) {
+    if (!changed)
+        return;
+    Actualise();
+    NotifyChange();
+}
+
+void NuControlValue::StepValue(int32_t count, bool second) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    if (value_ == nullptr || count == 0)
+        return;
+    NuValue* target = second && maxValue_ != nullptr ? maxValue_ : value_;
+    Changed(target->Step(count));
+}
+
+void NuControlValue::ResetValues() {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    if (value_ == nullptr)
+        return;
+    bool changed = value_->ResetToDefault();
+    if (maxValue_ != nullptr)
+        changed = maxValue_->ResetToDefault() || changed;
+    Changed(changed);
+}
+
+void NuControlValue::SetValue01(double position, bool second) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    if (value_ == nullptr)
+        return;
+    if (!(position <= 1.0))
+        position = std::isnan(position) ? 0.0 : 1.0;
+    if (position < 0.0)
+        position = 0.0;
+    NuValue* target = second && maxValue_ != nullptr ? maxValue_ : value_;
+    Changed(target->SetNormalised(position));
+}
+
+bool NuControlValue::HasValueList() {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+    return value_ != nullptr && maxValue_ == nullptr && value_->GetStepCount() >= 1;
+}
+
+void NuControlValue::StepChoice(int32_t delta) {
+    if (!HasValueList())
+        return;
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    const int64_t n = value_->GetStepCount();
+    int64_t index = 0;
+    if (n > 1) {
+        const double product = value_->GetNormalised() * double(n - 1);
+        const double whole = std::floor(product);
+        index = int64_t(whole) + (product - whole >= 0.5 ? 1 : 0);
+    }
+    // Any delta lands inside the list, not only those down to -100 n.
+    int64_t next = (index + int64_t(delta)) % n;
+    if (next < 0)
+        next += n;
+    value_->SetFromIndex(int32_t(next));
+    NotifyChange();
+    Relayout();
+}
+
+void NuControlValue::ApplyEnteredText(NuValue* value, const NuString& text) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    if (value == nullptr)
+        return;
+    value->SetDisplayText(text);
+    Actualise();
+    NotifyChange();
+}
+
+void NuControlValue::OnValueEntered(const NuString& text) { ApplyEnteredText(value_, text); }
+
+void NuControlValue::OnMaxValueEntered(const NuString& text) { ApplyEnteredText(maxValue_, text); }
+
+void NuControlValue::OnValueMenuResult(int32_t index) {
+    if (index < 0)
+        return;
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    if (value_ == nullptr)
+        return;
+    value_->SetFromIndex(index);
+    NotifyChange();
+    Relayout();
+}
+
+void NuControlValue::SetForHostParameter(bool typedTextApplies) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    GetFlags().enableSaveState = false;
+    SetTextEntryAllowed(typedTextApplies);
+}
+
+int32_t NuControlValue::ValueBarRight(int32_t left, int32_t right, double position) noexcept {
+    if (!(position >= 0.0))
+        position = 0.0;
+    if (position > 1.0)
+        position = 1.0;
+    const double product = position * double(right - left);
+    const double whole = std::floor(product);
+    int32_t x = left + int32_t(whole);
+    if (product - whole >= 0.5)
+        ++x;
+    if (x > right)
+        x = right;
+    if (x < left)
+        x = left;
+    return x;
+}
+
+void NuControlValue::PaintContent(NuDrawer& drawer) {
+    {
+        NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+        if (valueBarOpacity_ != 0 && value_ != nullptr) {
+            NuRect rect = GetClientRect();
+            rect.right = ValueBarRight(rect.left, rect.right, value_->GetNormalised());
+            NuColor color = drawer.GetStyleColor(1);
+            color.alpha = uint8_t(((uint32_t(color.alpha) + 1) * valueBarOpacity_) >> 8);
+            drawer.FillRectangle(rect, color, kNuColorOpAlphablend);
+        }
+    }
+    NuControlContent::PaintContent(drawer);
+}
+
+bool NuControlValue::SaveState(NuXMLItem& element) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+    bool wrote = NuControl::SaveState(element);
+    if (value_ != nullptr)
+        wrote = value_->Store(element) || wrote;
+    if (maxValue_ != nullptr)
+        wrote = maxValue_->Store(*element.GetChild(NuString("MaxValue"))) || wrote;
+    return wrote;
+}
+
+void NuControlValue::LoadState(const NuXMLItem& element) {
+    {
+        NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+        NuControl::LoadState(element);
+        if (value_ != nullptr)
+            value_->Load(const_cast<NuXMLItem&>(element));
+        if (maxValue_ != nullptr) {
+            NuXMLItem* child = element.FindSubItem(NuString("MaxValue"));
+            // Without the child the top limit goes back to its default.
+            NuXMLItem empty;
+            maxValue_->Load(child != nullptr ? *child : empty);
+        }
+        Actualise();
+    }
+    notify.Call(this);
+}
+
+void NuControlValue::AddHelpLine(NuXMLItem& item, const char* line) {
+    item.AddSubItem(NuString("controlitem"))->SetText(NuString(line));
+}
