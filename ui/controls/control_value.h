@@ -77,6 +77,9 @@ public:
     void OnMaxValueEntered(const NuString& text);
     // Handler of the value menu: index 0 or more is the chosen entry.
     void OnValueMenuResult(int32_t index);
+    // Steps a value with a list of choices by delta choices, wrapping past
+    // either end; notifies and re-lays out (the value button's step on click).
+    void StepChoice(int32_t delta);
 
     // The pop-ups the input handling opens; they live while they are shown.
     NuOwnedPointer<NuObject>& GetValueMenu() noexcept { return valueMenu_; }
