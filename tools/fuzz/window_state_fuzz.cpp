@@ -15,9 +15,14 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/knob.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/splitter.h"
+#include "ui/controls/switcher.h"
 #include "ui/controls/vector_editor.h"
+#include "ui/values/enum_names.h"
+#include "ui/values/value_enum.h"
+#include "ui/values/value_number.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -71,6 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         splitter->SetCellWindow(i % 2, i / 2, new NuControl(splitter, NuString("cell") + NuString::FromInteger(i)));
     auto* vector = new NuVector2DEditor(splitter, NuString("vector"), NuVector2DRef::Of(0, 1));
     splitter->SetCellWindow(1, 1, vector);
+    double gain = 0.0;
+    int bands = 4, steps = 1;
+    new NuKnob(panel, NuString("knob"), new NuValueDouble(NuValueDouble::ValueRef<double>::Bind(gain), -24, 24), true);
+    new NuRotator(&window, NuString("rotator"), new NuValueInt(NuValueInt::ValueRef<int>::Bind(bands), 1, 16), true);
+    auto* mode = new NuValueEnum<NuRangeMode>();
+    new NuSwitcher(inner, NuString("switcher"), mode, true);
+    (new NuValueButton(&window, NuString("valuebutton"), new NuValueInt(NuValueInt::ValueRef<int>::Bind(steps), 0, 2),
+                       true))
+        ->SetStepOnClick(true);
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -90,9 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     const NuVector2D value = vector->GetValue();
     if (!(std::fabs(std::hypot(value.x, value.y) - 1.0) < 1e-9))
+        std::abort();
+    // Values of the value controls stay inside their ranges.
+    if (!(gain >= -24.0 && gain <= 24.0) || bands < 1 || bands > 16 || mode->GetIndex() < 0 ||
+        mode->GetIndex() >= NuValueEnum<NuRangeMode>::kCount || steps < 0 || steps > 2)
+        std::abort();
     splitter->SetSize(120, 80);
     splitter->Layout();
+    for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
         if (!(splitter->GetColumn(i).size >= 1.0))
+            std::abort();
     window.SaveStateFile();
     return 0;
 }
