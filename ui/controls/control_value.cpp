@@ -163,6 +163,34 @@ bool NuControlValue::HasValueList() {
     return value_ != nullptr && maxValue_ == nullptr && value_->GetStepCount() >= 1;
 }
 
+void NuControlValue::StepChoice(int32_t delta) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
+    if (!HasValueList())
+        return;
+    const int64_t n = value_->GetStepCount();
+    int64_t i = 0;
+    if (n > 1) {
+        double product = value_->GetNormalised() * double(n - 1);
+        if (!(product >= 0.0))
+            product = 0.0;
+        if (product > double(n - 1))
+            product = double(n - 1);
+        const double whole = std::floor(product);
+        i = int64_t(whole) + (product - whole >= 0.5 ? 1 : 0);
+        i = i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
+    }
+    // A true modulo: any delta wraps, however far past either end.
+    int64_t index = (i + delta) % n;
+    if (index < 0)
+        index += n;
+    value_->SetFromIndex(int32_t(index));
+    // The caption follows at once: nothing else would rebuild it before the
+    // next change.
+    Actualise();
+    NotifyChange();
+    Relayout();
+}
+
 void NuControlValue::ApplyEnteredText(NuValue* value, const NuString& text) {
     NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     if (value == nullptr)
@@ -247,32 +275,4 @@ void NuControlValue::LoadState(const NuXMLItem& element) {
 
 void NuControlValue::AddHelpLine(NuXMLItem& item, const char* line) {
     item.AddSubItem(NuString("controlitem"))->SetText(NuString(line));
-}
-
-void NuControlValue::StepChoice(int32_t delta) {
-    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
-    if (!HasValueList())
-        return;
-    const int64_t n = value_->GetStepCount();
-    int64_t i = 0;
-    if (n > 1) {
-        double product = value_->GetNormalised() * double(n - 1);
-        if (!(product >= 0.0))
-            product = 0.0;
-        if (product > double(n - 1))
-            product = double(n - 1);
-        const double whole = std::floor(product);
-        i = int64_t(whole) + (product - whole >= 0.5 ? 1 : 0);
-        i = i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
-    }
-    // A true modulo: any delta wraps, however far past either end.
-    int64_t index = (i + delta) % n;
-    if (index < 0)
-        index += n;
-    value_->SetFromIndex(int32_t(index));
-    // The caption follows at once: nothing else would rebuild it before the
-    // next change.
-    Actualise();
-    NotifyChange();
-    Relayout();
 }

@@ -71,15 +71,15 @@ public:
     void SetValue01(double position, bool second = false);
     // A single value with a finite list of choices.
     bool HasValueList();
+    // Steps a value with a list of choices by delta, continuing at the
+    // other end past either end.
+    void StepChoice(int32_t delta);
     // Handlers of the value-entry window: apply the text, then Actualise
     // and notify whether or not the value changed.
     void OnValueEntered(const NuString& text);
     void OnMaxValueEntered(const NuString& text);
     // Handler of the value menu: index 0 or more is the chosen entry.
     void OnValueMenuResult(int32_t index);
-    // Steps a value with a list of choices by delta choices, wrapping past
-    // either end; notifies and re-lays out (the value button's step on click).
-    void StepChoice(int32_t delta);
 
     // The pop-ups the input handling opens; they live while they are shown.
     NuOwnedPointer<NuObject>& GetValueMenu() noexcept { return valueMenu_; }
