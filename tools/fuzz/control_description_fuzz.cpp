@@ -12,11 +12,13 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/color_box.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/knob.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/panel_gradient.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/splitter.h"
+#include "ui/controls/switcher.h"
 #include "ui/controls/static.h"
 #include "ui/controls/tracker.h"
 #include "ui/controls/vector_editor.h"
@@ -88,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuTracker(&root, NuString("tracker"), new NuValueDouble(), true),
         new NuTracker(&root, NuString("interval"), new NuValueInt(), true, new NuValueInt(), true),
         new NuTracker(&root, NuString("choices"), new NuValueEnum<NuRangeMode>(), true),
+        new NuKnob(&root, NuString("knob"), new NuValueDouble(), true),
+        new NuRotator(&root, NuString("rotator")),
+        new NuSwitcher(&root, NuString("switcher"), new NuValueInt(), true),
+        new NuValueButton(&root, NuString("valuebutton"), new NuValueInt(), true),
     };
     for (NuControl* control : standard) {
         try {

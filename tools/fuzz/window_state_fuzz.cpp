@@ -15,10 +15,13 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/knob.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/splitter.h"
+#include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
 #include "ui/controls/vector_editor.h"
+#include "ui/values/enum_names.h"
 #include "ui/values/value_enum.h"
 #include "ui/values/value_number.h"
 #include "ui/window/control.h"
@@ -87,6 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* parameter = new NuTracker(&window, NuString("parameter"),
                                     new NuValueDouble(NuValue::ValueRef<double>::Bind(parameterLevel), 0.0, 10.0), true);
     parameter->SetForHostParameter(false);
+    double gain = 0.0;
+    int bands = 4, steps = 1;
+    new NuKnob(panel, NuString("knob"), new NuValueDouble(NuValueDouble::ValueRef<double>::Bind(gain), -24, 24), true);
+    new NuRotator(&window, NuString("rotator"), new NuValueInt(NuValueInt::ValueRef<int>::Bind(bands), 1, 16), true);
+    auto* switcherMode = new NuValueEnum<NuRangeMode>();
+    new NuSwitcher(inner, NuString("switcher"), switcherMode, true);
+    (new NuValueButton(&window, NuString("valuebutton"), new NuValueInt(NuValueInt::ValueRef<int>::Bind(steps), 0, 2),
+                       true))
+        ->SetStepOnClick(true);
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -109,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     // Values from the file stay inside their ranges, an interval in order.
     if (!(level >= 0.0 && level <= 10.0) || count < 1 || count > 1000 || mode < 0 || mode > 4 || low > high ||
-        low < 0.0 || high > 10.0 || parameterLevel != 3.0)
+        low < 0.0 || high > 10.0 || parameterLevel != 3.0 || !(gain >= -24.0 && gain <= 24.0) || bands < 1 ||
+        bands > 16 || switcherMode->GetIndex() < 0 || switcherMode->GetIndex() >= NuValueEnum<NuRangeMode>::kCount ||
+        steps < 0 || steps > 2)
         std::abort();
     splitter->SetSize(120, 80);
     splitter->Layout();

@@ -105,6 +105,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterControlEditWindows(all);
         NuRegisterControls2Windows(all);
         NuRegisterValueWindows(all);
+        NuRegisterKnobWindows(all);
         return all;
     }();
     return catalogue;

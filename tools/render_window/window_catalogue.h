@@ -71,3 +71,4 @@ void NuRegisterButtonWindows(NuWindowCatalogue& catalogue);
 void NuRegisterControlEditWindows(NuWindowCatalogue& catalogue);
 void NuRegisterControls2Windows(NuWindowCatalogue& catalogue);
 void NuRegisterValueWindows(NuWindowCatalogue& catalogue);
+void NuRegisterKnobWindows(NuWindowCatalogue& catalogue);

@@ -164,21 +164,29 @@ bool NuControlValue::HasValueList() {
 }
 
 void NuControlValue::StepChoice(int32_t delta) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     if (!HasValueList())
         return;
-    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
     const int64_t n = value_->GetStepCount();
-    int64_t index = 0;
+    int64_t i = 0;
     if (n > 1) {
-        const double product = value_->GetNormalised() * double(n - 1);
+        double product = value_->GetNormalised() * double(n - 1);
+        if (!(product >= 0.0))
+            product = 0.0;
+        if (product > double(n - 1))
+            product = double(n - 1);
         const double whole = std::floor(product);
-        index = int64_t(whole) + (product - whole >= 0.5 ? 1 : 0);
+        i = int64_t(whole) + (product - whole >= 0.5 ? 1 : 0);
+        i = i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
     }
-    // Any delta lands inside the list, not only those down to -100 n.
-    int64_t next = (index + int64_t(delta)) % n;
-    if (next < 0)
-        next += n;
-    value_->SetFromIndex(int32_t(next));
+    // A true modulo: any delta wraps, however far past either end.
+    int64_t index = (i + delta) % n;
+    if (index < 0)
+        index += n;
+    value_->SetFromIndex(int32_t(index));
+    // The caption follows at once: nothing else would rebuild it before the
+    // next change.
+    Actualise();
     NotifyChange();
     Relayout();
 }
