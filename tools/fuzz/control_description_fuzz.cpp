@@ -15,9 +15,11 @@
 #include "ui/controls/panel_gradient.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/scroller.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/static.h"
 #include "ui/controls/vector_editor.h"
+#include "ui/controls/zoomer.h"
 #include "ui/window/control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuComboEdit(&root, NuString("combo"), NuString()),
         splitter,
         new NuVector2DEditor(&root, NuString("vector")),
+        new NuZoomer(&root, NuString("zoomer")),
+        new NuScroller(&root, NuString("scroller"), NuScroller::kHorizontalBar | NuScroller::kVerticalBar, 3),
+        new NuViewer(&root, NuString("viewer"), NuContentDataRef(), false),
     };
     for (NuControl* control : standard) {
         try {

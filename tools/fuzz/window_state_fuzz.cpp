@@ -16,8 +16,10 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/scroller.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/vector_editor.h"
+#include "ui/controls/zoomer.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -71,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         splitter->SetCellWindow(i % 2, i / 2, new NuControl(splitter, NuString("cell") + NuString::FromInteger(i)));
     auto* vector = new NuVector2DEditor(splitter, NuString("vector"), NuVector2DRef::Of(0, 1));
     splitter->SetCellWindow(1, 1, vector);
+    auto* zoomer = new NuZoomer(panel, NuString("zoomer"), NuZoomer::kHorizontal, 10.0, 20.0,
+                                NuZoomer::kButtonZoomIn | NuZoomer::kButtonZoomOut | NuZoomer::kButtonDefault, 0.01);
+    auto* scroller = new NuScroller(&window, NuString("scroller"), NuScroller::kHorizontalBar | NuScroller::kVerticalBar,
+                                    3);
+    new NuControl(scroller->GetContainer(), NuString("content"));
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -90,9 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     const NuVector2D value = vector->GetValue();
     if (!(std::fabs(std::hypot(value.x, value.y) - 1.0) < 1e-9))
+        std::abort();
     splitter->SetSize(120, 80);
     splitter->Layout();
+    for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
         if (!(splitter->GetColumn(i).size >= 1.0))
+            std::abort();
+    // A zoomer's window stays finite and inside its range.
+    const double range = zoomer->GetMaximum() - zoomer->GetMinimum();
+    if (!std::isfinite(range) || !std::isfinite(zoomer->GetPageSize()) ||
+        !std::isfinite(zoomer->GetWindowPosition()) || zoomer->GetWindowPosition() < zoomer->GetMinimum())
+        std::abort();
+    const int64_t thumbEnd = int64_t(zoomer->GetScrollBar()->GetPosition()) + zoomer->GetScrollBar()->GetPageSize();
+    if (zoomer->GetScrollBar()->GetPosition() < 0 || thumbEnd > int64_t(NuZoomer::kUnits) + 1)
+        std::abort();
+    scroller->SetSize(90, 60);
+    scroller->Layout();
     window.SaveStateFile();
     return 0;
 }

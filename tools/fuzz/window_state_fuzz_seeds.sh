@@ -7,3 +7,4 @@ printf '<?xml version="1.0" encoding="utf-8"?>\n<ControlState windowposx="-20" w
 printf '<ControlState maximized="1"/>' >"$seeds/maximized.xml"
 printf '<Other windowposx="99999999999" windowposy="-5"><PANEL/></Other>' >"$seeds/foreign.xml"
 printf '<ControlState><toggle switched="1"/><two check="5"/><panel><radio switched="1"/><inner><three check="-9"/></inner></panel></ControlState>' >"$seeds/buttons.xml"
+printf '<ControlState><panel><zoomer mmin="5" mmax="1e308" pos="nan" pagesize="-3"/></panel><scroller/></ControlState>' >"$seeds/zoomer.xml"

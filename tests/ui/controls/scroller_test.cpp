@@ -2,6 +2,7 @@
 // the description; the viewer's text size.
 #include "ui/controls/scroller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/content_data.h"
@@ -117,6 +118,43 @@ TEST_F(Scroller, TheViewerHoldsItsTextInTheContainer) {
     EXPECT_TRUE(viewer.GetVerticalBar()->IsVisible());
     EXPECT_FALSE(viewer.GetHorizontalBar()->IsVisible());
     EXPECT_EQ(viewer.GetControlType(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Natural size 30 x 12; the height at a width w is 360 / w.
+class AreaText : public NuContentObject {
+public:
+    NuContentObject* Clone() const override { return new AreaText(); }
+    void Paint(const NuContentDataRef&, NuDrawer&, const NuRect&) override {}
+    void GetNaturalSize(const NuContentDataRef&, NuDrawer&, int32_t& w, int32_t& h) override {
+        w = 30;
+        h = 12;
+    }
+    int32_t GetMinimalWidth(const NuContentDataRef&, NuDrawer&) override { return 10; }
+    int32_t GetNaturalHeight(const NuContentDataRef&, NuDrawer&) override { return 12; }
+    int32_t GetWidthForHeight(const NuContentDataRef&, NuDrawer&, int32_t h) override { return h > 0 ? 360 / h : 0; }
+    int32_t GetHeightForWidth(const NuContentDataRef&, NuDrawer&, int32_t w, int32_t* used) override {
+        if (used != nullptr) *used = w;
+        return w > 0 ? 360 / w : 0;
+    }
+};
+
+TEST_F(Scroller, AViewerSizedToANarrowTextTakesTheScreensProportions) {
+    NuContentDataRef content = NuContentDataRef::Create();
+    content.MakeUnique().SetCustomObject(new AreaText(), true);
+    NuViewer viewer(nullptr, NuString("v"), content, true);
+    const NuRect screen = NuControl::GetWorkArea(nullptr);
+    const int32_t sw = (screen.right - screen.left + 1) / 2;
+    const int32_t sh = (screen.bottom - screen.top + 1) / 2;
+    ASSERT_LT(30, sw);
+    const int32_t w = std::max(sw / 4, static_cast<int32_t>(std::sqrt(12.0 * 30.0 * sw / sh)));
+    EXPECT_EQ(viewer.GetStatic()->GetMinClientWidth(), w);
+    EXPECT_EQ(viewer.GetStatic()->GetMinClientHeight(), 360 / w);
+    EXPECT_EQ(viewer.GetMinClientWidth(), w);
+    EXPECT_EQ(viewer.GetMinClientHeight(), 360 / w);
 }
 
 }  // namespace
