@@ -101,6 +101,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterButtonWindows(all);
         NuRegisterControlEditWindows(all);
         NuRegisterControls2Windows(all);
+        NuRegisterZoomWindows(all);
         return all;
     }();
     return catalogue;
