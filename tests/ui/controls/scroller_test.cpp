@@ -7,6 +7,7 @@
 
 #include "core/content_data.h"
 #include "io/xml_item.h"
+#include "tests/ui/controls/controls_fixture.h"
 #include "tests/ui/controls/controls_fixtures.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
@@ -124,28 +125,9 @@ TEST_F(Scroller, TheViewerHoldsItsTextInTheContainer) {
 
 namespace {
 
-// Natural size 30 x 12; the height at a width w is 360 / w.
-class AreaText : public NuContentObject {
-public:
-    NuContentObject* Clone() const override { return new AreaText(); }
-    void Paint(const NuContentDataRef&, NuDrawer&, const NuRect&) override {}
-    void GetNaturalSize(const NuContentDataRef&, NuDrawer&, int32_t& w, int32_t& h) override {
-        w = 30;
-        h = 12;
-    }
-    int32_t GetMinimalWidth(const NuContentDataRef&, NuDrawer&) override { return 10; }
-    int32_t GetNaturalHeight(const NuContentDataRef&, NuDrawer&) override { return 12; }
-    int32_t GetWidthForHeight(const NuContentDataRef&, NuDrawer&, int32_t h) override { return h > 0 ? 360 / h : 0; }
-    int32_t GetHeightForWidth(const NuContentDataRef&, NuDrawer&, int32_t w, int32_t* used) override {
-        if (used != nullptr) *used = w;
-        return w > 0 ? 360 / w : 0;
-    }
-};
-
 TEST_F(Scroller, AViewerSizedToANarrowTextTakesTheScreensProportions) {
-    NuContentDataRef content = NuContentDataRef::Create();
-    content.MakeUnique().SetCustomObject(new AreaText(), true);
-    NuViewer viewer(nullptr, NuString("v"), content, true);
+    // Natural size 30 x 12; the height at a width w is 360 / w.
+    NuViewer viewer(nullptr, NuString("v"), nu_controls_test::SizedContent(), true);
     const NuRect screen = NuControl::GetWorkArea(nullptr);
     const int32_t sw = (screen.right - screen.left + 1) / 2;
     const int32_t sh = (screen.bottom - screen.top + 1) / 2;
