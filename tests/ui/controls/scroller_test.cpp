@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/content_data.h"
+#include "core/event_processor.h"
 #include "io/xml_item.h"
 #include "tests/ui/controls/controls_fixture.h"
 #include "tests/ui/controls/controls_fixtures.h"
@@ -137,6 +138,32 @@ TEST_F(Scroller, AViewerSizedToANarrowTextTakesTheScreensProportions) {
     EXPECT_EQ(viewer.GetStatic()->GetMinClientHeight(), 360 / w);
     EXPECT_EQ(viewer.GetMinClientWidth(), w);
     EXPECT_EQ(viewer.GetMinClientHeight(), 360 / w);
+}
+
+}  // namespace
+
+namespace {
+
+using ScrollerWindow = nu_controls_test::ControlWindow;
+
+TEST_F(ScrollerWindow, AWheelTurnMovesTheContainerThroughTheRelayout) {
+    auto* scroller = new NuScroller(&root, NuString("s"), NuScroller::kVerticalBar, 3);
+    scroller->SetLayoutRatio(100, 100);
+    root.SetClientControl(scroller);
+    auto* tall = new NuControl(scroller->GetContainer(), NuString("tall"));
+    tall->SetMinClientSize(50, 1000);
+    scroller->GetContainer()->SetClientControl(tall);
+    Open();
+    NuScrollBar* v = scroller->GetVerticalBar();
+    ASSERT_TRUE(v->IsEnabledFlag());
+    EXPECT_EQ(v->GetMaximum(), 1000);
+    EXPECT_EQ(scroller->GetContainer()->GetHeight(), 1000);
+    const int32_t top = scroller->GetContainer()->GetY();
+    EXPECT_TRUE(scroller->ProcessEvent(Wheel(-240)));
+    NuGetEventProcessor().ExecuteEvents();
+    EXPECT_EQ(v->GetPosition(), 32);
+    EXPECT_EQ(scroller->GetContainer()->GetY(), top - 32);
+    EXPECT_EQ(tall->GetHeight(), 1000);
 }
 
 }  // namespace
