@@ -17,6 +17,7 @@
 #include "ui/controls/panel_gradient.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/scroller.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/static.h"
@@ -24,6 +25,7 @@
 #include "ui/controls/vector_editor.h"
 #include "ui/values/value_enum.h"
 #include "ui/values/value_number.h"
+#include "ui/controls/zoomer.h"
 #include "ui/window/control.h"
 
 namespace {
@@ -94,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuRotator(&root, NuString("rotator")),
         new NuSwitcher(&root, NuString("switcher"), new NuValueInt(), true),
         new NuValueButton(&root, NuString("valuebutton"), new NuValueInt(), true),
+        new NuZoomer(&root, NuString("zoomer")),
+        new NuScroller(&root, NuString("scroller"), NuScroller::kHorizontalBar | NuScroller::kVerticalBar, 3),
+        new NuViewer(&root, NuString("viewer"), NuContentDataRef(), false),
     };
     for (NuControl* control : standard) {
         try {

@@ -17,6 +17,7 @@
 #include "ui/controls/edit.h"
 #include "ui/controls/knob.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/scroller.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
@@ -24,6 +25,7 @@
 #include "ui/values/enum_names.h"
 #include "ui/values/value_enum.h"
 #include "ui/values/value_number.h"
+#include "ui/controls/zoomer.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -99,6 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (new NuValueButton(&window, NuString("valuebutton"), new NuValueInt(NuValueInt::ValueRef<int>::Bind(steps), 0, 2),
                        true))
         ->SetStepOnClick(true);
+    auto* zoomer = new NuZoomer(panel, NuString("zoomer"), NuZoomer::kHorizontal, 10.0, 20.0,
+                                NuZoomer::kButtonZoomIn | NuZoomer::kButtonZoomOut | NuZoomer::kButtonDefault, 0.01);
+    auto* scroller = new NuScroller(&window, NuString("scroller"), NuScroller::kHorizontalBar | NuScroller::kVerticalBar,
+                                    3);
+    new NuControl(scroller->GetContainer(), NuString("content"));
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -130,6 +137,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
         if (!(splitter->GetColumn(i).size >= 1.0))
             std::abort();
+    // A zoomer's window stays finite and inside its range.
+    const double range = zoomer->GetMaximum() - zoomer->GetMinimum();
+    if (!std::isfinite(range) || !std::isfinite(zoomer->GetPageSize()) ||
+        !std::isfinite(zoomer->GetWindowPosition()) || zoomer->GetWindowPosition() < zoomer->GetMinimum())
+        std::abort();
+    const int64_t thumbEnd = int64_t(zoomer->GetScrollBar()->GetPosition()) + zoomer->GetScrollBar()->GetPageSize();
+    if (zoomer->GetScrollBar()->GetPosition() < 0 || thumbEnd > int64_t(NuZoomer::kUnits) + 1)
+    scroller->SetSize(90, 60);
+    scroller->Layout();
     window.SaveStateFile();
     return 0;
 }

@@ -106,6 +106,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterControls2Windows(all);
         NuRegisterValueWindows(all);
         NuRegisterKnobWindows(all);
+        NuRegisterZoomWindows(all);
         return all;
     }();
     return catalogue;

@@ -72,3 +72,4 @@ void NuRegisterControlEditWindows(NuWindowCatalogue& catalogue);
 void NuRegisterControls2Windows(NuWindowCatalogue& catalogue);
 void NuRegisterValueWindows(NuWindowCatalogue& catalogue);
 void NuRegisterKnobWindows(NuWindowCatalogue& catalogue);
+void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
