@@ -1,6 +1,7 @@
 #include "ui/controls/tab_set.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/erw_lock.h"
 #include "core/event_processor.h"
@@ -169,11 +170,20 @@ NuRect NuTabSet::GetTabArea() {
             area = outer;
     }
     // What the side layouts give the scroll buttons is no room for tabs.
-    if (scrollLeft_ != nullptr && scrollLeft_->IsVisible() && scrollLeft_->GetWidth() > 0)
-        area.left = std::max(area.left, scrollLeft_->GetX() + scrollLeft_->GetWidth());
-    if (scrollRight_ != nullptr && scrollRight_->IsVisible() && scrollRight_->GetWidth() > 0)
-        area.right = std::min(area.right, scrollRight_->GetX() - 1);
-    return area;
+    return layoutArea_.has_value() ? Intersect(area, *layoutArea_) : area;
+}
+
+void NuTabSet::ArrangeTabArea() {
+    NuStyle* style = GetStyle();
+    const int32_t width = style != nullptr ? style->RemoveFrameSize(this, false, GetEffectiveWidth()) : GetEffectiveWidth();
+    const int32_t height =
+        style != nullptr ? style->RemoveFrameSize(this, true, GetEffectiveHeight()) : GetEffectiveHeight();
+    NuRect area{0, 0, width - 1, height - 1};
+    for (int32_t i = 0; i < GetLayoutCount(); ++i)
+        area = GetLayoutAt(i)->Arrange(this, area);
+    for (NuControl* button : {static_cast<NuControl*>(scrollLeft_), static_cast<NuControl*>(scrollRight_)})
+        button->UpdateWindowOffset();
+    layoutArea_ = area;
 }
 
 NuRect NuTabSet::TabRect(const NuRect& c, const Metrics& m, int32_t i, int64_t offset) const noexcept {
@@ -296,14 +306,23 @@ void NuTabSet::ScrollToTab(int32_t index) {
     }
 }
 
+bool NuTabSet::ShowScrollButtons() {
+    const bool scrolling = !fitAllButtons_ && items_.GetCount() > 0;
+    if (scrollLeft_ == nullptr || scrollRight_ == nullptr || scrollLeft_->IsVisible() == scrolling)
+        return false;
+    scrollLeft_->SetVisible(scrolling);
+    scrollRight_->SetVisible(scrolling);
+    return true;
+}
+
 void NuTabSet::UpdateScrollButtons() {
-    const int32_t n = items_.GetCount();
-    const bool scrolling = !fitAllButtons_ && n > 0;
-    for (NuControl* button : {static_cast<NuControl*>(scrollLeft_), static_cast<NuControl*>(scrollRight_)})
-        if (button != nullptr)
-            button->SetVisible(scrolling);
-    if (!scrolling || scrollLeft_ == nullptr || scrollRight_ == nullptr)
+    // The buttons take room from the tabs: a change of mode or the first
+    // tab lays the row out again.
+    if (ShowScrollButtons())
+        ArrangeTabArea();
+    if (fitAllButtons_ || items_.GetCount() == 0 || scrollLeft_ == nullptr || scrollRight_ == nullptr)
         return;
+    const int32_t n = items_.GetCount();
     const NuRect c = GetTabArea();
     const Metrics m = GetMetrics();
     const int32_t atLeft = HitTest(c, m, c.left + m.right, c.top);
@@ -356,6 +375,8 @@ void NuTabSet::Actualise() {
 
 void NuTabSet::Layout() {
     NuControl::Layout();
+    ShowScrollButtons();
+    ArrangeTabArea();
     Actualise();
     UpdateScrollButtons();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/array.h"
 #include "core/content_data.h"
@@ -95,6 +96,11 @@ private:
     bool IsWindowShown() noexcept;
     void NotifySelection();
     void UpdateHover(int32_t x, int32_t y);
+    // Shows the buttons in scrolling mode with tabs, hides them otherwise;
+    // true when that changed.
+    bool ShowScrollButtons();
+    // Places the buttons and keeps what they leave to the tabs.
+    void ArrangeTabArea();
 
     NuArray<Item*> items_;
     NuBoundState<int32_t> selected_{0};
@@ -102,6 +108,7 @@ private:
     int32_t scrollOffset_ = 0;
     int32_t actualiseDepth_ = 0;
     bool fitAllButtons_ = false;
+    std::optional<NuRect> layoutArea_;
     NuRepeaterButton* scrollLeft_ = nullptr;
     NuRepeaterButton* scrollRight_ = nullptr;
 };
