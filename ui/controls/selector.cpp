@@ -62,10 +62,14 @@ int32_t NuSelector::NearestStep(double position, int32_t count) noexcept {
 NuColor NuSelector::RaisedShade(const NuColor& base) noexcept {
     const int32_t peak = std::max({int32_t(base.red), int32_t(base.green), int32_t(base.blue)});
     const int32_t shade = peak < 128 ? peak + 40 : peak - 40;
-    if (peak == 0)
-        return NuColor{uint8_t(shade), uint8_t(shade), uint8_t(shade), base.alpha};
-    return NuColor{uint8_t(base.red * shade / peak), uint8_t(base.green * shade / peak),
-                   uint8_t(base.blue * shade / peak), base.alpha};
+    NuColor shifted = base;
+    auto channel = [peak, shade](uint8_t value) {
+        return static_cast<uint8_t>(peak == 0 ? shade : int32_t(value) * shade / peak);
+    };
+    shifted.red = channel(base.red);
+    shifted.green = channel(base.green);
+    shifted.blue = channel(base.blue);
+    return shifted;
 }
 
 // --- Choices and selection.
