@@ -15,8 +15,10 @@
 #include "ui/controls/panel_gradient.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/selector.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/static.h"
+#include "ui/controls/tab_set.h"
 #include "ui/controls/vector_editor.h"
 #include "ui/window/control.h"
 
@@ -55,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuComboEdit(&root, NuString("combo"), NuString()),
         splitter,
         new NuVector2DEditor(&root, NuString("vector")),
+        new NuTabSet(&root, NuString("tabset"), false),
+        new NuSelector(&root, NuString("selector")),
     };
     for (NuControl* control : standard) {
         try {

@@ -16,7 +16,9 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/selector.h"
 #include "ui/controls/splitter.h"
+#include "ui/controls/tab_set.h"
 #include "ui/controls/vector_editor.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
@@ -71,6 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         splitter->SetCellWindow(i % 2, i / 2, new NuControl(splitter, NuString("cell") + NuString::FromInteger(i)));
     auto* vector = new NuVector2DEditor(splitter, NuString("vector"), NuVector2DRef::Of(0, 1));
     splitter->SetCellWindow(1, 1, vector);
+    // Tab sets and selectors keep a selection inside their tabs and choices.
+    auto* tabs = new NuTabSet(&window, NuString("tabs"), false);
+    auto* fitTabs = new NuTabSet(panel, NuString("fittabs"), true);
+    auto* selector = new NuSelector(&window, NuString("selector"));
+    for (int32_t i = 0; i < 3; ++i) {
+        tabs->AddItem(NuContentDataRef(), new NuControl(&window, NuString("page") + NuString::FromInteger(i)), 20);
+        fitTabs->AddItem(NuContentDataRef(), nullptr, 10);
+        selector->AddItem(NuContentDataRef());
+    }
+    auto* emptySelector = new NuSelector(inner, NuString("none"));
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -85,14 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (twoState->GetState() < 0 || twoState->GetState() > 1 || threeState->GetState() < 0 ||
         threeState->GetState() > 2 || (group != -1 && group != 3))
         std::abort();
+    for (NuTabSet* set : {tabs, fitTabs})
+        if (set->GetSelected() < 0 || set->GetSelected() > 2)
+            std::abort();
+    if (selector->GetSelected() < 0 || selector->GetSelected() > 2 || emptySelector->GetSelected() != 0)
+        std::abort();
     for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
         if (!(splitter->GetColumn(i).size >= 0.0))
             std::abort();
     const NuVector2D value = vector->GetValue();
     if (!(std::fabs(std::hypot(value.x, value.y) - 1.0) < 1e-9))
+        std::abort();
     splitter->SetSize(120, 80);
     splitter->Layout();
+    for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
         if (!(splitter->GetColumn(i).size >= 1.0))
+            std::abort();
     window.SaveStateFile();
     return 0;
 }
