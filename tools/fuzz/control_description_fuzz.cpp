@@ -18,10 +18,12 @@
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/scroller.h"
+#include "ui/controls/selector.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/static.h"
 #include "ui/controls/tracker.h"
+#include "ui/controls/tab_set.h"
 #include "ui/controls/vector_editor.h"
 #include "ui/values/value_enum.h"
 #include "ui/values/value_number.h"
@@ -99,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuZoomer(&root, NuString("zoomer")),
         new NuScroller(&root, NuString("scroller"), NuScroller::kHorizontalBar | NuScroller::kVerticalBar, 3),
         new NuViewer(&root, NuString("viewer"), NuContentDataRef(), false),
+        new NuTabSet(&root, NuString("tabset"), false),
+        new NuSelector(&root, NuString("selector")),
     };
     for (NuControl* control : standard) {
         try {

@@ -18,8 +18,10 @@
 #include "ui/controls/knob.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/scroller.h"
+#include "ui/controls/selector.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/switcher.h"
+#include "ui/controls/tab_set.h"
 #include "ui/controls/tracker.h"
 #include "ui/controls/vector_editor.h"
 #include "ui/values/enum_names.h"
@@ -106,6 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* scroller = new NuScroller(&window, NuString("scroller"), NuScroller::kHorizontalBar | NuScroller::kVerticalBar,
                                     3);
     new NuControl(scroller->GetContainer(), NuString("content"));
+    // Tab sets and selectors keep a selection inside their tabs and choices.
+    auto* tabs = new NuTabSet(&window, NuString("tabs"), false);
+    auto* fitTabs = new NuTabSet(panel, NuString("fittabs"), true);
+    auto* selector = new NuSelector(&window, NuString("selector"));
+    for (int32_t i = 0; i < 3; ++i) {
+        tabs->AddItem(NuContentDataRef(), new NuControl(&window, NuString("page") + NuString::FromInteger(i)), 20);
+        fitTabs->AddItem(NuContentDataRef(), nullptr, 10);
+        selector->AddItem(NuContentDataRef());
+    }
+    auto* emptySelector = new NuSelector(inner, NuString("none"));
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -119,6 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Check states from the file are clamped to what each box can show.
     if (twoState->GetState() < 0 || twoState->GetState() > 1 || threeState->GetState() < 0 ||
         threeState->GetState() > 2 || (group != -1 && group != 3))
+        std::abort();
+    for (NuTabSet* set : {tabs, fitTabs})
+        if (set->GetSelected() < 0 || set->GetSelected() > 2)
+            std::abort();
+    if (selector->GetSelected() < 0 || selector->GetSelected() > 2 || emptySelector->GetSelected() != 0)
         std::abort();
     for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
         if (!(splitter->GetColumn(i).size >= 0.0))
@@ -144,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     const int64_t thumbEnd = int64_t(zoomer->GetScrollBar()->GetPosition()) + zoomer->GetScrollBar()->GetPageSize();
     if (zoomer->GetScrollBar()->GetPosition() < 0 || thumbEnd > int64_t(NuZoomer::kUnits) + 1)
+        std::abort();
     scroller->SetSize(90, 60);
     scroller->Layout();
     window.SaveStateFile();

@@ -107,6 +107,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterValueWindows(all);
         NuRegisterKnobWindows(all);
         NuRegisterZoomWindows(all);
+        NuRegisterTabWindows(all);
         return all;
     }();
     return catalogue;

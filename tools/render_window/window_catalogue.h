@@ -73,3 +73,4 @@ void NuRegisterControls2Windows(NuWindowCatalogue& catalogue);
 void NuRegisterValueWindows(NuWindowCatalogue& catalogue);
 void NuRegisterKnobWindows(NuWindowCatalogue& catalogue);
 void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
+void NuRegisterTabWindows(NuWindowCatalogue& catalogue);

@@ -2,36 +2,11 @@
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
+#include "ui/controls/measuring_drawer.h"
 #include "ui/window/drawer.h"
 #include "ui/window/renderer.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
-
-namespace {
-
-// A measuring drawer of the control's style, given back when the scope ends.
-class MeasuringDrawer {
-public:
-    explicit MeasuringDrawer(NuControl& control) {
-        NuStyle* style = control.GetStyle();
-        renderer_ = style != nullptr ? style->GetRenderer(&control) : nullptr;
-        if (renderer_ != nullptr)
-            drawer_ = renderer_->CreateDrawer(control);
-    }
-    ~MeasuringDrawer() {
-        if (drawer_ != nullptr)
-            renderer_->DeleteDrawer(drawer_);
-    }
-    MeasuringDrawer(const MeasuringDrawer&) = delete;
-    MeasuringDrawer& operator=(const MeasuringDrawer&) = delete;
-    NuDrawer* Get() const noexcept { return drawer_; }
-
-private:
-    NuRenderer* renderer_ = nullptr;
-    NuDrawer* drawer_ = nullptr;
-};
-
-}  // namespace
 
 NuControlContent::NuControlContent(NuControl* parent, const NuString& identifier, const NuContentDataRef& content)
     : NuControl(parent, identifier), content_(content) {
@@ -67,7 +42,7 @@ void NuControlContent::GetMinimalSize(int32_t& width, int32_t& height) {
     width = 0;
     height = 0;
     NuLocker own(&ownLock_, kNuWaitForever);
-    MeasuringDrawer measuring(*this);
+    NuMeasuringDrawer measuring(*this);
     NuDrawer* drawer = measuring.Get();
     if (drawer == nullptr || content_.IsNull())
         return;
@@ -82,7 +57,7 @@ void NuControlContent::GetMinimalSize(int32_t& width, int32_t& height) {
 int32_t NuControlContent::ComputePlasticSize(bool vertical, int32_t clientExtent) {
     NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
     NuLocker own(&ownLock_, kNuWaitForever);
-    MeasuringDrawer measuring(*this);
+    NuMeasuringDrawer measuring(*this);
     NuDrawer* drawer = measuring.Get();
     if (drawer == nullptr || content_.IsNull())
         return 0;
