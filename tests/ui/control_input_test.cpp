@@ -174,6 +174,8 @@ TEST_F(Input, EscapeCancelsWhenTheWindowMayCloseAndReachesTheListenersWithCloseO
         bool cancelled;
         bool listenersSee;
     } rows[] = {{true, true, true, false}, {true, false, false, false}, {false, true, false, true}};
+    // As under ShowModal: Cancel ends the loop with 2 and leaves the window open.
+    root.GetFlags().shownAsOwned = true;
     for (const auto& row : rows) {
         root.ClearModalResult();
         root.GetFlags().closeOnEscape = row.closeOnEscape;
@@ -182,8 +184,9 @@ TEST_F(Input, EscapeCancelsWhenTheWindowMayCloseAndReachesTheListenersWithCloseO
         const NuWindowMessageAnswer down = Key(kKeyDownMessage, kEscape);
         const NuWindowMessageAnswer up = Key(kKeyUpMessage, kEscape);
         EXPECT_EQ(root.IsModalEnded(), row.cancelled) << row.closeOnEscape << row.allowClose;
-        if (row.cancelled)
+        if (row.cancelled) {
             EXPECT_EQ(root.GetModalResult(), 2);
+        }
         EXPECT_EQ(root.Listened(NuSystemEvent::KeyDown), row.listenersSee ? 1 : 0) << row.closeOnEscape;
         EXPECT_EQ(down.useDefault, !row.closeOnEscape);
         EXPECT_EQ(up.useDefault, !row.closeOnEscape);
@@ -362,8 +365,9 @@ TEST_F(Input, AnOwnedPopUpEndsItselfWhenItLosesTheFocus) {
         Send(kSetFocusMessage, 0, 0);
         Send(kKillFocusMessage, 0, 0);
         EXPECT_EQ(root.IsModalEnded(), row.ended) << row.closeOnFocusLoss << row.shownAsOwned;
-        if (row.ended)
+        if (row.ended) {
             EXPECT_EQ(root.GetModalResult(), 2);
+        }
     }
     system->Drain();
 }

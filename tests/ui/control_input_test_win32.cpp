@@ -133,6 +133,8 @@ TEST_F(RealInput, F1ShowsTheHelpOfTheControlUnderTheMouse) {
 }
 
 TEST_F(RealInput, EscapeWithCloseOnEscapeOffReachesTheListenersAndOnCancels) {
+    // As under ShowModal: Cancel ends the loop with 2 and leaves the window open.
+    root.GetFlags().shownAsOwned = true;
     root.GetFlags().closeOnEscape = false;
     Send(WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(root.Listened(NuSystemEvent::KeyDown), 1);

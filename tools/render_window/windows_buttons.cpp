@@ -20,7 +20,7 @@ namespace {
 
 // Colours are {blue, green, red, alpha}.
 constexpr int32_t kWidth = 520;
-constexpr int32_t kHeight = 398;
+constexpr int32_t kHeight = 400;
 constexpr int32_t kFrame = 2;
 constexpr int32_t kMark = 16;
 

@@ -91,7 +91,18 @@ void NuWindowSystemHeadless::DestroyNativeWindow(NuWindow& window) {
     }
 }
 
-void NuWindowSystemHeadless::OnWindowLayout(NuWindow& window) { (void)window; }
+void NuWindowSystemHeadless::OnWindowLayout(NuWindow& window) {
+    // The layout resized the native window: its screen rectangle follows,
+    // as a real window's does.
+    Record* record = Find(window);
+    if (record == nullptr)
+        return;
+    int32_t width = 0;
+    int32_t height = 0;
+    NuNativeWindow::GetSize(window.GetNativeHandle(), width, height);
+    record->screen.right = record->screen.left + width - 1;
+    record->screen.bottom = record->screen.top + height - 1;
+}
 
 void NuWindowSystemHeadless::SetParentWindow(NuWindow& window, NuWindow* parent, bool apply) {
     if (!apply || window.GetNativeHandle() == nullptr)

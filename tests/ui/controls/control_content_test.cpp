@@ -51,6 +51,8 @@ TEST_F(ControlContentTest, SettersShareTheRecordCallTheHookAndOnlySetContentRepa
     control->SetPosition(5, 5);
     control->SetSize(40, 20);
     Open();
+    // Each repaint is painted before the next setter, so every request is new.
+    system->ProcessMessages();
     const NuContentDataRef content = NuContentData::CreateFromString(NuString("x"), 24);
     const int32_t before = control->GetInvalidateCount();
     control->ReplaceContent(content);
@@ -58,6 +60,7 @@ TEST_F(ControlContentTest, SettersShareTheRecordCallTheHookAndOnlySetContentRepa
     EXPECT_TRUE(control->GetContentField()->SharesWith(content));
     control->SetContent(SizedContent());
     EXPECT_EQ(control->GetInvalidateCount(), before + 1);
+    system->ProcessMessages();
     EXPECT_FALSE(control->IsContentChanged());
     control->SetContentData(content);
     EXPECT_TRUE(control->IsContentChanged());

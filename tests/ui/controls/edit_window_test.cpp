@@ -88,11 +88,9 @@ TEST_F(EditWindow, FocusBlinksTheCaretAndMessagesTypeIntoTheFocusedEdit) {
     EXPECT_EQ(changes.count, 4);
     EXPECT_EQ(other->GetText(), NuString()) << "only the focused edit types";
 
-    NuSystemEvent tab;
-    tab.kind = NuSystemEvent::KeyDown;
-    tab.key = 0x09;
-    EXPECT_FALSE(edit->ProcessEvent(tab)) << "Tab without Ctrl is left to the focus ring";
-    NuWindow::SetFocus(*other);
+    Press(0x09);
+    EXPECT_EQ(edit->GetText(), NuString("abc ")) << "Tab without Ctrl types nothing";
+    EXPECT_TRUE(other->IsFocused()) << "it moves the focus along the ring";
     EXPECT_TRUE(other->IsCaretShown());
     EXPECT_FALSE(edit->IsCaretShown());
     EXPECT_FALSE(edit->IsTimerRunning());
