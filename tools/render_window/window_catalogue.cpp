@@ -104,6 +104,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterButtonWindows(all);
         NuRegisterControlEditWindows(all);
         NuRegisterControls2Windows(all);
+        NuRegisterTexturedWindows(all);
         return all;
     }();
     return catalogue;

@@ -70,3 +70,4 @@ void NuRegisterControlsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterButtonWindows(NuWindowCatalogue& catalogue);
 void NuRegisterControlEditWindows(NuWindowCatalogue& catalogue);
 void NuRegisterControls2Windows(NuWindowCatalogue& catalogue);
+void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);

@@ -118,9 +118,18 @@ void AddCaptionButton(Instance& instance, NuButton*& field, bool visible, NuText
         field->SetContentData(content);
         field->SetVisible(true);
     }
-    if (NuLayout* row = panel->GetLayoutAt(0))
-        row->AddControl(field);
-    field->SetLayoutSpace(gap ? style->ScaleX(6) : 0);
+    // At least the style's caption-button size, wider for a text.
+    int32_t w = 0, h = 0, mw = 0, mh = 0;
+    style->GetDefaultControlSize(field, w, h);
+    field->GetMinimalSize(mw, mh);
+    field->SetSize(mw > w ? mw : w, h);
+    // Each placed button cuts its own band off the right end of the row,
+    // so the row runs leftwards in placement order; a gap widens the band
+    // placed before it.
+    const int32_t bands = panel->GetLayoutCount();
+    if (gap && bands > 0)
+        panel->GetLayoutAt(bands - 1)->SetSpace(style->ScaleX(6));
+    (new NuLayoutRight(panel))->AddControl(field);
     ++instance.VisibleButtonCount;
 }
 
@@ -195,7 +204,6 @@ NuTexturedStyle::ControlCaptionInstance::ControlCaptionInstance(NuControl* contr
     flags.enableSaveState = false;
     flags.keptByDestroyChildren = true;
     flags.documented = false;
-    new NuLayoutRight(CaptionPanel);
     CaptionPanel->leftDoubleClick.AddHandler(Handler<DoubleClickAction>(*control));
 }
 
@@ -212,9 +220,7 @@ int32_t NuTexturedStyle::ControlCaptionInstance::Arrange(NuTexturedStyle* style,
     CaptionPanel->SetSize(width - c->ContentRightBorder - c->ContentLeftBorder,
                           c->CaptionImageHeight - c->ContentBottomBorder - c->ContentTopBorder);
     VisibleButtonCount = 0;
-    NuLayout* row = CaptionPanel->GetLayoutAt(0);
-    while (row != nullptr && row->GetChildCount() > 0)
-        row->RemoveControl(row->GetChild(0));
+    CaptionPanel->ClearLayouts();
 
     const int32_t buttons = control->GetShowHelp();
     const bool topLevel = control->IsWindowControl();
@@ -275,6 +281,7 @@ int32_t NuTexturedStyle::ControlCaptionInstance::Arrange(NuTexturedStyle* style,
         }
     }
     CaptionPanel->SetVisible(true);
+    CaptionPanel->Layout();
     return 1;
 }
 

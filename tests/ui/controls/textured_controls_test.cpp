@@ -296,10 +296,11 @@ NuTexturedStyle::ControlCaptionInstance* InstanceOf(NuControl& control) {
 
 std::vector<std::string> ShownButtons(NuTexturedStyle::ControlCaptionInstance& instance) {
     std::vector<std::string> ids;
-    NuLayout* row = instance.CaptionPanel->GetLayoutAt(0);
-    for (int32_t i = 0; i < row->GetChildCount(); ++i)
-        if (row->GetChild(i)->IsVisible())
-            ids.push_back(NuToStdString(row->GetChild(i)->GetID()));
+    for (int32_t i = 0; i < instance.CaptionPanel->GetLayoutCount(); ++i) {
+        NuLayout* band = instance.CaptionPanel->GetLayoutAt(i);
+        if (band->GetChildCount() == 1 && band->GetChild(0)->IsVisible())
+            ids.push_back(NuToStdString(band->GetChild(0)->GetID()));
+    }
     return ids;
 }
 
@@ -355,9 +356,16 @@ TEST_F(Textured, ExtraCaptionButtonsTakeTheirDescriptorsAndFireTheirEvents) {
     NuButton* b1 = style->GetSpecialCaptionButton(&root, second);
     ASSERT_NE(b0, nullptr);
     ASSERT_NE(b1, nullptr);
-    // The first placed (the last descriptor) had nothing before it.
-    EXPECT_EQ(b1->GetLayoutSpace(), 0);
-    EXPECT_GT(b0->GetLayoutSpace(), 0);
+    // The first placed (the last descriptor) had nothing before it; the
+    // second one's gap widens the band of the first.
+    NuPanel* panel = instance->CaptionPanel;
+    ASSERT_EQ(panel->GetLayoutCount(), 2);
+    EXPECT_EQ(panel->GetLayoutAt(0)->GetChild(0), b1);
+    EXPECT_GT(panel->GetLayoutAt(0)->GetSpace(), 0);
+    EXPECT_EQ(panel->GetLayoutAt(1)->GetSpace(), 0);
+    // Laid out: right to left in placement order, inside the band.
+    EXPECT_GT(b1->GetX(), b0->GetX());
+    EXPECT_LE(b1->GetX() + b1->GetWidth(), panel->GetWidth());
     EXPECT_EQ(NuToStdString(b0->GetHelp()), "first help");
 
     struct Listener : NuEventTarget {
