@@ -108,6 +108,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterKnobWindows(all);
         NuRegisterZoomWindows(all);
         NuRegisterTabWindows(all);
+        NuRegisterTexturedWindows(all);
         return all;
     }();
     return catalogue;

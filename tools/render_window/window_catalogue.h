@@ -74,3 +74,4 @@ void NuRegisterValueWindows(NuWindowCatalogue& catalogue);
 void NuRegisterKnobWindows(NuWindowCatalogue& catalogue);
 void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTabWindows(NuWindowCatalogue& catalogue);
+void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);

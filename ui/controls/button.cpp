@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/string_format.h"
 #include "io/xml_item.h"
+#include "ui/controls/caption_panel.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/color_op.h"
 #include "ui/window/drawer.h"
@@ -14,6 +15,9 @@
 #include "ui/window/window_system.h"
 
 namespace {
+
+// Programs with buttons get caption panels in the textured style.
+const bool captionPanelsInstalled = (NuInstallCaptionPanels(), true);
 
 constexpr int32_t kEnter = 13;
 constexpr int32_t kPressedBit = 0x8;

@@ -2,10 +2,17 @@
 
 #include <cstdint>
 
+#include "core/object.h"
+#include "core/tagged_table.h"
 #include "ui/style/base_style.h"
 #include "ui/style/state_image.h"
 
+class NuButton;
+class NuCaptionButton;
+class NuControl;
 class NuDrawer;
+class NuPanel;
+struct NuOnClickParams;
 
 // The style that draws every control from image sets of its definition:
 // per control kind a look made of state images, their layers sliced
@@ -48,6 +55,73 @@ public:
     void SaveConfiguration(NuXMLItem& configuration) override;
     void Initialize(NuWindows* windows) override;
     void GetFrameSize(int32_t type, bool inner, int32_t& x, int32_t& y) override;
+
+    // --- Control painting and geometry.
+    void PaintControl(NuControl* control, NuDrawer& drawer) override;
+    void GetContentRects(NuControl* control, NuRect& outer, NuRect& inner) override;
+    void OffsetPressedContent(NuControl* control, NuRect& rect) override;
+    void DrawCheckMark(NuControl* control, NuDrawer& drawer, int32_t state, const NuRect& rect) override;
+    int32_t GetCaptionHeight(int32_t type, int32_t caption, bool withoutBorder) override;
+    void GetCollapsedSize(NuControl* control, int32_t& width, int32_t& height) override;
+    void UpdateInvertedContent(NuControl* control) override;
+    NuButton* GetSpecialCaptionButton(NuControl* control, NuCaptionButton* descriptor) override;
+    void ReleaseControlData(NuControl* control) override;
+    // The caption look of a control type and caption type; null for none.
+    NuCaptionLook* GetCaptionLook(int32_t type, int32_t captionType) noexcept;
+    void DrawFrameLook(NuFrameLook& look, NuControl* control, NuDrawer& drawer, NuRect& rect, uint8_t visualState);
+    // A background image revealed outside [a, b] and a selector inside, by
+    // clipping alone.
+    void DrawSlider(NuSliderLook& look, NuDrawer& drawer, NuControl* control, double a, double b, NuRect rect,
+                    uint8_t visualState);
+    void DrawCaptionText(NuControl* control, NuDrawer& drawer);
+    // The product of the base style's state alpha levels for a visual state.
+    float StateAlphaFactor(uint8_t visualState) const noexcept;
+
+    // --- Caption panels: a panel of real caption buttons over the caption
+    // band, attached to its control and kept up to date by the look update.
+    static constexpr int32_t kCaptionInstanceTag = NuTaggedTable<16>::MakeTag('C', 'C', 'D', 'E');
+    static constexpr int32_t kSpecialButtonTag = NuTaggedTable<8>::MakeTag('C', 'S', 'B', 'C');
+    static constexpr int32_t kButtonDescriptorTag = NuTaggedTable<16>::MakeTag('C', 'C', 'B', 'I');
+    class ControlCaptionInstance : public NuObject {
+    public:
+        // Makes the (hidden-look) panel in the control; defined with the
+        // standard controls.
+        ControlCaptionInstance(NuControl* control, NuStyle* style);
+        ~ControlCaptionInstance() override;
+        // Places, fills and shows the panel, or hides it without a look;
+        // the panel's show/hide result.
+        int32_t Arrange(NuTexturedStyle* style, NuControl* control);
+
+        NuPanel* CaptionPanel = nullptr;
+        NuButton* CloseButton = nullptr;
+        NuButton* MinimizeButton = nullptr;
+        NuButton* MaximizeButton = nullptr;
+        NuButton* HelpButton = nullptr;
+        NuButton* CollapseButton = nullptr;
+        int32_t VisibleButtonCount = 0;
+    };
+    class SpecialCaptionButtonTag : public NuObject {
+    public:
+        ~SpecialCaptionButtonTag() override = default;
+        NuButton* Button = nullptr;
+    };
+    // What the standard controls supply: the caption-panel work needs
+    // buttons and panels, which sit in a library above the styles. Without
+    // them a captioned control keeps its band and text but no buttons.
+    struct CaptionPanelServices {
+        void (*update)(NuTexturedStyle& style, NuControl& control, bool hasLook) = nullptr;
+        void (*release)(NuTexturedStyle& style, NuControl& control) = nullptr;
+        // A check box's look: radio or not, its state, and its own image
+        // for the state (null: none) with that image's alpha.
+        bool (*checkBox)(NuControl& control, bool& radio, int32_t& state, NuBitmap*& image, uint8_t& alpha) = nullptr;
+        // A progress bar's fraction; false for any other control.
+        bool (*progress)(NuControl& control, double& fraction) = nullptr;
+    };
+    static void SetCaptionPanelServices(const CaptionPanelServices& services) noexcept;
+    // Handlers of the caption buttons and of the panel (defined with the
+    // standard controls); control: the captioned control.
+    static void OnSpecialCaptionButton(NuControl* control, NuOnClickParams* params);
+    static void OnCaptionPanelDoubleClick(NuControl* control, NuOnClickParams* params);
 
     // Readers of the textured elements.
     void ReadTextureParams(NuTextureParams& out, NuXMLItem& item, const NuTextureParams& defaults);

@@ -48,6 +48,25 @@ public:
 
     NuEvent<NuOnItemParams<NuCaptionButton*>> click;
 
+    // --- What a caption panel shows for the descriptor.
+    static constexpr uint8_t kVisible = 0x01;
+    static constexpr uint8_t kSwitching = 0x02;
+    static constexpr uint8_t kSwitchOption = 0x04;
+    static constexpr uint8_t kUseSecondContent = 0x08;
+    static constexpr uint8_t kGapBefore = 0x10;
+    static constexpr uint8_t kEnabled = 0x20;
+    uint8_t GetButtonFlags() const noexcept { return buttonFlags_; }
+    void SetButtonFlags(uint8_t flags) noexcept { buttonFlags_ = flags; }
+    const NuContentDataRef& GetSecondContent() const noexcept { return secondContent_; }
+    void SetSecondContent(const NuContentDataRef& content) { secondContent_ = content; }
+    void SetContent(const NuContentDataRef& content) { content_ = content; }
+    int64_t GetUserValue() const noexcept { return userValue_; }
+    void SetUserValue(int64_t value) noexcept { userValue_ = value; }
+    // The byte the switch value lives in (its own or the bound one).
+    uint8_t* GetSwitchValue() const noexcept { return bound_; }
+    // Set when the button was clicked; the owner clears it.
+    uint8_t activated = 0;
+
 private:
     NuString id_;
     bool save_ = false;
@@ -58,4 +77,6 @@ private:
     NuContentDataRef secondContent_ = NuContentDataRef::Create();
     NuString text_;
     NuTaggedTable<8> attachedData_;
+    uint8_t buttonFlags_ = kVisible | kEnabled;
+    int64_t userValue_ = 0;
 };

@@ -1,0 +1,407 @@
+// The default style's looks of the standard controls, and the caption
+// panels of captioned windows and panels.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/module.h"
+#include "io/xml_item.h"
+#include "ui/controls/button.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/edit.h"
+#include "ui/controls/panel.h"
+#include "ui/controls/progress_bar.h"
+#include "ui/controls/static.h"
+#include "ui/style/textured_style.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/bitmap_drawer.h"
+#include "ui/window/caption_button.h"
+#include "ui/window/layout.h"
+#include "ui/window/native_window.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+
+namespace {
+
+constexpr uint8_t kStates[] = {1, 3, 5, 7, 9, 13, 0};
+constexpr uint32_t kKey = 0x00FF00FFu;
+
+NuTexturedStyle* MakeDefaultStyle() {
+    if (NuGetModuleInstance() == nullptr) {
+        static NuModule* module = new NuModule();
+        NuSetModuleInstance(module);
+    }
+    if (NuGetModuleInstance()->GetResources().GetResourceCount() == 0)
+        NuLoadGlobalResources();
+    auto* style = new NuTexturedStyle();
+    NuXMLItem configuration(NuString("StyleConfiguration"));
+    style->LoadConfiguration(configuration);
+    style->Initialize(nullptr);
+    return style;
+}
+
+// A control of any class whose visual state the test chooses.
+template <typename Base>
+class Stated : public Base {
+public:
+    using Base::Base;
+    uint8_t GetVisualState() override { return state; }
+    uint8_t state = 1;
+};
+
+struct Painted {
+    std::vector<uint32_t> pixels;
+    bool changed = false;
+};
+
+Painted Paint(NuStyle& style, NuControl& control, int32_t w, int32_t h) {
+    NuBitmap target(NuSize{w, h}, false);
+    target.Fill(NuColor{255, 0, 255, 0});
+    NuDrawerToNuBitmap drawer(&target);
+    style.PaintControl(&control, drawer);
+    Painted p;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            p.pixels.push_back(target.GetRow(y)[x]);
+            p.changed |= target.GetRow(y)[x] != kKey;
+        }
+    return p;
+}
+
+class Textured : public ::testing::Test {
+protected:
+    Textured() : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
+        NuSetWindows(&windows);
+        NuWindow::Create(root, nullptr, NuString("textured"), 0, 0, 0, 300, 200);
+        root.SetParentHandle(frame, 0);
+    }
+    ~Textured() override {
+        root.Hide();
+        NuNativeWindow::DestroyFrame(frame);
+        NuSetWindows(nullptr);
+    }
+    void* frame;
+    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
+    NuTexturedStyle* style = MakeDefaultStyle();
+    NuWindows windows{nullptr, style, system};
+    NuWindow root{nullptr, NuString("root")};
+};
+
+// One row per control type and class; later controls add theirs.
+struct SweepRow {
+    int32_t type;
+    const char* className;
+    std::function<NuControl*(NuControl* parent)> make;
+    uint8_t* (*state)(NuControl*);
+};
+
+template <typename T>
+uint8_t* StateOf(NuControl* c) {
+    return &static_cast<Stated<T>*>(c)->state;
+}
+
+std::vector<SweepRow> SweepTable() {
+    auto plain = [](int32_t type) {
+        return [type](NuControl* parent) {
+            auto* c = new Stated<NuControl>(parent, NuString("plain"));
+            c->SetControlType(type);
+            return static_cast<NuControl*>(c);
+        };
+    };
+    const NuContentDataRef text = NuContentData::CreateFromString(NuString("Text"), 0);
+    std::vector<SweepRow> rows = {
+        {kControlTypeWindow, "NuControl", plain(kControlTypeWindow), StateOf<NuControl>},
+        {kControlTypePanel, "NuPanel",
+         [](NuControl* p) { return new Stated<NuPanel>(p, NuString("panel"), true); }, StateOf<NuPanel>},
+        {kControlTypeControl, "NuControl", plain(kControlTypeControl), StateOf<NuControl>},
+        {kControlTypeListBox, "NuControl", plain(kControlTypeListBox), StateOf<NuControl>},
+        {kControlTypeTreeControl, "NuControl", plain(kControlTypeTreeControl), StateOf<NuControl>},
+        {kControlTypeSwitcher, "NuControl", plain(kControlTypeSwitcher), StateOf<NuControl>},
+        {kControlTypeMenu, "NuControl", plain(kControlTypeMenu), StateOf<NuControl>},
+        {kControlTypeButton, "NuButton",
+         [text](NuControl* p) { return new Stated<NuButton>(p, NuString("button"), text); }, StateOf<NuButton>},
+        {kControlTypeCaptionButton, "NuButton",
+         [text](NuControl* p) {
+             auto* b = new Stated<NuButton>(p, NuString("captionbutton"), text);
+             b->SetControlType(kControlTypeCaptionButton);
+             return static_cast<NuControl*>(b);
+         },
+         StateOf<NuButton>},
+        {kControlTypeCheckBox, "NuCheckBox",
+         [text](NuControl* p) { return new Stated<NuCheckBox>(p, NuString("check"), text); }, StateOf<NuCheckBox>},
+        {kControlTypeProgressBar, "NuProgressBar",
+         [](NuControl* p) {
+             auto* b = new Stated<NuProgressBar>(p, NuString("progress"));
+             b->SetPosition(0.5);
+             return static_cast<NuControl*>(b);
+         },
+         StateOf<NuProgressBar>},
+        {kControlTypeEdit, "NuEdit",
+         [](NuControl* p) { return new Stated<NuEdit>(p, NuString("edit"), NuString("abc"), false); },
+         StateOf<NuEdit>},
+        {kControlTypeStatic, "NuStatic",
+         [text](NuControl* p) { return new Stated<NuStatic>(p, NuString("static"), text); }, StateOf<NuStatic>},
+        {kControlTypeEmpty, "NuControl", plain(kControlTypeEmpty), StateOf<NuControl>},
+        {kControlTypeNoBackground, "NuControl", plain(kControlTypeNoBackground), StateOf<NuControl>},
+    };
+    return rows;
+}
+
+bool HasOwnImage(NuTexturedStyle& style, int32_t type, uint8_t state) {
+    const NuStateImageSet* sets[] = {nullptr,
+                                     nullptr,
+                                     &style.Window.Image,
+                                     &style.Panel.Image,
+                                     &style.Control.Image,
+                                     nullptr,
+                                     &style.Button.Image,
+                                     &style.CaptionButton.Image,
+                                     &style.CheckBox.Image,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     &style.Edit.Image,
+                                     &style.Edit.Image,
+                                     nullptr,
+                                     &style.Control.Image,
+                                     &style.Control.Image,
+                                     nullptr,
+                                     &style.Menu.Image};
+    const NuStateImageSet* set = type < 21 ? sets[type] : nullptr;
+    if (set == nullptr)
+        return false;
+    uint8_t alpha;
+    NuStateImageSet copy = *set;
+    return &NuTexturedStyle::ChooseState(copy, state, alpha) != &copy.States[kTextureStateNormal];
+}
+
+TEST_F(Textured, EveryCoveredControlFindsItsLookInEveryStateAndSize) {
+    for (const SweepRow& row : SweepTable()) {
+        const bool paintsNothing =
+            row.type == kControlTypeEmpty || row.type == kControlTypeNoBackground || row.type == kControlTypeStatic;
+        for (int32_t caption = 0; caption <= 3; ++caption) {
+            if (caption != 0 && style->GetCaptionLook(row.type, caption) == nullptr)
+                continue;
+            for (bool minimal : {false, true}) {
+                NuControl* control = row.make(&root);
+                control->SetCaptionType(caption);
+                const NuBaseStyle::ControlSize size =
+                    minimal ? style->MinimalSize(row.type) : style->DefaultSize(row.type);
+                int32_t w = size.width > 8 ? size.width : 60;
+                int32_t h = size.height > 8 ? size.height : 24;
+                if (caption != 0)
+                    h += style->GetCaptionHeight(row.type, caption, false);
+                control->SetSize(w, h);
+                w = control->GetEffectiveWidth();
+                h = control->GetEffectiveHeight();
+                Painted normal;
+                for (uint8_t state : kStates) {
+                    *row.state(control) = state;
+                    const Painted p = Paint(*style, *control, w, h);
+                    const std::string where = std::string(row.className) + " type " + std::to_string(row.type) +
+                                              " caption " + std::to_string(caption) + " state " +
+                                              std::to_string(state) + (minimal ? " minimal" : " default");
+                    EXPECT_EQ(p.changed, !paintsNothing) << where;
+                    if (state == 1)
+                        normal = p;
+                    else if (!paintsNothing && caption == 0 && HasOwnImage(*style, row.type, state))
+                        EXPECT_NE(p.pixels, normal.pixels) << where;
+                }
+                delete control;
+            }
+        }
+    }
+}
+
+TEST_F(Textured, AProgressBarAtZeroShowsTheSelectorInTheBorderColumnOnly) {
+    NuProgressBar bar(&root, NuString("bar"));
+    bar.SetRange(0, 1, 0);
+    bar.SetSize(80, 16);
+    const Painted zero = Paint(*style, bar, 80, 16);
+    // The same background with the selector drawn nowhere.
+    NuSliderLook look = style->ProgressBar;
+    NuBitmap target(NuSize{80, 16}, false);
+    target.Fill(NuColor{255, 0, 255, 0});
+    NuDrawerToNuBitmap drawer(&target);
+    NuTexturedStyle::DrawStateImageSet(look.Image, drawer, NuRect{0, 0, 79, 15}, bar.GetVisualState());
+    const int32_t border = style->ProgressBar.BorderSize;
+    bool selectorShown = false;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 80; ++x) {
+            const bool same = zero.pixels[y * 80 + x] == target.GetRow(y)[x];
+            if (x != border)
+                EXPECT_TRUE(same) << x << "," << y;
+            else
+                selectorShown |= !same;
+        }
+    EXPECT_TRUE(selectorShown);
+}
+
+TEST_F(Textured, CheckMarksDrawTheirIconsAndStateThreeDrawsOn) {
+    auto mark = [&](int32_t state) {
+        NuBitmap target(NuSize{16, 16}, false);
+        target.Fill(NuColor{255, 0, 255, 0});
+        NuDrawerToNuBitmap drawer(&target);
+        drawer.SetVisualState(1);
+        style->DrawCheckMark(nullptr, drawer, state, NuRect{0, 0, 15, 15});
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < 16; ++y)
+            pixels.insert(pixels.end(), target.GetRow(y), target.GetRow(y) + 16);
+        return pixels;
+    };
+    const std::vector<uint32_t> blank(256, kKey);
+    for (int32_t state : {0, 1, 2})
+        EXPECT_NE(mark(state), blank) << state;
+    EXPECT_NE(mark(0), mark(1));
+    EXPECT_EQ(mark(3), mark(1));
+}
+
+TEST_F(Textured, PressedButtonsMoveTheirContentAndFramesComeFromTheLooks) {
+    Stated<NuButton> button(&root, NuString("b"), NuContentData::CreateFromString(NuString("x"), 0));
+    NuRect r{2, 2, 20, 10};
+    button.state = 9;
+    style->OffsetPressedContent(&button, r);
+    EXPECT_EQ(r.left, 2 + style->Button.ContentMoveX);
+    EXPECT_EQ(r.top, 2 + style->Button.ContentMoveY);
+    button.state = 1;
+    NuRect same{2, 2, 20, 10};
+    style->OffsetPressedContent(&button, same);
+    EXPECT_EQ(same.left, 2);
+    int32_t x, y;
+    style->GetFrameSize(kControlTypePanel, true, x, y);
+    EXPECT_EQ(x, style->Panel.Image.BorderX);
+    EXPECT_EQ(y, style->Panel.Image.BorderY);
+    // Captions: height with and without the top border, collapsed size.
+    NuCaptionLook& normal = style->Panel.Captions[1];
+    EXPECT_EQ(style->GetCaptionHeight(kControlTypePanel, kCaptionTypeNormal, true), normal.CaptionHeight);
+    EXPECT_EQ(style->GetCaptionHeight(kControlTypePanel, kCaptionTypeNormal, false),
+              normal.CaptionHeight + normal.TopBorder);
+    EXPECT_EQ(style->GetCaptionLook(kControlTypeSwitcher, kCaptionTypeNormal), &style->Edit.Captions[1]);
+    EXPECT_EQ(style->GetCaptionLook(kControlTypeButton, kCaptionTypeNormal), nullptr);
+    EXPECT_EQ(style->GetCaptionLook(kControlTypePanel, 4), nullptr);
+    NuPanel panel(&root, NuString("p"), true);
+    panel.SetCaptionType(kCaptionTypeNormal);
+    int32_t cw, ch;
+    style->GetCollapsedSize(&panel, cw, ch);
+    EXPECT_EQ(cw, 0);
+    EXPECT_EQ(ch, normal.CaptionHeight + y);
+}
+
+NuTexturedStyle::ControlCaptionInstance* InstanceOf(NuControl& control) {
+    return static_cast<NuTexturedStyle::ControlCaptionInstance*>(
+        control.GetAttachedData().GetObject(NuTexturedStyle::kCaptionInstanceTag));
+}
+
+std::vector<std::string> ShownButtons(NuTexturedStyle::ControlCaptionInstance& instance) {
+    std::vector<std::string> ids;
+    for (int32_t i = 0; i < instance.CaptionPanel->GetLayoutCount(); ++i) {
+        NuLayout* band = instance.CaptionPanel->GetLayoutAt(i);
+        if (band->GetChildCount() == 1 && band->GetChild(0)->IsVisible())
+            ids.push_back(NuToStdString(band->GetChild(0)->GetID()));
+    }
+    return ids;
+}
+
+TEST_F(Textured, ACollapsedWindowGetsNoMaximizeButton) {
+    root.SetCaptionType(kCaptionTypeNormal);
+    root.SetShowHelp(0x0F);
+    root.SetResizable(true, true);
+    style->UpdateInvertedContent(&root);
+    NuTexturedStyle::ControlCaptionInstance* instance = InstanceOf(root);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(root.GetAttachedData().Find(NuTexturedStyle::kCaptionInstanceTag),
+              &root.GetAttachedData().GetSlot(1));
+    std::vector<std::string> all = {"Close", "Maximize"};
+    if (root.CanMinimize())
+        all.push_back("Minimize");
+    all.push_back("Help");
+    EXPECT_EQ(ShownButtons(*instance), all);
+    EXPECT_EQ(instance->MaximizeButton->GetControlType(), kControlTypeCaptionButton);
+    EXPECT_FALSE(instance->MaximizeButton->IsTabStop());
+
+    root.SetCollapsedFlag(true);
+    style->UpdateInvertedContent(&root);
+    all.erase(all.begin() + 1);
+    EXPECT_EQ(ShownButtons(*instance), all);
+    root.SetCollapsedFlag(false);
+
+    root.SetResizable(true, false);
+    style->UpdateInvertedContent(&root);
+    EXPECT_EQ(ShownButtons(*instance), all);
+
+    // Caption type none hides the panel and keeps the buttons.
+    root.SetCaptionType(kCaptionTypeNone);
+    style->UpdateInvertedContent(&root);
+    EXPECT_FALSE(instance->CaptionPanel->IsVisible());
+    EXPECT_NE(instance->CloseButton, nullptr);
+}
+
+TEST_F(Textured, ExtraCaptionButtonsTakeTheirDescriptorsAndFireTheirEvents) {
+    root.SetCaptionType(kCaptionTypeNormal);
+    root.SetShowHelp(0);
+    auto* first = new NuCaptionButton(NuString("one"), false);
+    auto* second = new NuCaptionButton(NuString("two"), false);
+    first->SetButtonFlags(NuCaptionButton::kVisible | NuCaptionButton::kEnabled | NuCaptionButton::kGapBefore);
+    second->SetButtonFlags(NuCaptionButton::kVisible | NuCaptionButton::kEnabled | NuCaptionButton::kGapBefore);
+    first->SetText(NuString("first help"));
+    root.AddStateObject(first);
+    root.AddStateObject(second);
+    style->UpdateInvertedContent(&root);
+    NuTexturedStyle::ControlCaptionInstance* instance = InstanceOf(root);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(ShownButtons(*instance), (std::vector<std::string>{"Button1", "Button0"}));
+    NuButton* b0 = style->GetSpecialCaptionButton(&root, first);
+    NuButton* b1 = style->GetSpecialCaptionButton(&root, second);
+    ASSERT_NE(b0, nullptr);
+    ASSERT_NE(b1, nullptr);
+    // The first placed (the last descriptor) had nothing before it; the
+    // second one's gap widens the band of the first.
+    NuPanel* panel = instance->CaptionPanel;
+    ASSERT_EQ(panel->GetLayoutCount(), 2);
+    EXPECT_EQ(panel->GetLayoutAt(0)->GetChild(0), b1);
+    EXPECT_GT(panel->GetLayoutAt(0)->GetSpace(), 0);
+    EXPECT_EQ(panel->GetLayoutAt(1)->GetSpace(), 0);
+    // Laid out: right to left in placement order, inside the band.
+    EXPECT_GT(b1->GetX(), b0->GetX());
+    EXPECT_LE(b1->GetX() + b1->GetWidth(), panel->GetWidth());
+    EXPECT_EQ(NuToStdString(b0->GetHelp()), "first help");
+
+    struct Listener : NuEventTarget {
+        void OnClick(NuOnItemParams<NuCaptionButton*>* p) { clicked.push_back(p->item); }
+        std::vector<NuCaptionButton*> clicked;
+    } listener;
+    first->click.AddMethodHandler(&listener, &Listener::OnClick);
+    NuOnClickParams params;
+    params.sender = b0;
+    NuTexturedStyle::OnSpecialCaptionButton(&root, &params);
+    EXPECT_EQ(first->activated, 1);
+    EXPECT_EQ(second->activated, 0);
+    ASSERT_EQ(listener.clicked.size(), 1u);
+    EXPECT_EQ(listener.clicked[0], first);
+
+    // Releasing the style data deletes the panel and the descriptors' tags.
+    const int32_t children = root.GetChildCount();
+    style->ReleaseControlData(&root);
+    EXPECT_EQ(InstanceOf(root), nullptr);
+    EXPECT_EQ(root.GetChildCount(), children - 1);
+    EXPECT_EQ(style->GetSpecialCaptionButton(&root, first), nullptr);
+}
+
+TEST_F(Textured, ADoubleClickTogglesACollapsiblePanelEvenWithMaximize) {
+    NuPanel panel(&root, NuString("p"), true);
+    panel.SetCaptionType(kCaptionTypeNormal);
+    panel.GetFlags().collapsable = true;
+    panel.SetShowHelp(0x0F);
+    style->UpdateInvertedContent(&panel);
+    NuTexturedStyle::ControlCaptionInstance* instance = InstanceOf(panel);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(ShownButtons(*instance), (std::vector<std::string>{"Collapse", "Help"}));
+    const bool before = panel.IsCollapsed();
+    NuOnClickParams params;
+    NuTexturedStyle::OnCaptionPanelDoubleClick(&panel, &params);
+    EXPECT_NE(panel.IsCollapsed(), before);
+}
+
+}  // namespace
