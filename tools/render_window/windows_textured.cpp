@@ -7,7 +7,6 @@
 #include "core/module.h"
 #include "io/xml_item.h"
 #include "tests/ui/controls/controls_gallery.h"
-#include "tools/render_window/controls_gallery.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/static.h"
