@@ -31,7 +31,8 @@ struct NuContainerEntry {
 // controls it holds were made from.
 class NuContainer : public NuPanel {
 public:
-    NuContainer(NuControl* parent, const NuString& identifier, bool framed) : NuPanel(parent, identifier, framed) {}
+    NuContainer(NuControl* parent, const NuString& identifier, bool framed = false)
+        : NuPanel(parent, identifier, framed) {}
 
     // The container owns the entry from then on.
     void AddEntry(NuContainerEntry* entry);

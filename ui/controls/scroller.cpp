@@ -16,10 +16,6 @@
 
 using namespace NuEditSupport;
 
-NuContainer::NuContainer(NuControl* parent, const NuString& identifier) : NuPanel(parent, identifier, false) {
-    GetFlags().selfContainedHelp = true;
-}
-
 NuScroller::NuScroller(NuControl* parent, const NuString& identifier, int32_t scrollBars, int32_t controlType)
     : NuControl(parent, identifier) {
     SetTabStop(false);
@@ -32,7 +28,10 @@ NuScroller::NuScroller(NuControl* parent, const NuString& identifier, int32_t sc
         corner->SetSpace(style->GetMetric(NuStdMetric::ScrollerLayoutSpace));
     // Made before the bars so that the bars lie over what the container
     // holds beyond the visible area.
-    container_ = new NuContainer(this, NuString("container"));
+    // The scrolled area: an unframed container as large as its content,
+    // moved by the scroll positions; its help is its own.
+    container_ = new NuContainer(this, NuString("container"), false);
+    container_->GetFlags().selfContainedHelp = true;
     horizontalBar_ = new NuScrollBar(this, NuString("hscrollbar"), NuScrollBar::kHorizontal, 0, 100, 0, 10, 1);
     horizontalBar_->SetStep(16);
     horizontalBar_->SetVisible((scrollBars & kHorizontalBar) != 0);

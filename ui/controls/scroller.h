@@ -3,18 +3,11 @@
 #include <cstdint>
 
 #include "core/content_data.h"
-#include "ui/controls/panel.h"
+#include "ui/controls/container.h"
 
 class NuScrollBar;
 class NuStaticMultiLine;
 class NuLayoutCorner;
-
-// The scrolled area of a scroller: an unframed panel as large as its
-// content, moved by the scroll positions.
-class NuContainer : public NuPanel {
-public:
-    NuContainer(NuControl* parent, const NuString& identifier);
-};
 
 // Shows a content area that may be larger than the control, scrolled by a
 // horizontal and a vertical bar. Callers put their controls into the
