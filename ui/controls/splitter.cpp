@@ -361,9 +361,12 @@ void NuSplitter::LoadFromXml(const NuXMLItem& item) {
     const NuString background = item.GetAttribute(NuString("background"), NuString());
     if (!background.IsEmpty())
         SetControlType(ParseLenientInteger(background) != 0 ? kTypeControl : kTypeNoBackground);
+    // A described grid is never larger than this: a damaged count would
+    // otherwise ask for billions of cells.
+    constexpr int32_t kMaxBands = 256;
     const int32_t columns = ParseLenientInteger(item.GetAttribute(NuString("columns"), NuString("1")));
     const int32_t rows = ParseLenientInteger(item.GetAttribute(NuString("rows"), NuString("1")));
-    SetSizes(columns, rows);
+    SetSizes(std::min(columns, kMaxBands), std::min(rows, kMaxBands));
     int32_t index = 0;
     for (int32_t r = 0; r < rows_.GetCount(); ++r) {
         for (int32_t c = 0; c < columns_.GetCount(); ++c, ++index) {

@@ -224,6 +224,16 @@ TEST_F(Splitter, DescriptionFillsTheCellsRowByRow) {
     EXPECT_DOUBLE_EQ(splitter.GetRow(1).size, 100.0);
 }
 
+TEST_F(Splitter, ADamagedDescriptionGetsABoundedGrid) {
+    NuSplitter splitter(nullptr, NuString(), true);
+    NuXMLItem item(NuString("splitter"));
+    item.SetAttribute(NuString("columns"), NuString("2000000000"));
+    item.SetAttribute(NuString("rows"), NuString("-5"));
+    splitter.LoadFromXml(item);
+    EXPECT_EQ(splitter.GetColumnCount(), 256);
+    EXPECT_EQ(splitter.GetRowCount(), 0);
+}
+
 TEST_F(Splitter, StateRestoresProportionallyInAnotherSizeAndIgnoresBadValues) {
     NuSplitter first(nullptr, NuString("split"), false);
     first.SetSizes(2, 1);
