@@ -179,6 +179,9 @@ void NuControlValue::StepChoice(int32_t delta) {
     if (next < 0)
         next += n;
     value_->SetFromIndex(int32_t(next));
+    // The caption shows the new choice at once, not after some later
+    // refresh.
+    Actualise();
     NotifyChange();
     Relayout();
 }
@@ -203,6 +206,7 @@ void NuControlValue::OnValueMenuResult(int32_t index) {
     if (value_ == nullptr)
         return;
     value_->SetFromIndex(index);
+    Actualise();
     NotifyChange();
     Relayout();
 }
