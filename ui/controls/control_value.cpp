@@ -211,6 +211,7 @@ void NuControlValue::OnValueMenuResult(int32_t index) {
     if (value_ == nullptr)
         return;
     value_->SetFromIndex(index);
+    Actualise();
     NotifyChange();
     Relayout();
 }

@@ -165,6 +165,7 @@ TEST_F(ControlValueTest, ValueListsAndCyclicChoices) {
 
     choices->StepChoice(1);
     EXPECT_EQ(mode, kRangeUpAndDown) << "past the last choice comes the first";
+    EXPECT_EQ(Caption(choices), NuString("Up and down"));
     choices->StepChoice(-1);
     EXPECT_EQ(mode, kRangeInterval) << "before the first comes the last";
     choices->StepChoice(-1000003);
@@ -191,6 +192,7 @@ TEST_F(ControlValueTest, TypedTextAndMenuChoicesNotify) {
     EXPECT_EQ(Notifications(), 2) << "no entry chosen";
     menu->OnValueMenuResult(3);
     EXPECT_EQ(mode, 3);
+    EXPECT_EQ(Caption(menu), NuString("Down only")) << "the caption follows the choice at once";
     EXPECT_EQ(Notifications(), 3);
 }
 
