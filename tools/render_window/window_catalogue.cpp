@@ -56,6 +56,9 @@ void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image) {
     // The window keeps the catalogue's size rather than a computed one.
     root.SetWindowSizeSet(true);
     root.GetFlags().adaptSize = false;
+    // A picture never depends on where a user left a window last time, and
+    // rendering writes nothing into the user's data folder.
+    root.GetFlags().autoSaveState = false;
     root.Open();
     NuWindowSystem* system = NuWindowSystem::GetInstalled();
     if (system == nullptr || !system->RenderToBitmap(root, image))
