@@ -16,8 +16,6 @@
 #include "ui/window/system_event.h"
 #include "ui/window/window.h"
 
-using NuEditSupport::kKeyLeft;
-using NuEditSupport::kKeyRight;
 using NuEditSupport::LockOf;
 
 namespace {
@@ -284,16 +282,12 @@ bool NuSelector::ProcessEvent(const NuSystemEvent& event) {
         return true;
     case NuSystemEvent::KeyDown:
     case NuSystemEvent::KeyUp: {
-        if (event.key != kKeyLeft && event.key != kKeyRight)
-            break;
-        if (event.kind == NuSystemEvent::KeyUp)
-            return true;
         NuSyncLocker lock(LockOf(*this), NuERWLock::kRead, kNuWaitForever);
-        const int32_t selected = selected_.Get();
-        if (event.key == kKeyLeft && selected > 0)
-            Select(selected - 1, true);
-        else if (event.key == kKeyRight && selected < items_.GetCount() - 1)
-            Select(selected + 1, true);
+        int32_t target = -1;
+        if (!NuRowArrowKey(event, selected_.Get(), items_.GetCount(), target))
+            break;
+        if (target >= 0)
+            Select(target, true);
         return true;
     }
     default:

@@ -20,8 +20,6 @@
 #include "ui/window/system_event.h"
 #include "ui/window/window.h"
 
-using NuEditSupport::kKeyLeft;
-using NuEditSupport::kKeyRight;
 using NuEditSupport::LockOf;
 
 namespace {
@@ -494,16 +492,12 @@ bool NuTabSet::ProcessEvent(const NuSystemEvent& event) {
         return true;
     case NuSystemEvent::KeyDown:
     case NuSystemEvent::KeyUp: {
-        if (event.key != kKeyLeft && event.key != kKeyRight)
-            break;
-        if (event.kind == NuSystemEvent::KeyUp)
-            return true;
         NuSyncLocker lock(LockOf(*this), NuERWLock::kRead, kNuWaitForever);
-        const int32_t selected = selected_.Get();
-        if (event.key == kKeyLeft && selected > 0)
-            Select(selected - 1, true);
-        else if (event.key == kKeyRight && selected < items_.GetCount() - 1)
-            Select(selected + 1, true);
+        int32_t target = -1;
+        if (!NuRowArrowKey(event, selected_.Get(), items_.GetCount(), target))
+            break;
+        if (target >= 0)
+            Select(target, true);
         return true;
     }
     default:
@@ -513,23 +507,13 @@ bool NuTabSet::ProcessEvent(const NuSystemEvent& event) {
 }
 
 uint32_t NuTabSet::PreviewEvent(NuControl* target, const NuSystemEvent& event) {
-    (void)target;
     if (event.kind != NuSystemEvent::KeyDown && event.kind != NuSystemEvent::KeyUp)
         return 0;
     const int32_t selected = selected_.Get();
     if (selected < 0 || selected >= items_.GetCount() || items_[selected]->page == nullptr)
         return 0;
-    NuControl* page = items_[selected]->page;
-    NuOnKeyboardShortcutParams params;
-    params.sender = page;
-    params.keyCode = static_cast<uint32_t>(event.key);
-    params.modifiers = event.modifiers;
-    params.value1 = event.x;
-    params.value2 = event.y;
-    params.kind = kPreviewShortcut;
-    if (event.kind == NuSystemEvent::KeyDown)
-        return page->keyboardShortcuts.Fire(NuGetEventProcessor(), params) ? 1u : 0u;
-    return page->keyboardShortcuts.HasShortcut(params.keyCode, params.modifiers, kPreviewShortcut) ? 1u : 0u;
+    // The page's own shortcuts, as the base offers a control's.
+    return items_[selected]->page->NuControl::PreviewEvent(target, event);
 }
 
 int32_t NuTabSet::GetCursor(int32_t x, int32_t y) {
@@ -554,6 +538,20 @@ void NuTabSet::LoadFromXml(const NuXMLItem& item) {
         content.MakeUnique().LoadFromXml(*element);
         AddItem(content, nullptr, NuEditSupport::ReadIntegerOr(*element, "size", 0));
     }
+}
+
+bool NuRowArrowKey(const NuSystemEvent& event, int32_t selected, int32_t count, int32_t& target) {
+    target = -1;
+    if ((event.kind != NuSystemEvent::KeyDown && event.kind != NuSystemEvent::KeyUp) ||
+        (event.key != NuEditSupport::kKeyLeft && event.key != NuEditSupport::kKeyRight))
+        return false;
+    if (event.kind == NuSystemEvent::KeyDown) {
+        if (event.key == NuEditSupport::kKeyLeft && selected > 0)
+            target = selected - 1;
+        else if (event.key == NuEditSupport::kKeyRight && selected < count - 1)
+            target = selected + 1;
+    }
+    return true;
 }
 
 bool NuSaveSelectedState(NuControl& control, NuXMLItem& element, int32_t selected) {

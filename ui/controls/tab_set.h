@@ -113,6 +113,11 @@ private:
     NuRepeaterButton* scrollRight_ = nullptr;
 };
 
+// The left and right arrows of a row of choices: true for their key-down
+// and key-up (both consumed), with target the neighbour a key-down selects
+// (-1: none, at the ends and on the key-up).
+bool NuRowArrowKey(const NuSystemEvent& event, int32_t selected, int32_t count, int32_t& target);
+
 // "selected" with the index in decimal after the control's own state (tab
 // sets and selectors store their selection so).
 bool NuSaveSelectedState(NuControl& control, NuXMLItem& element, int32_t selected);
