@@ -90,9 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     const NuVector2D value = vector->GetValue();
     if (!(std::fabs(std::hypot(value.x, value.y) - 1.0) < 1e-9))
+        std::abort();
     splitter->SetSize(120, 80);
     splitter->Layout();
+    for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
         if (!(splitter->GetColumn(i).size >= 1.0))
+            std::abort();
     window.SaveStateFile();
     return 0;
 }
