@@ -225,9 +225,10 @@ TEST_F(Rotary, HelpOfBothKindsIsTheKnobsWithTheShiftLineOnlyForTextEntry) {
             EXPECT_EQ(help.GetSubItemAt(4)->GetText(),
                       NuString("<control>Esc or Backspace keys</control> restore the original value when hit "
                                "during dragging."));
-            if (textEntry)
+            if (textEntry) {
                 EXPECT_EQ(help.GetSubItemAt(5)->GetText(),
                           NuString("<control>Shift + left mouse button</control> lets you edit the value as text."));
+            }
             for (int32_t i = 0; i < help.GetSubItemCount(); ++i)
                 EXPECT_EQ(help.GetSubItemAt(i)->GetName(), NuString("controlitem"));
         }

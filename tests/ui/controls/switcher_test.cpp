@@ -205,10 +205,11 @@ TEST_F(ValueButtons, HelpTexts) {
         EXPECT_EQ(item.GetSubItemAt(3)->GetText(),
                   NuString("<control>Home key</control> configures minimal possible value, conversely <control>end "
                            "key</control> setups a maximal one."));
-        if (textEntry)
+        if (textEntry) {
             EXPECT_EQ(item.GetSubItemAt(4)->GetText(),
                       NuString("<control>Shift + left mouse button</control> or <control>double-click using left "
                                "mouse button</control> lets you edit the value as text."));
+        }
     }
 }
 
