@@ -3,9 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "core/exception.h"
-#include "core/module.h"
-#include "io/xml_item.h"
 #include "tests/ui/controls/controls_gallery.h"
 #include "tools/render_window/controls_gallery.h"
 #include "tools/render_window/window_catalogue.h"
@@ -21,26 +18,11 @@
 
 namespace {
 
-std::unique_ptr<NuTexturedStyle> MakeDefaultStyle(double factor) {
-    NuModule* module = NuGetModuleInstance();
-    if (module == nullptr)
-        throw NuException(NuString("The style resources need the framework module."));
-    if (module->GetResources().GetResourceCount() == 0)
-        NuLoadGlobalResources();
-    auto style = std::make_unique<NuTexturedStyle>();
-    NuXMLItem configuration(NuString("StyleConfiguration"));
-    configuration.SetAttribute(NuString("ResizeX"), NuString::FromDouble(factor, 2));
-    configuration.SetAttribute(NuString("ResizeY"), NuString::FromDouble(factor, 2));
-    style->LoadConfiguration(configuration);
-    style->Initialize(nullptr);
-    return style;
-}
-
 // A root that owns its style (so no font outlives the module) and paints
 // the plain background.
 class TexturedRoot : public NuWindow {
 public:
-    TexturedRoot(const char* id, double factor) : NuWindow(nullptr, NuString(id)), style_(MakeDefaultStyle(factor)) {}
+    TexturedRoot(const char* id, double factor) : NuWindow(nullptr, NuString(id)), style_(NuMakeBuiltInStyle(factor)) {}
     ~TexturedRoot() override {
         // The children go while the style they were measured with lives.
         while (GetChildCount() > 0)
@@ -80,6 +62,10 @@ std::unique_ptr<NuWindow> Edits(double factor) {
     auto root = std::make_unique<TexturedRoot>("controls edits textured", factor);
     root->UseStyle();
     AddGalleryEdits(*root);
+    // The default style measures edits by their frames alone: give the
+    // fields the gallery's width.
+    for (int32_t i = 0; i < root->GetChildCount(); ++i)
+        root->GetChild(i)->SetMinClientSize(200, 0);
     return root;
 }
 

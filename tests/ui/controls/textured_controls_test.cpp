@@ -19,6 +19,7 @@
 #include "ui/values/enum_names.h"
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/caption_button.h"
+#include "ui/window/help_page.h"
 #include "ui/window/layout.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
@@ -389,19 +390,49 @@ TEST_F(Textured, ExtraCaptionButtonsTakeTheirDescriptorsAndFireTheirEvents) {
     EXPECT_EQ(style->GetSpecialCaptionButton(&root, first), nullptr);
 }
 
-TEST_F(Textured, ADoubleClickTogglesACollapsiblePanelEvenWithMaximize) {
+TEST_F(Textured, ADoubleClickTogglesACollapsibleWindowEvenWithMaximize) {
+    root.SetCaptionType(kCaptionTypeNormal);
+    root.SetShowHelp(0x0F);
+    root.SetResizable(true, true);
+    root.GetFlags().collapsable = true;
+    style->UpdateInvertedContent(&root);
+    NuTexturedStyle::ControlCaptionInstance* instance = InstanceOf(root);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->MaximizeButton, nullptr);
+    EXPECT_TRUE(instance->MaximizeButton->IsVisible());
+    EXPECT_TRUE(instance->CollapseButton->IsVisible());
+    const bool before = root.IsCollapsed();
+    NuOnClickParams params;
+    NuTexturedStyle::OnCaptionPanelDoubleClick(&root, &params);
+    EXPECT_NE(root.IsCollapsed(), before);
+}
+
+std::vector<NuWindow*> gHelpClicks;
+std::vector<NuWindow*> gHelpRightClicks;
+
+TEST_F(Textured, TheHelpButtonReachesTheWindowsHelpEntryPoints) {
+    NuHelpHooks hooks;
+    hooks.helpCaptionButton = [](NuWindow& w) { gHelpClicks.push_back(&w); };
+    hooks.helpButtonRightClick = [](NuWindow& w) { gHelpRightClicks.push_back(&w); };
+    const NuHelpHooks saved = NuGetHelpHooks();
+    NuSetHelpHooks(hooks);
     NuPanel panel(&root, NuString("p"), true);
-    panel.SetCaptionType(kCaptionTypeNormal);
-    panel.GetFlags().collapsable = true;
-    panel.SetShowHelp(0x0F);
+    panel.SetCaptionType(kCaptionTypeSmall);
+    panel.SetShowHelp(0x08);
     style->UpdateInvertedContent(&panel);
     NuTexturedStyle::ControlCaptionInstance* instance = InstanceOf(panel);
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(ShownButtons(*instance), (std::vector<std::string>{"Collapse", "Help"}));
-    const bool before = panel.IsCollapsed();
-    NuOnClickParams params;
-    NuTexturedStyle::OnCaptionPanelDoubleClick(&panel, &params);
-    EXPECT_NE(panel.IsCollapsed(), before);
+    ASSERT_NE(instance->HelpButton, nullptr);
+    EXPECT_EQ(instance->CloseButton, nullptr) << "a panel is no top-level window";
+    instance->HelpButton->click.Call(instance->HelpButton);
+    instance->HelpButton->rightClick.Call(instance->HelpButton);
+    NuSetHelpHooks(saved);
+    EXPECT_EQ(gHelpClicks, std::vector<NuWindow*>{&root});
+    EXPECT_EQ(gHelpRightClicks, std::vector<NuWindow*>{&root});
+    // With the parent's help the button goes.
+    panel.GetFlags().useParentHelp = true;
+    style->UpdateInvertedContent(&panel);
+    EXPECT_FALSE(instance->HelpButton->IsVisible());
 }
 
 }  // namespace
