@@ -126,7 +126,7 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
         c.Add(large ? "controls gallery textured 1.5" : "controls gallery textured", scaled(kNuControlsGalleryWidth),
               scaled(kNuControlsGalleryHeight), [factor] { return Gallery(factor); },
               {{2, 2, NuWindowCatalogue::kBackground}});
-        c.Add(large ? "controls buttons textured 1.5" : "controls buttons textured", scaled(480), scaled(420),
+        c.Add(large ? "controls buttons textured 1.5" : "controls buttons textured", scaled(520), scaled(440),
               [factor] { return Buttons(factor); });
         c.Add(large ? "controls edits textured 1.5" : "controls edits textured", scaled(300), scaled(240),
               [factor] { return Edits(factor); });
