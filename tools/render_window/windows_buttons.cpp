@@ -4,7 +4,7 @@
 #include "core/content_data.h"
 #include "core/exception.h"
 #include "core/file.h"
-#include "tools/render_window/controls_gallery.h"
+#include "tests/ui/controls/controls_gallery.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"

@@ -5,13 +5,17 @@
 void NuRegisterControlsWindows(NuWindowCatalogue& c) {
     const NuColor* colors = NuControlsGalleryStyle::kColors;
     // Background, colour box, the captioned panel's frame and caption band,
-    // the progress bar and its trough, and the empty button row.
+    // the progress bar and its trough, the switched and a plain button,
+    // the mark of the check box that is on, and the multi-line field.
     c.Add("controls.gallery", kNuControlsGalleryWidth, kNuControlsGalleryHeight, NuMakeControlsGallery,
           {{2, 2, kNuControlsGalleryBackground},
            {10, 115, NuColor{0xC0, 0x60, 0x20, 255}},
            {60, 212, colors[6]},
            {409, 115, colors[7]},
            {9, 228, colors[9]},
-           {251, 228, colors[8]},
-           {200, 268, kNuControlsGalleryBackground}});
+           {300, 228, colors[8]},
+           {100, 270, colors[7]},
+           {20, 270, colors[5]},
+           {84, 527, colors[9]},
+           {300, 760, colors[8]}});
 }

@@ -5,7 +5,7 @@
 
 #include "core/exception.h"
 #include "core/file.h"
-#include "tools/render_window/controls_gallery.h"
+#include "tests/ui/controls/controls_gallery.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/scroll_bar.h"

@@ -2,6 +2,7 @@
 // needs its font library.
 #include <gtest/gtest.h>
 
+#include "tests/ui/controls/controls_gallery.h"
 #include "ui/window/windows_module.h"
 
 namespace {
@@ -14,6 +15,10 @@ public:
     void SetUp() override {
         if (gModule == nullptr)
             gModule = new NuWindowsModule();
+        // The gallery style reads its font now, with this module's FreeType:
+        // the text tests start and end modules of their own, and FreeType
+        // goes with the last one ended.
+        NuGetControlsGalleryStyle();
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/content_data.h"
 #include "core/exception.h"
 #include "core/file.h"
+#include "ui/controls/check_box.h"
 #include "ui/controls/color_box.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/panel_gradient.h"
@@ -11,6 +12,8 @@
 #include "ui/window/color_op.h"
 #include "ui/window/drawer.h"
 #include "ui/window/layout.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/std_metric.h"
 
 const NuColor NuControlsGalleryStyle::kColors[kColorCount] = {
     {0xF0, 0xF0, 0xF0, 255}, {0xD0, 0xD0, 0xD0, 255}, {0x90, 0x90, 0x90, 255}, {0xD0, 0xA0, 0x70, 255},
@@ -84,9 +87,42 @@ void NuControlsGalleryStyle::PaintControl(NuControl* control, NuDrawer& drawer) 
         }
         break;
     }
+    case kControlTypeButton: {
+        const uint8_t state = control->GetVisualState();
+        // Pressed or switched, hot, plain.
+        const NuColor& face = (state & 0x8) != 0 ? kColors[7] : ((state & 0x4) != 0 ? kColors[6] : kColors[5]);
+        drawer.FillRectangle(whole, face, kNuColorOpCopy);
+        drawer.Rectangle(whole, kColors[6], kNuColorOpCopy);
+        break;
+    }
+    case kControlTypeEdit:
+    case kControlTypeHScrollBar:
+    case kControlTypeVScrollBar:
+        drawer.FillRectangle(whole, kColors[8], kNuColorOpCopy);
+        drawer.Rectangle(whole, kColors[6], kNuColorOpCopy);
+        break;
     default:
         break;
     }
+}
+
+int32_t NuControlsGalleryStyle::GetMetric(NuStdMetric metric) {
+    if (metric == NuStdMetric::CheckBoxIconSize)
+        return kCheckMark + 4;
+    return NuTestStyle::GetMetric(metric);
+}
+
+void NuControlsGalleryStyle::DrawCheckMark(NuControl*, NuDrawer& drawer, int32_t state, const NuRect& rect) {
+    const int32_t top = rect.top + (rect.bottom - rect.top + 1 - kCheckMark) / 2;
+    const NuRect box{rect.left + 2, top, rect.left + 1 + kCheckMark, top + kCheckMark - 1};
+    drawer.FillRectangle(box, kColors[8], kNuColorOpCopy);
+    drawer.Rectangle(box, kColors[6], kNuColorOpCopy);
+    const NuRect inner{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+    if (state == kCheckBoxOn)
+        drawer.FillRectangle(inner, kColors[9], kNuColorOpCopy);
+    else if (state == kCheckBoxGrayed)
+        drawer.FillRectangle(NuRect{inner.left, inner.top + 2, inner.right, inner.bottom - 2}, kColors[2],
+                             kNuColorOpCopy);
 }
 
 NuControlsGalleryStyle& NuGetControlsGalleryStyle() {
@@ -142,10 +178,13 @@ void NuBuildControlsGallery(NuWindow& root) {
     progress->SetPosition(60.0);
     RowLayout(*progressRow).AddControl(progress);
 
-    // Buttons and check boxes: the button builder fills this row.
-    AddRow(root, *rows, "buttons", 24);
-    // Edits: the edit builder fills this row.
-    AddRow(root, *rows, "edits", 24);
+    // Buttons and check boxes stack their own bands; the edits go in a
+    // column of the last row.
+    auto* buttons = new NuPanel(&root, NuString("buttons"), false);
+    buttons->SetLayoutRatio(100, 0);
+    rows->AddControl(buttons);
+    AddGalleryButtons(*buttons);
+    AddGalleryEdits(*AddRow(root, *rows, "edits", 24));
 }
 
 std::unique_ptr<NuWindow> NuMakeControlsGallery() {

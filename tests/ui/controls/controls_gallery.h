@@ -10,11 +10,12 @@
 
 // The fixed test style with what the standard controls need to be seen: a
 // colour table, DejaVu Sans for every font, and plain looks for panels
-// (fill and frame, a caption band when captioned) and progress bars
-// (trough and bar).
+// (fill and frame, a caption band when captioned), progress bars (trough
+// and bar), buttons (a face by visual state), check marks and edit fields.
 class NuControlsGalleryStyle : public NuTestStyle {
 public:
     static constexpr int32_t kCaptionBand = 16;
+    static constexpr int32_t kCheckMark = 14;
     static constexpr int32_t kColorCount = 12;
     // Style colours by index: 0 text, 1 shape, 2 hint, 3 light, 4 dark,
     // 5 panel, 6 frame, 7 caption band, 8 trough, 9 bar, 10 and 11 state.
@@ -24,6 +25,8 @@ public:
     NuColor& GetColor(NuColor& color, int32_t index, NuControl* control, uint8_t visualState) override;
     NuFont* GetStdFont(int32_t font, NuControl* control, uint8_t visualState) override;
     void PaintControl(NuControl* control, NuDrawer& drawer) override;
+    int32_t GetMetric(NuStdMetric metric) override;
+    void DrawCheckMark(NuControl* control, NuDrawer& drawer, int32_t state, const NuRect& rect) override;
     bool HasFont() const noexcept { return font_.IsOpen(); }
 
 private:
@@ -31,8 +34,8 @@ private:
 };
 
 // The gallery's window size and its background.
-constexpr int32_t kNuControlsGalleryWidth = 420;
-constexpr int32_t kNuControlsGalleryHeight = 360;
+constexpr int32_t kNuControlsGalleryWidth = 440;
+constexpr int32_t kNuControlsGalleryHeight = 870;
 constexpr NuColor kNuControlsGalleryBackground{0x34, 0x30, 0x2C, 255};
 
 // The style every gallery window uses, made on first use: the framework
@@ -49,3 +52,10 @@ void NuBuildControlsGallery(NuWindow& root);
 std::unique_ptr<NuWindow> NuMakeControlsGallery();
 // The control with that id below root; null when none.
 NuControl* NuFindGalleryControl(NuControl& root, const char* id);
+
+// Adds every button and check-box kind to parent in rows, each row a
+// horizontal band that keeps its controls at their minimal size.
+void AddGalleryButtons(NuControl& parent);
+// Adds a column "editcolumn" of single-line, masked, hinted, multi-line and
+// combo edits and a scroll bar to parent's last layout.
+void AddGalleryEdits(NuControl& parent);

@@ -59,9 +59,7 @@ TEST_F(Gallery, RowsStackDownTheWindowAndTheirControlsGoLeftToRight) {
         EXPECT_GT(r.bottom, r.top);
         below = r.bottom + 5;
     }
-    EXPECT_LE(below, kNuControlsGalleryHeight - 8);
-    EXPECT_EQ(RectOf("buttons").bottom - RectOf("buttons").top, 23) << "room kept for the buttons";
-    EXPECT_EQ(RectOf("edits").bottom - RectOf("edits").top, 23) << "room kept for the edits";
+    EXPECT_LE(below - 5, kNuControlsGalleryHeight - 9) << "every row fits above the border";
 
     const NuRect label = RectOf("static");
     const NuRect multi = RectOf("multiline");
@@ -83,8 +81,37 @@ TEST_F(Gallery, RowsStackDownTheWindowAndTheirControlsGoLeftToRight) {
     EXPECT_EQ(progress.left, 8);
     EXPECT_EQ(progress.right, kNuControlsGalleryWidth - 9) << "the bar stretches horizontally only";
     EXPECT_EQ(progress.bottom - progress.top, 15);
-    for (const char* id : {"buttons", "edits"})
-        EXPECT_EQ(Find(id).GetChildCount(), 0) << id;
+
+    // Every button and check-box kind in its band, the bands stacked inside
+    // the buttons row; the edits in one column of the last row.
+    const NuRect buttons = RectOf("buttons");
+    const char* bands[] = {"pushbuttons", "radiobuttons", "standardbuttons", "infobuttons", "checkboxes", "checkboxinfo"};
+    int32_t bandTop = buttons.top;
+    for (const char* id : bands) {
+        SCOPED_TRACE(id);
+        const NuRect band = RectOf(id);
+        EXPECT_GE(band.top, bandTop);
+        EXPECT_LE(band.bottom, buttons.bottom);
+        bandTop = band.bottom + 1;
+    }
+    const char* kinds[] = {"push", "switch", "flat", "repeat", "disabled", "Low", "Mid", "High", "std0", "std5",
+                           "infobutton", "infonoicon", "off", "on", "grayed", "checkinfo", "Left", "Right"};
+    for (const char* id : kinds) {
+        SCOPED_TRACE(id);
+        const NuRect r = RectOf(id);
+        EXPECT_GT(r.right, r.left);
+        EXPECT_GE(r.left, buttons.left);
+        EXPECT_LE(r.right, buttons.right) << "inside the window";
+    }
+    const NuRect edits = RectOf("edits");
+    int32_t editTop = edits.top;
+    for (const char* id : {"single", "masked", "hint", "multi", "combo"}) {
+        SCOPED_TRACE(id);
+        const NuRect r = RectOf(id);
+        EXPECT_GT(r.top, editTop) << "one below the other";
+        EXPECT_LE(r.bottom, edits.bottom);
+        editTop = r.bottom;
+    }
 }
 
 TEST_F(Gallery, ControlsPaintTheirLooksAndContent) {
@@ -125,7 +152,18 @@ TEST_F(Gallery, ControlsPaintTheirLooksAndContent) {
     EXPECT_GT(lightPixels(progress), 10) << "the percentage";
     const NuRect gradient = RectOf("gradient");
     EXPECT_GT(lightPixels(NuRect{gradient.left, gradient.top + 10, gradient.right, gradient.bottom - 2}), 20);
-    EXPECT_EQ(lightPixels(RectOf("buttons")), 0);
+    for (const char* id : {"push", "std0", "infobutton", "on", "single", "masked", "multi", "combo"})
+        EXPECT_GT(lightPixels(RectOf(id)), 10) << id << " shows its text";
+    // A switched button and a selected radio button show the pressed face;
+    // the check box that is on shows the mark.
+    for (const char* id : {"switch", "Mid"}) {
+        const NuRect r = RectOf(id);
+        EXPECT_EQ(pixel(r.left + 3, r.top + 3), Packed(colors[7])) << id;
+    }
+    EXPECT_EQ(pixel(RectOf("push").left + 3, RectOf("push").top + 3), Packed(colors[5]));
+    const NuRect on = RectOf("on");
+    EXPECT_EQ(pixel(on.left + 2 + NuControlsGalleryStyle::kCheckMark / 2, (on.top + on.bottom) / 2),
+              Packed(colors[9])) << "the mark";
     // The gradient runs from light to dark and ends on its bottom edge line.
     const uint32_t top = pixel(gradient.left + 2, gradient.top);
     const uint32_t low = pixel(gradient.left + 2, gradient.bottom - 1);

@@ -1,6 +1,6 @@
 // The edits of the controls gallery: single-line, masked, multi-line and
 // combo edits in one column, with a horizontal and a vertical scroll bar.
-#include "tools/render_window/controls_gallery.h"
+#include "tests/ui/controls/controls_gallery.h"
 
 #include "ui/controls/edit.h"
 #include "ui/controls/scroll_bar.h"
@@ -41,7 +41,7 @@ Edit* Sized(Edit* edit, int32_t height) {
 }  // namespace
 
 void AddGalleryEdits(NuControl& parent) {
-    auto* column = new NuControl(&parent, NuString("edits"));
+    auto* column = new NuControl(&parent, NuString("editcolumn"));
     column->SetControlType(0);
     column->SetLayoutBorder(8, 8);
     if (parent.GetLayoutCount() > 0)

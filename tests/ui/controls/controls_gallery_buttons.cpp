@@ -1,5 +1,5 @@
 // The buttons and check boxes of the controls gallery.
-#include "tools/render_window/controls_gallery.h"
+#include "tests/ui/controls/controls_gallery.h"
 
 #include "core/content_data.h"
 #include "ui/controls/button.h"
