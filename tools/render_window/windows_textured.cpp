@@ -4,7 +4,6 @@
 #include <string>
 
 #include "tests/ui/controls/controls_gallery.h"
-#include "tools/render_window/controls_gallery.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/static.h"
@@ -123,9 +122,10 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
     for (double factor : {1.0, 1.5}) {
         const bool large = factor > 1.0;
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
-        c.Add(large ? "controls gallery textured 1.5" : "controls gallery textured", scaled(kNuControlsGalleryWidth),
-              scaled(kNuControlsGalleryHeight), [factor] { return Gallery(factor); },
-              {{2, 2, NuWindowCatalogue::kBackground}});
+        // The default style's frames make the gallery larger than under
+        // the gallery style.
+        c.Add(large ? "controls gallery textured 1.5" : "controls gallery textured", large ? 740 : 540,
+              large ? 1310 : 960, [factor] { return Gallery(factor); }, {{2, 2, NuWindowCatalogue::kBackground}});
         c.Add(large ? "controls buttons textured 1.5" : "controls buttons textured", scaled(520), scaled(440),
               [factor] { return Buttons(factor); });
         c.Add(large ? "controls edits textured 1.5" : "controls edits textured", scaled(300), scaled(240),
