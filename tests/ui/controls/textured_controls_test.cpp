@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/exception.h"
 #include "core/module.h"
 #include "io/xml_item.h"
+#include "tests/core/scratch_folder.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -36,12 +38,17 @@ NuTexturedStyle* MakeDefaultStyle() {
         static NuModule* module = new NuModule();
         NuSetModuleInstance(module);
     }
-    if (NuGetModuleInstance()->GetResources().GetResourceCount() == 0)
-        NuLoadGlobalResources();
+    // The built-in package, whatever the module held before.
+    NuLoadGlobalResources();
     auto* style = new NuTexturedStyle();
     NuXMLItem configuration(NuString("StyleConfiguration"));
-    style->LoadConfiguration(configuration);
-    style->Initialize(nullptr);
+    try {
+        style->LoadConfiguration(configuration);
+        style->Initialize(nullptr);
+    } catch (const NuException& e) {
+        ADD_FAILURE() << "the default style: " << NuToStdString(e.GetMessageText());
+        throw;
+    }
     return style;
 }
 
@@ -85,6 +92,8 @@ protected:
         NuNativeWindow::DestroyFrame(frame);
         NuSetWindows(nullptr);
     }
+    // A data root without styles: the built-in definition is loaded.
+    NuScratchFolder scratch;
     void* frame;
     NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
     NuTexturedStyle* style = MakeDefaultStyle();
