@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "core/file.h"
+#include "core/file_system.h"
 #include "core/module.h"
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
@@ -24,6 +26,7 @@
 #include "ui/window/help_page.h"
 #include "ui/window/layout.h"
 #include "ui/window/native_window.h"
+#include "ui/window/system_font.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
@@ -32,6 +35,23 @@ namespace {
 
 constexpr uint8_t kStates[] = {1, 3, 5, 7, 9, 13, 0};
 constexpr uint32_t kKey = 0x00FF00FFu;
+
+// The default style's faces come from the system's fonts. A Wine prefix
+// holds none, so there they are Debian's fonts-dejavu-core through the drive
+// Wine maps to the host's root; the font list is scanned again either way,
+// as the text tests of this program leave it to their own folders.
+class SystemFonts {
+public:
+    SystemFonts() {
+#ifdef _WIN32
+        const NuString host("Z:/usr/share/fonts/truetype/dejavu");
+        if (NuFile::IsDirectory(host))
+            NuFileSystem::SetFontsFolder(host);
+#endif
+        NuSystemFont::Clear();
+    }
+    ~SystemFonts() { NuFileSystem::SetFontsFolder(NuString()); }
+};
 
 NuTexturedStyle* MakeDefaultStyle() {
     if (NuGetModuleInstance() == nullptr) {
@@ -94,6 +114,7 @@ protected:
     }
     // A data root without styles: the built-in definition is loaded.
     NuScratchFolder scratch;
+    SystemFonts fonts;
     void* frame;
     NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
     NuTexturedStyle* style = MakeDefaultStyle();
