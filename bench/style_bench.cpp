@@ -13,7 +13,14 @@
 #include "io/memory_stream.h"
 #include "io/resource_container.h"
 #include "io/zlib_stream.h"
+#include "tests/ui/layouts/test_style.h"
 #include "tests/ui/style/style_fixture.h"
+#include "ui/controls/button.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/edit.h"
+#include "ui/controls/panel.h"
+#include "ui/controls/progress_bar.h"
+#include "ui/values/enum_names.h"
 #include "ui/style/textured_style.h"
 #include "ui/window/bitmap_drawer.h"
 
@@ -93,21 +100,92 @@ std::vector<uint8_t> BuiltInDefinition() {
     return builder.Bytes();
 }
 
-void InitializeBuiltInStyle(benchmark::State& state) {
+// Reads the built-in definition into the style (the module and fonts
+// first); the definition's size.
+size_t LoadBuiltInDefinition(NuTexturedStyle& style) {
     static NuModule module;
     NuSetModuleInstance(&module);
     NuFileSystem::SetFontsFolder(NuString("/usr/share/fonts/truetype/dejavu"));
     const std::vector<uint8_t> bytes = BuiltInDefinition();
-    NuTexturedStyle style;
     NuMemoryStream stream;
     stream.AttachData(bytes.data(), static_cast<int32_t>(bytes.size()));
     style.LoadDefinition(stream);
+    return bytes.size();
+}
+
+void InitializeBuiltInStyle(benchmark::State& state) {
+    NuTexturedStyle style;
+    const size_t size = LoadBuiltInDefinition(style);
     for (auto _ : state) {
         style.Initialize(nullptr);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(bytes.size() > 100000 ? "built-in definition" : "small definition (no built-in one)");
+    state.SetLabel(size > 100000 ? "built-in definition" : "small definition (no built-in one)");
 }
 BENCHMARK(InitializeBuiltInStyle)->Unit(benchmark::kMillisecond);
+
+// 200 controls of the covered kinds (framed and captioned panels, buttons,
+// check boxes, progress bars, edits) painted one after the other into a
+// back buffer of 96 x 32.
+class PaintedControls {
+public:
+    PaintedControls() : root(nullptr, NuString("root")), target(NuSize{96, 32}, false), drawer(&target) {
+        const NuContentDataRef text = NuContentData::CreateFromString(NuString("Text"), 0);
+        for (int32_t i = 0; i < 200; ++i) {
+            NuControl* c = nullptr;
+            switch (i % 5) {
+            case 0: {
+                auto* panel = new NuPanel(&root, NuString("panel"), true);
+                panel->SetCaptionType(i % 10 == 0 ? kCaptionTypeNormal : kCaptionTypeNone);
+                c = panel;
+                break;
+            }
+            case 1: c = new NuButton(&root, NuString("button"), text); break;
+            case 2: c = new NuCheckBox(&root, NuString("check"), text); break;
+            case 3: {
+                auto* bar = new NuProgressBar(&root, NuString("bar"));
+                bar->SetRange(0, 1, 0.4);
+                c = bar;
+                break;
+            }
+            default: c = new NuEdit(&root, NuString("edit"), NuString("abc"), false); break;
+            }
+            c->SetSize(96, 32);
+            controls.push_back(c);
+        }
+    }
+    void PaintAll(NuStyle& style) {
+        for (NuControl* c : controls)
+            style.PaintControl(c, drawer);
+    }
+
+    NuControl root;
+    std::vector<NuControl*> controls;
+    NuBitmap target;
+    NuDrawerToNuBitmap drawer;
+};
+
+void PaintTwoHundredTexturedControls(benchmark::State& state) {
+    NuTexturedStyle style;
+    LoadBuiltInDefinition(style);
+    style.Initialize(nullptr);
+    PaintedControls painted;
+    for (auto _ : state) {
+        painted.PaintAll(style);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PaintTwoHundredTexturedControls)->Unit(benchmark::kMillisecond);
+
+// The same controls under the plain test style, which paints no look.
+void PaintTwoHundredPlainControls(benchmark::State& state) {
+    NuTestStyle style;
+    PaintedControls painted;
+    for (auto _ : state) {
+        painted.PaintAll(style);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PaintTwoHundredPlainControls)->Unit(benchmark::kMillisecond);
 
 }  // namespace

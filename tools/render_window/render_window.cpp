@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/exception.h"
+#include "core/file.h"
+#include "core/file_system.h"
 #include "core/module.h"
 #include "io/file_stream.h"
 #include "tools/render_window/window_catalogue.h"
@@ -70,6 +72,17 @@ struct ModuleInstance {
     ~ModuleInstance() { NuSetModuleInstance(nullptr); }
 };
 
+// The built-in style's faces come from the system's fonts. A Wine prefix
+// holds none, so there they are Debian's fonts-dejavu-core through the drive
+// Wine maps to the host's root.
+void UseHostFontsUnderWine() {
+#ifdef _WIN32
+    const NuString host("Z:/usr/share/fonts/truetype/dejavu");
+    if (NuFile::IsDirectory(host))
+        NuFileSystem::SetFontsFolder(host);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +92,7 @@ int main(int argc, char** argv) {
         // The framework module: FreeType for the fonts.
         NuWindowsModule module;
         ModuleInstance instance(module);
+        UseHostFontsUnderWine();
         NuWindows windows(nullptr, new NuStyle(), new NuWindowSystemHeadless());
         NuSetWindows(&windows);
         const NuWindowCatalogue& catalogue = NuGetWindowCatalogue();

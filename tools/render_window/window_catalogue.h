@@ -10,6 +10,7 @@
 #include "core/string.h"
 
 class NuBitmap;
+class NuTexturedStyle;
 class NuWindow;
 
 // Named framework windows that can be rendered headlessly: each entry makes
@@ -59,6 +60,10 @@ private:
 
 // The catalogue of every registered window.
 const NuWindowCatalogue& NuGetWindowCatalogue();
+
+// The built-in default style at a size factor, for windows that own their
+// style (so no font outlives the module that gives FreeType).
+std::unique_ptr<NuTexturedStyle> NuMakeBuiltInStyle(double factor);
 
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);

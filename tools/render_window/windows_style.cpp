@@ -133,3 +133,5 @@ void NuRegisterStyleWindows(NuWindowCatalogue& c) {
               {{1, 1, NuWindowCatalogue::kBackground}});
     }
 }
+
+std::unique_ptr<NuTexturedStyle> NuMakeBuiltInStyle(double factor) { return MakeStyle(factor); }

@@ -3,9 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "core/exception.h"
-#include "core/module.h"
-#include "io/xml_item.h"
 #include "tests/ui/controls/controls_gallery.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/panel.h"
@@ -20,26 +17,11 @@
 
 namespace {
 
-std::unique_ptr<NuTexturedStyle> MakeDefaultStyle(double factor) {
-    NuModule* module = NuGetModuleInstance();
-    if (module == nullptr)
-        throw NuException(NuString("The style resources need the framework module."));
-    if (module->GetResources().GetResourceCount() == 0)
-        NuLoadGlobalResources();
-    auto style = std::make_unique<NuTexturedStyle>();
-    NuXMLItem configuration(NuString("StyleConfiguration"));
-    configuration.SetAttribute(NuString("ResizeX"), NuString::FromDouble(factor, 2));
-    configuration.SetAttribute(NuString("ResizeY"), NuString::FromDouble(factor, 2));
-    style->LoadConfiguration(configuration);
-    style->Initialize(nullptr);
-    return style;
-}
-
 // A root that owns its style (so no font outlives the module) and paints
 // the plain background.
 class TexturedRoot : public NuWindow {
 public:
-    TexturedRoot(const char* id, double factor) : NuWindow(nullptr, NuString(id)), style_(MakeDefaultStyle(factor)) {}
+    TexturedRoot(const char* id, double factor) : NuWindow(nullptr, NuString(id)), style_(NuMakeBuiltInStyle(factor)) {}
     ~TexturedRoot() override {
         // The children go while the style they were measured with lives.
         while (GetChildCount() > 0)
@@ -79,6 +61,10 @@ std::unique_ptr<NuWindow> Edits(double factor) {
     auto root = std::make_unique<TexturedRoot>("controls edits textured", factor);
     root->UseStyle();
     AddGalleryEdits(*root);
+    // The default style measures edits by their frames alone: give the
+    // fields the gallery's width.
+    for (int32_t i = 0; i < root->GetChildCount(); ++i)
+        root->GetChild(i)->SetMinClientSize(200, 0);
     return root;
 }
 
@@ -136,10 +122,11 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
     for (double factor : {1.0, 1.5}) {
         const bool large = factor > 1.0;
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
-        c.Add(large ? "controls gallery textured 1.5" : "controls gallery textured", scaled(kNuControlsGalleryWidth),
-              scaled(kNuControlsGalleryHeight), [factor] { return Gallery(factor); },
-              {{2, 2, NuWindowCatalogue::kBackground}});
-        c.Add(large ? "controls buttons textured 1.5" : "controls buttons textured", scaled(480), scaled(420),
+        // The default style's frames make the gallery larger than under
+        // the gallery style.
+        c.Add(large ? "controls gallery textured 1.5" : "controls gallery textured", large ? 740 : 540,
+              large ? 1310 : 960, [factor] { return Gallery(factor); }, {{2, 2, NuWindowCatalogue::kBackground}});
+        c.Add(large ? "controls buttons textured 1.5" : "controls buttons textured", scaled(520), scaled(440),
               [factor] { return Buttons(factor); });
         c.Add(large ? "controls edits textured 1.5" : "controls edits textured", scaled(300), scaled(240),
               [factor] { return Edits(factor); });

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/exception.h"
+#include "core/file.h"
+#include "core/file_system.h"
 #include "core/module.h"
 #include "io/xml_item.h"
+#include "tests/core/scratch_folder.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -19,8 +23,10 @@
 #include "ui/values/enum_names.h"
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/caption_button.h"
+#include "ui/window/help_page.h"
 #include "ui/window/layout.h"
 #include "ui/window/native_window.h"
+#include "ui/window/system_font.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
@@ -30,17 +36,39 @@ namespace {
 constexpr uint8_t kStates[] = {1, 3, 5, 7, 9, 13, 0};
 constexpr uint32_t kKey = 0x00FF00FFu;
 
+// The default style's faces come from the system's fonts. A Wine prefix
+// holds none, so there they are Debian's fonts-dejavu-core through the drive
+// Wine maps to the host's root; the font list is scanned again either way,
+// as the text tests of this program leave it to their own folders.
+class SystemFonts {
+public:
+    SystemFonts() {
+#ifdef _WIN32
+        const NuString host("Z:/usr/share/fonts/truetype/dejavu");
+        if (NuFile::IsDirectory(host))
+            NuFileSystem::SetFontsFolder(host);
+#endif
+        NuSystemFont::Clear();
+    }
+    ~SystemFonts() { NuFileSystem::SetFontsFolder(NuString()); }
+};
+
 NuTexturedStyle* MakeDefaultStyle() {
     if (NuGetModuleInstance() == nullptr) {
         static NuModule* module = new NuModule();
         NuSetModuleInstance(module);
     }
-    if (NuGetModuleInstance()->GetResources().GetResourceCount() == 0)
-        NuLoadGlobalResources();
+    // The built-in package, whatever the module held before.
+    NuLoadGlobalResources();
     auto* style = new NuTexturedStyle();
     NuXMLItem configuration(NuString("StyleConfiguration"));
-    style->LoadConfiguration(configuration);
-    style->Initialize(nullptr);
+    try {
+        style->LoadConfiguration(configuration);
+        style->Initialize(nullptr);
+    } catch (const NuException& e) {
+        ADD_FAILURE() << "the default style: " << NuToStdString(e.GetMessageText());
+        throw;
+    }
     return style;
 }
 
@@ -84,6 +112,9 @@ protected:
         NuNativeWindow::DestroyFrame(frame);
         NuSetWindows(nullptr);
     }
+    // A data root without styles: the built-in definition is loaded.
+    NuScratchFolder scratch;
+    SystemFonts fonts;
     void* frame;
     NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
     NuTexturedStyle* style = MakeDefaultStyle();
@@ -389,19 +420,49 @@ TEST_F(Textured, ExtraCaptionButtonsTakeTheirDescriptorsAndFireTheirEvents) {
     EXPECT_EQ(style->GetSpecialCaptionButton(&root, first), nullptr);
 }
 
-TEST_F(Textured, ADoubleClickTogglesACollapsiblePanelEvenWithMaximize) {
+TEST_F(Textured, ADoubleClickTogglesACollapsibleWindowEvenWithMaximize) {
+    root.SetCaptionType(kCaptionTypeNormal);
+    root.SetShowHelp(0x0F);
+    root.SetResizable(true, true);
+    root.GetFlags().collapsable = true;
+    style->UpdateInvertedContent(&root);
+    NuTexturedStyle::ControlCaptionInstance* instance = InstanceOf(root);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->MaximizeButton, nullptr);
+    EXPECT_TRUE(instance->MaximizeButton->IsVisible());
+    EXPECT_TRUE(instance->CollapseButton->IsVisible());
+    const bool before = root.IsCollapsed();
+    NuOnClickParams params;
+    NuTexturedStyle::OnCaptionPanelDoubleClick(&root, &params);
+    EXPECT_NE(root.IsCollapsed(), before);
+}
+
+std::vector<NuWindow*> gHelpClicks;
+std::vector<NuWindow*> gHelpRightClicks;
+
+TEST_F(Textured, TheHelpButtonReachesTheWindowsHelpEntryPoints) {
+    NuHelpHooks hooks;
+    hooks.helpCaptionButton = [](NuWindow& w) { gHelpClicks.push_back(&w); };
+    hooks.helpButtonRightClick = [](NuWindow& w) { gHelpRightClicks.push_back(&w); };
+    const NuHelpHooks saved = NuGetHelpHooks();
+    NuSetHelpHooks(hooks);
     NuPanel panel(&root, NuString("p"), true);
-    panel.SetCaptionType(kCaptionTypeNormal);
-    panel.GetFlags().collapsable = true;
-    panel.SetShowHelp(0x0F);
+    panel.SetCaptionType(kCaptionTypeSmall);
+    panel.SetShowHelp(0x08);
     style->UpdateInvertedContent(&panel);
     NuTexturedStyle::ControlCaptionInstance* instance = InstanceOf(panel);
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(ShownButtons(*instance), (std::vector<std::string>{"Collapse", "Help"}));
-    const bool before = panel.IsCollapsed();
-    NuOnClickParams params;
-    NuTexturedStyle::OnCaptionPanelDoubleClick(&panel, &params);
-    EXPECT_NE(panel.IsCollapsed(), before);
+    ASSERT_NE(instance->HelpButton, nullptr);
+    EXPECT_EQ(instance->CloseButton, nullptr) << "a panel is no top-level window";
+    instance->HelpButton->click.Call(instance->HelpButton);
+    instance->HelpButton->rightClick.Call(instance->HelpButton);
+    NuSetHelpHooks(saved);
+    EXPECT_EQ(gHelpClicks, std::vector<NuWindow*>{&root});
+    EXPECT_EQ(gHelpRightClicks, std::vector<NuWindow*>{&root});
+    // With the parent's help the button goes.
+    panel.GetFlags().useParentHelp = true;
+    style->UpdateInvertedContent(&panel);
+    EXPECT_FALSE(instance->HelpButton->IsVisible());
 }
 
 }  // namespace
