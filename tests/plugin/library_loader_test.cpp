@@ -51,6 +51,21 @@ std::vector<std::string> Listing(const NuString& folder) {
     return names;
 }
 
+// The maker's folder without window-state files: test programs running
+// beside this one show and hide windows, which write theirs there, and a
+// library loaded without an instance opens no window.
+std::vector<std::string> MakerListing(const NuString& folder) {
+    std::vector<std::string> names = Listing(folder);
+    const std::string suffix = ".winstate";
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&](const std::string& name) {
+                                   return name.size() >= suffix.size() &&
+                                          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+                               }),
+                names.end());
+    return names;
+}
+
 // The maker's folder the loaded library would use: the real one, not the
 // test program's redirected root (the library has its own file layer).
 NuString RealMakerFolder() {
@@ -76,7 +91,7 @@ TEST_F(LibraryLoaderTest, LoadingAndUnloadingWithoutInstanceStartsNothingAndLeav
         const NuString path = DeliverablePath(name);
         ASSERT_TRUE(NuFile::Exists(path)) << Std(path);
         const std::vector<std::string> folderBefore = Listing(NuFile::ExtractDirectory(path));
-        const std::vector<std::string> makerBefore = Listing(maker);
+        const std::vector<std::string> makerBefore = MakerListing(maker);
         const int32_t threads = NuLibraryProbe::CountThreads();
         ASSERT_GT(threads, 0);
 
@@ -92,7 +107,7 @@ TEST_F(LibraryLoaderTest, LoadingAndUnloadingWithoutInstanceStartsNothingAndLeav
         EXPECT_FALSE(NuLibraryProbe::IsLoaded(path)) << "the library stayed in memory";
         EXPECT_EQ(NuLibraryProbe::CountThreads(), threads);
         EXPECT_EQ(Listing(NuFile::ExtractDirectory(path)), folderBefore);
-        EXPECT_EQ(Listing(maker), makerBefore);
+        EXPECT_EQ(MakerListing(maker), makerBefore);
     }
 }
 

@@ -133,6 +133,8 @@ NuControlsGalleryStyle& NuGetControlsGalleryStyle() {
 }
 
 void NuBuildControlsGallery(NuWindow& root) {
+    // A picture and a test never depend on an earlier run's window state.
+    root.GetFlags().autoSaveState = false;
     root.SetStyle(&NuGetControlsGalleryStyle());
     new NuLayoutOccupyBorder(&root, 8, 8, 8, 8);
     auto* rows = new NuLayoutVertical(&root);
