@@ -330,7 +330,12 @@ void NuControl::ComputeSizingRect(int32_t px, int32_t py) noexcept {
         } else if (high) {
             size = pointer;
         }
-        size = stretch ? std::max(minimum, std::min(size, maximum)) : minimum;
+        // Like the system's maximum tracking size: a drag far off the
+        // screen never asks for a window (and back buffer) of any size.
+        constexpr int32_t kMaxTrackSize = 8192;
+        size = stretch ? std::max(minimum, std::min(size, std::min(maximum, kMaxTrackSize))) : minimum;
+        if (low)
+            start = p + extent - size;
     };
     axis((sizingEdges_ & kBorderLeft) != 0, (sizingEdges_ & kBorderRight) != 0, flags_.stretchX, x_, width_,
          minimalWidth_, maximalWidth_, px, sizingRect_.x, sizingRect_.width);
