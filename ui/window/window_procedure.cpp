@@ -1,5 +1,7 @@
 #include "ui/window/window_procedure.h"
 
+#include <algorithm>
+
 #include "core/exception.h"
 #include "core/message_loop_counter.h"
 #include "ui/window/control.h"
@@ -173,8 +175,12 @@ NuWindowMessageAnswer HandleMessage(NuWindowSystem& system, NuWindowMessagePlatf
         return answer;
     case kSize:
         if (wParam == 0) {
+            // No window is larger than the system's maximum tracking size;
+            // a forged size would ask for a back buffer of gigabytes.
+            constexpr uint32_t kMaxTrackSize = 8192;
             const auto packed = static_cast<uint32_t>(static_cast<uintptr_t>(lParam));
-            window.GetControl().SetSize(static_cast<int32_t>(packed & 0xFFFF), static_cast<int32_t>(packed >> 16));
+            window.GetControl().SetSize(static_cast<int32_t>(std::min(packed & 0xFFFF, kMaxTrackSize)),
+                                        static_cast<int32_t>(std::min(packed >> 16, kMaxTrackSize)));
         } else if (wParam == 2) {
             NuRect area;
             NuRect own;
