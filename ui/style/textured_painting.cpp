@@ -201,6 +201,8 @@ void NuTexturedStyle::PaintControl(NuControl* control, NuDrawer& drawer) {
         DrawSlider(ProgressBar, drawer, control, 0.0, fraction, r, s);
         break;
     }
+    case kControlTypeTabSet: DrawStateImageSet(TabSet.Image, drawer, r, s); break;
+    case kControlTypeMenuBar: DrawStateImageSet(MenuBar.Image, drawer, r, s); break;
     default: break;
     }
 }

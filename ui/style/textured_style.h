@@ -76,6 +76,17 @@ public:
     void DrawCaptionText(NuControl* control, NuDrawer& drawer);
     // The product of the base style's state alpha levels for a visual state.
     float StateAlphaFactor(uint8_t visualState) const noexcept;
+    // List and menu rows, tree expanders and lines, tabs, menu-bar items and
+    // splitters. Tree marks raster straight into the back buffer.
+    void DrawItemSelection(NuControl* control, NuDrawer& drawer, const NuRect& rect, uint32_t itemFlags,
+                           bool showSelector) override;
+    void DrawTreeExpander(NuControl* control, NuDrawer& drawer, const NuRect& rect, bool expanded) override;
+    void DrawTreeLine(NuControl* control, NuDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void DrawTab(NuControl* control, NuDrawer& drawer, const NuRect& rect, bool selected) override;
+    void DrawMenuBarItem(NuControl* control, NuDrawer& drawer, const NuRect& rect, bool selected,
+                         bool enabled) override;
+    void DrawSplitter(NuControl* control, NuDrawer& drawer, const NuRect& rect, int32_t direction,
+                      bool pressed) override;
 
     // --- Caption panels: a panel of real caption buttons over the caption
     // band, attached to its control and kept up to date by the look update.

@@ -13,12 +13,14 @@
 #include "core/module.h"
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/ui/controls/textured_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/static.h"
+#include "ui/controls/tab_set.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/bitmap_drawer.h"
@@ -33,53 +35,7 @@
 
 namespace {
 
-constexpr uint8_t kStates[] = {1, 3, 5, 7, 9, 13, 0};
-constexpr uint32_t kKey = 0x00FF00FFu;
-
-// The default style's faces come from the system's fonts. A Wine prefix
-// holds none, so there they are Debian's fonts-dejavu-core through the drive
-// Wine maps to the host's root; the font list is scanned again either way,
-// as the text tests of this program leave it to their own folders.
-class SystemFonts {
-public:
-    SystemFonts() {
-#ifdef _WIN32
-        const NuString host("Z:/usr/share/fonts/truetype/dejavu");
-        if (NuFile::IsDirectory(host))
-            NuFileSystem::SetFontsFolder(host);
-#endif
-        NuSystemFont::Clear();
-    }
-    ~SystemFonts() { NuFileSystem::SetFontsFolder(NuString()); }
-};
-
-NuTexturedStyle* MakeDefaultStyle() {
-    if (NuGetModuleInstance() == nullptr) {
-        static NuModule* module = new NuModule();
-        NuSetModuleInstance(module);
-    }
-    // The built-in package, whatever the module held before.
-    NuLoadGlobalResources();
-    auto* style = new NuTexturedStyle();
-    NuXMLItem configuration(NuString("StyleConfiguration"));
-    try {
-        style->LoadConfiguration(configuration);
-        style->Initialize(nullptr);
-    } catch (const NuException& e) {
-        ADD_FAILURE() << "the default style: " << NuToStdString(e.GetMessageText());
-        throw;
-    }
-    return style;
-}
-
-// A control of any class whose visual state the test chooses.
-template <typename Base>
-class Stated : public Base {
-public:
-    using Base::Base;
-    uint8_t GetVisualState() override { return state; }
-    uint8_t state = 1;
-};
+using namespace textured_test;
 
 struct Painted {
     std::vector<uint32_t> pixels;
@@ -174,6 +130,9 @@ std::vector<SweepRow> SweepTable() {
         {kControlTypeEdit, "NuEdit",
          [](NuControl* p) { return new Stated<NuEdit>(p, NuString("edit"), NuString("abc"), false); },
          StateOf<NuEdit>},
+        {kControlTypeTabSet, "NuTabSet",
+         [](NuControl* p) { return new Stated<NuTabSet>(p, NuString("tabs"), true); }, StateOf<NuTabSet>},
+        {kControlTypeMenuBar, "NuControl", plain(kControlTypeMenuBar), StateOf<NuControl>},
         {kControlTypeStatic, "NuStatic",
          [text](NuControl* p) { return new Stated<NuStatic>(p, NuString("static"), text); }, StateOf<NuStatic>},
         {kControlTypeEmpty, "NuControl", plain(kControlTypeEmpty), StateOf<NuControl>},
@@ -198,9 +157,10 @@ bool HasOwnImage(NuTexturedStyle& style, int32_t type, uint8_t state) {
                                      nullptr,
                                      &style.Control.Image,
                                      &style.Control.Image,
-                                     nullptr,
-                                     &style.Menu.Image};
-    const NuStateImageSet* set = type < 21 ? sets[type] : nullptr;
+                                     &style.TabSet.Image,
+                                     &style.Menu.Image,
+                                     &style.MenuBar.Image};
+    const NuStateImageSet* set = type < 22 ? sets[type] : nullptr;
     if (set == nullptr)
         return false;
     uint8_t alpha;
