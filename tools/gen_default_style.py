@@ -999,7 +999,7 @@ def strip_sets(d, prefix, tabs):
     looks = (("normal", (42, 44, 48), (24, 25, 28), 255), ("hl", (52, 55, 60), (24, 25, 28), 255),
              ("disabled", (38, 39, 42), (30, 31, 34), 255)) if tabs else \
         (("normal", (255, 255, 255), (0, 0, 0), 6), ("hl", (72, 75, 81), (0, 0, 0), 255),
-         ("disabled", (255, 255, 255), (0, 0, 0), 2))
+         ("focused", (255, 255, 255), (0, 0, 0), 16), ("disabled", (255, 255, 255), (0, 0, 0), 2))
     for state, fill, edge, alpha in looks:
         name = d.add(prefix + "item" + state, tab(fill, edge, None, alpha))
         item.append((state, {}, [layer(name, hcorner=5, vcorner=5)]))
