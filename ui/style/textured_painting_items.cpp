@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "ui/raster/bitmap_routines.h"
@@ -21,6 +22,11 @@ constexpr uint8_t kStateClicked = 8;
 
 uint8_t ScaledAlpha(uint8_t alpha, float factor) noexcept {
     return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, alpha * factor)));
+}
+
+NuPoint Point(int64_t x, int64_t y) noexcept {
+    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX)); };
+    return NuPoint{clamp(x), clamp(y)};
 }
 
 // Where tree marks raster: the control's own back buffer in control
@@ -70,15 +76,20 @@ void NuTexturedStyle::DrawTreeExpander(NuControl* control, NuDrawer& drawer, con
     fill.alpha = ScaledAlpha(fill.alpha, f);
     NuColor line = TreeLineColor;
     line.alpha = ScaledAlpha(line.alpha, f);
-    const NuRect r{rect.left + at.x, rect.top + at.y, rect.right + at.x, rect.bottom + at.y};
-    const NuPoint centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    const int32_t radius = (r.right - r.left + 1) / 2 - 2;
-    const int32_t o = ParentCrossOffset;
-    NuFillCircleAlphablend(*target, centre, radius, fill);
-    NuCircleAlphablend(*target, centre, radius, line);
-    NuLineAlphablend(*target, NuPoint{r.left + o, centre.y}, NuPoint{r.right - o - 1, centre.y}, line);
+    // In 64 bits: the offset comes from the definition and the rectangle
+    // may lie far outside the bitmap.
+    const int64_t left = int64_t(rect.left) + at.x, top = int64_t(rect.top) + at.y;
+    const int64_t right = int64_t(rect.right) + at.x, bottom = int64_t(rect.bottom) + at.y;
+    const int64_t cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const int64_t radius = (right - left + 1) / 2 - 2;
+    const int64_t o = ParentCrossOffset;
+    if (radius >= 0 && radius <= INT32_MAX) {
+        NuFillCircleAlphablend(*target, Point(cx, cy), static_cast<int32_t>(radius), fill);
+        NuCircleAlphablend(*target, Point(cx, cy), static_cast<int32_t>(radius), line);
+    }
+    NuLineAlphablend(*target, Point(left + o, cy), Point(right - o - 1, cy), line);
     if (!expanded)
-        NuLineAlphablend(*target, NuPoint{centre.x, r.top + o}, NuPoint{centre.x, r.bottom - o - 1}, line);
+        NuLineAlphablend(*target, Point(cx, top + o), Point(cx, bottom - o - 1), line);
 }
 
 void NuTexturedStyle::DrawTreeLine(NuControl* control, NuDrawer& drawer, int32_t x1, int32_t y1, int32_t x2,
@@ -91,7 +102,8 @@ void NuTexturedStyle::DrawTreeLine(NuControl* control, NuDrawer& drawer, int32_t
     NuColor pair[2] = {TreeLineColor, TreeLineColor};
     pair[0].alpha = a;
     pair[1].alpha = static_cast<uint8_t>((a + 1) >> 1);
-    NuLineDotted(*target, NuPoint{x1 + at.x, y1 + at.y}, NuPoint{x2 + at.x, y2 + at.y}, pair);
+    NuLineDotted(*target, Point(int64_t(x1) + at.x, int64_t(y1) + at.y), Point(int64_t(x2) + at.x, int64_t(y2) + at.y),
+                 pair);
 }
 
 void NuTexturedStyle::DrawTab(NuControl* control, NuDrawer& drawer, const NuRect& rect, bool selected) {

@@ -2,6 +2,7 @@
 // lines, tabs, menu-bar items and splitters, and the controls that use them.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -295,6 +296,18 @@ TEST_F(TexturedItems, TreeMarksGoToTheBackBufferElseToTheDrawersTargetAtItsOrigi
     // Too small for a circle: only the signs.
     Canvas tiny(1, 8, 8);
     style->DrawTreeExpander(nullptr, tiny.drawer, NuRect{0, 0, 2, 2}, false);
+
+    // Far-out rectangles, origins and offsets overflow nothing: of an
+    // expander far below only its plus bar, which runs up through the
+    // bitmap, shows.
+    style->ParentCrossOffset = INT32_MAX;
+    Canvas far(1, 8, 8);
+    style->DrawTreeExpander(nullptr, far.drawer, NuRect{0, INT32_MAX - 4, 4, INT32_MAX}, false);
+    EXPECT_NE(far.Rgb(2, 5), kKey & 0x00FFFFFFu);
+    EXPECT_EQ(far.Rgb(1, 5), kKey & 0x00FFFFFFu);
+    NuDrawer shifted(&far.drawer, INT32_MAX, INT32_MAX);
+    style->DrawTreeLine(nullptr, shifted, INT32_MAX, 0, 0, INT32_MAX);
+    style->DrawTreeExpander(nullptr, shifted, NuRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, true);
 }
 
 TEST_F(TexturedItems, TreeLinesAreDottedInTwoAlphasAndFadeWithTheState) {
