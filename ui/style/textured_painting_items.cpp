@@ -25,7 +25,9 @@ uint8_t ScaledAlpha(uint8_t alpha, float factor) noexcept {
 }
 
 NuPoint Point(int64_t x, int64_t y) noexcept {
-    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX)); };
+    auto clamp = [](int64_t v) {
+        return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
+    };
     return NuPoint{clamp(x), clamp(y)};
 }
 
