@@ -806,7 +806,7 @@ def build_elements(d):
         name = d.add("txtrackervaluebutton" + state, frame_image(12, 18, 3, l["top"], l["bottom"], l["edge"],
                                                                  l["rim"]))
         # The button is as wide as its layer's minimal width.
-        vb.append((state, {"minimalsizebycorners": "1"}, [layer(name, minw=40, hcorner=4, vcorner=4)]))
+        vb.append((state, {"minimalsizebycorners": "1"}, [layer(name, minw=64, hcorner=4, vcorner=4)]))
     els.append(("tracker", {"selectoroverlay": "0", "bordersize": "4", "enablevaluebutton": "1"}, [
         image_set("image", {"borderx": "0", "bordery": "0"}, tr_image),
         image_set("selector", {"changecolortomain1": "255"}, tr_sel),

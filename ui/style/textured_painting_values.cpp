@@ -110,8 +110,9 @@ void NuTexturedStyle::DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t s
     const NuSize image = FirstLayerSize(look.Image);
     int32_t cx, cy, hw, hh;
     if (knob) {
+        // The cap covers the scale's square only, not the title beside it.
         DrawStateImageSet(look.Image, drawer, NuRect{0, 0, image.width - 1, h - 1}, s);
-        DrawStateImageSet(look.ValueButton, drawer, NuRect{0, 0, w - 1, h - 1}, s);
+        DrawStateImageSet(look.ValueButton, drawer, NuRect{0, 0, image.width - 1, h - 1}, s);
         cx = image.width / 2;
         cy = h / 2;
         hw = image.width / 2;
