@@ -13,14 +13,20 @@
 #include "core/module.h"
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/ui/controls/textured_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/knob.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/progress_bar.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
+#include "ui/controls/switcher.h"
+#include "ui/controls/tracker.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
+#include "ui/values/value_number.h"
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/help_page.h"
@@ -34,93 +40,6 @@
 namespace {
 
 constexpr uint8_t kStates[] = {1, 3, 5, 7, 9, 13, 0};
-constexpr uint32_t kKey = 0x00FF00FFu;
-
-// The default style's faces come from the system's fonts. A Wine prefix
-// holds none, so there they are Debian's fonts-dejavu-core through the drive
-// Wine maps to the host's root; the font list is scanned again either way,
-// as the text tests of this program leave it to their own folders.
-class SystemFonts {
-public:
-    SystemFonts() {
-#ifdef _WIN32
-        const NuString host("Z:/usr/share/fonts/truetype/dejavu");
-        if (NuFile::IsDirectory(host))
-            NuFileSystem::SetFontsFolder(host);
-#endif
-        NuSystemFont::Clear();
-    }
-    ~SystemFonts() { NuFileSystem::SetFontsFolder(NuString()); }
-};
-
-NuTexturedStyle* MakeDefaultStyle() {
-    if (NuGetModuleInstance() == nullptr) {
-        static NuModule* module = new NuModule();
-        NuSetModuleInstance(module);
-    }
-    // The built-in package, whatever the module held before.
-    NuLoadGlobalResources();
-    auto* style = new NuTexturedStyle();
-    NuXMLItem configuration(NuString("StyleConfiguration"));
-    try {
-        style->LoadConfiguration(configuration);
-        style->Initialize(nullptr);
-    } catch (const NuException& e) {
-        ADD_FAILURE() << "the default style: " << NuToStdString(e.GetMessageText());
-        throw;
-    }
-    return style;
-}
-
-// A control of any class whose visual state the test chooses.
-template <typename Base>
-class Stated : public Base {
-public:
-    using Base::Base;
-    uint8_t GetVisualState() override { return state; }
-    uint8_t state = 1;
-};
-
-struct Painted {
-    std::vector<uint32_t> pixels;
-    bool changed = false;
-};
-
-Painted Paint(NuStyle& style, NuControl& control, int32_t w, int32_t h) {
-    NuBitmap target(NuSize{w, h}, false);
-    target.Fill(NuColor{255, 0, 255, 0});
-    NuDrawerToNuBitmap drawer(&target);
-    style.PaintControl(&control, drawer);
-    Painted p;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            p.pixels.push_back(target.GetRow(y)[x]);
-            p.changed |= target.GetRow(y)[x] != kKey;
-        }
-    return p;
-}
-
-class Textured : public ::testing::Test {
-protected:
-    Textured() : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
-        NuSetWindows(&windows);
-        NuWindow::Create(root, nullptr, NuString("textured"), 0, 0, 0, 300, 200);
-        root.SetParentHandle(frame, 0);
-    }
-    ~Textured() override {
-        root.Hide();
-        NuNativeWindow::DestroyFrame(frame);
-        NuSetWindows(nullptr);
-    }
-    // A data root without styles: the built-in definition is loaded.
-    NuScratchFolder scratch;
-    SystemFonts fonts;
-    void* frame;
-    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
-    NuTexturedStyle* style = MakeDefaultStyle();
-    NuWindows windows{nullptr, style, system};
-    NuWindow root{nullptr, NuString("root")};
-};
 
 // One row per control type and class; later controls add theirs.
 struct SweepRow {
@@ -134,6 +53,8 @@ template <typename T>
 uint8_t* StateOf(NuControl* c) {
     return &static_cast<Stated<T>*>(c)->state;
 }
+
+NuValue* HalfValue() { return new NuValueDouble(NuValue::ValueRef<double>::Own(5.0), 0.0, 10.0); }
 
 std::vector<SweepRow> SweepTable() {
     auto plain = [](int32_t type) {
@@ -174,6 +95,27 @@ std::vector<SweepRow> SweepTable() {
         {kControlTypeEdit, "NuEdit",
          [](NuControl* p) { return new Stated<NuEdit>(p, NuString("edit"), NuString("abc"), false); },
          StateOf<NuEdit>},
+        // Value controls and scroll bars.
+        {kControlTypeTracker, "NuTracker",
+         [](NuControl* p) { return new Stated<NuTracker>(p, NuString("tracker"), HalfValue(), true, HalfValue(), true); },
+         StateOf<NuTracker>},
+        {kControlTypeRotator, "NuRotator",
+         [](NuControl* p) { return new Stated<NuRotator>(p, NuString("rotator"), HalfValue(), true); },
+         StateOf<NuRotator>},
+        {kControlTypeKnob, "NuKnob", [](NuControl* p) { return new Stated<NuKnob>(p, NuString("knob"), HalfValue(), true); },
+         StateOf<NuKnob>},
+        {kControlTypeEdit, "NuValueButton",
+         [](NuControl* p) { return new Stated<NuValueButton>(p, NuString("valuebutton"), HalfValue(), true); },
+         StateOf<NuValueButton>},
+        {kControlTypeSwitcher, "NuSwitcher",
+         [](NuControl* p) { return new Stated<NuSwitcher>(p, NuString("switcher"), HalfValue(), true); },
+         StateOf<NuSwitcher>},
+        {kControlTypeHScrollBar, "NuScrollBar",
+         [](NuControl* p) { return new Stated<NuScrollBar>(p, NuString("h"), NuScrollBar::kHorizontal, 0, 99, 45, 10, 1); },
+         StateOf<NuScrollBar>},
+        {kControlTypeVScrollBar, "NuScrollBar",
+         [](NuControl* p) { return new Stated<NuScrollBar>(p, NuString("v"), NuScrollBar::kVertical, 0, 99, 45, 10, 1); },
+         StateOf<NuScrollBar>},
         {kControlTypeStatic, "NuStatic",
          [text](NuControl* p) { return new Stated<NuStatic>(p, NuString("static"), text); }, StateOf<NuStatic>},
         {kControlTypeEmpty, "NuControl", plain(kControlTypeEmpty), StateOf<NuControl>},
@@ -192,7 +134,11 @@ bool HasOwnImage(NuTexturedStyle& style, int32_t type, uint8_t state) {
                                      &style.Button.Image,
                                      &style.CaptionButton.Image,
                                      &style.CheckBox.Image,
-                                     nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     &style.Tracker.Image,
+                                     &style.Rotator.Image,
+                                     &style.Knob.Image,
+                                     &style.HScrollBar.Image,
+                                     &style.VScrollBar.Image,
                                      &style.Edit.Image,
                                      &style.Edit.Image,
                                      nullptr,
