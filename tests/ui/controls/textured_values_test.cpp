@@ -331,6 +331,42 @@ TEST_F(ScrollBarMouse, AZoomersUnitsDragWithoutOverflow) {
     bar.ProcessEvent(Mouse(NuSystemEvent::LeftUp, grab));
 }
 
+// Through the window's coordinates: the bar sits inside a zoomer that
+// sits inside the window.
+TEST_F(TexturedValues, AZoomersBarScrollsItsWindowThroughTheStyle) {
+    auto* zoomer = new NuZoomer(&root, NuString("z"), NuZoomer::kHorizontal, 0.0, 100.0, 0, 1.0);
+    zoomer->SetPosition(20, 30);
+    zoomer->SetSize(240, 14);
+    zoomer->ZoomIn(false);
+    zoomer->ZoomIn(false);
+    zoomer->UpdateWindowOffset();
+    zoomer->Layout();
+    NuScrollBar* bar = zoomer->GetScrollBar();
+    bar->UpdateWindowOffset();
+    const NuPoint origin = bar->GetWindowOffset();
+    ASSERT_GE(origin.x, 20);
+    const int32_t length = bar->GetEffectiveWidth();
+    ASSERT_GT(length, 2 * style->HScrollBar.ArrowSize);
+    const double start = zoomer->GetWindowPosition();
+    NuSystemEvent e;
+    e.y = origin.y + 5;
+    for (int32_t kind : {NuSystemEvent::LeftDown, NuSystemEvent::LeftUp}) {
+        e.kind = kind;
+        e.x = origin.x + length - 2;
+        bar->ProcessEvent(e);
+    }
+    NuGetEventProcessor().ExecuteEvents();
+    const double forward = zoomer->GetWindowPosition();
+    EXPECT_GT(forward, start);
+    for (int32_t kind : {NuSystemEvent::LeftDown, NuSystemEvent::LeftUp}) {
+        e.kind = kind;
+        e.x = origin.x + 1;
+        bar->ProcessEvent(e);
+    }
+    NuGetEventProcessor().ExecuteEvents();
+    EXPECT_LT(zoomer->GetWindowPosition(), forward);
+}
+
 TEST_F(TexturedValues, ABarNoLongerThanItsArrowsIgnoresMoves) {
     const int32_t a = style->HScrollBar.ArrowSize;
     NuScrollBar bar(&root, NuString("short"), NuScrollBar::kHorizontal, 0, 99, 45, 10, 1);
