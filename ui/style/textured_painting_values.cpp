@@ -72,7 +72,9 @@ double NuTexturedStyle::GetTrackerPosition(NuControl* control, int32_t coordinat
     int32_t length = control->GetEffectiveWidth();
     if (const int32_t vb = ShownValueButtonWidth(Tracker, control, length); vb > 0)
         length -= vb + 1;
-    return double(coordinate - border) / double(length - 2 * border);
+    // A border as wide as the track (a damaged definition) has no positions.
+    const int64_t span = int64_t(length) - 2 * int64_t(border);
+    return span > 0 ? double(int64_t(coordinate) - border) / double(span) : 0.0;
 }
 
 NuRect NuTexturedStyle::GetTrackerValueButtonRect(NuControl* control) {
@@ -135,6 +137,7 @@ void NuTexturedStyle::DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t s
     // Each product is cut to whole pixels before the ratio is applied.
     const double rx = std::trunc(hw * -std::cos(angle)) * ratio;
     const double ry = std::trunc(hh * -std::sin(angle)) * ratio;
+    // A wild selector ratio from a definition draws no indicator.
     if (!std::isfinite(rx) || !std::isfinite(ry) || std::fabs(rx) > 1e6 || std::fabs(ry) > 1e6)
         return;
     const NuSize selector = FirstLayerSize(look.Selector);

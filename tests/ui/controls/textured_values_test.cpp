@@ -71,6 +71,12 @@ TEST_F(TexturedValues, ARangeTrackerShowsItsSelectorBetweenItsValuesOnly) {
     }
     for (int32_t x : {25, 26, 76, 77})
         EXPECT_FALSE(ColumnEquals(selector, background, w, h, x)) << "the images differ in column " << x;
+
+    // A border wider than the track (a damaged definition) paints and has
+    // no positions.
+    style->Tracker.BorderSize = 1000;
+    EXPECT_TRUE(Paint(*style, tracker, w, h).changed);
+    EXPECT_EQ(style->GetTrackerPosition(&tracker, 50), 0.0);
 }
 
 TEST_F(TexturedValues, TheTrackerTextFieldNeedsItsFlagAndRoom) {
