@@ -228,12 +228,13 @@ int32_t NuScrollBar::ProcessMouse(int32_t arrowSize, const NuSystemEvent& event)
     arrowSize = FittedArrowSize(arrowSize);
     const int32_t length = GetLength();
     const NuPoint origin = GetWindowOffset();
-    const int32_t p = std::clamp(IsHorizontal() ? event.x - origin.x : event.y - origin.y, 0, std::max(0, length - 1));
-    const auto pageTowards = [this, p](bool notify) {
+    const int64_t along = IsHorizontal() ? int64_t(event.x) - origin.x : int64_t(event.y) - origin.y;
+    const int32_t p = static_cast<int32_t>(std::clamp<int64_t>(along, 0, std::max(0, length - 1)));
+    const auto pageTowards = [this, p] {
         if (p >= thumbStart_)
-            PageDown(notify);
+            PageDown(true);
         else
-            PageUp(notify);
+            PageUp(true);
     };
     // A release ends a drag only: scrolling on it too would step twice per
     // click.
@@ -248,7 +249,7 @@ int32_t NuScrollBar::ProcessMouse(int32_t arrowSize, const NuSystemEvent& event)
         }
         if (p < thumbStart_ || p > thumbEnd_) {
             grabOffset_ = -1;
-            pageTowards(true);
+            pageTowards();
             return 1;
         }
     }
@@ -263,7 +264,7 @@ int32_t NuScrollBar::ProcessMouse(int32_t arrowSize, const NuSystemEvent& event)
         return 1;
     case NuSystemEvent::MouseMove: {
         if (grabOffset_ < 0) {
-            pageTowards(true);
+            pageTowards();
             return 1;
         }
         const int64_t track = int64_t(length) - 2 * int64_t(arrowSize);
