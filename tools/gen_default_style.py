@@ -805,7 +805,8 @@ def build_elements(d):
         l = BUTTON_LOOK[look]
         name = d.add("txtrackervaluebutton" + state, frame_image(12, 18, 3, l["top"], l["bottom"], l["edge"],
                                                                  l["rim"]))
-        vb.append((state, {}, [layer(name, minw=40, hcorner=4, vcorner=4)]))
+        # The button is as wide as its layer's minimal width.
+        vb.append((state, {"minimalsizebycorners": "1"}, [layer(name, minw=64, hcorner=4, vcorner=4)]))
     els.append(("tracker", {"selectoroverlay": "0", "bordersize": "4", "enablevaluebutton": "1"}, [
         image_set("image", {"borderx": "0", "bordery": "0"}, tr_image),
         image_set("selector", {"changecolortomain1": "255"}, tr_sel),
@@ -963,7 +964,8 @@ def scrollbar_sets(d, prefix, vertical):
         a = Art(14, 14)
         a.gradient_rrect(3, 3, 11, 11, 3, grey(v + 6), grey(v - 6))
         name = d.add(prefix + "locator" + state, a.image())
-        loc.append((state, {}, [layer(name, hcorner=5, vcorner=5)]))
+        # The normal state's height is the shortest thumb.
+        loc.append((state, {"height": "12"} if state == "normal" else {}, [layer(name, hcorner=5, vcorner=5)]))
     return [image_set("image", {"borderx": "0", "bordery": "0"}, image), image_set("locator", {}, loc)]
 
 

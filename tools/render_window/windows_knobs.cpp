@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/file.h"
 #include "tests/ui/controls/controls_gallery.h"
+#include "tools/render_window/value_windows.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/knob.h"
 #include "ui/controls/panel.h"
@@ -151,7 +152,9 @@ NuPanel* AddRow(NuControl& root, NuLayout& rows, const char* id) {
     return row;
 }
 
-void Place(NuControl& row, NuControl* control, int32_t width, int32_t height) {
+void Place(NuControl& row, NuControl* control, int32_t width, int32_t height, double scale) {
+    width = static_cast<int32_t>(width * scale);
+    height = static_cast<int32_t>(height * scale);
     control->SetMinClientSize(width, height);
     control->SetSize(width, height);
     control->SetLayoutRatio(0, 0);
@@ -161,6 +164,12 @@ void Place(NuControl& row, NuControl* control, int32_t width, int32_t height) {
 
 void BuildKnobs(NuWindow& root) {
     root.SetStyle(&GetKnobsStyle());
+    NuAddKnobControls(root, 1.0);
+}
+
+}  // namespace
+
+void NuAddKnobControls(NuWindow& root, double scale) {
     new NuLayoutOccupyBorder(&root, 8, 8, 8, 8);
     auto* rows = new NuLayoutVertical(&root);
     const char* const titles[] = {"Gain", "Bands", "Range"};
@@ -171,7 +180,9 @@ void BuildKnobs(NuWindow& root) {
     for (int32_t i = 0; i < 3; ++i) {
         auto* knob = new NuKnob(knobs, NuString("knob") + NuString::FromInteger(i, 10, 0, ' '), knobValues[i], true);
         knob->SetTitle(NuContentData::CreateFromString(NuString(titles[i]), 0));
-        Place(*knobs, knob, 128, 34);
+        // The style's knob is as wide as its image and grows in height with
+        // the size factor on its own.
+        Place(*knobs, knob, static_cast<int32_t>(128 * scale), 34, 1.0);
     }
 
     NuPanel* rotators = AddRow(root, *rows, "rotators");
@@ -181,7 +192,7 @@ void BuildKnobs(NuWindow& root) {
         Place(*rotators,
               new NuRotator(rotators, NuString("rotator") + NuString::FromInteger(i, 10, 0, ' '), rotatorValues[i],
                             true),
-              80, 50);
+              80, 50, scale);
 
     NuPanel* switchers = AddRow(root, *rows, "switchers");
     values = MakeValues(0.0, 1, 2);
@@ -190,7 +201,7 @@ void BuildKnobs(NuWindow& root) {
         Place(*switchers,
               new NuSwitcher(switchers, NuString("switcher") + NuString::FromInteger(i, 10, 0, ' '),
                              switcherValues[i], true),
-              128, 18);
+              128, 18, scale);
 
     NuPanel* buttons = AddRow(root, *rows, "valuebuttons");
     values = MakeValues(18.0, 12, 3);
@@ -199,11 +210,9 @@ void BuildKnobs(NuWindow& root) {
         auto* button = new NuValueButton(buttons, NuString("valuebutton") + NuString::FromInteger(i, 10, 0, ' '),
                                          buttonValues[i], true);
         button->SetStepOnClick(i == 2);
-        Place(*buttons, button, 128, 18);
+        Place(*buttons, button, 128, 18, scale);
     }
 }
-
-}  // namespace
 
 void NuRegisterKnobWindows(NuWindowCatalogue& c) {
     // Background, the first knob's face below its pointer, a switcher's

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/ui/controls/controls_gallery.h"
+#include "tools/render_window/value_windows.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/static.h"
@@ -116,6 +117,14 @@ std::unique_ptr<NuWindow> Captions(double factor) {
     return root;
 }
 
+// The value, knob and zoom windows in the default style.
+std::unique_ptr<NuWindow> ValueControls(const char* id, double factor, void (*add)(NuWindow&, double)) {
+    auto root = std::make_unique<TexturedRoot>(id, factor);
+    root->UseStyle();
+    add(*root, factor);
+    return root;
+}
+
 }  // namespace
 
 void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
@@ -131,5 +140,13 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
         c.Add(large ? "controls edits textured 1.5" : "controls edits textured", scaled(300), scaled(240),
               [factor] { return Edits(factor); });
         c.Add(large ? "caption gallery 1.5" : "caption gallery", scaled(340), scaled(640), [factor] { return Captions(factor); });
+        c.Add(large ? "controls values textured 1.5" : "controls values textured", large ? 625 : 330, large ? 192 : 116,
+              [factor] { return ValueControls("controls values textured", factor, NuAddValueControls); },
+              {{2, 2, NuWindowCatalogue::kBackground}});
+        c.Add(large ? "controls knobs textured 1.5" : "controls knobs textured", large ? 1148 : 596, large ? 324 : 182,
+              [factor] { return ValueControls("controls knobs textured", factor, NuAddKnobControls); },
+              {{2, 2, NuWindowCatalogue::kBackground}});
+        c.Add(large ? "controls zoom textured 1.5" : "controls zoom textured", scaled(320), scaled(220),
+              [factor] { return ValueControls("controls zoom textured", factor, NuAddZoomControls); });
     }
 }

@@ -1,5 +1,6 @@
 // The value-control windows of the catalogue.
 #include "tests/ui/controls/controls_gallery.h"
+#include "tools/render_window/value_windows.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/static.h"
 #include "ui/controls/tracker.h"
@@ -40,30 +41,40 @@ public:
     }
 };
 
-NuTracker* AddTracker(NuWindow& root, const char* id, const char* label, NuValue* value, NuValue* maxValue = nullptr) {
+NuTracker* AddTracker(NuWindow& root, double scale, const char* id, const char* label, NuValue* value,
+                      NuValue* maxValue = nullptr) {
     auto* tracker = new NuTracker(&root, NuString(id), value, true, maxValue, maxValue != nullptr);
-    tracker->SetSize(kTrackerWidth, kTrackerHeight);
-    tracker->SetMinClientSize(kTrackerWidth, kTrackerHeight);
+    const int32_t w = static_cast<int32_t>(kTrackerWidth * scale), h = static_cast<int32_t>(kTrackerHeight * scale);
+    tracker->SetSize(w, h);
+    tracker->SetMinClientSize(w, h);
     root.AddLabel(tracker, NuContentData::CreateFromString(NuString(label), 24));
     return tracker;
 }
 
-// Trackers bound to a floating-point number, an integer, an enumeration
-// and an interval, each behind its label.
 void BuildValues(NuWindow& root) {
     static ValuesStyle style;
     root.SetStyle(&style);
-    new NuLayoutOccupyBorder(&root, 8, 8, 8, 8);
-    auto* grid = new NuLayoutGrid(&root, 2, 0);
-    (void)grid;
-    AddTracker(root, "level", "Level", new NuValueDouble(NuValue::ValueRef<double>::Own(6.5), 0.0, 10.0));
-    AddTracker(root, "count", "Count", new NuValueInt(NuValue::ValueRef<int>::Own(250), 1, 1000));
-    AddTracker(root, "mode", "Range mode", new NuValueEnum<NuRangeMode>(NuValue::ValueRef<int>::Own(kRangeUpOnly)));
-    AddTracker(root, "band", "Band", new NuValueDouble(NuValue::ValueRef<double>::Own(2.5), 0.0, 10.0),
-               new NuValueDouble(NuValue::ValueRef<double>::Own(7.5), 0.0, 10.0));
+    NuAddValueControls(root, 1.0);
 }
 
 }  // namespace
+
+// Trackers bound to a floating-point number, an integer, an enumeration
+// and an interval, each behind its label.
+void NuAddValueControls(NuWindow& root, double scale) {
+    new NuLayoutOccupyBorder(&root, 8, 8, 8, 8);
+    auto* grid = new NuLayoutGrid(&root, 2, 0);
+    (void)grid;
+    AddTracker(root, scale, "level", "Level", new NuValueDouble(NuValue::ValueRef<double>::Own(6.5), 0.0, 10.0));
+    AddTracker(root, scale, "count", "Count", new NuValueInt(NuValue::ValueRef<int>::Own(250), 1, 1000));
+    AddTracker(root, scale, "mode", "Range mode", new NuValueEnum<NuRangeMode>(NuValue::ValueRef<int>::Own(kRangeUpOnly)));
+    // One decimal, so that the interval's text fits a text field.
+    auto* bottom = new NuValueDouble(NuValue::ValueRef<double>::Own(2.5), 0.0, 10.0);
+    auto* top = new NuValueDouble(NuValue::ValueRef<double>::Own(7.5), 0.0, 10.0);
+    bottom->SetFormat(NuString("{0.1}"));
+    top->SetFormat(NuString("{0.1}"));
+    AddTracker(root, scale, "band", "Band", bottom, top);
+}
 
 void NuRegisterValueWindows(NuWindowCatalogue& c) {
     const NuColor fill = NuControlsGalleryStyle::kColors[9];

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tests/ui/layouts/layout_scenes.h"
+#include "tools/render_window/value_windows.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/button.h"
 #include "ui/controls/panel.h"
@@ -96,27 +97,35 @@ void ShowButtons(NuZoomer& zoomer) {
     }
 }
 
-// A horizontal zoomer along the top zoomed in twice and moved right, a
-// vertical one along the right edge showing the whole range, and a scroller
-// whose content is twice as wide as its view, scrolled to a quarter.
 void BuildZoom(NuWindow& root) {
     static ZoomStyle style;
     root.SetStyle(&style);
+    NuAddZoomControls(root, 1.0);
+    for (int32_t i = 0; i < root.GetChildCount(); ++i)
+        if (auto* zoomer = dynamic_cast<NuZoomer*>(root.GetChild(i)))
+            ShowButtons(*zoomer);
+}
+
+}  // namespace
+
+// A horizontal zoomer along the top zoomed in twice and moved right, a
+// vertical one along the right edge showing the whole range, and a scroller
+// whose content is twice as wide as its view, scrolled to a quarter.
+void NuAddZoomControls(NuWindow& root, double scale) {
+    const int32_t thickness = static_cast<int32_t>(kButtonSize * scale);
     new NuLayoutOccupyBorder(&root, 8, 8, 8, 8);
     const int32_t all = NuZoomer::kButtonZoomIn | NuZoomer::kButtonZoomOut | NuZoomer::kButtonDefault;
     auto* across = new NuZoomer(&root, NuString("across"), NuZoomer::kHorizontal, 0.0, 100.0, all, 1.0);
-    across->SetSize(100, kButtonSize);
+    across->SetSize(100, thickness);
     across->SetLayoutRatio(100, 0);
     (new NuLayoutTop(&root))->AddControl(across);
     across->ZoomIn(false);
     across->ZoomIn(false);
     across->SetWindowPosition(40.0, false);
-    ShowButtons(*across);
     auto* down = new NuZoomer(&root, NuString("down"), NuZoomer::kVertical, 0.0, 1.0,
                               NuZoomer::kButtonZoomIn | NuZoomer::kButtonDefault, 0.1);
-    down->SetSize(kButtonSize, 100);
+    down->SetSize(thickness, 100);
     down->SetLayoutRatio(0, 100);
-    ShowButtons(*down);
     (new NuLayoutRight(&root))->AddControl(down);
 
     auto* scroller = new NuScroller(&root, NuString("scroller"), NuScroller::kHorizontalBar | NuScroller::kVerticalBar,
@@ -132,8 +141,6 @@ void BuildZoom(NuWindow& root) {
         row->AddControl(container->GetChild(i));
     scroller->GetHorizontalBar()->SetRange(0, 480, 120, 240, false);
 }
-
-}  // namespace
 
 void NuRegisterZoomWindows(NuWindowCatalogue& c) {
     // The top zoomer over y 8..21 with its bar over x 8..269 (thumb from

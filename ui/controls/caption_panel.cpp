@@ -185,6 +185,7 @@ void NuInstallCaptionPanels() noexcept {
     services.release = Release;
     services.checkBox = CheckBoxLook;
     services.progress = ProgressFraction;
+    NuFillValueLookServices(services);
     NuTexturedStyle::SetCaptionPanelServices(services);
 }
 

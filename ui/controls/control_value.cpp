@@ -4,11 +4,15 @@
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
+#include "ui/controls/caption_panel.h"
 #include "ui/values/value.h"
 #include "ui/window/drawer.h"
 #include "ui/window/style.h"
 
 namespace {
+
+// Programs with value controls get their textured look.
+const bool valueLooksInstalled = (NuInstallCaptionPanels(), true);
 
 NuValueElementCreator valueElementCreator = nullptr;
 

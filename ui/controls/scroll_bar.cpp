@@ -5,12 +5,20 @@
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
+#include "ui/controls/caption_panel.h"
 #include "ui/controls/edit_support.h"
 #include "ui/window/style.h"
 #include "ui/window/system_event.h"
 #include "ui/window/window.h"
 
 using namespace NuEditSupport;
+
+namespace {
+
+// Programs with scroll bars get their textured look and mouse handling.
+const bool valueLooksInstalled = (NuInstallCaptionPanels(), true);
+
+}  // namespace
 
 NuScrollBar::NuScrollBar(NuControl* parent, const NuString& identifier, int32_t orientation, int32_t minimum,
                          int32_t maximum, int32_t position, int32_t pageSize, int32_t step)
@@ -175,4 +183,102 @@ void NuScrollBar::LoadState(const NuXMLItem& element) {
     const int32_t maximum = ReadIntegerOr(element, "mmax", maximum_);
     const int32_t minimum = ReadIntegerOr(element, "mmin", minimum_);
     SetRange(minimum, maximum, position, page, false);
+}
+
+int32_t NuScrollBar::FittedArrowSize(int32_t arrowSize) const noexcept {
+    return std::clamp(arrowSize, 0, std::max(0, GetLength()));
+}
+
+void NuScrollBar::ComputeThumb(int32_t arrowSize, int32_t minimalThumb) {
+    arrowSize = FittedArrowSize(arrowSize);
+    const int64_t units = int64_t(maximum_) - minimum_ + 1;
+    double s = 0.0, e = 1.0;
+    if (units > 0) {
+        s = std::clamp(double(int64_t(position_) - minimum_) / double(units), 0.0, 1.0);
+        e = std::clamp(double(int64_t(position_) + pageSize_ - minimum_) / double(units), 0.0, 1.0);
+    }
+    // A bar no longer than its arrows has an empty track at its first arrow.
+    const double track = std::max<int64_t>(0, int64_t(GetLength()) - 2 * int64_t(arrowSize));
+    s *= track;
+    e *= track;
+    if (minimalThumb > e - s + 1) {
+        const double d = (minimalThumb - (e - s + 1)) / 2;
+        e += d;
+        s -= d;
+        if (s < 0) {
+            e += -s;
+            s = 0;
+        }
+        if (e > track) {
+            s -= e - track;
+            e = track;
+        }
+        s = std::max(s, 0.0);
+    }
+    const auto rounded = [arrowSize](double v) {
+        const double whole = std::floor(v);
+        return static_cast<int32_t>(int64_t(whole) + (v - whole >= 0.5 ? 1 : 0) + arrowSize);
+    };
+    thumbStart_ = rounded(s);
+    thumbEnd_ = rounded(e);
+}
+
+int32_t NuScrollBar::ProcessMouse(int32_t arrowSize, const NuSystemEvent& event) {
+    NuSyncLocker lock(LockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    arrowSize = FittedArrowSize(arrowSize);
+    const int32_t length = GetLength();
+    const NuPoint origin = GetWindowOffset();
+    const int64_t along = IsHorizontal() ? int64_t(event.x) - origin.x : int64_t(event.y) - origin.y;
+    const int32_t p = static_cast<int32_t>(std::clamp<int64_t>(along, 0, std::max(0, length - 1)));
+    const auto pageTowards = [this, p] {
+        if (p >= thumbStart_)
+            PageDown(true);
+        else
+            PageUp(true);
+    };
+    // A release ends a drag only: scrolling on it too would step twice per
+    // click.
+    if (thumbDrag_ == 0 && event.kind != NuSystemEvent::LeftUp) {
+        if (p < arrowSize) {
+            LineUp(true);
+            return 1;
+        }
+        if (p > length - arrowSize) {
+            LineDown(true);
+            return 1;
+        }
+        if (p < thumbStart_ || p > thumbEnd_) {
+            grabOffset_ = -1;
+            pageTowards();
+            return 1;
+        }
+    }
+    switch (event.kind) {
+    case NuSystemEvent::LeftDown:
+        thumbDrag_ = 1;
+        grabOffset_ = p - thumbStart_;
+        return 1;
+    case NuSystemEvent::LeftUp:
+        grabOffset_ = -1;
+        thumbDrag_ = 0;
+        return 1;
+    case NuSystemEvent::MouseMove: {
+        if (grabOffset_ < 0) {
+            pageTowards();
+            return 1;
+        }
+        const int64_t track = int64_t(length) - 2 * int64_t(arrowSize);
+        if (track <= 0)
+            return 0;
+        // The zoomer's unit count times a pixel offset needs 64 bits.
+        const int64_t units = int64_t(maximum_) - minimum_ + 1;
+        // Beyond a track's length either way the position is clamped anyway.
+        const int64_t offset = std::clamp<int64_t>(int64_t(p) - grabOffset_ - arrowSize, -track, track);
+        const int64_t position = minimum_ + units * offset / track;
+        SetPosition(static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX)), true);
+        return 1;
+    }
+    default:
+        return 0;
+    }
 }

@@ -63,12 +63,23 @@ public:
     void SetGrabOffset(int32_t offset) noexcept { grabOffset_ = offset; }
     bool IsThumbDragging() const noexcept { return thumbDrag_ != 0; }
     void SetThumbDragging(bool dragging) noexcept { thumbDrag_ = dragging ? 1 : 0; }
+    // The bar's length along its direction (collapse-aware).
+    int32_t GetLength() const noexcept { return IsHorizontal() ? GetEffectiveWidth() : GetEffectiveHeight(); }
+    // The thumb's pixel span from the range, page and position, for the
+    // style's arrow size and shortest thumb; always inside the track.
+    void ComputeThumb(int32_t arrowSize, int32_t minimalThumb);
+    // One mouse event (left down, left up, move): a press on an arrow
+    // steps, on the track pages, on the thumb starts a drag; 1 when the
+    // event was used.
+    int32_t ProcessMouse(int32_t arrowSize, const NuSystemEvent& event);
 
 private:
     // Sums of outside numbers stay inside 32 bits.
     static int32_t SaturatedAdd(int64_t a, int64_t b) noexcept;
     static int32_t Clamped(int64_t position, int32_t minimum, int32_t maximum, int32_t pageSize) noexcept;
     void ApplyStyleSize();
+    // A style's arrow size within 0..length.
+    int32_t FittedArrowSize(int32_t arrowSize) const noexcept;
 
     int32_t position_ = 0;
     int32_t pageSize_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/controls/tracker.h"
 
 #include "core/erw_lock.h"
+#include "core/lock.h"
 #include "io/xml_item.h"
 #include "ui/controls/edit_support.h"
 #include "ui/values/enum_names.h"
@@ -43,6 +44,20 @@ NuTracker::NuTracker(NuControl* parent, const NuString& identifier, NuValue* val
 }
 
 uint8_t NuTracker::GetStretchDirections() { return 1; }
+
+void NuTracker::PaintContent(NuDrawer& drawer) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+    NuStyle* style = GetStyle();
+    const NuRect field = style != nullptr ? style->GetTrackerValueButtonRect(this) : NuRect{0, 0, -1, -1};
+    if (field.right < field.left || field.bottom < field.top) {
+        NuControlValue::PaintContent(drawer);
+        return;
+    }
+    NuRect outer, inner;
+    style->GetContentRects(this, outer, inner);
+    NuLocker own(&GetOwnLock(), kNuWaitForever);
+    PaintContentInto(drawer, inner);
+}
 
 bool NuTracker::HasTypeHelp() { return true; }
 

@@ -22,6 +22,8 @@ public:
               NuValue* maxValue = nullptr, bool ownsMaxValue = false);
 
     uint8_t GetStretchDirections() override;             // 4
+    // The value's text goes into the style's text field when it has one.
+    void PaintContent(NuDrawer& drawer) override;        // 13
     void GetHelpText(NuXMLItem& item) override;          // 15
     bool HasTypeHelp() override;                         // 16
     int32_t GetCursor(int32_t x, int32_t y) override;    // 28

@@ -25,6 +25,10 @@ void NuTexturedStyle::SetCaptionPanelServices(const CaptionPanelServices& servic
     Services() = services;
 }
 
+const NuTexturedStyle::CaptionPanelServices& NuTexturedStyle::GetCaptionPanelServices() noexcept {
+    return Services();
+}
+
 NuCaptionLook* NuTexturedStyle::GetCaptionLook(int32_t type, int32_t captionType) noexcept {
     if (captionType < kCaptionTypeSmall || captionType > kCaptionTypeLarge)
         return nullptr;
@@ -117,9 +121,12 @@ void NuTexturedStyle::DrawFrameLook(NuFrameLook& look, NuControl* control, NuDra
 
 void NuTexturedStyle::DrawSlider(NuSliderLook& look, NuDrawer& drawer, NuControl* control, double a, double b,
                                  NuRect rect, uint8_t s) {
-    (void)control;
     NuDrawerClipGuard restore(drawer);
     const NuRect clip = restore.GetSaved();
+    if (const int32_t vb = ShownValueButtonWidth(look, control, rect.right - rect.left + 1); vb > 0) {
+        DrawStateImageSet(look.ValueButton, drawer, NuRect{rect.right - vb, rect.top, rect.right, rect.bottom}, s);
+        rect.right -= vb + 1;
+    }
     const int32_t border = look.BorderSize;
     const int32_t span = rect.right - 2 * border - rect.left;
     const int32_t x1 = static_cast<int32_t>(span * a) + border;
@@ -203,12 +210,26 @@ void NuTexturedStyle::PaintControl(NuControl* control, NuDrawer& drawer) {
     }
     case kControlTypeTabSet: DrawStateImageSet(TabSet.Image, drawer, r, s); break;
     case kControlTypeMenuBar: DrawStateImageSet(MenuBar.Image, drawer, r, s); break;
+    case kControlTypeTracker: {
+        int32_t count = 0;
+        double a = 0.0, b = 0.0;
+        bool valueButton = false;
+        if (Services().values != nullptr)
+            Services().values(*control, count, a, b, valueButton);
+        DrawSlider(Tracker, drawer, control, count == 2 ? a : 0.0, count == 2 ? b : count == 1 ? a : 0.0, r, s);
+        break;
+    }
+    case kControlTypeRotator:
+    case kControlTypeKnob: DrawRotary(control, drawer, s); break;
+    case kControlTypeHScrollBar:
+    case kControlTypeVScrollBar: DrawScrollBar(control, drawer, r, s); break;
     default: break;
     }
 }
 
 void NuTexturedStyle::GetContentRects(NuControl* control, NuRect& outer, NuRect& inner) {
-    NuBaseStyle::GetContentRects(control, outer, inner);
+    if (!GetValueContentRects(control, outer, inner))
+        NuBaseStyle::GetContentRects(control, outer, inner);
     const int32_t type = control->GetControlType();
     if (type < 0 || type >= kControlTypeCount)
         return;

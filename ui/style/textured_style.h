@@ -13,6 +13,7 @@ class NuControl;
 class NuDrawer;
 class NuPanel;
 struct NuOnClickParams;
+struct NuSystemEvent;
 
 // The style that draws every control from image sets of its definition:
 // per control kind a look made of state images, their layers sliced
@@ -66,6 +67,19 @@ public:
     void UpdateInvertedContent(NuControl* control) override;
     NuButton* GetSpecialCaptionButton(NuControl* control, NuCaptionButton* descriptor) override;
     void ReleaseControlData(NuControl* control) override;
+    // --- Value controls and scroll bars.
+    double GetTrackerPosition(NuControl* control, int32_t coordinate) override;
+    NuRect GetTrackerValueButtonRect(NuControl* control) override;
+    int32_t ProcessScrollBarMouse(NuControl* control, const NuSystemEvent& event) override;
+    int32_t GetScrollBarCursor(NuControl* control, int32_t x, int32_t y) override;
+    // The indicator of a rotator or knob on its circle.
+    void DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t visualState);
+    void DrawScrollBar(NuControl* control, NuDrawer& drawer, const NuRect& rect, uint8_t visualState);
+    // Trackers with a shown value button and rotators have content rects
+    // of their own; false for every other control.
+    bool GetValueContentRects(NuControl* control, NuRect& outer, NuRect& inner);
+    // The value button's width when a slider of that width shows it, else 0.
+    int32_t ShownValueButtonWidth(NuSliderLook& look, NuControl* control, int32_t width);
     // The caption look of a control type and caption type; null for none.
     NuCaptionLook* GetCaptionLook(int32_t type, int32_t captionType) noexcept;
     void DrawFrameLook(NuFrameLook& look, NuControl* control, NuDrawer& drawer, NuRect& rect, uint8_t visualState);
@@ -127,8 +141,19 @@ public:
         bool (*checkBox)(NuControl& control, bool& radio, int32_t& state, NuBitmap*& image, uint8_t& alpha) = nullptr;
         // A progress bar's fraction; false for any other control.
         bool (*progress)(NuControl& control, double& fraction) = nullptr;
+        // A value control's positions (0..1): count of values, the first
+        // and the second, and whether a tracker keeps its text field.
+        bool (*values)(NuControl& control, int32_t& count, double& a, double& b, bool& valueButton) = nullptr;
+        // A scroll bar's thumb, recomputed for the look, and its drag flag;
+        // false for any other control.
+        bool (*scrollThumb)(NuControl& control, int32_t arrowSize, int32_t minimalThumb, int32_t& start,
+                            int32_t& end, bool& dragging) = nullptr;
+        // The scroll bar's mouse handling, after the thumb is recomputed.
+        int32_t (*scrollMouse)(NuControl& control, int32_t arrowSize, int32_t minimalThumb,
+                               const NuSystemEvent& event) = nullptr;
     };
     static void SetCaptionPanelServices(const CaptionPanelServices& services) noexcept;
+    static const CaptionPanelServices& GetCaptionPanelServices() noexcept;
     // Handlers of the caption buttons and of the panel (defined with the
     // standard controls); control: the captioned control.
     static void OnSpecialCaptionButton(NuControl* control, NuOnClickParams* params);

@@ -17,12 +17,17 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/knob.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/progress_bar.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
+#include "ui/controls/switcher.h"
 #include "ui/controls/tab_set.h"
+#include "ui/controls/tracker.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
+#include "ui/values/value_number.h"
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/help_page.h"
@@ -37,47 +42,6 @@ namespace {
 
 using namespace textured_test;
 
-struct Painted {
-    std::vector<uint32_t> pixels;
-    bool changed = false;
-};
-
-Painted Paint(NuStyle& style, NuControl& control, int32_t w, int32_t h) {
-    NuBitmap target(NuSize{w, h}, false);
-    target.Fill(NuColor{255, 0, 255, 0});
-    NuDrawerToNuBitmap drawer(&target);
-    style.PaintControl(&control, drawer);
-    Painted p;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            p.pixels.push_back(target.GetRow(y)[x]);
-            p.changed |= target.GetRow(y)[x] != kKey;
-        }
-    return p;
-}
-
-class Textured : public ::testing::Test {
-protected:
-    Textured() : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
-        NuSetWindows(&windows);
-        NuWindow::Create(root, nullptr, NuString("textured"), 0, 0, 0, 300, 200);
-        root.SetParentHandle(frame, 0);
-    }
-    ~Textured() override {
-        root.Hide();
-        NuNativeWindow::DestroyFrame(frame);
-        NuSetWindows(nullptr);
-    }
-    // A data root without styles: the built-in definition is loaded.
-    NuScratchFolder scratch;
-    SystemFonts fonts;
-    void* frame;
-    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
-    NuTexturedStyle* style = MakeDefaultStyle();
-    NuWindows windows{nullptr, style, system};
-    NuWindow root{nullptr, NuString("root")};
-};
-
 // One row per control type and class; later controls add theirs.
 struct SweepRow {
     int32_t type;
@@ -90,6 +54,8 @@ template <typename T>
 uint8_t* StateOf(NuControl* c) {
     return &static_cast<Stated<T>*>(c)->state;
 }
+
+NuValue* HalfValue() { return new NuValueDouble(NuValue::ValueRef<double>::Own(5.0), 0.0, 10.0); }
 
 std::vector<SweepRow> SweepTable() {
     auto plain = [](int32_t type) {
@@ -133,6 +99,27 @@ std::vector<SweepRow> SweepTable() {
         {kControlTypeTabSet, "NuTabSet",
          [](NuControl* p) { return new Stated<NuTabSet>(p, NuString("tabs"), true); }, StateOf<NuTabSet>},
         {kControlTypeMenuBar, "NuControl", plain(kControlTypeMenuBar), StateOf<NuControl>},
+        // Value controls and scroll bars.
+        {kControlTypeTracker, "NuTracker",
+         [](NuControl* p) { return new Stated<NuTracker>(p, NuString("tracker"), HalfValue(), true, HalfValue(), true); },
+         StateOf<NuTracker>},
+        {kControlTypeRotator, "NuRotator",
+         [](NuControl* p) { return new Stated<NuRotator>(p, NuString("rotator"), HalfValue(), true); },
+         StateOf<NuRotator>},
+        {kControlTypeKnob, "NuKnob", [](NuControl* p) { return new Stated<NuKnob>(p, NuString("knob"), HalfValue(), true); },
+         StateOf<NuKnob>},
+        {kControlTypeEdit, "NuValueButton",
+         [](NuControl* p) { return new Stated<NuValueButton>(p, NuString("valuebutton"), HalfValue(), true); },
+         StateOf<NuValueButton>},
+        {kControlTypeSwitcher, "NuSwitcher",
+         [](NuControl* p) { return new Stated<NuSwitcher>(p, NuString("switcher"), HalfValue(), true); },
+         StateOf<NuSwitcher>},
+        {kControlTypeHScrollBar, "NuScrollBar",
+         [](NuControl* p) { return new Stated<NuScrollBar>(p, NuString("h"), NuScrollBar::kHorizontal, 0, 99, 45, 10, 1); },
+         StateOf<NuScrollBar>},
+        {kControlTypeVScrollBar, "NuScrollBar",
+         [](NuControl* p) { return new Stated<NuScrollBar>(p, NuString("v"), NuScrollBar::kVertical, 0, 99, 45, 10, 1); },
+         StateOf<NuScrollBar>},
         {kControlTypeStatic, "NuStatic",
          [text](NuControl* p) { return new Stated<NuStatic>(p, NuString("static"), text); }, StateOf<NuStatic>},
         {kControlTypeEmpty, "NuControl", plain(kControlTypeEmpty), StateOf<NuControl>},
@@ -151,7 +138,11 @@ bool HasOwnImage(NuTexturedStyle& style, int32_t type, uint8_t state) {
                                      &style.Button.Image,
                                      &style.CaptionButton.Image,
                                      &style.CheckBox.Image,
-                                     nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     &style.Tracker.Image,
+                                     &style.Rotator.Image,
+                                     &style.Knob.Image,
+                                     &style.HScrollBar.Image,
+                                     &style.VScrollBar.Image,
                                      &style.Edit.Image,
                                      &style.Edit.Image,
                                      nullptr,

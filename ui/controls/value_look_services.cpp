@@ -1,0 +1,55 @@
+// What the textured style reads from the value controls and scroll bars.
+#include "core/erw_lock.h"
+#include "ui/controls/caption_panel.h"
+#include "ui/controls/scroll_bar.h"
+#include "ui/controls/tracker.h"
+#include "ui/values/value.h"
+
+namespace {
+
+// A value's normalised position, kept inside 0..1 (a NaN counts as 0).
+double Unit(const NuValue* value) {
+    const double v = value != nullptr ? value->GetNormalised() : 0.0;
+    return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0;
+}
+
+bool ValuePositions(NuControl& control, int32_t& count, double& a, double& b, bool& valueButton) {
+    auto* value = dynamic_cast<NuControlValue*>(&control);
+    if (value == nullptr)
+        return false;
+    count = value->GetValue() == nullptr ? 0 : value->GetMaxValue() == nullptr ? 1 : 2;
+    a = Unit(value->GetValue());
+    b = Unit(value->GetMaxValue());
+    valueButton = dynamic_cast<NuTracker*>(&control) != nullptr && value->HasValueFlag(NuTracker::kTextField);
+    return true;
+}
+
+bool ScrollThumb(NuControl& control, int32_t arrowSize, int32_t minimalThumb, int32_t& start, int32_t& end,
+                 bool& dragging) {
+    auto* bar = dynamic_cast<NuScrollBar*>(&control);
+    if (bar == nullptr)
+        return false;
+    bar->ComputeThumb(arrowSize, minimalThumb);
+    start = bar->GetThumbStart();
+    end = bar->GetThumbEnd();
+    dragging = bar->IsThumbDragging();
+    return true;
+}
+
+int32_t ScrollMouse(NuControl& control, int32_t arrowSize, int32_t minimalThumb, const NuSystemEvent& event) {
+    auto* bar = dynamic_cast<NuScrollBar*>(&control);
+    if (bar == nullptr)
+        return 0;
+    // The thumb of the current range: the bar may not have been drawn
+    // since the range changed.
+    bar->ComputeThumb(arrowSize, minimalThumb);
+    return bar->ProcessMouse(arrowSize, event);
+}
+
+}  // namespace
+
+void NuFillValueLookServices(NuTexturedStyle::CaptionPanelServices& services) noexcept {
+    services.values = ValuePositions;
+    services.scrollThumb = ScrollThumb;
+    services.scrollMouse = ScrollMouse;
+}

@@ -1,0 +1,192 @@
+// The textured look of the value controls and scroll bars: the tracker's
+// value button, the rotary indicators on their circle, the scroll-bar
+// thumb, and the scroll-bar mouse handling and cursor.
+#include <cmath>
+#include <cstdint>
+
+#include "ui/style/textured_style.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/control.h"
+#include "ui/window/drawer.h"
+#include "ui/window/system_event.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The size a state image takes in a layout: its own fields without layers,
+// its layers' minimal sizes when it is sized by its corners, else its last
+// layer's bitmap.
+NuSize LayoutSize(const NuStateImage& image) noexcept {
+    const int32_t count = image.GetLayerCount();
+    if (count == 0)
+        return NuSize{image.Width, image.Height};
+    if (image.MinimalSizeByCorners == 0) {
+        const NuBitmap& last = image.GetLayer(count - 1)->Bitmap;
+        return NuSize{last.GetWidth(), last.GetHeight()};
+    }
+    NuSize size;
+    for (int32_t i = 0; i < count; ++i) {
+        const NuTextureParams& p = image.GetLayer(i)->Params;
+        size.width = p.MinW > size.width ? p.MinW : size.width;
+        size.height = p.MinH > size.height ? p.MinH : size.height;
+    }
+    return size;
+}
+
+NuSize FirstLayerSize(const NuStateImageSet& set) noexcept {
+    const NuTextureLayer* first = set.States[kTextureStateNormal].GetLayer(0);
+    return first != nullptr ? NuSize{first->Bitmap.GetWidth(), first->Bitmap.GetHeight()} : NuSize{0, 0};
+}
+
+struct Values {
+    int32_t count = 0;
+    double a = 0.0;
+    double b = 0.0;
+    bool valueButton = false;
+};
+
+Values ValuesOf(NuControl* control) {
+    Values v;
+    const auto& services = NuTexturedStyle::GetCaptionPanelServices();
+    if (control != nullptr && services.values != nullptr)
+        services.values(*control, v.count, v.a, v.b, v.valueButton);
+    return v;
+}
+
+bool IsHorizontal(NuControl* control) noexcept { return control->GetControlType() == kControlTypeHScrollBar; }
+
+}  // namespace
+
+int32_t NuTexturedStyle::ShownValueButtonWidth(NuSliderLook& look, NuControl* control, int32_t width) {
+    if (look.EnableValueButton == 0 || control == nullptr || control->GetControlType() != kControlTypeTracker)
+        return 0;
+    if (!ValuesOf(control).valueButton)
+        return 0;
+    const int32_t vb = LayoutSize(look.ValueButton.States[kTextureStateNormal]).width;
+    return vb > 0 && width >= vb * 1.3 ? vb : 0;
+}
+
+double NuTexturedStyle::GetTrackerPosition(NuControl* control, int32_t coordinate) {
+    const int32_t border = Tracker.BorderSize;
+    int32_t length = control->GetEffectiveWidth();
+    if (const int32_t vb = ShownValueButtonWidth(Tracker, control, length); vb > 0)
+        length -= vb + 1;
+    // A border as wide as the track (a damaged definition) has no positions.
+    const int64_t span = int64_t(length) - 2 * int64_t(border);
+    return span > 0 ? double(int64_t(coordinate) - border) / double(span) : 0.0;
+}
+
+NuRect NuTexturedStyle::GetTrackerValueButtonRect(NuControl* control) {
+    const int32_t w = control->GetEffectiveWidth();
+    const int32_t vb = ShownValueButtonWidth(Tracker, control, w);
+    if (vb <= 0)
+        return NuRect{0, 0, -1, -1};
+    return NuRect{w - vb > 0 ? w - vb : 0, 0, w - 1, control->GetEffectiveHeight() - 1};
+}
+
+bool NuTexturedStyle::GetValueContentRects(NuControl* control, NuRect& outer, NuRect& inner) {
+    const int32_t type = control->GetControlType();
+    NuRect r{0, 0, -1, -1};
+    if (type == kControlTypeTracker) {
+        r = GetTrackerValueButtonRect(control);
+        if (r.right < r.left || r.bottom < r.top)
+            return false;
+    } else if (type == kControlTypeRotator) {
+        r = control->GetOwnRect();
+    } else {
+        return false;
+    }
+    // GetContentRects then moves both by the type's content offset.
+    outer = inner = r;
+    return true;
+}
+
+void NuTexturedStyle::DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t s) {
+    const bool knob = control->GetControlType() == kControlTypeKnob;
+    NuRotaryLook& look = knob ? Knob : Rotator;
+    const int32_t w = control->GetEffectiveWidth();
+    const int32_t h = control->GetEffectiveHeight();
+    const Values values = ValuesOf(control);
+    const double pos = values.count > 0 ? values.a : 0.0;
+    const NuSize image = FirstLayerSize(look.Image);
+    int32_t cx, cy, hw, hh;
+    if (knob) {
+        // The cap covers the scale's square only, not the title beside it.
+        DrawStateImageSet(look.Image, drawer, NuRect{0, 0, image.width - 1, h - 1}, s);
+        DrawStateImageSet(look.ValueButton, drawer, NuRect{0, 0, image.width - 1, h - 1}, s);
+        cx = image.width / 2;
+        cy = h / 2;
+        hw = image.width / 2;
+        hh = h / 2;
+    } else {
+        cx = w / 2;
+        cy = (h - look.ValueButton.States[kTextureStateNormal].Height) / 2;
+        int32_t iw = image.width, ih = image.height;
+        if (w != 0 && h != 0 && iw != 0 && ih != 0) {
+            const double factor = 1.0 / std::fmax(double(iw) / w, double(ih) / h);
+            iw = static_cast<int32_t>(iw * factor);
+            ih = static_cast<int32_t>(ih * factor);
+        }
+        DrawStateImageSet(look.Image, drawer, NuRect{cx - iw / 2, cy - ih / 2, cx + iw / 2, cy + ih / 2}, s);
+        hw = iw / 2;
+        hh = ih / 2;
+    }
+    const double angle = (2 * kPi - 2 * look.BaseAngle) * pos + look.BaseAngle - kPi / 2;
+    const double ratio = look.SelectorRatio;
+    // Each product is cut to whole pixels before the ratio is applied.
+    const double rx = std::trunc(hw * -std::cos(angle)) * ratio;
+    const double ry = std::trunc(hh * -std::sin(angle)) * ratio;
+    // A wild selector ratio from a definition draws no indicator.
+    if (!std::isfinite(rx) || !std::isfinite(ry) || std::fabs(rx) > 1e6 || std::fabs(ry) > 1e6)
+        return;
+    const NuSize selector = FirstLayerSize(look.Selector);
+    const int32_t left = cx + static_cast<int32_t>(rx) - selector.width / 2;
+    const int32_t top = cy + static_cast<int32_t>(ry) - selector.height / 2;
+    DrawStateImageSet(look.Selector, drawer, NuRect{left, top, left + selector.width - 1, top + selector.height - 1},
+                      s);
+}
+
+void NuTexturedStyle::DrawScrollBar(NuControl* control, NuDrawer& drawer, const NuRect& rect, uint8_t s) {
+    NuScrollBarLook& look = IsHorizontal(control) ? HScrollBar : VScrollBar;
+    DrawStateImageSet(look.Image, drawer, rect, s);
+    const auto& services = GetCaptionPanelServices();
+    int32_t start = 0, end = -1;
+    bool dragging = false;
+    if (services.scrollThumb == nullptr ||
+        !services.scrollThumb(*control, look.ArrowSize, look.LocatorSize, start, end, dragging))
+        return;
+    const NuRect thumb = IsHorizontal(control) ? NuRect{start, rect.top, end, rect.bottom}
+                                               : NuRect{rect.left, start, rect.right, end};
+    if (thumb.right >= thumb.left && thumb.bottom >= thumb.top)
+        DrawStateImageSet(look.Locator, drawer, thumb, s);
+}
+
+int32_t NuTexturedStyle::ProcessScrollBarMouse(NuControl* control, const NuSystemEvent& event) {
+    const NuScrollBarLook& look = IsHorizontal(control) ? HScrollBar : VScrollBar;
+    const auto& services = GetCaptionPanelServices();
+    return services.scrollMouse != nullptr
+               ? services.scrollMouse(*control, look.ArrowSize, look.LocatorSize, event)
+               : 0;
+}
+
+int32_t NuTexturedStyle::GetScrollBarCursor(NuControl* control, int32_t x, int32_t y) {
+    const bool horizontal = IsHorizontal(control);
+    const NuScrollBarLook& look = horizontal ? HScrollBar : VScrollBar;
+    const auto& services = GetCaptionPanelServices();
+    int32_t start = 0, end = -1;
+    bool dragging = false;
+    if (services.scrollThumb == nullptr ||
+        !services.scrollThumb(*control, look.ArrowSize, look.LocatorSize, start, end, dragging))
+        return kStdCursorArrow;
+    if (dragging)
+        return kStdCursorMove;
+    const int32_t a = look.ArrowSize;
+    const int32_t p = horizontal ? x : y;
+    const int32_t length = horizontal ? control->GetEffectiveWidth() : control->GetEffectiveHeight();
+    if (p < a || p > length - a)
+        return kStdCursorLink;
+    if (p < start || p > end)
+        return kStdCursorArrow;
+    return kStdCursorMove;
+}
