@@ -18,6 +18,7 @@
 #include "core/file_system.h"
 #include "core/module.h"
 #include "io/memory_stream.h"
+#include "tests/ui/controls/stated_control.h"
 #include "tests/ui/style/style_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
@@ -72,14 +73,8 @@ void DrawEverything(NuTexturedStyle& style) {
             }
 }
 
-// A control of any class whose visual state the painting chooses.
 template <typename Base>
-class Stated : public Base {
-public:
-    using Base::Base;
-    uint8_t GetVisualState() override { return state; }
-    uint8_t state = 1;
-};
+using Stated = NuStatedControl<Base>;
 
 // The gallery's controls: every control type, panels of each caption type,
 // and check boxes in each state, with an own image and in a radio group.

@@ -15,6 +15,7 @@
 #include "core/module.h"
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/ui/controls/stated_control.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -75,14 +76,8 @@ NuTexturedStyle* MakeDefaultStyle() {
     return style;
 }
 
-// A control of any class whose visual state the test chooses.
 template <typename Base>
-class Stated : public Base {
-public:
-    using Base::Base;
-    uint8_t GetVisualState() override { return state; }
-    uint8_t state = 1;
-};
+using Stated = NuStatedControl<Base>;
 
 struct Painted {
     std::vector<uint32_t> pixels;

@@ -25,10 +25,6 @@
 
 namespace {
 
-LPARAM Point(int32_t x, int32_t y) {
-    return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
-}
-
 // The window system maximises a window by giving it the work area.
 bool FillsWorkArea(HWND hwnd) {
     RECT area{}, window{};
@@ -69,21 +65,10 @@ public:
     NuWindow* Get() const noexcept { return window_.get(); }
     HWND GetHandle() const noexcept { return hwnd_; }
 
-    // A press and a release in the middle of the control, as the mouse sends
-    // them; the cursor sits there too.
+    // A click in the middle of the control.
     void Click(NuControl& control) {
         const NuPoint at = control.GetPositionInRoot();
-        const int32_t x = at.x + control.GetEffectiveWidth() / 2;
-        const int32_t y = at.y + control.GetEffectiveHeight() / 2;
-        POINT screen{x, y};
-        ClientToScreen(hwnd_, &screen);
-        SetCursorPos(screen.x, screen.y);
-        NuSetKeyStateOverride(NuSystemEvent::kLeftButton);
-        SendMessageW(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, Point(x, y));
-        SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
-        NuSetKeyStateOverride(0);
-        SendMessageW(hwnd_, WM_LBUTTONUP, 0, Point(x, y));
-        NuGetEventProcessor().ExecuteEvents();
+        NuWin32Screen::Click(hwnd_, at.x + control.GetEffectiveWidth() / 2, at.y + control.GetEffectiveHeight() / 2);
         NuWin32Screen::Pump();
     }
 
