@@ -1,11 +1,20 @@
 // The textured style's drawing and reading: a nine-sliced state image set
 // of 200 x 30 beside one plain BitBlt of the same area (their ratio is the
-// price of the slicing), and Initialize of the built-in definition ("nustyle"
+// price of the slicing), Initialize of the built-in definition ("nustyle"
 // of the built-in package; a small complete definition when the package
-// holds none).
+// holds none), 200 textured controls beside the plain test style, and the
+// textured controls gallery repainted whole, opened at 800 x 560 (it grows
+// to its minimal height under the default style's frames), allocating
+// nothing and making no back buffer in the steady state.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
+
+#include "bench/counting_allocator.h"
 
 #include "core/file_system.h"
 #include "core/module.h"
@@ -22,7 +31,43 @@
 #include "ui/controls/progress_bar.h"
 #include "ui/values/enum_names.h"
 #include "ui/style/textured_style.h"
+#include "tools/render_window/window_catalogue.h"
 #include "ui/window/bitmap_drawer.h"
+#include "ui/window/bitmap_renderer.h"
+#include "ui/window/window.h"
+#include "ui/window/window_descriptor.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+#include "ui/window/windows_module.h"
+
+// Global operator new and delete count while the allocation counter counts
+// (beside the malloc count, which sees every allocation of the C library).
+namespace {
+std::atomic<int64_t> gNews{0};
+std::atomic<int64_t> gDeletes{0};
+
+void* CountedNew(std::size_t size) {
+    if (gCounting.load(std::memory_order_relaxed))
+        gNews.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(size != 0 ? size : 1);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void CountedDelete(void* p) noexcept {
+    if (p != nullptr && gCounting.load(std::memory_order_relaxed))
+        gDeletes.fetch_add(1, std::memory_order_relaxed);
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedNew(size); }
+void* operator new[](std::size_t size) { return CountedNew(size); }
+void operator delete(void* p) noexcept { CountedDelete(p); }
+void operator delete[](void* p) noexcept { CountedDelete(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedDelete(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedDelete(p); }
 
 namespace {
 
@@ -187,5 +232,101 @@ void PaintTwoHundredPlainControls(benchmark::State& state) {
     }
 }
 BENCHMARK(PaintTwoHundredPlainControls)->Unit(benchmark::kMillisecond);
+
+// The textured controls gallery of the window catalogue, opened at
+// 800 x 560 on the headless window system and painted once, so that its
+// back buffers exist.
+class ShownGallery {
+public:
+    ShownGallery() {
+        NuSetModuleInstance(&module_);
+        NuFileSystem::SetFontsFolder(NuString("/usr/share/fonts/truetype/dejavu"));
+        NuSetWindows(&windows_);
+        const NuWindowCatalogue::Entry* entry = NuGetWindowCatalogue().Find(NuString("controls gallery textured"));
+        if (entry == nullptr)
+            return;
+        window_ = entry->make();
+        NuWindow::Create(*window_, nullptr, entry->name, 0, 0, 0, 800, 560);
+        window_->SetWindowSizeSet(true);
+        window_->GetFlags().adaptSize = false;
+        window_->GetFlags().autoSaveState = false;
+        window_->Open();
+        System().Drain();
+        Repaint();
+    }
+    ~ShownGallery() {
+        if (window_ != nullptr) {
+            window_->Hide();
+            System().Drain();
+            window_.reset();
+        }
+        NuSetWindows(nullptr);
+        NuSetModuleInstance(nullptr);
+    }
+    void Repaint() {
+        window_->Invalidate();
+        System().Update(*window_);
+        System().Drain();
+    }
+    NuWindow* GetWindow() const noexcept { return window_.get(); }
+    NuRenderer_NuBitmap* GetRenderer() const {
+        return dynamic_cast<NuRenderer_NuBitmap*>(window_->GetStyle()->GetRenderer(window_.get()));
+    }
+    const NuBitmap* GetWindowBuffer() const {
+        NuMSWindowsWindowDescriptor* descriptor = window_->GetWindowDescriptor();
+        return descriptor != nullptr ? &descriptor->backBuffer : nullptr;
+    }
+
+private:
+    NuWindowSystemHeadless& System() { return *static_cast<NuWindowSystemHeadless*>(windows_.GetWindowSystem()); }
+
+    NuWindowsModule module_;
+    NuWindows windows_{nullptr, new NuStyle(), new NuWindowSystemHeadless()};
+    std::unique_ptr<NuWindow> window_;
+};
+
+void RepaintTexturedGalleryWhole(benchmark::State& state) {
+    ShownGallery gallery;
+    NuRenderer_NuBitmap* renderer = gallery.GetWindow() != nullptr ? gallery.GetRenderer() : nullptr;
+    const NuBitmap* buffer = gallery.GetWindow() != nullptr ? gallery.GetWindowBuffer() : nullptr;
+    if (renderer == nullptr || buffer == nullptr || buffer->IsEmpty()) {
+        state.SkipWithError("the textured gallery did not open and paint");
+        return;
+    }
+    if (!CountingAllocatorWorks()) {
+        state.SkipWithError("the counting allocator sees no allocation");
+        return;
+    }
+    const int64_t creations = renderer->GetBackBufferCreations();
+    const uint32_t* pixels = buffer->GetPixels();
+    const int32_t width = buffer->GetWidth();
+    const int32_t height = buffer->GetHeight();
+    gNews.store(0);
+    gDeletes.store(0);
+    for (auto _ : state) {
+        gCounting.store(true);
+        gallery.Repaint();
+        gCounting.store(false);
+    }
+    const int64_t made = renderer->GetBackBufferCreations() - creations;
+    const bool windowBufferKept =
+        buffer->GetPixels() == pixels && buffer->GetWidth() == width && buffer->GetHeight() == height;
+    state.counters["allocations"] = double(gAllocations.load());
+    state.counters["news"] = double(gNews.load());
+    state.counters["deletes"] = double(gDeletes.load());
+    state.counters["backbuffers"] = double(made);
+    state.counters["windowbuffer_kept"] = windowBufferKept ? 1.0 : 0.0;
+    // The window grows to the gallery's minimal size where that exceeds
+    // the size asked for.
+    state.counters["width"] = double(width);
+    state.counters["height"] = double(height);
+    if (gAllocations.load() != 0 || gNews.load() != 0)
+        state.SkipWithError("a steady-state repaint allocated memory");
+    else if (made != 0)
+        state.SkipWithError("a steady-state repaint made a control's back buffer again");
+    else if (!windowBufferKept)
+        state.SkipWithError("a steady-state repaint made the window's back buffer again");
+}
+BENCHMARK(RepaintTexturedGalleryWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,6 +37,7 @@ PANEL = (46, 48, 52)
 WELL = (29, 30, 33)
 EDGE = (18, 19, 21)
 ACCENT_GREY = 226             # greys that the main colours turn into accents
+MAX_SIZE_FACTOR = 4           # the largest size factor a style takes
 
 CONTROL_TYPES = ["empty", "nobackground", "window", "panel", "control", "static", "button", "captionbutton",
                  "checkbox", "tracker", "rotator", "knob", "hscrollbar", "vscrollbar", "edit", "switcher",
@@ -633,27 +634,34 @@ def flat_states(d, prefix, size, r, fill, edge, rim, corner):
 
 
 def caption_items(d, element, tint):
-    """The three caption sizes of a frame element; a light line along the bottom
-    takes the main colour's tint."""
+    """The three caption sizes of a frame element; a light line along the top
+    takes the main colour's tint.
+
+    A caption image is drawn at its own height and cut off at the band, but
+    images are not scaled with the style's size factors while the band is:
+    so the image is as tall as the band at the largest factor, its gradient
+    spans the band at factor 1 and its line sits at the top, where it never
+    runs through the caption text."""
     items = []
     for size_name, height, font in (("smallcaption", 16, "small"), ("normalcaption", 20, "normal"),
                                     ("largecaption", 26, "large1")):
         base = (54, 57, 62) if element == "window" else (50, 52, 57)
-        a = Art(12, height)
+        tall = height * MAX_SIZE_FACTOR
+        a = Art(12, tall)
         a.gradient_rrect(0, 0, 12, height, 0, rgba(lighter(base, 6)), rgba(lighter(base, -4)))
+        a.rrect(0, height, 12, tall, 0, lighter(base, -4))
         img = a.image()
         px = img.load()
         for x in range(12):
-            px[x, 0] = rgba(lighter(base, 16))
-            px[x, height - 1] = grey(150)
+            px[x, 0] = grey(150)
         normal = d.add("tx%s%snormal" % (element, size_name), img)
         img2 = img.copy()
         px2 = img2.load()
         for x in range(12):
-            for y in range(height - 1):
+            for y in range(1, tall):
                 r, g, b, al = px2[x, y]
                 px2[x, y] = (min(255, r + 8), min(255, g + 8), min(255, b + 8), al)
-            px2[x, height - 1] = grey(ACCENT_GREY)
+            px2[x, 0] = grey(ACCENT_GREY)
         focused = d.add("tx%s%sfocused" % (element, size_name), img2)
         attrs = {"captionheight": str(height), "captionimageheight": str(height), "captionfont": font,
                  "captiontextcolor": "DCDEE2FF", "contentleftborder": "6", "contentrightborder": "4",

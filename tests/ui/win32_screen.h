@@ -1,11 +1,16 @@
 #pragma once
 
-// Reading what a real window shows, for the window tests under Wine.
+// Reading what a real window shows, and clicking it, for the window tests
+// under Wine.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include "core/event_processor.h"
+#include "ui/window/system_event.h"
+#include "ui/window/window_system.h"
 
 namespace NuWin32Screen {
 
@@ -43,6 +48,22 @@ inline std::unique_ptr<uint32_t[]> Read(HWND hwnd, int32_t width, int32_t height
     DeleteDC(memory);
     ReleaseDC(hwnd, screen);
     return copy;
+}
+
+// A press and a release of the left button at (x, y) of the client area, as
+// the mouse sends them, with the cursor there too; the framework's key state
+// shows the button held in between. The events they post run afterwards.
+inline void Click(HWND hwnd, int32_t x, int32_t y) {
+    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                                          static_cast<uint16_t>(x));
+    POINT screen{x, y};
+    ClientToScreen(hwnd, &screen);
+    SetCursorPos(screen.x, screen.y);
+    NuSetKeyStateOverride(NuSystemEvent::kLeftButton);
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    NuSetKeyStateOverride(0);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+    NuGetEventProcessor().ExecuteEvents();
 }
 
 }  // namespace NuWin32Screen

@@ -91,6 +91,12 @@ public:
         }
     }
     void PaintControl(NuControl* control, NuDrawer& drawer) override {
+        if (auto* box = dynamic_cast<NuCheckBox*>(control)) {
+            const NuRect own = box->GetOwnRect();
+            DrawCheckMark(control, drawer, box->GetState(),
+                          NuRect{own.left, own.top, own.left + box->GetIconSize() - 1, own.bottom});
+            return;
+        }
         if (control->GetControlType() != kControlTypeButton)
             return;
         const uint8_t state = control->GetVisualState();

@@ -93,7 +93,7 @@ std::unique_ptr<NuWindow> Captions(double factor) {
             for (bool collapsed : {false, true}) {
                 const std::string id = std::string(names[caption - 1]) + (collapsed ? "collapsed" : "") +
                                        std::to_string(types[t]);
-                auto* panel = new NuPanel(root.get(), NuString(id.c_str()), true);
+                auto* panel = new NuPanel(root.get(), NuString::FromNarrow(id.c_str()), true);
                 panel->SetControlType(types[t]);
                 panel->SetCaption(NuString::FromNarrow((std::string(NuToStdString(NuControlTypeToText(types[t]))) +
                                                         " " + names[caption - 1] + (collapsed ? ", collapsed" : ""))

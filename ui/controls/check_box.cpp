@@ -112,10 +112,7 @@ NuRect NuCheckBox::GetCaptionRect() {
 void NuCheckBox::PaintContent(NuDrawer& drawer) {
     NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
     NuLocker own(&ownLock_, kNuWaitForever);
-    const NuRect client = GetClientRect();
-    if (NuStyle* style = GetStyle())
-        style->DrawCheckMark(this, drawer, state_.Get(),
-                             NuRect{client.left, client.top, client.left + GetIconSize() - 1, client.bottom});
+    // The mark is the style's: it paints it with the control's look.
     PaintContentInto(drawer, GetCaptionRect());
 }
 

@@ -195,14 +195,16 @@ NuString NuEdit::GetDisplayText() {
     NuSyncLocker lock(LockOf(*this), NuERWLock::kRead, kNuWaitForever);
     if (mask_ == 0 || options_.multiLine)
         return text_;
-    NuString masked;
+    // Made again only when the length or the mask changed.
     const int32_t length = text_.GetLength();
-    masked.Reserve(length);
-    char16_t* buffer = masked.GetBuffer();
-    for (int32_t i = 0; i < length; ++i)
-        buffer[i] = mask_;
-    masked.SetLength(length);
-    return masked;
+    if (maskedText_.GetLength() != length || (length > 0 && maskedText_.GetChar(0) != mask_)) {
+        maskedText_.Reserve(length);
+        char16_t* buffer = maskedText_.GetBuffer();
+        for (int32_t i = 0; i < length; ++i)
+            buffer[i] = mask_;
+        maskedText_.SetLength(length);
+    }
+    return maskedText_;
 }
 
 void NuEdit::SetCursorPosition(int32_t position) {
@@ -593,8 +595,14 @@ void NuEdit::PaintMultiLine(NuDrawer& drawer, NuFont* font, NuRect rect, const N
     for (int32_t i = firstVisibleLine_; i < count && top <= rect.bottom; ++i, top += height) {
         const Line line = lines_[i];
         const NuRect lineRect{rect.left, top, std::max(rect.right, rect.left + longestLine_), top + height - 1};
-        drawer.AlignedTextOut(font, lineRect, text.SubString(line.start, line.length), flags, color,
-                              kNuColorOpAlphablend);
+        // The line's characters go into storage the edit keeps.
+        const int32_t length = std::max(0, std::min(line.length, text.GetLength() - line.start));
+        lineText_.Reserve(length);
+        char16_t* buffer = lineText_.GetBuffer();
+        for (int32_t c = 0; c < length; ++c)
+            buffer[c] = text.GetChar(line.start + c);
+        lineText_.SetLength(length);
+        drawer.AlignedTextOut(font, lineRect, lineText_, flags, color, kNuColorOpAlphablend);
         if (first >= 0) {
             const int32_t from = std::max(first - line.start, 0);
             const int32_t to = std::min(last - line.start, line.length - 1);

@@ -157,6 +157,10 @@ private:
     int32_t minimalLines_ = 1;
     NuControl* keyboardButton_ = nullptr;
     Options options_;
+    // Painting's texts, kept so that a repaint reuses their storage: the
+    // masked text and one line of a multi-line edit.
+    NuString maskedText_;
+    NuString lineText_;
 };
 
 // The edit in multi-line mode, as descriptions name it.

@@ -101,9 +101,13 @@ void NuProgressBar::PaintContent(NuDrawer& drawer) {
         NuSyncLocker gui(GuiLock(), NuERWLock::kRead, kNuWaitForever);
         percent = Percent(GetPosition01(value_));
     }
-    NuString text = NuString::FromInteger(percent);
-    text += "%";
-    const NuContentDataRef content = NuContentData::CreateFromString(text, 25);
+    if (percent != shownPercent_ || shownText_.IsNull()) {
+        NuString text = NuString::FromInteger(percent);
+        text += "%";
+        shownText_ = NuContentData::CreateFromString(text, 25);
+        shownPercent_ = percent;
+    }
+    const NuContentDataRef content = shownText_;
     NuRect rect = GetOwnRect();
     if (NuStyle* style = GetStyle()) {
         const int32_t width = GetEffectiveWidth();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/content_data.h"
 #include "ui/window/control.h"
 
 // A bar that shows a value between a minimum and a maximum; the style
@@ -37,4 +38,7 @@ private:
     double minimum_ = 0.0;
     double maximum_ = 100.0;
     double value_ = 0.0;
+    // The percentage text last painted, made again only when it changes.
+    int32_t shownPercent_ = -1;
+    NuContentDataRef shownText_;
 };

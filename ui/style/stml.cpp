@@ -545,22 +545,11 @@ void NuSTMLParagraph::LoadAttributes(const NuMLParser::AttributeList& attributes
 
 namespace {
 
-// One element of a paragraph: a character of a text run or an inline object.
-struct Element {
-    NuSTMLObject* object;
-    char16_t character;
-    int32_t run;
-};
+using Element = NuSTMLParagraph::Element;
+using RunFormat = NuSTMLParagraph::RunFormat;
 
-// Format of a run as the cursor loads it.
-struct RunFormat {
-    NuFont* font = nullptr;
-    NuColor color = {0, 0, 0, 0};
-    bool inverse = false;
-};
-
-std::vector<Element> Elements(const NuSTMLParagraph& paragraph) {
-    std::vector<Element> elements;
+void FillElements(const NuSTMLParagraph& paragraph, std::vector<Element>& elements) {
+    elements.clear();
     for (int32_t r = 0; r < paragraph.runs.GetCount(); ++r) {
         const NuSTMLRun* run = paragraph.runs[r];
         if (run->object != nullptr) {
@@ -570,11 +559,10 @@ std::vector<Element> Elements(const NuSTMLParagraph& paragraph) {
         for (int32_t i = 0; i < run->text.GetLength(); ++i)
             elements.push_back(Element{nullptr, run->text.GetChar(i), r});
     }
-    return elements;
 }
 
-std::vector<RunFormat> Formats(NuSTMLDrawContext& context, const NuSTMLParagraph& paragraph) {
-    std::vector<RunFormat> formats(size_t(paragraph.runs.GetCount()));
+void FillFormats(NuSTMLDrawContext& context, const NuSTMLParagraph& paragraph, std::vector<RunFormat>& formats) {
+    formats.assign(size_t(paragraph.runs.GetCount()), RunFormat{});
     for (int32_t r = 0; r < paragraph.runs.GetCount(); ++r) {
         const NuSTMLRun* run = paragraph.runs[r];
         RunFormat& f = formats[size_t(r)];
@@ -584,7 +572,6 @@ std::vector<RunFormat> Formats(NuSTMLDrawContext& context, const NuSTMLParagraph
         f.color.alpha = uint8_t((f.color.alpha + 1) * run->alpha >> 8);
         f.font = context.drawer->GetStdFont(run->font == -1 ? context.defaultFont : run->font);
     }
-    return formats;
 }
 
 int32_t Advance(NuFont* font, char16_t c) {
@@ -725,22 +712,22 @@ NuColor BrightnessInverted(const NuColor& color) {
 
 }  // namespace
 
-std::vector<NuSTMLParagraph::Line> NuSTMLParagraph::BreakLines(NuSTMLDrawContext& context, int32_t width) {
-    const std::vector<Element> elements = Elements(*this);
-    const std::vector<RunFormat> formats = Formats(context, *this);
-    std::vector<Line> lines;
+const std::vector<NuSTMLParagraph::Line>& NuSTMLParagraph::BreakLines(NuSTMLDrawContext& context, int32_t width) {
+    FillElements(*this, elements_);
+    FillFormats(context, *this, formats_);
+    lines_.clear();
     if ((flags & kSingleLine) != 0) {
-        lines.push_back(BreakLine(context, elements, formats, 0, INT64_MAX, true));
-        return lines;
+        lines_.push_back(BreakLine(context, elements_, formats_, 0, INT64_MAX, true));
+        return lines_;
     }
     int32_t start = 0;
     for (;;) {
-        Line line = BreakLine(context, elements, formats, start, width, false);
+        Line line = BreakLine(context, elements_, formats_, start, width, false);
         if (line.consumed == 0) break;
         start += line.consumed;
-        lines.push_back(line);
+        lines_.push_back(line);
     }
-    return lines;
+    return lines_;
 }
 
 int32_t NuSTMLParagraph::Layout(NuSTMLDrawContext& context, NuSize size) {
@@ -750,7 +737,7 @@ int32_t NuSTMLParagraph::Layout(NuSTMLDrawContext& context, NuSize size) {
 }
 
 int32_t NuSTMLParagraph::Measure(NuSTMLDrawContext& context, int32_t maxWidth, int32_t& width) {
-    const std::vector<Line> lines = BreakLines(context, maxWidth);
+    const std::vector<Line>& lines = BreakLines(context, maxWidth);
     int64_t total = 0;
     width = 0;
     for (const Line& line : lines) {
@@ -763,7 +750,7 @@ int32_t NuSTMLParagraph::Measure(NuSTMLDrawContext& context, int32_t maxWidth, i
 
 int32_t NuSTMLParagraph::GetMinimalWidth(NuSTMLDrawContext& context) {
     if ((flags & kSingleLine) != 0) {
-        const std::vector<Line> lines = BreakLines(context, 2147483646);
+        const std::vector<Line>& lines = BreakLines(context, 2147483646);
         return lines.empty() ? 0 : lines[0].width;
     }
     return GetWidestWordWidth(context);
@@ -777,8 +764,10 @@ int32_t NuSTMLParagraph::GetMinimalHeight(NuSTMLDrawContext& context) {
 }
 
 int32_t NuSTMLParagraph::GetWidestWordWidth(NuSTMLDrawContext& context) {
-    const std::vector<Element> elements = Elements(*this);
-    const std::vector<RunFormat> formats = Formats(context, *this);
+    FillElements(*this, elements_);
+    FillFormats(context, *this, formats_);
+    const std::vector<Element>& elements = elements_;
+    const std::vector<RunFormat>& formats = formats_;
     int64_t widest = 0;
     int64_t word = 0;
     for (const Element& e : elements) {
@@ -798,9 +787,10 @@ void NuSTMLParagraph::Paint(NuSTMLDrawContext& context, const NuRect& rect, bool
     if (context.drawer == nullptr) return;
     NuDrawer& drawer = *context.drawer;
     const int32_t available = rect.right - rect.left + 1;
-    const std::vector<Element> elements = Elements(*this);
-    const std::vector<RunFormat> formats = Formats(context, *this);
-    const std::vector<Line> lines = BreakLines(context, available);
+    // Refilled by the line breaking with the same elements and formats.
+    const std::vector<Line>& lines = BreakLines(context, available);
+    const std::vector<Element>& elements = elements_;
+    const std::vector<RunFormat>& formats = formats_;
     NuColor text = drawer.GetStyleColor(0);
     if (inverted) text = Inverted(text);
     NuRect area = rect;

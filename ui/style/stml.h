@@ -14,6 +14,7 @@
 
 class NuBitmap;
 class NuDrawer;
+class NuFont;
 class NuSTML;
 
 // A width or height of a markup item: pixels, percent or a style metric.
@@ -219,14 +220,35 @@ public:
     int32_t GetMinimalHeight(NuSTMLDrawContext& context) override;
     void Paint(NuSTMLDrawContext& context, const NuRect& rect, bool inverted) override;
     bool IsWrapping() const override { return (flags & kSingleLine) == 0; }
-    // The lines the paragraph takes at a width.
-    std::vector<Line> BreakLines(NuSTMLDrawContext& context, int32_t width);
+    // One element of the paragraph: a character of a text run or an inline
+    // object; and the format of a run as the cursor loads it.
+    struct Element {
+        NuSTMLObject* object;
+        char16_t character;
+        int32_t run;
+    };
+    struct RunFormat {
+        NuFont* font = nullptr;
+        NuColor color = {0, 0, 0, 0};
+        bool inverse = false;
+    };
+
+    // The lines the paragraph takes at a width; valid until the next layout
+    // call of the paragraph.
+    const std::vector<Line>& BreakLines(NuSTMLDrawContext& context, int32_t width);
     int32_t GetWidestWordWidth(NuSTMLDrawContext& context);
     // "singleline", then the fill attributes.
     void LoadAttributes(const NuMLParser::AttributeList& attributes);
 
     NuList<NuSTMLRun, 2> runs;
     uint8_t flags = 3;
+
+private:
+    // Working storage that every layout call refills: its capacity stays,
+    // so a repaint of unchanged text allocates nothing.
+    std::vector<Element> elements_;
+    std::vector<RunFormat> formats_;
+    std::vector<Line> lines_;
 };
 
 // A cell of a table row; its items stack like a container's.

@@ -95,6 +95,13 @@ void NuControlsGalleryStyle::PaintControl(NuControl* control, NuDrawer& drawer) 
         drawer.Rectangle(whole, kColors[6], kNuColorOpCopy);
         break;
     }
+    case kControlTypeCheckBox:
+        if (auto* box = dynamic_cast<NuCheckBox*>(control)) {
+            const NuRect own = box->GetOwnRect();
+            DrawCheckMark(control, drawer, box->GetState(),
+                          NuRect{own.left, own.top, own.left + box->GetIconSize() - 1, own.bottom});
+        }
+        break;
     case kControlTypeEdit:
     case kControlTypeHScrollBar:
     case kControlTypeVScrollBar:

@@ -10,6 +10,7 @@
 #include "core/exception.h"
 #include "tests/ui/controls/buttons_fixture.h"
 #include "tests/ui/controls/controls_gallery.h"
+#include "tests/ui/win32_screen.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -20,10 +21,6 @@
 using nu_buttons_test::ClickRecorder;
 
 namespace {
-
-LPARAM Point(int32_t x, int32_t y) {
-    return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
-}
 
 class RealGallery : public ::testing::Test {
 protected:
@@ -65,16 +62,7 @@ protected:
     // sends them; the cursor sits there too.
     void Click(NuControl& control) {
         const NuPoint at = control.GetPositionInRoot();
-        const int32_t x = at.x + control.GetEffectiveWidth() / 2;
-        const int32_t y = at.y + control.GetEffectiveHeight() / 2;
-        POINT screen{x, y};
-        ClientToScreen(native, &screen);
-        SetCursorPos(screen.x, screen.y);
-        NuSetKeyStateOverride(NuSystemEvent::kLeftButton);
-        SendMessageW(native, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
-        NuSetKeyStateOverride(0);
-        SendMessageW(native, WM_LBUTTONUP, 0, Point(x, y));
-        NuGetEventProcessor().ExecuteEvents();
+        NuWin32Screen::Click(native, at.x + control.GetEffectiveWidth() / 2, at.y + control.GetEffectiveHeight() / 2);
     }
     void Type(char16_t character, WPARAM key) {
         SendMessageW(native, WM_KEYDOWN, key, 0);

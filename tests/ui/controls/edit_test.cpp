@@ -196,6 +196,23 @@ TEST_F(NuEditTest, MaskedEditsPaintTheMaskAndKeepTheirSecret) {
     multi->SetMultiLine(true);
     multi->UpdateLines();
     EXPECT_EQ(multi->GetDisplayText(), NuString("secret")) << "a multi-line edit ignores the mask";
+
+    // What a repaint reuses follows later texts and masks.
+    edit->SetText(NuString("ab"));
+    EXPECT_EQ(edit->GetDisplayText(), NuString("**"));
+    edit->SetMaskCharacter(u'#');
+    EXPECT_EQ(edit->GetDisplayText(), NuString("##"));
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } rows[] = {{"first\nsecond", {"first", "second"}}, {"ab\nc", {"ab", "c"}}};
+    for (const auto& row : rows) {
+        multi->SetText(NuString(row.text));
+        multi->UpdateLines();
+        NuTextRecordingDrawer lines(&font);
+        multi->PaintContent(lines);
+        EXPECT_EQ(lines.texts, row.lines) << row.text;
+    }
 }
 
 TEST_F(NuEditTest, PaintingShowsTheHintUnfocusedAndInvertsSelectionAndCaret) {

@@ -2,6 +2,8 @@
 // panels of captioned windows and panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,7 @@
 #include "ui/window/help_page.h"
 #include "ui/window/layout.h"
 #include "ui/window/native_window.h"
+#include "ui/window/std_metric.h"
 #include "ui/window/system_font.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"
@@ -414,6 +417,43 @@ TEST_F(Textured, TheHelpButtonReachesTheWindowsHelpEntryPoints) {
     panel.GetFlags().useParentHelp = true;
     style->UpdateInvertedContent(&panel);
     EXPECT_FALSE(instance->HelpButton->IsVisible());
+}
+
+// A row taller than the check box's images: the mark keeps the image's
+// proportions, centred in the row, however the control paints.
+TEST_F(Textured, CheckBoxMarksKeepTheirImagesProportionsInATallRow) {
+    const NuContentDataRef text = NuContentData::CreateFromString(NuString("Text"), 0);
+    auto painted = [&](int8_t state) {
+        NuCheckBox box(&root, NuString("box"), text, NuBindable<int8_t>::Value(state));
+        box.SetSize(80, 40);
+        NuBitmap target(NuSize{80, 40}, false);
+        target.Fill(NuColor{255, 0, 255, 0});
+        NuDrawerToNuBitmap drawer(&target);
+        drawer.SetVisualState(box.GetVisualState());
+        box.Paint(drawer);
+        box.PaintContent(drawer);
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < 40; ++y)
+            pixels.insert(pixels.end(), target.GetRow(y), target.GetRow(y) + 80);
+        return pixels;
+    };
+    const std::vector<uint32_t> off = painted(0), on = painted(1);
+    const int32_t size = style->GetMetric(NuStdMetric::CheckBoxIconSize);
+    int32_t top = 40, bottom = -1;
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < size; ++x)
+            if (off[size_t(y) * 80 + x] != on[size_t(y) * 80 + x]) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top) << "the marks differ";
+    int32_t imageHeight = 0;
+    for (NuStateImageSet* set : {&style->CheckBox.On, &style->CheckBox.Off})
+        for (const NuStateImage& image : set->States)
+            if (image.GetLayerCount() > 0)
+                imageHeight = std::max(imageHeight, image.GetLayer(0)->Bitmap.GetHeight());
+    EXPECT_LE(bottom - top + 1, imageHeight) << "no stretch to the row's height";
+    EXPECT_LE(std::abs((top + bottom) - 39), 1) << "centred in the row";
 }
 
 }  // namespace

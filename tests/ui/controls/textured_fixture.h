@@ -14,6 +14,7 @@
 #include "core/module.h"
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/ui/controls/stated_control.h"
 #include "ui/style/textured_style.h"
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/native_window.h"
@@ -65,14 +66,8 @@ Style* MakeDefaultStyle() {
     return style;
 }
 
-// A control of any class whose visual state the test chooses.
 template <typename Base>
-class Stated : public Base {
-public:
-    using Base::Base;
-    uint8_t GetVisualState() override { return state; }
-    uint8_t state = 1;
-};
+using Stated = NuStatedControl<Base>;
 
 struct Painted {
     std::vector<uint32_t> pixels;
