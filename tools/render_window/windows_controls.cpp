@@ -1,4 +1,5 @@
 // The standard-control windows of the catalogue.
+#include "tests/ui/controls/controls2_gallery.h"
 #include "tests/ui/controls/controls_gallery.h"
 #include "tools/render_window/window_catalogue.h"
 
@@ -18,4 +19,6 @@ void NuRegisterControlsWindows(NuWindowCatalogue& c) {
            {20, 270, colors[5]},
            {84, 527, colors[9]},
            {300, 760, colors[8]}});
+    c.Add("controls II gallery", kNuControls2GalleryWidth, kNuControls2GalleryHeight, NuMakeControls2Gallery,
+          {{2, 2, kNuControlsGalleryBackground}});
 }
