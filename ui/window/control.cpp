@@ -626,6 +626,10 @@ void NuControl::Layout() {
     };
     if (!flags_.overlayControl)
         intersect(NuRect{0, 0, parent_->GetEffectiveWidth() - 1, parent_->GetEffectiveHeight() - 1});
+    const NuRect& unplaced = parent_->unplacedChildArea_;
+    if (!flags_.overlayControl && !flags_.layoutPlaced && unplaced.right >= unplaced.left &&
+        unplaced.bottom >= unplaced.top)
+        intersect(unplaced);
     intersect(parent_->visibleRect_);
     const NuRect inParent = GetRectInParent();
     visibleRect_ = NuRect{rect.left - inParent.left, rect.top - inParent.top, rect.right - inParent.left,

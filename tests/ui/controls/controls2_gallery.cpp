@@ -23,8 +23,8 @@
 
 namespace {
 
-NuContentDataRef Text(const NuString& text) { return NuContentData::CreateFromString(text, 24); }
-NuContentDataRef Text(const char* text) { return Text(NuString(text)); }
+NuContentDataRef Text(const NuString& text, uint8_t flags = 24) { return NuContentData::CreateFromString(text, flags); }
+NuContentDataRef Text(const char* text, uint8_t flags = 24) { return Text(NuString(text), flags); }
 
 NuValue* Gain(double gain) {
     auto* value = new NuValueDouble(NuValueDouble::ValueRef<double>::Own(gain), -24, 24);
@@ -116,14 +116,14 @@ void AddTabs(NuControl& root, NuLayout& rows) {
     auto* fitAll = new NuTabSet(&root, NuString("fitall"), true);
     fitAll->SetLayoutRatio(100, 0);
     rows.AddControl(fitAll);
-    NuPanel* pages = NuAddGalleryRow(root, rows, "pages", 24);
+    NuPanel* pages = NuAddGalleryRow(root, rows, "pages", 0);
     const char* const names[] = {"Low", "Mid", "High"};
     for (int32_t i = 0; i < 3; ++i) {
         auto* page = new NuStatic(pages, Numbered("page", i),
                                   Text(NuString(names[i]) + NuString(" band settings")));
         page->SetLayoutRatio(100, 0);
         RowLayout(*pages).AddControl(page);
-        fitAll->AddItem(Text(names[i]), page, 0);
+        fitAll->AddItem(Text(names[i], NuControlValue::kValueTextFlags), page, 0);
     }
     fitAll->Select(1, false);
 
@@ -132,16 +132,17 @@ void AddTabs(NuControl& root, NuLayout& rows) {
     scrolling->SetMinClientSize(300, 0);
     scrolling->SetSize(300, scrolling->GetHeight());
     for (int32_t i = 0; i < 8; ++i)
-        scrolling->AddItem(Text(Numbered("Band ", i + 1)), nullptr, 0);
+        scrolling->AddItem(Text(Numbered("Band ", i + 1), NuControlValue::kValueTextFlags), nullptr, 0);
     scrolling->Select(5, false);
     // The choices of a range mode, the selection raised.
-    auto* selector = Place(*scrollingRow, new NuSelector(scrollingRow, NuString("selector"), Mode(kRangeUpOnly), true), 100);
+    NuPanel* selectorRow = NuAddGalleryRow(root, rows, "selectorrow", 0);
+    auto* selector = Place(*selectorRow, new NuSelector(selectorRow, NuString("selector"), Mode(kRangeUpOnly), true), 100);
     selector->SetRaisedSelection(true);
     selector->SetMinClientSize(0, 20);
 }
 
 // Beside a vertical scroll bar and zoomer, a splitter of two columns and
-// two rows: a scroller over three colour boxes, a viewer of a text, the
+// two rows: a scroller over four colour boxes, a viewer of a text, the
 // vector editor and a vertical selector.
 void AddPanes(NuControl& root, NuLayout& rows) {
     auto* panes = new NuPanel(&root, NuString("panes"), false);
@@ -164,8 +165,8 @@ void AddPanes(NuControl& root, NuLayout& rows) {
                                     NuPanel::kControlTypePanel);
     NuContainer* container = scroller->GetContainer();
     auto* boxes = new NuLayoutHorizontal(container);
-    const uint32_t colors[] = {0xFFC04030u, 0xFF40A040u, 0xFF3060C0u};
-    for (int32_t i = 0; i < 3; ++i) {
+    const uint32_t colors[] = {0xFFC04030u, 0xFF40A040u, 0xFF3060C0u, 0xFFC0A030u};
+    for (int32_t i = 0; i < 4; ++i) {
         auto* box = new NuColorBox(container, Numbered("scrolled", i), NuContentDataRef());
         box->SetColor(colors[i]);
         box->SetMinClientSize(110, 110);
@@ -178,7 +179,7 @@ void AddPanes(NuControl& root, NuLayout& rows) {
                                     NuString("A viewer shows a text in a scroller of its own. The text wraps at the "
                                              "viewer's width and scrolls vertically when it is longer than the "
                                              "viewer is high, as this one is."),
-                                    8),
+                                    0),
                                 false);
     viewer->GetStatic()->SetMinClientSize(120, 0);
     splitter->SetCellWindow(1, 0, viewer);
