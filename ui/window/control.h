@@ -308,6 +308,10 @@ public:
     // The client area that limits the visible part of children no layout
     // places (a scroller's scrolled area); empty: the whole control.
     void SetUnplacedChildArea(const NuRect& area) noexcept { unplacedChildArea_ = area; }
+    // What the layouts took of the client area at its last arrangement:
+    // the strips at the left, top, right and bottom (all 0 before, and when
+    // they took all of it).
+    const NuRect& GetLayoutInsets() const noexcept { return layoutInsets_; }
     // The control's rectangle in its own coordinates.
     NuRect GetOwnRect() const noexcept { return NuRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1}; }
     // The inclusive rectangle in the parent's frame.
@@ -794,6 +798,7 @@ private:
     NuPoint windowOffset_;
     NuRect visibleRect_{0, 0, -1, -1};
     NuRect unplacedChildArea_{0, 0, -1, -1};
+    NuRect layoutInsets_{0, 0, 0, 0};
     NuRect pendingRepaintRect_{0, 0, -1, -1};
     NuRect repaintRect_{0, 0, -1, -1};
     bool hasPendingRepaint_ = false;

@@ -150,10 +150,6 @@ void NuControls2GalleryStyle::OffsetPressedContent(NuControl* control, NuRect& r
     case kControlTypeRotator:
         rect.top = rect.bottom - (kRotatorCaption - 1);
         break;
-    case kControlTypeSwitcher:
-        // Left of the two step buttons.
-        rect.right -= 2 * kIconSize + 2;
-        break;
     default:
         break;
     }

@@ -2,6 +2,7 @@
 // panes land under the gallery style and what they paint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 
@@ -300,6 +301,21 @@ TEST_F(Gallery2, ControlsPaintTheirValues) {
     for (const char* id : {"trackernumber", "trackerenum", "switcher0", "switcher1", "valuebutton1", "page1",
                            "scrolling", "selector", "vselector", "viewer"})
         EXPECT_GT(lightPixels(RectOf(id)), 20) << id << " shows its text";
+    // A switcher's text is centred in what its step buttons leave.
+    for (const char* id : {"switcher0", "switcher1"}) {
+        auto& switcher = dynamic_cast<NuSwitcher&>(Find(id));
+        const NuRect field = RectOf(id);
+        const int32_t buttons = switcher.GetDownButton()->GetPositionInRoot().x;
+        int32_t first = field.right, last = field.left;
+        for (int32_t y = field.top; y <= field.bottom; ++y)
+            for (int32_t x = field.left; x < buttons; ++x)
+                if ((pixel(x, y) & 0xFF) > 0xC0) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_LT(first, last) << id;
+        EXPECT_NEAR((first + last) / 2, (field.left + buttons - 1) / 2, 3) << id;
+    }
     const NuRect knobText{knob.left + 36, knob.top, knob.right, knob.bottom};
     EXPECT_GT(lightPixels(knobText), 40) << "title and value beside the knob";
     const NuRect caption{rotator.left, rotator.bottom - 13, rotator.right, rotator.bottom};
