@@ -17,8 +17,6 @@
 #include "ui/values/enum_names.h"
 #include "ui/values/value_enum.h"
 #include "ui/values/value_number.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 
 namespace {
@@ -215,15 +213,7 @@ void NuBuildControls2Gallery(NuWindow& root) {
 }
 
 std::unique_ptr<NuWindow> NuMakeControls2Gallery() {
-    class GalleryRoot : public NuWindow {
-    public:
-        GalleryRoot() : NuWindow(nullptr, NuString("controls II gallery")) {}
-        uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
-        void Paint(NuDrawer& drawer) override {
-            drawer.FillRectangle(GetOwnRect(), kNuControlsGalleryBackground, kNuColorOpCopy);
-        }
-    };
-    std::unique_ptr<NuWindow> root = std::make_unique<GalleryRoot>();
+    std::unique_ptr<NuWindow> root = NuMakeGalleryRoot("controls II gallery");
     root->SetStyle(&NuGetControls2GalleryStyle());
     NuBuildControls2Gallery(*root);
     return root;

@@ -8,6 +8,7 @@
 
 #include "tests/ui/controls/controls2_gallery.h"
 #include "tests/ui/controls/controls_fixture.h"
+#include "tests/ui/controls/gallery_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/selector.h"
@@ -21,43 +22,16 @@ using namespace nu_controls_test;
 
 namespace {
 
-class Gallery2 : public ::testing::Test {
+class Gallery2 : public NuGalleryWindowTest {
 protected:
-    Gallery2() : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
-        NuSetWindows(&windows);
-        NuWindow::Create(*root, nullptr, NuString("controls II gallery"), 0, 0, 0, kNuControls2GalleryWidth,
-                         kNuControls2GalleryHeight);
-        root->SetWindowSizeSet(true);
-        root->GetFlags().adaptSize = false;
-        root->SetParentHandle(frame, 0);
-        root->Open();
-    }
-    ~Gallery2() override {
-        root->Hide();
-        root.reset();
-        NuNativeWindow::DestroyFrame(frame);
-        NuSetWindows(nullptr);
-    }
-    NuControl& Find(const char* id) {
-        NuControl* control = NuFindGalleryControl(*root, id);
-        if (control == nullptr) ADD_FAILURE() << id;
-        return control != nullptr ? *control : *root;
-    }
-    NuRect RectOf(const char* id) {
-        NuControl& control = Find(id);
-        const NuPoint at = control.GetPositionInRoot();
-        return NuRect{at.x, at.y, at.x + control.GetEffectiveWidth() - 1, at.y + control.GetEffectiveHeight() - 1};
-    }
-    // The control's rectangle in its own coordinates moved into the window.
+    Gallery2()
+        : NuGalleryWindowTest(NuMakeControls2Gallery, "controls II gallery", kNuControls2GalleryWidth,
+                              kNuControls2GalleryHeight) {}
+    // A rectangle in the control's own coordinates moved into the window.
     NuRect InRoot(const char* id, const NuRect& own) {
         const NuPoint at = Find(id).GetPositionInRoot();
         return NuRect{own.left + at.x, own.top + at.y, own.right + at.x, own.bottom + at.y};
     }
-
-    void* frame;
-    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
-    NuWindows windows{nullptr, new NuTestStyle(), system};
-    std::unique_ptr<NuWindow> root = NuMakeControls2Gallery();
 };
 
 }  // namespace

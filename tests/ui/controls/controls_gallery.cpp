@@ -188,17 +188,21 @@ void NuBuildControlsGallery(NuWindow& root) {
     AddGalleryEdits(*NuAddGalleryRow(root, *rows, "edits", 24));
 }
 
-std::unique_ptr<NuWindow> NuMakeControlsGallery() {
+std::unique_ptr<NuWindow> NuMakeGalleryRoot(const char* id) {
     // The window paints the plain background everything else lies on.
     class GalleryRoot : public NuWindow {
     public:
-        GalleryRoot() : NuWindow(nullptr, NuString("controls.gallery")) {}
+        explicit GalleryRoot(const char* id) : NuWindow(nullptr, NuString(id)) {}
         uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
         void Paint(NuDrawer& drawer) override {
             drawer.FillRectangle(GetOwnRect(), kNuControlsGalleryBackground, kNuColorOpCopy);
         }
     };
-    std::unique_ptr<NuWindow> root = std::make_unique<GalleryRoot>();
+    return std::make_unique<GalleryRoot>(id);
+}
+
+std::unique_ptr<NuWindow> NuMakeControlsGallery() {
+    std::unique_ptr<NuWindow> root = NuMakeGalleryRoot("controls.gallery");
     NuBuildControlsGallery(*root);
     return root;
 }

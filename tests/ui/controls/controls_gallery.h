@@ -55,6 +55,9 @@ NuControlsGalleryStyle& NuGetControlsGalleryStyle();
 // button and edit builders fill. Ids: "static", "multiline", "gradient",
 // "colorbox", "captioned", "captionedtext", "progress", "buttons", "edits".
 void NuBuildControlsGallery(NuWindow& root);
+// A root window that stretches both ways and paints the gallery background,
+// not yet made a window.
+std::unique_ptr<NuWindow> NuMakeGalleryRoot(const char* id);
 // The gallery's root window, not yet made a window.
 std::unique_ptr<NuWindow> NuMakeControlsGallery();
 // A row of a gallery: an unframed panel added to rows, stretching

@@ -4,44 +4,18 @@
 
 #include "tests/ui/controls/controls_fixture.h"
 #include "tests/ui/controls/controls_gallery.h"
+#include "tests/ui/controls/gallery_fixture.h"
 #include "ui/window/bitmap.h"
 
 using namespace nu_controls_test;
 
 namespace {
 
-class Gallery : public ::testing::Test {
+class Gallery : public NuGalleryWindowTest {
 protected:
-    Gallery() : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
-        NuSetWindows(&windows);
-        NuWindow::Create(*root, nullptr, NuString("controls.gallery"), 0, 0, 0, kNuControlsGalleryWidth,
-                         kNuControlsGalleryHeight);
-        root->SetWindowSizeSet(true);
-        root->GetFlags().adaptSize = false;
-        root->SetParentHandle(frame, 0);
-        root->Open();
-    }
-    ~Gallery() override {
-        root->Hide();
-        root.reset();
-        NuNativeWindow::DestroyFrame(frame);
-        NuSetWindows(nullptr);
-    }
-    NuControl& Find(const char* id) {
-        NuControl* control = NuFindGalleryControl(*root, id);
-        if (control == nullptr) ADD_FAILURE() << id;
-        return control != nullptr ? *control : *root;
-    }
-    NuRect RectOf(const char* id) {
-        NuControl& control = Find(id);
-        const NuPoint at = control.GetPositionInRoot();
-        return NuRect{at.x, at.y, at.x + control.GetEffectiveWidth() - 1, at.y + control.GetEffectiveHeight() - 1};
-    }
-
-    void* frame;
-    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
-    NuWindows windows{nullptr, new NuTestStyle(), system};
-    std::unique_ptr<NuWindow> root = NuMakeControlsGallery();
+    Gallery()
+        : NuGalleryWindowTest(NuMakeControlsGallery, "controls.gallery", kNuControlsGalleryWidth,
+                              kNuControlsGalleryHeight) {}
 };
 
 }  // namespace
