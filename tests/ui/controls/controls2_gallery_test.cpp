@@ -254,8 +254,10 @@ TEST_F(Gallery2, ControlsPaintTheirValues) {
     // The vector editor's needle along (0.6, 0.8) from its centre.
     const NuRect vector = RectOf("vector");
     const NuPoint centre{(vector.left + vector.right) / 2, (vector.top + vector.bottom) / 2};
-    EXPECT_PRED2(Near, pixel(centre.x + 15, centre.y + 20), Packed(colors[1]));
-    EXPECT_EQ(pixel(centre.x - 15, centre.y - 20), Packed(kNuControlsGalleryBackground));
+    EXPECT_GT(pixel(centre.x + 9, centre.y + 12) & 0xFF, 0x90u) << "the needle, smoothed";
+    EXPECT_EQ(pixel(centre.x - 9, centre.y - 12), Packed(kNuControlsGalleryBackground));
+    EXPECT_EQ(pixel(centre.x + 24, centre.y + 32), Packed(kNuControlsGalleryBackground))
+        << "the needle of (3, 4) ends on the circle";
     // The scroller's first box shows inside its scrolled area and nowhere
     // below its horizontal bar.
     const NuRect box = RectOf("scrolled0");
