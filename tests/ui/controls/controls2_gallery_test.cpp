@@ -38,19 +38,9 @@ protected:
 
 TEST_F(Gallery2, RowsStackDownTheWindowAndEveryControlLiesInsideIt) {
     ASSERT_TRUE(NuGetControls2GalleryStyle().HasFont());
-    const char* rows[] = {"trackers", "rotaries", "fields", "bars", "fitall", "pages", "scrollingrow", "selectorrow",
-                          "panes"};
-    int32_t below = 8;
-    for (const char* id : rows) {
-        SCOPED_TRACE(id);
-        const NuRect r = RectOf(id);
-        EXPECT_EQ(r.left, 8);
-        EXPECT_EQ(r.right, kNuControls2GalleryWidth - 9);
-        EXPECT_EQ(r.top, below) << "the layout spacing of 4 between rows";
-        EXPECT_GT(r.bottom, r.top);
-        below = r.bottom + 5;
-    }
-    EXPECT_EQ(below - 5, kNuControls2GalleryHeight - 9) << "the panes take the rest";
+    const int32_t bottom = ExpectStackedRows(
+        {"trackers", "rotaries", "fields", "bars", "fitall", "pages", "scrollingrow", "selectorrow", "panes"});
+    EXPECT_EQ(bottom, kNuControls2GalleryHeight - 9) << "the panes take the rest";
 
     // Every control of the gallery, inside its row and never overlapping
     // the next one in the same row.
@@ -267,13 +257,7 @@ TEST_F(Gallery2, ControlsPaintTheirValues) {
         EXPECT_NE(pixel(box.left + 5, y), 0xFFC04030u) << y;
 
     // Text: light pixels inside the captions and titles.
-    const auto lightPixels = [&](const NuRect& r) {
-        int count = 0;
-        for (int32_t y = r.top; y <= r.bottom; ++y)
-            for (int32_t x = r.left; x <= r.right; ++x)
-                if ((pixel(x, y) & 0xFF) > 0xC0 && ((pixel(x, y) >> 16) & 0xFF) > 0xC0) ++count;
-        return count;
-    };
+    const auto lightPixels = [&image](const NuRect& r) { return LightPixels(image, r); };
     for (const char* id : {"trackernumber", "trackerenum", "switcher0", "switcher1", "valuebutton1", "page1",
                            "scrolling", "selector", "vselector", "viewer"})
         EXPECT_GT(lightPixels(RectOf(id)), 20) << id << " shows its text";

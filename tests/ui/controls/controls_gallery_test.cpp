@@ -22,18 +22,8 @@ protected:
 
 TEST_F(Gallery, RowsStackDownTheWindowAndTheirControlsGoLeftToRight) {
     ASSERT_TRUE(NuGetControlsGalleryStyle().HasFont());
-    const char* rows[] = {"statics", "gradientrow", "boxes", "progressrow", "buttons", "edits"};
-    int32_t below = 8;
-    for (const char* id : rows) {
-        SCOPED_TRACE(id);
-        const NuRect r = RectOf(id);
-        EXPECT_EQ(r.left, 8);
-        EXPECT_EQ(r.right, kNuControlsGalleryWidth - 9);
-        EXPECT_EQ(r.top, below) << "the layout spacing of 4 between rows";
-        EXPECT_GT(r.bottom, r.top);
-        below = r.bottom + 5;
-    }
-    EXPECT_LE(below - 5, kNuControlsGalleryHeight - 9) << "every row fits above the border";
+    const int32_t bottom = ExpectStackedRows({"statics", "gradientrow", "boxes", "progressrow", "buttons", "edits"});
+    EXPECT_LE(bottom, kNuControlsGalleryHeight - 9) << "every row fits above the border";
 
     const NuRect label = RectOf("static");
     const NuRect multi = RectOf("multiline");
@@ -113,13 +103,7 @@ TEST_F(Gallery, ControlsPaintTheirLooksAndContent) {
     EXPECT_EQ(pixel(progress.left + end + 2, progress.top + 1), Packed(colors[8])) << "trough";
 
     // Text: light pixels inside the label, the percentage and the gradient.
-    const auto lightPixels = [&](const NuRect& r) {
-        int count = 0;
-        for (int32_t y = r.top; y <= r.bottom; ++y)
-            for (int32_t x = r.left; x <= r.right; ++x)
-                if ((pixel(x, y) & 0xFF) > 0xC0 && ((pixel(x, y) >> 16) & 0xFF) > 0xC0) ++count;
-        return count;
-    };
+    const auto lightPixels = [&image](const NuRect& r) { return LightPixels(image, r); };
     EXPECT_GT(lightPixels(RectOf("static")), 20);
     EXPECT_GT(lightPixels(RectOf("multiline")), 40);
     EXPECT_GT(lightPixels(RectOf("captionedtext")), 20);
