@@ -102,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new NuScroller(&root, NuString("scroller"), NuScroller::kHorizontalBar | NuScroller::kVerticalBar, 3),
         new NuViewer(&root, NuString("viewer"), NuContentDataRef(), false),
         new NuTabSet(&root, NuString("tabset"), false),
+        new NuTabSet(&root, NuString("fittabs"), true),
         new NuSelector(&root, NuString("selector")),
     };
     for (NuControl* control : standard) {

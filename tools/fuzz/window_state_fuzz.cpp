@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/content_data.h"
 #include "core/file.h"
 #include "core/file_system.h"
 #include "core/module.h"
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double level = 5.0, low = 2.0, high = 8.0, parameterLevel = 3.0;
     int count = 10;
     int mode = 0;
+    int choice = 1;
     NuWindow window(nullptr, NuString("FuzzState"));
     NuWindow::Create(window, nullptr, NuString("FuzzState"), 0, 10, 10, 300, 200);
     auto* panel = new NuControl(&window, NuString("panel"));
@@ -118,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         selector->AddItem(NuContentDataRef());
     }
     auto* emptySelector = new NuSelector(inner, NuString("none"));
+    // A selector whose choices are the steps of a value it sets, and a
+    // viewer with its text.
+    auto* valueSelector = new NuSelector(panel, NuString("choices"),
+                                         new NuValueEnum<NuRangeMode>(NuValue::ValueRef<int>::Bind(choice)), true);
+    new NuViewer(&window, NuString("viewer"), NuContentData::CreateFromString(NuString("Viewed text"), 0), false);
     {
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
@@ -136,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (set->GetSelected() < 0 || set->GetSelected() > 2)
             std::abort();
     if (selector->GetSelected() < 0 || selector->GetSelected() > 2 || emptySelector->GetSelected() != 0)
+        std::abort();
+    if (choice < 0 || choice > 4 || valueSelector->GetSelected() != choice)
         std::abort();
     for (int32_t i = 0; i < splitter->GetColumnCount(); ++i)
         if (!(splitter->GetColumn(i).size >= 0.0))

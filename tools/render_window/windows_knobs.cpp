@@ -63,9 +63,6 @@ public:
         case kControlTypeRotator:
             rect.top = rect.bottom - 13;
             break;
-        case kControlTypeSwitcher:
-            rect.right -= 2 * (kArrow + 2);
-            break;
         default:
             break;
         }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/ui/controls/controls2_gallery.h"
 #include "tests/ui/controls/controls_gallery.h"
 #include "tools/render_window/value_windows.h"
 #include "tools/render_window/window_catalogue.h"
@@ -48,6 +49,15 @@ std::unique_ptr<NuWindow> Gallery(double factor) {
     auto root = std::make_unique<TexturedRoot>("controls gallery textured", factor);
     NuBuildControlsGallery(*root);
     root->UseStyle();
+    return root;
+}
+
+// The second gallery measured and painted by the default style from the
+// start.
+std::unique_ptr<NuWindow> Gallery2(double factor) {
+    auto root = std::make_unique<TexturedRoot>("controls II gallery textured", factor);
+    root->UseStyle();
+    NuBuildControls2Gallery(*root);
     return root;
 }
 
@@ -135,6 +145,8 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
         // the gallery style.
         c.Add(large ? "controls gallery textured 1.5" : "controls gallery textured", large ? 740 : 540,
               large ? 1310 : 960, [factor] { return Gallery(factor); }, {{2, 2, NuWindowCatalogue::kBackground}});
+        c.Add(large ? "controls II gallery textured 1.5" : "controls II gallery textured", scaled(640), scaled(600),
+              [factor] { return Gallery2(factor); }, {{2, 2, NuWindowCatalogue::kBackground}});
         c.Add(large ? "controls buttons textured 1.5" : "controls buttons textured", scaled(520), scaled(440),
               [factor] { return Buttons(factor); });
         c.Add(large ? "controls edits textured 1.5" : "controls edits textured", scaled(300), scaled(240),

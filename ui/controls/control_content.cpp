@@ -88,7 +88,11 @@ NuRect NuControlContent::GetClientRect() {
     const int32_t height = GetEffectiveHeight();
     const int32_t frameX = (width - style->RemoveFrameSize(this, false, width)) / 2;
     const int32_t frameY = (height - style->RemoveFrameSize(this, true, height)) / 2;
-    rect = NuRect{frameX, frameY, width - 1 - frameX, height - 1 - frameY};
+    // What the layouts placed along the edges (a switcher's step buttons)
+    // is no longer the content's.
+    const NuRect& taken = GetLayoutInsets();
+    rect = NuRect{frameX + taken.left, frameY + taken.top, width - 1 - frameX - taken.right,
+                  height - 1 - frameY - taken.bottom};
     style->ExcludeCaption(this, rect);
     return rect;
 }

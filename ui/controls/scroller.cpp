@@ -80,6 +80,8 @@ void NuScroller::Layout() {
     for (int32_t i = 0; i < GetLayoutCount(); ++i)
         area = GetLayoutAt(i)->Arrange(this, area);
     clientRect_ = area;
+    // The content shows only there, not under the bars or beside them.
+    SetUnplacedChildArea(area);
     const int32_t w = std::max(0, area.right - area.left + 1);
     const int32_t h = std::max(0, area.bottom - area.top + 1);
     int32_t width = w, height = h;

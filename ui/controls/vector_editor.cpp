@@ -153,7 +153,10 @@ void NuVector2DEditor::PaintContent(NuDrawer& drawer) {
     const int32_t radius = std::min(active.right - active.left + 1, active.bottom - active.top + 1) / 2;
     drawer.FillCircle(centre, 3, b, kNuColorOpAlphablend);
     drawer.Circle(centre, radius, b, kNuColorOpAlphablend);
-    const NuVector2D value = GetValue();
+    // A value given as is (the constructor keeps it) still shows only its
+    // direction: the needle never runs past the circle.
+    NuVector2D value = GetValue();
+    Normalise(value);
     drawer.MoveTo(centre);
     drawer.LineTo(NuPoint{centre.x + static_cast<int32_t>(radius * value.x),
                           centre.y + static_cast<int32_t>(radius * value.y)},

@@ -580,6 +580,9 @@ void NuControl::ArrangeLayouts() {
     NuRect area{0, 0, width - 1, height - 1};
     for (int32_t i = 0; i < layoutItems_.GetCount(); ++i)
         area = layoutItems_[i]->Arrange(this, area);
+    layoutInsets_ = area.right < area.left || area.bottom < area.top
+                        ? NuRect{0, 0, 0, 0}
+                        : NuRect{area.left, area.top, width - 1 - area.right, height - 1 - area.bottom};
     // Placed visible or not, so showing it needs no new layout of its own.
     if (clientControl_ == nullptr)
         return;
@@ -626,6 +629,10 @@ void NuControl::Layout() {
     };
     if (!flags_.overlayControl)
         intersect(NuRect{0, 0, parent_->GetEffectiveWidth() - 1, parent_->GetEffectiveHeight() - 1});
+    const NuRect& unplaced = parent_->unplacedChildArea_;
+    if (!flags_.overlayControl && !flags_.layoutPlaced && unplaced.right >= unplaced.left &&
+        unplaced.bottom >= unplaced.top)
+        intersect(unplaced);
     intersect(parent_->visibleRect_);
     const NuRect inParent = GetRectInParent();
     visibleRect_ = NuRect{rect.left - inParent.left, rect.top - inParent.top, rect.right - inParent.left,

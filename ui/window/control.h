@@ -305,6 +305,13 @@ public:
     // The origin of the control in its window's client coordinates.
     NuPoint GetWindowOffset() const noexcept { return windowOffset_; }
     const NuRect& GetVisibleRect() const noexcept { return visibleRect_; }
+    // The client area that limits the visible part of children no layout
+    // places (a scroller's scrolled area); empty: the whole control.
+    void SetUnplacedChildArea(const NuRect& area) noexcept { unplacedChildArea_ = area; }
+    // What the layouts took of the client area at its last arrangement:
+    // the strips at the left, top, right and bottom (all 0 before, and when
+    // they took all of it).
+    const NuRect& GetLayoutInsets() const noexcept { return layoutInsets_; }
     // The control's rectangle in its own coordinates.
     NuRect GetOwnRect() const noexcept { return NuRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1}; }
     // The inclusive rectangle in the parent's frame.
@@ -790,6 +797,8 @@ private:
     int32_t collapsedHeight_ = 0;
     NuPoint windowOffset_;
     NuRect visibleRect_{0, 0, -1, -1};
+    NuRect unplacedChildArea_{0, 0, -1, -1};
+    NuRect layoutInsets_{0, 0, 0, 0};
     NuRect pendingRepaintRect_{0, 0, -1, -1};
     NuRect repaintRect_{0, 0, -1, -1};
     bool hasPendingRepaint_ = false;

@@ -2,6 +2,7 @@
 // needs its font library.
 #include <gtest/gtest.h>
 
+#include "tests/ui/controls/controls2_gallery.h"
 #include "tests/ui/controls/controls_gallery.h"
 #include "ui/window/windows_module.h"
 
@@ -15,10 +16,11 @@ public:
     void SetUp() override {
         if (gModule == nullptr)
             gModule = new NuWindowsModule();
-        // The gallery style reads its font now, with this module's FreeType:
+        // The gallery styles read their fonts now, with this module's FreeType:
         // the text tests start and end modules of their own, and FreeType
         // goes with the last one ended.
         NuGetControlsGalleryStyle();
+        NuGetControls2GalleryStyle();
     }
 };
 

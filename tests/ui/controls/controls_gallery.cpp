@@ -21,18 +21,15 @@ const NuColor NuControlsGalleryStyle::kColors[kColorCount] = {
     {0x20, 0x20, 0x20, 255}, {0x30, 0xB0, 0x40, 255}, {0xFF, 0xFF, 0xFF, 255}, {0xFF, 0xFF, 0xFF, 255},
 };
 
-namespace {
-
-NuString GalleryFontPath() {
+NuString NuGalleryFontPath(const char* file) {
     for (const char* folder : {"/usr/share/fonts/truetype/dejavu/", "Z:/usr/share/fonts/truetype/dejavu/"}) {
-        const NuString path = NuString(folder) + NuString("DejaVuSans.ttf");
+        const NuString path = NuString(folder) + NuString(file);
         if (NuFile::Exists(path)) return path;
     }
     return NuString();
 }
 
-// A row of the gallery: an unframed panel whose children go left to right.
-NuPanel* AddRow(NuControl& parent, NuLayout& rows, const char* id, int32_t minimalHeight) {
+NuPanel* NuAddGalleryRow(NuControl& parent, NuLayout& rows, const char* id, int32_t minimalHeight) {
     auto* row = new NuPanel(&parent, NuString(id), false);
     row->SetMinClientSize(0, minimalHeight);
     row->SetLayoutRatio(100, 0);
@@ -41,13 +38,15 @@ NuPanel* AddRow(NuControl& parent, NuLayout& rows, const char* id, int32_t minim
     return row;
 }
 
+namespace {
+
 NuLayout& RowLayout(NuControl& row) { return *row.GetLayoutAt(row.GetLayoutCount() - 1); }
 
 }  // namespace
 
 NuControlsGalleryStyle::NuControlsGalleryStyle() {
     try {
-        font_.LoadFromFile(GalleryFontPath());
+        font_.LoadFromFile(NuGalleryFontPath("DejaVuSans.ttf"));
         font_.SetSize(-12, 0);
     } catch (const NuException&) {
         font_.Close();
@@ -146,7 +145,7 @@ void NuBuildControlsGallery(NuWindow& root) {
     new NuLayoutOccupyBorder(&root, 8, 8, 8, 8);
     auto* rows = new NuLayoutVertical(&root);
 
-    NuPanel* statics = AddRow(root, *rows, "statics", 20);
+    NuPanel* statics = NuAddGalleryRow(root, *rows, "statics", 20);
     auto* label = new NuStatic(statics, NuString("static"),
                                NuContentData::CreateFromString(NuString("Static text"), 24));
     label->SetSize(100, 20);
@@ -155,13 +154,13 @@ void NuBuildControlsGallery(NuWindow& root) {
                                            NuString("A multi-line static\nshows its lines"), 8);
     RowLayout(*statics).AddControl(wrapping);
 
-    NuPanel* gradientRow = AddRow(root, *rows, "gradientrow", 24);
+    NuPanel* gradientRow = NuAddGalleryRow(root, *rows, "gradientrow", 24);
     auto* gradient = new NuPanelGradient(gradientRow, NuString("gradient"),
                                          NuContentData::CreateFromString(NuString("Gradient panel"), 24 | 1));
     gradient->SetEdge(3, 6);
     RowLayout(*gradientRow).AddControl(gradient);
 
-    NuPanel* boxes = AddRow(root, *rows, "boxes", 48);
+    NuPanel* boxes = NuAddGalleryRow(root, *rows, "boxes", 48);
     auto* box = new NuColorBox(boxes, NuString("colorbox"), NuContentDataRef());
     box->SetColor(0xFF2060C0u);
     box->SetInset(2);
@@ -179,7 +178,7 @@ void NuBuildControlsGallery(NuWindow& root) {
     inside->AddControl(text);
     RowLayout(*boxes).AddControl(captioned);
 
-    NuPanel* progressRow = AddRow(root, *rows, "progressrow", 16);
+    NuPanel* progressRow = NuAddGalleryRow(root, *rows, "progressrow", 16);
     auto* progress = new NuProgressBar(progressRow, NuString("progress"));
     progress->SetSize(200, 16);
     progress->SetMinClientSize(100, 16);
@@ -193,20 +192,24 @@ void NuBuildControlsGallery(NuWindow& root) {
     buttons->SetLayoutRatio(100, 0);
     rows->AddControl(buttons);
     AddGalleryButtons(*buttons);
-    AddGalleryEdits(*AddRow(root, *rows, "edits", 24));
+    AddGalleryEdits(*NuAddGalleryRow(root, *rows, "edits", 24));
 }
 
-std::unique_ptr<NuWindow> NuMakeControlsGallery() {
+std::unique_ptr<NuWindow> NuMakeGalleryRoot(const char* id) {
     // The window paints the plain background everything else lies on.
     class GalleryRoot : public NuWindow {
     public:
-        GalleryRoot() : NuWindow(nullptr, NuString("controls.gallery")) {}
+        explicit GalleryRoot(const char* id) : NuWindow(nullptr, NuString(id)) {}
         uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
         void Paint(NuDrawer& drawer) override {
             drawer.FillRectangle(GetOwnRect(), kNuControlsGalleryBackground, kNuColorOpCopy);
         }
     };
-    std::unique_ptr<NuWindow> root = std::make_unique<GalleryRoot>();
+    return std::make_unique<GalleryRoot>(id);
+}
+
+std::unique_ptr<NuWindow> NuMakeControlsGallery() {
+    std::unique_ptr<NuWindow> root = NuMakeGalleryRoot("controls.gallery");
     NuBuildControlsGallery(*root);
     return root;
 }

@@ -8,6 +8,9 @@
 #include "ui/window/font.h"
 #include "ui/window/window.h"
 
+class NuLayout;
+class NuPanel;
+
 // The fixed test style with what the standard controls need to be seen: a
 // colour table, DejaVu Sans for every font, and plain looks for panels
 // (fill and frame, a caption band when captioned), progress bars (trough
@@ -33,6 +36,10 @@ private:
     NuFont font_;
 };
 
+// The DejaVu font file of that name in the system's font folder (the
+// host's under Wine); empty when there is none.
+NuString NuGalleryFontPath(const char* file);
+
 // The gallery's window size and its background.
 constexpr int32_t kNuControlsGalleryWidth = 440;
 constexpr int32_t kNuControlsGalleryHeight = 870;
@@ -48,8 +55,14 @@ NuControlsGalleryStyle& NuGetControlsGalleryStyle();
 // button and edit builders fill. Ids: "static", "multiline", "gradient",
 // "colorbox", "captioned", "captionedtext", "progress", "buttons", "edits".
 void NuBuildControlsGallery(NuWindow& root);
+// A root window that stretches both ways and paints the gallery background,
+// not yet made a window.
+std::unique_ptr<NuWindow> NuMakeGalleryRoot(const char* id);
 // The gallery's root window, not yet made a window.
 std::unique_ptr<NuWindow> NuMakeControlsGallery();
+// A row of a gallery: an unframed panel added to rows, stretching
+// horizontally, whose children go left to right.
+NuPanel* NuAddGalleryRow(NuControl& parent, NuLayout& rows, const char* id, int32_t minimalHeight);
 // The control with that id below root; null when none.
 NuControl* NuFindGalleryControl(NuControl& root, const char* id);
 

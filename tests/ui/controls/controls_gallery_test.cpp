@@ -4,62 +4,26 @@
 
 #include "tests/ui/controls/controls_fixture.h"
 #include "tests/ui/controls/controls_gallery.h"
+#include "tests/ui/controls/gallery_fixture.h"
 #include "ui/window/bitmap.h"
 
 using namespace nu_controls_test;
 
 namespace {
 
-class Gallery : public ::testing::Test {
+class Gallery : public NuGalleryWindowTest {
 protected:
-    Gallery() : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
-        NuSetWindows(&windows);
-        NuWindow::Create(*root, nullptr, NuString("controls.gallery"), 0, 0, 0, kNuControlsGalleryWidth,
-                         kNuControlsGalleryHeight);
-        root->SetWindowSizeSet(true);
-        root->GetFlags().adaptSize = false;
-        root->SetParentHandle(frame, 0);
-        root->Open();
-    }
-    ~Gallery() override {
-        root->Hide();
-        root.reset();
-        NuNativeWindow::DestroyFrame(frame);
-        NuSetWindows(nullptr);
-    }
-    NuControl& Find(const char* id) {
-        NuControl* control = NuFindGalleryControl(*root, id);
-        if (control == nullptr) ADD_FAILURE() << id;
-        return control != nullptr ? *control : *root;
-    }
-    NuRect RectOf(const char* id) {
-        NuControl& control = Find(id);
-        const NuPoint at = control.GetPositionInRoot();
-        return NuRect{at.x, at.y, at.x + control.GetEffectiveWidth() - 1, at.y + control.GetEffectiveHeight() - 1};
-    }
-
-    void* frame;
-    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
-    NuWindows windows{nullptr, new NuTestStyle(), system};
-    std::unique_ptr<NuWindow> root = NuMakeControlsGallery();
+    Gallery()
+        : NuGalleryWindowTest(NuMakeControlsGallery, "controls.gallery", kNuControlsGalleryWidth,
+                              kNuControlsGalleryHeight) {}
 };
 
 }  // namespace
 
 TEST_F(Gallery, RowsStackDownTheWindowAndTheirControlsGoLeftToRight) {
     ASSERT_TRUE(NuGetControlsGalleryStyle().HasFont());
-    const char* rows[] = {"statics", "gradientrow", "boxes", "progressrow", "buttons", "edits"};
-    int32_t below = 8;
-    for (const char* id : rows) {
-        SCOPED_TRACE(id);
-        const NuRect r = RectOf(id);
-        EXPECT_EQ(r.left, 8);
-        EXPECT_EQ(r.right, kNuControlsGalleryWidth - 9);
-        EXPECT_EQ(r.top, below) << "the layout spacing of 4 between rows";
-        EXPECT_GT(r.bottom, r.top);
-        below = r.bottom + 5;
-    }
-    EXPECT_LE(below - 5, kNuControlsGalleryHeight - 9) << "every row fits above the border";
+    const int32_t bottom = ExpectStackedRows({"statics", "gradientrow", "boxes", "progressrow", "buttons", "edits"});
+    EXPECT_LE(bottom, kNuControlsGalleryHeight - 9) << "every row fits above the border";
 
     const NuRect label = RectOf("static");
     const NuRect multi = RectOf("multiline");
@@ -139,13 +103,7 @@ TEST_F(Gallery, ControlsPaintTheirLooksAndContent) {
     EXPECT_EQ(pixel(progress.left + end + 2, progress.top + 1), Packed(colors[8])) << "trough";
 
     // Text: light pixels inside the label, the percentage and the gradient.
-    const auto lightPixels = [&](const NuRect& r) {
-        int count = 0;
-        for (int32_t y = r.top; y <= r.bottom; ++y)
-            for (int32_t x = r.left; x <= r.right; ++x)
-                if ((pixel(x, y) & 0xFF) > 0xC0 && ((pixel(x, y) >> 16) & 0xFF) > 0xC0) ++count;
-        return count;
-    };
+    const auto lightPixels = [&image](const NuRect& r) { return LightPixels(image, r); };
     EXPECT_GT(lightPixels(RectOf("static")), 20);
     EXPECT_GT(lightPixels(RectOf("multiline")), 40);
     EXPECT_GT(lightPixels(RectOf("captionedtext")), 20);

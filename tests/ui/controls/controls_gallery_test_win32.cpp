@@ -10,7 +10,7 @@
 #include "core/exception.h"
 #include "tests/ui/controls/buttons_fixture.h"
 #include "tests/ui/controls/controls_gallery.h"
-#include "tests/ui/win32_screen.h"
+#include "tests/ui/controls/gallery_fixture_win32.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -22,48 +22,11 @@ using nu_buttons_test::ClickRecorder;
 
 namespace {
 
-class RealGallery : public ::testing::Test {
+class RealGallery : public NuRealGalleryTest {
 protected:
-    void SetUp() override {
-        try {
-            frame = static_cast<HWND>(NuNativeWindow::CreateFrame(NuString("Gallery host"), kNuControlsGalleryWidth + 40,
-                                                                  kNuControlsGalleryHeight + 40, false));
-        } catch (const NuException&) {
-            GTEST_SKIP() << "the system makes no windows here (no display)";
-        }
-        NuWindow::Create(*root, nullptr, NuString("controls.gallery"), 0, 0, 0, kNuControlsGalleryWidth,
-                         kNuControlsGalleryHeight);
-        root->SetWindowSizeSet(true);
-        root->GetFlags().adaptSize = false;
-        root->GetFlags().autoSaveState = false;
-        root->SetParentHandle(frame, 0);
-        root->Open();
-        native = static_cast<HWND>(root->GetNativeHandle());
-        ASSERT_NE(native, nullptr);
-    }
-    void TearDown() override {
-        NuSetKeyStateOverride(-1);
-        if (frame == nullptr)
-            return;
-        root->Hide();
-        root.reset();
-        DestroyWindow(frame);
-        NuGetEventProcessor().ExecuteEvents();
-    }
-    template <typename T>
-    T& Find(const char* id) {
-        T* control = dynamic_cast<T*>(NuFindGalleryControl(*root, id));
-        EXPECT_NE(control, nullptr) << id;
-        if (control == nullptr)
-            throw NuException(NuString("no gallery control ") + NuString(id));
-        return *control;
-    }
-    // A press and a release in the middle of the control, as the mouse
-    // sends them; the cursor sits there too.
-    void Click(NuControl& control) {
-        const NuPoint at = control.GetPositionInRoot();
-        NuWin32Screen::Click(native, at.x + control.GetEffectiveWidth() / 2, at.y + control.GetEffectiveHeight() / 2);
-    }
+    RealGallery()
+        : NuRealGalleryTest(NuMakeControlsGallery, "controls.gallery", kNuControlsGalleryWidth,
+                            kNuControlsGalleryHeight) {}
     void Type(char16_t character, WPARAM key) {
         SendMessageW(native, WM_KEYDOWN, key, 0);
         SendMessageW(native, WM_CHAR, character, 0);
@@ -71,10 +34,7 @@ protected:
         NuGetEventProcessor().ExecuteEvents();
     }
 
-    HWND frame = nullptr;
-    HWND native = nullptr;
     ClickRecorder clicks;
-    std::unique_ptr<NuWindow> root = NuMakeControlsGallery();
 };
 
 }  // namespace

@@ -64,6 +64,16 @@ TEST_F(Scroller, AWideContentScrollsHorizontallyAndDisablesTheVerticalBar) {
     EXPECT_EQ(scroller.GetPositionShift().x, -60);
     EXPECT_EQ(scroller.GetContainer()->GetX(), area.left - 60);
     EXPECT_EQ(scroller.GetPositionShift().y, 0);
+    // The container shows only inside the scrolled area, never under the
+    // bars: its visible part, moved into the scroller, lies within it.
+    NuContainer& container = *scroller.GetContainer();
+    container.Layout();
+    const NuRect shown = container.GetVisibleRect();
+    EXPECT_EQ(shown.left + container.GetX(), area.left);
+    EXPECT_EQ(shown.right + container.GetX(), area.right);
+    EXPECT_EQ(shown.bottom + container.GetY(), area.bottom);
+    h->Layout();
+    EXPECT_EQ(h->GetVisibleRect().bottom, kBar - 1) << "the bars themselves are not cut";
 
     // A content that shrinks below the area disables the bar instead of
     // hiding it.

@@ -81,9 +81,15 @@ TEST_F(ValueButtons, SwitcherStepButtonsClickOneIncrement) {
     // The wheel steps by whole notches.
     switcher->StepWheel(-240);
     EXPECT_EQ(variable, 0);
+    // The caption keeps clear of the buttons: the layouts took the strip
+    // from Down's left edge on and the test style's layout space of 4.
+    EXPECT_EQ(switcher->GetLayoutInsets().right, switcher->GetWidth() - down->GetX() + 4);
+    EXPECT_EQ(switcher->GetLayoutInsets().left, 0);
     switcher->ShowButtons(false);
     EXPECT_FALSE(up->IsVisible());
     EXPECT_FALSE(down->IsVisible());
+    switcher->Relayout();
+    EXPECT_EQ(switcher->GetLayoutInsets().right, 0) << "hidden buttons leave the caption the whole field";
 }
 
 TEST_F(ValueButtons, MenuOnClickOnlyUpToNineteenChoices) {

@@ -137,6 +137,15 @@ TEST_F(VectorEditor, PaintsCircleAndNeedleInTheShapeColour) {
     EXPECT_LT(red(20, 22), 140u) << "in the colour at reduced alpha";
     EXPECT_EQ(red(20, 0), red(20, 22)) << "the outline of radius 20 likewise";
     EXPECT_EQ(red(20, 30), 0u) << "nothing below the centre inside the circle";
+    // A value the constructor kept at length 5 points the same way and
+    // ends on the circle.
+    NuVector2DEditor longer(nullptr, NuString(), NuVector2DRef::Of(0, 5));
+    longer.SetSize(41, 41);
+    NuBitmap below({41, 41}, false);
+    ShapeDrawer belowDrawer(&below);
+    longer.PaintContent(belowDrawer);
+    EXPECT_GE((below.GetPixels()[35 * 41 + 20] >> 16) & 0xFF, 250u) << "the needle runs down";
+    EXPECT_EQ((below.GetPixels()[20 * 41 + 35] >> 16) & 0xFF, 0u);
     int32_t w = 0;
     int32_t h = 0;
     style->scaleX = 1.5;
