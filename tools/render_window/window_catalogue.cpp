@@ -109,6 +109,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterZoomWindows(all);
         NuRegisterTabWindows(all);
         NuRegisterTexturedWindows(all);
+        NuRegisterParameterWindows(all);
         return all;
     }();
     return catalogue;

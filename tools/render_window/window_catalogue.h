@@ -80,3 +80,4 @@ void NuRegisterKnobWindows(NuWindowCatalogue& catalogue);
 void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTabWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
+void NuRegisterParameterWindows(NuWindowCatalogue& catalogue);
