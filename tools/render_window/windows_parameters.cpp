@@ -4,6 +4,9 @@
 #include "tools/render_window/window_catalogue.h"
 
 void NuRegisterParameterWindows(NuWindowCatalogue& c) {
+    const NuColor fill = NuControlsGalleryStyle::kColors[9];
+    const NuColor trough = NuControlsGalleryStyle::kColors[8];
+    // Gain filled to three quarters of its track, Width to a fifth.
     c.Add("parameter panel", kNuParameterPanelWidth, kNuParameterPanelHeight, NuMakeParameterPanelWindow,
-          {{2, 2, NuWindowCatalogue::kBackground}});
+          {{2, 2, NuColor{0, 0, 0, 255}}, {60, 16, fill}, {280, 16, trough}, {60, 56, fill}, {150, 56, trough}});
 }

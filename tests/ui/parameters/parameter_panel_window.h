@@ -11,7 +11,7 @@ class NuPluginParameters;
 // in a two-column grid inside an 8-pixel border. The window owns the host
 // and lets the panel go of it before either goes.
 constexpr int32_t kNuParameterPanelWidth = 320;
-constexpr int32_t kNuParameterPanelHeight = 150;
+constexpr int32_t kNuParameterPanelHeight = 116;
 
 // The root window, not yet made a window; the gallery style must exist.
 std::unique_ptr<NuWindow> NuMakeParameterPanelWindow();

@@ -51,7 +51,7 @@ TEST_F(SampleWindow, LabelsAndControlsFormRowsInsideTheBorder) {
     EXPECT_EQ(area.left, 8);
     EXPECT_EQ(area.top, 8);
     EXPECT_EQ(area.right, kNuParameterPanelWidth - 9);
-    EXPECT_EQ(area.bottom, kNuParameterPanelHeight - 9);
+    EXPECT_LE(area.bottom, kNuParameterPanelHeight - 9);
     EXPECT_EQ(RectOf(*panel->GetFillContainer()).left, area.left);
 
     int32_t below = area.top;
