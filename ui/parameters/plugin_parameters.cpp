@@ -4,6 +4,7 @@
 
 #include "core/erw_lock.h"
 #include "core/event_processor.h"
+#include "core/scoped_lock.h"
 #include "plugin/product_protocol.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/scroller.h"
@@ -150,11 +151,17 @@ bool NuPluginParameters::ClearParameters() {
     // What the old host queued refers to its table.
     parameterNotify.ClearQueue();
     if (NuPluginHost* host = host_) {
-        host->DetachTagged(kContainerTag);
-        if (!advanced_) {
-            host->SetParameterCallbacks(nullptr, nullptr);
-            host->parameterUpdate.DisconnectTarget(this);
+        {
+            // Another panel may have taken the host's entry since.
+            NuScopedLock hold(host->GetContextLock(), kNuWaitForever);
+            if (PanelOf(host) == this) {
+                host->DetachTagged(kContainerTag);
+                if (!advanced_)
+                    host->SetParameterCallbacks(nullptr, nullptr);
+            }
         }
+        if (!advanced_)
+            host->parameterUpdate.DisconnectTarget(this);
         host_ = nullptr;
         advanced_ = false;
         host->NotifyHostPanelReleased(this);
@@ -367,9 +374,12 @@ void NuPluginParameters::OnGroupEnableClicked(NuOnItemParams<NuCaptionButton*>* 
     const NuTaggedSlot* groupSlot = table.Find(kGroupTag);
     auto* group = groupSlot != nullptr ? dynamic_cast<NuControl*>(groupSlot->object) : nullptr;
     if (group != nullptr) {
+        // The group's switch, which the enable button is bound to.
         const NuPluginParameterRecord* record = RecordAt(index);
-        const uint8_t* switchByte = record != nullptr ? record->groupSwitch : nullptr;
-        group->GetFlags().childrenEnabled = switchByte == nullptr || *switchByte != 0;
+        const uint8_t* switchByte = record != nullptr && record->groupSwitch != nullptr
+                                        ? record->groupSwitch
+                                        : params->item->GetSwitchValue();
+        group->GetFlags().childrenEnabled = *switchByte != 0;
         group->Relayout();
     }
     NuParameterGroupNotifyEdited(host_, index);

@@ -376,6 +376,22 @@ TEST_F(PanelTest, ARebindOrTheDestructionLetsGoOfTheHostOnce) {
     EXPECT_EQ(other.FindTagged(NuPluginParameters::kContainerTag), nullptr);
 }
 
+TEST_F(PanelTest, APanelThatLostTheHostsEntryLeavesItToTheNewPanel) {
+    host.AddRecords({kKindValue});
+    LoggingPanel* first = MakePanel("first");
+    LoggingPanel* second = MakePanel("second");
+    Open();
+    first->SetParameters(&host, false);
+    second->SetParameters(&host, false);
+    first->SetParameters(nullptr, false);
+    EXPECT_EQ(host.FindTagged(NuPluginParameters::kContainerTag)->GetPointer(),
+              static_cast<void*>(static_cast<NuPluginParameters*>(second)));
+    host.NotifyParameterChanged(0);
+    EXPECT_EQ(second->parameterNotify.GetQueueCount(), 1);
+    EXPECT_EQ(first->parameterNotify.GetQueueCount(), 0);
+    Deliver();
+}
+
 TEST_F(PanelTest, AHostWithoutAFreeContextEntryLeavesThePanelEmpty) {
     host.AddRecords({kKindValue, kKindValue});
     NuPluginCallArgument value;
