@@ -175,17 +175,7 @@ private:
 
 template <int32_t N>
 void NuPluginParameters::SetParameterIndex(NuTaggedTable<N>& table, int32_t index) noexcept {
-    NuTaggedSlot* slot = table.Find(kParameterTag);
-    const int32_t home = NuTaggedTable<N>::HomeIndex(kParameterTag);
-    for (int32_t i = 0; i < N && slot == nullptr; ++i)
-        if (table.GetSlot((home + i) % N).IsEmpty())
-            slot = &table.GetSlot((home + i) % N);
-    if (slot == nullptr)
-        return;
-    slot->Clear();
-    slot->key = kParameterTag;
-    slot->kind = 1;
-    slot->object = reinterpret_cast<NuObject*>(static_cast<intptr_t>(index));
+    table.SetBorrowed(kParameterTag, reinterpret_cast<NuObject*>(static_cast<intptr_t>(index)));
 }
 
 template <int32_t N>

@@ -1,6 +1,7 @@
 // The sample parameter panel window: where its labels and controls land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "tests/ui/controls/controls_gallery.h"
@@ -70,8 +71,9 @@ TEST_F(SampleWindow, LabelsAndControlsFormRowsInsideTheBorder) {
         EXPECT_GE(l.left, area.left);
         EXPECT_LE(c.right, area.right);
         EXPECT_GT(c.right, c.left);
-        if (labelsRight >= 0)
+        if (labelsRight >= 0) {
             EXPECT_LT(labelsRight, c.left) << "the controls share one column";
+        }
         labelsRight = std::max(labelsRight, l.right);
         below = std::max(c.bottom, l.bottom) + 1;
     }

@@ -303,18 +303,13 @@ TEST_F(PanelTest, AGroupEnableClickSwitchesTheGroupsChildren) {
     NuControl* group = Built().controls.at(0);
     NuCaptionButton enable(NuString("enable"), false);
     NuPluginParameters::SetParameterIndex(enable.GetAttachedData(), 1);
-    NuTaggedSlot& slot = enable.GetAttachedData().GetSlot(NuTaggedTable<8>::HomeIndex(NuPluginParameters::kGroupTag));
-    slot.key = NuPluginParameters::kGroupTag;
-    slot.kind = 1;
-    slot.object = group;
+    ASSERT_TRUE(enable.GetAttachedData().SetBorrowed(NuPluginParameters::kGroupTag, group));
     enable.click.AddMethodHandler(panel, &NuPluginParameters::OnGroupEnableClicked);
     log.clear();
     ClickItem(&enable);
     EXPECT_FALSE(group->GetFlags().childrenEnabled);
     Deliver();
     EXPECT_EQ(log, (Log{"edited 1", "changed 1", "event 1"}));
-    slot.object = nullptr;
-    slot.key = NuTaggedSlot::kEmptyKey;
 }
 
 TEST(IndexBucket, KeepsIndicesAscendingAndPutsARepeatFirst) {
