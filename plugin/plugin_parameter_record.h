@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/array.h"
+#include "core/object.h"
 #include "core/string.h"
 
 class NuControl;
@@ -13,8 +14,9 @@ struct NuPluginParameterRecord;
 // record (its result is then discarded).
 using NuPluginParameterTextConverter = NuString (*)(NuPluginParameterRecord& record, const NuString& text);
 
-// One parameter of a plug-in's parameter table.
-struct NuPluginParameterRecord {
+// One parameter of a plug-in's parameter table. An object, so that a value
+// shown through the record's text can refer to it as its context.
+struct NuPluginParameterRecord : public NuObject {
     // The host-visible value in 0..1; converters write it unclamped and the
     // record's owner clamps.
     double value = 0.0;

@@ -8,6 +8,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/tracker.h"
+#include "ui/parameters/parameter_text_converter.h"
 #include "ui/parameters/plugin_parameters.h"
 #include "ui/values/value_number.h"
 #include "ui/window/color_op.h"
@@ -60,6 +61,10 @@ public:
             if (p.kind == NuPluginParameterRecord::kKindText)
                 records_.back().text = NuString("Bus A");
         }
+        // Gain shows its own text: -24 to +24 dB.
+        records_[0].textFunction = [](NuPluginParameterRecord& record) {
+            return NuString::FromDouble(-24.0 + 48.0 * record.value, 1) + NuString(" dB");
+        };
         for (NuPluginParameterRecord& record : records_)
             table_.records.Append(&record);
         SetParameterTable(&table_);
@@ -89,7 +94,11 @@ void SampleBuilder(NuPluginParameters& panel, NuContainer& target, const NuArray
             auto* tracker = new NuTracker(&target, id,
                                           new NuValueDouble(NuValue::ValueRef<double>::Bind(record.value), 0.0, 1.0),
                                           true);
-            tracker->SetForHostParameter(true);
+            // A value shown through the parameter's text takes no typed text.
+            tracker->SetForHostParameter(record.textFunction == nullptr);
+            if (record.textFunction != nullptr)
+                NuSetParameterTextConverter(*tracker->GetValue(), record);
+            tracker->Actualise();
             tracker->SetSize(kTrackerWidth, kTrackerHeight);
             tracker->SetMinClientSize(kTrackerWidth, kTrackerHeight);
             tracker->notify.AddMethodHandler(&panel, &NuPluginParameters::OnParameterControlChanged);

@@ -9,6 +9,8 @@
 #include "core/erw_lock.h"
 #include "tests/ui/parameters/parameters_fixture.h"
 #include "ui/controls/scroller.h"
+#include "ui/parameters/parameter_text_converter.h"
+#include "ui/values/value_number.h"
 
 using namespace nu_parameters_test;
 
@@ -436,4 +438,32 @@ TEST(RealTimeCounter, CountsEveryGuiLockAttemptOfAMarkedThread) {
     });
     audio.join();
     EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), before + 2);
+}
+
+TEST(ParameterTextConverter, ShowsTheRecordsTextAndLeavesTheParameterAloneOnTypedText) {
+    struct Counted : NuObject {
+        explicit Counted(int& deleted) : deleted_(deleted) {}
+        ~Counted() override { ++deleted_; }
+        int& deleted_;
+    };
+    int deleted = 0;
+    NuPluginParameterRecord record;
+    record.value = 0.25;
+    record.textFunction = [](NuPluginParameterRecord& r) { return NuString(r.value > 0.5 ? "high" : "low"); };
+    double shown = 0.25;
+    {
+        NuValueDouble value(NuValue::ValueRef<double>::Bind(shown), 0.0, 1.0);
+        value.SetTextConverter(new Counted(deleted), [](NuValue&, const NuString&) { return NuString("old"); });
+        NuSetParameterTextConverter(value, record);
+        EXPECT_EQ(deleted, 1);
+        EXPECT_EQ(value.GetContextKind(), NuValue::kContextReferred);
+        EXPECT_EQ(value.GetDisplayText(), NuString("low"));
+        record.value = 0.75;
+        EXPECT_EQ(value.GetDisplayText(), NuString("high"));
+        EXPECT_TRUE(value.SetDisplayText(NuString("0.1")));
+        EXPECT_EQ(shown, 0.25);
+        EXPECT_EQ(record.value, 0.75);
+    }
+    // The value referred to the record and leaves it.
+    EXPECT_EQ(record.textFunction(record), NuString("high"));
 }
