@@ -145,8 +145,12 @@ bool NuPluginParameters::ClearParameters() {
     // The maps name controls about to go.
     ClearMaps();
     contentControl_ = nullptr;
-    if (contentsPage_ != nullptr)
+    if (contentsPage_ != nullptr) {
         focusInside = contentsPage_->DestroyChildren(0);
+        // That leaves the page's own tab-ring links cleared while its
+        // neighbours still point at it: the ring is linked anew.
+        GetRoot().BuildTabOrder();
+    }
     contentsPage_ = nullptr;
     // What the old host queued refers to its table.
     parameterNotify.ClearQueue();

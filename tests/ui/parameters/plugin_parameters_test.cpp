@@ -72,6 +72,20 @@ TEST_F(PanelTest, BindingBuildsOnceAndABindOfTheSameHostOnlyLaysOut) {
     EXPECT_EQ(host.releasedPanels[0], static_cast<void*>(static_cast<NuPluginParameters*>(panel)));
     panel->SetParameters(nullptr, false);
     EXPECT_EQ(host.releasedPanels.size(), 1u);
+
+    // Clearing the contents leaves a tab ring of what is left, each link
+    // matched by its back link (no link into the destroyed controls).
+    panel->SetParameters(&host, false);
+    panel->ClearParameters();
+    int32_t steps = 0;
+    NuControl* c = &root;
+    do {
+        ASSERT_NE(c->GetNextInTabOrder(), nullptr);
+        EXPECT_EQ(c->GetNextInTabOrder()->GetPreviousInTabOrder(), c);
+        c = c->GetNextInTabOrder();
+    } while (c != &root && ++steps < 100);
+    EXPECT_EQ(c, &root);
+    EXPECT_LT(steps, 20);
 }
 
 TEST_F(PanelTest, TheHostsFillingFlagAndAnUnscrolledPanelUseTheFillingPage) {
