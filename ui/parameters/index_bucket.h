@@ -12,22 +12,25 @@ public:
     // The position the entry went to: before the first entry whose index is
     // not smaller, so a repeated index goes before the ones already there.
     int32_t InsertSorted(const Entry& entry) {
-        int32_t low = 0;
-        int32_t high = entries_.GetCount();
-        while (low < high) {
-            const int32_t middle = low + (high - low) / 2;
-            if (entries_[middle].index < entry.index)
-                low = middle + 1;
-            else
-                high = middle;
-        }
+        const int32_t position = LowerBound(entry.index);
         Entry copy = entry;
-        entries_.Insert(low, static_cast<Entry&&>(copy));
-        return low;
+        entries_.Insert(position, static_cast<Entry&&>(copy));
+        return position;
     }
 
     // The first entry of the index; null when there is none.
     Entry* Find(int32_t index) noexcept {
+        const int32_t position = LowerBound(index);
+        return position < entries_.GetCount() && entries_[position].index == index ? &entries_[position] : nullptr;
+    }
+
+    int32_t GetCount() const noexcept { return entries_.GetCount(); }
+    const Entry& operator[](int32_t position) const noexcept { return entries_[position]; }
+    void Free() noexcept { entries_.Free(); }
+
+private:
+    // The first position whose index is not smaller than the given one.
+    int32_t LowerBound(int32_t index) const noexcept {
         int32_t low = 0;
         int32_t high = entries_.GetCount();
         while (low < high) {
@@ -37,13 +40,8 @@ public:
             else
                 high = middle;
         }
-        return low < entries_.GetCount() && entries_[low].index == index ? &entries_[low] : nullptr;
+        return low;
     }
 
-    int32_t GetCount() const noexcept { return entries_.GetCount(); }
-    const Entry& operator[](int32_t position) const noexcept { return entries_[position]; }
-    void Free() noexcept { entries_.Free(); }
-
-private:
     NuArray<Entry> entries_;
 };
