@@ -1,14 +1,20 @@
 // Control base costs: a nested GUI-lock hold (every getter, setter and paint
 // takes one inside the operation that called it) beside a recursive mutex,
 // the layout of a 200-control window, first and later layouts, and one
-// invalidated control repainted beside the whole window, allocating nothing.
+// invalidated control repainted beside the whole window, allocating nothing,
+// and one parameter of a 400-parameter panel refreshed beside the whole panel.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "bench/counting_allocator.h"
 #include "core/erw_lock.h"
+#include "plugin/product_protocol.h"
+#include "ui/controls/tracker.h"
+#include "ui/parameters/plugin_parameters.h"
+#include "ui/values/value_number.h"
 #include "ui/window/control.h"
 #include "ui/window/layout.h"
 #include "ui/window/style.h"
@@ -144,5 +150,80 @@ BENCHMARK(BM_InvalidatedControlRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_InvalidatedWindowRepaint(benchmark::State& state) { InvalidateAndPaint(state, true); }
 BENCHMARK(BM_InvalidatedWindowRepaint)->Unit(benchmark::kMicrosecond);
+
+// --- Plug-in parameters panel: one parameter refreshed through the panel's
+// index map beside a refresh of the whole panel, 400 trackers.
+constexpr int32_t kPanelParameters = 400;
+
+struct PanelScene {
+    class Host : public NuPluginHost {
+    public:
+        bool Connect(NuPluginInterfaceFunction) override { return false; }
+    };
+    static void Build(NuPluginParameters& panel, NuContainer& target, const NuArray<NuPluginParameterRecord*>& records,
+                      void*, bool) {
+        auto* grid = new NuLayoutGrid(&target, 8, 0);
+        for (int32_t i = 0; i < records.GetCount(); ++i) {
+            auto* tracker =
+                new NuTracker(&target, NuString(), new NuValueDouble(NuValue::ValueRef<double>::Bind(records[i]->value),
+                                                                     0.0, 1.0), true);
+            tracker->SetSize(60, 16);
+            grid->AddControl(tracker);
+            panel.AddParameterControl(i, tracker);
+        }
+    }
+    PanelScene() {
+        NuSetWindows(&windows);
+        NuWindow::Create(root, nullptr, NuString("panel"), 0, 0, 0, 800, 1200);
+        root.GetFlags().autoSaveState = false;
+        root.GetFlags().moveToScreenCenter = false;
+        records.resize(kPanelParameters);
+        for (NuPluginParameterRecord& record : records) {
+            record.kind = 1;
+            table.records.Append(&record);
+        }
+        host.SetParameterTable(&table);
+        panel = new NuPluginParameters(&root, NuString("panel"), false, false);
+        root.SetClientControl(panel);
+        NuPluginParameters::SetGroupBuilder(&Build);
+        panel->SetParameters(&host, false);
+        NuPluginParameters::SetGroupBuilder(nullptr);
+        root.Open();
+    }
+    ~PanelScene() {
+        root.Hide();
+        root.DestroyChildren(0);
+        NuSetWindows(nullptr);
+    }
+    std::vector<NuPluginParameterRecord> records;
+    NuPluginParameterTable table;
+    Host host;
+    NuWindows windows{nullptr, new BenchStyle(), new NuWindowSystemHeadless()};
+    NuWindow root;
+    NuPluginParameters* panel = nullptr;
+};
+
+void BM_PanelActualiseParameter(benchmark::State& state) {
+    PanelScene scene;
+    int32_t index = 0;
+    for (auto _ : state) {
+        scene.records[index].value = (index % 10) / 10.0;
+        scene.panel->ActualiseParameter(index);
+        index = (index + 37) % kPanelParameters;
+    }
+}
+BENCHMARK(BM_PanelActualiseParameter)->Unit(benchmark::kMicrosecond);
+
+// Every control actualised and the contents laid out again, as a refresh
+// that does not know which parameter changed must do.
+void BM_PanelFullRefresh(benchmark::State& state) {
+    PanelScene scene;
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kPanelParameters; ++i)
+            scene.panel->FindControl(i)->Actualise();
+        scene.panel->RelayoutEditor();
+    }
+}
+BENCHMARK(BM_PanelFullRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/erw_lock.h"
 
+#include <atomic>
+
 #include "core/exception.h"
 #include "core/lock.h"
 
@@ -103,7 +105,18 @@ void NuERWLock::SetThreadCounts(uint32_t writes, uint32_t reads) noexcept {
     threadSlot_.SetValue((writes << 16) | (reads & 0xFFFFu));
 }
 
+namespace {
+thread_local bool tRealTimeThread = false;
+std::atomic<int32_t> gRealTimeAttempts{0};
+}  // namespace
+
+void NuERWLock::MarkRealTimeThread(bool on) noexcept { tRealTimeThread = on; }
+
+int32_t NuERWLock::GetRealTimeAttemptCount() noexcept { return gRealTimeAttempts.load(std::memory_order_acquire); }
+
 void NuERWLock::BeginWait(uint32_t mode) {
+    if (tRealTimeThread)
+        gRealTimeAttempts.fetch_add(1, std::memory_order_acq_rel);
     if (mode != kRead) {
         ++waitingWriters_;
         readsOfWaitingWriters_ += GetThreadReads();

@@ -71,6 +71,11 @@ public:
     static constexpr int32_t kRecordedThreadLimit = 8;
     int32_t GetRecordedThreadCount() const;
     uint32_t GetRecordedThread(int32_t index) const;
+    // A thread that must never wait for the user interface (the audio
+    // thread) marks itself; every attempt of a marked thread to take any
+    // such lock is counted, in every build.
+    static void MarkRealTimeThread(bool on) noexcept;
+    static int32_t GetRealTimeAttemptCount() noexcept;
 
 protected:
     void BeginWait(uint32_t mode) override;

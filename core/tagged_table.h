@@ -65,6 +65,24 @@ public:
         return true;
     }
 
+    // Stores an object (or a plain value) the table only refers to (kind 1)
+    // under the tag, in the tag's slot or the first free one from its home;
+    // false when the table is full.
+    bool SetBorrowed(int32_t tag, NuObject* object) noexcept {
+        NuTaggedSlot* slot = Find(tag);
+        const int32_t home = HomeIndex(tag);
+        for (int32_t i = 0; i < N && slot == nullptr; ++i)
+            if (slots_[(home + i) % N].IsEmpty())
+                slot = &slots_[(home + i) % N];
+        if (slot == nullptr)
+            return false;
+        slot->Clear();
+        slot->key = tag;
+        slot->kind = 1;
+        slot->object = object;
+        return true;
+    }
+
     // Empties the slot of the tag (deleting an owned object); false when
     // the tag was not there.
     bool Remove(int32_t tag) noexcept {

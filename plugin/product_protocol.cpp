@@ -491,6 +491,83 @@ const NuPluginCallArgument* NuPluginHost::GetContext(int32_t id) const noexcept 
     return nullptr;
 }
 
+int32_t NuPluginHost::TagHome(int32_t tag) noexcept {
+    const uint32_t t = static_cast<uint32_t>(tag);
+    return static_cast<int32_t>(((t >> 24) ^ (t >> 16) ^ (t >> 8) ^ t) & 0xFFu) % kContextSlots;
+}
+
+bool NuPluginHost::AttachTagged(int32_t tag, const NuPluginCallArgument& value) {
+    NuScopedLock hold(contextLock_, kNuWaitForever);
+    const int32_t home = TagHome(tag);
+    for (int32_t i = 0; i < kContextSlots; ++i) {
+        ContextSlot& slot = context_[(home + i) % kContextSlots];
+        if (slot.id != -1 && slot.id != tag)
+            continue;
+        slot.value.Clear();
+        slot.id = tag;
+        slot.value.kind = value.kind;
+        slot.value.value = value.value;
+        return true;
+    }
+    return false;
+}
+
+const NuPluginCallArgument* NuPluginHost::FindTagged(int32_t tag) const noexcept {
+    const int32_t home = TagHome(tag);
+    for (int32_t i = 0; i < kContextSlots; ++i) {
+        const ContextSlot& slot = context_[(home + i) % kContextSlots];
+        if (slot.id == tag)
+            return &slot.value;
+    }
+    return nullptr;
+}
+
+void NuPluginHost::DetachTagged(int32_t tag) noexcept {
+    NuScopedLock hold(contextLock_, kNuWaitForever);
+    const int32_t home = TagHome(tag);
+    for (int32_t i = 0; i < kContextSlots; ++i) {
+        ContextSlot& slot = context_[(home + i) % kContextSlots];
+        if (slot.id == tag) {
+            slot.value.Clear();
+            slot.id = -1;
+            return;
+        }
+    }
+}
+
+void NuPluginHost::SetParameterCallbacks(ParametersChangedCallback all, ParameterChangedCallback one) {
+    NuScopedLock hold(contextLock_, kNuWaitForever);
+    parametersChanged_ = all;
+    parameterChanged_ = one;
+}
+
+void NuPluginHost::NotifyParametersChanged() {
+    NuScopedLock hold(contextLock_, kNuWaitForever);
+    if (parametersChanged_ != nullptr)
+        parametersChanged_(this);
+}
+
+void NuPluginHost::NotifyParameterChanged(int32_t index) {
+    NuScopedLock hold(contextLock_, kNuWaitForever);
+    if (parameterChanged_ != nullptr)
+        parameterChanged_(this, index);
+}
+
+void NuPluginHost::NotifyHostPanelReleased(void* container) {
+    NuPluginCallArguments arguments;
+    arguments.slots[0].SetPointer(container);
+    HandlePluginCall(6, &arguments);
+}
+
+void NuParameterGroupNotifyEdited(NuPluginHost* group, int32_t index) {
+    if (group == nullptr)
+        return;
+    NuPluginCallArguments arguments;
+    arguments.slots[0].SetValue(index);
+    arguments.slots[3].SetValue(index);
+    group->Call(4, &arguments);
+}
+
 // --- NuAudioEffectPluginHost
 
 NuAudioEffectPluginHost::~NuAudioEffectPluginHost() = default;

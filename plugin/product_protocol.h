@@ -9,7 +9,9 @@
 #include "core/lock.h"
 #include "core/string.h"
 #include "io/xml_item.h"
+#include "core/event.h"
 #include "plugin/event_queue_set.h"
+#include "plugin/plugin_parameter_record.h"
 #include "plugin/plugin_parameter_definition.h"
 
 // The numeric protocol between the effect layer (host side) and a product
@@ -296,6 +298,35 @@ public:
     bool SetContext(int32_t id, const NuPluginCallArgument& value);
     const NuPluginCallArgument* GetContext(int32_t id) const noexcept;
 
+    // --- What the editor's parameter panels bind to.
+    // The entry of a four-byte tag: searched from the tag's home entry (the
+    // exclusive-or of its bytes modulo 8) round the table; AttachTagged
+    // takes the first entry that is free or carries the tag, false when
+    // there is none. The context lock guards the tagged entries and the
+    // two callbacks.
+    static int32_t TagHome(int32_t tag) noexcept;
+    bool AttachTagged(int32_t tag, const NuPluginCallArgument& value);
+    // Callers hold the context lock.
+    const NuPluginCallArgument* FindTagged(int32_t tag) const noexcept;
+    void DetachTagged(int32_t tag) noexcept;
+    NuLock& GetContextLock() noexcept { return contextLock_; }
+    // The table the panels show; not owned.
+    NuPluginParameterTable* GetParameterTable() const noexcept { return parameterTable_; }
+    void SetParameterTable(NuPluginParameterTable* table) noexcept { parameterTable_ = table; }
+    // Called, under the context lock, when the parameters changed as a whole
+    // and when one parameter changed; any thread.
+    using ParametersChangedCallback = void (*)(NuPluginHost* host);
+    using ParameterChangedCallback = void (*)(NuPluginHost* host, int32_t index);
+    void SetParameterCallbacks(ParametersChangedCallback all, ParameterChangedCallback one);
+    void NotifyParametersChanged();
+    void NotifyParameterChanged(int32_t index);
+    // Plug-in call 6 as the plug-in would make it: a parameter panel let go
+    // of the plug-in; the panel goes as a plain value.
+    void NotifyHostPanelReleased(void* container);
+    // The enabled states of the parameters may have changed (user-interface
+    // thread).
+    NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals> parameterUpdate;
+
     NuPluginInformation* GetInformation() const noexcept { return information_; }
     const NuString& GetProductName() const noexcept { return productName_; }
     void* GetOwner() const noexcept { return owner_; }
@@ -317,7 +348,16 @@ protected:
         NuPluginCallArgument value;
     };
     ContextSlot context_[kContextSlots];
+    NuLock contextLock_;
+    NuPluginParameterTable* parameterTable_ = nullptr;
+    ParametersChangedCallback parametersChanged_ = nullptr;
+    ParameterChangedCallback parameterChanged_ = nullptr;
 };
+
+// Tells the plug-in behind the host that the user edited a parameter:
+// operation 4 with the index in the first slot (and again in the last);
+// nothing without an interface function.
+void NuParameterGroupNotifyEdited(NuPluginHost* group, int32_t index);
 
 class NuAudioEffectPluginHost : public NuPluginHost {
 public:

@@ -110,6 +110,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterTabWindows(all);
         NuRegisterTexturedWindows(all);
         NuRegisterTexturedItemWindows(all);
+        NuRegisterParameterWindows(all);
         return all;
     }();
     return catalogue;

@@ -81,3 +81,4 @@ void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTabWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);
+void NuRegisterParameterWindows(NuWindowCatalogue& catalogue);

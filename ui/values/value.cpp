@@ -39,6 +39,11 @@ void NuValue::SetTextConverter(NuObject* context, NuValueTextConverter converter
     converter_ = converter;
 }
 
+void NuValue::SetTextConverter(NuObject* context, NuValueTextConverter converter, uint32_t contextKind) {
+    AttachContext(context, contextKind);
+    converter_ = converter;
+}
+
 void NuValue::Load(NuXMLItem& item) {
     NuStorable::Load(item);
     Clamp();

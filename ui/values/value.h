@@ -20,6 +20,7 @@ using NuValueTextConverter = NuString (*)(NuValue& value, const NuString& text);
 class NuStorable : public NuObject {
 public:
     static constexpr uint32_t kContextNone = 0;
+    static constexpr uint32_t kContextReferred = 1;
     static constexpr uint32_t kContextOwned = 2;
 
     NuStorable() = default;
@@ -89,6 +90,8 @@ public:
     // Sets a converter together with the context object it works on, which
     // the value then owns (a previous owned context is deleted).
     void SetTextConverter(NuObject* context, NuValueTextConverter converter);
+    // The same with a context of the kind (kContextReferred: not owned).
+    void SetTextConverter(NuObject* context, NuValueTextConverter converter, uint32_t contextKind);
     NuValueTextConverter GetTextConverter() const noexcept { return converter_; }
 
     // As NuStorable, then Clamp.
