@@ -465,4 +465,50 @@ TEST_F(Textured, TheHelpButtonReachesTheWindowsHelpEntryPoints) {
     EXPECT_FALSE(instance->HelpButton->IsVisible());
 }
 
+// The controls whose id is "CaptionPanel" among a control's children.
+int CaptionPanels(NuControl& control) {
+    int count = 0;
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        count += NuToStdString(control.GetChild(i)->GetID()) == "CaptionPanel" ? 1 : 0;
+    return count;
+}
+
+TEST_F(Textured, AnotherStyleReleasesTheCaptionPanelsAndBuildsItsOwn) {
+    auto* panel = new NuPanel(&root, NuString("captioned"), true);
+    panel->SetCaptionType(kCaptionTypeSmall);
+    root.GetFlags().autoSaveState = false;
+    root.Open();
+    ASSERT_NE(InstanceOf(root), nullptr) << "a window has a large caption";
+    ASSERT_NE(InstanceOf(*panel), nullptr);
+    ASSERT_EQ(CaptionPanels(root), 1);
+    root.Hide();
+
+    std::unique_ptr<NuTexturedStyle> other(MakeDefaultStyle());
+    root.SetStyle(other.get());
+    EXPECT_EQ(InstanceOf(root), nullptr) << "the window";
+    EXPECT_EQ(InstanceOf(*panel), nullptr) << "and its children";
+    EXPECT_EQ(CaptionPanels(root), 0);
+    EXPECT_EQ(CaptionPanels(*panel), 0);
+
+    root.Open();
+    ASSERT_NE(InstanceOf(root), nullptr);
+    EXPECT_EQ(CaptionPanels(root), 1);
+    EXPECT_EQ(CaptionPanels(*panel), 1);
+    // A shown window changes its style at once: the old panel goes (its
+    // attachments with it) and the layout makes a new one.
+    struct Witness : NuObject {
+        explicit Witness(bool& gone) : gone_(gone) {}
+        ~Witness() override { gone_ = true; }
+        bool& gone_;
+    };
+    bool gone = false;
+    ASSERT_TRUE(InstanceOf(root)->CaptionPanel->GetAttachedData().SetOwnedObject(
+        NuTaggedTable<16>::MakeTag('T', 'E', 'S', 'T'), new Witness(gone)));
+    root.SetStyle(nullptr);
+    EXPECT_TRUE(gone);
+    ASSERT_NE(InstanceOf(root), nullptr);
+    EXPECT_EQ(CaptionPanels(root), 1);
+    root.Hide();
+}
+
 }  // namespace
