@@ -151,8 +151,10 @@ void Release(NuTexturedStyle& style, NuControl& control) {
     if (instance == nullptr)
         return;
     for (int32_t i = control.GetStateObjectCount() - 1; i >= 0; --i)
-        if (auto* descriptor = dynamic_cast<NuCaptionButton*>(control.GetStateObject(i)))
+        if (auto* descriptor = dynamic_cast<NuCaptionButton*>(control.GetStateObject(i))) {
             descriptor->GetAttachedData().Remove(NuTexturedStyle::kSpecialButtonTag);
+            descriptor->SetShownBy(nullptr);
+        }
     delete instance->CaptionPanel;
     instance->CaptionPanel = nullptr;
     control.GetAttachedData().Remove(NuTexturedStyle::kCaptionInstanceTag);
@@ -265,6 +267,7 @@ int32_t NuTexturedStyle::ControlCaptionInstance::Arrange(NuTexturedStyle* style,
                          d->GetUserValue());
         NuButton* button = tag->Button;
         SetBorrowed(button->GetAttachedData(), kButtonDescriptorTag, d);
+        d->SetShownBy(button);
         {
             NuSyncLocker lock(button->GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
             button->SetHelp(d->GetText());

@@ -398,6 +398,7 @@ TEST_F(Textured, ExtraCaptionButtonsTakeTheirDescriptorsAndFireTheirEvents) {
     EXPECT_GT(b1->GetX(), b0->GetX());
     EXPECT_LE(b1->GetX() + b1->GetWidth(), panel->GetWidth());
     EXPECT_EQ(NuToStdString(b0->GetHelp()), "first help");
+    EXPECT_EQ(first->GetShownBy(), b0) << "the help page's picture";
 
     struct Listener : NuEventTarget {
         void OnClick(NuOnItemParams<NuCaptionButton*>* p) { clicked.push_back(p->item); }
@@ -418,6 +419,7 @@ TEST_F(Textured, ExtraCaptionButtonsTakeTheirDescriptorsAndFireTheirEvents) {
     EXPECT_EQ(InstanceOf(root), nullptr);
     EXPECT_EQ(root.GetChildCount(), children - 1);
     EXPECT_EQ(style->GetSpecialCaptionButton(&root, first), nullptr);
+    EXPECT_EQ(first->GetShownBy(), nullptr);
 }
 
 TEST_F(Textured, ADoubleClickTogglesACollapsibleWindowEvenWithMaximize) {
