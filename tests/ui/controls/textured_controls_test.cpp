@@ -510,7 +510,20 @@ TEST_F(Textured, AnotherStyleReleasesTheCaptionPanelsAndBuildsItsOwn) {
     EXPECT_TRUE(gone);
     ASSERT_NE(InstanceOf(root), nullptr);
     EXPECT_EQ(CaptionPanels(root), 1);
+
+    // A window that deletes all its children, the panel among them, before
+    // it lets go of its style: nothing is released twice, and a later
+    // layout makes a new panel.
     root.Hide();
+    while (root.GetChildCount() > 0)
+        delete root.GetChild(0);
+    root.SetStyle(other.get());
+    EXPECT_EQ(InstanceOf(root), nullptr);
+    root.Open();
+    ASSERT_NE(InstanceOf(root), nullptr);
+    EXPECT_EQ(CaptionPanels(root), 1);
+    root.Hide();
+    root.SetStyle(nullptr);
 }
 
 }  // namespace
