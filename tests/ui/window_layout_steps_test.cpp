@@ -3,7 +3,6 @@
 // records on a GUI lock.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -187,26 +186,21 @@ TEST_F(LayoutSteps, TheStylesShapeBecomesTheNativeRegionUnlessEmptyOrABitmapIsTh
         {true, true, false, true},
     };
     NuBitmap picture(NuSize{200, 100}, false);
-    // Each row's window at an address of its own: the headless system keeps
-    // a window's record by its address after the native window went.
-    std::vector<std::unique_ptr<NuWindow>> windows;
+    new Fixed(&window, 200, 100);
+    // One window throughout: each opening makes a new native window, which
+    // has no shape of an earlier one.
     for (const auto& row : rows) {
         ShapingStyle style;
         style.cutCorner = row.cutCorner;
-        windows.push_back(std::make_unique<NuWindow>(nullptr, NuString("shaped")));
-        NuWindow& shaped = *windows.back();
-        shaped.SetStyle(&style);
-        NuWindow::Create(shaped, nullptr, NuString(), 0, 0, 0, 200, 100);
-        shaped.GetFlags().moveToScreenCenter = false;
-        shaped.GetFlags().autoSaveState = false;
-        new Fixed(&shaped, 200, 100);
-        shaped.SetBackgroundBitmap(row.background ? &picture : nullptr);
-        shaped.Open();
+        window.SetStyle(&style);
+        window.SetBackgroundBitmap(row.background ? &picture : nullptr);
+        window.Open();
         EXPECT_EQ(style.calls > 0, row.asked) << row.cutCorner << row.background;
-        EXPECT_EQ(system->IsInShape(shaped, 2, 2), row.cornerShown) << row.cutCorner << row.background;
-        EXPECT_TRUE(system->IsInShape(shaped, 100, 50));
-        shaped.Hide();
-        shaped.SetStyle(nullptr);
+        EXPECT_EQ(system->IsInShape(window, 2, 2), row.cornerShown) << row.cutCorner << row.background;
+        EXPECT_TRUE(system->IsInShape(window, 100, 50));
+        window.Hide();
+        window.SetBackgroundBitmap(nullptr);
+        window.SetStyle(nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/window/window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "core/event_processor.h"
@@ -115,6 +116,8 @@ void NuWindow::Open() {
     const bool embedded = record.parentHandle != nullptr;
     record.windowHandle = NuNativeWindow::Create(*this, record.parentHandle, caption_, embedded ? 0 : x_,
                                                  embedded ? 0 : y_, width, height);
+    static std::atomic<uint64_t> nativeSerials{0};
+    record.nativeSerial = ++nativeSerials;
     flags_.hasNativeWindow = true;
     flags_.hasNativeParent = record.parentHandle != nullptr;
     try {
