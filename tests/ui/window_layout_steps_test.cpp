@@ -9,6 +9,9 @@
 #include "core/erw_lock.h"
 #include "core/lock.h"
 #include "io/xml_item.h"
+#include "ui/window/alpha_mask.h"
+#include "ui/window/bitmap.h"
+#include "ui/window/style.h"
 #include "ui/composite/control_loader_registry.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
@@ -97,6 +100,108 @@ TEST_F(LayoutSteps, TheFirstLayoutTakesTheStretchDirectionsFromTheContentsOnce) 
     EXPECT_TRUE(window.IsResizableX()) << "later layouts leave them";
     window.ResetMinimalSizes();
     EXPECT_FALSE(window.IsResizableX()) << "until the minimal sizes are asked for again";
+}
+
+namespace {
+
+// Prefers a larger size than it needs, and records its adapt passes.
+class Adapting : public Fixed {
+public:
+    Adapting(NuControl* parent, std::vector<NuControl*>& order) : Fixed(parent, 10, 10), order_(order) {}
+    void GetPreferredSize(int32_t& width, int32_t& height) override {
+        width = 40;
+        height = 30;
+    }
+    void AdaptSize() override {
+        order_.push_back(this);
+        Fixed::AdaptSize();
+    }
+
+private:
+    std::vector<NuControl*>& order_;
+};
+
+}  // namespace
+
+TEST_F(LayoutSteps, AWindowThatAsksAdaptsItsChildrenOnceDepthFirst) {
+    for (const bool asked : {false, true}) {
+        NuWindow other(nullptr, NuString("adapting"));
+        NuWindow::Create(other, nullptr, NuString(), 0, 0, 0, 200, 100);
+        other.GetFlags().moveToScreenCenter = false;
+        other.GetFlags().autoSaveState = false;
+        other.GetFlags().sizesComputed = !asked;
+        std::vector<NuControl*> order;
+        auto* outer = new Adapting(&other, order);
+        auto* inner = new Adapting(outer, order);
+        outer->SetSize(5, 5);
+        inner->SetSize(5, 5);
+        other.Open();
+        if (!asked) {
+            EXPECT_TRUE(order.empty());
+            EXPECT_EQ(inner->GetWidth(), 10) << "only the minimal size";
+            other.Hide();
+            continue;
+        }
+        EXPECT_EQ(order, (std::vector<NuControl*>{inner, outer}));
+        EXPECT_EQ(inner->GetWidth(), 40);
+        EXPECT_EQ(inner->GetHeight(), 30);
+        EXPECT_TRUE(other.GetFlags().sizesComputed);
+        inner->SetSize(5, 5);
+        other.LayoutWindow();
+        EXPECT_EQ(order.size(), 2u) << "once per window";
+        EXPECT_EQ(inner->GetWidth(), 10);
+        other.Hide();
+    }
+}
+
+namespace {
+
+// Cuts the window's top-left corner off its shape, or leaves the mask empty.
+class ShapingStyle : public NuStyle {
+public:
+    void FillWindowShape(NuWindow* window, NuAlphaMask& mask) override {
+        ++calls;
+        if (!cutCorner)
+            return;
+        mask.Create(window->GetEffectiveWidth(), window->GetEffectiveHeight());
+        for (int32_t y = 0; y < mask.GetHeight(); ++y)
+            for (int32_t x = 0; x < mask.GetWidth(); ++x)
+                mask.SetCoverage(x, y, x + y < 10 ? 0 : 255);
+    }
+    bool cutCorner = true;
+    int calls = 0;
+};
+
+}  // namespace
+
+TEST_F(LayoutSteps, TheStylesShapeBecomesTheNativeRegionUnlessEmptyOrABitmapIsTheBackground) {
+    const struct {
+        bool cutCorner;
+        bool background;
+        bool asked;
+        bool cornerShown;
+    } rows[] = {
+        {true, false, true, false},
+        {false, false, true, true},
+        {true, true, false, true},
+    };
+    NuBitmap picture(NuSize{200, 100}, false);
+    new Fixed(&window, 200, 100);
+    // One window throughout: each opening makes a new native window, which
+    // has no shape of an earlier one.
+    for (const auto& row : rows) {
+        ShapingStyle style;
+        style.cutCorner = row.cutCorner;
+        window.SetStyle(&style);
+        window.SetBackgroundBitmap(row.background ? &picture : nullptr);
+        window.Open();
+        EXPECT_EQ(style.calls > 0, row.asked) << row.cutCorner << row.background;
+        EXPECT_EQ(system->IsInShape(window, 2, 2), row.cornerShown) << row.cutCorner << row.background;
+        EXPECT_TRUE(system->IsInShape(window, 100, 50));
+        window.Hide();
+        window.SetBackgroundBitmap(nullptr);
+        window.SetStyle(nullptr);
+    }
 }
 
 namespace {

@@ -289,6 +289,8 @@ TEST_F(WindowHostTest, RelayoutAndInvalidateDoNothingWhileHidden) {
 }
 
 TEST_F(WindowHostTest, ShowHelpReLaysOutOnlyWhenItChanges) {
+    // A window's caption drops the help mark of a window without help.
+    root->SetHelp(NuString("The host's window."));
     window->Open();
     const int before = root->layouts;
     root->SetShowHelp(NuControl::kShowHelp);

@@ -52,13 +52,19 @@ const NuWindowCatalogue::Entry* NuWindowCatalogue::Find(const NuString& name) co
 void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image) {
     std::unique_ptr<NuWindow> made = entry.make();
     NuWindow& root = *made;
+    const int32_t caption = root.GetCaptionType();
     NuWindow::Create(root, nullptr, entry.name, 0, 0, 0, entry.width, entry.height);
+    // A picture shows the window as its builder made it: a caption band only
+    // when it asked for one, and the catalogue's size in pixels whatever the
+    // style's units.
+    root.SetCaptionType(caption);
     // The window keeps the catalogue's size rather than a computed one.
     root.SetWindowSizeSet(true);
     root.GetFlags().adaptSize = false;
     // A picture never depends on where a user left a window last time, and
     // rendering writes nothing into the user's data folder.
     root.GetFlags().autoSaveState = false;
+    root.SetSize(entry.width, entry.height);
     root.Open();
     NuWindowSystem* system = NuWindowSystem::GetInstalled();
     if (system == nullptr || !system->RenderToBitmap(root, image))

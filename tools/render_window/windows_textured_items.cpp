@@ -158,12 +158,13 @@ void NuRegisterTexturedItemWindows(NuWindowCatalogue& c) {
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
         c.Add(large ? "controls.tabs textured 1.5" : "controls.tabs textured", scaled(320), scaled(200),
               [factor] { return Tabs(factor); });
-        // The middle lines of the two bars, the lightest of their profiles.
+        // The middle lines of the two bars, the lightest of their profiles
+        // (the window frame takes the right and bottom edge).
         const NuColor bar{53, 53, 53, 255};
         c.Add(large ? "controls.splitter textured 1.5" : "controls.splitter textured", scaled(300), scaled(200),
               [factor] { return Splitter(factor); },
-              large ? std::vector<NuWindowCatalogue::KeyPixel>{{332, 50, bar}, {100, 147, bar}}
-                    : std::vector<NuWindowCatalogue::KeyPixel>{{220, 50, bar}, {100, 97, bar}});
+              large ? std::vector<NuWindowCatalogue::KeyPixel>{{333, 50, bar}, {100, 148, bar}}
+                    : std::vector<NuWindowCatalogue::KeyPixel>{{221, 50, bar}, {100, 98, bar}});
         c.Add(large ? "controls items textured 1.5" : "controls items textured", scaled(340), scaled(160),
               [factor] { return Items(factor); });
     }

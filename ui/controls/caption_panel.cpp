@@ -133,8 +133,34 @@ void AddCaptionButton(Instance& instance, NuButton*& field, bool visible, NuText
     ++instance.VisibleButtonCount;
 }
 
+// Lives on the panel: when the panel goes with its control's children (a
+// control that deletes them all), the instance and the descriptors forget
+// it, so nothing releases or arranges a panel that is gone.
+constexpr int32_t kPanelWitnessTag = NuTaggedTable<16>::MakeTag('C', 'C', 'P', 'W');
+class PanelWitness : public NuObject {
+public:
+    PanelWitness(Instance& instance, NuControl& control) noexcept : instance_(instance), control_(control) {}
+    ~PanelWitness() override {
+        instance_.CaptionPanel = nullptr;
+        for (int32_t i = 0; i < control_.GetStateObjectCount(); ++i)
+            if (auto* descriptor = dynamic_cast<NuCaptionButton*>(control_.GetStateObject(i))) {
+                descriptor->GetAttachedData().Remove(NuTexturedStyle::kSpecialButtonTag);
+                descriptor->SetShownBy(nullptr);
+            }
+    }
+
+private:
+    Instance& instance_;
+    NuControl& control_;
+};
+
 void Update(NuTexturedStyle& style, NuControl& control, bool hasLook) {
     Instance* instance = InstanceOf(control);
+    if (instance != nullptr && instance->CaptionPanel == nullptr) {
+        // The panel went with the children: a new one.
+        control.GetAttachedData().Remove(NuTexturedStyle::kCaptionInstanceTag);
+        instance = nullptr;
+    }
     if (instance == nullptr) {
         if (!hasLook)
             return;
@@ -151,8 +177,10 @@ void Release(NuTexturedStyle& style, NuControl& control) {
     if (instance == nullptr)
         return;
     for (int32_t i = control.GetStateObjectCount() - 1; i >= 0; --i)
-        if (auto* descriptor = dynamic_cast<NuCaptionButton*>(control.GetStateObject(i)))
+        if (auto* descriptor = dynamic_cast<NuCaptionButton*>(control.GetStateObject(i))) {
             descriptor->GetAttachedData().Remove(NuTexturedStyle::kSpecialButtonTag);
+            descriptor->SetShownBy(nullptr);
+        }
     delete instance->CaptionPanel;
     instance->CaptionPanel = nullptr;
     control.GetAttachedData().Remove(NuTexturedStyle::kCaptionInstanceTag);
@@ -206,9 +234,14 @@ NuTexturedStyle::ControlCaptionInstance::ControlCaptionInstance(NuControl* contr
     flags.keptByDestroyChildren = true;
     flags.documented = false;
     CaptionPanel->leftDoubleClick.AddHandler(Handler<DoubleClickAction>(*control));
+    CaptionPanel->GetAttachedData().SetOwnedObject(kPanelWitnessTag, new PanelWitness(*this, *control));
 }
 
-NuTexturedStyle::ControlCaptionInstance::~ControlCaptionInstance() = default;
+NuTexturedStyle::ControlCaptionInstance::~ControlCaptionInstance() {
+    // A panel that outlives the instance keeps no witness pointing here.
+    if (CaptionPanel != nullptr)
+        CaptionPanel->GetAttachedData().Remove(kPanelWitnessTag);
+}
 
 int32_t NuTexturedStyle::ControlCaptionInstance::Arrange(NuTexturedStyle* style, NuControl* control) {
     NuCaptionLook* c = style->GetCaptionLook(control->GetControlType(), control->GetCaptionType());
@@ -266,6 +299,7 @@ int32_t NuTexturedStyle::ControlCaptionInstance::Arrange(NuTexturedStyle* style,
                          d->GetUserValue());
         NuButton* button = tag->Button;
         SetBorrowed(button->GetAttachedData(), kButtonDescriptorTag, d);
+        d->SetShownBy(button);
         {
             NuSyncLocker lock(button->GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
             button->SetHelp(d->GetText());

@@ -8,6 +8,7 @@
 #include "core/string.h"
 #include "core/tagged_table.h"
 
+class NuControl;
 class NuXMLItem;
 
 // A caption button's identity and its on/off value as the window state
@@ -66,6 +67,10 @@ public:
     uint8_t* GetSwitchValue() const noexcept { return bound_; }
     // Set when the button was clicked; the owner clears it.
     uint8_t activated = 0;
+    // The control that shows the button in its window (a caption panel's
+    // button), whose picture the help page shows; null when none does.
+    NuControl* GetShownBy() const noexcept { return shownBy_; }
+    void SetShownBy(NuControl* control) noexcept { shownBy_ = control; }
 
 private:
     NuString id_;
@@ -79,4 +84,5 @@ private:
     NuTaggedTable<8> attachedData_;
     uint8_t buttonFlags_ = kVisible | kEnabled;
     int64_t userValue_ = 0;
+    NuControl* shownBy_ = nullptr;
 };

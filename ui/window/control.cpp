@@ -614,6 +614,7 @@ void NuControl::Layout() {
     style.UpdateInvertedContent(this);
     if (NuRenderer* renderer = style.GetRenderer(this))
         renderer->PrepareControl(*this);
+    flags_.styleDataAttached = true;
     flags_.laidOut = true;
     ArrangeLayouts();
     if (parent_ == nullptr) {

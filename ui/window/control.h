@@ -380,7 +380,14 @@ public:
     int32_t ScaleY(int32_t length);
     // The window's style; null: the window system's default style.
     NuStyle* GetStyle() noexcept;
-    void SetStyle(NuStyle* style) noexcept { style_ = style; }
+    // Another style for the window's tree (null: the default style): the
+    // style in use first lets go of what it keeps for the controls, and
+    // the next full layout measures them again. Nothing for the style in
+    // use.
+    void SetStyle(NuStyle* style);
+    // The style lets go of what it keeps for the control and its children
+    // (caption panels, back buffers).
+    void ReleaseStyleData();
     // The child that fills what the layouts leave ("clientlayout").
     NuControl* GetClientControl() const noexcept { return clientControl_; }
     void SetClientControl(NuControl* child) noexcept;

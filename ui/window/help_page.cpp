@@ -9,6 +9,7 @@
 #include "io/stream.h"
 #include "io/xml_item.h"
 #include "ui/window/bitmap.h"
+#include "ui/window/caption_button.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 
@@ -167,9 +168,38 @@ void NuControl::WriteHelpPage(NuStream& stream, const NuBitmap& windowImage, con
         stream.WriteString(text);
     }
 
-    // The type description, at the type's first control of the document.
+    // The caption's buttons, each from its own help text and picture.
+    if (captionType_ != 0) {
+        for (NuObject* object : stateObjects_) {
+            auto* button = dynamic_cast<NuCaptionButton*>(object);
+            if (button == nullptr || (button->GetButtonFlags() & NuCaptionButton::kVisible) == 0)
+                continue;
+            NuString text = button->GetText();
+            if (text.IsEmpty())
+                continue;
+            NuString buttonTitle = NameOf(text);
+            NuConvertHelpTagsToHtml(text);
+            NuControl* shownBy = button->GetShownBy();
+            const NuString picture =
+                shownBy != nullptr ? shownBy->SaveDocumentationImage(windowImage, imagesFolder) : NuString();
+            // Without a picture (no control shows the button) the heading
+            // has the title alone.
+            const NuString element = picture.IsEmpty() ? NuString() : PictureElement(NuString(), picture, false);
+            const bool titleIcon = ReplaceIconTags(buttonTitle, element);
+            ReplaceIconTags(text, NuString("the"));
+            NuString section = !titleIcon && !element.IsEmpty()
+                                   ? Join({lf, lf, Text("<h3>"), element, lf, buttonTitle, Text("</h3>")})
+                                   : Join({lf, lf, Text("<h3>"), buttonTitle, Text("</h3>")});
+            section += Join({lf, Text("<p>"), lf, text, lf, Text("</p>")});
+            stream.WriteString(section);
+        }
+    }
+
+    // The type description, at the type's first control of the document;
+    // owned windows (dialogs) describe no types.
     const NuString name = help.GetAttribute(NuString("controlname"), NuString());
-    if (!name.IsEmpty() && !document.HasType(name)) {
+    const bool owned = window_ != nullptr && window_->ownerWindow_ != nullptr;
+    if (!name.IsEmpty() && !owned && !document.HasType(name)) {
         const NuString folder = NuFile::CombinePath(imagesFolder, NuString("controls"));
         NuFile::CreatePath(folder);
         const NuString picture = SaveDocumentationImage(windowImage, folder);

@@ -277,3 +277,8 @@ void NuStyle::GetFrameSize(int32_t type, bool inner, int32_t& x, int32_t& y) {
     x = 0;
     y = 0;
 }
+
+void NuStyle::FillWindowShape(NuWindow* window, NuAlphaMask& mask) {
+    (void)window;
+    (void)mask;
+}

@@ -8,6 +8,7 @@
 #include "ui/window/std_metric.h"
 
 struct NuColor;
+class NuAlphaMask;
 class NuBitmap;
 class NuButton;
 class NuCaptionButton;
@@ -114,6 +115,10 @@ public:
     virtual int32_t GetCaptionHeight(int32_t type, int32_t caption, bool windowBorder);
     // Frame thickness of a type, outer or inner.
     virtual void GetFrameSize(int32_t type, bool inner, int32_t& x, int32_t& y);
+    // The shape of a window: the style creates the empty mask at the
+    // window's size and covers what shows; left empty, the window stays a
+    // rectangle.
+    virtual void FillWindowShape(NuWindow* window, NuAlphaMask& mask);
 
     NuWindows* GetWindows() const noexcept { return windows_; }
     const NuString& GetFolder() const noexcept { return folder_; }

@@ -1,11 +1,14 @@
 #include "ui/window/window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "core/event_processor.h"
 #include "core/exception.h"
+#include "ui/window/alpha_mask.h"
 #include "ui/window/native_window.h"
+#include "ui/values/enum_names.h"
 #include "ui/window/style.h"
 #include "ui/window/window_descriptor.h"
 #include "ui/window/window_system.h"
@@ -44,6 +47,10 @@ NuWindow& NuWindow::Create(NuControl& control, NuWindow* parent, const NuString&
     if (window == nullptr || control.parent_ != nullptr || control.guiLock_ != nullptr)
         throw NuException(NuTranslate(NuString("Only a top-level control can become a window.")), kNuErrorGeneral);
     window->guiLock_ = new NuERWLock();
+    // The owner's style first: the size below is in its units.
+    if (parent != nullptr)
+        window->SetOwnerWindow(parent);
+    NuSyncLocker lock(window->guiLock_, NuERWLock::kWrite, kNuWaitForever);
     window->caption_ = caption;
     window->x_ = x;
     window->y_ = y;
@@ -53,10 +60,16 @@ NuWindow& NuWindow::Create(NuControl& control, NuWindow* parent, const NuString&
     window->flags_.dragMovable = true;
     window->flags_.stretchX = true;
     window->flags_.stretchY = true;
-    window->width_ = std::max(width, 1);
-    window->height_ = std::max(height, 1);
-    if (parent != nullptr)
-        window->SetOwnerWindow(parent);
+    // A window has a window's look and a caption, unless its class chose a
+    // look of its own.
+    const int32_t type = window->controlType_;
+    if (type == kControlTypeEmpty || type == kControlTypeNoBackground || type == kControlTypeControl)
+        window->controlType_ = kControlTypeWindow;
+    if (window->captionType_ == kCaptionTypeNone)
+        window->captionType_ = kCaptionTypeLarge;
+    NuStyle* style = window->GetStyle();
+    window->width_ = std::max(style != nullptr ? style->ScaleX(width) : width, 1);
+    window->height_ = std::max(style != nullptr ? style->ScaleY(height) : height, 1);
     return *window;
 }
 
@@ -103,6 +116,8 @@ void NuWindow::Open() {
     const bool embedded = record.parentHandle != nullptr;
     record.windowHandle = NuNativeWindow::Create(*this, record.parentHandle, caption_, embedded ? 0 : x_,
                                                  embedded ? 0 : y_, width, height);
+    static std::atomic<uint64_t> nativeSerials{0};
+    record.nativeSerial = ++nativeSerials;
     flags_.hasNativeWindow = true;
     flags_.hasNativeParent = record.parentHandle != nullptr;
     try {
@@ -171,6 +186,13 @@ void NuWindow::LayoutWindow() {
         SetCollapsedSize(width, height);
     }
     BuildTabOrder();
+    // Windows that want their controls adapted to their contents once clear
+    // the flag.
+    if (!flags_.sizesComputed) {
+        for (int32_t i = 0; i < children_.GetCount(); ++i)
+            children_[i]->ArrangeTree();
+        flags_.sizesComputed = true;
+    }
     if (flags_.adaptSize && !flags_.adapted) {
         flags_.adapted = true;
         AdaptSize();
@@ -195,6 +217,8 @@ void NuWindow::LayoutWindow() {
     flags_.minimalSizesComputed = true;
     UpdateWindowOffset();
     flags_.windowShown = HasNativeWindow();
+    if (backgroundBitmap_ == nullptr)
+        ApplyWindowShape();
     RelayoutChildren();
     if (void* handle = GetNativeHandle())
         NuNativeWindow::Resize(handle, GetEffectiveWidth(), GetEffectiveHeight());
@@ -210,6 +234,17 @@ void NuWindow::LayoutWindow() {
         system->OnWindowLayout(*this);
     // Requests made while the layout ran were dropped: the whole window.
     Invalidate();
+}
+
+void NuWindow::ApplyWindowShape() {
+    NuStyle* style = GetStyle();
+    NuWindowSystem* system = NuWindowSystem::GetInstalled();
+    if (style == nullptr || system == nullptr || !HasNativeWindow())
+        return;
+    NuAlphaMask mask;
+    style->FillWindowShape(this, mask);
+    if (mask.GetWidth() > 0 && mask.GetHeight() > 0)
+        system->SetShape(*this, &mask);
 }
 
 void NuWindow::MoveToScreenCenter() {

@@ -32,10 +32,12 @@ public:
     NuWindow& operator=(const NuWindow&) = delete;
 
     // Makes the root control a top-level window (parent: the owning window,
-    // unused so far; flags: none defined yet): its GUI lock, its caption,
-    // position and size. Throws NuException when the control has a parent,
-    // is a window already or is no NuWindow. The native window is made when
-    // the window opens.
+    // whose style it takes; flags: none defined yet): its GUI lock, its
+    // caption, position and size (in the style's units, at least 1 pixel).
+    // A plain, empty or background-less control type becomes "window" and
+    // no caption a large one. Throws NuException when the control has a
+    // parent, is a window already or is no NuWindow. The native window is
+    // made when the window opens.
     static NuWindow& Create(NuControl& control, NuWindow* parent, const NuString& caption, uint32_t flags,
                             int32_t x, int32_t y, int32_t width, int32_t height);
 
@@ -184,6 +186,9 @@ private:
     friend class NuControl;
     void DestroyNative() noexcept;
     void ShowAsOwned(NuControl* owner, bool modeless);
+    // The style's shape of the window, as its native region; an empty
+    // shape leaves the native window as it is.
+    void ApplyWindowShape();
     void ChangeMaximized(bool maximize);
     // Leaves the owner's list of owned windows.
     void LeaveOwner() noexcept;

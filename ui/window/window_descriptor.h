@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ui/window/bitmap.h"
 #include "ui/window/bitmap_drawer.h"
 #include "ui/window/geometry.h"
@@ -27,4 +29,7 @@ public:
     void* parentHandle = nullptr;
     NuRect restoreRect{0, 0, -1, -1};
     bool maximized = false;
+    // Counts native windows across the process: a window system that keeps
+    // records by window tells a new native window from the previous one.
+    uint64_t nativeSerial = 0;
 };

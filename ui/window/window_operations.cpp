@@ -8,6 +8,7 @@
 #include "core/erw_lock.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
+#include "ui/window/renderer.h"
 #include "ui/window/style.h"
 #include "ui/window/system_event.h"
 #include "ui/window/window.h"
@@ -512,8 +513,40 @@ void NuWindow::InheritStyle(NuControl* control) {
     NuControl* other = control != nullptr ? control->window_ : nullptr;
     if (other == nullptr || other->style_ == style_)
         return;
+    ReleaseStyleData();
     style_ = other->style_;
-    ResetMinimalSizes();
+    if (GetStyle() != nullptr)
+        ResetMinimalSizes();
+}
+
+void NuControl::SetStyle(NuStyle* style) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (style == GetStyle())
+        return;
+    ReleaseStyleData();
+    style_ = style;
+    if (GetStyle() == nullptr)
+        return;
+    if (NuWindow* window = GetOwnWindow())
+        window->ResetMinimalSizes();
+    else
+        flags_.minimalSizesComputed = false;
+}
+
+void NuControl::ReleaseStyleData() {
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (flags_.styleDataAttached) {
+        flags_.styleDataAttached = false;
+        if (NuStyle* style = GetStyle()) {
+            if (NuRenderer* renderer = style->GetRenderer(this))
+                renderer->ReleaseBackBuffer(*this);
+            style->ReleaseControlData(this);
+        }
+    }
+    // By index: a release may take a child of its own (a caption panel)
+    // away, never a sibling.
+    for (int32_t i = 0; i < children_.GetCount(); ++i)
+        children_[i]->ReleaseStyleData();
 }
 
 void NuWindow::ResetMinimalSizes() {

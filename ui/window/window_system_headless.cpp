@@ -73,6 +73,7 @@ void NuWindowSystemHeadless::CreateNativeWindow(NuWindow& window, const NuString
                                                 const NuPoint& position, const NuSize& size) {
     (void)title;
     Record& record = records_[&window];
+    record = Record();
     record.screen = NuRect{position.x, position.y, position.x + size.width - 1, position.y + size.height - 1};
     window.SetTaskbarButton(taskbar);
     window.Open();
@@ -122,10 +123,26 @@ bool NuWindowSystemHeadless::IsWindowVisible(NuWindow& window) {
 
 void NuWindowSystemHeadless::SetTitle(NuWindow& window) { (void)window; }
 
+namespace {
+
+uint64_t NativeSerialOf(const NuWindow& window) noexcept {
+    const NuMSWindowsWindowDescriptor* descriptor = window.GetWindowDescriptor();
+    return descriptor != nullptr ? descriptor->nativeSerial : 0;
+}
+
+}  // namespace
+
 NuWindowSystemHeadless::Record* NuWindowSystemHeadless::Find(const NuWindow& window) {
     if (window.GetNativeHandle() == nullptr)
         return nullptr;
+    const uint64_t serial = NativeSerialOf(window);
     auto it = records_.find(&window);
+    // A record of an earlier native window (hidden since, or of another
+    // window object at the same address) says nothing of this one.
+    if (it != records_.end() && it->second.nativeSerial != 0 && it->second.nativeSerial != serial) {
+        records_.erase(it);
+        it = records_.end();
+    }
     if (it == records_.end()) {
         Record record;
         // A window opened without this system starts where it says it is.
@@ -133,12 +150,16 @@ NuWindowSystemHeadless::Record* NuWindowSystemHeadless::Find(const NuWindow& win
                                window.GetY() + window.GetHeight() - 1};
         it = records_.emplace(&window, record).first;
     }
+    it->second.nativeSerial = serial;
     return &it->second;
 }
 
 const NuWindowSystemHeadless::Record* NuWindowSystemHeadless::Find(const NuWindow& window) const {
     auto it = records_.find(&window);
-    return it != records_.end() && window.GetNativeHandle() != nullptr ? &it->second : nullptr;
+    if (it == records_.end() || window.GetNativeHandle() == nullptr)
+        return nullptr;
+    const uint64_t serial = it->second.nativeSerial;
+    return serial == 0 || serial == NativeSerialOf(window) ? &it->second : nullptr;
 }
 
 void NuWindowSystemHeadless::SetPosition(NuWindow& window, const NuPoint& position) {

@@ -143,6 +143,8 @@ private:
         NuSize shapeSize;
         std::vector<bool> shape;
         std::shared_ptr<NuBitmap> snapshot;
+        // The native window the record is of (0: the next one found).
+        uint64_t nativeSerial = 0;
     };
 
     struct TimerKey {

@@ -352,6 +352,7 @@ TEST_F(Textured, ExtraCaptionButtonsTakeTheirDescriptorsAndFireTheirEvents) {
     EXPECT_GT(b1->GetX(), b0->GetX());
     EXPECT_LE(b1->GetX() + b1->GetWidth(), panel->GetWidth());
     EXPECT_EQ(NuToStdString(b0->GetHelp()), "first help");
+    EXPECT_EQ(first->GetShownBy(), b0) << "the help page's picture";
 
     struct Listener : NuEventTarget {
         void OnClick(NuOnItemParams<NuCaptionButton*>* p) { clicked.push_back(p->item); }
@@ -372,6 +373,7 @@ TEST_F(Textured, ExtraCaptionButtonsTakeTheirDescriptorsAndFireTheirEvents) {
     EXPECT_EQ(InstanceOf(root), nullptr);
     EXPECT_EQ(root.GetChildCount(), children - 1);
     EXPECT_EQ(style->GetSpecialCaptionButton(&root, first), nullptr);
+    EXPECT_EQ(first->GetShownBy(), nullptr);
 }
 
 TEST_F(Textured, ADoubleClickTogglesACollapsibleWindowEvenWithMaximize) {
@@ -454,6 +456,65 @@ TEST_F(Textured, CheckBoxMarksKeepTheirImagesProportionsInATallRow) {
                 imageHeight = std::max(imageHeight, image.GetLayer(0)->Bitmap.GetHeight());
     EXPECT_LE(bottom - top + 1, imageHeight) << "no stretch to the row's height";
     EXPECT_LE(std::abs((top + bottom) - 39), 1) << "centred in the row";
+}
+
+// The controls whose id is "CaptionPanel" among a control's children.
+int CaptionPanels(NuControl& control) {
+    int count = 0;
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        count += NuToStdString(control.GetChild(i)->GetID()) == "CaptionPanel" ? 1 : 0;
+    return count;
+}
+
+TEST_F(Textured, AnotherStyleReleasesTheCaptionPanelsAndBuildsItsOwn) {
+    auto* panel = new NuPanel(&root, NuString("captioned"), true);
+    panel->SetCaptionType(kCaptionTypeSmall);
+    root.GetFlags().autoSaveState = false;
+    root.Open();
+    ASSERT_NE(InstanceOf(root), nullptr) << "a window has a large caption";
+    ASSERT_NE(InstanceOf(*panel), nullptr);
+    ASSERT_EQ(CaptionPanels(root), 1);
+    root.Hide();
+
+    std::unique_ptr<NuTexturedStyle> other(MakeDefaultStyle());
+    root.SetStyle(other.get());
+    EXPECT_EQ(InstanceOf(root), nullptr) << "the window";
+    EXPECT_EQ(InstanceOf(*panel), nullptr) << "and its children";
+    EXPECT_EQ(CaptionPanels(root), 0);
+    EXPECT_EQ(CaptionPanels(*panel), 0);
+
+    root.Open();
+    ASSERT_NE(InstanceOf(root), nullptr);
+    EXPECT_EQ(CaptionPanels(root), 1);
+    EXPECT_EQ(CaptionPanels(*panel), 1);
+    // A shown window changes its style at once: the old panel goes (its
+    // attachments with it) and the layout makes a new one.
+    struct Witness : NuObject {
+        explicit Witness(bool& gone) : gone_(gone) {}
+        ~Witness() override { gone_ = true; }
+        bool& gone_;
+    };
+    bool gone = false;
+    ASSERT_TRUE(InstanceOf(root)->CaptionPanel->GetAttachedData().SetOwnedObject(
+        NuTaggedTable<16>::MakeTag('T', 'E', 'S', 'T'), new Witness(gone)));
+    root.SetStyle(nullptr);
+    EXPECT_TRUE(gone);
+    ASSERT_NE(InstanceOf(root), nullptr);
+    EXPECT_EQ(CaptionPanels(root), 1);
+
+    // A window that deletes all its children, the panel among them, before
+    // it lets go of its style: nothing is released twice, and a later
+    // layout makes a new panel.
+    root.Hide();
+    while (root.GetChildCount() > 0)
+        delete root.GetChild(0);
+    root.SetStyle(other.get());
+    EXPECT_EQ(InstanceOf(root), nullptr);
+    root.Open();
+    ASSERT_NE(InstanceOf(root), nullptr);
+    EXPECT_EQ(CaptionPanels(root), 1);
+    root.Hide();
+    root.SetStyle(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
 #include "ui/window/bitmap.h"
+#include "ui/window/caption_button.h"
 #include "ui/window/control.h"
 #include "ui/window/help_page.h"
 #include "ui/window/window.h"
@@ -121,6 +122,54 @@ TEST_F(HelpPage, EachTypeIsDescribedOnceAndHiddenOrUndocumentedControlsAreLeftOu
     undocumented.GetFlags().documented = false;
     (new NuControl(&undocumented, NuString("C")))->SetHelp(NuString("<name>C</name>"));
     EXPECT_EQ(Write(undocumented), "");
+}
+
+TEST_F(HelpPage, ShownCaptionButtonsGetSectionsOfTheirOwnWithTheirPictures) {
+    root.SetControlType(5);
+    auto* pin = new NuControl(&root, NuString("Pin"));
+    pin->SetSize(12, 12);
+    auto* star = new NuControl(&root, NuString("Star"));
+    star->SetSize(12, 12);
+    const struct {
+        const char* text;
+        NuControl* shownBy;
+        uint8_t flags;
+    } buttons[] = {
+        {"<name><img icon=\"pin\"> Pin</name> keeps <img icon=\"pin\"> window on top.", pin,
+         NuCaptionButton::kVisible},
+        {"<name>Lock</name> holds it.", nullptr, NuCaptionButton::kVisible | NuCaptionButton::kEnabled},
+        {"<name>Star</name> marks it.", star, NuCaptionButton::kVisible},
+        {"<name>Hidden</name> is not shown.", star, NuCaptionButton::kEnabled},
+        {"", star, NuCaptionButton::kVisible},
+    };
+    for (const auto& row : buttons) {
+        auto* button = new NuCaptionButton(NuString("b"), false);
+        button->SetText(NuString(row.text));
+        button->SetShownBy(row.shownBy);
+        button->SetButtonFlags(row.flags);
+        root.AddStateObject(button);
+    }
+    EXPECT_EQ(Write(root), "") << "no caption, no buttons";
+    root.SetCaptionType(1);
+    EXPECT_EQ(Write(root), "\n\n<h3><img src=\"images/MainPin.png\" /> Pin</h3>\n<p>\n"
+                           "<span class=\"name\">the Pin</span> keeps the window on top.\n</p>"
+                           "\n\n<h3>Lock</h3>\n<p>\n<span class=\"name\">Lock</span> holds it.\n</p>"
+                           "\n\n<h3><img src=\"images/MainStar.png\" />\nStar</h3>\n<p>\n"
+                           "<span class=\"name\">Star</span> marks it.\n</p>");
+    EXPECT_TRUE(NuFile::Exists(scratch / "MainStar.png"));
+}
+
+TEST_F(HelpPage, AnOwnedWindowDescribesNoControlTypes) {
+    NuWindow owner(nullptr, NuString("Owner"));
+    NuWindow::Create(owner, nullptr, NuString(), 0, 0, 0, 50, 50);
+    NuWindow dialog(nullptr, NuString("Dialog"));
+    NuWindow::Create(dialog, &owner, NuString(), 0, 0, 0, 50, 50);
+    (new Typed(&dialog, "K"))->SetSize(16, 16);
+    Write(dialog);
+    EXPECT_EQ(document.GetTypeCount(), 0);
+    dialog.SetOwnerWindow(nullptr);
+    Write(dialog);
+    EXPECT_EQ(document.GetTypeCount(), 1);
 }
 
 namespace {
