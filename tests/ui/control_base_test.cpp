@@ -168,6 +168,30 @@ TEST(ControlBaseTest, DestroyChildrenFromAnIndexKeepsTheFirstAndTheKeptOnes) {
     EXPECT_EQ(parent.GetChildCount(), 0);
 }
 
+// A control inside a window's ring leaves it whole: its neighbours no longer
+// point at it once its links are cleared, so deleting it later touches
+// nothing that is gone.
+TEST(ControlBaseTest, DestroyChildrenInsideATabRingLeavesTheRingWhole) {
+    NuControl root(nullptr, NuString("root"));
+    NuControl* before = new NuControl(&root, NuString("before"));
+    NuControl* page = new NuControl(&root, NuString("page"));
+    new NuControl(page, NuString("a"));
+    new NuControl(page, NuString("b"));
+    NuControl* after = new NuControl(&root, NuString("after"));
+    root.BuildTabOrder();
+    page->DestroyChildren(0);
+    EXPECT_EQ(page->GetNextInTabOrder(), nullptr);
+    EXPECT_EQ(page->GetPreviousInTabOrder(), nullptr);
+    std::vector<NuControl*> ring;
+    for (NuControl* c = root.GetNextInTabOrder(); c != nullptr && c != &root && ring.size() < 10;
+         c = c->GetNextInTabOrder())
+        ring.push_back(c);
+    EXPECT_EQ(ring, (std::vector<NuControl*>{before, after}));
+    EXPECT_EQ(after->GetPreviousInTabOrder(), before);
+    delete page;
+    EXPECT_EQ(before->GetNextInTabOrder(), after);
+}
+
 TEST(ControlBaseTest, DestroyChildrenPastTheEndStillDropsTheClientControlAndTheLayouts) {
     NuControl parent;
     NuControl* child = new NuControl(&parent);

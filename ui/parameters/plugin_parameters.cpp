@@ -147,8 +147,7 @@ bool NuPluginParameters::ClearParameters() {
     contentControl_ = nullptr;
     if (contentsPage_ != nullptr) {
         focusInside = contentsPage_->DestroyChildren(0);
-        // That leaves the page's own tab-ring links cleared while its
-        // neighbours still point at it: the ring is linked anew.
+        // That takes the page out of the window's tab ring: linked anew.
         GetRoot().BuildTabOrder();
     }
     contentsPage_ = nullptr;

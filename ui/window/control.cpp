@@ -84,21 +84,7 @@ NuControl::~NuControl() {
             parent_->mouseOverChild_ = nullptr;
         if (parent_->focusLink_ == this)
             parent_->focusLink_ = nullptr;
-        // The ring is unlinked through the back link: walking forward can
-        // meet a broken ring (a parent's links dropped) before reaching the
-        // predecessor, and would leave it pointing here.
-        if (previousInTabOrder_ != nullptr && previousInTabOrder_->nextInTabOrder_ == this) {
-            previousInTabOrder_->nextInTabOrder_ = nextInTabOrder_;
-        } else {
-            for (NuControl* c = nextInTabOrder_; c != nullptr && c != this; c = c->nextInTabOrder_) {
-                if (c->nextInTabOrder_ == this) {
-                    c->nextInTabOrder_ = nextInTabOrder_;
-                    break;
-                }
-            }
-        }
-        if (nextInTabOrder_ != nullptr && nextInTabOrder_->previousInTabOrder_ == this)
-            nextInTabOrder_->previousInTabOrder_ = previousInTabOrder_;
+        UnlinkFromTabOrder();
         NuArray<NuControl*>& siblings = parent_->children_;
         for (int32_t i = 0; i < siblings.GetCount(); ++i) {
             if (siblings[i] == this) {
@@ -417,6 +403,24 @@ NuControl* NuControl::LinkTabOrderFrom(NuControl* control, NuControl* previous) 
     return previous;
 }
 
+void NuControl::UnlinkFromTabOrder() noexcept {
+    // The ring is unlinked through the back link: walking forward can
+    // meet a broken ring (a parent's links dropped) before reaching the
+    // predecessor, and would leave it pointing here.
+    if (previousInTabOrder_ != nullptr && previousInTabOrder_->nextInTabOrder_ == this) {
+        previousInTabOrder_->nextInTabOrder_ = nextInTabOrder_;
+    } else {
+        for (NuControl* c = nextInTabOrder_; c != nullptr && c != this; c = c->nextInTabOrder_) {
+            if (c->nextInTabOrder_ == this) {
+                c->nextInTabOrder_ = nextInTabOrder_;
+                break;
+            }
+        }
+    }
+    if (nextInTabOrder_ != nullptr && nextInTabOrder_->previousInTabOrder_ == this)
+        nextInTabOrder_->previousInTabOrder_ = previousInTabOrder_;
+}
+
 bool NuControl::DestroyChildren(int32_t first) {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     if (first < 0)
@@ -426,6 +430,8 @@ bool NuControl::DestroyChildren(int32_t first) {
         clientControl_ = nullptr;
     }
     ClearLayouts();
+    // Out of the ring first: neighbours left pointing here would outlive it.
+    UnlinkFromTabOrder();
     nextInTabOrder_ = nullptr;
     previousInTabOrder_ = nullptr;
     NuControl* focus = GetFocus();

@@ -760,6 +760,8 @@ private:
     // child order; the last one linked. Recursive, as the size passes are,
     // so that a layout allocates nothing.
     static NuControl* LinkTabOrderFrom(NuControl* control, NuControl* previous) noexcept;
+    // Takes the control out of the tab ring its neighbours form.
+    void UnlinkFromTabOrder() noexcept;
     friend class NuWindow;
     friend class NuLayout;
     void ReleaseLayoutData() noexcept;
