@@ -16,30 +16,6 @@ namespace {
 constexpr int32_t kTrackerWidth = 200;
 constexpr int32_t kTrackerHeight = 18;
 
-// The gallery style with a plain track until the default style paints
-// trackers: a trough, the part up to the value filled, a frame.
-class ValuesStyle : public NuControlsGalleryStyle {
-public:
-    void PaintControl(NuControl* control, NuDrawer& drawer) override {
-        auto* tracker = dynamic_cast<NuTracker*>(control);
-        if (tracker == nullptr) {
-            NuControlsGalleryStyle::PaintControl(control, drawer);
-            return;
-        }
-        const NuRect whole = control->GetOwnRect();
-        drawer.FillRectangle(whole, kColors[8], kNuColorOpCopy);
-        if (NuValue* value = tracker->GetValue()) {
-            NuRect fill = whole;
-            NuValue* top = tracker->GetMaxValue();
-            if (top != nullptr)
-                fill.left = NuControlValue::ValueBarRight(whole.left, whole.right, value->GetNormalised());
-            fill.right = NuControlValue::ValueBarRight(whole.left, whole.right,
-                                                       (top != nullptr ? top : value)->GetNormalised());
-            drawer.FillRectangle(fill, kColors[9], kNuColorOpCopy);
-        }
-        drawer.Rectangle(whole, kColors[6], kNuColorOpCopy);
-    }
-};
 
 NuTracker* AddTracker(NuWindow& root, double scale, const char* id, const char* label, NuValue* value,
                       NuValue* maxValue = nullptr) {
@@ -52,7 +28,7 @@ NuTracker* AddTracker(NuWindow& root, double scale, const char* id, const char* 
 }
 
 void BuildValues(NuWindow& root) {
-    static ValuesStyle style;
+    static NuPlainTrackerStyle style;
     root.SetStyle(&style);
     NuAddValueControls(root, 1.0);
 }

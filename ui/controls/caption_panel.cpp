@@ -24,23 +24,6 @@ constexpr uint32_t kIconMinimize = 19;
 constexpr uint32_t kIconHelp = 20;
 constexpr uint32_t kIconCollapse = 21;
 
-// A not-owned entry (kind 1) in the first free slot from the tag's home.
-template <int N>
-bool SetBorrowed(NuTaggedTable<N>& table, int32_t tag, NuObject* object) noexcept {
-    NuTaggedSlot* slot = table.Find(tag);
-    const int32_t home = NuTaggedTable<N>::HomeIndex(tag);
-    for (int32_t i = 0; i < N && slot == nullptr; ++i)
-        if (table.GetSlot((home + i) % N).IsEmpty())
-            slot = &table.GetSlot((home + i) % N);
-    if (slot == nullptr)
-        return false;
-    slot->Clear();
-    slot->key = tag;
-    slot->kind = 1;
-    slot->object = object;
-    return true;
-}
-
 template <int N>
 NuObject* GetAny(NuTaggedTable<N>& table, int32_t tag) noexcept {
     NuTaggedSlot* slot = table.Find(tag);
@@ -298,7 +281,7 @@ int32_t NuTexturedStyle::ControlCaptionInstance::Arrange(NuTexturedStyle* style,
                          d->GetContent(), Handler<SpecialAction>(*control), Handler<SpecialAction>(*control), gap,
                          d->GetUserValue());
         NuButton* button = tag->Button;
-        SetBorrowed(button->GetAttachedData(), kButtonDescriptorTag, d);
+        button->GetAttachedData().SetBorrowed(kButtonDescriptorTag, d);
         d->SetShownBy(button);
         {
             NuSyncLocker lock(button->GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);

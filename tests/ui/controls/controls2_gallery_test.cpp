@@ -84,8 +84,8 @@ TEST_F(Gallery2, RowsStackDownTheWindowAndEveryControlLiesInsideIt) {
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.id);
         const NuRect r = RectOf(size.id);
-        if (size.width != 0) EXPECT_EQ(r.right - r.left + 1, size.width);
-        if (size.height != 0) EXPECT_EQ(r.bottom - r.top + 1, size.height);
+        if (size.width != 0) { EXPECT_EQ(r.right - r.left + 1, size.width); }
+        if (size.height != 0) { EXPECT_EQ(r.bottom - r.top + 1, size.height); }
     }
     EXPECT_EQ(RectOf("switcher0").right - RectOf("switcher0").left, RectOf("valuebutton1").right - RectOf("valuebutton1").left)
         << "the fields share their row equally";
@@ -184,7 +184,7 @@ TEST_F(Gallery2, ControlsPaintTheirValues) {
         EXPECT_EQ(pixel(start, y), fill);
         EXPECT_EQ(pixel(end, y), fill);
         EXPECT_EQ(pixel(end + 1, y), trough);
-        if (start > left) EXPECT_EQ(pixel(start - 1, y), trough);
+        if (start > left) { EXPECT_EQ(pixel(start - 1, y), trough); }
         EXPECT_EQ(pixel(r.left, y), Packed(colors[6])) << "frame";
     }
     // A knob's face below its centre (the pointer of -6 dB points up and
@@ -225,7 +225,7 @@ TEST_F(Gallery2, ControlsPaintTheirValues) {
         EXPECT_EQ(along(start), Packed(NuControls2GalleryStyle::kThumb));
         EXPECT_EQ(along(end), Packed(NuControls2GalleryStyle::kThumb));
         EXPECT_EQ(along(end + 1), trough);
-        if (start > 0) EXPECT_EQ(along(start - 1), trough);
+        if (start > 0) { EXPECT_EQ(along(start - 1), trough); }
     }
     const NuRect hbar = RectOf("hbar");
     EXPECT_EQ(dynamic_cast<NuScrollBar&>(Find("hbar")).GetThumbStart(), 30 * (hbar.right - hbar.left - 1) / 101);

@@ -9,10 +9,12 @@
 #include "ui/controls/panel_gradient.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/static.h"
+#include "ui/controls/tracker.h"
 #include "ui/window/color_op.h"
 #include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 #include "ui/values/enum_names.h"
+#include "ui/values/value.h"
 #include "ui/window/std_metric.h"
 
 const NuColor NuControlsGalleryStyle::kColors[kColorCount] = {
@@ -222,4 +224,24 @@ NuControl* NuFindGalleryControl(NuControl& root, const char* id) {
         if (NuControl* found = NuFindGalleryControl(*child, id)) return found;
     }
     return nullptr;
+}
+
+void NuPlainTrackerStyle::PaintControl(NuControl* control, NuDrawer& drawer) {
+    auto* tracker = dynamic_cast<NuTracker*>(control);
+    if (tracker == nullptr) {
+        NuControlsGalleryStyle::PaintControl(control, drawer);
+        return;
+    }
+    const NuRect whole = control->GetOwnRect();
+    drawer.FillRectangle(whole, kColors[8], kNuColorOpCopy);
+    if (NuValue* value = tracker->GetValue()) {
+        NuRect fill = whole;
+        NuValue* top = tracker->GetMaxValue();
+        if (top != nullptr)
+            fill.left = NuControlValue::ValueBarRight(whole.left, whole.right, value->GetNormalised());
+        fill.right = NuControlValue::ValueBarRight(whole.left, whole.right,
+                                                   (top != nullptr ? top : value)->GetNormalised());
+        drawer.FillRectangle(fill, kColors[9], kNuColorOpCopy);
+    }
+    drawer.Rectangle(whole, kColors[6], kNuColorOpCopy);
 }

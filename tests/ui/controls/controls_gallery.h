@@ -36,6 +36,13 @@ private:
     NuFont font_;
 };
 
+// The gallery style with a plain track for trackers: a trough, the part up
+// to the value (or the interval) filled, a frame.
+class NuPlainTrackerStyle : public NuControlsGalleryStyle {
+public:
+    void PaintControl(NuControl* control, NuDrawer& drawer) override;
+};
+
 // The DejaVu font file of that name in the system's font folder (the
 // host's under Wine); empty when there is none.
 NuString NuGalleryFontPath(const char* file);

@@ -29,26 +29,6 @@ const SampleParameter kSample[] = {
     {"Gain", 1, 0.75}, {"Mix", 1, 0.4}, {"Width", 1, 0.2}, {"Reset", NuPluginParameterRecord::kKindButton, 0.0},
     {"Label", NuPluginParameterRecord::kKindText, 0.0}};
 
-// The gallery style with a plain track for trackers (as the values window
-// shows them).
-class PanelStyle : public NuControlsGalleryStyle {
-public:
-    void PaintControl(NuControl* control, NuDrawer& drawer) override {
-        auto* tracker = dynamic_cast<NuTracker*>(control);
-        if (tracker == nullptr) {
-            NuControlsGalleryStyle::PaintControl(control, drawer);
-            return;
-        }
-        const NuRect whole = control->GetOwnRect();
-        drawer.FillRectangle(whole, kColors[8], kNuColorOpCopy);
-        if (NuValue* value = tracker->GetValue()) {
-            NuRect fill = whole;
-            fill.right = NuControlValue::ValueBarRight(whole.left, whole.right, value->GetNormalised());
-            drawer.FillRectangle(fill, kColors[9], kNuColorOpCopy);
-        }
-        drawer.Rectangle(whole, kColors[6], kNuColorOpCopy);
-    }
-};
 
 // A host whose plug-in is not there: the panel only reads its table.
 class SampleHost : public NuPluginHost {
@@ -125,7 +105,7 @@ public:
 
 std::unique_ptr<NuWindow> NuMakeParameterPanelWindow() {
     auto window = std::make_unique<PanelWindow>();
-    static PanelStyle style;
+    static NuPlainTrackerStyle style;
     window->SetStyle(&style);
     new NuLayoutOccupyBorder(window.get(), 8, 8, 8, 8);
     window->panel = new NuPluginParameters(window.get(), NuString("MainPluginParameters"), false, false);
