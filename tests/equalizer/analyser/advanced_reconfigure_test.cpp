@@ -250,9 +250,18 @@ TEST(AnalyserReconfigure, FeedingWhileReconfiguringWithRebuilds) {
                     ADD_FAILURE() << "bad readout";
             owner.Unlock();
             fed.fetch_add(1);
+            // A plain mutex is not fair: without this the feeder can take it
+            // back again and again while the reconfiguring thread waits.
+            std::this_thread::yield();
         }
     });
+#if defined(__SANITIZE_THREAD__)
+    // Every access is instrumented: the largest transforms would take
+    // minutes, and the smaller ones rebuild just the same.
+    const int32_t pows[] = {10, 12, 14, 15, 13, 11, 10};
+#else
     const int32_t pows[] = {10, 12, 14, 16, 18, 17, 15, 13, 11, 10};
+#endif
     for (int32_t pow : pows) {
         analyzer.settings.fftSizePow = pow;
         analyzer.Reconfigure(48000.0, true);
