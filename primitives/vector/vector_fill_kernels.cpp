@@ -127,7 +127,10 @@ void* SetWidth(const void* value, void* destination, uint32_t n)
             Tail(p, rep, (k % (16 / W)) * W);
             return destination;
         }
-        Tail(p, rep, AlignedBlocks(p, rep, k * W));
+        // The blocks move p: the rest is stored after them, never in one
+        // expression with them (the order of arguments is unspecified).
+        const int64_t rest = AlignedBlocks(p, rep, k * W);
+        Tail(p, rep, rest);
         return destination;
     }
 
@@ -143,7 +146,8 @@ void* SetWidth(const void* value, void* destination, uint32_t n)
     bytes -= advance;
     if (bytes == 0)
         return destination;
-    Tail(p, rep, AlignedBlocks(p, rep, bytes));
+    const int64_t rest = AlignedBlocks(p, rep, bytes);
+    Tail(p, rep, rest);
     return destination;
     }
 }
