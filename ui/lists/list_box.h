@@ -188,6 +188,8 @@ protected:
     Options options_;
     int32_t checkMargin_ = 4;
     int32_t itemHeight_ = 0;
+    // itemHeight_ is still the style's row height, which the style scaled.
+    bool styleHeight_ = false;
     int32_t columnCount_ = 1;
     int32_t columnWidth_ = 10;
     int32_t minVisibleRows_ = 2;

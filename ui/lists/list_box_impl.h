@@ -84,8 +84,10 @@ inline bool SameText(const NuString& a, const NuString& b) noexcept {
 template <typename T>
 NuListBoxT<NuList<T, 2>>::NuListBoxT(NuControl* parent, const NuString& identifier) : NuControl(parent, identifier) {
     SetControlType(kControlTypeListBox);
-    if (NuStyle* style = GetStyle())
+    if (NuStyle* style = GetStyle()) {
         itemHeight_ = style->GetMetric(NuStdMetric::DefaultListBoxItemHeight);
+        styleHeight_ = true;
+    }
     scrollBar_ = new NuScrollBar(this, NuString("VScrollBar"), NuScrollBar::kVertical, 0, 100, 0, 10, 1);
     scrollBar_->notify.AddMethodHandler(this, &NuListBoxT::OnScrollBarChange);
     (new NuLayoutRight(this))->AddControl(scrollBar_);
@@ -298,15 +300,20 @@ NuRect NuListBoxT<NuList<T, 2>>::GetClientRect() {
 template <typename T>
 int32_t NuListBoxT<NuList<T, 2>>::GetCheckBoxSize() {
     NuStyle* style = GetStyle();
-    return style != nullptr ? style->GetMetric(NuStdMetric::ListBoxItemCheckBoxSize) : 0;
+    if (style == nullptr)
+        return 0;
+    // In style units, so the box grows with the rows.
+    const int32_t size = style->GetMetric(NuStdMetric::ListBoxItemCheckBoxSize);
+    return options_.absoluteSizes ? size : style->ScaleY(size);
 }
 
 template <typename T>
 void NuListBoxT<NuList<T, 2>>::SetItemHeight(int32_t height) {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
-    if (height == itemHeight_)
+    if (height == itemHeight_ && !styleHeight_)
         return;
     itemHeight_ = height;
+    styleHeight_ = false;
     if (LaysOutAtOnce())
         Actualise();
 }
@@ -316,7 +323,9 @@ int32_t NuListBoxT<NuList<T, 2>>::GetItemHeight() {
     if (itemHeight_ == 0)
         return 0;
     NuStyle* style = GetStyle();
-    const int32_t h = options_.absoluteSizes || style == nullptr ? itemHeight_ : style->ScaleY(itemHeight_);
+    // The style's own row height comes already scaled.
+    const int32_t h =
+        options_.absoluteSizes || styleHeight_ || style == nullptr ? itemHeight_ : style->ScaleY(itemHeight_);
     // A small height scaled down to nothing still makes rows.
     return h < 1 ? 1 : h;
 }
@@ -1011,8 +1020,10 @@ void NuListBoxT<NuList<T, 2>>::LoadFromXml(const NuXMLItem& item) {
     ReadFlag(item, "itemmovable", options_.itemmovable);
     int32_t value = 0;
     // A negative height would make rows of no room; the smallest row is 1.
-    if (ReadInteger(item, "itemheight", value))
+    if (ReadInteger(item, "itemheight", value)) {
         itemHeight_ = value < 0 ? 1 : value;
+        styleHeight_ = false;
+    }
     if (ReadInteger(item, "columncount", value))
         SetColumnCount(value);
     if (ReadInteger(item, "columnwidth", value))

@@ -27,6 +27,7 @@
 #include "ui/controls/switcher.h"
 #include "ui/controls/tab_set.h"
 #include "ui/controls/tracker.h"
+#include "ui/lists/list_box.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value_number.h"
@@ -74,7 +75,17 @@ std::vector<SweepRow> SweepTable() {
         {kControlTypePanel, "NuPanel",
          [](NuControl* p) { return new Stated<NuPanel>(p, NuString("panel"), true); }, StateOf<NuPanel>},
         {kControlTypeControl, "NuControl", plain(kControlTypeControl), StateOf<NuControl>},
-        {kControlTypeListBox, "NuControl", plain(kControlTypeListBox), StateOf<NuControl>},
+        {kControlTypeListBox, "NuStringListBox",
+         [](NuControl* p) {
+             auto* list = new Stated<NuStringListBox>(p, NuString("list"));
+             auto* items = new NuStringListBox::ItemList();
+             for (const char* name : {"One", "Two", "Three"})
+                 items->Add(new NuStringListBoxItem(NuString(name), 0, nullptr));
+             list->SetItems(items);
+             list->GetOptions().itemchecks = true;
+             return static_cast<NuControl*>(list);
+         },
+         StateOf<NuStringListBox>},
         {kControlTypeTreeControl, "NuControl", plain(kControlTypeTreeControl), StateOf<NuControl>},
         {kControlTypeSwitcher, "NuControl", plain(kControlTypeSwitcher), StateOf<NuControl>},
         {kControlTypeMenu, "NuControl", plain(kControlTypeMenu), StateOf<NuControl>},
