@@ -25,7 +25,9 @@ struct NuMouseParams {
     }
 };
 
-template <typename L>
+// Base is NuControl, or NuWindow for lists that are windows of their own
+// (menus); NuWindow adds no fields.
+template <typename L, typename Base = NuControl>
 class NuListBoxT;
 
 // The list box over a list of item records it points to: rows in one or
@@ -36,8 +38,8 @@ class NuListBoxT;
 // (flags), GetText, GetItemContent, GetCheck and StoreCheck. Everything
 // runs on the user-interface thread under the window's GUI lock; events
 // are queued on the global event processor and only when someone listens.
-template <typename T>
-class NuListBoxT<NuList<T, 2>> : public NuControl {
+template <typename T, typename Base>
+class NuListBoxT<NuList<T, 2>, Base> : public Base {
 public:
     using ItemList = NuList<T, 2>;
     using Item = T;
@@ -48,7 +50,7 @@ public:
     // --- Virtual operations of the control.
     void LoadFromXml(const NuXMLItem& item) override;
     void GetMinimalSize(int32_t& width, int32_t& height) override;
-    uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
+    uint8_t GetStretchDirections() override { return NuControl::kStretchHorizontal | NuControl::kStretchVertical; }
     void Layout() override;
     void PaintContent(NuDrawer& drawer) override;
     void Actualise() override;

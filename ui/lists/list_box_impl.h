@@ -81,26 +81,26 @@ inline bool SameText(const NuString& a, const NuString& b) noexcept {
 
 // --- Construction.
 
-template <typename T>
-NuListBoxT<NuList<T, 2>>::NuListBoxT(NuControl* parent, const NuString& identifier) : NuControl(parent, identifier) {
-    SetControlType(kControlTypeListBox);
-    if (NuStyle* style = GetStyle()) {
+template <typename T, typename Base>
+NuListBoxT<NuList<T, 2>, Base>::NuListBoxT(NuControl* parent, const NuString& identifier) : Base(parent, identifier) {
+    this->SetControlType(kControlTypeListBox);
+    if (NuStyle* style = this->GetStyle()) {
         itemHeight_ = style->GetMetric(NuStdMetric::DefaultListBoxItemHeight);
         styleHeight_ = true;
     }
     scrollBar_ = new NuScrollBar(this, NuString("VScrollBar"), NuScrollBar::kVertical, 0, 100, 0, 10, 1);
     scrollBar_->notify.AddMethodHandler(this, &NuListBoxT::OnScrollBarChange);
     (new NuLayoutRight(this))->AddControl(scrollBar_);
-    if (NuStyle* style = GetStyle()) {
+    if (NuStyle* style = this->GetStyle()) {
         int32_t width = 0, height = 0;
         style->GetDefaultControlSize(this, width, height);
         if (width > 0 && height > 0)
-            SetSize(width, height);
+            this->SetSize(width, height);
     }
 }
 
-template <typename T>
-NuListBoxT<NuList<T, 2>>::~NuListBoxT() {
+template <typename T, typename Base>
+NuListBoxT<NuList<T, 2>, Base>::~NuListBoxT() {
     if (options_.ownsList)
         delete items_;
     items_ = nullptr;
@@ -108,34 +108,34 @@ NuListBoxT<NuList<T, 2>>::~NuListBoxT() {
 
 // --- Items.
 
-template <typename T>
-bool NuListBoxT<NuList<T, 2>>::IsIndexValid(int32_t index) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+bool NuListBoxT<NuList<T, 2>, Base>::IsIndexValid(int32_t index) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     return items_ != nullptr && index >= 0 && index < items_->GetCount();
 }
 
-template <typename T>
-T* NuListBoxT<NuList<T, 2>>::GetItem(int32_t index) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+T* NuListBoxT<NuList<T, 2>, Base>::GetItem(int32_t index) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     return (*items_)[index];
 }
 
-template <typename T>
-T* NuListBoxT<NuList<T, 2>>::GetSelectedItem() {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+T* NuListBoxT<NuList<T, 2>, Base>::GetSelectedItem() {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     return IsIndexValid(current_) ? GetItem(current_) : nullptr;
 }
 
-template <typename T>
-NuString NuListBoxT<NuList<T, 2>>::GetSelectedText() {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+NuString NuListBoxT<NuList<T, 2>, Base>::GetSelectedText() {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     T* item = GetSelectedItem();
     return item != nullptr ? item->GetText() : NuString();
 }
 
-template <typename T>
-int32_t NuListBoxT<NuList<T, 2>>::FindItemByText(const NuString& text) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+int32_t NuListBoxT<NuList<T, 2>, Base>::FindItemByText(const NuString& text) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     if (text.IsEmpty() || items_ == nullptr)
         return -1;
     for (int32_t i = 0; i < items_->GetCount(); ++i)
@@ -144,16 +144,16 @@ int32_t NuListBoxT<NuList<T, 2>>::FindItemByText(const NuString& text) {
     return -1;
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::Clear() {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::Clear() {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     if (items_ != nullptr)
         items_->DeleteAll();
     Actualise();
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::MoveItem(ItemList& list, int32_t from, int32_t to) noexcept {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::MoveItem(ItemList& list, int32_t from, int32_t to) noexcept {
     const int32_t n = list.GetCount();
     if (n <= 0)
         return;
@@ -169,35 +169,35 @@ void NuListBoxT<NuList<T, 2>>::MoveItem(ItemList& list, int32_t from, int32_t to
 
 // --- Events.
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::Queue(NuEvent<NuOnNotifyParams>& event) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::Queue(NuEvent<NuOnNotifyParams>& event) {
     NuOnNotifyParams params;
     params.sender = this;
     if (event.Queue(NuGetEventProcessor(), params))
         NuSetEventsPending();
 }
 
-template <typename T>
-bool NuListBoxT<NuList<T, 2>>::LaysOutAtOnce() {
-    NuWindow* window = GetWindow();
+template <typename T, typename Base>
+bool NuListBoxT<NuList<T, 2>, Base>::LaysOutAtOnce() {
+    NuWindow* window = this->GetWindow();
     return window != nullptr && window->GetFlags().windowShown;
 }
 
 // --- Selection and checks.
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SetCurrentIndex(int32_t index, bool notify) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SetCurrentIndex(int32_t index, bool notify) {
     {
-        NuSyncLocker read(GetLock(), NuERWLock::kRead, kNuWaitForever);
+        NuSyncLocker read(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
         if (!IsIndexValid(index) || index == current_)
             return;
-        NuSyncLocker write(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker write(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
         if (IsFixedHeight()) {
             InvalidateItem(current_);
             current_ = anchor_ = index;
             InvalidateItem(current_);
         } else {
-            Invalidate();
+            this->Invalidate();
             current_ = anchor_ = index;
         }
         EnsureVisible(current_);
@@ -206,10 +206,10 @@ void NuListBoxT<NuList<T, 2>>::SetCurrentIndex(int32_t index, bool notify) {
         Queue(OnSelectionChange);
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SetItemSelected(int32_t index, bool selected, bool notify) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SetItemSelected(int32_t index, bool selected, bool notify) {
     {
-        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
         if (!options_.multiselect || !IsIndexValid(index) || IsItemSelected(index) == selected)
             return;
         T* item = GetItem(index);
@@ -221,10 +221,10 @@ void NuListBoxT<NuList<T, 2>>::SetItemSelected(int32_t index, bool selected, boo
         Queue(OnSelectionChange);
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SelectAll(bool select, bool notify) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SelectAll(bool select, bool notify) {
     {
-        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
         if (!options_.multiselect || items_ == nullptr)
             return;
         for (T* item : *items_)
@@ -233,23 +233,23 @@ void NuListBoxT<NuList<T, 2>>::SelectAll(bool select, bool notify) {
     }
     if (notify)
         Queue(OnSelectionChange);
-    Invalidate();
+    this->Invalidate();
 }
 
-template <typename T>
-int32_t NuListBoxT<NuList<T, 2>>::GetFirstSelectedIndex() {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+int32_t NuListBoxT<NuList<T, 2>, Base>::GetFirstSelectedIndex() {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     for (int32_t i = 0; i < GetCount(); ++i)
         if (IsItemSelected(i))
             return i;
     return -1;
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SetItemCheck(int32_t index, int32_t state, bool notify) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SetItemCheck(int32_t index, int32_t state, bool notify) {
     T* item = nullptr;
     {
-        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
         if (!IsIndexValid(index))
             return;
         item = GetItem(index);
@@ -267,9 +267,9 @@ void NuListBoxT<NuList<T, 2>>::SetItemCheck(int32_t index, int32_t state, bool n
     }
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::ToggleCheck(int32_t index, bool notify) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::ToggleCheck(int32_t index, bool notify) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     if (!IsIndexValid(index))
         return;
     const int32_t next = GetItem(index)->GetCheck() == 0 ? 1 : 0;
@@ -279,27 +279,27 @@ void NuListBoxT<NuList<T, 2>>::ToggleCheck(int32_t index, bool notify) {
         SetItemCheck(index, next, notify);
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SetCheckOfSelected(int32_t state, bool notify) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SetCheckOfSelected(int32_t state, bool notify) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     if (!options_.multiselect)
         return;
     for (int32_t i = 0; i < GetCount(); ++i)
         if (IsItemSelected(i) && IsItemEnabled(i))
             SetItemCheck(i, state, notify);
-    Invalidate();
+    this->Invalidate();
 }
 
 // --- Geometry.
 
-template <typename T>
-NuRect NuListBoxT<NuList<T, 2>>::GetClientRect() {
+template <typename T, typename Base>
+NuRect NuListBoxT<NuList<T, 2>, Base>::GetClientRect() {
     return NuControlContent::ClientRectOf(*this);
 }
 
-template <typename T>
-int32_t NuListBoxT<NuList<T, 2>>::GetCheckBoxSize() {
-    NuStyle* style = GetStyle();
+template <typename T, typename Base>
+int32_t NuListBoxT<NuList<T, 2>, Base>::GetCheckBoxSize() {
+    NuStyle* style = this->GetStyle();
     if (style == nullptr)
         return 0;
     // In style units, so the box grows with the rows.
@@ -307,9 +307,9 @@ int32_t NuListBoxT<NuList<T, 2>>::GetCheckBoxSize() {
     return options_.absoluteSizes ? size : style->ScaleY(size);
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SetItemHeight(int32_t height) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SetItemHeight(int32_t height) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     if (height == itemHeight_ && !styleHeight_)
         return;
     itemHeight_ = height;
@@ -318,11 +318,11 @@ void NuListBoxT<NuList<T, 2>>::SetItemHeight(int32_t height) {
         Actualise();
 }
 
-template <typename T>
-int32_t NuListBoxT<NuList<T, 2>>::GetItemHeight() {
+template <typename T, typename Base>
+int32_t NuListBoxT<NuList<T, 2>, Base>::GetItemHeight() {
     if (itemHeight_ == 0)
         return 0;
-    NuStyle* style = GetStyle();
+    NuStyle* style = this->GetStyle();
     // The style's own row height comes already scaled.
     const int32_t h =
         options_.absoluteSizes || styleHeight_ || style == nullptr ? itemHeight_ : style->ScaleY(itemHeight_);
@@ -330,9 +330,9 @@ int32_t NuListBoxT<NuList<T, 2>>::GetItemHeight() {
     return h < 1 ? 1 : h;
 }
 
-template <typename T>
-int32_t NuListBoxT<NuList<T, 2>>::MeasureItemHeight(int32_t index) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+int32_t NuListBoxT<NuList<T, 2>, Base>::MeasureItemHeight(int32_t index) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     if (!IsIndexValid(index))
         return 0;
     const NuRect client = GetClientRect();
@@ -356,8 +356,8 @@ int32_t NuListBoxT<NuList<T, 2>>::MeasureItemHeight(int32_t index) {
     return height < 1 ? 1 : height;
 }
 
-template <typename T>
-typename NuListBoxT<NuList<T, 2>>::Walk NuListBoxT<NuList<T, 2>>::WalkColumns(int32_t start, const NuRect& client) {
+template <typename T, typename Base>
+typename NuListBoxT<NuList<T, 2>, Base>::Walk NuListBoxT<NuList<T, 2>, Base>::WalkColumns(int32_t start, const NuRect& client) {
     Walk walk;
     const int32_t count = GetCount();
     int32_t index = start;
@@ -387,9 +387,9 @@ typename NuListBoxT<NuList<T, 2>>::Walk NuListBoxT<NuList<T, 2>>::WalkColumns(in
     return walk;
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::UpdateVisibleRange() {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::UpdateVisibleRange() {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     const int32_t count = GetCount();
     if (count == 0) {
         partlyVisible_ = fullyVisible_ = 0;
@@ -440,10 +440,10 @@ void NuListBoxT<NuList<T, 2>>::UpdateVisibleRange() {
     firstVisible_ = scrollBar_->GetPosition();
 }
 
-template <typename T>
-NuRect NuListBoxT<NuList<T, 2>>::GetItemRect(int32_t index) {
+template <typename T, typename Base>
+NuRect NuListBoxT<NuList<T, 2>, Base>::GetItemRect(int32_t index) {
     using namespace nu_list_box_detail;
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     if (GetCount() == 0 || index < firstVisible_ || index >= firstVisible_ + partlyVisible_ || columnCount_ < 1)
         return kEmptyRect;
     const NuRect client = GetClientRect();
@@ -476,10 +476,10 @@ NuRect NuListBoxT<NuList<T, 2>>::GetItemRect(int32_t index) {
     return kEmptyRect;
 }
 
-template <typename T>
-int32_t NuListBoxT<NuList<T, 2>>::GetItemAt(int32_t x, int32_t y) {
+template <typename T, typename Base>
+int32_t NuListBoxT<NuList<T, 2>, Base>::GetItemAt(int32_t x, int32_t y) {
     using namespace nu_list_box_detail;
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     const int32_t count = GetCount();
     // A computed column count of 0 shows nothing: no point is on an item.
     if (count == 0 || columnCount_ < 1)
@@ -518,10 +518,10 @@ int32_t NuListBoxT<NuList<T, 2>>::GetItemAt(int32_t x, int32_t y) {
     return Clamp(index, 0, count - 1);
 }
 
-template <typename T>
-NuRect NuListBoxT<NuList<T, 2>>::GetCheckBoxRect(int32_t index) {
+template <typename T, typename Base>
+NuRect NuListBoxT<NuList<T, 2>, Base>::GetCheckBoxRect(int32_t index) {
     using namespace nu_list_box_detail;
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     const NuRect cell = GetItemRect(index);
     if (IsEmpty(cell))
         return kEmptyRect;
@@ -532,39 +532,39 @@ NuRect NuListBoxT<NuList<T, 2>>::GetCheckBoxRect(int32_t index) {
     return NuRect{left, top, left + s - 1, top + s - 1};
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::InvalidateItem(int32_t index) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::InvalidateItem(int32_t index) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     if (!IsIndexValid(index))
         return;
     const NuRect rect = GetItemRect(index);
     if (!nu_list_box_detail::IsEmpty(rect))
-        InvalidateRect(rect);
+        this->InvalidateRect(rect);
 }
 
 // --- Layout and scrolling.
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::GetMinimalSize(int32_t& width, int32_t& height) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::GetMinimalSize(int32_t& width, int32_t& height) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     width = (GetCheckBoxSize() + 2 * checkMargin_) * (columnCount_ < 0 ? 0 : columnCount_);
     height = minVisibleRows_ * GetItemHeight();
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::Layout() {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::Layout() {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     NuControl::Layout();
     Actualise();
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::Actualise() {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::Actualise() {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     if (items_ == nullptr) {
         scrollBar_->SetRange(0, 0, 0, 1, false);
         scrollBar_->SetEnabled(false);
-        Invalidate();
+        this->Invalidate();
         return;
     }
     const int32_t count = GetCount();
@@ -594,12 +594,12 @@ void NuListBoxT<NuList<T, 2>>::Actualise() {
         GetItem(current_)->flags |= NuListItemFlags::kSelected;
         InvalidateItem(current_);
     }
-    Invalidate();
+    this->Invalidate();
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SetComputeColumnCount(bool on) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SetComputeColumnCount(bool on) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     if (options_.computecolumncount == on)
         return;
     options_.computecolumncount = on;
@@ -607,11 +607,11 @@ void NuListBoxT<NuList<T, 2>>::SetComputeColumnCount(bool on) {
         Actualise();
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SetFirstVisible(int32_t index) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SetFirstVisible(int32_t index) {
     bool scrolled = false;
     {
-        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
         const int32_t count = GetCount();
         // A computed column count of 0 shows nothing, so nothing scrolls.
         if (count == 0 || columnCount_ < 1)
@@ -627,7 +627,7 @@ void NuListBoxT<NuList<T, 2>>::SetFirstVisible(int32_t index) {
         const int32_t clamped = nu_list_box_detail::Clamp(i, 0, count - 1);
         if (clamped != firstVisible_) {
             firstVisible_ = clamped;
-            Invalidate();
+            this->Invalidate();
             UpdateVisibleRange();
             scrolled = true;
         }
@@ -636,20 +636,20 @@ void NuListBoxT<NuList<T, 2>>::SetFirstVisible(int32_t index) {
         Queue(OnScroll);
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SyncTopIndex() {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SyncTopIndex() {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     SetFirstVisible(scrollBar_->GetPosition());
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::OnScrollBarChange() {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::OnScrollBarChange() {
     SyncTopIndex();
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::EnsureVisible(int32_t index) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::EnsureVisible(int32_t index) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     const int32_t count = GetCount();
     if (count == 0)
         return;
@@ -660,7 +660,7 @@ void NuListBoxT<NuList<T, 2>>::EnsureVisible(int32_t index) {
     }
     if (index < firstVisible_) {
         SetFirstVisible(index);
-        Invalidate();
+        this->Invalidate();
         return;
     }
     if (index < firstVisible_ + fullyVisible_)
@@ -671,15 +671,15 @@ void NuListBoxT<NuList<T, 2>>::EnsureVisible(int32_t index) {
         before = firstVisible_;
         SetFirstVisible(firstVisible_ + (IsFixedHeight() ? columnCount_ : 1));
     }
-    Invalidate();
+    this->Invalidate();
 }
 
 // --- Painting.
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::PaintContent(NuDrawer& drawer) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::PaintContent(NuDrawer& drawer) {
     using namespace nu_list_box_detail;
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     if (items_ == nullptr)
         return;
     const NuRect clip = drawer.GetClipRect();
@@ -698,18 +698,18 @@ void NuListBoxT<NuList<T, 2>>::PaintContent(NuDrawer& drawer) {
     drawer.SetClipRect(clip);
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::PaintItem(NuDrawer& drawer, const NuRect& rect, int32_t index) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::PaintItem(NuDrawer& drawer, const NuRect& rect, int32_t index) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     if (!IsIndexValid(index))
         return;
-    NuStyle* style = GetStyle();
+    NuStyle* style = this->GetStyle();
     T* item = GetItem(index);
     uint32_t flags = item->flags;
     if (!options_.multiselect && index == current_)
         flags |= NuListItemFlags::kSelected;
     flags = (flags & ~uint32_t(NuListItemFlags::kCheckMask)) | item->GetCheck();
-    uint8_t state = GetVisualState();
+    uint8_t state = this->GetVisualState();
     if ((flags & NuListItemFlags::kEnabled) == 0)
         state = static_cast<uint8_t>(state & ~nu_list_box_detail::kStateEnabled);
     const uint8_t saved = drawer.GetVisualState();
@@ -730,8 +730,8 @@ void NuListBoxT<NuList<T, 2>>::PaintItem(NuDrawer& drawer, const NuRect& rect, i
     drawer.SetVisualState(saved);
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::PaintItemContent(NuDrawer& drawer, const NuContentDataRef& content, const NuRect& rect,
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::PaintItemContent(NuDrawer& drawer, const NuContentDataRef& content, const NuRect& rect,
                                                 uint8_t visualState, int32_t index) {
     (void)index;
     if (content.IsNull())
@@ -744,18 +744,18 @@ void NuListBoxT<NuList<T, 2>>::PaintItemContent(NuDrawer& drawer, const NuConten
 
 // --- Input.
 
-template <typename T>
-NuPoint NuListBoxT<NuList<T, 2>>::ToControl(const NuSystemEvent& event) const noexcept {
-    const NuPoint origin = GetPositionInRoot();
+template <typename T, typename Base>
+NuPoint NuListBoxT<NuList<T, 2>, Base>::ToControl(const NuSystemEvent& event) const noexcept {
+    const NuPoint origin = this->GetPositionInRoot();
     return NuPoint{event.x - origin.x, event.y - origin.y};
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::SelectByInput(const NuSystemEvent& event, int32_t index) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::SelectByInput(const NuSystemEvent& event, int32_t index) {
     if (event.kind == NuSystemEvent::LeftUp)
         return;
     {
-        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
         if (!IsIndexValid(index))
             return;
         if (!options_.multiselect) {
@@ -767,7 +767,7 @@ void NuListBoxT<NuList<T, 2>>::SelectByInput(const NuSystemEvent& event, int32_t
         if (index != current_ && !ctrl) {
             for (T* item : *items_)
                 item->flags = static_cast<uint8_t>(item->flags & ~NuListItemFlags::kSelected);
-            Invalidate();
+            this->Invalidate();
         }
         if (shift) {
             const int32_t from = std::min(anchor_, index), to = std::max(anchor_, index);
@@ -789,13 +789,13 @@ void NuListBoxT<NuList<T, 2>>::SelectByInput(const NuSystemEvent& event, int32_t
     Queue(OnSelectionChange);
 }
 
-template <typename T>
-bool NuListBoxT<NuList<T, 2>>::Press(const NuSystemEvent& event, bool realPress) {
+template <typename T, typename Base>
+bool NuListBoxT<NuList<T, 2>, Base>::Press(const NuSystemEvent& event, bool realPress) {
     moved_ = false;
     const NuPoint p = ToControl(event);
     if (!nu_list_box_detail::Contains(GetClientRect(), p.x, p.y))
         return true;
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     buttonDown_ = true;
     const int32_t index = GetItemAt(p.x, p.y);
     if (!IsIndexValid(index))
@@ -811,8 +811,8 @@ bool NuListBoxT<NuList<T, 2>>::Press(const NuSystemEvent& event, bool realPress)
     return true;
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::MoveItems(int32_t target) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::MoveItems(int32_t target) {
     const int32_t n = GetCount();
     const int32_t d = target - current_;
     if (!options_.multiselect) {
@@ -840,12 +840,12 @@ void NuListBoxT<NuList<T, 2>>::MoveItems(int32_t target) {
     }
 }
 
-template <typename T>
-bool NuListBoxT<NuList<T, 2>>::Drag(const NuSystemEvent& event) {
+template <typename T, typename Base>
+bool NuListBoxT<NuList<T, 2>, Base>::Drag(const NuSystemEvent& event) {
     if (!buttonDown_ || !options_.itemmovable)
         return true;
     {
-        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
         const NuPoint p = ToControl(event);
         const int32_t target = GetItemAt(p.x, p.y);
         if (!IsIndexValid(target) || target == current_)
@@ -853,20 +853,20 @@ bool NuListBoxT<NuList<T, 2>>::Drag(const NuSystemEvent& event) {
         MoveItems(target);
         current_ = anchor_ = target;
         EnsureVisible(target);
-        Invalidate();
+        this->Invalidate();
         moved_ = true;
     }
     Queue(OnItemsMove);
     return true;
 }
 
-template <typename T>
-bool NuListBoxT<NuList<T, 2>>::KeyRelease(const NuSystemEvent& event) {
+template <typename T, typename Base>
+bool NuListBoxT<NuList<T, 2>, Base>::KeyRelease(const NuSystemEvent& event) {
     using namespace nu_list_box_detail;
     if (event.key == kKeyEnter) {
         bool swallowed = options_.multiselect || OnEnter.GetHandlerCount() > 0;
         if (!swallowed && options_.itemchecks) {
-            NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+            NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
             swallowed = IsIndexValid(current_) && HasCheckBox(current_);
         }
         return swallowed || NuControl::ProcessEvent(event);
@@ -876,8 +876,8 @@ bool NuListBoxT<NuList<T, 2>>::KeyRelease(const NuSystemEvent& event) {
     return NuControl::ProcessEvent(event);
 }
 
-template <typename T>
-bool NuListBoxT<NuList<T, 2>>::KeyDown(const NuSystemEvent& event) {
+template <typename T, typename Base>
+bool NuListBoxT<NuList<T, 2>, Base>::KeyDown(const NuSystemEvent& event) {
     using namespace nu_list_box_detail;
     // What goes on to the control base runs without the lock: Escape may
     // close the window, whose close handlers run at once.
@@ -901,7 +901,7 @@ bool NuListBoxT<NuList<T, 2>>::KeyDown(const NuSystemEvent& event) {
     }
     if (event.key < kKeyPageUp || event.key > kKeyDown)
         return KeyRelease(event);
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     const int32_t step = IsFixedHeight() ? columnCount_ : 1;
     switch (event.key) {
     case kKeyPageUp:
@@ -949,8 +949,8 @@ bool NuListBoxT<NuList<T, 2>>::KeyDown(const NuSystemEvent& event) {
     }
 }
 
-template <typename T>
-bool NuListBoxT<NuList<T, 2>>::ProcessEvent(const NuSystemEvent& event) {
+template <typename T, typename Base>
+bool NuListBoxT<NuList<T, 2>, Base>::ProcessEvent(const NuSystemEvent& event) {
     if (GetCount() == 0)
         return NuControl::ProcessEvent(event);
     switch (event.kind) {
@@ -965,7 +965,7 @@ bool NuListBoxT<NuList<T, 2>>::ProcessEvent(const NuSystemEvent& event) {
         const NuPoint p = ToControl(event);
         if (!nu_list_box_detail::Contains(GetClientRect(), p.x, p.y))
             return NuControl::ProcessEvent(event);
-        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
         const int32_t index = GetItemAt(p.x, p.y);
         if (IsIndexValid(index) && index == current_)
             SelectByInput(event, index);
@@ -993,11 +993,11 @@ bool NuListBoxT<NuList<T, 2>>::ProcessEvent(const NuSystemEvent& event) {
     }
 }
 
-template <typename T>
-int32_t NuListBoxT<NuList<T, 2>>::GetCursor(int32_t x, int32_t y) {
+template <typename T, typename Base>
+int32_t NuListBoxT<NuList<T, 2>, Base>::GetCursor(int32_t x, int32_t y) {
     using namespace nu_list_box_detail;
     {
-        NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+        NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
         if (options_.itemchecks && GetCount() > 0 && Contains(GetClientRect(), x, y)) {
             const int32_t index = GetItemAt(x, y);
             if (IsIndexValid(index) && HasCheckBox(index) && Contains(GetCheckBoxRect(index), x, y))
@@ -1009,11 +1009,11 @@ int32_t NuListBoxT<NuList<T, 2>>::GetCursor(int32_t x, int32_t y) {
 
 // --- Definition, state and help.
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::LoadFromXml(const NuXMLItem& item) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::LoadFromXml(const NuXMLItem& item) {
     using namespace nu_list_box_detail;
     NuControl::LoadFromXml(item);
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     ReadFlag(item, "multiselect", options_.multiselect);
     ReadFlag(item, "selectonmove", options_.selectonmove);
     ReadFlag(item, "itemchecks", options_.itemchecks);
@@ -1037,10 +1037,10 @@ void NuListBoxT<NuList<T, 2>>::LoadFromXml(const NuXMLItem& item) {
         SetCurrentIndex(value, false);
 }
 
-template <typename T>
-bool NuListBoxT<NuList<T, 2>>::SaveState(NuXMLItem& element) {
+template <typename T, typename Base>
+bool NuListBoxT<NuList<T, 2>, Base>::SaveState(NuXMLItem& element) {
     bool stored = NuControl::SaveState(element);
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     if (items_ == nullptr)
         return stored;
     if (IsIndexValid(current_)) {
@@ -1071,18 +1071,18 @@ bool NuListBoxT<NuList<T, 2>>::SaveState(NuXMLItem& element) {
     return stored;
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::LoadState(const NuXMLItem& element) {
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::LoadState(const NuXMLItem& element) {
     using namespace nu_list_box_detail;
     NuControl::LoadState(element);
-    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     if (items_ == nullptr)
         return;
     for (T* item : *items_) {
         item->StoreCheck(0);
         item->flags = static_cast<uint8_t>(item->flags & ~NuListItemFlags::kSelected);
     }
-    Invalidate();
+    this->Invalidate();
     const NuString selected = element.GetAttribute(NuString("selected"), NuString());
     if (!selected.IsEmpty()) {
         const int32_t index = FindItemByText(selected);
@@ -1109,9 +1109,9 @@ void NuListBoxT<NuList<T, 2>>::LoadState(const NuXMLItem& element) {
     }
 }
 
-template <typename T>
-void NuListBoxT<NuList<T, 2>>::GetHelpText(NuXMLItem& item) {
-    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+template <typename T, typename Base>
+void NuListBoxT<NuList<T, 2>, Base>::GetHelpText(NuXMLItem& item) {
+    NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
     NuControl::GetHelpText(item);
     NuListBoxHelp::Append(item, options_.multiselect, options_.itemmovable);
 }
