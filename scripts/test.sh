@@ -22,6 +22,9 @@ run() {
   fi
 }
 
+# No folder includes one above it.
+python3 "$top/scripts/check-layers.py" || { status=1; failures+=("layers"); }
+
 run linux
 if [ -d "$top/build/asan" ]; then
   # LeakSanitizer's own tracer can crash at exit on a heavily loaded machine;
@@ -48,7 +51,7 @@ fi
 for entry in "${failures[@]}"; do
   dir=${entry%%:*}
   case "$dir" in
-    fuzz) ;;
+    fuzz|layers) ;;
     win64)
       if command -v xvfb-run >/dev/null 2>&1; then
         xvfb-run -a -s "-screen 0 1920x1080x24" bash "$top/scripts/test-win64.sh" --rerun-failed

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "ui/draw/drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/color_op.h"
 #include "ui/style/textured_style.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
 

@@ -8,7 +8,7 @@
 #include "core/string.h"
 #include "ui/lists/list_box_item.h"
 #include "ui/window/control.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 class NuDrawer;
 class NuScrollBar;

@@ -16,11 +16,11 @@
 #include "ui/lists/list_box.h"
 #include "ui/lists/list_box_help.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
 #include "ui/window/layout.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
+#include "ui/system/system_event.h"
 #include "ui/window/window.h"
 
 namespace nu_list_box_detail {

@@ -6,7 +6,7 @@
 #include "core/string.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu_item.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 #include "ui/window/window.h"
 
 class NuXMLItem;

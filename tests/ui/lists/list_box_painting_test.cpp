@@ -7,7 +7,7 @@
 
 #include "tests/ui/controls/textured_fixture.h"
 #include "ui/lists/list_box.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 
 using namespace textured_test;
 
