@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/event.h"
 #include "io/xml_item.h"
@@ -46,6 +47,34 @@ public:
     }
     static constexpr int32_t kScrollBarType = 13;
     static constexpr int32_t kScrollBarWidth = 12;
+
+    // What the tree painter asked for, in control coordinates.
+    struct Line {
+        int32_t x1, y1, x2, y2;
+    };
+    void DrawTreeExpander(NuControl*, NuDrawer&, const NuRect& rect, bool expanded) override {
+        expanders.push_back(rect);
+        opened.push_back(expanded);
+    }
+    void DrawTreeLine(NuControl*, NuDrawer&, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+        lines.push_back(Line{x1, y1, x2, y2});
+    }
+    void DrawCheckMark(NuControl*, NuDrawer&, int32_t state, const NuRect& rect) override {
+        checks.push_back(rect);
+        checkStates.push_back(state);
+    }
+    void ClearRecords() {
+        expanders.clear();
+        opened.clear();
+        lines.clear();
+        checks.clear();
+        checkStates.clear();
+    }
+    std::vector<NuRect> expanders;
+    std::vector<bool> opened;
+    std::vector<Line> lines;
+    std::vector<NuRect> checks;
+    std::vector<int32_t> checkStates;
 };
 
 // The child elements of the name.
@@ -86,6 +115,7 @@ public:
 class ListWindow : public nu_buttons_test::ShownWindow {
 protected:
     ListWindow() : ShownWindow(new ListStyle()) {}
+    ListStyle& Style() { return *static_cast<ListStyle*>(style); }
 
     // A string list box of items "Item 0" ... at the given place.
     NuStringListBox* MakeList(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height) {
