@@ -6,6 +6,7 @@
 
 #include "tools/render_window/window_catalogue.h"
 #include "ui/lists/list_box.h"
+#include "ui/lists/tree_control.h"
 
 namespace {
 
@@ -33,6 +34,36 @@ std::unique_ptr<NuWindow> ListBox(double factor) {
     return root;
 }
 
+NuTreeControlItem* Add(NuTreeControlItem* parent, const char* text, int32_t check, bool open = true) {
+    auto* item = new NuTreeControlItem();
+    item->content.MakeUnique().SetText(NuString(text));
+    item->StoreCheck(check);
+    item->SetFlag(NuTreeItemFlags::kOpen, open);
+    parent->AppendChild(item);
+    return item;
+}
+
+// Lines, expanders, check boxes in their three states and an open branch
+// beside a closed one; the second row selected.
+std::unique_ptr<NuWindow> Tree(double factor) {
+    auto root = std::make_unique<NuStyledRoot>("lists.tree", factor);
+    auto* tree = new NuTreeControl(root.get(), NuString("tree"));
+    NuTreeControlItem* top = tree->CreateRootItem();
+    top->content.MakeUnique().SetText(NuString("Presets"));
+    NuTreeControlItem* bass = Add(top, "Bass", 1);
+    Add(bass, "Warm", 0);
+    NuTreeControlItem* deep = Add(bass, "Deep", 2);
+    Add(deep, "Sub", 1);
+    Add(bass, "Tight", 0);
+    NuTreeControlItem* vocals = Add(top, "Vocals", 0, false);
+    Add(vocals, "Air", 0);
+    Add(top, "Drums", 2);
+    tree->SetOption(NuTreeControl::kItemChecks, true);
+    tree->SetSelectedItem(bass, false);
+    root->SetClientControl(tree);
+    return root;
+}
+
 // The catalogue keeps the name texts it is given.
 struct Scale {
     double factor;
@@ -53,5 +84,6 @@ void NuRegisterListWindows(NuWindowCatalogue& c) {
         const double factor = scale.factor;
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
         c.Add(Named("ListBox", scale), scaled(330), scaled(90), [factor] { return ListBox(factor); });
+        c.Add(Named("Tree", scale), scaled(200), scaled(170), [factor] { return Tree(factor); });
     }
 }
