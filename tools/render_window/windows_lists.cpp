@@ -4,9 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "io/xml_item.h"
 #include "tools/render_window/window_catalogue.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/color_op.h"
 #include "ui/lists/list_box.h"
+#include "ui/lists/menu.h"
+#include "ui/lists/preset_tree_control.h"
 #include "ui/lists/tree_control.h"
+#include "ui/style/textured_style.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/window_system.h"
 
 namespace {
 
@@ -64,6 +73,106 @@ std::unique_ptr<NuWindow> Tree(double factor) {
     return root;
 }
 
+// A root that keeps the collection its folder tree points into.
+class CollectionRoot : public NuStyledRoot {
+public:
+    CollectionRoot(const char* id, double factor) : NuStyledRoot(id, factor), collection(NuString("Presets")) {}
+    ~CollectionRoot() override {
+        while (GetChildCount() > 0)
+            delete GetChild(GetChildCount() - 1);
+    }
+    NuXMLItem collection;
+};
+
+// A generated collection: two folders of two sub-folders each, the first
+// of which holds one more.
+std::unique_ptr<NuWindow> PresetTree(double factor) {
+    auto root = std::make_unique<CollectionRoot>("lists.presettree", factor);
+    const char* const names[] = {"Mastering", "Mixing"};
+    const char* const subs[] = {"Gentle", "Loud"};
+    for (const char* name : names) {
+        NuXMLItem* folder = root->collection.AddSubItem(NuString("Directory"));
+        folder->SetAttribute(NuString("Name"), NuString(name));
+        for (const char* sub : subs) {
+            NuXMLItem* inner = folder->AddSubItem(NuString("Directory"));
+            inner->SetAttribute(NuString("Name"), NuString(sub));
+            if (sub == subs[0])
+                inner->AddSubItem(NuString("Directory"))->SetAttribute(NuString("Name"), NuString("Vinyl"));
+        }
+    }
+    auto* tree = new NuPresetTreeControl(root.get(), NuString("tree"));
+    auto* top = new NuPresetTreeNode();
+    top->LoadDirectories(&root->collection);
+    tree->SetRoot(top);
+    root->SetClientControl(tree);
+    return root;
+}
+
+// Menus are windows of their own: the picture shows a menu and its open
+// sub-menu as the window system rendered them, side by side, the
+// sub-menu beside the row it opened from.
+class MenuShot : public NuControl {
+public:
+    explicit MenuShot(NuControl* parent) : NuControl(parent, NuString("menus")) {}
+    void Paint(NuDrawer& drawer) override {
+        drawer.FillRectangle(GetOwnRect(), NuWindowCatalogue::kBackground, kNuColorOpCopy);
+        if (!menu.IsEmpty())
+            drawer.BitBlt(NuRect{0, 0, menu.GetWidth() - 1, menu.GetHeight() - 1}, &menu, NuPoint{0, 0}, 255,
+                          kNuColorOpCopy);
+        if (!sub.IsEmpty())
+            drawer.BitBlt(NuRect{subAt.x, subAt.y, subAt.x + sub.GetWidth() - 1, subAt.y + sub.GetHeight() - 1},
+                          &sub, NuPoint{0, 0}, 255, kNuColorOpCopy);
+    }
+    NuBitmap menu;
+    NuBitmap sub;
+    NuPoint subAt{0, 0};
+};
+
+// Icon rows, a separator, a disabled item and the open sub-menu of the
+// second row.
+std::unique_ptr<NuWindow> Menu(double factor) {
+    auto root = std::make_unique<NuStyledRoot>("lists.menu", factor);
+    auto* shot = new MenuShot(root.get());
+    root->SetClientControl(shot);
+    NuWindowSystem* system = NuWindowSystem::GetInstalled();
+    if (system == nullptr)
+        return root;
+    std::unique_ptr<NuTexturedStyle> style = NuMakeBuiltInStyle(factor);
+    NuMenu menu(nullptr, NuString("menu"));
+    menu.SetStyle(style.get());
+    auto* sub = new NuMenu(nullptr, NuString("sub"));
+    sub->SetStyle(style.get());
+    const struct {
+        const char* text;
+        int32_t icon;
+    } rows[] = {{"Copy", kStdIconClipboardCopy},
+                {"Paste", kStdIconClipboardPaste},
+                {"Add band", kStdIconAdd},
+                {"Delete band", kStdIconDelete}};
+    for (const auto& row : rows)
+        menu.AddItem(NuMenuItem::NuMenuItemWithIcon(NuString(row.text), row.icon, row.icon));
+    menu.AddSeparator();
+    NuMenuItem* off = NuMenuItem::NuMenuItemWithIcon(NuString("Reset all"), -1, 9);
+    off->flags &= ~NuListItemFlags::kEnabled;
+    menu.AddItem(off);
+    for (const char* text : {"Low", "Mid", "High"})
+        sub->AddItem(NuMenuItem::NuMenuItemWithIcon(NuString(text), -1, 0));
+    menu.GetItem(1)->SetSubMenu(sub, true);
+    menu.Show(nullptr);
+    menu.SetCurrentIndex(1, false);
+    menu.OpenSubMenu(sub, 1);
+    system->RenderToBitmap(menu, shot->menu);
+    system->RenderToBitmap(*sub, shot->sub);
+    NuRect at{0, 0, 0, 0}, subRect{0, 0, 0, 0};
+    system->GetWindowRect(at, menu);
+    system->GetWindowRect(subRect, *sub);
+    shot->subAt = NuPoint{subRect.left - at.left, subRect.top - at.top};
+    menu.CancelMenu();
+    sub->Hide();
+    menu.Hide();
+    return root;
+}
+
 // The catalogue keeps the name texts it is given.
 struct Scale {
     double factor;
@@ -84,6 +193,8 @@ void NuRegisterListWindows(NuWindowCatalogue& c) {
         const double factor = scale.factor;
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
         c.Add(Named("ListBox", scale), scaled(330), scaled(90), [factor] { return ListBox(factor); });
+        c.Add(Named("Menu", scale), scaled(300), scaled(170), [factor] { return Menu(factor); });
         c.Add(Named("Tree", scale), scaled(200), scaled(170), [factor] { return Tree(factor); });
+        c.Add(Named("PresetTree", scale), scaled(200), scaled(200), [factor] { return PresetTree(factor); });
     }
 }

@@ -26,7 +26,8 @@ constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeySpace = 32;
 constexpr int32_t kKeyLeft = 37;
 constexpr int32_t kKeyRight = 39;
-constexpr int32_t kArrowImage = 1;
+// Standard image 1: the "right" arrow.
+constexpr int32_t kArrowImage = kStdIconRight;
 
 // The work area that holds a screen point.
 inline NuRect WorkAreaAt(const NuPoint& point) {
@@ -371,7 +372,7 @@ void NuMenuT<NuList<T, 2>>::LoadState(const NuXMLItem& element) {
 template <typename T>
 int32_t NuMenuT<NuList<T, 2>>::ArrowColumn() {
     NuStyle* style = this->GetStyle();
-    NuBitmap* arrow = style != nullptr ? style->GetStdBitmap(nu_menu_detail::kArrowImage, this, 1) : nullptr;
+    NuBitmap* arrow = style != nullptr ? style->GetStdIcon(nu_menu_detail::kArrowImage, this, 1) : nullptr;
     return (arrow != nullptr ? arrow->GetWidth() : 0) + kArrowGap;
 }
 
@@ -442,7 +443,7 @@ void NuMenuT<NuList<T, 2>>::PaintItemContent(NuDrawer& drawer, const NuContentDa
         const int32_t column = ArrowColumn();
         if (this->IsIndexValid(index) && SubMenuOf(this->GetItem(index)) != nullptr) {
             NuStyle* style = this->GetStyle();
-            if (NuBitmap* arrow = style != nullptr ? style->GetStdBitmap(nu_menu_detail::kArrowImage, this, visualState)
+            if (NuBitmap* arrow = style != nullptr ? style->GetStdIcon(nu_menu_detail::kArrowImage, this, visualState)
                                                    : nullptr)
                 drawer.AlignedBitBlt(NuRect{rect.right - column + 1, rect.top, rect.right, rect.bottom}, arrow,
                                      NuRect{0, 0, arrow->GetWidth() - 1, arrow->GetHeight() - 1}, 0, 255,
