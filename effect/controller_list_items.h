@@ -8,43 +8,36 @@
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "ui/lists/list_box.h"
 
-// A row of the MIDI controller list: the assignment's name, and its on/off
+// A row of an assignment list: the assignment's name, and its on/off
 // byte as the check mark (written 0 or 1).
-class NuAudioEffectPluginToAudioPluginAdapter::NuControllerListBoxItem {
+template <typename Record, Record& (NuMIDIControllers::*Get)(int32_t) noexcept>
+class NuAssignmentListBoxItemT {
 public:
-    NuControllerListBoxItem(NuAudioEffectPluginToAudioPluginAdapter* owner, int32_t index)
+    NuAssignmentListBoxItemT(NuAudioEffectPluginToAudioPluginAdapter* owner, int32_t index)
         : owner(owner), index(index) {}
-    NuString GetText() const { return Record().parameterName; }
+    NuString GetText() const { return GetRecord().parameterName; }
     NuContentDataRef GetItemContent() const { return NuContentData::CreateFromString(GetText(), 24); }
-    uint8_t GetCheck() const noexcept { return Record().enabled.load(std::memory_order_relaxed) ? 1 : 0; }
-    void StoreCheck(int32_t state) noexcept { Record().enabled.store(state != 0, std::memory_order_relaxed); }
+    uint8_t GetCheck() const noexcept { return GetRecord().enabled.load(std::memory_order_relaxed) ? 1 : 0; }
+    void StoreCheck(int32_t state) noexcept { GetRecord().enabled.store(state != 0, std::memory_order_relaxed); }
+    Record& GetRecord() const noexcept { return (owner->GetMIDIControllers().*Get)(index); }
 
     uint8_t flags = NuListItemFlags::kDefault;
     NuAudioEffectPluginToAudioPluginAdapter* owner;
     int32_t index;
-
-private:
-    NuControllerRecord& Record() const noexcept { return owner->GetMIDIControllers().GetController(index); }
 };
 
-// The same over the note-controller assignments.
-class NuAudioEffectPluginToAudioPluginAdapter::NuNoteControllerListBoxItem {
+// The MIDI controller list's rows.
+class NuAudioEffectPluginToAudioPluginAdapter::NuControllerListBoxItem
+    : public NuAssignmentListBoxItemT<NuControllerRecord, &NuMIDIControllers::GetController> {
 public:
-    NuNoteControllerListBoxItem(NuAudioEffectPluginToAudioPluginAdapter* owner, int32_t index)
-        : owner(owner), index(index) {}
-    NuString GetText() const { return Record().parameterName; }
-    NuContentDataRef GetItemContent() const { return NuContentData::CreateFromString(GetText(), 24); }
-    uint8_t GetCheck() const noexcept { return Record().enabled.load(std::memory_order_relaxed) ? 1 : 0; }
-    void StoreCheck(int32_t state) noexcept { Record().enabled.store(state != 0, std::memory_order_relaxed); }
+    using NuAssignmentListBoxItemT::NuAssignmentListBoxItemT;
+};
 
-    uint8_t flags = NuListItemFlags::kDefault;
-    NuAudioEffectPluginToAudioPluginAdapter* owner;
-    int32_t index;
-
-private:
-    NuNoteControllerRecord& Record() const noexcept {
-        return owner->GetMIDIControllers().GetNoteController(index);
-    }
+// The note-controller list's rows.
+class NuAudioEffectPluginToAudioPluginAdapter::NuNoteControllerListBoxItem
+    : public NuAssignmentListBoxItemT<NuNoteControllerRecord, &NuMIDIControllers::GetNoteController> {
+public:
+    using NuAssignmentListBoxItemT::NuAssignmentListBoxItemT;
 };
 
 // The assignment lists keep only the common control state: the on/off

@@ -20,15 +20,17 @@ NuContentDataRef NuListBoxItem::MakeDefaultContent() {
 
 NuString NuListBoxItem::GetText() const { return content.IsNull() ? NuString() : content->GetShownText(content); }
 
-void NuListBoxItem::LoadFromXml(const NuXMLItem& element) {
-    // The copy is written, so a record shared with others stays as it is,
-    // and one the element damages halfway is dropped.
+void NuListBoxItem::LoadContent(NuContentDataRef& content, const NuXMLItem& element) {
     NuContentDataRef edited = content.IsNull() ? MakeDefaultContent() : content;
     try {
         edited.MakeUnique().LoadFromXml(const_cast<NuXMLItem&>(element));
         content = edited;
     } catch (const NuException&) {
     }
+}
+
+void NuListBoxItem::LoadFromXml(const NuXMLItem& element) {
+    LoadContent(content, element);
     const auto read = [&element](const char* name, int32_t fallback) {
         const NuString text = element.GetAttribute(NuString(name), NuString());
         return text.IsEmpty() ? fallback : NuControl::ParseLenientInteger(text);

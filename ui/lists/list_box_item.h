@@ -35,6 +35,10 @@ public:
     // What items made from a description start with: one line, centred
     // vertically, left-aligned.
     static NuContentDataRef MakeDefaultContent();
+    // The content attributes of an element into a row's content: a copy is
+    // written, so a record shared with others stays as it is, and one the
+    // element damages halfway is dropped.
+    static void LoadContent(NuContentDataRef& content, const NuXMLItem& element);
 
     NuString GetText() const;
     NuContentDataRef GetItemContent() const { return content; }

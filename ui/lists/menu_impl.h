@@ -73,6 +73,12 @@ NuMenuT<NuList<T, 2>>::~NuMenuT() {
         parentMenu_->openChild_ = nullptr;
     if (openChild_ != nullptr && openChild_->parentMenu_ == this)
         openChild_->parentMenu_ = nullptr;
+    // The items' sub-menus go with the list after this part is gone.
+    if (this->items_ != nullptr)
+        for (T* item : *this->items_)
+            if (NuMenuT* sub = SubMenuOf(item))
+                if (sub->parentMenu_ == this)
+                    sub->parentMenu_ = nullptr;
 }
 
 template <typename T>
@@ -168,6 +174,7 @@ void NuMenuT<NuList<T, 2>>::HideChildren() {
     while (child != nullptr) {
         NuMenuT* next = child->openChild_;
         child->openChild_ = nullptr;
+        child->parentMenu_ = nullptr;
         child->Hide();
         child = next;
     }

@@ -77,8 +77,8 @@ public:
     void ToggleItemExpanded(T* item);
     void RevealItem(T* item);
     void ScrollToItem(T* item);
-    void SelectPageUp();
-    void SelectPageDown();
+    void SelectPageUp() { SelectPage(false); }
+    void SelectPageDown() { SelectPage(true); }
     void RecomputeRows();
     void InvalidateItem(T* item);
     void OnScrollBarChange();
@@ -132,6 +132,9 @@ protected:
     // Selects the neighbour (Up, Down, the wheel) and shows it; a hidden
     // root is never reached that way.
     void SelectNeighbour(bool next);
+    // Moves the selection by the visible rows, and tells also when it
+    // could not move.
+    void SelectPage(bool down);
 
     T* root_ = nullptr;
     T* selected_ = nullptr;

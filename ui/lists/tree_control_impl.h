@@ -489,36 +489,18 @@ void NuTreeControlT<T>::ToggleItemExpanded(T* item) {
 }
 
 template <typename T>
-void NuTreeControlT<T>::SelectPageUp() {
+void NuTreeControlT<T>::SelectPage(bool down) {
     {
         NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
         if (root_ == nullptr || selected_ == nullptr)
             return;
         InvalidateItem(selected_);
         for (int32_t i = 0; i < visibleRows_; ++i) {
-            T* previous = GetPreviousItem(selected_);
-            if (previous == nullptr || IsHiddenRoot(previous))
+            T* step = down ? GetNextItem(selected_) : GetPreviousItem(selected_);
+            // Upwards it stops at the first displayed item.
+            if (step == nullptr || IsHiddenRoot(step))
                 break;
-            selected_ = previous;
-        }
-        InvalidateItem(selected_);
-        ScrollToItem(selected_);
-    }
-    Queue(OnSelectionChange);
-}
-
-template <typename T>
-void NuTreeControlT<T>::SelectPageDown() {
-    {
-        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
-        if (root_ == nullptr || selected_ == nullptr)
-            return;
-        InvalidateItem(selected_);
-        for (int32_t i = 0; i < visibleRows_; ++i) {
-            T* next = GetNextItem(selected_);
-            if (next == nullptr)
-                break;
-            selected_ = next;
+            selected_ = step;
         }
         InvalidateItem(selected_);
         ScrollToItem(selected_);

@@ -5,6 +5,8 @@
 #include "core/exception.h"
 #include "core/locale.h"
 #include "io/xml_item.h"
+#include "ui/lists/list_box_item.h"
+#include "ui/lists/list_helpers.h"
 #include "ui/window/control.h"
 
 NuTreeControlItem::NuTreeControlItem() : content(MakeDefaultContent()) {}
@@ -16,30 +18,14 @@ NuTreeControlItem::~NuTreeControlItem() {
     DeleteChildren();
 }
 
-NuContentDataRef NuTreeControlItem::MakeDefaultContent() {
-    NuContentDataRef made = NuContentDataRef::Create();
-    NuContentData& record = made.MakeUnique();
-    record.SetAlignment(1);  // "left,center"
-    record.SetTextLayoutFlags(24);
-    return made;
-}
+NuContentDataRef NuTreeControlItem::MakeDefaultContent() { return NuListBoxItem::MakeDefaultContent(); }
 
 NuString NuTreeControlItem::GetText() const { return content.IsNull() ? NuString() : content->GetShownText(content); }
 
 NuTreeControlItem* NuTreeControlItem::LoadFromXml(const NuXMLItem& element) {
-    // A content attribute the record refuses leaves the content as it was.
-    NuContentDataRef edited = content.IsNull() ? MakeDefaultContent() : content;
-    try {
-        edited.MakeUnique().LoadFromXml(const_cast<NuXMLItem&>(element));
-        content = edited;
-    } catch (const NuException&) {
-    }
+    NuListBoxItem::LoadContent(content, element);
     const auto read = [&element](const char* name, int32_t& value) {
-        const NuString text = element.GetAttribute(NuString(name), NuString());
-        if (text.IsEmpty())
-            return false;
-        value = NuControl::ParseLenientInteger(text);
-        return true;
+        return nu_list_box_detail::ReadInteger(element, name, value);
     };
     int32_t value = 0;
     if (read("check", value))

@@ -242,7 +242,8 @@ TEST_F(ListInput, WithoutAListOrItemsEveryOperationIsIgnored) {
         EXPECT_EQ(list->GetItemAt(5, 5), -1);
         Click(NuPoint{30, 30});
         KeyPress(40);
-        list->SetItems(new NuStringListBox::ItemList());
+        if (pass == 0)
+            list->SetItems(new NuStringListBox::ItemList());
         list->Actualise();
     }
 }

@@ -160,9 +160,10 @@ TEST_F(ListState, HelpNamesTheListAndItsLines) {
                   "<control>Left mouse button</control> selects an item. If you click on a check-box, the item will "
                   "be checked/unchecked.");
         EXPECT_EQ(lines[row.lines == 6 ? 4 : 3], "<control>Space</control> checks or unchecks selected item(s).");
-        if (row.lines == 7)
+        if (row.lines == 7) {
             EXPECT_EQ(lines[6],
                       "<control>Click with Shift</control> selects all items from the clicked one to the selected one.");
+        }
         delete list;
     }
 }
