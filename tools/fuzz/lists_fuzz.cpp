@@ -107,5 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     NuGetEventProcessor().ExecuteEvents();
+    // The paints and focus messages a run posted would pile up across runs.
+    static_cast<NuWindowSystemHeadless*>(environment.windows.GetWindowSystem())->Drain();
     return 0;
 }

@@ -328,6 +328,7 @@ typename NuListBoxT<NuList<T, 2>, Base>::Walk NuListBoxT<NuList<T, 2>, Base>::Wa
     for (int32_t column = 0; column < columnCount_ && index < count; ++column) {
         int32_t y = client.top;
         bool full = false;
+        const int32_t before = index;
         while (index < count) {
             const int32_t h = MeasureItemHeight(index);
             if (column < columnCount_ - 1 && y + h - 1 > client.bottom)
@@ -344,6 +345,9 @@ typename NuListBoxT<NuList<T, 2>, Base>::Walk NuListBoxT<NuList<T, 2>, Base>::Wa
         walk.y = y;
         if (full)
             break;
+        // An item too tall for an empty column fits no column but the last.
+        if (index == before && column < columnCount_ - 2)
+            column = columnCount_ - 2;
     }
     walk.end = index;
     walk.reachedEnd = index >= count;
@@ -367,8 +371,11 @@ void NuListBoxT<NuList<T, 2>, Base>::UpdateVisibleRange() {
         const int32_t height = client.bottom - client.top + 1;
         const int32_t columns = columnCount_ < 0 ? 0 : columnCount_;
         fullyVisibleRows_ = height > 0 ? height / h : 0;
-        fullyVisible_ = columns * fullyVisibleRows_;
-        partlyVisible_ = fullyVisible_ + (height > 0 && height % h != 0 ? columns : 0);
+        // Wide as a definition may make them, the counts stay in range.
+        const int64_t fully = int64_t(columns) * fullyVisibleRows_;
+        fullyVisible_ = nu_list_box_detail::Clamp(fully, 0, INT32_MAX);
+        partlyVisible_ =
+            nu_list_box_detail::Clamp(fully + (height > 0 && height % h != 0 ? columns : 0), 0, INT32_MAX);
         const int32_t maximum =
             columns > 1 ? static_cast<int32_t>((int64_t(columns) + count - 1) / columns * columns) : count - 1;
         scrollBar_->SetRange(0, maximum, firstVisible_, fullyVisible_, false);
@@ -415,15 +422,16 @@ NuRect NuListBoxT<NuList<T, 2>, Base>::GetItemRect(int32_t index) {
             return kEmptyRect;
         const int32_t h = GetItemHeight();
         const int32_t k = index - firstVisible_;
-        const int32_t left = client.left + columnWidth_ * (k % columnCount_);
-        const int32_t top = client.top + (k / columnCount_) * h;
+        const int32_t left = Clamp(client.left + int64_t(columnWidth_) * (k % columnCount_), INT32_MIN, INT32_MAX - columnWidth_);
+        const int32_t top = Clamp(client.top + int64_t(k / columnCount_) * h, INT32_MIN, INT32_MAX - h);
         return NuRect{left, top, left + columnWidth_ - 1, top + h - 1};
     }
     int32_t i = firstVisible_;
     const int32_t count = GetCount();
     for (int32_t column = 0; column < columnCount_ && i < count; ++column) {
-        const int32_t left = client.left + column * columnWidth_;
+        const int32_t left = static_cast<int32_t>(client.left + int64_t(column) * columnWidth_);
         int32_t y = client.top;
+        const int32_t before = i;
         while (i < count) {
             const int32_t h = MeasureItemHeight(i);
             if (column < columnCount_ - 1 && y + h - 1 > client.bottom)
@@ -435,6 +443,8 @@ NuRect NuListBoxT<NuList<T, 2>, Base>::GetItemRect(int32_t index) {
             if (y - 1 > client.bottom)
                 return kEmptyRect;
         }
+        if (i == before && column < columnCount_ - 2)
+            column = columnCount_ - 2;
     }
     return kEmptyRect;
 }
@@ -464,6 +474,7 @@ int32_t NuListBoxT<NuList<T, 2>, Base>::GetItemAt(int32_t x, int32_t y) {
         int32_t i = firstVisible_;
         for (int32_t c = 0; c < columnCount_ && i < count; ++c) {
             int32_t top = 0;
+            const int32_t before = i;
             while (i < count) {
                 const int32_t h = MeasureItemHeight(i);
                 if (c < columnCount_ - 1 && client.top + top + h - 1 > client.bottom)
@@ -475,6 +486,13 @@ int32_t NuListBoxT<NuList<T, 2>, Base>::GetItemAt(int32_t x, int32_t y) {
             }
             if (c == column)
                 break;
+            // Empty columns up to the last: the point's column is empty too,
+            // unless it is the last one.
+            if (i == before && c < columnCount_ - 2) {
+                if (column < columnCount_ - 1)
+                    break;
+                c = columnCount_ - 2;
+            }
         }
         index = i;
     }
@@ -510,8 +528,9 @@ void NuListBoxT<NuList<T, 2>, Base>::InvalidateItem(int32_t index) {
 template <typename T, typename Base>
 void NuListBoxT<NuList<T, 2>, Base>::GetMinimalSize(int32_t& width, int32_t& height) {
     NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
-    width = (GetCheckBoxSize() + 2 * checkMargin_) * (columnCount_ < 0 ? 0 : columnCount_);
-    height = minVisibleRows_ * GetItemHeight();
+    width = nu_list_box_detail::Clamp(int64_t(GetCheckBoxSize() + 2 * checkMargin_) * (columnCount_ < 0 ? 0 : columnCount_),
+                                      0, INT32_MAX);
+    height = nu_list_box_detail::Clamp(int64_t(minVisibleRows_) * GetItemHeight(), 0, INT32_MAX);
 }
 
 template <typename T, typename Base>

@@ -1,5 +1,6 @@
 #include "ui/lists/menu.h"
 
+#include "core/exception.h"
 #include "io/xml_item.h"
 #include "ui/lists/menu_impl.h"
 #include "ui/values/enum_names.h"
@@ -19,7 +20,13 @@ void NuMenu::LoadFromXml(const NuXMLItem& item) {
             child->HasAttribute(NuString("icon")) ? NuStdIconFromText(child->GetAttribute(NuString("icon"), NuString())) : -1;
         int32_t id = 0;
         ReadInteger(*child, "id", id);
-        NuMenuItem* entry = NuMenuItem::NuMenuItemWithIcon(text, icon, id);
+        NuMenuItem* entry = nullptr;
+        try {
+            entry = NuMenuItem::NuMenuItemWithIcon(text, icon, id);
+        } catch (const NuException&) {
+            // A text that breaks the row's markup is shown as it stands.
+            entry = new NuMenuItem(NuContentData::CreateFromString(text, 24), id);
+        }
         AddItem(entry);
         bool nested = false;
         for (NuXMLItem* grandchild : child->GetSubItems())

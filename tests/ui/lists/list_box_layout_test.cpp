@@ -1,6 +1,7 @@
 // List box rows, visible range, columns and scrolling.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "core/content_data.h"
@@ -204,4 +205,19 @@ TEST_F(ListLayout, WheelStepsOfADelta) {
     } rows[] = {{0, 0}, {1, 1}, {-1, -1}, {119, 1}, {120, 1}, {-250, -2}, {360, 3}};
     for (const auto& row : rows)
         EXPECT_EQ(NuMouseParams::GetWheelSteps(row.delta), row.steps) << row.delta;
+}
+
+TEST_F(ListLayout, ItemsTallerThanTheRowsGoToTheLastOfManyColumns) {
+    // A definition may ask for any number of columns; none of the first
+    // ones can take an item that does not fit, so the walk ends at once.
+    NuListBox* list = MakeTallList({30, 30, 30});
+    list->SetColumnCount(INT32_MAX);
+    Open();
+    SizeRows(*list, 100, 20);
+    EXPECT_EQ(list->GetPartlyVisible(), 1);
+    const NuRect client = list->GetClientRect();
+    EXPECT_EQ(list->GetItemAt(client.left + 1, client.top + 1), 0);
+    EXPECT_LT(list->GetItemRect(1).right, list->GetItemRect(1).left);
+    list->SetItemHeight(10);
+    EXPECT_EQ(list->GetFullyVisible(), INT32_MAX) << "counted without overflow";
 }

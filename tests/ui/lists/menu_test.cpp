@@ -339,11 +339,13 @@ TEST_F(Menus, AModelessMenuReportsEscapeThroughItsCloseEvent) {
 TEST_F(Menus, AnXmlItemHoldingItemsGetsThemAsItsSubMenu) {
     NuXMLItem element;
     ASSERT_TRUE(LoadText(element, "<menu><item text=\"A\" id=\"5\"><item text=\"B\" id=\"7\"/></item>"
-                                  "<item text=\"Plain\" icon=\"nonsense\" id=\"x\"/><other/></menu>"));
+                                  "<item text=\"Plain\" icon=\"nonsense\" id=\"x\"/><other/>"
+                                  "<item text=\"&lt;b\" id=\"3\"/></menu>"));
     menus_.push_back(std::make_unique<NuMenu>(&root, NuString("xml")));
     NuMenu& menu = *menus_.back();
     menu.LoadFromXml(element);
-    ASSERT_EQ(menu.GetCount(), 2);
+    ASSERT_EQ(menu.GetCount(), 3) << "a text that breaks the markup is kept as it stands";
+    EXPECT_EQ(Std(menu.GetItem(2)->GetText()), "<b");
     NuMenu* sub = menu.GetItem(0)->GetSubMenu();
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->GetCount(), 1);
