@@ -16,6 +16,7 @@
 #include "core/module.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/draw/drawer.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/tree_control.h"

@@ -528,9 +528,8 @@ void NuListBoxT<NuList<T, 2>, Base>::InvalidateItem(int32_t index) {
 template <typename T, typename Base>
 void NuListBoxT<NuList<T, 2>, Base>::GetMinimalSize(int32_t& width, int32_t& height) {
     NuSyncLocker lock(this->GetLock(), NuERWLock::kRead, kNuWaitForever);
-    width = nu_list_box_detail::Clamp(int64_t(GetCheckBoxSize() + 2 * checkMargin_) * (columnCount_ < 0 ? 0 : columnCount_),
-                                      0, INT32_MAX);
-    height = nu_list_box_detail::Clamp(int64_t(minVisibleRows_) * GetItemHeight(), 0, INT32_MAX);
+    width = nu_list_box_detail::ClampExtent(int64_t(GetCheckBoxSize() + 2 * checkMargin_) * (columnCount_ < 0 ? 0 : columnCount_));
+    height = nu_list_box_detail::ClampExtent(int64_t(minVisibleRows_) * GetItemHeight());
 }
 
 template <typename T, typename Base>

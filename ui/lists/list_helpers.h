@@ -32,6 +32,10 @@ inline int32_t FloorDivide(int32_t a, int32_t b) noexcept {
 inline int32_t Clamp(int64_t v, int32_t low, int32_t high) noexcept {
     return static_cast<int32_t>(v < low ? low : (v > high ? high : v));
 }
+// A minimal size, however many columns or rows a definition asks for,
+// leaves the layouts room to add frames and spaces.
+constexpr int32_t kLargestExtent = 1 << 24;
+inline int32_t ClampExtent(int64_t v) noexcept { return Clamp(v, 0, kLargestExtent); }
 // A boolean attribute: any non-zero number is on.
 inline bool ReadFlag(const NuXMLItem& item, const char* name, bool& flag) {
     const NuString text = item.GetAttribute(NuString(name), NuString());

@@ -388,8 +388,8 @@ void NuMenuT<NuList<T, 2>>::GetMinimalSize(int32_t& width, int32_t& height) {
     const int32_t box = this->GetCheckBoxSize() + 2 * this->checkMargin_;
     const int32_t columns = this->columnCount_ < 1 ? 1 : this->columnCount_;
     int32_t rowHeight = this->GetItemHeight();
-    width = nu_list_box_detail::Clamp(int64_t(box) * columns, 0, INT32_MAX);
-    height = nu_list_box_detail::Clamp(int64_t(this->minVisibleRows_) * rowHeight, 0, INT32_MAX);
+    width = nu_list_box_detail::ClampExtent(int64_t(box) * columns);
+    height = nu_list_box_detail::ClampExtent(int64_t(this->minVisibleRows_) * rowHeight);
     const NuRect screen =
         nu_menu_detail::WorkAreaAt(NuPoint{this->GetX() + this->GetEffectiveWidth() / 2,
                                            this->GetY() + this->GetEffectiveHeight() / 2});
@@ -438,8 +438,8 @@ void NuMenuT<NuList<T, 2>>::GetMinimalSize(int32_t& width, int32_t& height) {
                 this->Actualise();
         }
     }
-    width = std::max(width, nu_list_box_detail::Clamp(int64_t(needed) * itemWidth, 0, INT32_MAX));
-    height = std::max(height, nu_list_box_detail::Clamp(int64_t(rows) * rowHeight, 0, INT32_MAX));
+    width = std::max(width, nu_list_box_detail::ClampExtent(int64_t(needed) * itemWidth));
+    height = std::max(height, nu_list_box_detail::ClampExtent(int64_t(rows) * rowHeight));
 }
 
 template <typename T>

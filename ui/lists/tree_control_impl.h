@@ -167,7 +167,7 @@ NuRect NuTreeControlT<T>::GetClientRect() {
 template <typename T>
 void NuTreeControlT<T>::GetMinimalSize(int32_t& width, int32_t& height) {
     width = 0;
-    height = nu_list_box_detail::Clamp(int64_t(minVisibleRows_) * GetItemHeight(), 0, INT32_MAX);
+    height = nu_list_box_detail::ClampExtent(int64_t(minVisibleRows_) * GetItemHeight());
 }
 
 // --- Display order.

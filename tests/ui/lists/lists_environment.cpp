@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tests/core/scratch_folder.h"
+#include "core/module.h"
 #include "ui/window/windows_module.h"
 
 namespace {
@@ -18,6 +19,10 @@ public:
         dataRoot_ = std::make_unique<NuScratchFolder>();
         if (gModule == nullptr)
             gModule = new NuWindowsModule();
+        // The program's one module, so no other is made with a FreeType of
+        // its own.
+        if (NuGetModuleInstance() == nullptr)
+            NuSetModuleInstance(gModule);
     }
     void TearDown() override { dataRoot_.reset(); }
 
