@@ -31,7 +31,18 @@ class Script : public NuEventTarget {
 public:
     explicit Script(NuWindowSystemHeadless& system) : system_(system) { tick.AddMethodHandler(this, &Script::OnTick); }
     void Start() { Queue(); }
+    // Wakes a script whose first step waits (connected to the window's
+    // after-paint event).
+    void Resume(NuOnNotifyParams*) {
+        if (waiting_) {
+            waiting_ = false;
+            Queue();
+        }
+    }
     std::vector<std::function<void()>> steps;
+    // The first step waits for it (under Wine the events may run while
+    // the window is still being made).
+    std::function<bool()> ready;
     NuEvent<NuOnNotifyParams> tick;
 
 private:
@@ -44,11 +55,16 @@ private:
     void OnTick(NuOnNotifyParams*) {
         if (next_ >= steps.size())
             return;
+        if (next_ == 0 && ready && !ready()) {
+            waiting_ = true;
+            return;
+        }
         steps[next_++]();
         Queue();
     }
     NuWindowSystemHeadless& system_;
     size_t next_ = 0;
+    bool waiting_ = false;
 };
 
 class CloseRecorder : public NuEventTarget {
@@ -225,17 +241,18 @@ TEST_F(Menus, RightAndEnterOpenASubMenuAndLeftClosesIt) {
 }
 
 TEST_F(Menus, ChoosingThreeLevelsDeepEndsTheRootWithTheValue) {
+    // Keys only, each sub-menu on the first row: under Wine the real
+    // pointer, where a menu opens, may hover the first rows.
     NuMenu& menu = Make({"A", "B"});
-    NuMenu& second = Sub(menu, 1, {"C", "D"}, 10);
+    NuMenu& second = Sub(menu, 0, {"C", "D"}, 10);
     NuMenu& third = Sub(second, 0, {"E", "F"}, 20);
     CloseRecorder recorder;
     third.GetItem(1)->OnNotify.AddMethodHandler(&recorder, &CloseRecorder::OnChosen);
     Script script(*system);
     script.steps = {
-        [&] { HoverItem(menu, 1); },
         [&] { KeyTo(menu, kRight); },
         [&] { KeyTo(second, kRight); },
-        [&] { HoverItem(third, 1); },
+        [&] { KeyTo(third, 40); },
         [&] { KeyTo(third, 13); },
         [&] {
             if (!menu.IsModalEnded())
@@ -366,19 +383,29 @@ TEST_F(Menus, AWindowMenuCancelsOnFocusLoss) {
     NuWindowMenu window(NuString("windowmenu"));
     auto* inside = new NuControl(&window, NuString("inside"));
     inside->SetSize(80, 40);
+    // A top-level window of its own takes the focus (the test's root sits
+    // in a host frame).
+    NuWindow other(nullptr, NuString("other"));
+    NuWindow::Create(other, nullptr, NuString("other"), 0, 400, 300, 100, 80);
+    other.GetFlags().autoSaveState = false;
     Script script(*system);
     script.steps = {[&] {
                         Pump();
-                        system->Activate(root);
+                        other.Open();
+
+                        system->Activate(other);
                         Pump();
                     },
                     [&] {
                         if (!window.IsModalEnded())
                             window.EndModal(99);
                     }};
+    script.ready = [&] { return window.HasNativeWindow(); };
+    window.afterPaint.AddMethodHandler(&script, &Script::Resume);
     script.Start();
     EXPECT_EQ(window.ShowModal(&root), 2);
     EXPECT_EQ(window.GetControlType(), kControlTypeMenu);
+    other.Hide();
 }
 
 TEST_F(Menus, RichItemsAreOneRowTables) {
