@@ -29,6 +29,7 @@ LAYERS = [
     "ui/window",
     "ui/style",
     "ui/controls",
+    "ui/lists",
     "ui/graphs",
     "ui/composite",
     "plugin",

@@ -5,8 +5,26 @@
 #include "ui/draw/drawer.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/color_op.h"
+#include "ui/style/textured_style.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
+
+NuStyledRoot::NuStyledRoot(const char* id, double factor)
+    : NuWindow(nullptr, NuString(id)), style_(NuMakeBuiltInStyle(factor)) {
+    SetStyle(style_.get());
+}
+
+NuStyledRoot::~NuStyledRoot() {
+    while (GetChildCount() > 0)
+        delete GetChild(GetChildCount() - 1);
+    SetStyle(nullptr);
+}
+
+uint8_t NuStyledRoot::GetStretchDirections() { return kStretchHorizontal | kStretchVertical; }
+
+void NuStyledRoot::Paint(NuDrawer& drawer) {
+    drawer.FillRectangle(GetOwnRect(), NuWindowCatalogue::kBackground, kNuColorOpCopy);
+}
 
 void NuWindowCatalogue::Add(const char* name, int32_t width, int32_t height,
                             std::function<std::unique_ptr<NuWindow>()> make, std::vector<KeyPixel> keyPixels) {
@@ -117,6 +135,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterTexturedWindows(all);
         NuRegisterTexturedItemWindows(all);
         NuRegisterParameterWindows(all);
+        NuRegisterListWindows(all);
         return all;
     }();
     return catalogue;

@@ -8,6 +8,7 @@
 
 #include "core/color.h"
 #include "core/string.h"
+#include "ui/window/window.h"
 
 class NuBitmap;
 class NuTexturedStyle;
@@ -65,6 +66,20 @@ const NuWindowCatalogue& NuGetWindowCatalogue();
 // style (so no font outlives the module that gives FreeType).
 std::unique_ptr<NuTexturedStyle> NuMakeBuiltInStyle(double factor);
 
+// A root that owns the built-in style at a factor (so no font outlives the
+// module) and paints the catalogue's background.
+class NuStyledRoot : public NuWindow {
+public:
+    NuStyledRoot(const char* id, double factor);
+    // The children go while the style they were measured with lives.
+    ~NuStyledRoot() override;
+    uint8_t GetStretchDirections() override;
+    void Paint(NuDrawer& drawer) override;
+
+private:
+    std::unique_ptr<NuTexturedStyle> style_;
+};
+
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
@@ -78,6 +93,7 @@ void NuRegisterControls2Windows(NuWindowCatalogue& catalogue);
 void NuRegisterValueWindows(NuWindowCatalogue& catalogue);
 void NuRegisterKnobWindows(NuWindowCatalogue& catalogue);
 void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
+void NuRegisterListWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTabWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);
