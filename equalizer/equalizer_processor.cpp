@@ -49,6 +49,10 @@ void MakeSectionStates(NuBiquadSectionState* states, int32_t count) {
 // Mode 1's forward pass goes in pieces of the filter's own block length, so
 // cutting it into slices changes none of its arithmetic.
 constexpr int32_t kForwardPiece = NuIIRBlockLength;
+// Samples moved per chunk, and the share of a slice's work one chunk counts
+// for (a block's worth of backward filtering counts one per section-sample).
+constexpr int32_t kPhaseChunk = 2048;
+constexpr int64_t kPhaseChunkCost = 1024;
 
 // The backward passes group the sections of list 2 by eight (SSE2), four,
 // two and one, in list order.
@@ -369,6 +373,10 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessFrame(float* frame, int32_t length) {
 
 // --- Mode 1 in slices ----------------------------------------------------------
 
+// The stages of one block's work, in order; the sample-moving ones go in
+// chunks, so that no slice moves a whole block.
+enum PhaseStage { kGather, kEdgeFades, kBackward, kOverlapAdd, kForward, kDeliver, kStageCount };
+
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t blockLength) {
     PhaseJob& job = state.job;
@@ -389,19 +397,14 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
         ZeroFloats(overlap.GetHistory().GetData(), front);
     }
     if (overlap.GetWork().GetSize() < length) overlap.GetWork().Grow(length);
-    float* frame = overlap.GetWork().GetData();
-    // The frame: the previous block's input, then this block's.
-    std::memcpy(frame, overlap.GetHistory().GetData(), sizeof(float) * static_cast<size_t>(front));
-    state.input.Pop(frame + front, blockLength);
-    std::memcpy(overlap.GetHistory().GetData(), frame + length - front, sizeof(float) * static_cast<size_t>(front));
 
     job.framed = FrameFits(length);
-    if (job.framed) FadeFrameEdges(frame, length);
     job.active = this->bandsActive != 0;
     job.sectionCount = job.active ? std::min(sectionCount2, kSectionCapacity) : 0;
     for (int32_t i = 0; i < job.sectionCount; ++i) job.sections[i] = sections2[i];
 
-    int64_t work = 0;
+    const int64_t chunks = (blockLength + kPhaseChunk - 1) / kPhaseChunk;
+    int64_t work = 3 * chunks * kPhaseChunkCost + (job.framed ? kPhaseChunkCost : 0);
     if (job.framed)
         for (int32_t k = 0; k < job.sectionCount;) {
             const int32_t g = BackwardGroupSize(k, job.sectionCount, length, NuHasSSE2());
@@ -411,15 +414,31 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     work += static_cast<int64_t>(job.sectionCount) * blockLength;
     job.share = (work + kPhaseSlices - 1) / kPhaseSlices;
     job.credit = 0;
-    job.stage = 0;
+    job.stage = kGather;
     job.group = 0;
     job.piece = 0;
     job.section = 0;
-    if (job.framed && job.sectionCount > 0) BeginBackwardGroup(job.pass, job.sections.get(), 0, job.sectionCount, length);
     job.pending = true;
     job.gatheredAt = state.position;
     job.nextSlice = 0;
-    if (work == 0) AdvancePhaseJob(state, true);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::DropPhaseJob(ChannelState& state) {
+    PhaseJob& job = state.job;
+    if (!job.pending) return;
+    const int32_t blockLength = fftSize - state.overlap->GetBack() - state.overlap->GetFront();
+    // The block's input still queued goes, and its output is silence.
+    if (job.stage == kGather)
+        for (int32_t left = std::min(blockLength - job.piece * kPhaseChunk, state.input.GetCount()); left > 0;) {
+            const int32_t m = std::min(left, scratch.GetSize());
+            if (m <= 0) break;
+            state.input.Pop(scratch.GetData(), m);
+            left -= m;
+        }
+    const int32_t delivered = job.stage == kDeliver ? job.piece * kPhaseChunk : 0;
+    state.wet.PushZeros(blockLength - delivered);
+    job.pending = false;
 }
 
 template <int N, int Z>
@@ -430,14 +449,41 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
     const int32_t blockLength = fftSize - overlap.GetBack() - front;
     const int32_t length = front + blockLength;
     float* frame = overlap.GetWork().GetData();
+    float* history = overlap.GetHistory().GetData();
+    float* tail = overlap.GetTail().GetData();
     float* block = state.block.get();
+    const size_t bytes = sizeof(float);
     job.credit += job.share;
     while (job.pending && (all || job.credit > 0)) {
+        const int32_t start = job.piece * kPhaseChunk;
+        const int32_t m = std::min(kPhaseChunk, blockLength - start);
         switch (job.stage) {
-        case 0: {
+        case kGather:
+            // The frame: the previous block's input, then this block's.
+            std::memcpy(frame + start, history + start, bytes * static_cast<size_t>(m));
+            state.input.Pop(frame + front + start, m);
+            std::memcpy(history + start, frame + front + start, bytes * static_cast<size_t>(m));
+            job.credit -= kPhaseChunkCost;
+            if (start + m >= blockLength) {
+                job.stage = kEdgeFades;
+                job.piece = 0;
+            } else {
+                ++job.piece;
+            }
+            break;
+        case kEdgeFades:
+            if (job.framed) {
+                FadeFrameEdges(frame, length);
+                job.credit -= kPhaseChunkCost;
+            }
+            job.stage = kBackward;
+            if (job.framed && job.sectionCount > 0)
+                BeginBackwardGroup(job.pass, job.sections.get(), 0, job.sectionCount, length);
+            break;
+        case kBackward: {
             NuBackwardPass& pass = job.pass;
             if (!job.framed || job.group >= job.sectionCount) {
-                job.stage = 1;
+                job.stage = kOverlapAdd;
                 break;
             }
             if (pass.Done(length)) {
@@ -455,32 +501,48 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             pass.Run(frame, length, until);
             break;
         }
-        case 1: {
-            if (job.framed) FadeFrameFront(frame);
-            // The overlap-add: the carried tail plus the frame's front, then
-            // the frame's back half is carried to the next block.
-            float* tail = overlap.GetTail().GetData();
-            for (int32_t i = 0; i < front; ++i) block[i] = tail[i] + frame[i];
-            std::memcpy(tail, frame + blockLength, sizeof(float) * static_cast<size_t>(front));
-            job.stage = job.sectionCount > 0 ? 2 : 3;
-            break;
-        }
-        case 2: {
-            const int32_t start = job.piece * kForwardPiece;
-            const int32_t m = std::min(kForwardPiece, blockLength - start);
-            NuBiquadProcessSections(job.sections.get() + job.section, 1, state.states + job.section, block + start,
-                                    block + start, m);
-            job.credit -= m;
-            if (++job.section == job.sectionCount) {
-                job.section = 0;
-                if (start + m >= blockLength) job.stage = 3;
+        case kOverlapAdd: {
+            // The part of the backward response that ran into the leading
+            // silence is faded in; then the carried tail plus the frame's
+            // front, and the frame's back half is carried to the next block.
+            if (job.framed && start < fadeLength) {
+                const float* W = phaseWindow.GetData();
+                for (int32_t i = start; i < std::min(start + m, fadeLength); ++i) frame[i] = frame[i] * W[i];
+            }
+            for (int32_t i = start; i < start + m; ++i) block[i] = tail[i] + frame[i];
+            std::memcpy(tail + start, frame + blockLength + start, bytes * static_cast<size_t>(m));
+            job.credit -= kPhaseChunkCost;
+            if (start + m >= blockLength) {
+                job.stage = job.sectionCount > 0 ? kForward : kDeliver;
+                job.piece = 0;
+            } else {
                 ++job.piece;
             }
             break;
         }
+        case kForward: {
+            const int32_t first = job.piece * kForwardPiece;
+            const int32_t k = std::min(kForwardPiece, blockLength - first);
+            NuBiquadProcessSections(job.sections.get() + job.section, 1, state.states + job.section, block + first,
+                                    block + first, k);
+            job.credit -= k;
+            if (++job.section == job.sectionCount) {
+                job.section = 0;
+                ++job.piece;
+                if (first + k >= blockLength) {
+                    job.stage = kDeliver;
+                    job.piece = 0;
+                }
+            }
+            break;
+        }
         default:
-            state.wet.Push(block, blockLength);
-            job.pending = false;
+            state.wet.Push(block + start, m);
+            job.credit -= kPhaseChunkCost;
+            if (start + m >= blockLength)
+                job.pending = false;
+            else
+                ++job.piece;
             break;
         }
     }
@@ -611,8 +673,7 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     ZeroFloats(overlap.GetWork().GetData(), overlap.GetWork().GetSize());
 
     // A block whose work is dropped still owes the wet queue its samples.
-    if (state.job.pending) state.wet.PushZeros(kOverlapFront);
-    state.job.pending = false;
+    DropPhaseJob(state);
     ZeroFloats(state.block.get(), kOverlapFront);
     ReserveQueue(state.input);
     ReserveQueue(state.wet);

@@ -23,7 +23,7 @@ constexpr int32_t kNuEqualizerFFTSize = 32768;
 // and the moment its first output sample is due: its work is spread over
 // them instead of falling into the one callback that completes it. At least
 // one mode-2 hop, at most one mode-1 block.
-constexpr int32_t kNuEqualizerSlack = 8192;
+constexpr int32_t kNuEqualizerSlack = 12288;
 // Latency of every linear-phase mode.
 constexpr int32_t kNuEqualizerLatency = kNuEqualizerFFTSize + kNuEqualizerSlack;
 // Longest piece ProcessChannel hands to the modes, so no queue grows.
@@ -75,11 +75,11 @@ public:
     };
 
     // Mode 1's work on one gathered block, done in slices over the slack
-    // after it: the backward passes over its frame, the overlap-add, then the
-    // forward pass over the block in pieces. Bands, list 2 and the bands
-    // switch are taken as the block found them, so a change while the work
-    // is under way reaches the next block, as it would have with the work
-    // done at once.
+    // after it: the frame gathered, the backward passes over it, the
+    // overlap-add, the forward pass over the block in pieces, the block
+    // handed to the wet queue. List 2 and the bands switch are taken as the
+    // block found them, so a change while the work is under way reaches the
+    // next block, as it would have with the work done at once.
     struct PhaseJob {
         std::unique_ptr<NuBiquadSection[]> sections;
         int32_t sectionCount = 0;
@@ -208,6 +208,7 @@ private:
     void ProcessPhasePiece(ChannelState& state, const float* input, float* output, int32_t n);
     void MixPhaseOutput(ChannelState& state, const float* input, float* output, int32_t n);
     void StartPhaseJob(ChannelState& state, int32_t blockLength);
+    void DropPhaseJob(ChannelState& state);
     // One slice's share of the work, or all that is left.
     void AdvancePhaseJob(ChannelState& state, bool all);
     void RunDuePhaseSlices(ChannelState& state);

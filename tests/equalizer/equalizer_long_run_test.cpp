@@ -450,6 +450,79 @@ TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
     for (int t = storm + kLatency + kLatency; t < length; ++t) ASSERT_TRUE(SameBits(y[t], Shifted(z, t))) << t;
 }
 
+// A set-up (a new rate or oversampling factor) or a mode switch that comes
+// while a block's or a frame's slices are under way: the rest of that work
+// is dropped, and what follows is the new start's output (silence, then
+// the input from there on) for every call length, never a half-filtered
+// block.
+TEST(SliceTest, ASetUpOrModeSwitchInTheMiddleOfTheSlicesStartsAfresh) {
+    using E = NuEqualizerFullLinear;
+    struct Case {
+        int mode;
+        int at;        // stream position of the interruption
+        bool setUp;    // InitChannels, else a switch to `next` and back
+        int next;
+    };
+    // Mode 1 gathers its blocks at 0, 16384, 32768 ...; mode 2 completes
+    // frames at 32768 + k 2048.
+    const Case cases[] = {
+        {1, 16384 + 40, true, 1},    // gathering
+        {1, 16384 + 3000, true, 1},  // backward passes
+        {1, 16384 + 7000, true, 1},  // forward pass
+        {1, 16384 + 3000, false, 2},
+        {2, 32768 + 2048 + 700, true, 2},
+        {2, 32768 + 2048 + 700, false, 1},
+    };
+    constexpr int length = 100000;
+    const std::vector<float> x = Noise(length, 61);
+    for (const Case& c : cases) {
+        std::vector<float> first;
+        for (int callSize : {1, 37, 4096}) {
+            auto eq = MakeEqualizer<E>(48000.0, c.mode, 1.0f, false);
+            SetBands(*eq, 1);
+            SetMode(*eq, c.mode);
+            std::vector<float> y(length);
+            for (int pos = 0; pos < length;) {
+                if (pos == c.at) {
+                    if (c.setUp) {
+                        eq->InitChannels(2);
+                    } else {
+                        SetMode(*eq, c.next);
+                        SetMode(*eq, c.mode);
+                    }
+                }
+                const int n = std::min(callSize, (pos < c.at ? c.at : length) - pos);
+                eq->ProcessChannel(0, x.data() + pos, y.data() + pos, n);
+                pos += n;
+            }
+            if (first.empty()) {
+                first = y;
+                // The model: a fresh equalizer started where the new start is.
+                // Mode 1's set-up keeps its block positions (its past is
+                // silence now); mode 2's reset keeps its history, so its mode
+                // switch changes nothing.
+                const bool keepsPositions = c.mode == 1 && c.setUp;
+                const bool changesNothing = c.mode == 2 && !c.setUp;
+                const int start = keepsPositions || changesNothing ? 0 : c.at;
+                std::vector<float> u(x.begin() + start, x.end()), v(u.size());
+                if (keepsPositions) std::fill(u.begin(), u.begin() + c.at, 0.0f);
+                auto fresh = MakeEqualizer<E>(48000.0, c.mode, 1.0f, false);
+                SetBands(*fresh, 1);
+                SetMode(*fresh, c.mode);
+                for (size_t pos = 0; pos < u.size(); pos += 4096)
+                    fresh->ProcessChannel(0, u.data() + pos, v.data() + pos,
+                                          static_cast<int32_t>(std::min<size_t>(4096, u.size() - pos)));
+                for (int t = c.at; t < length; ++t)
+                    ASSERT_NEAR(y[t], v[t - start], 1e-6) << "mode " << c.mode << " at " << c.at << " sample " << t;
+            } else {
+                for (int t = 0; t < length; ++t)
+                    ASSERT_TRUE(SameBits(y[t], first[t]))
+                        << "mode " << c.mode << " at " << c.at << " calls of " << callSize << " sample " << t;
+            }
+        }
+    }
+}
+
 // Nothing is left for a callback to load: after set-up, a reset and a band
 // change every section's state holds its taps already.
 template <typename E>
