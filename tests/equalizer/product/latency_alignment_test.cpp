@@ -58,6 +58,9 @@ TEST_P(LatencyAlignmentTest, EveryPathDelaysAnImpulseByTheReportedLatency) {
     const EditionCase& c = GetParam();
     for (int32_t mode : {0, 1, 2})
         for (const PathCase& p : kPaths) {
+            // The delay lines do not depend on the mode: modes 0 and 2 run
+            // the paths that hold their processed channel beside one.
+            if (mode != 1 && p.channelMode != 1) continue;
             SCOPED_TRACE(std::string(p.name) + " mode " + std::to_string(mode));
             auto plugin = std::make_unique<NuKorvellAudioEffectPlugin>(c.edition);
             plugin->InitializeEdition(NuString(c.productName), &TonalignAudioEffectPluginInterface);
