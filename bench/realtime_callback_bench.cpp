@@ -162,15 +162,31 @@ struct Shares {
 };
 
 // args: edition (1 full, 0 reduced), mode, block, rate, oversampling, heavy
+struct CaseArgs {
+    explicit CaseArgs(const benchmark::State& state)
+        : full(state.range(0) != 0),
+          mode(static_cast<int32_t>(state.range(1))),
+          block(static_cast<int32_t>(state.range(2))),
+          rate(static_cast<double>(state.range(3))),
+          factor(static_cast<int32_t>(state.range(4))),
+          heavy(state.range(5) != 0),
+          n(block * factor),
+          period(block / rate) {}
+    bool full;
+    int32_t mode, block;
+    double rate;
+    int32_t factor;
+    bool heavy;
+    // Samples per callback at the product's rate, and the callback's period.
+    int32_t n;
+    double period;
+};
+
 void BM_RealtimeCallback(benchmark::State& state) {
-    const bool full = state.range(0) != 0;
-    const int32_t mode = static_cast<int32_t>(state.range(1));
-    const int32_t block = static_cast<int32_t>(state.range(2));
-    const double rate = static_cast<double>(state.range(3));
-    const int32_t factor = static_cast<int32_t>(state.range(4));
-    const bool heavy = state.range(5) != 0;
-    const int32_t n = block * factor;
-    const double period = block / rate;
+    const CaseArgs args(state);
+    const bool full = args.full, heavy = args.heavy;
+    const int32_t mode = args.mode, block = args.block, factor = args.factor, n = args.n;
+    const double rate = args.rate, period = args.period;
 
     NuBenchTimedMutex mutex;
     auto product = std::make_unique<TonalignAudioEffectPlugin>(full ? kFullLinear : kReducedLinear);
@@ -289,14 +305,10 @@ void BM_RealtimeCallback(benchmark::State& state) {
 // product's analysers add spikes of their own, which mode 0 shows as well).
 // TONALIGN_BENCH_REPEATS sets the plays per case (default 5).
 void BM_EqualizerCallback(benchmark::State& state) {
-    const bool full = state.range(0) != 0;
-    const int32_t mode = static_cast<int32_t>(state.range(1));
-    const int32_t block = static_cast<int32_t>(state.range(2));
-    const double rate = static_cast<double>(state.range(3));
-    const int32_t factor = static_cast<int32_t>(state.range(4));
-    const bool heavy = state.range(5) != 0;
-    const int32_t n = block * factor;
-    const double period = block / rate;
+    const CaseArgs args(state);
+    const bool full = args.full, heavy = args.heavy;
+    const int32_t mode = args.mode, block = args.block, factor = args.factor, n = args.n;
+    const double rate = args.rate, period = args.period;
     const int64_t callbacks = static_cast<int64_t>(AudioSeconds() * rate / block);
     // The same callbacks played several times from the same start: each
     // callback's least time leaves out what other threads of the machine
