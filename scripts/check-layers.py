@@ -35,6 +35,7 @@ LAYERS = [
     "ui/parameters",
     "equalizer",
     "effect",
+    "ui/files",
     "midi",
     "editions",
 ]
