@@ -83,6 +83,27 @@ public:
         return true;
     }
 
+    // An integer under the tag (kind 1); false when the table is full.
+    bool SetInteger(int32_t tag, int64_t value) noexcept {
+        NuTaggedSlot* slot = Find(tag);
+        const int32_t home = HomeIndex(tag);
+        for (int32_t i = 0; i < N && slot == nullptr; ++i)
+            if (slots_[(home + i) % N].IsEmpty())
+                slot = &slots_[(home + i) % N];
+        if (slot == nullptr)
+            return false;
+        slot->SetInteger(tag, value);
+        return true;
+    }
+    // False (value unchanged) when the tag holds no integer.
+    bool GetInteger(int32_t tag, int64_t& value) const noexcept {
+        const NuTaggedSlot* slot = Find(tag);
+        if (slot == nullptr || slot->kind != NuTaggedSlot::kKindInteger)
+            return false;
+        value = slot->integer;
+        return true;
+    }
+
     // Empties the slot of the tag (deleting an owned object); false when
     // the tag was not there.
     bool Remove(int32_t tag) noexcept {
