@@ -39,22 +39,6 @@ NuString Title(const NuString& title, const char* fallback) {
     return title.IsEmpty() ? NuTranslate(NuString(fallback)) : title;
 }
 
-// Builds, shows and destroys one box; the modal value it ended with.
-int32_t RunBox(const NuContentDataRef& text, NuControl* parent, const NuString& title, int32_t bitmap,
-               const BoxButton* buttons, int32_t n, int32_t defaultIndex, bool closeOnEscape) {
-    NuDialogCursorScope cursor(parent);
-    NuMessageDialogWindow box(parent, title, text, NuContentData::CreateSharedImage(static_cast<uint32_t>(bitmap), 0),
-                              n, defaultIndex);
-    for (int32_t i = 0; i < n; ++i) {
-        NuButton* button = box.GetButton(i);
-        const NuString caption = buttons[i].caption != nullptr ? NuTranslate(NuString(buttons[i].caption)) : NuString();
-        button->SetContent(NuContentData::CreateShared(caption, static_cast<uint32_t>(buttons[i].icon), 1));
-        button->SetModalValue(buttons[i].modalValue);
-    }
-    box.SetWindowFlag(NuControl::kCloseOnEscape, closeOnEscape);
-    return box.ShowModal(NuControl::KeepOwner());
-}
-
 }  // namespace
 
 NuMessageDialogWindow::NuMessageDialogWindow(NuControl* parent, const NuString& title, const NuContentDataRef& text,
@@ -118,20 +102,59 @@ NuMessageDialogWindow::NuMessageDialogWindow(NuControl* parent, const NuString& 
     SetMinClientSize(ClientUnits(*this, width - used), 0);
 }
 
+std::unique_ptr<NuMessageDialogWindow> NuMakeMessageBox(NuMessageBoxKind kind, const NuContentDataRef& text,
+                                                        NuControl* parent, const NuString& title, bool yesDefault) {
+    static const BoxButton kInformation[] = {{nullptr, kStdIconOk, kModalOk}};
+    static const BoxButton kError[] = {{"Close", kStdIconClose, kModalOk}};
+    static const BoxButton kQuestion[] = {{"Yes", kStdIconOk, kModalYes}, {"No", kStdIconClose, kModalNo}};
+    struct Box {
+        const char* title;
+        int32_t bitmap;
+        const BoxButton* buttons;
+        int32_t count;
+    };
+    const Box boxes[] = {{"Information", kStdBitmapNotice, kInformation, 1},
+                         {"Error", kStdBitmapExclamation, kError, 1},
+                         {"Question", kStdBitmapQuestion, kQuestion, 2}};
+    const Box& box = boxes[static_cast<int32_t>(kind)];
+    const int32_t defaultIndex = kind == NuMessageBoxKind::Question && !yesDefault ? 1 : 0;
+    auto window = std::make_unique<NuMessageDialogWindow>(
+        parent, Title(title, box.title), text, NuContentData::CreateSharedImage(static_cast<uint32_t>(box.bitmap), 0),
+        box.count, defaultIndex);
+    for (int32_t i = 0; i < box.count; ++i) {
+        NuButton* button = window->GetButton(i);
+        const NuString caption =
+            box.buttons[i].caption != nullptr ? NuTranslate(NuString(box.buttons[i].caption)) : NuString();
+        button->SetContent(NuContentData::CreateShared(caption, static_cast<uint32_t>(box.buttons[i].icon), 1));
+        button->SetModalValue(box.buttons[i].modalValue);
+    }
+    // The user must answer a question.
+    if (kind == NuMessageBoxKind::Question)
+        window->SetWindowFlag(NuControl::kCloseOnEscape, false);
+    return window;
+}
+
+namespace {
+
+int32_t RunBox(NuMessageBoxKind kind, const NuContentDataRef& text, NuControl* parent, const NuString& title,
+               bool yesDefault) {
+    NuDialogCursorScope cursor(parent);
+    std::unique_ptr<NuMessageDialogWindow> box = NuMakeMessageBox(kind, text, parent, title, yesDefault);
+    return box->ShowModal(NuControl::KeepOwner());
+}
+
+}  // namespace
+
 void NuShowInformationMessage(const NuContentDataRef& text, NuControl* parent, const NuString& title) {
-    const BoxButton ok[] = {{nullptr, kStdIconOk, kModalOk}};
-    RunBox(text, parent, Title(title, "Information"), kStdBitmapNotice, ok, 1, 0, true);
+    RunBox(NuMessageBoxKind::Information, text, parent, title, false);
 }
 
 void NuShowErrorMessage(const NuContentDataRef& text, NuControl* parent, const NuString& title) {
-    const BoxButton close[] = {{"Close", kStdIconClose, kModalOk}};
-    RunBox(text, parent, Title(title, "Error"), kStdBitmapExclamation, close, 1, 0, true);
+    RunBox(NuMessageBoxKind::Error, text, parent, title, false);
 }
 
 bool NuAskQuestion(const NuContentDataRef& text, NuControl* parent, bool yesDefault, const NuString& title) {
-    const BoxButton yesNo[] = {{"Yes", kStdIconOk, kModalYes}, {"No", kStdIconClose, kModalNo}};
-    return RunBox(text, parent, Title(title, "Question"), kStdBitmapQuestion, yesNo, 2, yesDefault ? 0 : 1, false) ==
-           kModalYes;
+    return RunBox(NuMessageBoxKind::Question, text, parent, title, yesDefault) == kModalYes;
 }
 
 void NuShowErrorMessage(const NuString& text, NuControl* parent) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/content_data.h"
 #include "core/string.h"
@@ -35,6 +36,12 @@ private:
     NuButton* buttons_[kMaxButtons] = {};
     int32_t count_ = 0;
 };
+
+// The three boxes, built as the show functions build them (the forced
+// cursor and the modal run are theirs).
+enum class NuMessageBoxKind { Information, Error, Question };
+std::unique_ptr<NuMessageDialogWindow> NuMakeMessageBox(NuMessageBoxKind kind, const NuContentDataRef& text,
+                                                        NuControl* parent, const NuString& title, bool yesDefault);
 
 // The only ways the system shows a message. An empty title gives the
 // translated default ("Information", "Error", "Question").
