@@ -10,7 +10,8 @@
 
 void NuWindowCatalogue::AddDialog(const char* name, std::function<std::unique_ptr<NuWindow>()> make) {
     Entry entry;
-    entry.name = NuString(name);
+    // The name may be a temporary text: a copy.
+    entry.name = NuString::FromNarrow(name);
     entry.make = std::move(make);
     entry.ownWindow = true;
     entries_.push_back(std::move(entry));
