@@ -10,7 +10,8 @@
 struct NuTaggedSlot {
     static constexpr int32_t kEmptyKey = -1;
     static constexpr int32_t kKindNothing = 0;
-    static constexpr int32_t kKindInteger = 1;
+    // Kind 1 is a borrowed object (NuTaggedTable::SetBorrowed).
+    static constexpr int32_t kKindInteger = 3;
     static constexpr int32_t kKindOwnedObject = 2;
 
     NuTaggedSlot() noexcept = default;

@@ -69,11 +69,7 @@ public:
     // under the tag, in the tag's slot or the first free one from its home;
     // false when the table is full.
     bool SetBorrowed(int32_t tag, NuObject* object) noexcept {
-        NuTaggedSlot* slot = Find(tag);
-        const int32_t home = HomeIndex(tag);
-        for (int32_t i = 0; i < N && slot == nullptr; ++i)
-            if (slots_[(home + i) % N].IsEmpty())
-                slot = &slots_[(home + i) % N];
+        NuTaggedSlot* slot = FindOrFree(tag);
         if (slot == nullptr)
             return false;
         slot->Clear();
@@ -83,13 +79,9 @@ public:
         return true;
     }
 
-    // An integer under the tag (kind 1); false when the table is full.
+    // An integer under the tag; false when the table is full.
     bool SetInteger(int32_t tag, int64_t value) noexcept {
-        NuTaggedSlot* slot = Find(tag);
-        const int32_t home = HomeIndex(tag);
-        for (int32_t i = 0; i < N && slot == nullptr; ++i)
-            if (slots_[(home + i) % N].IsEmpty())
-                slot = &slots_[(home + i) % N];
+        NuTaggedSlot* slot = FindOrFree(tag);
         if (slot == nullptr)
             return false;
         slot->SetInteger(tag, value);
@@ -123,5 +115,15 @@ public:
     const NuTaggedSlot& GetSlot(int32_t index) const noexcept { return slots_[index]; }
 
 private:
+    // The tag's slot, else the first free one from its home; null when full.
+    NuTaggedSlot* FindOrFree(int32_t tag) noexcept {
+        NuTaggedSlot* slot = Find(tag);
+        const int32_t home = HomeIndex(tag);
+        for (int32_t i = 0; i < N && slot == nullptr; ++i)
+            if (slots_[(home + i) % N].IsEmpty())
+                slot = &slots_[(home + i) % N];
+        return slot;
+    }
+
     NuTaggedSlot slots_[N];
 };

@@ -18,15 +18,6 @@ constexpr uint32_t kRightUp = 517;
 constexpr uintptr_t kMouseLeft = 0x1;
 constexpr uintptr_t kMouseRight = 0x2;
 
-NuControl* FindControl(NuControl& control, const NuString& identifier) {
-    if (control.GetIdentifier() == identifier)
-        return &control;
-    for (int32_t i = 0; i < control.GetChildCount(); ++i)
-        if (NuControl* found = FindControl(*control.GetChild(i), identifier))
-            return found;
-    return nullptr;
-}
-
 std::string Narrow(const NuString& text) {
     std::string out;
     for (int32_t i = 0; i < text.GetLength(); ++i)
@@ -35,6 +26,15 @@ std::string Narrow(const NuString& text) {
 }
 
 }  // namespace
+
+NuControl* NuModalScript::FindControl(NuControl& control, const NuString& identifier) {
+    if (control.GetIdentifier() == identifier)
+        return &control;
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        if (NuControl* found = FindControl(*control.GetChild(i), identifier))
+            return found;
+    return nullptr;
+}
 
 NuModalScript::NuModalScript() { previous_ = NuSetModalLoopHook(this); }
 
@@ -55,8 +55,7 @@ NuModalScript::Step& NuModalScript::Add(const NuString& window) {
     return steps_.back();
 }
 
-NuModalScript& NuModalScript::Key(const NuString& window, uint32_t key, uint8_t modifiers) {
-    Step& step = Add(window);
+std::vector<NuModalScript::Message> NuModalScript::KeyMessages(uint32_t key, uint8_t modifiers) {
     Message down;
     down.message = kKeyDown;
     down.wParam = key;
@@ -65,7 +64,22 @@ NuModalScript& NuModalScript::Key(const NuString& window, uint32_t key, uint8_t 
     Message up = down;
     up.message = kKeyUp;
     up.lParam = static_cast<intptr_t>(0xC0000001u);
-    step.messages = {down, up};
+    return {down, up};
+}
+
+std::vector<NuModalScript::Message> NuModalScript::ClickMessages(const NuString& control, bool right) {
+    Message down;
+    down.message = right ? kRightDown : kLeftDown;
+    down.wParam = right ? kMouseRight : kMouseLeft;
+    down.control = control;
+    Message up = down;
+    up.message = right ? kRightUp : kLeftUp;
+    up.wParam = 0;
+    return {down, up};
+}
+
+NuModalScript& NuModalScript::Key(const NuString& window, uint32_t key, uint8_t modifiers) {
+    Add(window).messages = KeyMessages(key, modifiers);
     return *this;
 }
 
@@ -82,28 +96,12 @@ NuModalScript& NuModalScript::Type(const NuString& window, const NuString& text)
 }
 
 NuModalScript& NuModalScript::Click(const NuString& window, const NuString& control) {
-    Step& step = Add(window);
-    Message down;
-    down.message = kLeftDown;
-    down.wParam = kMouseLeft;
-    down.control = control;
-    Message up = down;
-    up.message = kLeftUp;
-    up.wParam = 0;
-    step.messages = {down, up};
+    Add(window).messages = ClickMessages(control, false);
     return *this;
 }
 
 NuModalScript& NuModalScript::RightClick(const NuString& window, const NuString& control) {
-    Step& step = Add(window);
-    Message down;
-    down.message = kRightDown;
-    down.wParam = kMouseRight;
-    down.control = control;
-    Message up = down;
-    up.message = kRightUp;
-    up.wParam = 0;
-    step.messages = {down, up};
+    Add(window).messages = ClickMessages(control, true);
     return *this;
 }
 
@@ -144,27 +142,13 @@ void NuModalScript::PostMessageTo(NuWindow& window, const Message& message) {
 }
 
 void NuModalScript::PostClick(NuWindow& window, const NuString& control) {
-    Message down;
-    down.message = kLeftDown;
-    down.wParam = kMouseLeft;
-    down.control = control;
-    Message up = down;
-    up.message = kLeftUp;
-    up.wParam = 0;
-    PostMessageTo(window, down);
-    PostMessageTo(window, up);
+    for (const Message& message : ClickMessages(control, false))
+        PostMessageTo(window, message);
 }
 
 void NuModalScript::PostKey(NuWindow& window, uint32_t key) {
-    Message down;
-    down.message = kKeyDown;
-    down.wParam = key;
-    down.lParam = 1;
-    Message up = down;
-    up.message = kKeyUp;
-    up.lParam = static_cast<intptr_t>(0xC0000001u);
-    PostMessageTo(window, down);
-    PostMessageTo(window, up);
+    for (const Message& message : KeyMessages(key, 0))
+        PostMessageTo(window, message);
 }
 
 void NuModalScript::OnModalLoopStart(NuWindow& window) {

@@ -66,6 +66,8 @@ public:
     // (a modeless window that a pump serves).
     static void PostClick(NuWindow& window, const NuString& control);
     static void PostKey(NuWindow& window, uint32_t key);
+    // The control with that identifier in the tree (depth first); null.
+    static NuControl* FindControl(NuControl& control, const NuString& identifier);
 
     // --- Modal-loop hook.
     void OnModalLoopStart(NuWindow& window) override;
@@ -90,6 +92,8 @@ private:
         std::vector<Message> messages;
     };
     Step& Add(const NuString& window);
+    static std::vector<Message> KeyMessages(uint32_t key, uint8_t modifiers);
+    static std::vector<Message> ClickMessages(const NuString& control, bool right);
     static bool Matches(NuWindow& window, const NuString& name);
     static void PostMessageTo(NuWindow& window, const Message& message);
     // Platform part of the watchdog: started with each loop; Expired when

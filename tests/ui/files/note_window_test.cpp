@@ -13,15 +13,6 @@ namespace {
 
 NuString S(const char* text) { return NuString(text); }
 
-NuControl* Find(NuControl& control, const char* identifier) {
-    if (control.GetIdentifier() == NuString(identifier))
-        return &control;
-    for (int32_t i = 0; i < control.GetChildCount(); ++i)
-        if (NuControl* found = Find(*control.GetChild(i), identifier))
-            return found;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST_F(DialogTest, TheViewerWindowShowsItsContentWithOneOkButton) {
@@ -43,7 +34,7 @@ TEST_F(DialogTest, TheContactNoteReturnsOneOnOkAndItsFields) {
         NuNoteWindow note(nullptr, S("note"), NuString(), withExplanation ? &explanation : nullptr);
         note.GetFlags().autoSaveState = false;
         EXPECT_EQ(note.GetCaption(), S("Enter your note"));
-        EXPECT_EQ(Find(note, "info") != nullptr, withExplanation);
+        EXPECT_EQ(NuModalScript::FindControl(note, S("info")) != nullptr, withExplanation);
         EXPECT_EQ(note.GetClientControl(), note.GetTextEdit());
         NuModalScript script;
         script.Type(S("note"), S("me@example.org")).Click(S("note"), S("okbutton"));
