@@ -256,3 +256,83 @@ void NuKeyboardControl::OnSpecialKey(NuOnClickParams* params) {
     SendTo(NuSystemEvent::KeyDown, key, 0, extra);
     SendTo(NuSystemEvent::KeyUp, key, 0, extra);
 }
+
+// --- The keyboard window.
+
+namespace {
+
+// The window of the edit's "Key" button: the keyboard fills it.
+class KeyboardWindow : public NuWindow {
+public:
+    KeyboardWindow(NuEdit& edit) : NuWindow(nullptr, NuString("Keyboard")), edit_(edit) {
+        keyboard_ = new NuKeyboardControl(this, NuString("Keyboard"), &edit.GetCharFilter(), edit.GetOptions().multiLine);
+        inner_ = new NuEdit(keyboard_, NuString("Edit"), edit.GetText(), false);
+        NuEdit::CopyTo(edit, *inner_);
+        keyboard_->GetTopLayout()->AddControl(inner_);
+        keyboard_->SetTarget(inner_);
+        NuButton* close = NuButton::NuButtonStandard(keyboard_, NuString("closebutton"), 2);
+        close->SetTabStop(false);
+        keyboard_->GetBottomLayout()->AddControl(close);
+        SetClientControl(keyboard_);
+    }
+    NuEdit& GetInner() { return *inner_; }
+    void OnClose() override {
+        NuWindow::OnClose();
+        edit_.OnKeyboardClosed();
+    }
+
+private:
+    NuEdit& edit_;
+    NuKeyboardControl* keyboard_ = nullptr;
+    NuEdit* inner_ = nullptr;
+};
+
+}  // namespace
+
+NuRect NuKeyboardControl::PlaceOver(const NuRect& edit, int32_t width, int32_t height, const NuRect& area) noexcept {
+    const int32_t editWidth = edit.right - edit.left + 1;
+    int32_t left = edit.left + (editWidth / 2 - width / 2);
+    int32_t top = edit.top;
+    if (left + width - 1 > area.right)
+        left -= left + width - 1 - area.right;
+    if (left < area.left)
+        left = area.left;
+    if (top + height - 1 > area.bottom)
+        top -= top + height - 1 - area.bottom;
+    if (top < area.top)
+        top = area.top;
+    return NuRect{left, top, left + width - 1, top + height - 1};
+}
+
+void NuKeyboardControl::OpenForEdit(NuEdit& edit) {
+    auto* window = new KeyboardWindow(edit);
+    edit.SetKeyboardWindow(window, &window->GetInner());
+    NuWindow::Create(*window, edit.GetWindow(), NuString("Keyboard"), 0, 0, 0, 1, 1);
+    {
+        NuSyncLocker lock(&window->GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
+        window->SetCaptionType(0);
+        window->Relayout();
+    }
+    window->SetWindowFlag(kAutoSaveState, false);
+    window->SetWindowFlag(kMoveToScreenCenter, false);
+    window->GetFlags().closeOnFocusLoss = true;
+    NuWindow::ComputeMinimalSizes(*window);
+    window->GetFlags().autoDetectMinimalSize = false;
+    const NuPoint origin = edit.GetScreenOrigin();
+    const NuRect editRect{origin.x, origin.y, origin.x + edit.GetEffectiveWidth() - 1,
+                          origin.y + edit.GetEffectiveHeight() - 1};
+    const NuRect place = PlaceOver(editRect, window->GetMinimalWidth(), window->GetMinimalHeight(),
+                                   NuControl::GetWorkArea(&edit));
+    window->MoveTo(place.left, place.top);
+    NuWindow::SetFocus(window->GetInner());
+    window->Show(&edit);
+    window->SetWindowRect(place);
+}
+
+NuKeyboardControl* NuKeyboardControl::CreateForEdit(NuEdit& edit, NuControl* parent) {
+    auto* keyboard = new NuKeyboardControl(parent, NuString("Keyboard"), &edit.GetCharFilter(), edit.GetOptions().multiLine);
+    keyboard->SetTarget(&edit);
+    return keyboard;
+}
+
+void NuKeyboardControl::InstallKeyboardOpener() noexcept { NuEdit::SetKeyboardOpener(&NuKeyboardControl::OpenForEdit); }

@@ -42,6 +42,20 @@ public:
     bool IsAutoCaps() const noexcept { return autoCaps_ != 0; }
     bool IsCapsLock() const noexcept { return capsLock_ != 0; }
 
+    // The edit's "Key" button: a keyboard window over the edit with an edit
+    // of its own ("Edit", a copy of the text) and a "Close" button, shown
+    // without a modal loop; when it closes the text goes back into the
+    // edit. The edit owns the window (an earlier one is deleted).
+    static void OpenForEdit(NuEdit& edit);
+    // A keyboard inside the parent that types straight into the edit.
+    static NuKeyboardControl* CreateForEdit(NuEdit& edit, NuControl* parent);
+    // Makes the edits' "Key" buttons open the keyboard window.
+    static void InstallKeyboardOpener() noexcept;
+    // Where a window of that size goes over the edit's screen rectangle:
+    // centred on it horizontally, at its top, moved into the work area
+    // (the left and top edges win over the right and bottom).
+    static NuRect PlaceOver(const NuRect& edit, int32_t width, int32_t height, const NuRect& workArea) noexcept;
+
     // The key code a key button carries under tag 0; false without one.
     static bool GetKeyCode(NuControl& key, int64_t& code) noexcept;
 

@@ -57,8 +57,7 @@ NuEditTextDialog::NuEditTextDialog(NuControl* parent, const NuContentDataRef& ex
         editor_->SetSelection(0, text.GetLength());
         if (password)
             editor_->SetMaskCharacter(kPasswordCharacter);
-        keyboard_ = new NuKeyboardControl(this, NuString("Keyboard"), &chars, false);
-        keyboard_->SetTarget(editor_);
+        keyboard_ = NuKeyboardControl::CreateForEdit(*editor_, this);
         (new NuLayoutBottom(this))->AddControl(keyboard_);
         (new NuLayoutBottom(this))->AddControl(editor_);
     } else {
@@ -77,8 +76,7 @@ NuEditTextDialog::NuEditTextDialog(NuControl* parent, const NuContentDataRef& ex
         if (password)
             editor_->SetMaskCharacter(kPasswordCharacter);
         column->AddControl(editor_);
-        keyboard_ = new NuKeyboardControl(this, NuString("Keyboard"), &chars, true);
-        keyboard_->SetTarget(editor_);
+        keyboard_ = NuKeyboardControl::CreateForEdit(*editor_, this);
         keyboard_->SetLayoutRatio(keyboard_->GetLayoutRatioX(), 0);
         column->AddControl(keyboard_);
     }

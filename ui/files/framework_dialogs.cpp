@@ -4,6 +4,8 @@
 
 #include "core/content_data.h"
 #include "core/thread.h"
+#include "ui/composite/keyboard_control.h"
+#include "ui/controls/edit.h"
 #include "ui/files/close_query.h"
 #include "ui/files/dialog_cursor.h"
 #include "ui/files/edit_text_dialog.h"
@@ -53,10 +55,12 @@ void OnWindows(NuWindows&, bool started) {
         NuSetProductDialogs(gDialogs);
         NuSetPresetUserInterface(gDialogs);
         NuSetCloseQuestionHook(NuAskCloseQuestion);
+        NuKeyboardControl::InstallKeyboardOpener();
         return;
     }
     if (gHolders == 0 || --gHolders > 0)
         return;
+    NuEdit::SetKeyboardOpener(nullptr);
     NuSetCloseQuestionHook(nullptr);
     NuSetPresetUserInterface(nullptr);
     NuSetProductDialogs(nullptr);

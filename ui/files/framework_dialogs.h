@@ -48,7 +48,8 @@ public:
 
     NuProgressWindow* GetProgressWindow() const noexcept { return progress_.get(); }
 
-    // Installs the dialogs and the close question while a window-system
+    // Installs the dialogs, the close question and the edits' keyboard
+    // window while a window-system
     // holder lives (every holder counts; the last one to go removes them).
     // Idempotent; programs call it once before their first window system.
     static void InstallWithWindowSystem() noexcept;

@@ -173,3 +173,26 @@ TEST(EditState, TheCopyCarriesReadOnlyAndACaseOnlyChange) {
     EXPECT_EQ(last, sourceLast);
     EXPECT_EQ(target.GetCursorPosition(), source.GetCursorPosition());
 }
+
+TEST(KeyboardControl, TheKeyboardWindowIsPlacedOverTheEditInsideTheWorkArea) {
+    const NuRect area{0, 0, 999, 699};
+    struct Case {
+        const char* what;
+        NuRect edit;
+        int32_t width;
+        int32_t height;
+        NuRect placed;
+    };
+    const Case cases[] = {
+        {"centred over the edit", {100, 200, 299, 219}, 100, 50, {150, 200, 249, 249}},
+        {"near the right edge", {900, 200, 999, 219}, 300, 50, {700, 200, 999, 249}},
+        {"near the bottom", {100, 680, 299, 699}, 100, 50, {150, 650, 249, 699}},
+        {"wider than the area", {100, 200, 299, 219}, 1200, 50, {0, 200, 1199, 249}},
+    };
+    for (const Case& c : cases) {
+        const NuRect r = NuKeyboardControl::PlaceOver(c.edit, c.width, c.height, area);
+        EXPECT_TRUE(r.left == c.placed.left && r.top == c.placed.top && r.right == c.placed.right &&
+                    r.bottom == c.placed.bottom)
+            << c.what << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+}
