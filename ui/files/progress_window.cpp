@@ -227,19 +227,24 @@ void NuProgressWindow::UpdateStatistics() {
         p = std::clamp(bars_[0]->GetCurrentPosition01(), 0.0, 1.0);
     }
     const int64_t elapsed = GetLocalSeconds() - startTime_;
-    NuString estimated;
-    NuString remaining;
-    if (p > 1e-8) {
-        const int64_t total = static_cast<int64_t>(static_cast<double>(elapsed) / p);
-        estimated = NuDurationToText(total);
-        remaining = NuDurationToText(total - elapsed);
+    const bool estimated = p > 1e-8;
+    const int64_t total = estimated ? static_cast<int64_t>(static_cast<double>(elapsed) / p) : -1;
+    // Inner loops call this often: the text is made again only when one of
+    // its whole-second figures changed.
+    if (elapsed != shownElapsed_ || total != shownTotal_ || shownStatistics_.IsEmpty()) {
+        shownElapsed_ = elapsed;
+        shownTotal_ = total;
+        const NuString text =
+            NuStringFormat(NuTranslate(NuString("Elapsed: {0}\nEstimated: {1}\nRemaining: {2}")))
+                .AddString(NuDurationToText(elapsed))
+                .AddString(estimated ? NuDurationToText(total) : NuString())
+                .AddString(estimated ? NuDurationToText(total - elapsed) : NuString())
+                .ToString();
+        if (!(text == shownStatistics_)) {
+            shownStatistics_ = text;
+            statistics_->SetContent(NuContentData::CreateFromString(text, kWrapped));
+        }
     }
-    const NuString text = NuStringFormat(NuTranslate(NuString("Elapsed: {0}\nEstimated: {1}\nRemaining: {2}")))
-                              .AddString(NuDurationToText(elapsed))
-                              .AddString(estimated)
-                              .AddString(remaining)
-                              .ToString();
-    statistics_->SetContent(NuContentData::CreateFromString(text, kWrapped));
     if (!customStatistics_.IsEmpty())
         customStatisticsText_->SetContent(NuContentData::CreateFromString(customStatistics_, kWrapped));
 }

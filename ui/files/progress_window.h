@@ -77,6 +77,9 @@ private:
     double values_[kRows] = {};
     bool cancelled_ = false;
     NuString customStatistics_;
+    NuString shownStatistics_;
+    int64_t shownElapsed_ = -1;
+    int64_t shownTotal_ = -1;
     uint32_t lastPump_ = 0;
     bool pumped_ = false;
 };
