@@ -47,6 +47,8 @@ class KeyboardWindow : public NuWindow {
 public:
     KeyboardWindow(bool multiLine) : NuWindow(nullptr, NuString("Keyboard")) {
         NuWindow::Create(*this, nullptr, NuString("Keyboard"), 0, 0, 0, 1, 1);
+        // As the edit's keyboard window: no caption bar.
+        SetCaptionType(0);
         auto* keyboard = new NuKeyboardControl(this, NuString("Keyboard"), nullptr, multiLine);
         (new NuLayoutTop(this))->AddControl(keyboard);
     }
