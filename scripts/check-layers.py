@@ -36,6 +36,7 @@ LAYERS = [
     "ui/parameters",
     "equalizer",
     "effect",
+    "ui/files",
     "midi",
     "editions",
 ]

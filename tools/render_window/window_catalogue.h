@@ -34,6 +34,9 @@ public:
         // Makes the root window (no window yet) with its children.
         std::function<std::unique_ptr<NuWindow>()> make;
         std::vector<KeyPixel> keyPixels;
+        // The maker returns a window made already (a dialog that sizes
+        // itself): it is shown at its own size and width and height are 0.
+        bool ownWindow = false;
     };
 
     // What a Rooted window shows where no control paints.
@@ -41,6 +44,8 @@ public:
 
     void Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
              std::vector<KeyPixel> keyPixels = {});
+    // A window that makes itself a window (a dialog) and takes its own size.
+    void AddDialog(const char* name, std::function<std::unique_ptr<NuWindow>()> make);
     // A maker that builds into a plain root window.
     static std::function<std::unique_ptr<NuWindow>()> Rooted(std::function<void(NuWindow& root)> build);
     const std::vector<Entry>& GetEntries() const noexcept { return entries_; }
@@ -94,6 +99,7 @@ void NuRegisterValueWindows(NuWindowCatalogue& catalogue);
 void NuRegisterKnobWindows(NuWindowCatalogue& catalogue);
 void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
 void NuRegisterListWindows(NuWindowCatalogue& catalogue);
+void NuRegisterDialogWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTabWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);

@@ -16,6 +16,7 @@
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
 #include "tests/ui/controls/textured_fixture.h"
+#include "ui/composite/keyboard_control.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -169,6 +170,12 @@ std::vector<SweepRow> SweepTable() {
          [text](NuControl* p) { return new Stated<NuStatic>(p, NuString("static"), text); }, StateOf<NuStatic>},
         {kControlTypeEmpty, "NuControl", plain(kControlTypeEmpty), StateOf<NuControl>},
         {kControlTypeNoBackground, "NuControl", plain(kControlTypeNoBackground), StateOf<NuControl>},
+        // Composite controls: the keyboard draws nothing of its own, its keys do.
+        {kControlTypeEmpty, "NuKeyboardControl",
+         [](NuControl* p) {
+             return new Stated<NuKeyboardControl>(p, NuString("Keyboard"), &NuCharFilter::AllFilter::Shared, true);
+         },
+         StateOf<NuKeyboardControl>},
     };
     return rows;
 }
