@@ -303,7 +303,8 @@ TEST_F(SpecialAdapters, AVst2SetParameterFromInsideProcessReplacingOnlyTriesTheM
     EXPECT_TRUE(processed.load());
     EXPECT_GE(host.triesAtReturn, 1);
     EXPECT_EQ(host.waitsAtReturn, 0);
+    // Closing deletes the product: it goes back to its own mutex first.
+    product.SetLockPointer(nullptr);
     effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
     AutomatingVst2Host::Current() = nullptr;
-    product.SetLockPointer(nullptr);
 }
