@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tests/core/scratch_folder.h"
+#include "core/module.h"
 #include "ui/window/windows_module.h"
 
 namespace {
@@ -16,8 +17,12 @@ class ModuleEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         dataRoot_ = std::make_unique<NuScratchFolder>();
-        if (gModule == nullptr)
+        // The one module of the program: the default style finds it and
+        // starts no second font library.
+        if (gModule == nullptr) {
             gModule = new NuWindowsModule();
+            NuSetModuleInstance(gModule);
+        }
     }
     void TearDown() override { dataRoot_.reset(); }
 
