@@ -94,8 +94,12 @@ NuEditTextDialog::NuEditTextDialog(NuControl* parent, const NuContentDataRef& ex
 
 NuEditTextDialog::~NuEditTextDialog() {
     // The keyboard's target goes with the children; nothing may type then.
-    if (keyboard_ != nullptr)
-        keyboard_->SetTarget(nullptr);
+    // A derived window may have destroyed the children already.
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (GetChild(i) == keyboard_) {
+            keyboard_->SetTarget(nullptr);
+            break;
+        }
 }
 
 void NuEditTextDialog::OnClose() {
