@@ -71,6 +71,8 @@ public:
 protected:
     // Owner, minimal sizes, placement at the pointer and a fresh outcome.
     void Prepare(NuControl* owner);
+    // The size of the items (menu sizing), before the menu is placed.
+    void SizeToItems();
     // Hides the open child chain and clears its links.
     void HideChildren();
     void OnCurrentChange(NuOnNotifyParams* params);

@@ -240,6 +240,21 @@ TEST_F(Menus, RightAndEnterOpenASubMenuAndLeftClosesIt) {
     EXPECT_FALSE(sub.HasNativeWindow());
 }
 
+// Sub-menus are built without an owner, so they are sized before they are
+// placed.
+TEST_F(Menus, ASubMenuAtTheRightEdgeStaysOnTheWorkArea) {
+    NuMenu& menu = Make({"File", "Edit"});
+    NuMenu& sub = Sub(menu, 0, {"New", "Open"}, 10);
+    PointerAt(795, 590);
+    menu.Show(&root);
+    Pump();
+    KeyTo(menu, kRight);
+    ASSERT_TRUE(sub.HasNativeWindow());
+    const NuRect r = ScreenRect(sub);
+    EXPECT_EQ(r.left + sub.GetEffectiveWidth() - 1, 799);
+    EXPECT_LE(r.top + sub.GetEffectiveHeight() - 1, 599);
+}
+
 TEST_F(Menus, ChoosingThreeLevelsDeepEndsTheRootWithTheValue) {
     // Keys only, each sub-menu on the first row: under Wine the real
     // pointer, where a menu opens, may hover the first rows.
