@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/erw_lock.h"
 #include "core/event_processor.h"
@@ -94,7 +95,12 @@ void NuMenuT<NuList<T, 2>>::AddItem(T* item) {
 
 template <typename T>
 NuMenuT<NuList<T, 2>>* NuMenuT<NuList<T, 2>>::SubMenuOf(T* item) {
-    return item != nullptr ? item->GetSubMenu() : nullptr;
+    // Items whose sub-menus are menus of another item type (the combo
+    // edit's entries under the menu item's NuMenu) open none here.
+    if constexpr (std::is_convertible_v<decltype(item->GetSubMenu()), NuMenuT*>)
+        return item != nullptr ? item->GetSubMenu() : nullptr;
+    else
+        return nullptr;
 }
 
 template <typename T>
