@@ -423,6 +423,41 @@ TEST_F(Menus, AWindowMenuCancelsOnFocusLoss) {
     other.Hide();
 }
 
+namespace {
+
+// The texts of a markup node in document order, an image as "[image]".
+std::string CellText(const NuSTMLItem& node) {
+    if (const auto* paragraph = dynamic_cast<const NuSTMLParagraph*>(&node)) {
+        std::string text;
+        for (const NuSTMLRun* run : paragraph->runs)
+            text += run->object != nullptr ? "[image]" : Std(run->text);
+        return text + "|";
+    }
+    if (dynamic_cast<const NuSTMLImage*>(&node) != nullptr)
+        return "[image]";
+    std::string text;
+    if (const auto* container = dynamic_cast<const NuSTMLContainer*>(&node))
+        for (const NuSTMLItem* item : container->items)
+            text += CellText(*item);
+    return text;
+}
+
+// The cells of a one-row table document, each as its text.
+std::vector<std::string> RowCells(const NuMenuItem& item) {
+    std::vector<std::string> cells;
+    const NuSTML* document = item.content->GetSTML();
+    if (document == nullptr || document->items.GetCount() != 1)
+        return cells;
+    const auto* row = dynamic_cast<const NuSTMLTableRow*>(document->items[0]);
+    if (row == nullptr)
+        return cells;
+    for (const NuSTMLTableCell* cell : row->cells)
+        cells.push_back(CellText(*cell));
+    return cells;
+}
+
+}  // namespace
+
 TEST_F(Menus, RichItemsAreOneRowTables) {
     NuMenuItem plain(NuString("Title"), NuString("What it does."), -1, 4);
     NuMenuItem iconed(NuString("Title"), NuString("What it does."), 3, 4);
@@ -430,6 +465,10 @@ TEST_F(Menus, RichItemsAreOneRowTables) {
     EXPECT_EQ(plain.flags, NuListItemFlags::kDefault);
     EXPECT_EQ(plain.value, 4);
     ASSERT_NE(iconed.content->GetSTML(), nullptr);
+    // Icon -1 leaves the first cell empty; title and description fill the
+    // second, as beside an icon.
+    EXPECT_EQ(RowCells(plain), (std::vector<std::string>{"", "Title|What it does.|"}));
+    EXPECT_EQ(RowCells(iconed), (std::vector<std::string>{"[image]|", "Title|What it does.|"}));
     NuMenuItem* item = NuMenuItem::NuMenuItemWithIcon(NuString("Copy"), 5, 9);
     EXPECT_EQ(item->value, 9);
     EXPECT_NE(item->content->GetSTML(), nullptr);
