@@ -60,6 +60,8 @@ public:
     // its own menus or an owner control decides.
     void OnFocusLost(NuWindow* other);
     NuMenuT* GetRoot() noexcept;
+    // Sizes the window to its items (menu sizing), as before it is placed.
+    void SizeToItems();
 
     T* GetChosenItem() const noexcept { return chosen_; }
     int64_t GetResult() const noexcept { return result_; }
@@ -71,8 +73,6 @@ public:
 protected:
     // Owner, minimal sizes, placement at the pointer and a fresh outcome.
     void Prepare(NuControl* owner);
-    // The size of the items (menu sizing), before the menu is placed.
-    void SizeToItems();
     // Hides the open child chain and clears its links.
     void HideChildren();
     void OnCurrentChange(NuOnNotifyParams* params);

@@ -85,19 +85,6 @@ protected:
         menu.Show(combo);
         Pump();
     }
-    void KeyTo(NuWindow& window, uintptr_t key) {
-        Pump();
-        system->Deliver(window, nu_buttons_test::kKeyDown, key, 0);
-        Pump();
-        if (window.HasNativeWindow())
-            system->Deliver(window, nu_buttons_test::kKeyUp, key, 0);
-        Pump();
-    }
-    NuRect ScreenRect(NuWindow& window) {
-        NuRect r;
-        system->GetWindowRect(r, window);
-        return r;
-    }
 
     NuComboEdit* combo = nullptr;
     std::vector<std::unique_ptr<NuComboMenu>> menus_;
@@ -249,4 +236,9 @@ TEST(ComboMenuState, TheStateHoldsNoValueAndLoadingClearsChecksAndSelection) {
         EXPECT_EQ(menu.GetItem(i)->flags & NuListItemFlags::kSelected, 0) << i;
         EXPECT_NE(menu.GetItem(i)->flags & NuListItemFlags::kEnabled, 0) << i;
     }
+    // The help of every list box.
+    NuXMLItem help(NuString("help"));
+    menu.GetHelpText(help);
+    EXPECT_EQ(Std(help.GetAttribute(NuString("controlname"), NuString())), "Multi-selection listbox");
+    EXPECT_EQ(CountChildren(help, "controlitem"), 7);
 }

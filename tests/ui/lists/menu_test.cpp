@@ -115,22 +115,6 @@ protected:
         menu.GetItem(index)->SetSubMenu(sub, true);
         return *sub;
     }
-    NuRect ScreenRect(NuWindow& window) {
-        NuRect r;
-        system->GetWindowRect(r, window);
-        return r;
-    }
-    // Drains first: the headless system activates again on every focus
-    // message it posted, so one left from an earlier activation would
-    // take the focus back.
-    void KeyTo(NuWindow& window, uintptr_t key) {
-        Pump();
-        system->Deliver(window, nu_buttons_test::kKeyDown, key, 0);
-        Pump();
-        if (window.HasNativeWindow())
-            system->Deliver(window, nu_buttons_test::kKeyUp, key, 0);
-        Pump();
-    }
     // A move over an item (window client coordinates of the menu).
     void HoverItem(NuMenu& menu, int32_t index) {
         Pump();
