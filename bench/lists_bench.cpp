@@ -138,8 +138,7 @@ void BM_MenuShow(benchmark::State& state) {
         menu.AddItem(NuMenuItem::NuMenuItemWithIcon(NuString::FromNarrow(("Command " + std::to_string(i)).c_str()),
                                                     i % 40, i));
     for (auto _ : state) {
-        NuWindow::ComputeMinimalSizes(menu);
-        menu.SetSize(menu.GetMinimalWidth(), menu.GetMinimalHeight());
+        menu.SizeToItems();
         menu.Layout();
     }
     state.counters["columns"] = menu.GetColumnCount();

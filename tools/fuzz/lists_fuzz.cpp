@@ -107,7 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     NuGetEventProcessor().ExecuteEvents();
-    // The paints and focus messages a run posted would pile up across runs.
-    static_cast<NuWindowSystemHeadless*>(environment.windows.GetWindowSystem())->Drain();
+    // The paints and focus messages a run posted, and the records of the
+    // menus it showed, would pile up across runs (and make every later run
+    // look like a leak to the fuzzer).
+    auto* system = static_cast<NuWindowSystemHeadless*>(environment.windows.GetWindowSystem());
+    system->Drain();
+    system->ForgetWindows();
     return 0;
 }

@@ -1146,7 +1146,7 @@ void NuComboEdit::OnMenuButton() {
 
 void NuComboEdit::ChooseItem(int32_t index) {
     if (index >= 0 && index < items_.GetCount())
-        SetText(items_[index].text);
+        SetText(items_[index]);
 }
 
 void NuComboEdit::LoadFromXml(const NuXMLItem& item) {

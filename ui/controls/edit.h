@@ -197,9 +197,9 @@ public:
 // one replaces the text.
 class NuComboEdit : public NuEdit {
 public:
-    struct MenuItem {
-        NuString text;
-    };
+    // An entry of the drop-down: a menu item with the value it stands for,
+    // defined by the lists layer, where menus live.
+    class MenuItem;
     static const char* const kHelpDescription;
     static const char* const kHelpLine;
 
@@ -214,10 +214,10 @@ public:
     void OnMenuButton();
     // The menu's choice: the entry's text through SetText; no notification.
     void ChooseItem(int32_t index);
-    void AddItem(const NuString& text) { items_.Append(MenuItem{text}); }
+    void AddItem(const NuString& text) { items_.Append(text); }
     void ClearItems() { items_.Free(); }
     int32_t GetItemCount() const noexcept { return items_.GetCount(); }
-    const NuString& GetItemText(int32_t index) const noexcept { return items_[index].text; }
+    const NuString& GetItemText(int32_t index) const noexcept { return items_[index]; }
     NuControl* GetMenuButton() const noexcept { return menuButton_; }
 
     // Shows the drop-down menu of a combo edit (the menu windows install
@@ -226,6 +226,6 @@ public:
     static void SetMenuPresenter(MenuPresenter presenter) noexcept;
 
 private:
-    NuArray<MenuItem> items_;
+    NuArray<NuString> items_;
     NuControl* menuButton_ = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "io/xml_item.h"
 #include "ui/lists/menu_impl.h"
 #include "ui/values/enum_names.h"
-#include "ui/values/enum_names.h"
 
 template class NuListBoxT<NuList<NuMenuItem, 2>, NuWindow>;
 template class NuMenuT<NuList<NuMenuItem, 2>>;
@@ -70,8 +69,7 @@ void NuMenu::ShowAt(NuWindow& window, const NuPoint& screen) {
 
 void NuMenu::PopupFromOwner(int32_t x, int32_t y, NuWindow* owner, NuControl* ownerControl) {
     SetOwnerWindow(owner);
-    NuWindow::ComputeMinimalSizes(*this);
-    SetSize(GetMinimalWidth(), GetMinimalHeight());
+    SizeToItems();
     ShowAt(*this, NuPoint{x, y});
     {
         NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);

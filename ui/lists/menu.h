@@ -60,6 +60,8 @@ public:
     // its own menus or an owner control decides.
     void OnFocusLost(NuWindow* other);
     NuMenuT* GetRoot() noexcept;
+    // Sizes the window to its items (menu sizing), as before it is placed.
+    void SizeToItems();
 
     T* GetChosenItem() const noexcept { return chosen_; }
     int64_t GetResult() const noexcept { return result_; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/erw_lock.h"
 #include "core/event_processor.h"
@@ -94,7 +95,12 @@ void NuMenuT<NuList<T, 2>>::AddItem(T* item) {
 
 template <typename T>
 NuMenuT<NuList<T, 2>>* NuMenuT<NuList<T, 2>>::SubMenuOf(T* item) {
-    return item != nullptr ? item->GetSubMenu() : nullptr;
+    // Items whose sub-menus are menus of another item type (the combo
+    // edit's entries under the menu item's NuMenu) open none here.
+    if constexpr (std::is_convertible_v<decltype(item->GetSubMenu()), NuMenuT*>)
+        return item != nullptr ? item->GetSubMenu() : nullptr;
+    else
+        return nullptr;
 }
 
 template <typename T>
@@ -108,11 +114,19 @@ NuMenuT<NuList<T, 2>>* NuMenuT<NuList<T, 2>>::GetRoot() noexcept {
 // --- Showing.
 
 template <typename T>
+void NuMenuT<NuList<T, 2>>::SizeToItems() {
+    // With minimal-size detection off the pass keeps any larger current
+    // size, and the minimal size stays unset: from nothing, it gives the
+    // items' size, which placing on the work area needs before showing.
+    this->SetSize(0, 0);
+    NuWindow::ComputeMinimalSizes(*this);
+}
+
+template <typename T>
 void NuMenuT<NuList<T, 2>>::Prepare(NuControl* owner) {
     if (owner != NuControl::KeepOwner())
         this->SetOwnerWindow(owner);
-    NuWindow::ComputeMinimalSizes(*this);
-    this->SetSize(this->GetMinimalWidth(), this->GetMinimalHeight());
+    SizeToItems();
     NuPoint pointer{0, 0};
     if (NuWindowSystem* system = NuWindowSystem::GetInstalled())
         system->GetCursorScreenPos(pointer);
@@ -232,8 +246,7 @@ void NuMenuT<NuList<T, 2>>::OpenSubMenu(NuMenuT* menu, int32_t index) {
     if (menu == nullptr)
         return;
     menu->SetOwnerWindow(this);
-    NuWindow::ComputeMinimalSizes(*menu);
-    menu->SetSize(menu->GetMinimalWidth(), menu->GetMinimalHeight());
+    menu->SizeToItems();
     const int32_t restored = this->GetFlags().alternativeSize && this->GetCollapsedWidth() != 0
                                  ? this->GetCollapsedWidth()
                                  : this->GetEffectiveWidth();

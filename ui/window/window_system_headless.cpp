@@ -630,3 +630,5 @@ void NuWindowSystemHeadless::Drain() {
     std::lock_guard<std::mutex> hold(queueLock_);
     queue_.clear();
 }
+
+void NuWindowSystemHeadless::ForgetWindows() { records_.clear(); }

@@ -75,6 +75,10 @@ public:
     int32_t GetQueuedCount();
     // Throws away every waiting message.
     void Drain();
+    // Forgets every window's record, for a harness whose windows are all
+    // gone: a hidden window's record otherwise stays until its address is
+    // used again.
+    void ForgetWindows();
 
     // The paint of a window: the tree into the window's back buffer, then
     // the paint rectangle (right and bottom exclusive) copied into the

@@ -158,6 +158,23 @@ protected:
         Pump();
         system->SetMouse(NuPoint{0, 0}, 0);
     }
+    // A key pressed and released in a top-level window (a menu). Drains
+    // first: the headless system activates again on every focus message it
+    // posted, so one left from an earlier activation would take the focus
+    // back.
+    void KeyTo(NuWindow& window, uintptr_t key) {
+        Pump();
+        system->Deliver(window, nu_buttons_test::kKeyDown, key, 0);
+        Pump();
+        if (window.HasNativeWindow())
+            system->Deliver(window, nu_buttons_test::kKeyUp, key, 0);
+        Pump();
+    }
+    NuRect ScreenRect(NuWindow& window) {
+        NuRect r;
+        system->GetWindowRect(r, window);
+        return r;
+    }
     // The selected flags as a string of 0 and 1.
     template <typename L>
     static std::string Selection(L& list) {

@@ -115,22 +115,6 @@ protected:
         menu.GetItem(index)->SetSubMenu(sub, true);
         return *sub;
     }
-    NuRect ScreenRect(NuWindow& window) {
-        NuRect r;
-        system->GetWindowRect(r, window);
-        return r;
-    }
-    // Drains first: the headless system activates again on every focus
-    // message it posted, so one left from an earlier activation would
-    // take the focus back.
-    void KeyTo(NuWindow& window, uintptr_t key) {
-        Pump();
-        system->Deliver(window, nu_buttons_test::kKeyDown, key, 0);
-        Pump();
-        if (window.HasNativeWindow())
-            system->Deliver(window, nu_buttons_test::kKeyUp, key, 0);
-        Pump();
-    }
     // A move over an item (window client coordinates of the menu).
     void HoverItem(NuMenu& menu, int32_t index) {
         Pump();
@@ -238,6 +222,21 @@ TEST_F(Menus, RightAndEnterOpenASubMenuAndLeftClosesIt) {
     HoverItem(menu, 1);
     EXPECT_EQ(menu.GetOpenChild(), nullptr);
     EXPECT_FALSE(sub.HasNativeWindow());
+}
+
+// Sub-menus are built without an owner, so they are sized before they are
+// placed.
+TEST_F(Menus, ASubMenuAtTheRightEdgeStaysOnTheWorkArea) {
+    NuMenu& menu = Make({"File", "Edit"});
+    NuMenu& sub = Sub(menu, 0, {"New", "Open"}, 10);
+    PointerAt(795, 590);
+    menu.Show(&root);
+    Pump();
+    KeyTo(menu, kRight);
+    ASSERT_TRUE(sub.HasNativeWindow());
+    const NuRect r = ScreenRect(sub);
+    EXPECT_EQ(r.left + sub.GetEffectiveWidth() - 1, 799);
+    EXPECT_LE(r.top + sub.GetEffectiveHeight() - 1, 599);
 }
 
 TEST_F(Menus, ChoosingThreeLevelsDeepEndsTheRootWithTheValue) {
@@ -408,6 +407,41 @@ TEST_F(Menus, AWindowMenuCancelsOnFocusLoss) {
     other.Hide();
 }
 
+namespace {
+
+// The texts of a markup node in document order, an image as "[image]".
+std::string CellText(const NuSTMLItem& node) {
+    if (const auto* paragraph = dynamic_cast<const NuSTMLParagraph*>(&node)) {
+        std::string text;
+        for (const NuSTMLRun* run : paragraph->runs)
+            text += run->object != nullptr ? "[image]" : Std(run->text);
+        return text + "|";
+    }
+    if (dynamic_cast<const NuSTMLImage*>(&node) != nullptr)
+        return "[image]";
+    std::string text;
+    if (const auto* container = dynamic_cast<const NuSTMLContainer*>(&node))
+        for (const NuSTMLItem* item : container->items)
+            text += CellText(*item);
+    return text;
+}
+
+// The cells of a one-row table document, each as its text.
+std::vector<std::string> RowCells(const NuMenuItem& item) {
+    std::vector<std::string> cells;
+    const NuSTML* document = item.content->GetSTML();
+    if (document == nullptr || document->items.GetCount() != 1)
+        return cells;
+    const auto* row = dynamic_cast<const NuSTMLTableRow*>(document->items[0]);
+    if (row == nullptr)
+        return cells;
+    for (const NuSTMLTableCell* cell : row->cells)
+        cells.push_back(CellText(*cell));
+    return cells;
+}
+
+}  // namespace
+
 TEST_F(Menus, RichItemsAreOneRowTables) {
     NuMenuItem plain(NuString("Title"), NuString("What it does."), -1, 4);
     NuMenuItem iconed(NuString("Title"), NuString("What it does."), 3, 4);
@@ -415,6 +449,10 @@ TEST_F(Menus, RichItemsAreOneRowTables) {
     EXPECT_EQ(plain.flags, NuListItemFlags::kDefault);
     EXPECT_EQ(plain.value, 4);
     ASSERT_NE(iconed.content->GetSTML(), nullptr);
+    // Icon -1 leaves the first cell empty; title and description fill the
+    // second, as beside an icon.
+    EXPECT_EQ(RowCells(plain), (std::vector<std::string>{"", "Title|What it does.|"}));
+    EXPECT_EQ(RowCells(iconed), (std::vector<std::string>{"[image]|", "Title|What it does.|"}));
     NuMenuItem* item = NuMenuItem::NuMenuItemWithIcon(NuString("Copy"), 5, 9);
     EXPECT_EQ(item->value, 9);
     EXPECT_NE(item->content->GetSTML(), nullptr);
