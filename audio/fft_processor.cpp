@@ -117,7 +117,7 @@ void NuAudioFFTProcessor::Reset() {
     framePosition_ = 0;
     pending_ = false;
     nextSlice_ = 0;
-    NuVectorZero(inputBlock_, kMaxBlockSize);
+    NuVectorZero(inputBlock_, 2 * kMaxBlockSize);
     NuVectorZero(accumulator_, 2 * kMaxBlockSize);
     bufferedHop_ = blockSize_ / std::min(overlapFactor_, blockSize_);
 }
@@ -197,8 +197,12 @@ void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, in
         if (pending_)
             run = std::min(run, SliceDue(nextSlice_) - position_);
         const int32_t m = static_cast<int32_t>(run);
-        // The input first: output may be input.
-        Copy(input + done, inputBlock_ + inputFill_, m);
+        // The input first: output may be input. With a slack the input is a
+        // ring too, so a completed block stays where it is for its slices.
+        const int32_t at = static_cast<int32_t>(position_ & kRingMask);
+        const int32_t ahead = std::min(m, kRingMask + 1 - at);
+        Copy(input + done, inputBlock_ + at, ahead);
+        Copy(input + done + ahead, inputBlock_, m - ahead);
         inputFill_ += m;
         // Every block that reaches these samples was added a slack ago at
         // the latest; a read position is zeroed for the block that comes
@@ -213,8 +217,7 @@ void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, in
         done += m;
         if (inputFill_ == N) {
             FinishBlock();
-            NuKernelMultiply(frame_, inputBlock_, window_.GetData(), N);
-            Move(inputBlock_ + hop, inputBlock_, retained);
+            frameStart_ = position_ - N;
             inputFill_ = retained;
             BlockCompleted();
             pending_ = true;
@@ -256,12 +259,15 @@ void NuAudioFFTProcessor::ForwardLeaves(int32_t first, int32_t last) {
     const int32_t R = LeafCount();
     const int32_t L = leafSize_;
     const int32_t h = L / 2 + 1;
+    const float* window = window_.GetData();
     for (int32_t j = first; j < last; ++j) {
+        // Windowed as it is gathered.
         for (int32_t n = 0; n < L; ++n)
-            leaf_[n] = frame_[R * n + j];
+            leaf_[n] = inputBlock_[(frameStart_ + R * n + j) & kRingMask] * window[R * n + j];
         NuFFTForwardReal(leaf_, leafSpec_, leafBuffer_);
         if (levels_ == 0) {
             Copy(leaf_, frame_, L);
+            NuVectorAddConstInPlace(kDenormalGuard, frame_, L);
             continue;
         }
         double* c = Stage(0) + 2 * h * j;
@@ -288,12 +294,13 @@ void NuAudioFFTProcessor::CombineStep(int32_t level, int32_t first, int32_t last
         const double* __restrict o = in + 2 * inner * (r + M);
         int32_t k = i - r * inner;
         if (packed) {
-            // The last step writes the packed spectrum: the 0 Hz and Nyquist
-            // terms, both real, lead it.
+            // The last step writes the packed spectrum with the denormal
+            // guard added: the 0 Hz and Nyquist terms, both real, lead it.
             float* __restrict x = frame_;
+            const float g = kDenormalGuard;
             if (k == 0) {
-                x[0] = static_cast<float>(e[0] + o[0]);
-                x[1] = static_cast<float>(e[0] - o[0]);
+                x[0] = static_cast<float>(e[0] + o[0]) + g;
+                x[1] = static_cast<float>(e[0] - o[0]) + g;
                 k = 1;
             }
             for (; k < end; ++k) {
@@ -301,10 +308,10 @@ void NuAudioFFTProcessor::CombineStep(int32_t level, int32_t first, int32_t last
                 const double tr = wr * o[2 * k] - wi * o[2 * k + 1];
                 const double ti = wr * o[2 * k + 1] + wi * o[2 * k];
                 const double er = e[2 * k], ei = e[2 * k + 1];
-                x[2 * k] = static_cast<float>(er + tr);
-                x[2 * k + 1] = static_cast<float>(ei + ti);
-                x[2 * (half - k)] = static_cast<float>(er - tr);
-                x[2 * (half - k) + 1] = static_cast<float>(ti - ei);
+                x[2 * k] = static_cast<float>(er + tr) + g;
+                x[2 * k + 1] = static_cast<float>(ei + ti) + g;
+                x[2 * (half - k)] = static_cast<float>(er - tr) + g;
+                x[2 * (half - k) + 1] = static_cast<float>(ti - ei) + g;
             }
         } else {
             double* __restrict x = out + 2 * (half + 1) * r;
@@ -323,10 +330,7 @@ void NuAudioFFTProcessor::CombineStep(int32_t level, int32_t first, int32_t last
     }
 }
 
-void NuAudioFFTProcessor::SpectrumStep() {
-    NuVectorAddConstInPlace(kDenormalGuard, frame_, blockSize_);
-    ProcessSpectrum(blockSize_, frame_);
-}
+void NuAudioFFTProcessor::SpectrumStep() { ProcessSpectrum(blockSize_, frame_); }
 
 void NuAudioFFTProcessor::SplitStep(int32_t level, int32_t first, int32_t last) {
     const int32_t M = 1 << level;

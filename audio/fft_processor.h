@@ -25,14 +25,14 @@ public:
 // N samples, windows them, lets ProcessSpectrum change each spectrum,
 // transforms back and overlap-adds into an output of the input's length.
 // With a spectrum left unchanged the output is the input delayed by N plus
-// the slack. With a slack, a completed block is only windowed in the call
-// that completes it; the rest follows in fixed slices spread evenly over
-// the next min(slack, hop) samples, so no call does a whole block's work:
-// the transforms are staged (radix-2 steps over sixteen interleaved
-// sub-transforms), each slice a few sub-transforms (the inverse ones added
-// into the output), a share of a step's butterflies or the spectrum step. Its
-// output differs from the plain transforms' by rounding only, and is the
-// same for every split into calls.
+// the slack. With a slack, the call that completes a block only notes it;
+// the work follows in fixed slices spread evenly over the next
+// min(slack, hop) samples, so no call does a whole block's work: the
+// transforms are staged (radix-2 steps over sixteen interleaved
+// sub-transforms), each slice a few sub-transforms (windowed as they are
+// gathered, or added into the output), a share of a step's butterflies or
+// the spectrum step. The output differs from the plain transforms' by
+// rounding only, and is the same for every split into calls.
 // All block buffers live inside the object; construct it on the heap.
 class NuAudioFFTProcessor : public NuAudioFFTProcessorBase, public NuObject {
 public:
@@ -155,6 +155,8 @@ private:
     int32_t nextSlice_ = 0;
     int64_t completedAt_ = 0;
     int32_t pendingHop_ = 0;
+    // Stream position of the pending block's first sample.
+    int64_t frameStart_ = 0;
 
     // The staged transform's sub-transform, made with the main one.
     int32_t levels_ = 0;
@@ -163,7 +165,8 @@ private:
     NuFFTSpec* leafSpec_ = nullptr;
     uint8_t* leafBuffer_ = nullptr;
 
-    alignas(16) float inputBlock_[kMaxBlockSize];
+    // With a slack a ring of 2 kMaxBlockSize samples.
+    alignas(16) float inputBlock_[2 * kMaxBlockSize];
     alignas(16) float accumulator_[2 * kMaxBlockSize];
     alignas(16) float frame_[kMaxBlockSize];
     // The steps between the sub-transforms add in double, so the staged
