@@ -77,7 +77,10 @@ NuAudioFFTProcessor::NuAudioFFTProcessor() {
     NuAudioFFTProcessor::Reset();
 }
 
-NuAudioFFTProcessor::~NuAudioFFTProcessor() { ReleaseTransform(spec_, workBuffer_); }
+NuAudioFFTProcessor::~NuAudioFFTProcessor() {
+    ReleaseTransform(spec_, workBuffer_);
+    ReleaseTransform(leafSpec_, leafBuffer_);
+}
 
 void NuAudioFFTProcessor::SetBlockSize(int32_t n) {
     if (!IsBlockSize(n, kMaxBlockSize))
@@ -114,7 +117,7 @@ void NuAudioFFTProcessor::Reset() {
     framePosition_ = 0;
     pending_ = false;
     nextSlice_ = 0;
-    NuVectorZero(inputBlock_, kMaxBlockSize);
+    NuVectorZero(inputBlock_, 2 * kMaxBlockSize);
     NuVectorZero(accumulator_, 2 * kMaxBlockSize);
     bufferedHop_ = blockSize_ / std::min(overlapFactor_, blockSize_);
 }
@@ -122,6 +125,22 @@ void NuAudioFFTProcessor::Reset() {
 void NuAudioFFTProcessor::SetUpTransform() {
     MakeTransform(spec_, workBuffer_, transformSize_, transformOrder_, blockSize_,
                   normalisationSelector_ != 0 ? kFlagInverseDivides : kFlagNoScaling);
+    // The staged steps add unscaled sums; Process always asks for those.
+    const int32_t N = blockSize_;
+    levels_ = std::min(kMaxLevels, transformOrder_ - 1);
+    MakeTransform(leafSpec_, leafBuffer_, leafSize_, leafOrder_, N >> levels_, kFlagNoScaling);
+    // Touched now, so the first block's slices meet no fresh pages.
+    std::fill(stageA_, stageA_ + kStageValues, 0.0);
+    std::fill(stageB_, stageB_ + kStageValues, 0.0);
+    NuVectorZero(leaf_, kMaxLeaf);
+    NuVectorZero(frame_, kMaxBlockSize);
+    NuFFTForwardReal(leaf_, leafSpec_, leafBuffer_);
+    NuFFTInverseReal(leaf_, leafSpec_, leafBuffer_);
+    for (int32_t k = 0; k <= N / 4; ++k) {
+        const double w = -2.0 * 3.14159265358979323846 * static_cast<double>(k) / static_cast<double>(N);
+        twiddles_[2 * k] = std::cos(w);
+        twiddles_[2 * k + 1] = std::sin(w);
+    }
 }
 
 void NuAudioFFTProcessor::Process(float* output, const float* input, int32_t n) {
@@ -160,8 +179,11 @@ void NuAudioFFTProcessor::Process(float* output, const float* input, int32_t n) 
 }
 
 int64_t NuAudioFFTProcessor::SliceDue(int32_t s) const noexcept {
+    // Lanes alternate in the middle of equal steps: a call as long as a
+    // step meets one slice of each lane, and the last slice falls before
+    // the call that completes the next block.
     const int64_t spread = std::min(slack_, pendingHop_);
-    return completedAt_ + spread * (2 * s + lane_ + 1) / (2 * kSlices);
+    return completedAt_ + spread * (4 * s + 2 * lane_ + 1) / (4 * SliceCount());
 }
 
 void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, int32_t n, int32_t retained,
@@ -175,8 +197,12 @@ void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, in
         if (pending_)
             run = std::min(run, SliceDue(nextSlice_) - position_);
         const int32_t m = static_cast<int32_t>(run);
-        // The input first: output may be input.
-        Copy(input + done, inputBlock_ + inputFill_, m);
+        // The input first: output may be input. With a slack the input is a
+        // ring too, so a completed block stays where it is for its slices.
+        const int32_t at = static_cast<int32_t>(position_ & kRingMask);
+        const int32_t ahead = std::min(m, kRingMask + 1 - at);
+        Copy(input + done, inputBlock_ + at, ahead);
+        Copy(input + done + ahead, inputBlock_, m - ahead);
         inputFill_ += m;
         // Every block that reaches these samples was added a slack ago at
         // the latest; a read position is zeroed for the block that comes
@@ -191,8 +217,7 @@ void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, in
         done += m;
         if (inputFill_ == N) {
             FinishBlock();
-            NuKernelMultiply(frame_, inputBlock_, window_.GetData(), N);
-            Move(inputBlock_ + hop, inputBlock_, retained);
+            frameStart_ = position_ - N;
             inputFill_ = retained;
             BlockCompleted();
             pending_ = true;
@@ -216,6 +241,167 @@ void NuAudioFFTProcessor::TransformBack() {
         NuKernelMultiply(frame_, frame_, window_.GetData(), blockSize_);
 }
 
+namespace {
+
+// The i-th of `parts` boundaries of a range of `total` units.
+int32_t Part(int32_t total, int32_t i, int32_t parts) {
+    return static_cast<int32_t>(static_cast<int64_t>(total) * i / parts);
+}
+
+} // namespace
+
+// The block as 2^levels interleaved sequences x[R n + j]: each one's half
+// spectrum, then radix-2 steps that join the sequences x[2M n + r] and
+// x[2M n + r + M] into x[M n + r] until M is 1, the last step writing the
+// packed spectrum; the inverse splits them again in the opposite order and
+// adds each sequence into the accumulator where its samples fall.
+void NuAudioFFTProcessor::ForwardLeaves(int32_t first, int32_t last) {
+    const int32_t R = LeafCount();
+    const int32_t L = leafSize_;
+    const int32_t h = L / 2 + 1;
+    const float* window = window_.GetData();
+    for (int32_t j = first; j < last; ++j) {
+        // Windowed as it is gathered.
+        for (int32_t n = 0; n < L; ++n)
+            leaf_[n] = inputBlock_[(frameStart_ + R * n + j) & kRingMask] * window[R * n + j];
+        NuFFTForwardReal(leaf_, leafSpec_, leafBuffer_);
+        if (levels_ == 0) {
+            Copy(leaf_, frame_, L);
+            NuVectorAddConstInPlace(kDenormalGuard, frame_, L);
+            continue;
+        }
+        double* c = Stage(0) + 2 * h * j;
+        c[0] = leaf_[0];
+        c[1] = 0.0;
+        std::copy(leaf_ + 2, leaf_ + L, c + 2);
+        c[2 * (h - 1)] = leaf_[1];
+        c[2 * (h - 1) + 1] = 0.0;
+    }
+}
+
+void NuAudioFFTProcessor::CombineStep(int32_t level, int32_t first, int32_t last) {
+    const int32_t M = 1 << (levels_ - 1 - level);
+    const int32_t half = blockSize_ / (2 * M);
+    const int32_t inner = half / 2 + 1;
+    const bool packed = M == 1;
+    const double* in = Stage(level);
+    double* out = Stage(level + 1);
+    const double* w = twiddles_;
+    for (int32_t i = first; i < last;) {
+        const int32_t r = i / inner;
+        const int32_t end = std::min(last - r * inner, inner);
+        const double* __restrict e = in + 2 * inner * r;
+        const double* __restrict o = in + 2 * inner * (r + M);
+        int32_t k = i - r * inner;
+        if (packed) {
+            // The last step writes the packed spectrum with the denormal
+            // guard added: the 0 Hz and Nyquist terms, both real, lead it.
+            float* __restrict x = frame_;
+            const float g = kDenormalGuard;
+            if (k == 0) {
+                x[0] = static_cast<float>(e[0] + o[0]) + g;
+                x[1] = static_cast<float>(e[0] - o[0]) + g;
+                k = 1;
+            }
+            for (; k < end; ++k) {
+                const double wr = w[2 * k], wi = w[2 * k + 1];
+                const double tr = wr * o[2 * k] - wi * o[2 * k + 1];
+                const double ti = wr * o[2 * k + 1] + wi * o[2 * k];
+                const double er = e[2 * k], ei = e[2 * k + 1];
+                x[2 * k] = static_cast<float>(er + tr) + g;
+                x[2 * k + 1] = static_cast<float>(ei + ti) + g;
+                x[2 * (half - k)] = static_cast<float>(er - tr) + g;
+                x[2 * (half - k) + 1] = static_cast<float>(ti - ei) + g;
+            }
+        } else {
+            double* __restrict x = out + 2 * (half + 1) * r;
+            for (; k < end; ++k) {
+                const double wr = w[2 * M * k], wi = w[2 * M * k + 1];
+                const double tr = wr * o[2 * k] - wi * o[2 * k + 1];
+                const double ti = wr * o[2 * k + 1] + wi * o[2 * k];
+                const double er = e[2 * k], ei = e[2 * k + 1];
+                x[2 * k] = er + tr;
+                x[2 * k + 1] = ei + ti;
+                x[2 * (half - k)] = er - tr;
+                x[2 * (half - k) + 1] = ti - ei;
+            }
+        }
+        i = r * inner + end;
+    }
+}
+
+void NuAudioFFTProcessor::SpectrumStep() { ProcessSpectrum(blockSize_, frame_); }
+
+void NuAudioFFTProcessor::SplitStep(int32_t level, int32_t first, int32_t last) {
+    const int32_t M = 1 << level;
+    const int32_t half = blockSize_ / (2 * M);
+    const int32_t inner = half / 2 + 1;
+    const bool packed = M == 1;
+    const double* in = Stage(levels_ + level);
+    double* out = Stage(levels_ + level + 1);
+    const double* w = twiddles_;
+    for (int32_t i = first; i < last;) {
+        const int32_t r = i / inner;
+        const int32_t end = std::min(last - r * inner, inner);
+        double* __restrict e = out + 2 * inner * r;
+        double* __restrict o = out + 2 * inner * (r + M);
+        int32_t k = i - r * inner;
+        // The first step reads the packed spectrum, the others half spectra.
+        const auto split = [&](auto x) {
+            if (packed && k == 0) {
+                e[0] = static_cast<double>(x[0]) + x[1];
+                e[1] = 0.0;
+                o[0] = static_cast<double>(x[0]) - x[1];
+                o[1] = 0.0;
+                k = 1;
+            }
+            for (; k < end; ++k) {
+                const double ar = x[2 * k], ai = x[2 * k + 1];
+                const double br = x[2 * (half - k)], bi = -static_cast<double>(x[2 * (half - k) + 1]);
+                e[2 * k] = ar + br;
+                e[2 * k + 1] = ai + bi;
+                const double dr = ar - br, di = ai - bi;
+                const double wr = w[2 * M * k], wi = w[2 * M * k + 1];
+                o[2 * k] = dr * wr + di * wi;
+                o[2 * k + 1] = di * wr - dr * wi;
+            }
+        };
+        if (packed)
+            split(static_cast<const float*>(frame_));
+        else
+            split(in + 2 * (half + 1) * r);
+        i = r * inner + end;
+    }
+}
+
+void NuAudioFFTProcessor::InverseLeaves(int32_t first, int32_t last) {
+    const int32_t R = LeafCount();
+    const int32_t L = leafSize_;
+    const int32_t h = L / 2 + 1;
+    const bool scale = std::fabs(static_cast<double>(outputScale_) - 1.0) >= 1e-20;
+    const float* window = window_.GetData();
+    for (int32_t j = first; j < last; ++j) {
+        if (levels_ == 0) {
+            Copy(frame_, leaf_, L);
+        } else {
+            const double* c = Stage(2 * levels_) + 2 * h * j;
+            leaf_[0] = static_cast<float>(c[0]);
+            leaf_[1] = static_cast<float>(c[2 * (h - 1)]);
+            for (int32_t n = 2; n < L; ++n)
+                leaf_[n] = static_cast<float>(c[n]);
+        }
+        NuFFTInverseReal(leaf_, leafSpec_, leafBuffer_);
+        for (int32_t n = 0; n < L; ++n) {
+            float v = leaf_[n];
+            if (scale)
+                v *= outputScale_;
+            if (synthesisWindow_)
+                v *= window[R * n + j];
+            accumulator_[(framePosition_ + R * n + j) & kRingMask] += v;
+        }
+    }
+}
+
 void NuAudioFFTProcessor::FinishBlock() {
     while (pending_)
         RunSlice();
@@ -223,25 +409,31 @@ void NuAudioFFTProcessor::FinishBlock() {
 
 void NuAudioFFTProcessor::RunSlice() {
     const int32_t N = blockSize_;
-    switch (nextSlice_) {
-    case 0:
-        TransformForward();
-        break;
-    case 1:
-        ProcessSpectrum(N, frame_);
-        break;
-    case 2:
-        TransformBack();
-        break;
-    default: {
-        const int32_t first = std::min(N, kRingMask + 1 - framePosition_);
-        NuKernelMultiplyAddConst(accumulator_ + framePosition_, frame_, first, 1.0f);
-        if (first < N)
-            NuKernelMultiplyAddConst(accumulator_, frame_ + first, N - first, 1.0f);
-        framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
-        pending_ = false;
-        break;
-    }
+    const int32_t R = LeafCount();
+    const int32_t leafSlices = LeafSlices();
+    const int32_t steps = kSlicesPerStep * levels_;
+    const auto butterflies = [&](int32_t M) { return M * (N / (4 * M) + 1); };
+    int32_t s = nextSlice_;
+    // The spectrum step is light: it leads the first inverse slice.
+    if (s == leafSlices + steps)
+        SpectrumStep();
+    if (s < leafSlices) {
+        ForwardLeaves(Part(R, s, leafSlices), Part(R, s + 1, leafSlices));
+    } else if ((s -= leafSlices) < steps) {
+        const int32_t level = s / kSlicesPerStep, piece = s % kSlicesPerStep;
+        const int32_t total = butterflies(1 << (levels_ - 1 - level));
+        CombineStep(level, Part(total, piece, kSlicesPerStep), Part(total, piece + 1, kSlicesPerStep));
+    } else if ((s -= steps) < steps) {
+        const int32_t level = s / kSlicesPerStep, piece = s % kSlicesPerStep;
+        const int32_t total = butterflies(1 << level);
+        SplitStep(level, Part(total, piece, kSlicesPerStep), Part(total, piece + 1, kSlicesPerStep));
+    } else {
+        s -= steps;
+        InverseLeaves(Part(R, s, leafSlices), Part(R, s + 1, leafSlices));
+        if (s + 1 >= leafSlices) {
+            framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
+            pending_ = false;
+        }
     }
     ++nextSlice_;
 }

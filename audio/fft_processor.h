@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "audio/signal_window.h"
@@ -24,11 +25,14 @@ public:
 // N samples, windows them, lets ProcessSpectrum change each spectrum,
 // transforms back and overlap-adds into an output of the input's length.
 // With a spectrum left unchanged the output is the input delayed by N plus
-// the slack. With a slack, a completed block is only windowed in the call
-// that completes it; its forward transform, spectrum step, inverse
-// transform and overlap-add follow as four slices spread over the next
-// min(slack, hop) samples, so no call does a whole block's work. The
-// arithmetic is the same as without a slack.
+// the slack. With a slack, the call that completes a block only notes it;
+// the work follows in fixed slices spread evenly over the next
+// min(slack, hop) samples, so no call does a whole block's work: the
+// transforms are staged (radix-2 steps over sixteen interleaved
+// sub-transforms), each slice a few sub-transforms (windowed as they are
+// gathered, or added into the output), a share of a step's butterflies or
+// the spectrum step. The output differs from the plain transforms' by
+// rounding only, and is the same for every split into calls.
 // All block buffers live inside the object; construct it on the heap.
 class NuAudioFFTProcessor : public NuAudioFFTProcessorBase, public NuObject {
 public:
@@ -89,8 +93,16 @@ protected:
     virtual void BlockCompleted() {}
 
 private:
-    static constexpr int32_t kSlices = 4;
     static constexpr int32_t kRingMask = 2 * kMaxBlockSize - 1;
+    // The staged transform: at most 2^kMaxLevels sub-transforms, each step
+    // and each half of the sub-transforms cut into a fixed number of slices.
+    static constexpr int32_t kMaxLevels = 4;
+    static constexpr int32_t kMaxLeaf = kMaxBlockSize >> kMaxLevels;
+    static constexpr int32_t kSlicesPerStep = 2;
+    static constexpr int32_t kLeafSlices = 8;
+    // Half spectra (bins 0 to L/2 as complex pairs) of every sub-transform
+    // of one step, with room for the extra bin each holds.
+    static constexpr int32_t kStageValues = kMaxBlockSize + 2 * (1 << kMaxLevels) + 2;
 
     void SetUpTransform();
     // Consumes at most N - fill samples, so no output is written ahead of
@@ -102,6 +114,19 @@ private:
     // synthesis window.
     void TransformForward();
     void TransformBack();
+    // The staged transform's pieces: sub-transforms [first, last) of the
+    // windowed block; butterflies [first, last) of forward step `level`;
+    // the spectrum step; butterflies of inverse step `level`; inverse
+    // sub-transforms, added into the accumulator.
+    void ForwardLeaves(int32_t first, int32_t last);
+    void CombineStep(int32_t level, int32_t first, int32_t last);
+    void SpectrumStep();
+    void SplitStep(int32_t level, int32_t first, int32_t last);
+    void InverseLeaves(int32_t first, int32_t last);
+    int32_t LeafCount() const noexcept { return 1 << levels_; }
+    int32_t LeafSlices() const noexcept { return std::min(kLeafSlices, LeafCount()); }
+    int32_t SliceCount() const noexcept { return 2 * LeafSlices() + 2 * kSlicesPerStep * levels_; }
+    double* Stage(int32_t index) noexcept { return index % 2 == 0 ? stageA_ : stageB_; }
     // The stream position at which slice s of the pending block is due.
     int64_t SliceDue(int32_t s) const noexcept;
 
@@ -130,10 +155,27 @@ private:
     int32_t nextSlice_ = 0;
     int64_t completedAt_ = 0;
     int32_t pendingHop_ = 0;
+    // Stream position of the pending block's first sample.
+    int64_t frameStart_ = 0;
 
-    alignas(16) float inputBlock_[kMaxBlockSize];
+    // The staged transform's sub-transform, made with the main one.
+    int32_t levels_ = 0;
+    int32_t leafSize_ = 0;
+    int32_t leafOrder_ = 0;
+    NuFFTSpec* leafSpec_ = nullptr;
+    uint8_t* leafBuffer_ = nullptr;
+
+    // With a slack a ring of 2 kMaxBlockSize samples.
+    alignas(16) float inputBlock_[2 * kMaxBlockSize];
     alignas(16) float accumulator_[2 * kMaxBlockSize];
     alignas(16) float frame_[kMaxBlockSize];
+    // The steps between the sub-transforms add in double, so the staged
+    // output rounds about as the plain transforms do.
+    alignas(16) double stageA_[kStageValues];
+    alignas(16) double stageB_[kStageValues];
+    alignas(16) float leaf_[kMaxLeaf];
+    // e^(-2 pi i k / N) for k from 0 to N/4, as pairs.
+    alignas(16) double twiddles_[kMaxBlockSize / 2 + 2];
 };
 
 // The analysis half: windows and transforms overlapping blocks and hands

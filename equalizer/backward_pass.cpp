@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "primitives/dispatch/cpu_probes.h"
+
 namespace {
+
+constexpr uint32_t kFlushToZero = 0x8000;
+constexpr uint32_t kDenormalsAreZero = 0x0040;
 
 // K sections side by side, K known at compile time so the recursions stay
 // in registers.
@@ -56,15 +61,21 @@ void NuBackwardPass::Begin(const NuSectionTaps5* sections, int32_t sectionsCount
 
 void NuBackwardPass::Run(float* frame, int32_t length, int32_t until) noexcept {
     if (length < count || Done(length)) return;
+    // A response that decays into silent history (exact zeros, no guard
+    // offset) rounds to float denormals, each a slow assist; they are
+    // flushed to zero for the pass, and the caller's modes come back.
+    static const uint32_t flushBits = kFlushToZero | (NuSPHasDAZ() != 0 ? kDenormalsAreZero : 0u);
+    const uint32_t saved = NuSPSetMXCSRBits(flushBits, flushBits);
     if (sse2) {
         NuBackwardPassEightSSE2(*this, frame, length, until);
-        return;
+    } else {
+        switch (count) {
+        case 8: RunScalar<8>(*this, frame, length, until); break;
+        case 4: RunScalar<4>(*this, frame, length, until); break;
+        case 2: RunScalar<2>(*this, frame, length, until); break;
+        case 1: RunScalar<1>(*this, frame, length, until); break;
+        default: break;
+        }
     }
-    switch (count) {
-    case 8: RunScalar<8>(*this, frame, length, until); break;
-    case 4: RunScalar<4>(*this, frame, length, until); break;
-    case 2: RunScalar<2>(*this, frame, length, until); break;
-    case 1: RunScalar<1>(*this, frame, length, until); break;
-    default: break;
-    }
+    NuSPSetMXCSR(saved);
 }

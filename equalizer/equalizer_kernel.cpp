@@ -188,16 +188,15 @@ const float* NuEqualizerKernel::Decide(bool mayDefer) {
 const float* NuEqualizerKernel::Choose(bool mayDefer) {
     if (playingGeneration_ == requested_) return GetPlaying();
     if (HasWorker()) TakeFinished();
-    if (deferredGeneration_ != 0 && playingGeneration_ >= deferredGeneration_) deferredGeneration_ = 0;
     if (playingGeneration_ == requested_) return GetPlaying();
-    if (mayDefer && deferredGeneration_ == 0 && HasWorker()) {
-        deferredGeneration_ = requested_;
+    // The heaviest band sets take longer than a hop to evaluate: the audio
+    // thread keeps the old kernel for as many frames as the worker needs.
+    if (mayDefer && HasWorker()) {
         ++deferrals_;
         return GetPlaying();
     }
     Evaluate(latest_, locked_, GetPlaying());
     playingGeneration_ = requested_;
-    deferredGeneration_ = 0;
     ++evaluations_;
     return GetPlaying();
 }

@@ -12,10 +12,9 @@ class NuEqualizerKernelWorker;
 // kernel a copy of list 1 (Request); a worker thread of the kernel, once
 // started, evaluates it into a spare buffer and publishes it. The audio
 // thread puts the newest finished kernel into play with one exchange and
-// keeps the old one while none is finished; it evaluates a kernel itself
-// only when a change would otherwise be heard more than one hop late, at
-// the first frame of a stream, or when no worker runs. Nothing here waits
-// for the worker.
+// keeps the old one while none is finished, however many frames that
+// takes; it evaluates a kernel itself only at the first frame of a stream
+// or when no worker runs. Nothing here waits for the worker.
 //
 // Request, Decide, MakeCurrent and the playing kernel belong to the
 // equalizer's lock; the worker touches only its own buffers.
@@ -50,9 +49,8 @@ public:
     void MarkCurrent() noexcept { playingGeneration_ = requested_; }
     // At the first frame of a block: puts the newest finished kernel into
     // play. When the newest wanted one is not finished it is left to the
-    // worker for this frame if mayDefer is set, no earlier frame was left
-    // so, the frame does not start a stream and a worker runs; otherwise it
-    // is evaluated now.
+    // worker if mayDefer is set, the frame does not start a stream and a
+    // worker runs; otherwise it is evaluated now.
     const float* Decide(bool mayDefer);
     // The next frame starts a stream (set-up, reset): it has no earlier
     // sound to keep, so it plays the newest kernel whatever the worker's
@@ -125,7 +123,6 @@ private:
     Context locked_;
     int64_t requested_ = 0;
     int64_t playingGeneration_ = 0;
-    int64_t deferredGeneration_ = 0;
     int32_t playing_ = 0;
     int64_t evaluations_ = 0;
     int64_t deferrals_ = 0;

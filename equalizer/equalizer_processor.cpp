@@ -319,10 +319,7 @@ const float* NuEqualizerProcessor<N, 1, Z>::DecideChannelKernel(const FFTProcess
     if (&fft == decider_ && decisionPending_) {
         decisionPending_ = false;
         if (kernel_->IsStale()) FinishPendingFrames();
-        // A block with at most one frame may leave a kernel the worker has
-        // not finished for the next frame, one hop later.
-        const int32_t hop = fftSize / std::max(1, std::min(fft.GetOverlapFactor(), fftSize));
-        return kernel_->Decide(blockLength_ <= hop);
+        return kernel_->Decide(true);
     }
     // Without a worker every frame takes the newest kernel, as the
     // deciding one would.
@@ -754,7 +751,7 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannel(ChannelState& state, const fl
                                                    int32_t n) {
     if (n <= 0 || input == nullptr || output == nullptr) return;
     NuLocker guard(this->lockPointer, kNuWaitForever);
-    BeginChannelBlock(state, n);
+    BeginChannelBlock(state);
     for (int32_t done = 0; done < n;) {
         const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
         ProcessPiece(state, input + done, output + done, m);
@@ -763,14 +760,13 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannel(ChannelState& state, const fl
 }
 
 template <int N, int Z>
-void NuEqualizerProcessor<N, 1, Z>::BeginChannelBlock(ChannelState& state, int32_t n) noexcept {
+void NuEqualizerProcessor<N, 1, Z>::BeginChannelBlock(ChannelState& state) noexcept {
     int32_t index = kNuEqualizerChannelCount;
     for (int32_t c = 0; c < kNuEqualizerChannelCount; ++c)
         if (channels_[c].get() == &state) index = c;
     if (index >= kNuEqualizerChannelCount || index <= lastChannel_) {
         decider_ = state.fft.get();
         decisionPending_ = true;
-        blockLength_ = n;
     }
     lastChannel_ = index;
 }

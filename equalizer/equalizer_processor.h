@@ -216,7 +216,7 @@ private:
     // they finish before it is changed in place or given back to the worker.
     void FinishPendingFrames();
     void EnsurePhaseWindow();
-    void BeginChannelBlock(ChannelState& state, int32_t n) noexcept;
+    void BeginChannelBlock(ChannelState& state) noexcept;
     void InvalidateSectionStates(ChannelState& state) noexcept;
     static void ReserveQueue(NuArrayQueue<float>& queue);
 
@@ -231,7 +231,6 @@ private:
     int32_t lastChannel_ = kNuEqualizerChannelCount;
     const FFTProcessorType* decider_ = nullptr;
     bool decisionPending_ = false;
-    int32_t blockLength_ = 0;
 
     // Where each group's sections lie in list 1 (set by PrepareFilters).
     int32_t groupStart_[kGroupCount] = {};

@@ -2,12 +2,14 @@
 // per-channel algorithm as it was before its work was rescheduled and
 // spread over the slack: calls of 1, 37, 64 and 4096 samples and of
 // changing lengths (0 and 65536 among them), resets, bands switched off and
-// on and band changes must give the frozen output, later by the slack, bit
-// for bit.
+// on and band changes must give the frozen output, later by the slack:
+// bit for bit in modes 0 and 1, within 1e-6 of full scale in mode 2 (its
+// transforms are staged), and the same bytes for every call length.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -35,6 +37,14 @@ float Shifted(const std::vector<float>& z, int t, int restart = -1) {
 }
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+// Mode 2's staged transforms round differently from the frozen plain ones:
+// within 1e-6 of full scale, and as much relative to a sample above it (the
+// plain transforms' own rounding is that large there).
+bool MatchesFrozen(float y, float z, int mode) {
+    return mode == 2 ? std::fabs(static_cast<double>(y) - z) <= 1e-6 * std::max(1.0, std::fabs(static_cast<double>(z)))
+                     : SameBits(y, z);
+}
 
 // Call lengths that change every call; callSize 0 picks them.
 int CallLength(int callSize, int call) {
@@ -247,8 +257,9 @@ struct Pair {
     std::unique_ptr<FrozenChannel<E>> frozen[2];
 };
 
+// Returns both channels' output, one after the other.
 template <typename E>
-void RunAgainstFrozen(const Setting& setting, int callSize, bool worker) {
+std::vector<float> RunAgainstFrozen(const Setting& setting, int callSize, bool worker) {
     Pair<E> pair(setting, worker);
     E* eq = pair.eq.get();
     auto& frozen = pair.frozen;
@@ -306,20 +317,47 @@ void RunAgainstFrozen(const Setting& setting, int callSize, bool worker) {
     const int restart = setting.mode == 2 ? -1 : 70000;
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < kLength; ++t)
-            ASSERT_TRUE(SameBits(y[c][t], Shifted(z[c], t, restart)))
-                << "mode " << setting.mode << " x" << setting.oversampling << " calls of " << callSize
-                << (worker ? " with the worker" : "") << " channel " << c << " sample " << t << ": " << y[c][t]
-                << " vs " << Shifted(z[c], t, restart);
+            if (!MatchesFrozen(y[c][t], Shifted(z[c], t, restart), setting.mode)) {
+                ADD_FAILURE() << "mode " << setting.mode << " x" << setting.oversampling << " calls of " << callSize
+                              << (worker ? " with the worker" : "") << " channel " << c << " sample " << t << ": "
+                              << y[c][t] << " vs " << Shifted(z[c], t, restart);
+                return {};
+            }
+    y[0].insert(y[0].end(), y[1].begin(), y[1].end());
+    return y[0];
 }
 
-// One band change at a fixed position with the worker held, in calls of
-// callSize; the output must be the frozen one with the kernel taken
-// lateFrames frames late. Returns the frames that kept the old kernel.
+// Every call length of one setting gives the same bytes in the modes that
+// slice their work (mode 0 runs its sections over each call as it comes).
 template <typename E>
-int64_t RunHeld(int callSize, int lateFrames) {
+void RunEveryCallSize(const Setting& setting, const std::vector<int>& sizes, bool worker) {
+    std::vector<float> first;
+    for (int callSize : sizes) {
+        const std::vector<float> y = RunAgainstFrozen<E>(setting, callSize, worker);
+        if (y.empty() || setting.mode == 0) continue;
+        if (first.empty()) {
+            first = y;
+            continue;
+        }
+        for (size_t t = 0; t < y.size(); ++t)
+            if (!SameBits(y[t], first[t])) {
+                ADD_FAILURE() << "mode " << setting.mode << " x" << setting.oversampling << " calls of " << callSize
+                              << (worker ? " with the worker" : "") << " differ from calls of " << sizes[0]
+                              << " at " << t;
+                return;
+            }
+    }
+}
+
+// One band change at a fixed position with the worker held until
+// `release`, in calls of callSize; the output must be the frozen one with
+// the old kernel until then and the new one from the first frame after the
+// worker has finished it. Returns the frames that kept the old kernel.
+template <typename E>
+int64_t RunHeld(int callSize) {
     const Setting setting{2, 1, 1.0f};
     Pair<E> pair(setting, true);
-    constexpr int length = 90000, change = 45100;
+    constexpr int length = 90000, change = 45100, release = change + 6 * 4096;
     const std::vector<float> x = Noise(length, 41);
     std::vector<float> y[2], z[2];
     for (int c = 0; c < 2; ++c) {
@@ -332,7 +370,12 @@ int64_t RunHeld(int callSize, int lateFrames) {
             pair.eq->HoldKernelWorker(true);
             pair.Bands(2);
             pair.Prepare(false);
-            for (auto& f : pair.frozen) f->BandsChanged(lateFrames);
+            for (auto& f : pair.frozen) f->BandsChanged(1 << 30);
+        }
+        if (pos == release) {
+            pair.eq->HoldKernelWorker(false);
+            pair.eq->WaitForKernel();
+            for (auto& f : pair.frozen) f->BandsChanged();
         }
         const int n = std::min(callSize, (pos < change ? change : length) - pos);
         for (int c = 0; c < 2; ++c) pair.Process(c, x.data() + pos, y[c].data() + pos, z[c].data() + pos, n);
@@ -340,11 +383,10 @@ int64_t RunHeld(int callSize, int lateFrames) {
     }
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < length; ++t)
-            if (!SameBits(y[c][t], Shifted(z[c], t))) {
+            if (!MatchesFrozen(y[c][t], Shifted(z[c], t), 2)) {
                 ADD_FAILURE() << "calls of " << callSize << " channel " << c << " sample " << t;
                 return -1;
             }
-    pair.eq->HoldKernelWorker(false);
     return pair.eq->GetKernelDeferralCount() - before;
 }
 
@@ -380,7 +422,7 @@ int64_t RunHeldAtStreamStart(int callSize, int start) {
     pair.eq->HoldKernelWorker(false);
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < length; ++t)
-            if (!SameBits(y[c][t], Shifted(z[c], t))) {
+            if (!MatchesFrozen(y[c][t], Shifted(z[c], t), 2)) {
                 ADD_FAILURE() << "calls of " << callSize << ", stream from " << start << ", channel " << c
                               << " sample " << t << ": " << y[c][t] << " vs " << Shifted(z[c], t);
                 return -1;
@@ -398,8 +440,7 @@ TYPED_TEST(LongRunTest, EveryModeAndCallSizeGivesTheFrozenOutput) {
     // The reduced edition differs only in its band count: two call sizes do.
     const bool full = std::is_same<TypeParam, NuEqualizerFullLinear>::value;
     const std::vector<int> sizes = full ? std::vector<int>{1, 37, 64, 4096, 0} : std::vector<int>{37, 0};
-    for (const Setting& s : settings)
-        for (int callSize : sizes) RunAgainstFrozen<TypeParam>(s, callSize, false);
+    for (const Setting& s : settings) RunEveryCallSize<TypeParam>(s, sizes, false);
 }
 
 // The tests that run the kernel worker (the thread sanitizer runs these).
@@ -407,15 +448,15 @@ using WorkerEqualizer = NuEqualizerFullLinear;
 
 TEST(KernelWorkerTest, AFinishedKernelPlaysWhereItDidBefore) {
     for (const Setting& s : {Setting{2, 1, 0.8f}, Setting{2, 2, 1.0f}})
-        for (int callSize : {37, 64, 4096, 0}) RunAgainstFrozen<WorkerEqualizer>(s, callSize, true);
+        RunEveryCallSize<WorkerEqualizer>(s, {37, 64, 4096, 0}, true);
 }
 
-TEST(KernelWorkerTest, AKernelTheWorkerHasNotFinishedIsHeardOneHopLateAtMost) {
-    // Calls of up to one hop keep the old kernel for one frame, then the
-    // audio thread evaluates the new one itself.
-    for (int callSize : {64, 2048}) EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize, 1), 1) << callSize;
-    // A call that holds two frames would hear it two hops late: no waiting.
-    EXPECT_EQ(RunHeld<WorkerEqualizer>(4096, 0), 0);
+TEST(KernelWorkerTest, AKernelTheWorkerHasNotFinishedLeavesTheOldOnePlayingUntilItIs) {
+    // The heaviest kernels take longer than a hop: the audio thread never
+    // evaluates one itself. Twelve frames complete while the worker is held;
+    // calls of 4096 samples decide at the first of their two.
+    for (int callSize : {64, 2048, 4096})
+        EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize), callSize <= 2048 ? 12 : 6) << callSize;
 }
 
 TEST(KernelWorkerTest, TheFirstFrameOfAStreamNeverWaitsForTheWorker) {
@@ -442,12 +483,18 @@ TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
             pair.Prepare(false);
             for (auto& f : pair.frozen) f->BandsChanged();
         }
+        // The old kernel plays until the worker is done, however long.
+        if (pos == storm) pair.eq->WaitForKernel();
         pair.Process(0, x.data() + pos, y.data() + pos, z.data() + pos, 64);
         pair.Process(1, x.data() + pos, u.data() + pos, u.data() + pos, 64);
         for (int t = pos; t < pos + 64; ++t) ASSERT_TRUE(std::isfinite(y[t])) << t;
     }
     // Sixteen frames after the last change every frame played its kernel.
-    for (int t = storm + kLatency + kLatency; t < length; ++t) ASSERT_TRUE(SameBits(y[t], Shifted(z, t))) << t;
+    // The storm leaves gains of hundreds of decibels: rounding is relative to
+    // the peak there, and the kernel before the last one is 1 dB away.
+    float peak = 1.0f;
+    for (int t = storm + kLatency + kLatency; t < length; ++t) peak = std::max(peak, std::fabs(Shifted(z, t)));
+    for (int t = storm + kLatency + kLatency; t < length; ++t) ASSERT_NEAR(y[t], Shifted(z, t), 1e-6 * peak) << t;
 }
 
 // A set-up (a new rate or oversampling factor) or a mode switch that comes

@@ -535,6 +535,8 @@ TYPED_TEST(LinearPhaseTest, BackwardPassIsThePlainRecursion) {
                 s1 = s.b1 * x + s2 + s.m1 * y;
                 s2 = s.b2 * x + s.m2 * y;
                 model[i] = static_cast<float>(y);
+                // The pass flushes float denormals to zero (their sign kept).
+                if (std::fpclassify(model[i]) == FP_SUBNORMAL) model[i] = std::copysign(0.0f, model[i]);
             }
         }
         for (int i = 0; i < 8192; ++i) model[i] = model[i] * w[i];

@@ -195,6 +195,68 @@ TEST_P(FFTProcessorTest, SpectralOperationRunsOncePerHop) {
         ASSERT_NEAR(output[2048 + s], 0.5f * input[s], 1e-5f);
 }
 
+// A spectrum step that shapes every bin differently, so the staged
+// transforms' bins must land where the plain ones put them.
+struct ShapingProcessor : NuAudioFFTProcessor {
+    void ProcessSpectrum(int32_t n, float* frame) override {
+        for (int32_t i = 0; i < n; ++i)
+            frame[i] *= 0.5f + 0.45f * std::sin(0.013f * static_cast<float>(i * i % 9973));
+    }
+};
+
+std::unique_ptr<ShapingProcessor> MakeShaping(int32_t n, int32_t overlap, int32_t slack, bool synthesis) {
+    auto p = std::make_unique<ShapingProcessor>();
+    p->SetBlockSize(n);
+    p->SetOverlapFactor(overlap);
+    p->SetSynthesisWindow(synthesis);
+    p->Prepare();
+    p->SetSlack(slack);
+    return p;
+}
+
+TEST_P(FFTProcessorTest, WithASlackTheStagedTransformsGiveThePlainOutputLaterInEverySplit) {
+    struct Case {
+        int32_t N, overlap, slack;
+        bool synthesis;
+    };
+    const Case cases[] = {{2, 1, 1, false},      {4, 2, 3, true},        {64, 4, 16, false},
+                          {1024, 8, 128, true},  {4096, 16, 5000, false}, {32768, 16, 12288, false},
+                          {32768, 16, 2048, true}, {32768, 1, 16384, false}};
+    for (const Case& c : cases) {
+        const std::vector<float> input = Noise(3 * c.N + c.slack + 777, c.N + 1);
+        std::vector<float> plain(input.size());
+        auto reference = MakeShaping(c.N, c.overlap, 0, c.synthesis);
+        reference->Process(plain.data(), input.data(), static_cast<int32_t>(input.size()));
+
+        auto whole = MakeShaping(c.N, c.overlap, c.slack, c.synthesis);
+        std::vector<float> expected(input.size());
+        whole->Process(expected.data(), input.data(), static_cast<int32_t>(input.size()));
+        double worst = 0.0;
+        for (size_t t = 0; t < input.size(); ++t) {
+            const float want = t < static_cast<size_t>(c.slack) ? 0.0f : plain[t - c.slack];
+            worst = std::max(worst, std::fabs(static_cast<double>(expected[t]) - want));
+        }
+        EXPECT_LT(worst, 1e-6) << c.N << "/" << c.overlap << " slack " << c.slack;
+
+        // Calls of 0, 1, 37, around the hop and past the slack, in place too.
+        const int32_t hop = c.N / c.overlap;
+        const int32_t lengths[] = {0, 1, 37, hop - 1, hop + 1, 4096, c.slack + 3, 64, 65536, 5};
+        auto p = MakeShaping(c.N, c.overlap, c.slack, c.synthesis);
+        std::vector<float> output(input.size());
+        std::vector<float> inPlace = input;
+        auto q = MakeShaping(c.N, c.overlap, c.slack, c.synthesis);
+        for (size_t at = 0, call = 0; at < input.size(); ++call) {
+            const int32_t n = static_cast<int32_t>(
+                std::min<size_t>(std::max(0, lengths[call % (sizeof(lengths) / sizeof(lengths[0]))]), input.size() - at));
+            p->Process(output.data() + at, input.data() + at, n);
+            q->Process(inPlace.data() + at, inPlace.data() + at, n);
+            at += n;
+        }
+        EXPECT_TRUE(SameBits(output.data(), expected.data(), input.size())) << c.N << "/" << c.overlap;
+        EXPECT_TRUE(SameBits(inPlace.data(), expected.data(), input.size())) << c.N << "/" << c.overlap;
+    }
+}
+
 TEST_P(FFTProcessorTest, ResetDropsBufferedAudio) {
     auto p = MakeProcessor(1024, 8);
     const std::vector<float> first = Noise(3000, 14), second = Noise(5000, 15);
