@@ -75,6 +75,15 @@ NuDirectoryTreeDynamic* NuDirectoryTreeControl::FindItemByPath(const NuString& p
         return nullptr;
     const int32_t length = path.GetLength();
     int32_t at = 0;
+    // Below the whole file system a path starting with "/" starts at the
+    // drive of that name (the POSIX root).
+    if (current->basePath.IsEmpty() && length > 0 && path.GetChar(0) == u'/') {
+        const int32_t index = FindChildIndex(current, NuString("/"));
+        if (index >= 0) {
+            current = current->children[index];
+            at = 1;
+        }
+    }
     while (at < length) {
         while (at < length && path.GetChar(at) == u'/')
             ++at;

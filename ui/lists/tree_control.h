@@ -116,6 +116,7 @@ public:
     int32_t GetTopIndex() const noexcept { return topIndex_; }
     int32_t GetRowsShown() const noexcept { return rowsShown_; }
     int32_t GetMinVisibleRows() const noexcept { return minVisibleRows_; }
+    void SetMinVisibleRows(int32_t rows) noexcept { minVisibleRows_ = rows < 0 ? 0 : rows; }
     NuScrollBar* GetScrollBar() const noexcept { return scrollBar_; }
     int32_t showLines = 1;
 
