@@ -30,8 +30,6 @@ constexpr int32_t kStaticControlType = 5;
 
 NuContentDataRef Line(const char* text) { return NuContentData::CreateFromString(NuTranslate(NuString(text)), kSingleLine); }
 
-bool IsBareDrive(const NuString& path) { return path.GetLength() == 2 && path.GetChar(1) == u':'; }
-
 bool EndsWithExtension(const NuString& name, const NuString& extension) {
     const int32_t n = name.GetLength();
     const int32_t e = extension.GetLength();
@@ -228,19 +226,20 @@ void NuFileDialog::ApplyFilter() {
 }
 
 void NuFileDialog::PutFileName(const NuString& name) {
-    fileNameEdit_->SetText(name);
-    fileNameEdit_->SetSelection(0, name.GetLength());
+    // The filter's one extension is added back when the name is read.
+    NuString shown = name;
+    const NuString extension = SingleExtension();
+    if (!extension.IsEmpty() && EndsWithExtension(shown, extension))
+        shown = NuFile::RemoveExtension(shown);
+    fileNameEdit_->SetText(shown);
+    fileNameEdit_->SetSelection(0, shown.GetLength());
     fileNameEdit_->Invalidate();
 }
 
 void NuFileDialog::UpdateFileName() {
     if (fileNameEdit_ == nullptr)
         return;
-    NuString name = selector_->GetSelectedName();
-    const NuString extension = SingleExtension();
-    if (!extension.IsEmpty() && EndsWithExtension(name, extension))
-        name = NuFile::RemoveExtension(name);
-    PutFileName(name);
+    PutFileName(selector_->GetSelectedName());
 }
 
 void NuFileDialog::SetPath(const NuString& path, bool fromState) {
@@ -263,11 +262,7 @@ void NuFileDialog::SetFileName(const NuString& name, bool fromState) {
     selector_->GetFlags().enableSaveState = !fromState;
     if (fileNameEdit_ == nullptr)
         return;
-    NuString shown = name;
-    const NuString extension = SingleExtension();
-    if (!extension.IsEmpty() && EndsWithExtension(shown, extension))
-        shown = NuFile::RemoveExtension(shown);
-    PutFileName(shown);
+    PutFileName(name);
 }
 
 void NuFileDialog::EndModal(int32_t result) {
@@ -287,7 +282,7 @@ void NuFileDialog::EndModal(int32_t result) {
 
 void NuFileDialog::OnOk(NuOnClickParams*) {
     const NuString path = GetSelectedFilePath();
-    bool refuse = path.IsEmpty() || IsBareDrive(path) || NuFile::IsDirectory(path);
+    bool refuse = path.IsEmpty() || NuFileListBox::IsBareDrive(path) || NuFile::IsDirectory(path);
     if (!save_ && !path.IsEmpty() && !NuFile::Exists(path))
         refuse = true;
     if (refuse) {

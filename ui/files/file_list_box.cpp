@@ -20,8 +20,6 @@ bool NamesEqual(const NuString& a, const NuString& b) {
     return NuGlobalLocale.CompareNoCase(a, 0, b, 0, INT32_MAX) == 0;
 }
 
-bool IsBareDrive(const NuString& path) { return path.GetLength() == 2 && path.GetChar(1) == u':'; }
-
 }  // namespace
 
 NuFileListBox::NuFileListBox(NuControl* parent, const NuString& identifier, bool listFolders, bool showIcons)
@@ -126,7 +124,7 @@ void NuFileListBox::OnRename() {
         return;
     try {
         const NuString oldPath = NuFile::CombinePath(path_, item->name);
-        const bool isDirectory = IsBareDrive(oldPath) || NuFile::IsDirectory(oldPath);
+        const bool isDirectory = NuFileListBox::IsBareDrive(oldPath) || NuFile::IsDirectory(oldPath);
         const NuString question = NuStringFormat(NuTranslate(NuString(isDirectory ? "Rename directory \"{0}\" to"
                                                                                   : "Rename file \"{0}\" to")))
                                       .AddString(item->displayText)

@@ -42,6 +42,8 @@ public:
     // entry; failures are shown and change nothing.
     void OnRename();
 
+    // Two characters, the second ':'.
+    static bool IsBareDrive(const NuString& path) { return path.GetLength() == 2 && path.GetChar(1) == u':'; }
     // The number of extensions of all filters together.
     static int32_t CountExtensions(const NuFileFilterList* filters);
 

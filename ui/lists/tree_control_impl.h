@@ -888,20 +888,9 @@ void NuTreeControlT<T>::RemoveItem(T* item, bool notify) {
         return false;
     };
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
-    if (inside(selected_)) {
-        // The row displayed just above the removed one.
-        T* above = item->parent;
-        if (item->previous != nullptr) {
-            above = item->previous;
-            while (above->IsOpen() && above->MayHaveChildren()) {
-                above->EnsureListed();
-                if (!above->HasChildren())
-                    break;
-                above = above->children[above->children.GetCount() - 1];
-            }
-        }
-        SetSelectedItem(above, notify);
-    }
+    // The row displayed just above the removed one.
+    if (inside(selected_))
+        SetSelectedItem(GetPreviousItem(item), notify);
     if (inside(top_))
         top_ = nullptr;
     if (item->previous != nullptr)
