@@ -11,6 +11,7 @@
 #include "ui/controls/edit.h"
 #include "ui/files/close_query.h"
 #include "ui/files/dialog_cursor.h"
+#include "ui/files/edit_context_menu.h"
 #include "ui/files/edit_text_dialog.h"
 #include "ui/files/file_dialog.h"
 #include "ui/files/message_dialog.h"
@@ -60,10 +61,12 @@ void OnWindows(NuWindows&, bool started) {
         NuSetPresetUserInterface(gDialogs);
         NuSetCloseQuestionHook(NuAskCloseQuestion);
         NuKeyboardControl::InstallKeyboardOpener();
+        NuInstallEditDialogs(true);
         return;
     }
     if (gHolders == 0 || --gHolders > 0)
         return;
+    NuInstallEditDialogs(false);
     NuEdit::SetKeyboardOpener(nullptr);
     NuSetCloseQuestionHook(nullptr);
     NuSetPresetUserInterface(nullptr);
