@@ -11,6 +11,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/panel.h"
 #include "ui/controls/static.h"
 #include "ui/files/directory_tree_control.h"
 #include "ui/files/file_list_box.h"
@@ -80,8 +81,12 @@ NuFileDialog::~NuFileDialog() { activeFilters_.DeleteAll(); }
 void NuFileDialog::CreateContents(bool save, const NuString& title, const NuString& rootFolder,
                                   const NuFileFilterList* filters, uint16_t flags) {
     const NuRect area = NuControl::GetWorkArea(nullptr);
-    NuWindow::Create(*this, nullptr, title, 0, 0, 0, (area.right - area.left + 1) / 3,
-                     (area.bottom - area.top + 1) / 3);
+    const int32_t width = (area.right - area.left + 1) / 3;
+    const int32_t height = (area.bottom - area.top + 1) / 3;
+    NuWindow::Create(*this, nullptr, title, 0, 0, 0, width, height);
+    SetTaskbarButton(true);
+    // The window keeps that size rather than its contents' minimum.
+    GetFlags().windowSizeSet = true;
     GetFlags().saveSubControlState = false;
     GetFlags().showHelp = false;
     confirmOverwrite_ = true;
@@ -101,23 +106,30 @@ void NuFileDialog::CreateContents(bool save, const NuString& title, const NuStri
     NuLayoutBottom* filterRow = FilterCount() > 0 ? new NuLayoutBottom(this) : nullptr;
     NuLayoutBottom* nameRow = save ? new NuLayoutBottom(this) : nullptr;
 
-    auto* pathRow = new NuLayoutTop(this);
-    pathEdit_ = new NuEdit(this, NuString("path"), NuString(), false);
+    // The path line above the selector: a label and the edit in a row.
+    // (In a panel of their own: the window's own caption is laid out after
+    // the layouts made here.)
+    auto* middle = new NuPanel(this, NuString("middle"), false);
+    auto* column = new NuLayoutVertical(middle);
+    auto* pathLine = new NuPanel(middle, NuString("pathline"), false);
+    pathLine->SetLayoutRatio(pathLine->GetLayoutRatioX(), 0);
+    pathEdit_ = new NuEdit(pathLine, NuString("path"), NuString(), false);
     pathEdit_->SetLayoutBorder(0, kEditBorder);
-    pathRow->AddControl(pathEdit_);
-    AddLabel(pathEdit_, Line("Path"));
+    pathLine->AddLabel(pathEdit_, Line("Path"));
+    column->AddControl(pathLine);
     pathEdit_->enter.AddMethodHandler(this, &NuFileDialog::OnPathEnter);
     pathEdit_->SetHelp(NuTranslate(
         NuString("<name>Path</name> contains current path. Write a different one and press enter to get into it.")));
     if ((flags & NuFileSelector::kNoTree) != 0)
-        pathEdit_->SetVisible(false);
+        pathLine->SetVisible(false);
 
-    selector_ = new NuFileSelector(this, NuString("fileselector"), rootFolder, filters, flags);
+    selector_ = new NuFileSelector(middle, NuString("fileselector"), rootFolder, filters, flags);
     {
         NuSyncLocker lock(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
         selector_->GetTree()->SetMinVisibleRows(kListRows);
         selector_->GetList()->SetMinVisibleRows(kListRows);
-        (new NuLayoutVertical(this))->AddControl(selector_);
+        column->AddControl(selector_);
+        SetClientControl(middle);
     }
     selector_->directoryChangedEvent.AddMethodHandler(this, &NuFileDialog::OnDirectoryChange);
     selector_->fileSelectedEvent.AddMethodHandler(this, &NuFileDialog::OnFileSelect);
