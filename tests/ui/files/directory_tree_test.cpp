@@ -3,6 +3,7 @@
 // by path and restoring a stored state.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/file.h"
@@ -196,20 +197,28 @@ TEST_F(DirectoryTrees, AStoredStateRestoresByNameAndFallsBackToTheDeepestExistin
         ASSERT_TRUE(tree->SaveState(state));
         delete tree;
     }
-    NuFile::Rename(scratch / "gamma", scratch / "GAMMA");
+    // The state names the folder in other letters.
+    const std::function<void(NuXMLItem&)> upper = [&upper](NuXMLItem& element) {
+        for (NuXMLItem* child : element.GetSubItems()) {
+            if (Std(child->GetAttribute(NuString("id"), NuString())) == "gamma")
+                child->SetAttribute(NuString("id"), NuString("GAMMA"));
+            upper(*child);
+        }
+    };
+    upper(state);
     {
         NuDirectoryTreeDynamic* top = nullptr;
         NuDirectoryTreeControl* tree = Make();
         tree->LoadState(state);
         top = tree->GetRoot();
-        EXPECT_EQ(Relative(*tree), "GAMMA/sub/deep") << "names match without regard to case";
+        EXPECT_EQ(Relative(*tree), "gamma/sub/deep") << "names match without regard to case";
         EXPECT_TRUE(top->children[2]->IsOpen());
         delete tree;
     }
-    NuFile::ForEachFile(scratch / "GAMMA/sub", &NuFile::DeleteEntry, nullptr, false);
+    NuFile::ForEachFile(scratch / "gamma/sub", &NuFile::DeleteEntry, nullptr, false);
     NuDirectoryTreeControl* tree = Make();
     tree->LoadState(state);
-    EXPECT_EQ(Relative(*tree), "GAMMA");
+    EXPECT_EQ(Relative(*tree), "gamma");
     delete tree;
 }
 

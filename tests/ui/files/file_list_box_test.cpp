@@ -109,7 +109,8 @@ TEST_F(FileLists, RenamingTrimsTheNameAddsTheOneExtensionAndKeepsTheListOnFailur
     list->SetCurrentIndex(1, false);  // b.wav, shown as b
     {
         NuModalScript script;
-        script.Key(NuString("EditDialog"), 'A', 0x10).Type(NuString("EditDialog"), NuString("  bass  "));
+        // The dialog starts with its whole text selected.
+        script.Type(NuString("EditDialog"), NuString("  bass  "));
         script.Key(NuString("EditDialog"), NuModalScript::kEnter);
         list->OnRename();
     }
@@ -122,7 +123,7 @@ TEST_F(FileLists, RenamingTrimsTheNameAddsTheOneExtensionAndKeepsTheListOnFailur
     std::vector<NuString> messages;
     {
         NuModalScript script;
-        script.Key(NuString("EditDialog"), 'A', 0x10).Type(NuString("EditDialog"), NuString("Zeta"));
+        script.Type(NuString("EditDialog"), NuString("Zeta"));
         script.Key(NuString("EditDialog"), NuModalScript::kEnter);
         script.Call(NuString("Error"), ReadMessage, &messages).Key(NuString("Error"), NuModalScript::kEnter);
         list->OnRename();
