@@ -76,7 +76,12 @@ void SelectB(NuWindow& window, void*) {
     static_cast<NuFileDialog&>(window).GetSelector()->SelectFile(S("B.wav"));
 }
 
-void GoToRock(NuWindow& window, void*) { static_cast<NuFileDialog&>(window).SetPath(S("Rock"), false); }
+// Goes to the folder the context names (a narrow text), as typed.
+void GoTo(NuWindow& window, void* path) {
+    static_cast<NuFileDialog&>(window).SetPath(S(static_cast<const char*>(path)), false);
+}
+
+void GoToRock(NuWindow& window, void*) { GoTo(window, const_cast<char*>("Rock")); }
 
 }  // namespace
 
@@ -89,15 +94,11 @@ TEST_F(FileDialogs, LoadModeListsTheFiltersFilesAndWantsAFile) {
     std::vector<NuString> messages;
     NuModalScript script;
     script.Call(S("Choose"), Look, &seen)
-        .Call(S("Choose"), [](NuWindow& window, void*) {
-            static_cast<NuFileDialog&>(window).SetPath(S("Jazz"), false);
-        }, nullptr)
+        .Call(S("Choose"), GoTo, const_cast<char*>("Jazz"))
         .Click(S("Choose"), S("ok"))
         .Call(S("Information"), ReadMessage, &messages)
         .Key(S("Information"), NuModalScript::kEnter)
-        .Call(S("Choose"), [](NuWindow& window, void*) {
-            static_cast<NuFileDialog&>(window).SetPath(S(""), false);
-        }, nullptr)
+        .Call(S("Choose"), GoTo, const_cast<char*>(""))
         .Call(S("Choose"), SelectB, nullptr)
         .Click(S("Choose"), S("ok"));
     EXPECT_EQ(dialog->ShowModal(nullptr), 1);
@@ -146,7 +147,7 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksAndNoKeepsTheDialogOpen) {
     script.Type(S("Choose"), S("b"))
         .Click(S("Choose"), S("ok"))
         .Call(S("Question"), ReadMessage, &questions)
-        .Click(S("Question"), S("1"))
+        .End(S("Question"), kModalNo)
         .Call(S("Choose"), Look, &seen)
         .Click(S("Choose"), S("ok"))
         .End(S("Question"), kModalYes);
@@ -181,14 +182,10 @@ TEST_F(FileDialogs, AnInaccessibleFolderShowsTheErrorAndKeepsTheFolder) {
     Seen seen;
     NuModalScript script;
     script.Call(S("Choose"), GoToRock, nullptr)
-        .Call(S("Choose"), [](NuWindow& window, void*) {
-            static_cast<NuFileDialog&>(window).SetPath(S("b.wav"), false);
-        }, nullptr)
+        .Call(S("Choose"), GoTo, const_cast<char*>("b.wav"))
         .Call(S("Error"), ReadMessage, &errors)
         .Key(S("Error"), NuModalScript::kEnter)
-        .Call(S("Choose"), [](NuWindow& window, void*) {
-            static_cast<NuFileDialog&>(window).SetPath(S("Missing/Folder"), false);
-        }, nullptr)
+        .Call(S("Choose"), GoTo, const_cast<char*>("Missing/Folder"))
         .Call(S("Error"), ReadMessage, &errors)
         .Key(S("Error"), NuModalScript::kEnter)
         .Call(S("Choose"), Look, &seen)
