@@ -6,6 +6,8 @@
 
 namespace {
 
+const char* gInjectedFailure = nullptr;
+
 // UTF-16 units up to the first zero unit within the block; an odd last byte is no unit.
 NuString TextOfUnits(const NuMemoryBlock& block) {
     const uint8_t* bytes = block.GetData();
@@ -79,4 +81,11 @@ NuString NuClipboard::GetString() {
         return TextOfBytes(*data.block);
     }
     return TextOfUnits(*data.block);
+}
+
+void NuClipboard::InjectFailure(const char* message) noexcept { gInjectedFailure = message; }
+
+void NuClipboard::CheckInjectedFailure() {
+    if (gInjectedFailure != nullptr)
+        Fail(gInjectedFailure, NuString("No error description available."));
 }

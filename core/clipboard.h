@@ -62,7 +62,14 @@ public:
     // parse leaves the item untouched.
     static void ReadXML(uint32_t format, NuXMLItem& item);
 
+    // Test seam: every following SetData and GetData fails with this
+    // message (one of the failure texts above) before it touches the
+    // clipboard; null ends the failures.
+    static void InjectFailure(const char* message) noexcept;
+
 private:
+    // Throws the injected failure, when there is one.
+    static void CheckInjectedFailure();
     // Throws the message, translated and followed by the system's error text.
     [[noreturn]] static void Fail(const char* message, const NuString& errorText);
     // Makes the holder's block private and sized for size bytes; returns its bytes.

@@ -79,6 +79,7 @@ uint32_t NuClipboard::RegisterFormat(const NuString& name) {
 }
 
 void NuClipboard::SetData(uint32_t format, const NuMemoryBlock* data) {
+    CheckInjectedFailure();
     const uint32_t size = data ? data->GetSize() : 0;
     if (size == 0)
         return;
@@ -101,6 +102,7 @@ void NuClipboard::SetData(uint32_t format, const NuMemoryBlock* data) {
 }
 
 void NuClipboard::GetData(uint32_t format, NuMemoryBlock*& data) {
+    CheckInjectedFailure();
     Slot& slot = Content();
     std::unique_lock<std::mutex> open(slot.lock, std::try_to_lock);
     if (!open.owns_lock())

@@ -33,6 +33,7 @@ uint32_t NuClipboard::RegisterFormat(const NuString& name) {
 }
 
 void NuClipboard::SetData(uint32_t format, const NuMemoryBlock* data) {
+    CheckInjectedFailure();
     const uint32_t size = data ? data->GetSize() : 0;
     if (size == 0)
         return;
@@ -66,6 +67,7 @@ void NuClipboard::SetData(uint32_t format, const NuMemoryBlock* data) {
 }
 
 void NuClipboard::GetData(uint32_t format, NuMemoryBlock*& data) {
+    CheckInjectedFailure();
     if (!OpenClipboard(nullptr))
         Fail(kAccessError, NuFormatLastError());
     OpenClipboardGuard guard;

@@ -36,6 +36,12 @@ struct NuTreeLinks {
         children.Free();
     }
     bool HasChildren() const noexcept { return !children.IsEmpty(); }
+    // Hooks of items that list their children on demand (the directory
+    // tree's); items held wholly in memory keep these.
+    void EnsureListed() noexcept {}
+    bool IsListed() const noexcept { return true; }
+    bool MayHaveChildren() const noexcept { return HasChildren(); }
+    void SetExpanded(bool open) noexcept { SetFlag(NuTreeItemFlags::kOpen, open); }
     bool IsOpen() const noexcept { return (flags & NuTreeItemFlags::kOpen) != 0; }
     bool IsEnabled() const noexcept { return (flags & NuTreeItemFlags::kEnabled) != 0; }
     bool HasCheckBox() const noexcept { return (flags & NuTreeItemFlags::kHasCheckBox) != 0; }

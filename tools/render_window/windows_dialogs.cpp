@@ -1,6 +1,7 @@
 // The dialogs in the built-in default style at the three style scales: the
 // message boxes, the text entry dialogs, the viewer, a two-row progress
-// window, both note windows and the on-screen keyboard.
+// window, both note windows, the on-screen keyboard and the file dialog in
+// both modes over a generated folder.
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,7 +10,11 @@
 #include "tools/render_window/window_catalogue.h"
 #include "ui/composite/keyboard_control.h"
 #include "ui/controls/button.h"
+#include "core/file.h"
+#include "io/file_stream.h"
 #include "ui/files/edit_text_dialog.h"
+#include "ui/files/file_dialog.h"
+#include "ui/files/file_selector.h"
 #include "ui/files/message_dialog.h"
 #include "ui/files/note_window.h"
 #include "ui/files/progress_window.h"
@@ -18,6 +23,7 @@
 #include "ui/values/enum_names.h"
 #include "ui/window/layout.h"
 #include "ui/window/window.h"
+#include "ui/window/window_system.h"
 
 namespace {
 
@@ -52,6 +58,47 @@ public:
         auto* keyboard = new NuKeyboardControl(this, NuString("Keyboard"), nullptr, multiLine);
         (new NuLayoutTop(this))->AddControl(keyboard);
     }
+};
+
+// The file dialog over a folder of its own below the temporary folder, with
+// two filters.
+class FileDialogPicture : public NuFileDialog {
+public:
+    explicit FileDialogPicture(bool save) : NuFileDialog(NuString(save ? "RenderSave" : "RenderLoad")) {
+        const NuString root = NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("tonalign-file-dialog"));
+        for (const char* folder : {"Rock/Live", "Rock/Studio", "Jazz", "ambient"})
+            NuFile::CreatePath(NuFile::CombinePath(root, NuString(folder)));
+        for (const char* name : {"Rock/take1.wav", "Rock/Take2.wav", "Rock/bass.aif", "Rock/notes.txt"}) {
+            const NuString path = NuFile::CombinePath(root, NuString(name));
+            if (!NuFile::Exists(path)) {
+                NuStdFileStream file;
+                file.Open(path, NuStdFileStream::kWrite | NuStdFileStream::kCreate);
+            }
+        }
+        AddFilter("Wave", "wav");
+        AddFilter("Audio", "aif");
+        // A third of a 1600 x 900 work area.
+        const NuRect area{0, 0, 1599, 899};
+        NuWindowSystem::SetWorkAreaOverride(&area);
+        CreateContents(save, NuString(save ? "Save" : "Load"), root, &filters_, NuFileSelector::kDefaultFlags);
+        NuWindowSystem::SetWorkAreaOverride(nullptr);
+        GetFlags().autoSaveState = false;
+        SetPath(NuString("Rock"), false);
+        SetFileName(NuString("take1.wav"), false);
+    }
+    ~FileDialogPicture() override {
+        DestroyChildren(0);
+        filters_.DeleteAll();
+    }
+
+private:
+    void AddFilter(const char* name, const char* extension) {
+        auto* filter = new NuFileFilter();
+        filter->description = NuString(name);
+        filter->extensions.Append(NuString(extension));
+        filters_.Append(filter);
+    }
+    NuFileDialog::FilterList filters_;
 };
 
 std::string Name(const char* base, double factor) {
@@ -118,6 +165,12 @@ void NuRegisterDialogWindows(NuWindowCatalogue& catalogue) {
         });
         catalogue.AddDialog(Name("dialog keyboard", factor).c_str(), [factor] {
             return std::unique_ptr<NuWindow>(new Styled<KeyboardWindow>(factor, false));
+        });
+        catalogue.AddDialog(Name("dialog file load", factor).c_str(), [factor] {
+            return std::unique_ptr<NuWindow>(new Styled<FileDialogPicture>(factor, false));
+        });
+        catalogue.AddDialog(Name("dialog file save", factor).c_str(), [factor] {
+            return std::unique_ptr<NuWindow>(new Styled<FileDialogPicture>(factor, true));
         });
     }
 }

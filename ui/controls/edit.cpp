@@ -190,7 +190,13 @@ void NuEdit::CopyEditState(NuEdit& source, NuEdit& target) {
 
 namespace {
 NuEdit::KeyboardOpener gKeyboardOpener = nullptr;
+NuEdit::ContextMenuPresenter gContextMenuPresenter = nullptr;
+NuEdit::ErrorReporter gErrorReporter = nullptr;
 }  // namespace
+
+void NuEdit::SetContextMenuPresenter(ContextMenuPresenter presenter) noexcept { gContextMenuPresenter = presenter; }
+
+void NuEdit::SetErrorReporter(ErrorReporter reporter) noexcept { gErrorReporter = reporter; }
 
 void NuEdit::SetKeyboardOpener(KeyboardOpener opener) noexcept { gKeyboardOpener = opener; }
 
@@ -811,13 +817,63 @@ bool NuEdit::Copy() {
     if (!IsClipboardAllowed() || first < 0 || last < first)
         return false;
     try {
-        NuMemoryBlockRef block(GetText().SubString(first, last - first + 1).ToWide(true));
+        // The block lends the text's characters: the text outlives it.
+        const NuString selected = GetText().SubString(first, last - first + 1);
+        NuMemoryBlockRef block(selected.ToWide(true));
         NuClipboard::SetData(NuClipboard::kUnicodeText, block.Get());
-    } catch (const NuException&) {
+    } catch (const NuException& e) {
         // The edit stays as it was.
+        if (gErrorReporter != nullptr)
+            gErrorReporter(*this, e.GetMessageText());
         return false;
     }
     return true;
+}
+
+bool NuEdit::IsCommandEnabled(int32_t command) {
+    NuSyncLocker lock(LockOf(*this), NuERWLock::kRead, kNuWaitForever);
+    int32_t first = -1, last = -1;
+    GetSelection(first, last);
+    const bool selection = first >= 0 && last >= first;
+    switch (command) {
+    case kCommandCopy:
+        return selection && IsClipboardAllowed();
+    case kCommandPaste:
+        return !options_.readOnly && IsClipboardAllowed();
+    case kCommandCut:
+        return !options_.readOnly && selection;
+    case kCommandClear:
+        return !options_.readOnly && !text_.IsEmpty();
+    default:
+        return false;
+    }
+}
+
+void NuEdit::RunCommand(int32_t command) {
+    if (!IsCommandEnabled(command))
+        return;
+    switch (command) {
+    case kCommandCopy:
+        Copy();
+        return;
+    case kCommandPaste:
+        Paste();
+        return;
+    case kCommandCut:
+        // What could not be copied stays in the edit.
+        if (IsClipboardAllowed() && !Copy())
+            return;
+        DeleteSelection();
+        break;
+    case kCommandClear:
+        SetText(NuString());
+        break;
+    default:
+        return;
+    }
+    ScrollToCursor();
+    Invalidate();
+    NotifyChange();
 }
 
 bool NuEdit::Paste() {
@@ -826,7 +882,9 @@ bool NuEdit::Paste() {
     NuString text;
     try {
         text = NuClipboard::GetString();
-    } catch (const NuException&) {
+    } catch (const NuException& e) {
+        if (gErrorReporter != nullptr)
+            gErrorReporter(*this, e.GetMessageText());
         return false;
     }
     PasteText(text);
@@ -989,6 +1047,12 @@ bool NuEdit::HandleKeyUp(const NuSystemEvent& event) {
 }
 
 bool NuEdit::ProcessEvent(const NuSystemEvent& event) {
+    // The menu runs loops of its own, so the edit's lock is not held; a
+    // secret field offers no clipboard commands.
+    if (event.kind == NuSystemEvent::RightUp && gContextMenuPresenter != nullptr && mask_ == 0) {
+        gContextMenuPresenter(*this);
+        return true;
+    }
     NuSyncLocker lock(LockOf(*this), NuERWLock::kWrite, kNuWaitForever);
     const NuPoint offset = GetWindowOffset();
     const int32_t x = event.x - offset.x, y = event.y - offset.y;
@@ -1015,6 +1079,7 @@ bool NuEdit::ProcessEvent(const NuSystemEvent& event) {
         Invalidate();
         return true;
     case NuSystemEvent::RightDown:
+        return true;
     case NuSystemEvent::RightUp:
         return true;
     case NuSystemEvent::MouseWheel:

@@ -114,6 +114,19 @@ public:
     // Pastes a given text as the clipboard's would be.
     void PasteText(const NuString& text);
 
+    // --- The context menu of a right click (the dialogs install the
+    // presenter, which shows the commands and runs the chosen one; none, or
+    // a masked edit: nothing opens) and the reporter of clipboard failures
+    // (none: they pass silently).
+    enum ContextCommand : int32_t { kCommandCopy, kCommandPaste, kCommandCut, kCommandClear, kCommandCount };
+    bool IsCommandEnabled(int32_t command);
+    // Cut copies first and deletes only what reached the clipboard.
+    void RunCommand(int32_t command);
+    using ContextMenuPresenter = void (*)(NuEdit& edit);
+    static void SetContextMenuPresenter(ContextMenuPresenter presenter) noexcept;
+    using ErrorReporter = void (*)(NuControl& control, const NuString& message);
+    static void SetErrorReporter(ErrorReporter reporter) noexcept;
+
     // The state of one edit copied into another: text, font, caret and
     // selection, maximal length, filter, mask, options (read-only too, so a
     // keyboard over a read-only edit cannot change it) and minimal client

@@ -1,14 +1,19 @@
 #include "ui/files/framework_dialogs.h"
 
 #include <atomic>
+#include <utility>
 
 #include "core/content_data.h"
+#include "core/file.h"
+#include "core/sorted_name_table.h"
 #include "core/thread.h"
 #include "ui/composite/keyboard_control.h"
 #include "ui/controls/edit.h"
 #include "ui/files/close_query.h"
 #include "ui/files/dialog_cursor.h"
+#include "ui/files/edit_context_menu.h"
 #include "ui/files/edit_text_dialog.h"
+#include "ui/files/file_dialog.h"
 #include "ui/files/message_dialog.h"
 #include "ui/controls/static.h"
 #include "ui/files/progress_window.h"
@@ -56,10 +61,12 @@ void OnWindows(NuWindows&, bool started) {
         NuSetPresetUserInterface(gDialogs);
         NuSetCloseQuestionHook(NuAskCloseQuestion);
         NuKeyboardControl::InstallKeyboardOpener();
+        NuInstallEditDialogs(true);
         return;
     }
     if (gHolders == 0 || --gHolders > 0)
         return;
+    NuInstallEditDialogs(false);
     NuEdit::SetKeyboardOpener(nullptr);
     NuSetCloseQuestionHook(nullptr);
     NuSetPresetUserInterface(nullptr);
@@ -106,7 +113,34 @@ void NuFrameworkDialogs::ShowInformation(const NuString& text) { NuShowInformati
 
 void NuFrameworkDialogs::ShowError(const NuString& text) { NuShowErrorMessage(text, nullptr); }
 
-bool NuFrameworkDialogs::ChooseFile(const NuProductFileRequest&, NuString&) { return false; }
+bool NuFrameworkDialogs::ChooseFile(const NuProductFileRequest& request, NuString& path) {
+    NuFileDialog::FilterList filters;
+    auto* filter = new NuFileFilter();
+    filter->description = request.filterName;
+    for (const NuString& extension : request.extensions)
+        filter->extensions.Append(extension);
+    // The listing looks extensions up by binary search.
+    NuStringList& names = filter->extensions;
+    for (int32_t i = 1; i < names.GetCount(); ++i)
+        for (int32_t j = i; j > 0 && NuSortedNameTable::CompareNames(names[j], names[j - 1]) < 0; --j)
+            std::swap(names[j], names[j - 1]);
+    filters.Append(filter);
+    bool chosen = false;
+    {
+        // The whole file system as root, opened in the request's folder
+        // (which the stored folder then does not replace).
+        NuFileDialog dialog(request.identifier, request.save, request.title, NuString(), &filters,
+                            static_cast<uint16_t>(request.options));
+        if (!request.folder.IsEmpty() && NuFile::IsDriveReady(request.folder))
+            dialog.SetPath(request.folder, true);
+        if (dialog.ShowModal(nullptr) == kModalOk) {
+            path = dialog.GetSelectedFilePath();
+            chosen = true;
+        }
+    }
+    filters.DeleteAll();
+    return chosen;
+}
 
 void NuFrameworkDialogs::OpenProgress(const NuString& text, double minimum, double maximum) {
     OpenProgressWindow(text, nullptr, minimum, maximum, true);

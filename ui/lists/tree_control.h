@@ -55,6 +55,14 @@ public:
     void SetRoot(T* root);
     T* CreateRootItem();
     void ResetItemStates(T* item);
+    // The index of the child named so (case- and accent-insensitive), after
+    // listing the item; -1 when none or the name is empty.
+    int32_t FindChildIndex(T* item, const NuString& name);
+    // Takes an item out of the tree without deleting it; the selection moves
+    // to the row above. The root is deleted, when the control owns it.
+    void RemoveItem(T* item, bool notify);
+    // RemoveItem, then the branch is deleted once.
+    void DeleteItem(T* item, bool notify);
 
     // --- Display order.
     T* GetFirstItem();
@@ -108,6 +116,7 @@ public:
     int32_t GetTopIndex() const noexcept { return topIndex_; }
     int32_t GetRowsShown() const noexcept { return rowsShown_; }
     int32_t GetMinVisibleRows() const noexcept { return minVisibleRows_; }
+    void SetMinVisibleRows(int32_t rows) noexcept { minVisibleRows_ = rows < 0 ? 0 : rows; }
     NuScrollBar* GetScrollBar() const noexcept { return scrollBar_; }
     int32_t showLines = 1;
 

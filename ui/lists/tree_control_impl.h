@@ -116,9 +116,11 @@ void NuTreeControlT<T>::ResetItemStates(T* item) {
     if (item == nullptr)
         return;
     item->StoreCheck(0);
-    item->SetFlag(NuTreeItemFlags::kOpen, false);
+    item->SetExpanded(false);
+    item->EnsureListed();
     for (T* child : item->children)
-        ResetItemStates(child);
+        if (child->IsListed())
+            ResetItemStates(child);
 }
 
 // --- Sizes.
@@ -179,6 +181,7 @@ T* NuTreeControlT<T>::GetFirstItem() {
         return nullptr;
     if (ShowsRoot())
         return root_;
+    root_->EnsureListed();
     return root_->HasChildren() ? root_->children[0] : nullptr;
 }
 
@@ -194,8 +197,11 @@ template <typename T>
 T* NuTreeControlT<T>::GetNextItem(T* item) {
     if (item == nullptr)
         return nullptr;
-    if (item->IsOpen() && item->HasChildren())
-        return item->children[0];
+    if (item->IsOpen()) {
+        item->EnsureListed();
+        if (item->HasChildren())
+            return item->children[0];
+    }
     for (T* at = item; at != nullptr; at = at->parent)
         if (at->next != nullptr)
             return at->next;
@@ -209,8 +215,12 @@ T* NuTreeControlT<T>::GetPreviousItem(T* item) {
     if (item->previous == nullptr)
         return item->parent;
     T* at = item->previous;
-    while (at->IsOpen() && at->HasChildren())
+    while (at->IsOpen() && at->MayHaveChildren()) {
+        at->EnsureListed();
+        if (!at->HasChildren())
+            break;
         at = at->children[at->children.GetCount() - 1];
+    }
     return at;
 }
 
@@ -462,7 +472,7 @@ template <typename T>
 void NuTreeControlT<T>::ToggleItemExpanded(T* item) {
     {
         NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
-        if (item == nullptr || !item->HasChildren())
+        if (item == nullptr || !item->MayHaveChildren())
             return;
         if (item->IsOpen()) {
             const auto inside = [item](T* at) {
@@ -477,10 +487,12 @@ void NuTreeControlT<T>::ToggleItemExpanded(T* item) {
             // tree does), so the top row never stays inside it.
             if (inside(top_))
                 top_ = item;
-            item->SetFlag(NuTreeItemFlags::kOpen, false);
+            item->SetExpanded(false);
         } else {
-            item->SetFlag(NuTreeItemFlags::kOpen, true);
-            ScrollToItem(item->children[item->children.GetCount() - 1]);
+            item->SetExpanded(true);
+            item->EnsureListed();
+            if (item->HasChildren())
+                ScrollToItem(item->children[item->children.GetCount() - 1]);
             ScrollToItem(item);
         }
         Actualise();
@@ -535,7 +547,7 @@ template <typename T>
 T* NuTreeControlT<T>::GetExpanderItemAt(const NuPoint& point) {
     NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
     T* item = GetItemFromY(point.y);
-    if (item == nullptr || !item->HasChildren())
+    if (item == nullptr || !item->MayHaveChildren())
         return nullptr;
     const int32_t left = GetClientRect().left + Scaled(leftMargin_) +
                          (item->level - 1 + (ShowsRoot() ? 1 : 0)) * Scaled(indent_);
@@ -609,7 +621,7 @@ void NuTreeControlT<T>::PaintItem(NuDrawer& drawer, const NuRect& row, const NuR
         const int32_t y = (row.top + row.bottom) / 2;
         style->DrawTreeLine(this, drawer, x, row.top, x, item->next != nullptr ? row.bottom : y);
         style->DrawTreeLine(this, drawer, x, y, plainLeft - Scaled(lineGap_), y);
-        if (item->HasChildren()) {
+        if (item->MayHaveChildren()) {
             const int32_t e = Scaled(expanderSize_);
             const NuRect expander{x - e / 2, y - e / 2, x - e / 2 + e, y - e / 2 + e};
             style->DrawTreeExpander(this, drawer, expander, item->IsOpen());
@@ -826,17 +838,87 @@ T* NuTreeControlT<T>::FindPath(const NuXMLItem& element, const char* name) {
         const NuString id = level->GetAttribute(NuString("id"), NuString());
         if (id.IsEmpty())
             break;
-        T* found = nullptr;
-        for (T* child : current->children)
-            if (SameText(child->GetText(), id)) {
-                found = child;
-                break;
-            }
-        if (found == nullptr)
+        const int32_t index = FindChildIndex(current, id);
+        if (index < 0)
             break;
-        current = found;
+        current = current->children[index];
     }
     return current;
+}
+
+template <typename T>
+int32_t NuTreeControlT<T>::FindChildIndex(T* item, const NuString& name) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    if (item == nullptr || name.IsEmpty())
+        return -1;
+    item->EnsureListed();
+    for (int32_t i = 0; i < item->children.GetCount(); ++i)
+        if (nu_tree_detail::SameText(item->children[i]->GetText(), name))
+            return i;
+    return -1;
+}
+
+template <typename T>
+void NuTreeControlT<T>::RemoveItem(T* item, bool notify) {
+    if (item == nullptr)
+        return;
+    if (item == root_) {
+        top_ = nullptr;
+        bool hadSelection = false;
+        {
+            NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+            if (selected_ != nullptr) {
+                InvalidateItem(selected_);
+                selected_ = nullptr;
+                hadSelection = true;
+            }
+            if ((options_ & kOwnsItems) != 0)
+                delete root_;
+            root_ = nullptr;
+        }
+        if (hadSelection && notify)
+            Queue(OnSelectionChange);
+        Actualise();
+        return;
+    }
+    const auto inside = [item](T* at) {
+        for (; at != nullptr; at = at->parent)
+            if (at == item)
+                return true;
+        return false;
+    };
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    // The row displayed just above the removed one.
+    if (inside(selected_))
+        SetSelectedItem(GetPreviousItem(item), notify);
+    if (inside(top_))
+        top_ = nullptr;
+    if (item->previous != nullptr)
+        item->previous->next = item->next;
+    if (item->next != nullptr)
+        item->next->previous = item->previous;
+    if (T* parent = item->parent) {
+        for (int32_t i = 0; i < parent->children.GetCount(); ++i)
+            if (parent->children[i] == item) {
+                parent->children.RemoveAt(i);
+                break;
+            }
+    }
+    item->parent = nullptr;
+    item->next = nullptr;
+    item->previous = nullptr;
+    Actualise();
+}
+
+template <typename T>
+void NuTreeControlT<T>::DeleteItem(T* item, bool notify) {
+    if (item == nullptr)
+        return;
+    // The root is deleted by RemoveItem when the control owns it.
+    const bool deletes = item != root_ || (options_ & kOwnsItems) == 0;
+    RemoveItem(item, notify);
+    if (deletes)
+        delete item;
 }
 
 template <typename T>
@@ -852,12 +934,21 @@ bool NuTreeControlT<T>::SaveItemState(T* item, NuXMLItem& element) {
     } else if (!HasItemChecks()) {
         return wrote;
     }
+    item->EnsureListed();
     for (T* child : item->children) {
         const NuString text = child->GetText();
         if (text.IsEmpty())
             continue;
         NuXMLItem* made = element.AddSubItem(NuString("item"));
-        if (SaveItemState(child, *made)) {
+        bool saved = false;
+        if (child->IsListed()) {
+            saved = SaveItemState(child, *made);
+        } else if (HasItemChecks() && child->GetCheck() != 0) {
+            // A child not listed yet tells only its check mark.
+            made->SetAttribute(NuString("check"), NuString("1"));
+            saved = true;
+        }
+        if (saved) {
             made->SetAttribute(NuString("id"), text);
             wrote = true;
         } else {
@@ -872,19 +963,15 @@ void NuTreeControlT<T>::LoadItemState(T* item, const NuXMLItem& element) {
     using namespace nu_tree_detail;
     if (HasItemChecks())
         item->StoreCheck(NuControl::ParseLenientInteger(element.GetAttribute(NuString("check"), NuString("0"))));
-    item->SetFlag(NuTreeItemFlags::kOpen,
-                  (NuControl::ParseLenientInteger(element.GetAttribute(NuString("open"), NuString("0"))) & 255) != 0);
+    item->SetExpanded(
+        (NuControl::ParseLenientInteger(element.GetAttribute(NuString("open"), NuString("0"))) & 255) != 0);
     for (NuXMLItem* sub : element.GetSubItems()) {
         if (!IsNamed(sub, "item"))
             continue;
         const NuString id = sub->GetAttribute(NuString("id"), NuString());
-        if (id.IsEmpty())
-            continue;
-        for (T* child : item->children)
-            if (SameText(child->GetText(), id)) {
-                LoadItemState(child, *sub);
-                break;
-            }
+        const int32_t index = FindChildIndex(item, id);
+        if (index >= 0)
+            LoadItemState(item->children[index], *sub);
     }
 }
 

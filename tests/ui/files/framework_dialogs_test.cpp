@@ -65,7 +65,13 @@ TEST_F(SeamTest, EachSeamShowsItsRealWindow) {
                                          S("Error")};
     EXPECT_EQ(script.GetLoopWindows(), expected);
     NuString file;
-    EXPECT_FALSE(NuGetProductDialogs().ChooseFile(NuProductFileRequest(), file)) << "still the headless answer";
+    NuProductFileRequest request;
+    request.identifier = S("Files");
+    request.title = S("Load");
+    NuModalScript files;
+    files.Key(S("Load"), NuModalScript::kEscape);
+    EXPECT_FALSE(NuGetProductDialogs().ChooseFile(request, file)) << "the file dialog, cancelled";
+    EXPECT_TRUE(files.IsDone());
 }
 
 TEST_F(SeamTest, TheProgressCallsRunTheProgressWindowUnderAWaitCursor) {

@@ -267,3 +267,52 @@ TEST_F(Trees, HelpNamesTheTree) {
     EXPECT_EQ(Std(help.GetAttribute(NuString("controlname"), NuString())), "Tree-control");
     EXPECT_EQ(CountChildren(help, "controlitem"), 5);
 }
+
+TEST_F(Trees, RemovingAnItemMovesTheSelectionToTheRowAboveAndDeletingFreesTheBranchOnce) {
+    const struct {
+        const char* removed;   // path of child indices from the root
+        const char* selected;  // selected before
+        const char* after;     // selected after
+        bool moved;
+    } rows[] = {
+        {"1", "1", "A2", true} /* the last row of the open previous sibling */,
+        {"0", "01", "Root", true} /* inside the removed branch, no previous sibling */,
+        {"2", "1", "B", false} /* the selection elsewhere stays */,
+    };
+    for (const auto& row : rows) {
+        NuTreeControl* tree = Define(kTree);
+        Show(*tree);
+        const auto at = [tree](const char* path) {
+            NuTreeControlItem* item = tree->GetRoot();
+            for (const char* c = path; *c != 0; ++c)
+                item = Child(item, *c - '0');
+            return item;
+        };
+        tree->SetSelectedItem(at(row.selected), false);
+        Pump();
+        events.selection = 0;
+        NuTreeControlItem* removed = at(row.removed);
+        const int32_t before = tree->GetRoot()->children.GetCount();
+        tree->DeleteItem(removed, true);
+        Pump();
+        EXPECT_EQ(Text(tree->GetSelectedItem()), row.after) << row.removed;
+        EXPECT_EQ(tree->GetRoot()->children.GetCount(), before - 1);
+        for (NuTreeControlItem* item = tree->GetFirstItem(); item != nullptr; item = tree->GetNextItem(item))
+            EXPECT_NE(item, removed);
+        EXPECT_EQ(events.selection, row.moved ? 1 : 0) << row.removed;
+        delete tree;
+    }
+    // RemoveItem keeps the item for its caller; the root is deleted.
+    NuTreeControl* tree = Define(kTree);
+    Show(*tree);
+    NuTreeControlItem* b = Child(tree->GetRoot(), 1);
+    tree->RemoveItem(b, false);
+    EXPECT_EQ(b->parent, nullptr);
+    EXPECT_EQ(Text(Child(tree->GetRoot(), 1)), "C");
+    EXPECT_EQ(Child(tree->GetRoot(), 0)->next, Child(tree->GetRoot(), 1));
+    delete b;
+    tree->RemoveItem(tree->GetRoot(), true);
+    EXPECT_EQ(tree->GetRoot(), nullptr);
+    EXPECT_EQ(tree->GetSelectedItem(), nullptr);
+    delete tree;
+}
