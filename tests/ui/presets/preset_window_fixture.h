@@ -22,6 +22,7 @@
 #include "tests/support/dialog_windows.h"
 #include "tests/support/modal_script.h"
 #include "tests/ui/controls/textured_fixture.h"
+#include "ui/controls/button.h"
 #include "ui/files/framework_dialogs.h"
 #include "ui/presets/preset_window.h"
 #include "ui/window/window_system.h"
