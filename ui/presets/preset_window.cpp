@@ -206,6 +206,10 @@ void NuPresetWindowBase::BuildControls() {
 
     splitter_->SetCellWindow(0, 0, folderTree_);
     splitter_->SetCellWindow(1, 0, presetList_);
+    // Both columns share the width alike, whatever the controls' own ratios.
+    splitter_->GetColumn(0).size = 100.0;
+    splitter_->GetColumn(1).size = 100.0;
+    splitter_->GetRow(0).size = 100.0;
 }
 
 void NuPresetWindowBase::Complete() {
