@@ -381,27 +381,26 @@ void NuPresetWindowBase::Run(Body body) {
     }
 }
 
-void NuPresetWindowBase::ReplaceRoot(NuPresetTreeNode* folder) {
-    const NuXMLItem* selected = folder != nullptr ? folder->element : nullptr;
+NuPresetTreeNode* NuPresetWindowBase::RebuildTree(const std::vector<NuString>& path) {
     auto* root = new NuPresetTreeNode();
     root->LoadDirectories(&collection_, false);
     folderTree_->SetRoot(root);
     rootFolder_ = root;
-    NuPresetTreeNode* again = FindNode(root, selected);
+    NuPresetTreeNode* again = FollowPath(root, path);
     folderTree_->SetSelectedItem(again != nullptr ? again : root, false);
     folderTree_->Actualise();
+    return again;
+}
+
+NuPresetTreeNode* NuPresetWindowBase::FolderForChange() {
+    if (folderTree_->GetSelectedItem() == nullptr || !PrepareChange(false))
+        return nullptr;
+    return folderTree_->GetSelectedItem();
 }
 
 void NuPresetWindowBase::RebuildViews() {
     try {
-        const std::vector<NuString> path = PathOf(folderTree_->GetSelectedItem());
-        auto* root = new NuPresetTreeNode();
-        root->LoadDirectories(&collection_, false);
-        folderTree_->SetRoot(root);
-        rootFolder_ = root;
-        NuPresetTreeNode* again = FollowPath(root, path);
-        folderTree_->SetSelectedItem(again != nullptr ? again : root, false);
-        folderTree_->Actualise();
+        RebuildTree(PathOf(folderTree_->GetSelectedItem()));
         Actualise();
     } catch (const NuException&) {
         // The message of the command's own failure is what the user sees.
@@ -482,13 +481,7 @@ bool NuPresetWindowBase::PrepareChange(bool needPreset) {
     pendingPreset_ = nullptr;
     collection_ = read;
     stamp_ = now;
-    auto* root = new NuPresetTreeNode();
-    root->LoadDirectories(&collection_, false);
-    folderTree_->SetRoot(root);
-    rootFolder_ = root;
-    NuPresetTreeNode* again = FollowPath(root, path);
-    folderTree_->SetSelectedItem(again != nullptr ? again : root, false);
-    folderTree_->Actualise();
+    NuPresetTreeNode* again = RebuildTree(path);
     Actualise();
     if (again == nullptr)
         return false;
@@ -540,11 +533,10 @@ void NuPresetWindowBase::LoadBody() {
 }
 
 void NuPresetWindowBase::AddBody() {
-    if (folderTree_->GetSelectedItem() == nullptr)
+    NuPresetTreeNode* node = FolderForChange();
+    if (node == nullptr)
         return;
-    if (!PrepareChange(false))
-        return;
-    NuXMLItem* folder = folderTree_->GetSelectedItem()->element;
+    NuXMLItem* folder = node->element;
     NuXMLItem* preset = folder->AddSubItem(NuString(kPreset));
     bool stored;
     try {
@@ -605,11 +597,9 @@ void NuPresetWindowBase::DeleteBody() {
 }
 
 void NuPresetWindowBase::AddFolderBody() {
-    if (folderTree_->GetSelectedItem() == nullptr)
+    NuPresetTreeNode* parent = FolderForChange();
+    if (parent == nullptr)
         return;
-    if (!PrepareChange(false))
-        return;
-    NuPresetTreeNode* parent = folderTree_->GetSelectedItem();
     NuString name = NuTranslate(NuString("New folder "));
     if (!NuGetPresetUserInterface().EditText(NuTranslate(NuString("Enter name of the new folder")), name, this))
         return;
@@ -626,11 +616,9 @@ void NuPresetWindowBase::AddFolderBody() {
 }
 
 void NuPresetWindowBase::RenameFolderBody() {
-    if (folderTree_->GetSelectedItem() == nullptr)
+    NuPresetTreeNode* node = FolderForChange();
+    if (node == nullptr)
         return;
-    if (!PrepareChange(false))
-        return;
-    NuPresetTreeNode* node = folderTree_->GetSelectedItem();
     NuString name = node->name;
     if (!NuGetPresetUserInterface().EditText(NuTranslate(NuString("Enter new name of the folder")), name, this))
         return;
@@ -730,8 +718,8 @@ void NuPresetWindowBase::ImportBody() {
         *copy = *child;
     }
     // The tree first, so no node refers to a deleted folder even when the
-    // write fails.
-    ReplaceRoot(nullptr);
+    // write fails; the root is selected after an import.
+    RebuildTree({});
     SavePresetFile();
     Actualise();
 }

@@ -113,7 +113,12 @@ private:
     // shows its message.
     void Run(Body body);
     void RebuildViews();
-    void ReplaceRoot(NuPresetTreeNode* folder);
+    // The folder nodes built again from the copy, the folder at the path of
+    // names selected (the root when it is gone); the folder found or null.
+    NuPresetTreeNode* RebuildTree(const std::vector<NuString>& path);
+    // The selected folder once the copy is ready for a change; null when
+    // there is none.
+    NuPresetTreeNode* FolderForChange();
     NuPresetTreeNode* FindNode(NuPresetTreeNode* from, const NuXMLItem* element) const;
     NuXMLItem* GetSelectedPreset();
     void SetCurrentIndexFrom(NuXMLItem* preset);

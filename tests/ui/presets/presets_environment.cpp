@@ -1,33 +1,3 @@
-// The framework module for the whole program (the default style's fonts
-// need its font library) and a scratch data root, so no collection or
-// window-state file reaches a user folder.
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include "core/module.h"
-#include "tests/core/scratch_folder.h"
-#include "ui/window/windows_module.h"
-
-namespace {
-
-NuWindowsModule* gModule = nullptr;
-
-class ModuleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        dataRoot_ = std::make_unique<NuScratchFolder>();
-        if (gModule == nullptr) {
-            gModule = new NuWindowsModule();
-            NuSetModuleInstance(gModule);
-        }
-    }
-    void TearDown() override { dataRoot_.reset(); }
-
-private:
-    std::unique_ptr<NuScratchFolder> dataRoot_;
-};
-
-const ::testing::Environment* const kModule = ::testing::AddGlobalTestEnvironment(new ModuleEnvironment());
-
-}  // namespace
+// The framework module for the whole program and a scratch data root, as
+// the dialog tests have them.
+#include "tests/ui/files/files_environment.cpp"
