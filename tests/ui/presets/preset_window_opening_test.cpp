@@ -59,7 +59,9 @@ TEST_F(Opening, AnUnpackedPresetIsPackedOnceAndASecondOpeningLeavesTheFileAlone)
     EXPECT_EQ(packed.find("78da"), std::string::npos);
     EXPECT_EQ(packed.find("<?xml version=\"1.0\" encoding=\"utf-8\"?>"), 0u);
     window.reset();
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    // Whole seconds, which every file system keeps exactly.
+    const auto old = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() -
+                                                              std::chrono::hours(48));
     std::filesystem::last_write_time(File(), old);
     Open();
     EXPECT_EQ(std::filesystem::last_write_time(File()), old);
