@@ -166,3 +166,20 @@ TEST_F(Layout, FillPresetListSelectsTheRowOfTheElementPastUnlistedPresets) {
     EXPECT_EQ(window->GetFolderTree()->GetSelectedItem(), Folder("f"));
     EXPECT_EQ(Rows(), "a,*b") << "the row of b, not its place among all presets";
 }
+
+TEST_F(Layout, TheLoadButtonAndEnterInTheListLoadThePresetAndTheWindowStaysOpen) {
+    WriteCollection("<r><preset name=\"a\" value=\"1\"/><preset name=\"b\" value=\"2\"/></r>");
+    Open();
+    window->GetPresetList()->SetCurrentIndex(1, false);
+    NuModalScript::PostClick(*window, S("load"));
+    windows.Pump();
+    EXPECT_EQ(edited.value, S("2"));
+    EXPECT_EQ(manager.GetCurrentPresetIndex(), 1);
+    window->GetPresetList()->SetCurrentIndex(0, false);
+    NuWindow::SetFocus(*window->GetPresetList());
+    NuModalScript::PostKey(*window, NuModalScript::kEnter);
+    windows.Pump();
+    EXPECT_EQ(edited.value, S("1"));
+    EXPECT_EQ(manager.GetCurrentPresetIndex(), 0);
+    EXPECT_TRUE(window->IsShown());
+}
