@@ -41,3 +41,22 @@ struct NuPresetOperations {
         return object.LoadFromPreset(result, editorControl);
     }
 };
+
+// The per-type part of a preset store for types described by a traits
+// entry: Traits::GetLock(object) gives the lock held around the store
+// function (null: none), Traits::Store(object, context) is the store
+// function for both directions, Traits::Refresh(object, sender) runs the
+// type's refresh in its order after the lock is released, and
+// Traits::GetContent makes the row content. A type adopts it by deriving
+// its NuPresetOperations from this.
+template <typename T, typename Traits>
+struct NuTraitsPresetOperations {
+    static bool GetContent(T& object, NuXMLItem& element, NuContentData& content, NuControl* window) {
+        return Traits::GetContent(object, element, content, window);
+    }
+    static bool Save(T& object, NuXMLItem& element, int32_t presetCount, NuControl* owner, bool doNotAsk);
+    static bool Load(T& object, NuXMLItem& element, NuControl* owner);
+    static bool ApplyRandom(T& object, NuXMLItem& result, NuControl* editorControl) {
+        return Load(object, result, editorControl);
+    }
+};

@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/locale.h"
 #include "core/file.h"
+#include "core/lock.h"
 #include "io/xml_item.h"
 #include "presets/preset_base.h"
 #include "presets/preset_manager_base.h"
@@ -14,6 +15,10 @@
 #include "presets/preset_user_interface.h"
 
 class NuControl;
+// The preset window of the manager's type; defined with the windows, so the
+// engine itself links no user interface.
+template <typename T>
+class NuPresetWindowT;
 
 // The preset manager of one edited object of type T: applies presets of its
 // collection to the object, steps through them, stores the object's state
@@ -25,6 +30,7 @@ public:
     using Operations = NuPresetOperations<T>;
     // The folder node of the preset windows' trees: one layout for every T.
     using PresetTree = NuPresetTreeNode;
+    using PresetWindow = NuPresetWindowT<T>;
     using ChangeEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;
 
     NuPresetManagerT() = default;
@@ -233,3 +239,24 @@ private:
     NuControl* editorControl_ = nullptr;
     ChangeEvent changeEvent_;
 };
+
+template <typename T, typename Traits>
+bool NuTraitsPresetOperations<T, Traits>::Save(T& object, NuXMLItem& element, int32_t presetCount, NuControl* owner,
+                                               bool doNotAsk) {
+    if (!NuPresetManagerBase::AskPresetName(element, presetCount, owner, doNotAsk))
+        return false;
+    NuLocker lock(Traits::GetLock(object), kNuWaitForever);
+    Traits::Store(object, NuStoreContext(true, &element));
+    return true;
+}
+
+template <typename T, typename Traits>
+bool NuTraitsPresetOperations<T, Traits>::Load(T& object, NuXMLItem& element, NuControl* owner) {
+    {
+        NuLocker lock(Traits::GetLock(object), kNuWaitForever);
+        Traits::Store(object, NuStoreContext(false, &element));
+    }
+    // The refresh takes the object's lock again where it needs it.
+    Traits::Refresh(object, owner);
+    return true;
+}

@@ -110,7 +110,18 @@ void NuSetPresetDrawSource(std::function<uint32_t()> source) { DrawSource() = st
 
 NuPresetManagerBase::NuPresetManagerBase() = default;
 
-NuPresetManagerBase::~NuPresetManagerBase() = default;
+NuPresetManagerBase::~NuPresetManagerBase() {
+    if (ownsWindow_)
+        delete keptWindow_;
+}
+
+void NuPresetManagerBase::KeepWindow(NuObject* window) noexcept {
+    if (window == keptWindow_)
+        return;
+    if (ownsWindow_)
+        delete keptWindow_;
+    keptWindow_ = window;
+}
 
 void NuPresetManagerBase::GetPresetFileName(NuString& name) const {
     name = category_;

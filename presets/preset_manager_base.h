@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/event_target.h"
+#include "core/object.h"
 #include "core/string.h"
 
 class NuContentData;
@@ -33,6 +34,18 @@ public:
     void SetExchangeInterval(int32_t days) noexcept { exchangeInterval_ = days; }
     int32_t GetCurrentPresetIndex() const noexcept { return currentPresetIndex_; }
     void SetCurrentPresetIndex(int32_t index) noexcept { currentPresetIndex_ = index; }
+    // The preset window the openers keep: a new one replaces the kept one,
+    // which is deleted when the manager owns its window (as it does when
+    // made); the manager deletes the one it owns when it goes. Held as an
+    // object so that the engine links no user interface.
+    NuObject* GetKeptWindow() const noexcept { return keptWindow_; }
+    void KeepWindow(NuObject* window) noexcept;
+    bool OwnsWindow() const noexcept { return ownsWindow_; }
+    void SetOwnsWindow(bool owns) noexcept { ownsWindow_ = owns; }
+    // The control that carries the manager's presets button (not owned).
+    NuControl* GetPresetsButton() const noexcept { return presetsButton_; }
+    void SetPresetsButton(NuControl* button) noexcept { presetsButton_ = button; }
+
     // The current index as the attribute "CurrentPresetIndex" of the
     // context's element: written in decimal, or read back when present (an
     // optional "-" and the digits up to the first other character, held
@@ -108,6 +121,9 @@ private:
     NuString category_;
     NuString exchangeAddress_;
     int32_t exchangeInterval_ = 7;
+    NuObject* keptWindow_ = nullptr;
+    bool ownsWindow_ = true;
+    NuControl* presetsButton_ = nullptr;
 };
 
 // Names and draws the preset engine shares.

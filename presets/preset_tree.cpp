@@ -12,7 +12,7 @@ constexpr uint32_t kItalicFont = 2;
 
 }  // namespace
 
-void NuPresetTreeNode::LoadDirectories(NuXMLItem* source) {
+void NuPresetTreeNode::LoadDirectories(NuXMLItem* source, bool requireNames) {
     element = source;
     if (source == nullptr)
         return;
@@ -22,8 +22,9 @@ void NuPresetTreeNode::LoadDirectories(NuXMLItem* source) {
             continue;
         auto* node = new NuPresetTreeNode();
         AppendChild(node);
-        node->name = child->GetRequiredAttribute(NuString("Name"));
-        node->LoadDirectories(child);
+        node->name = requireNames ? child->GetRequiredAttribute(NuString("Name"))
+                                  : child->GetAttribute(NuString("Name"), NuString());
+        node->LoadDirectories(child, requireNames);
     }
 }
 

@@ -22,8 +22,10 @@ public:
 
     // Records the element and appends one node per "Directory" child,
     // depth first. A "Directory" without "Name" throws after its node was
-    // appended with an empty name; what was built before it stays.
-    void LoadDirectories(NuXMLItem* element);
+    // appended with an empty name; what was built before it stays. With
+    // requireNames clear such a folder keeps its empty name and the walk
+    // goes on (a window shows a hand-edited collection that way).
+    void LoadDirectories(NuXMLItem* element, bool requireNames = true);
     NuString GetName() const { return name; }
     NuString GetText() const { return name; }
     // The folder's name on one line; "Default" in italics for the top one.

@@ -37,6 +37,7 @@ LAYERS = [
     "equalizer",
     "effect",
     "ui/files",
+    "ui/presets",
     "midi",
     "editions",
 ]

@@ -153,6 +153,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterKnobWindows(all);
         NuRegisterZoomWindows(all);
         NuRegisterDialogWindows(all);
+        NuRegisterPresetWindows(all);
         NuRegisterTabWindows(all);
         NuRegisterTexturedWindows(all);
         NuRegisterTexturedItemWindows(all);

@@ -100,6 +100,7 @@ void NuRegisterKnobWindows(NuWindowCatalogue& catalogue);
 void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
 void NuRegisterListWindows(NuWindowCatalogue& catalogue);
 void NuRegisterDialogWindows(NuWindowCatalogue& catalogue);
+void NuRegisterPresetWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTabWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);

@@ -1,0 +1,106 @@
+// The preset window over a small collection of folders and presets, in the
+// built-in default style at the three style scales. The collection lives in
+// a temporary data folder, so rendering never reaches the user's folders.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/exception.h"
+#include "core/file.h"
+#include "core/file_system.h"
+#include "io/xml_item.h"
+#include "presets/preset_manager.h"
+#include "tools/render_window/window_catalogue.h"
+#include "ui/presets/preset_window.h"
+#include "ui/style/textured_style.h"
+
+namespace {
+
+// An edited object of a few attributes; only its presets' names show.
+struct Sample {};
+
+struct SampleTraits {
+    static NuSynchronizer* GetLock(Sample&) { return nullptr; }
+    static void Store(Sample&, const NuStoreContext&) {}
+    static void Refresh(Sample&, NuControl*) {}
+    static bool GetContent(Sample&, NuXMLItem& element, NuContentData& content, NuControl* window) {
+        return NuPresetManagerBase::GetPresetName(element, content, window);
+    }
+};
+
+}  // namespace
+
+template <>
+struct NuPresetOperations<Sample> : NuTraitsPresetOperations<Sample, SampleTraits> {};
+
+namespace {
+
+const char* const kCollection =
+    "<NuRenderSamplepresetspresets>"
+    "<preset name=\"Warm vocal\"/><preset name=\"Bright acoustic guitar\"/><preset name=\"Flat\"/>"
+    "<preset name=\"Broadcast voice\"/><preset name=\"\"/>"
+    "<Directory Name=\"Bass\"><preset name=\"Deep\"/><Directory Name=\"Warm\"/><Directory Name=\"Punchy\"/>"
+    "</Directory><Directory Name=\"Drums\"><Directory Name=\"Overheads\"/></Directory>"
+    "<Directory Name=\"Mastering\"/></NuRenderSamplepresetspresets>";
+
+// The data folder of the rendered windows' collections and window states.
+void UseScratchData() {
+    static const bool once = [] {
+        const NuString folder = NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("nu-render-presets"));
+        NuFile::CreatePath(folder);
+        NuFileSystem::SetApplicationDataRoot(folder);
+        return true;
+    }();
+    (void)once;
+}
+
+// The owner the window takes its style from, made before the window and
+// gone after it.
+struct StyledOwner {
+    explicit StyledOwner(double factor) : root(std::make_unique<NuStyledRoot>("presets.owner", factor)) {
+        NuWindow::Create(*root, nullptr, NuString("Owner"), 0, 0, 0, 1, 1);
+    }
+    std::unique_ptr<NuStyledRoot> root;
+    std::unique_ptr<NuPresetManagerT<Sample>> manager;
+};
+
+class SampleWindow : private StyledOwner, public NuPresetWindowT<Sample> {
+public:
+    SampleWindow(std::unique_ptr<NuPresetManagerT<Sample>> owned, double factor)
+        : StyledOwner(factor), NuPresetWindowT<Sample>(*owned, root.get()) {
+        manager = std::move(owned);
+    }
+    ~SampleWindow() override {
+        // The children go while the style they were measured with lives.
+        DestroyChildren(0);
+    }
+};
+
+std::unique_ptr<NuWindow> MakePresets(double factor) {
+    UseScratchData();
+    static Sample sample;
+    auto manager = std::make_unique<NuPresetManagerT<Sample>>();
+    manager->SetCategory(NuString("NuRenderSample"));
+    manager->SetOwner(&sample);
+    const NuString path = manager->GetPresetFilePath();
+    NuFile::CreatePath(NuFile::ExtractDirectory(path));
+    if (std::FILE* file = NuFileSystem::OpenFile(path, "w+b")) {
+        std::fwrite(kCollection, 1, std::strlen(kCollection), file);
+        std::fclose(file);
+    }
+    // The first preset of "Bass" is current, so the window opens on it.
+    manager->SetCurrentPresetIndex(5);
+    return std::make_unique<SampleWindow>(std::move(manager), factor);
+}
+
+std::string Name(double factor) {
+    return std::string("presets window") + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
+}
+
+}  // namespace
+
+void NuRegisterPresetWindows(NuWindowCatalogue& catalogue) {
+    for (double factor : {1.0, 1.5, 2.0})
+        catalogue.AddDialog(Name(factor).c_str(), [factor] { return MakePresets(factor); });
+}
