@@ -542,6 +542,11 @@ void NuWindowSystemHeadless::Dispatch(const NuQueuedMessage& message) {
     NuWindow* window = WindowOf(message.window);
     if (window == nullptr)
         return;
+    // Windows sends the focus message at the change itself, so a window only
+    // hears it while it has the focus; a queued one for a window that lost
+    // the focus since is stale, and delivering it would take the focus back.
+    if (message.message == kNuMessageSetFocus && message.window != foregroundHandle_)
+        return;
     NuHandleWindowMessage(*this, *this, *window, message.message, message.wParam, message.lParam);
 }
 

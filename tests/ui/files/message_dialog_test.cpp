@@ -184,3 +184,38 @@ TEST(CloseButton, AStandardCloseButtonInABottomRowIsTheDefault) {
     EXPECT_EQ(made.button->GetModalValue(), kModalCancel);
     EXPECT_NE(dynamic_cast<NuLayoutBottom*>(made.layout), nullptr);
 }
+
+// Boxes in a row over a shown window: each box takes the focus from the
+// window and gives it back, so stale focus messages are queued for both;
+// the loops must still drain and end.
+TEST_F(DialogTest, BoxesInARowOverAShownWindowEachEnd) {
+    struct Case {
+        const char* name;
+        bool owned;
+        bool questionFirst;
+    };
+    const Case cases[] = {
+        {"two errors, owned", true, false},
+        {"question then error, owned", true, true},
+        {"two errors, no parent", false, false},
+    };
+    for (const Case& c : cases) {
+        NuWindow window(nullptr, NuString("shown"));
+        NuWindow::Create(window, nullptr, NuString("Editor"), 0, 0, 0, 200, 60);
+        window.GetFlags().autoSaveState = false;
+        window.Show();
+        NuWindowSystem::GetInstalled()->Activate(window);
+        NuControl* parent = c.owned ? &window : nullptr;
+        NuModalScript script;
+        script.Key(NuString(c.questionFirst ? "Question" : "Error"), NuModalScript::kEnter)
+            .Key(NuString("Error"), NuModalScript::kEnter);
+        if (c.questionFirst)
+            EXPECT_TRUE(NuAskQuestion(Text("Sure?"), parent, true, NuString())) << c.name;
+        else
+            NuShowErrorMessage(Text("First."), parent, NuString());
+        NuShowErrorMessage(Text("Second."), parent, NuString());
+        EXPECT_TRUE(script.IsDone()) << c.name;
+        EXPECT_EQ(script.GetLoopWindows().size(), 2u) << c.name;
+        EXPECT_EQ(script.GetWatchdogCount(), 0) << c.name;
+    }
+}
