@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "editions/edition.h"
 #include "effect/abcd_editor.h"
 #include "equalizer/product/product_interface.h"
 #include "plugin/audio_plugin_adapter.h"
+#include "plugin/edition.h"
 #include "tests/core/scratch_folder.h"
 // The edition the product reads; set to the full one below.
 #include "tests/plugin/test_edition.cpp"

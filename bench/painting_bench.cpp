@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/color_op.h"
 #include "ui/window/bitmap_renderer.h"
-#include "ui/window/color_op.h"
 #include "ui/window/control.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"

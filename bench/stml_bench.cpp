@@ -7,10 +7,10 @@
 
 #include "core/content_data.h"
 #include "core/module.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/style/stml.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
-#include "ui/window/font.h"
+#include "ui/text/font.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "core/file_system.h"
 #include "io/file_stream.h"
 #include "primitives/dispatch/catalogue.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
-#include "ui/window/font.h"
-#include "ui/window/system_font.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/text/font.h"
+#include "ui/text/system_font.h"
 #include "ui/window/windows_module.h"
 
 namespace {

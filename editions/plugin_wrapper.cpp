@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "editions/edition.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "equalizer/product/product_interface.h"
+#include "plugin/edition.h"
 #include "plugin/exports/entry_points.h"
 
 // Every instance of a deliverable: the maker's wrapper around the product,

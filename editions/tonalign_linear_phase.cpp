@@ -1,4 +1,4 @@
-#include "editions/edition.h"
+#include "plugin/edition.h"
 
 const NuEdition& NuGetEdition() noexcept {
     static constexpr NuEdition kEdition{10,

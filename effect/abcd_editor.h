@@ -5,8 +5,8 @@
 #include "core/array.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "io/xml_item.h"
+#include "ui/graphics/geometry.h"
 #include "ui/window/window.h"
-#include "ui/window/geometry.h"
 
 struct NuSystemEvent;
 

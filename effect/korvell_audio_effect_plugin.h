@@ -6,9 +6,9 @@
 #include "core/event.h"
 #include "core/lock.h"
 #include "core/string.h"
-#include "editions/edition.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "io/xml_item.h"
+#include "plugin/edition.h"
 #include "ui/values/value_number.h"
 
 class NuControl;

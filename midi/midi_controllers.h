@@ -10,8 +10,8 @@
 #include "io/xml_item.h"
 #include "plugin/midi_processor.h"
 #include "plugin/plugin_parameter_definition.h"
+#include "ui/graphics/geometry.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/geometry.h"
 
 class NuAudioPlugin;
 class NuMIDIFieldParameter;

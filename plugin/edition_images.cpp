@@ -1,7 +1,7 @@
 #include "plugin/edition_images.h"
 
 #include "core/container_storage.h"
-#include "editions/edition.h"
+#include "plugin/edition.h"
 
 NuList<NuBitmap, 2>& NuGetBandPointImages() {
     static NuList<NuBitmap, 2> images = [] {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/list.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 
 // One image per equalizer band of the edition (10 or 6), empty until the
 // editor draws the band points into them.

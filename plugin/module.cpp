@@ -1,6 +1,6 @@
 #include "plugin/module.h"
 
-#include "editions/edition.h"
+#include "plugin/edition.h"
 
 namespace {
 

@@ -23,6 +23,9 @@ run() {
   fi
 }
 
+# No folder includes one above it.
+python3 "$top/scripts/check-layers.py" || { status=1; failures+=("layers"); }
+
 nu_stage "test linux" run linux
 if [ -d "$top/build/asan" ]; then
   # LeakSanitizer's own tracer can crash at exit on a heavily loaded machine;
@@ -54,7 +57,7 @@ fi
 for entry in "${failures[@]}"; do
   dir=${entry%%:*}
   case "$dir" in
-    fuzz) ;;
+    fuzz|layers) ;;
     win64) win64 --rerun-failed && echo "=== win64: passed when run again" ;;
     *)
       (cd "$top/build/$dir" &&

@@ -1,7 +1,7 @@
 #include "equalizer/product/product_interface.h"
 
-#include "editions/edition.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/edition.h"
 
 extern "C" int64_t TonalignAudioEffectPluginInterface(void* object, int64_t operation,
                                                       NuPluginCallArguments* arguments) {

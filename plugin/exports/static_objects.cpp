@@ -12,8 +12,8 @@
 #include "io/socket.h"
 #include "plugin/edition_images.h"
 #include "ui/composite/control_loader_registry.h"
-#include "ui/window/control_invalidator_thread.h"
-#include "ui/window/system_font.h"
+#include "ui/system/control_invalidator_thread.h"
+#include "ui/text/system_font.h"
 
 namespace {
 

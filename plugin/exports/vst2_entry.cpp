@@ -2,8 +2,8 @@
 
 #include "core/exception.h"
 #include "core/object.h"
-#include "editions/edition.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/edition.h"
 #include "plugin/exports/entry_points.h"
 #include "plugin/module_instance.h"
 #include "plugin/vst2/audio_plugin_vst_adapter.h"

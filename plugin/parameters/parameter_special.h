@@ -10,7 +10,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/parameters/special_parameter_editor.h"
 #include "plugin/product_protocol.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 // The base of the adapters that expose a special object of a product (a
 // signal generator, an ADSR, an envelope) to the host. Writes hold the

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "editions/edition.h"
+#include "core/event_processor.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "plugin/audio_plugin_adapter.h"
+#include "plugin/edition.h"
 #include "plugin/product_protocol.h"
 #include "tests/core/scratch_folder.h"
-#include "core/event_processor.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exception.h"
 #include "core/file.h"
 #include "core/module.h"
 #include "core/resource_package_layout.h"
@@ -11,9 +12,8 @@
 #include "io/resource_container.h"
 #include "plugin/module.h"
 #include "tests/plugin/module_fixture.h"
-#include "core/exception.h"
+#include "ui/text/system_font.h"
 #include "ui/window/style.h"
-#include "ui/window/system_font.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 #include "ui/window/windows_module.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/exception.h"
-#include "ui/window/alpha_mask.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/graphics/bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

@@ -7,7 +7,7 @@
 
 #include "core/exception.h"
 #include "io/memory_stream.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editions/edition.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/edition.h"
 
 const NuEdition& NuGetEdition() noexcept {
     static const NuEdition edition{10, true, true, true};

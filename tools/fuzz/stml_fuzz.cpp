@@ -13,10 +13,10 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/module.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/style/stml.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
-#include "ui/window/font.h"
+#include "ui/text/font.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "ui/controls/panel.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/static.h"
+#include "ui/draw/bitmap_drawer.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/bitmap_drawer.h"
 
 namespace {
 

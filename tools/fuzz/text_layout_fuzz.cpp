@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/file.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
-#include "ui/window/font.h"
-#include "ui/window/text_layout.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/text/font.h"
+#include "ui/text/text_layout.h"
 #include "ui/window/windows_module.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "core/exception.h"
-#include "editions/edition.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "plugin/edition.h"
 #include "plugin/product_protocol.h"
 #include "tests/core/scratch_folder.h"
 #include "tests/effect/plain_state_product.h"

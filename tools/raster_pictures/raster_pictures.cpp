@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "core/array.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/raster/bitmap_routines.h"
-#include "ui/window/alpha_mask.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/drawer.h"
 
 namespace nu_pictures {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "core/color.h"
+#include "ui/graphics/geometry.h"
 #include "ui/window/control.h"
-#include "ui/window/geometry.h"
 
 class NuAlphaMask;
 class NuBitmap;

@@ -14,7 +14,7 @@
 #include "core/module.h"
 #include "io/file_stream.h"
 #include "tools/render_window/window_catalogue.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/window/style.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"

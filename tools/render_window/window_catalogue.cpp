@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "ui/window/bitmap.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/color_op.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
 

@@ -3,8 +3,8 @@
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/vector_editor.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
 

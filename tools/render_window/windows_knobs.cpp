@@ -12,12 +12,12 @@
 #include "ui/controls/knob.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/switcher.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/color_op.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value_enum.h"
 #include "ui/values/value_number.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 
 namespace {

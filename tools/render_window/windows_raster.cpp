@@ -1,7 +1,7 @@
 // The rasterizer's pictures in the catalogue: one line per window.
 #include "tools/raster_pictures/raster_pictures.h"
 #include "tools/render_window/window_catalogue.h"
-#include "ui/window/color_op.h"
+#include "ui/graphics/color_op.h"
 #include "ui/window/window.h"
 
 namespace {

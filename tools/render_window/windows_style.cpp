@@ -8,12 +8,12 @@
 #include "io/xml_item.h"
 #include "tests/ui/style/every_state_image_set.h"
 #include "tools/render_window/window_catalogue.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/color_op.h"
 #include "ui/style/textured_style.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/color_op.h"
+#include "ui/system/cursor.h"
 #include "ui/window/control.h"
-#include "ui/window/cursor.h"
-#include "ui/window/drawer.h"
 #include "ui/window/window.h"
 
 namespace {

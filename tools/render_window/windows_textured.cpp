@@ -9,11 +9,11 @@
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/static.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/caption_button.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 #include "ui/window/window.h"
 

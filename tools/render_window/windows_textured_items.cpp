@@ -9,10 +9,10 @@
 #include "ui/controls/panel.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/tab_set.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 #include "ui/window/window.h"
 

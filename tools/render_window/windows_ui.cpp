@@ -1,6 +1,6 @@
 // The user-interface windows of the catalogue: one line per window.
-#include "tests/ui/drawing/painting_scene.h"
 #include "tests/ui/layouts/layout_scenes.h"
+#include "tests/ui/window/painting_scene.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/window/style.h"
 

@@ -4,10 +4,10 @@
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/static.h"
 #include "ui/controls/tracker.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
 #include "ui/values/value_enum.h"
 #include "ui/values/value_number.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 #include "ui/window/window.h"
 

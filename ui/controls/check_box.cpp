@@ -4,10 +4,10 @@
 #include "core/exception.h"
 #include "core/string_format.h"
 #include "io/xml_item.h"
+#include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window.h"
 
 namespace {

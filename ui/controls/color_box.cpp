@@ -2,7 +2,7 @@
 
 #include "core/erw_lock.h"
 #include "ui/controls/panel_gradient.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
 
 NuColorBox::NuColorBox(NuControl* parent, const NuString& identifier, const NuContentDataRef& content,
                        bool keepHorizontalRatio)

@@ -3,7 +3,7 @@
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
 #include "ui/controls/measuring_drawer.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
 #include "ui/window/renderer.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"

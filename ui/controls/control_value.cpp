@@ -5,8 +5,8 @@
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
 #include "ui/controls/caption_panel.h"
+#include "ui/draw/drawer.h"
 #include "ui/values/value.h"
-#include "ui/window/drawer.h"
 #include "ui/window/style.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "io/xml_item.h"
 #include "ui/controls/edit_support.h"
 #include "ui/controls/scroll_bar.h"
-#include "ui/window/drawer.h"
-#include "ui/window/font.h"
+#include "ui/draw/drawer.h"
+#include "ui/system/system_event.h"
+#include "ui/text/font.h"
+#include "ui/text/text_layout.h"
 #include "ui/window/layout.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
-#include "ui/window/text_layout.h"
 #include "ui/window/window.h"
 
 using namespace NuEditSupport;

@@ -2,9 +2,9 @@
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
+#include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window_system.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "ui/controls/panel_gradient.h"
 
 #include "core/erw_lock.h"
-#include "ui/window/drawer.h"
-#include "ui/window/system_event.h"
+#include "ui/draw/drawer.h"
+#include "ui/system/system_event.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "ui/controls/edit_support.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
+#include "ui/system/system_event.h"
 #include "ui/window/layout.h"
 #include "ui/window/renderer.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
 
 using namespace NuEditSupport;
 

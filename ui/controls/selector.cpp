@@ -8,12 +8,12 @@
 #include "ui/controls/edit_support.h"
 #include "ui/controls/measuring_drawer.h"
 #include "ui/controls/tab_set.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
+#include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window.h"
 
 using NuEditSupport::LockOf;

@@ -5,12 +5,12 @@
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
+#include "ui/draw/drawer.h"
+#include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window.h"
 
 namespace {

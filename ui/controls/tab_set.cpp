@@ -11,13 +11,13 @@
 #include "ui/controls/button.h"
 #include "ui/controls/edit_support.h"
 #include "ui/controls/measuring_drawer.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
+#include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window.h"
 
 using NuEditSupport::LockOf;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 class NuControlValue;
 class NuXMLItem;

@@ -7,10 +7,10 @@
 #include "core/erw_lock.h"
 #include "core/text_tokenizer.h"
 #include "io/xml_item.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
+#include "ui/system/system_event.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "audio/audio_data.h"
 #include "core/exception.h"
 #include "primitives/dispatch/catalogue.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
 
 namespace {
 

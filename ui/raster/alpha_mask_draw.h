@@ -3,9 +3,9 @@
 // of the colour. With a run list only the mask's covered pixels are visited;
 // without one every pixel of the window is, zeros included.
 
+#include "ui/graphics/alpha_mask.h"
 #include "ui/raster/color_ops.h"
 #include "ui/raster/raster_target.h"
-#include "ui/window/alpha_mask.h"
 
 namespace nu_raster {
 

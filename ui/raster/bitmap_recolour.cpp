@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "core/color_hsv.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/raster/bitmap_routines.h"
 #include "ui/raster/color_ops.h"
 #include "ui/raster/integer_line.h"
-#include "ui/window/bitmap.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "ui/graphics/bitmap.h"
 #include "ui/raster/bitmap_routines.h"
-#include "ui/window/bitmap.h"
 
 void NuBitmap::Resize(NuSize size) {
     if (size.width == width_ && size.height == height_)

@@ -8,14 +8,14 @@
 #include "ui/raster/block_transfer.h"
 #include "ui/raster/circle_outline.h"
 #include "ui/raster/fill_rectangle.h"
-#include "ui/raster/pattern_fill.h"
 #include "ui/raster/filled_shapes.h"
 #include "ui/raster/fractional_line.h"
 #include "ui/raster/integer_line.h"
+#include "ui/raster/pattern_fill.h"
 #include "ui/raster/polygon_fill.h"
 #include "ui/raster/rectangle_outline.h"
 #include "ui/raster/stretch_blit.h"
-#include "ui/window/text_glyphs.h"
+#include "ui/text/text_glyphs.h"
 
 namespace {
 

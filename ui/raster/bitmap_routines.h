@@ -4,9 +4,9 @@
 // operations 1 to 16 (the table's order), and the instances that callers
 // outside the drawer use by name.
 
+#include "ui/graphics/bitmap.h"
 #include "ui/raster/raster_routines.h"
 #include "ui/raster/raster_target.h"
-#include "ui/window/bitmap.h"
 
 // Every family enters through this view.
 inline NuRasterTarget NuRasterView(NuBitmap& bitmap) noexcept {

@@ -3,7 +3,7 @@
 // (target, start, end, colour): one instance per colour operation is made
 // by instantiating these with that operation's raster.
 
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 
 using NuLineRaster = void (*)(NuBitmap& target, NuPoint start, NuPoint end, const NuColor& color);
 

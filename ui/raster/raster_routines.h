@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/color.h"
-#include "ui/window/color_op.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/color_op.h"
+#include "ui/graphics/geometry.h"
 
 class NuAlphaMask;
 class NuBitmap;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/color.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 // Debug builds check every pixel a raster touches against the clip
 // rectangle, and the clip against the pixels: one pixel past it lands in

@@ -6,9 +6,9 @@
 
 #include "core/color.h"
 #include "core/string.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/cursor.h"
-#include "ui/window/font.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/system/cursor.h"
+#include "ui/text/font.h"
 #include "ui/window/style.h"
 
 class NuResourceContainer;

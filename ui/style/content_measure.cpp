@@ -3,15 +3,15 @@
 
 #include "core/exception.h"
 #include "io/xml_item.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/base_bitmap.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/color_op.h"
 #include "ui/style/stml.h"
 #include "ui/style/stml_content.h"
+#include "ui/text/font.h"
+#include "ui/text/text_layout.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/base_bitmap.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
-#include "ui/window/font.h"
-#include "ui/window/text_layout.h"
 
 NuSTMLContent::~NuSTMLContent() { delete document_; }
 

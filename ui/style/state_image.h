@@ -4,8 +4,8 @@
 
 #include "core/color.h"
 #include "core/list.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/color_op.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/color_op.h"
 
 // Drawing parameters of an image set, a state and a layer; each level is
 // the default of the one below.

@@ -1,6 +1,6 @@
 #include "core/exception.h"
+#include "ui/draw/drawer.h"
 #include "ui/style/textured_style.h"
-#include "ui/window/drawer.h"
 
 namespace {
 

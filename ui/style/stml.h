@@ -10,7 +10,7 @@
 #include "core/object.h"
 #include "core/string.h"
 #include "io/xml_parser.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 class NuBitmap;
 class NuDrawer;

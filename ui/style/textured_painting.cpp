@@ -2,13 +2,13 @@
 #include <cstdint>
 
 #include "core/array.h"
+#include "ui/draw/drawer.h"
 #include "ui/style/textured_style.h"
+#include "ui/text/text_layout.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/control.h"
-#include "ui/window/drawer.h"
 #include "ui/window/std_metric.h"
-#include "ui/window/text_layout.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 #include <climits>
 #include <cstdint>
 
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/raster/bitmap_routines.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
 #include "ui/window/bitmap_renderer.h"
 #include "ui/window/control.h"
-#include "ui/window/drawer.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ui/draw/drawer.h"
 #include "ui/style/textured_style.h"
+#include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/control.h"
-#include "ui/window/drawer.h"
-#include "ui/window/system_event.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "core/decimal_text.h"
 #include "core/locale.h"
 #include "core/string_format.h"
-#include "plugin/plugin_parameter_record.h"
 #include "ui/values/signal_generator_shape_names.h"
 
 namespace {
@@ -55,11 +54,6 @@ const FilterTypeRow kFilterTypes[11] = {
     {"Notch", 0},     {"All-pass", 12}, {"All-pass", 6},
 };
 
-// Sets the record's value when the result is a finite number.
-NuString SetRecordValue(NuPluginParameterRecord& record, double value) {
-    if (std::isfinite(value)) record.value = value;
-    return NuString();
-}
 
 }  // namespace
 
@@ -147,28 +141,4 @@ NuString NuFormatFilterTypeAndSlope(int32_t type, int32_t multiplier, const NuSt
         .AddInteger(static_cast<int64_t>(row.slopeUnit) * multiplier)
         .AddString(separator)
         .ToString();
-}
-
-NuString NuPercentsTextConverter(NuPluginParameterRecord& record, const NuString& text) {
-    if (text.IsEmpty()) return NuFormatPercents(record.value);
-    return SetRecordValue(record, NuDecimalTextToDouble(text) * 0.01);
-}
-
-NuString NuTimeMSTextConverter(NuPluginParameterRecord& record, const NuString& text) {
-    if (text.IsEmpty()) return NuGlobalLocale.TimeToText(record.value);
-    return SetRecordValue(record, NuDecimalTextToDouble(text) * 0.001);
-}
-
-NuString NuDecibelsTextConverter(NuPluginParameterRecord& record, const NuString& text) {
-    if (text.IsEmpty()) return NuFormatDecibels(record.value);
-    const double decibels = NuDecimalTextToDouble(text);
-    if (!std::isfinite(decibels)) return NuString();
-    return SetRecordValue(record, std::pow(10.0, decibels * 0.05));
-}
-
-NuString NuDecibelsSquareTextConverter(NuPluginParameterRecord& record, const NuString& text) {
-    if (text.IsEmpty()) return NuFormatDecibels(record.value * record.value);
-    const double decibels = NuDecimalTextToDouble(text);
-    if (!std::isfinite(decibels)) return NuString();
-    return SetRecordValue(record, std::sqrt(std::pow(10.0, decibels * 0.05)));
 }

@@ -4,8 +4,6 @@
 
 #include "core/string.h"
 
-struct NuPluginParameterRecord;
-
 // The fixed text forms of quantities. None of them fails: inputs outside
 // the usual ranges give the texts of the rows they fall into.
 
@@ -32,13 +30,3 @@ NuString NuFormatSignalGeneratorShape(double position);
 // "Low-pass (24 dB/oct)" for type 3, multiplier 2 and the separator " ";
 // the name alone for types without a slope; empty outside types 0 to 10.
 NuString NuFormatFilterTypeAndSlope(int32_t type, int32_t multiplier, const NuString& separator);
-
-// Text converters of plug-in parameter records: the empty text asks for
-// the value text; any other text sets the record's value from its leading
-// number (0 when it has none; a result that is not finite changes nothing)
-// and gives the empty text.
-NuString NuPercentsTextConverter(NuPluginParameterRecord& record, const NuString& text);
-NuString NuTimeMSTextConverter(NuPluginParameterRecord& record, const NuString& text);
-NuString NuDecibelsTextConverter(NuPluginParameterRecord& record, const NuString& text);
-// The value is an amplitude whose square is the gain.
-NuString NuDecibelsSquareTextConverter(NuPluginParameterRecord& record, const NuString& text);

@@ -7,7 +7,7 @@
 #include "core/event_target.h"
 #include "core/string.h"
 #include "core/tagged_table.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 class NuBitmap;
 class NuContentDataRef;

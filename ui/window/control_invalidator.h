@@ -3,8 +3,8 @@
 #include "core/event.h"
 #include "core/event_target.h"
 #include "core/lock.h"
-#include "ui/window/control_invalidator_thread.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
+#include "ui/system/control_invalidator_thread.h"
 
 class NuControl;
 

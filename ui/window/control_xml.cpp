@@ -3,8 +3,8 @@
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
+#include "ui/graphics/color_op.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/color_op.h"
 #include "ui/window/control.h"
 
 namespace {

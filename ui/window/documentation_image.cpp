@@ -1,6 +1,6 @@
 #include "core/file.h"
 #include "io/file_stream.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/window/control.h"
 
 NuString NuControl::SaveDocumentationImage(const NuBitmap& windowImage, const NuString& folder) {

@@ -8,7 +8,7 @@
 #include "core/module.h"
 #include "io/stream.h"
 #include "io/xml_item.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"

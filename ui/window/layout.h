@@ -4,7 +4,7 @@
 
 #include "core/array.h"
 #include "core/object.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 class NuControl;
 class NuStyle;

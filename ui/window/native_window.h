@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/string.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 class NuWindow;
 

@@ -10,7 +10,7 @@
 
 #include "core/exception.h"
 #include "core/scoped_lock.h"
-#include "ui/window/gdi_win32.h"
+#include "ui/graphics/gdi_win32.h"
 #include "ui/window/window.h"
 #include "ui/window/window_procedure.h"
 #include "ui/window/window_system.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/object.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 class NuBitmap;
 class NuControl;

@@ -4,7 +4,7 @@
 
 #include "core/event_target.h"
 #include "core/string.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 #include "ui/window/std_metric.h"
 
 struct NuColor;

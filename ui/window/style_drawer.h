@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/window/bitmap_drawer.h"
+#include "ui/draw/bitmap_drawer.h"
 
 class NuControl;
 class NuStyle;

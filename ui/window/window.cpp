@@ -6,9 +6,9 @@
 
 #include "core/event_processor.h"
 #include "core/exception.h"
-#include "ui/window/alpha_mask.h"
-#include "ui/window/native_window.h"
+#include "ui/graphics/alpha_mask.h"
 #include "ui/values/enum_names.h"
+#include "ui/window/native_window.h"
 #include "ui/window/style.h"
 #include "ui/window/window_descriptor.h"
 #include "ui/window/window_system.h"

@@ -5,8 +5,8 @@
 #include "core/array.h"
 #include "core/erw_lock.h"
 #include "core/string.h"
-#include "ui/window/geometry.h"
-#include "ui/window/system_event.h"
+#include "ui/graphics/geometry.h"
+#include "ui/system/system_event.h"
 
 #include "ui/window/control.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
-#include "ui/window/geometry.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/geometry.h"
 
 class NuWin32DC;
 

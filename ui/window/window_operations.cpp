@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/erw_lock.h"
+#include "ui/system/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
 #include "ui/window/renderer.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
 #include "ui/window/windows.h"

@@ -5,7 +5,7 @@
 #include "core/erw_lock.h"
 #include "core/exception.h"
 #include "core/lock.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 #include "ui/window/window_descriptor.h"

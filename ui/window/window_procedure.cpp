@@ -4,9 +4,9 @@
 
 #include "core/exception.h"
 #include "core/message_loop_counter.h"
+#include "ui/system/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/message_loops.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
 #include "ui/window/windows.h"

@@ -5,7 +5,7 @@
 #include "core/message_loop_counter.h"
 #include "core/object.h"
 #include "core/string.h"
-#include "ui/window/geometry.h"
+#include "ui/graphics/geometry.h"
 
 class NuAlphaMask;
 class NuBitmap;

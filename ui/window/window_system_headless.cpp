@@ -5,8 +5,8 @@
 
 #include "core/exception.h"
 #include "core/lock.h"
-#include "ui/window/alpha_mask.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/window/message_loops.h"
 #include "ui/window/window_procedure.h"
 #include "ui/window/window_system.h"

@@ -4,8 +4,8 @@
 
 #include "core/dynamic_library.h"
 #include "core/exception.h"
+#include "ui/text/system_font.h"
 #include "ui/window/style.h"
-#include "ui/window/system_font.h"
 #include "ui/window/window_system.h"
 #include "ui/window/windows.h"
 

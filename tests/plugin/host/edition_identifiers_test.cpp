@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "editions/edition.h"
+#include "plugin/edition.h"
 #include "plugin/vst3/vst3_interface.h"
 
 namespace EditionLinearPhase {

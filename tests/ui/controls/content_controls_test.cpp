@@ -12,8 +12,8 @@
 #include "ui/controls/panel_gradient.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/static.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/system_event.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/system/system_event.h"
 
 using namespace nu_controls_test;
 

@@ -5,7 +5,7 @@
 
 #include "core/color.h"
 #include "tests/ui/controls/controls_gallery.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 
 // The gallery style with plain looks for the value controls, scroll bars,
 // tab sets and splitters: tracks filled up to their values, round knobs

@@ -9,10 +9,10 @@
 #include "ui/controls/control_value.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/selector.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "ui/controls/switcher.h"
 #include "ui/controls/tab_set.h"
 #include "ui/controls/zoomer.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/bitmap.h"
 
 using namespace nu_controls_test;
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "core/array.h"
+#include "ui/system/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 

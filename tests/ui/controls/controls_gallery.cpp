@@ -10,11 +10,11 @@
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/static.h"
 #include "ui/controls/tracker.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
-#include "ui/window/layout.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
+#include "ui/window/layout.h"
 #include "ui/window/std_metric.h"
 
 const NuColor NuControlsGalleryStyle::kColors[kColorCount] = {

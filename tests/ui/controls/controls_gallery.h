@@ -5,7 +5,7 @@
 
 #include "core/color.h"
 #include "tests/ui/layouts/test_style.h"
-#include "ui/window/font.h"
+#include "ui/text/font.h"
 #include "ui/window/window.h"
 
 class NuLayout;

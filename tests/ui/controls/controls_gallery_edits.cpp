@@ -4,7 +4,7 @@
 
 #include "ui/controls/edit.h"
 #include "ui/controls/scroll_bar.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
 #include "ui/window/layout.h"
 #include "ui/window/style.h"
 

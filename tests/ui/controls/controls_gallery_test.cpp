@@ -5,7 +5,7 @@
 #include "tests/ui/controls/controls_fixture.h"
 #include "tests/ui/controls/controls_gallery.h"
 #include "tests/ui/controls/gallery_fixture.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 
 using namespace nu_controls_test;
 

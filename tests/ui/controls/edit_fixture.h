@@ -11,8 +11,8 @@
 #include "tests/ui/layouts/test_style.h"
 #include "tests/ui/text/text_fixture.h"
 #include "ui/controls/edit.h"
-#include "ui/window/drawer.h"
-#include "ui/window/system_event.h"
+#include "ui/draw/drawer.h"
+#include "ui/system/system_event.h"
 #include "ui/window/windows.h"
 
 inline bool operator==(const NuRect& a, const NuRect& b) {

@@ -11,7 +11,7 @@
 
 #include "tests/ui/controls/controls_gallery.h"
 #include "tests/ui/layouts/test_style.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"

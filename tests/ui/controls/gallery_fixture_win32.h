@@ -13,9 +13,9 @@
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "tests/ui/controls/controls_gallery.h"
-#include "tests/ui/win32_screen.h"
+#include "tests/ui/window/win32_screen.h"
+#include "ui/system/system_event.h"
 #include "ui/window/native_window.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window_system.h"
 
 class NuRealGalleryTest : public ::testing::Test {

@@ -14,9 +14,9 @@
 #include "tests/ui/controls/controls_fixture.h"
 #include "tests/ui/controls/controls_fixtures.h"
 #include "ui/controls/knob.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value_number.h"
-#include "ui/window/bitmap.h"
 #include "ui/window/style_drawer.h"
 #include "ui/window/window_system.h"
 

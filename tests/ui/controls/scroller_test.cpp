@@ -12,7 +12,7 @@
 #include "tests/ui/controls/controls_fixtures.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
-#include "ui/window/system_event.h"
+#include "ui/system/system_event.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "io/xml_item.h"
 #include "tests/ui/controls/tabs_fixture.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
 
 namespace {
 

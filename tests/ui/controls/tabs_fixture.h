@@ -11,9 +11,9 @@
 #include "core/event.h"
 #include "core/event_processor.h"
 #include "tests/ui/layouts/test_style.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
+#include "ui/system/system_event.h"
 #include "ui/window/std_metric.h"
-#include "ui/window/system_event.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 

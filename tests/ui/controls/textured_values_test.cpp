@@ -14,9 +14,9 @@
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/tracker.h"
 #include "ui/controls/zoomer.h"
+#include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value_number.h"
-#include "ui/window/system_event.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "core/color.h"
 #include "io/xml_item.h"
 #include "tests/ui/controls/controls_fixtures.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
-#include "ui/window/system_event.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/system/system_event.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "io/resource_container.h"
 #include "io/xml_item.h"
 #include "io/zlib_stream.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/bitmap.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "audio/audio_data.h"
 #include "core/exception.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/graphs/audio_waveform.h"
-#include "ui/window/bitmap.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "core/content_data.h"
 #include "core/lock.h"
 #include "io/xml_item.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/graphs/envelope_preset.h"
 #include "ui/graphs/envelope_preview.h"
-#include "ui/window/bitmap.h"
 #include "ui/window/control.h"
 #include "ui/window/style.h"
 

@@ -1,8 +1,8 @@
 #include "tests/ui/layouts/layout_scenes.h"
 
 #include "core/sorted_name_table.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
 #include "ui/window/layout.h"
 
 const NuLayoutScene kNuLayoutScenes[] = {

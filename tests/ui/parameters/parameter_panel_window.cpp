@@ -8,11 +8,11 @@
 #include "ui/controls/button.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/tracker.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
 #include "ui/parameters/parameter_text_converter.h"
 #include "ui/parameters/plugin_parameters.h"
 #include "ui/values/value_number.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
 #include "ui/window/layout.h"
 
 namespace {

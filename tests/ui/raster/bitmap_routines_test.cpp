@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "ui/graphics/sys_bitmap.h"
 #include "ui/raster/bitmap_routines.h"
-#include "ui/window/sys_bitmap.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "io/memory_stream.h"
 #include "tests/ui/raster/raster_model.h"
 #include "tools/raster_pictures/raster_pictures.h"
-#include "ui/window/alpha_mask.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/graphics/bitmap.h"
 
 // The pictures rendered natively through the bitmap drawer: sizes, key
 // pixels against the per-pixel model and the golden tables.

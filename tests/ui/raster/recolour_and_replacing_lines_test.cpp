@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "tests/ui/raster/raster_test_support.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/raster/bitmap_routines.h"
 #include "ui/raster/integer_line.h"
-#include "ui/window/bitmap.h"
 
 using namespace raster_test;
 

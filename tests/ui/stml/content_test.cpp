@@ -7,11 +7,11 @@
 #include "core/exception.h"
 #include "io/xml_item.h"
 #include "tests/ui/text/text_fixture.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/style/stml.h"
 #include "ui/style/stml_content.h"
+#include "ui/text/font.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/font.h"
 #include "ui/window/style.h"
 #include "ui/window/style_drawer.h"
 

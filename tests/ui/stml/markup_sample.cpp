@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/file.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
 
 namespace {
 

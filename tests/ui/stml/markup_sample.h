@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/color.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/style/stml.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/font.h"
+#include "ui/text/font.h"
 #include "ui/window/window.h"
 
 // The markup sample window: paragraphs in every alignment, justified text,

@@ -6,8 +6,8 @@
 
 #include "tests/ui/stml/markup_sample.h"
 #include "tests/ui/text/text_fixture.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
 
 using namespace nu_text_test;
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/exception.h"
+#include "ui/draw/drawer.h"
 #include "ui/style/base_style.h"
 #include "ui/style/stml.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/drawer.h"
 #include "ui/window/std_metric.h"
 
 namespace {

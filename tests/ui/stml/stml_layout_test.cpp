@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "tests/ui/text/text_fixture.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/style/stml.h"
-#include "ui/window/alpha_mask.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/drawer.h"
-#include "ui/window/font.h"
+#include "ui/text/font.h"
 
 using namespace nu_text_test;
 

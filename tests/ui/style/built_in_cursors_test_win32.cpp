@@ -5,9 +5,9 @@
 #include "tests/core/scratch_folder.h"
 #include "tests/ui/style/style_fixture.h"
 #include "ui/style/textured_style.h"
+#include "ui/system/cursor.h"
+#include "ui/system/cursor_win32.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/cursor.h"
-#include "ui/window/cursor_win32.h"
 
 namespace {
 

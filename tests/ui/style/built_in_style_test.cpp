@@ -13,9 +13,9 @@
 #include "tests/ui/style/every_state_image_set.h"
 #include "tests/ui/style/recording_drawer.h"
 #include "tests/ui/style/style_fixture.h"
+#include "ui/draw/bitmap_drawer.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/bitmap_drawer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/color.h"
-#include "ui/window/drawer.h"
+#include "ui/draw/drawer.h"
 
 // A drawer that records the calls the style makes.
 class NuRecordingDrawer : public NuDrawer {

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "core/module.h"
-#include "tests/ui/win32_screen.h"
+#include "tests/ui/window/win32_screen.h"
 #include "tools/render_window/window_catalogue.h"
-#include "ui/window/bitmap.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/window/window.h"
 #include "ui/window/window_descriptor.h"
 #include "ui/window/windows.h"

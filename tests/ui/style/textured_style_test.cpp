@@ -3,9 +3,9 @@
 #include "core/exception.h"
 #include "tests/ui/style/recording_drawer.h"
 #include "tests/ui/style/style_fixture.h"
+#include "ui/draw/bitmap_drawer.h"
 #include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
-#include "ui/window/bitmap_drawer.h"
 #include "ui/window/control.h"
 
 namespace {

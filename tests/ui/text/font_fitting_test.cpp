@@ -2,7 +2,7 @@
 // and the font's extra spacing, on a font of fixed advances.
 #include <gtest/gtest.h>
 
-#include "ui/window/font.h"
+#include "ui/text/font.h"
 
 namespace {
 

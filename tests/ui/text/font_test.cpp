@@ -7,8 +7,8 @@
 
 #include "core/exception.h"
 #include "text_fixture.h"
-#include "ui/window/alpha_mask.h"
-#include "ui/window/font.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/text/font.h"
 
 using namespace nu_text_test;
 

@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "text_fixture.h"
-#include "ui/window/font.h"
+#include "ui/text/font.h"
 
 using namespace nu_text_test;
 

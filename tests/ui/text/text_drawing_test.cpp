@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "text_fixture.h"
-#include "ui/window/alpha_mask.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
-#include "ui/window/font.h"
-#include "ui/window/text_glyphs.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/text/font.h"
+#include "ui/text/text_glyphs.h"
 
 using namespace nu_text_test;
 

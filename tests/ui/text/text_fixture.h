@@ -14,8 +14,8 @@
 #include "core/file.h"
 #include "core/file_system.h"
 #include "io/file_stream.h"
-#include "ui/window/font.h"
-#include "ui/window/system_font.h"
+#include "ui/text/font.h"
+#include "ui/text/system_font.h"
 #include "ui/window/windows_module.h"
 
 namespace nu_text_test {

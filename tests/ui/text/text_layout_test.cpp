@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "text_fixture.h"
-#include "ui/window/drawer.h"
-#include "ui/window/font.h"
-#include "ui/window/text_layout.h"
+#include "ui/draw/drawer.h"
+#include "ui/text/font.h"
+#include "ui/text/text_layout.h"
 
 using namespace nu_text_test;
 

@@ -2,9 +2,9 @@
 
 #include "core/exception.h"
 #include "core/file.h"
-#include "ui/window/color_op.h"
-#include "ui/window/drawer.h"
-#include "ui/window/text_layout.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphics/color_op.h"
+#include "ui/text/text_layout.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/color.h"
-#include "ui/window/font.h"
+#include "ui/text/font.h"
 #include "ui/window/window.h"
 
 // The text sample window: alignments, justification, a single line and a

@@ -4,8 +4,8 @@
 
 #include "tests/ui/text/text_sample.h"
 #include "text_fixture.h"
-#include "ui/window/bitmap.h"
-#include "ui/window/bitmap_drawer.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
 
 using namespace nu_text_test;
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "editions/edition.h"
 #include "effect/korvell_audio_effect_plugin.h"
+#include "plugin/edition.h"
 #include "plugin/exports/entry_points.h"
 #include "plugin/product_protocol.h"
 #include "tests/effect/special_objects.h"

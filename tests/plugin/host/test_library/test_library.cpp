@@ -1,7 +1,7 @@
 // The fifth, test-only deliverable: the host entries of the editions over
 // the stand-in plug-in, and a stand-in for the product's interface.
 
-#include "editions/edition.h"
+#include "plugin/edition.h"
 #include "plugin/exports/entry_points.h"
 #include "plugin/product_protocol.h"
 #include "tests/plugin/host/test_library/stand_in_plugin.h"

@@ -1,5 +1,0 @@
-#include <dlfcn.h>
-
-#include "tests/ui/program_handle.h"
-
-void* NuTestProgramHandle() { return dlopen(nullptr, RTLD_NOW); }

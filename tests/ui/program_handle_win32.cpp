@@ -1,5 +1,0 @@
-#include <windows.h>
-
-#include "tests/ui/program_handle.h"
-
-void* NuTestProgramHandle() { return GetModuleHandleW(nullptr); }

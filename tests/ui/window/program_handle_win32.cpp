@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "tests/ui/window/program_handle.h"
+
+void* NuTestProgramHandle() { return GetModuleHandleW(nullptr); }
