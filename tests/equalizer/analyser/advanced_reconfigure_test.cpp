@@ -10,6 +10,7 @@
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "equalizer/analyser/analyser_configuration.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/sanitizers.h"
 #include "tests/equalizer/analyser/analyser_test_support.h"
 
 namespace {
@@ -255,7 +256,7 @@ TEST(AnalyserReconfigure, FeedingWhileReconfiguringWithRebuilds) {
             std::this_thread::yield();
         }
     });
-#if defined(__SANITIZE_THREAD__)
+#if NU_TEST_THREAD_SANITIZER
     // Every access is instrumented: the largest transforms would take
     // minutes, and the smaller ones rebuild just the same.
     const int32_t pows[] = {10, 12, 14, 15, 13, 11, 10};
