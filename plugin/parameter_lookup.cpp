@@ -92,6 +92,9 @@ void NuAudioPlugin::BuildLookupTable(ParameterLookupTable& table, bool simplifie
     table.Clear();
     for (int32_t i = 0; i < totalParameterCount_; ++i) {
         NuString identifier = GetParameterID(i);
+        // An empty identifier names nothing a record could have stored.
+        if (identifier.IsEmpty())
+            continue;
         if (simplified)
             identifier = SimplifyIdentifier(identifier);
         ParameterLookupEntry entry;
@@ -144,7 +147,12 @@ int32_t NuAudioPlugin::FindParameterByName(const NuString& name, NuString* found
         result = 0;
         int32_t best = 0;
         for (int32_t i = 1; i < totalParameterCount_; ++i) {
-            const int32_t score = NuWordMatchScore(normalised, GetParameterID(i));
+            // An empty identifier shares every word it has (none) and would
+            // win every similarity search.
+            const NuString identifier = GetParameterID(i);
+            if (identifier.IsEmpty())
+                continue;
+            const int32_t score = NuWordMatchScore(normalised, identifier);
             if (score > best) {
                 best = score;
                 result = i;

@@ -14,8 +14,23 @@ if [ -d "$WINEPREFIX" ]; then
   wineserver -w >/dev/null 2>&1 || true
 fi
 "$top/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
+# While the tests run, the prefix's application-data folder is a scratch
+# folder in the build tree, so nothing the plug-ins and tests keep there is
+# left in the prefix; the usual folder comes back however the run ends.
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+user_data="$top/build/win64/wine-user-data"
+rm -rf "$user_data"
+mkdir -p "$user_data"
+set_app_data() {
+  "$top/scripts/wine-run.sh" reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1
+}
+restore_app_data() { set_app_data '%USERPROFILE%\AppData\Roaming' || true; }
+trap restore_app_data EXIT
+set_app_data "$(winepath -w "$user_data" 2>/dev/null)" || echo "=== win64: the scratch user-data folder could not be set"
 echo "=== ctest: win64"
 (cd "$top/build/win64" && ctest --output-on-failure -j "$jobs" "$@")
 status=$?
+restore_app_data
+trap - EXIT
 wineserver -k >/dev/null 2>&1 || true
 exit $status

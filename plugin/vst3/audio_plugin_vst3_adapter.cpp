@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "core/scoped_lock.h"
+#include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/host_state.h"
 #include "plugin/parameters/parameter_special.h"
@@ -563,6 +564,24 @@ size_t NuAudioPluginVST3Adapter::GetQueuedMIDICapacity() {
 
 // --- Host state.
 
+namespace {
+
+// Reads a host stream to its end (or its first failing read) into reader.
+void CollectState(IBStream* stream, NuHostStateReader& reader) {
+    uint8_t piece[NuHostState::kReadPieceSize];
+    for (;;) {
+        int32 done = 0;
+        const tresult result = stream->read(piece, NuHostState::kReadPieceSize, &done);
+        if (result != kResultOk || done <= 0)
+            break;
+        if (done > NuHostState::kReadPieceSize)
+            throw NuException(NuString("The host stream delivered more than it was asked for."), kNuErrorStream);
+        reader.Append(piece, done);
+    }
+}
+
+}  // namespace
+
 tresult NuAudioPluginVST3Adapter::getState(IBStream* state) {
     if (state == nullptr)
         return kInvalidArgument;
@@ -594,16 +613,7 @@ tresult NuAudioPluginVST3Adapter::WriteState(IBStream* stream) {
 
 tresult NuAudioPluginVST3Adapter::ReadState(IBStream* stream) {
     NuHostStateReader reader;
-    uint8_t piece[NuHostState::kReadPieceSize];
-    for (;;) {
-        int32 done = 0;
-        const tresult result = stream->read(piece, NuHostState::kReadPieceSize, &done);
-        if (result != kResultOk || done <= 0)
-            break;
-        if (done > NuHostState::kReadPieceSize)
-            throw NuException(NuString("The host stream delivered more than it was asked for."), kNuErrorStream);
-        reader.Append(piece, done);
-    }
+    CollectState(stream, reader);
     reader.Load(*plugin_);
     RefreshControllerValues();
     return kResultOk;
@@ -611,9 +621,21 @@ tresult NuAudioPluginVST3Adapter::ReadState(IBStream* stream) {
 
 // --- IEditController.
 
+// Hosts hand the controller the component's state after every setState.
+// This one object is both sides and setState has already loaded it, so the
+// state is only checked and the controller's values are brought up to date;
+// loading it again would run every load step twice.
 tresult NuAudioPluginVST3Adapter::setComponentState(IBStream* state) {
-    (void)state;
-    return kNotImplemented;
+    if (state == nullptr)
+        return kInvalidArgument;
+    return NuGuardBoundary("NuAudioPluginVSTAdapter::setComponentState", kResultFalse, [&]() {
+        NuHostStateReader reader;
+        CollectState(state, reader);
+        NuXMLItem root;
+        NuHostState::Parse(reader.GetData(), reader.GetSize(), root);
+        RefreshControllerValues();
+        return kResultOk;
+    });
 }
 
 void NuAudioPluginVST3Adapter::CreateParameterList() {

@@ -85,7 +85,7 @@ int StartHost(int argc, char** argv, const char* usage, HostOptions& options, Wa
     if (!ParseHostOptions(argc, argv, usage, options))
         return 2;
     std::string error;
-    if (ReadWav(options.input, input, error))
+    if (ReadAudio(options.input, input, error))
         return 0;
     std::printf("FAIL: %s\n", error.c_str());
     return 1;

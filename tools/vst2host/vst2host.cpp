@@ -4,7 +4,7 @@
 // instance and compares. Exits non-zero on any failed expectation.
 //
 //   vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--editor]
-//   vst2host --generate <output.wav> [seconds]
+//   vst2host --generate <output> [seconds] [float|pcm24|aiff|flac]
 
 #include <algorithm>
 #include <cmath>
@@ -318,7 +318,7 @@ void CheckEditor(AEffect* effect) {
     DestroyEditorParent(parent);
 }
 
-int Generate(const std::string& path, double seconds) {
+int Generate(const std::string& path, double seconds, TestFileFormat format) {
     WavData data;
     data.sampleRate = 44100;
     const int32_t frames = static_cast<int32_t>(seconds * data.sampleRate);
@@ -335,7 +335,7 @@ int Generate(const std::string& path, double seconds) {
         data.channels[1][i] = static_cast<float>((static_cast<int32_t>(noise >> 8) - (1 << 23)) / double(1 << 24));
     }
     std::string error;
-    if (!WriteWav(path, data, error)) {
+    if (!WriteAudio(path, data, format, error)) {
         std::printf("FAIL: %s\n", error.c_str());
         return 1;
     }
@@ -345,13 +345,19 @@ int Generate(const std::string& path, double seconds) {
 const char* const kUsage =
     "usage: vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--editor] [--automate]\n"
     "                [--expect-text NAME|TEXT]...\n"
-    "       vst2host --generate <output.wav> [seconds]\n";
+    "       vst2host --generate <output> [seconds] [float|pcm24|aiff|flac]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "--generate") == 0)
-        return Generate(argv[2], argc >= 4 ? std::atof(argv[3]) : 2.0);
+    if (argc >= 3 && std::strcmp(argv[1], "--generate") == 0) {
+        TestFileFormat format = TestFileFormat::kFloatWave;
+        if (argc >= 5 && !ParseTestFileFormat(argv[4], format)) {
+            std::printf("%s", kUsage);
+            return 2;
+        }
+        return Generate(argv[2], argc >= 4 ? std::atof(argv[3]) : 2.0, format);
+    }
     HostOptions options;
     WavData input;
     if (const int code = StartHost(argc, argv, kUsage, options, input))

@@ -533,6 +533,26 @@ int main(int argc, char** argv) {
             Expect(pieces.position == state.size(), "setState reads the whole state");
             Expect(SaveState(second, "second instance") == state, "the restored instance saves the same state");
 
+            // As hosts do after a project load: the controller gets the same
+            // state, which it takes without loading it again.
+            std::vector<ParamValue> loaded;
+            for (int32 i = 0; i < second.controller->getParameterCount(); ++i) {
+                ParameterInfo info{};
+                second.controller->getParameterInfo(i, info);
+                loaded.push_back(second.controller->getParamNormalized(info.id));
+            }
+            Vst3Host::MemoryStream forController(state);
+            Expect(second.controller->setComponentState(&forController) == kResultOk,
+                   "setComponentState of the loaded state");
+            for (int32 i = 0; i < second.controller->getParameterCount(); ++i) {
+                ParameterInfo info{};
+                second.controller->getParameterInfo(i, info);
+                Expect(second.controller->getParamNormalized(info.id) == loaded[static_cast<size_t>(i)],
+                       "parameter " + std::to_string(info.id) + " keeps its loaded value after setComponentState");
+            }
+            Expect(SaveState(second, "second instance after setComponentState") == state,
+                   "setComponentState changes no state");
+
             // Refused states leave the instance as it was.
             Vst3Host::MemoryStream noise({0x13, 0x77, 0xA0, 0x01, 0xFE, 0x42, 0x00, 0x99, 0x5C, 0x3D});
             Expect(second.component->setState(&noise) == kResultFalse, "setState of random bytes is refused");
@@ -543,6 +563,13 @@ int main(int argc, char** argv) {
             failing.readPiece = static_cast<int32>(state.size() / 4 + 1);
             failing.failReadsAfter = 2;
             Expect(second.component->setState(&failing) == kResultFalse, "a stream failing mid-way is refused");
+            Vst3Host::MemoryStream halfForController(
+                std::vector<uint8_t>(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(state.size() / 2)));
+            Expect(second.controller->setComponentState(&halfForController) == kResultFalse,
+                   "setComponentState of half a state is refused");
+            Vst3Host::MemoryStream emptyForController(std::vector<uint8_t>{});
+            Expect(second.controller->setComponentState(&emptyForController) == kResultFalse,
+                   "setComponentState of an empty stream is refused");
             Expect(SaveState(second, "second instance after refusals") == state, "refused states change nothing");
             Destroy(second);
         }

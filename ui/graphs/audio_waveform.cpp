@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "audio/audio_data.h"
+#include "audio/sample_conversion.h"
 #include "core/exception.h"
 #include "primitives/dispatch/catalogue.h"
 #include "ui/draw/bitmap_drawer.h"
@@ -74,7 +76,7 @@ void NuAudioData::DrawWaveform(NuBitmap& bitmap, bool vertical, int32_t first, i
                                uint32_t oddColour, uint32_t evenColour, int32_t scale) const {
     if (bitmap.IsEmpty() || bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1)
         throw NuException(NuTranslate(NuString("Bitmap is not initialized.")), kNuErrorGeneral);
-    if (frameCount_ < 1 || channelCount_ < 1 || sixteenBitStorage_ != 0)
+    if (frameCount_ < 1 || channelCount_ < 1)
         return;
     first = std::max(first, 0);
     last = std::min(last, frameCount_ - 1);
@@ -92,11 +94,21 @@ void NuAudioData::DrawWaveform(NuBitmap& bitmap, bool vertical, int32_t first, i
         return static_cast<int32_t>(std::clamp(p, -1073741824.0, 1073741824.0));
     };
     const int32_t channels = std::min(channelCount_, kMaxChannels);
+    std::vector<float> converted;
     for (int32_t channel = 0; channel < channels; ++channel) {
         const float* samples = channels_[channel];
         if (samples == nullptr)
             continue;
         samples += first;
+        if (sixteenBitStorage_ != 0) {
+            // 16-bit storage holds two samples per float slot: the shown
+            // range is converted as every reader of the data converts it.
+            const int16_t* stored = reinterpret_cast<const int16_t*>(channels_[channel]) + first;
+            converted.resize(size_t(n));
+            for (int64_t j = 0; j < n; ++j)
+                converted[size_t(j)] = float(stored[j]) * kNuScale16Bit;
+            samples = converted.data();
+        }
         const NuColor colour = channels == 1 ? NuColor{0, 0, 0, 240}
                                              : FromPacked(channel % 2 == 0 ? evenColour : oddColour);
         const NuDrawerToNuBitmap::ColorSetAlpha record{colour, 240};

@@ -85,6 +85,25 @@ TEST(ParameterLookup, SimilarityAndFallbacks) {
     EXPECT_EQ(rig.host.FindParameterByName(NuString("Wide Cutoff Center"), &out), 7);
 }
 
+TEST(ParameterLookup, AnEmptyIdentifierIsNeverFound) {
+    std::vector<std::pair<std::string, std::string>> names = kNames;
+    names.insert(names.begin() + 1, {"", ""});  // 1: no identifier at all
+    LookupRig rig(names);
+    ASSERT_TRUE(rig.host.GetParameterID(1).IsEmpty());
+    const struct {
+        const char* name;
+        int32_t index;
+    } cases[] = {
+        {"Zzz Qqq", 0},             {"Cutoff Wide", 7},         {"Gain", 2},
+        {"Band 2 Gain (Left)", 4}, {"Output - Dry/wet", 6},    {"(x)", 0},
+        {" ", 2},  // no words: the first scored identifier with any
+    };
+    for (const auto& c : cases) {
+        NuString out;
+        EXPECT_EQ(rig.host.FindParameterByName(NuString(c.name), &out), c.index) << c.name;
+    }
+}
+
 TEST(ParameterLookup, EmptyRegistry) {
     NuAudioPlugin host;
     host.UpdateParameterIndices();

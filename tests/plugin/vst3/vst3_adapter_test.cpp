@@ -430,7 +430,7 @@ TEST_F(NuVst3AdapterTest, SetupAndActivationPrepareTheProcessing) {
     EXPECT_EQ(adapter->setIoMode(0), kNotImplemented);
     RoutingInfo a{}, b{};
     EXPECT_EQ(adapter->getRoutingInfo(a, b), kNotImplemented);
-    EXPECT_EQ(adapter->setComponentState(nullptr), kNotImplemented);
+    EXPECT_EQ(adapter->setComponentState(nullptr), kInvalidArgument);
     TUID cid{};
     EXPECT_EQ(adapter->getControllerClassId(cid), kResultFalse);
 }
@@ -956,10 +956,44 @@ TEST_F(NuVst3AdapterTest, RefusedStatesLeaveThePluginAsItWas) {
         EXPECT_EQ(adapter->setState(&stream), kResultFalse);
         EXPECT_EQ(plugin.Product().gain, 0.625f);
         EXPECT_EQ(plugin.storeCount, stores);
+        // The controller side refuses the same streams and changes nothing.
+        MemoryStream again(c.bytes);
+        again.readPiece = 10;
+        again.failReadsAfter = c.failReadsAfter;
+        const double first = adapter->getParamNormalized(0);
+        EXPECT_EQ(adapter->setComponentState(&again), kResultFalse);
+        EXPECT_EQ(plugin.storeCount, stores);
+        EXPECT_EQ(adapter->getParamNormalized(0), first);
     }
     NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
     EXPECT_EQ(adapter->setState(nullptr), kInvalidArgument);
     EXPECT_EQ(adapter->getState(nullptr), kInvalidArgument);
+}
+
+// What hosts do after loading a project: the component's setState, then the
+// controller's setComponentState with the same bytes. The state is loaded
+// once and the controller shows the loaded values.
+TEST_F(NuVst3AdapterTest, TheControllerTakesTheComponentStateWithoutLoadingItAgain) {
+    NuAudioPluginVST3Adapter* source = Make(new NuVst3StandIn());
+    PluginOf(source).values[0] = 0.375;
+    MemoryStream saved;
+    ASSERT_EQ(source->getState(&saved), kResultOk);
+
+    NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
+    NuVst3StandIn& plugin = PluginOf(adapter);
+    const int32_t stores = plugin.storeCount;
+    MemoryStream forComponent(saved.data);
+    ASSERT_EQ(adapter->setState(&forComponent), kResultOk);
+    const int32_t loaded = plugin.storeCount;
+    EXPECT_GT(loaded, stores);
+    // A value the controller still shows from before is brought up to date.
+    plugin.values[0] = 0.5;
+    MemoryStream forController(saved.data);
+    forController.readPiece = 7;
+    EXPECT_EQ(adapter->setComponentState(&forController), kResultOk);
+    EXPECT_EQ(plugin.storeCount, loaded) << "not loaded a second time";
+    EXPECT_EQ(plugin.values[0], 0.5);
+    EXPECT_EQ(adapter->getParamNormalized(0), 0.5);
 }
 
 TEST_F(NuVst3AdapterTest, StateWrittenOnlyPartlyIsAFailure) {

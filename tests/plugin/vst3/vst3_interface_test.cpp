@@ -184,7 +184,7 @@ TEST_F(NuVst3AdapterTest, EverySlotOfTheComponentFacesRunsItsMethod) {
     void* controller = static_cast<IEditController*>(adapter);
     CheckUnknownSlots(controller, kIEditControllerIID, count);
     EXPECT_EQ((CallSlot<tresult, FUnknown*>(controller, 3, &host)), kResultOk);
-    EXPECT_EQ((CallSlot<tresult, IBStream*>(controller, 5, nullptr)), kNotImplemented);
+    EXPECT_EQ((CallSlot<tresult, IBStream*>(controller, 5, nullptr)), kInvalidArgument);
     Vst3Host::MemoryStream loadingAgain(saved.data);
     EXPECT_EQ((CallSlot<tresult, IBStream*>(controller, 6, &loadingAgain)), kResultOk);
     EXPECT_GT(loadingAgain.reads, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -173,6 +174,40 @@ TEST(AudioWaveformTest, BadInputDrawsWhatIsFiniteAndNothingElse) {
     Picture q(4, 4);
     none.DrawWaveform(q.bitmap, false, 0, 10, -1.0f, 1.0f, kRed, kGreen, 0);
     EXPECT_FALSE(q.Drawn(1, 2));
+}
+
+TEST(AudioWaveformTest, SixteenBitStorageDrawsAsItsFloatValues) {
+    // A stereo sweep, both as float channels and as 16-bit integers packed
+    // two per float slot, drawn as columns and as lines from an offset.
+    constexpr int32_t kFrames = 2000;
+    std::vector<std::vector<float>> values(2, std::vector<float>(kFrames));
+    NuAudioData sixteen;
+    sixteen.Create(2, 44100.0, kFrames, true);
+    for (int32_t c = 0; c < 2; ++c) {
+        auto* stored = reinterpret_cast<int16_t*>(sixteen.GetChannel(c));
+        for (int32_t i = 0; i < kFrames; ++i) {
+            stored[i] = int16_t(std::lround(32767.0 * std::sin(0.013 * i * (c + 1)) * (c == 0 ? 0.9 : 0.4)));
+            values[size_t(c)][size_t(i)] = float(stored[i]) / 32767.0f;
+        }
+    }
+    sixteen.SetSixteenBitStorage(1);
+    const NuAudioData floats = Audio(values);
+    for (const auto& range : {std::pair<int32_t, int32_t>{0, kFrames - 1}, std::pair<int32_t, int32_t>{700, 799}}) {
+        SCOPED_TRACE(range.first);
+        Picture a(200, 101);
+        Picture b(200, 101);
+        floats.DrawWaveform(a.bitmap, false, range.first, range.second, -1.0f, 1.0f, kRed, kGreen, 0);
+        sixteen.DrawWaveform(b.bitmap, false, range.first, range.second, -1.0f, 1.0f, kRed, kGreen, 0);
+        int32_t drawnColumns = 0;
+        for (int32_t x = 0; x < 200; ++x) {
+            const auto rowsA = a.Rows(x);
+            const auto rowsB = b.Rows(x);
+            drawnColumns += rowsB.first >= 0;
+            EXPECT_LE(std::abs(rowsA.first - rowsB.first), 1) << x;
+            EXPECT_LE(std::abs(rowsA.second - rowsB.second), 1) << x;
+        }
+        EXPECT_GT(drawnColumns, 190);
+    }
 }
 
 TEST(AudioWaveformTest, TenMinutesOfStereoIntoAThousandColumns) {

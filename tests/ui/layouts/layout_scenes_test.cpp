@@ -1,5 +1,6 @@
 #include "tests/ui/layouts/layout_fixtures.h"
 #include "tests/ui/layouts/layout_scenes.h"
+#include "ui/window/window.h"
 
 namespace {
 
@@ -41,6 +42,25 @@ TEST_F(LayoutScenes, EverySceneReproducesItsExample) {
     EXPECT_EQ(NuBuildLayoutScene(NuString("no-such-scene")), nullptr);
     for (int32_t i = 0; i < kNuLayoutSceneCount; ++i)
         EXPECT_NE(NuBuildLayoutScene(NuString(kNuLayoutScenes[i].name)), nullptr) << kNuLayoutScenes[i].name;
+}
+
+// The corner gap is the window system's default style's spacing plus the
+// corner space; the edges measure with the window's own style. The render
+// tool lays the scene out in a window of spacing 4 under a default style of
+// spacing 0: g = 2, R = 20, so the view is 200 - 22 = 178 wide there, while
+// the example above (spacing 4 in both) gives 174.
+TEST_F(LayoutScenes, TheCornerGapFollowsTheDefaultStyleAndTheEdgesTheWindowStyle) {
+    LayoutEnvironment::Style().spacing = 0;
+    LayoutTestStyle own;
+    own.spacing = 4;
+    NuWindow window;
+    window.SetStyle(&own);
+    window.SetSize(200, 100);
+    ASSERT_TRUE(NuBuildLayoutSceneInto(window, NuString("layout-corner")));
+    NuArrangeLayoutScene(window);
+    ExpectPlaced(*NuFindSceneControl(window, "view"), {0, 0, 178, 78}, "view");
+    ExpectPlaced(*NuFindSceneControl(window, "vscroll"), {180, 0, 16, 78}, "vscroll");
+    window.SetStyle(nullptr);
 }
 
 }  // namespace

@@ -134,6 +134,65 @@ TEST_F(SizePasses, APlasticClientWithEqualGrowthTakesTheWidthFirstCandidate) {
     }
 }
 
+namespace {
+
+// A "plasticadaptsize" control whose other extent keeps an area (text that
+// wraps), or, when it cannot grow, stays one fixed size.
+class AspectSearched : public NuControl {
+public:
+    AspectSearched(NuControl* parent, int32_t area) : NuControl(parent), area_(area) {}
+    using NuControl::ComputePlasticAdaptSize;
+    void GetMinimalSize(int32_t& width, int32_t& height) override {
+        width = 10;
+        height = 10;
+    }
+    int32_t ComputePlasticSize(bool vertical, int32_t extent) override {
+        EXPECT_TRUE(GetFlags().plastic) << "plastic only while the search runs";
+        ++calls;
+        if (area_ == 0)
+            return vertical ? 300 : 40;
+        return extent > 0 ? area_ / extent : area_;
+    }
+    int32_t area_;
+    int calls = 0;
+};
+
+}  // namespace
+
+TEST_F(SizePasses, ThePlasticAspectSearchMovesTheWorseCandidateFourTimes) {
+    // On a 1600 x 900 work area (r = 16/9 times the aspect factor) from the
+    // minimal 10 x 10. The first rows bisect between the narrow candidate
+    // and the full work width; 2400 at factor 2 hits a middle that equals
+    // a candidate once; area 0 cannot grow and hits it every time; given
+    // sizes above the result are kept.
+    const NuRect area{0, 0, 1599, 899};
+    NuWindowSystem::SetWorkAreaOverride(&area);
+    const struct {
+        int32_t area;
+        float aspect;
+        int32_t givenWidth, givenHeight;
+        int32_t width, height;
+    } rows[] = {
+        {120000, 1.0f, 0, 0, 138, 869},  {120000, 2.0f, 0, 0, 1600, 75}, {120000, 0.5f, 0, 0, 75, 1600},
+        {60000, 1.0f, 0, 0, 74, 810},    {60000, 2.0f, 0, 0, 135, 444},  {2400, 1.0f, 0, 0, 218, 11},
+        {2400, 2.0f, 0, 0, 200, 12},     {2400, 0.5f, 0, 0, 109, 22},    {0, 1.0f, 0, 0, 300, 40},
+        {0, 1.0f, 500, 60, 500, 60},     {2400, 1.0f, 250, 5, 250, 11},
+    };
+    for (const auto& row : rows) {
+        NuControl root;
+        auto* control = new AspectSearched(&root, row.area);
+        control->SetAspectFactor(row.aspect);
+        int32_t width = row.givenWidth;
+        int32_t height = row.givenHeight;
+        control->ComputePlasticAdaptSize(width, height);
+        EXPECT_EQ(width, row.width) << row.area << " " << row.aspect;
+        EXPECT_EQ(height, row.height) << row.area << " " << row.aspect;
+        EXPECT_FALSE(control->GetFlags().plastic);
+        EXPECT_LE(control->calls, 3 + 4 * 4);
+    }
+    NuWindowSystem::SetWorkAreaOverride(nullptr);
+}
+
 TEST_F(SizePasses, APlasticControlWithoutItsOwnRuleFails) {
     NuControl root;
     auto* client = new NuControl(&root);
