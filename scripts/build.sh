@@ -42,7 +42,7 @@ if [ "${NU_SANITIZERS:-1}" = 1 ]; then
     -DNU_SANITIZE=thread -DNU_BUILD_BENCH=OFF "${nu_cache_args[@]}" "${nu_link_args[@]}"
   targets=
 fi
-if [ ${#nu_cache_args[@]} -gt 0 ]; then
+if [ $nu_cache = 1 ]; then
   read -r hits misses < <(nu_cache_counts)
   echo "=== compiler cache ($CCACHE_DIR): $((hits - hits0)) hits, $((misses - misses0)) misses"
 fi

@@ -5,18 +5,30 @@
 # tree top are hashed relative to it and the build folder is not hashed, so a
 # clone in another folder hits the entries of the developer's own tree. A
 # full or broken cache only costs time: ccache then runs the compiler itself.
-nu_cache_args=()
+# Without it (or with NU_CCACHE=0) the launcher is cleared, so a tree set up
+# with it before compiles without it too.
+nu_cache=0
 if command -v ccache >/dev/null 2>&1 && [ "${NU_CCACHE:-1}" = 1 ]; then
   export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
   export CCACHE_BASEDIR=$top
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+  # ccache stops at a cache folder it cannot create or write to.
+  if mkdir -p "$CCACHE_DIR" 2>/dev/null && [ -w "$CCACHE_DIR" ]; then
+    nu_cache=1
+  else
+    echo "=== compiler cache: $CCACHE_DIR cannot be written, compiling without it" >&2
+  fi
+fi
+if [ $nu_cache = 1 ]; then
   nu_cache_args=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+else
+  nu_cache_args=(-DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
 fi
 
 # nu_cache_counts: "<hits> <misses>" of the cache so far (0 0 without one).
 nu_cache_counts() {
-  if [ ${#nu_cache_args[@]} -gt 0 ]; then
+  if [ $nu_cache = 1 ]; then
     ccache --print-stats 2>/dev/null |
       awk '$1 ~ /^(direct|preprocessed)_cache_hit$/ { h += $2 } $1 == "cache_miss" { m += $2 } END { print h + 0, m + 0 }'
   else
