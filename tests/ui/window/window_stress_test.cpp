@@ -1,8 +1,7 @@
 // Threads against the window system: workers queue events and set the
 // pending flag, an audio-like thread asks for repaints every millisecond,
 // while the user-interface thread creates, shows and destroys windows and
-// pumps messages: over the headless window system natively, also under
-// ThreadSanitizer.
+// pumps messages: natively (also under ThreadSanitizer) and under Wine.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,16 +29,16 @@ public:
     std::atomic<int> runs{0};
 };
 
-constexpr int kMostWaiting = 256;
+// Events the workers may queue for each cycle of the user-interface thread.
+// A run of the event queue goes on until the queue is empty, also with what
+// is queued while it runs; producers without a bound can keep one run going
+// for ever. Under Wine a contended critical section changes hands slowly
+// (each pass of the global lock between the running thread and the three
+// queueing ones costs about a scheduler slice), and three threads queueing
+// every 300 us did keep the first run going: the loop below never came back.
+constexpr int kPerCycle = 64;
 
 TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
-#ifdef _WIN32
-    // Under Wine on a loaded machine the workers can refill the queue as
-    // fast as the user-interface thread runs it, and a run of the queue goes
-    // on until it is empty: the loop below then never comes back. Alone it
-    // passes; beside the other Wine programs it may not.
-    GTEST_SKIP() << "the workers can outpace the queue's run under Wine on a loaded machine";
-#endif
     auto windows = std::make_unique<NuWindows>(nullptr);
     NuWindowSystem* system = windows->GetWindowSystem();
     NuSetWindows(windows.get());
@@ -51,15 +50,14 @@ TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
     Counter counter;
     std::atomic<bool> stop{false};
     std::atomic<int> queued{0};
+    std::atomic<int> budget{0};
 
     std::vector<std::thread> workers;
     for (int w = 0; w < 3; ++w) {
         workers.emplace_back([&] {
             while (!stop) {
-                // A run of the queue goes on until it is empty, and Windows
-                // cannot sleep below a millisecond: without a limit the
-                // workers would keep the user-interface thread in one run.
-                if (queued - counter.runs > kMostWaiting) {
+                int left = budget.load();
+                if (left <= 0 || !budget.compare_exchange_weak(left, left - 1)) {
                     std::this_thread::yield();
                     continue;
                 }
@@ -81,6 +79,7 @@ TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
     int cycles = 0;
     while (std::chrono::steady_clock::now() < until) {
+        budget = kPerCycle;
         auto root = std::make_unique<NuWindow>();
         NuWindow::Create(*root, nullptr, NuString("w"), 0, 0, 0, 50, 50);
         root->SetMinClientSize(50, 50);
