@@ -127,7 +127,9 @@ void* SetWidth(const void* value, void* destination, uint32_t n)
             Tail(p, rep, (k % (16 / W)) * W);
             return destination;
         }
-        Tail(p, rep, AlignedBlocks(p, rep, k * W));
+        // AlignedBlocks moves p: it must run before Tail's p is read.
+        const int64_t rest = AlignedBlocks(p, rep, k * W);
+        Tail(p, rep, rest);
         return destination;
     }
 
@@ -143,7 +145,8 @@ void* SetWidth(const void* value, void* destination, uint32_t n)
     bytes -= advance;
     if (bytes == 0)
         return destination;
-    Tail(p, rep, AlignedBlocks(p, rep, bytes));
+    const int64_t rest = AlignedBlocks(p, rep, bytes);
+    Tail(p, rep, rest);
     return destination;
     }
 }
