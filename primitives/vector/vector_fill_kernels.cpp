@@ -127,7 +127,8 @@ void* SetWidth(const void* value, void* destination, uint32_t n)
             Tail(p, rep, (k % (16 / W)) * W);
             return destination;
         }
-        // AlignedBlocks moves p: it must run before Tail's p is read.
+        // The blocks move p: the rest is stored after them, never in one
+        // expression with them (the order of arguments is unspecified).
         const int64_t rest = AlignedBlocks(p, rep, k * W);
         Tail(p, rep, rest);
         return destination;
