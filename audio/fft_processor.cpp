@@ -98,9 +98,22 @@ void NuAudioFFTProcessor::Prepare() {
     Reset();
 }
 
+void NuAudioFFTProcessor::SetSlack(int32_t samples) {
+    if (samples < 0 || samples > kMaxSlack)
+        throw NuException(NuTranslate(NuString("Invalid FFT slack.")), kNuErrorInvalidArgument);
+    if (samples == slack_)
+        return;
+    slack_ = samples;
+    Reset();
+}
+
 void NuAudioFFTProcessor::Reset() {
     outputPosition_ = 0;
     inputFill_ = 0;
+    position_ = 0;
+    framePosition_ = 0;
+    pending_ = false;
+    nextSlice_ = 0;
     NuVectorZero(inputBlock_, kMaxBlockSize);
     NuVectorZero(accumulator_, 2 * kMaxBlockSize);
     bufferedHop_ = blockSize_ / std::min(overlapFactor_, blockSize_);
@@ -134,12 +147,103 @@ void NuAudioFFTProcessor::Process(float* output, const float* input, int32_t n) 
         bufferedHop_ = hop;
     }
 
+    if (slack_ > 0) {
+        ProcessWithSlack(output, input, n, retained, hop);
+        return;
+    }
     int32_t done = 0;
     while (done < n) {
         const int32_t run = std::min(n - done, N - inputFill_);
         ProcessRun(output + done, input + done, run, retained, hop);
         done += run;
     }
+}
+
+int64_t NuAudioFFTProcessor::SliceDue(int32_t s) const noexcept {
+    const int64_t spread = std::min(slack_, pendingHop_);
+    return completedAt_ + spread * (2 * s + lane_ + 1) / (2 * kSlices);
+}
+
+void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, int32_t n, int32_t retained,
+                                           int32_t hop) {
+    const int32_t N = blockSize_;
+    int32_t done = 0;
+    while (done < n) {
+        while (pending_ && SliceDue(nextSlice_) <= position_)
+            RunSlice();
+        int64_t run = std::min(n - done, N - inputFill_);
+        if (pending_)
+            run = std::min(run, SliceDue(nextSlice_) - position_);
+        const int32_t m = static_cast<int32_t>(run);
+        // The input first: output may be input.
+        Copy(input + done, inputBlock_ + inputFill_, m);
+        inputFill_ += m;
+        // Every block that reaches these samples was added a slack ago at
+        // the latest; a read position is zeroed for the block that comes
+        // round the ring to it next.
+        const int32_t read = static_cast<int32_t>((position_ - N - slack_) & kRingMask);
+        const int32_t first = std::min(m, kRingMask + 1 - read);
+        Copy(accumulator_ + read, output + done, first);
+        Zero(accumulator_ + read, first);
+        Copy(accumulator_, output + done + first, m - first);
+        Zero(accumulator_, m - first);
+        position_ += m;
+        done += m;
+        if (inputFill_ == N) {
+            FinishBlock();
+            NuKernelMultiply(frame_, inputBlock_, window_.GetData(), N);
+            Move(inputBlock_ + hop, inputBlock_, retained);
+            inputFill_ = retained;
+            BlockCompleted();
+            pending_ = true;
+            nextSlice_ = 0;
+            completedAt_ = position_;
+            pendingHop_ = hop;
+        }
+    }
+}
+
+void NuAudioFFTProcessor::TransformForward() {
+    NuFFTForwardReal(frame_, spec_, workBuffer_);
+    NuVectorAddConstInPlace(kDenormalGuard, frame_, blockSize_);
+}
+
+void NuAudioFFTProcessor::TransformBack() {
+    NuFFTInverseReal(frame_, spec_, workBuffer_);
+    if (std::fabs(static_cast<double>(outputScale_) - 1.0) >= 1e-20)
+        NuMultiplyVector(frame_, blockSize_, outputScale_);
+    if (synthesisWindow_)
+        NuKernelMultiply(frame_, frame_, window_.GetData(), blockSize_);
+}
+
+void NuAudioFFTProcessor::FinishBlock() {
+    while (pending_)
+        RunSlice();
+}
+
+void NuAudioFFTProcessor::RunSlice() {
+    const int32_t N = blockSize_;
+    switch (nextSlice_) {
+    case 0:
+        TransformForward();
+        break;
+    case 1:
+        ProcessSpectrum(N, frame_);
+        break;
+    case 2:
+        TransformBack();
+        break;
+    default: {
+        const int32_t first = std::min(N, kRingMask + 1 - framePosition_);
+        NuKernelMultiplyAddConst(accumulator_ + framePosition_, frame_, first, 1.0f);
+        if (first < N)
+            NuKernelMultiplyAddConst(accumulator_, frame_ + first, N - first, 1.0f);
+        framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
+        pending_ = false;
+        break;
+    }
+    }
+    ++nextSlice_;
 }
 
 void NuAudioFFTProcessor::ProcessRun(float* output, const float* input, int32_t n, int32_t retained, int32_t hop) {
@@ -150,14 +254,9 @@ void NuAudioFFTProcessor::ProcessRun(float* output, const float* input, int32_t 
     if (inputFill_ == N) {
         const float* window = window_.GetData();
         NuKernelMultiply(frame_, inputBlock_, window, N);
-        NuFFTForwardReal(frame_, spec_, workBuffer_);
-        NuVectorAddConstInPlace(kDenormalGuard, frame_, N);
+        TransformForward();
         ProcessSpectrum(N, frame_);
-        NuFFTInverseReal(frame_, spec_, workBuffer_);
-        if (std::fabs(static_cast<double>(outputScale_) - 1.0) >= 1e-20)
-            NuMultiplyVector(frame_, N, outputScale_);
-        if (synthesisWindow_)
-            NuKernelMultiply(frame_, frame_, window, N);
+        TransformBack();
         // A plain add (times exactly 1).
         NuKernelMultiplyAddConst(accumulator_ + N, frame_, N, 1.0f);
 

@@ -23,7 +23,12 @@ public:
 // A short-time Fourier processor: cuts the stream into overlapping blocks of
 // N samples, windows them, lets ProcessSpectrum change each spectrum,
 // transforms back and overlap-adds into an output of the input's length.
-// With a spectrum left unchanged the output is the input delayed by N.
+// With a spectrum left unchanged the output is the input delayed by N plus
+// the slack. With a slack, a completed block is only windowed in the call
+// that completes it; its forward transform, spectrum step, inverse
+// transform and overlap-add follow as four slices spread over the next
+// min(slack, hop) samples, so no call does a whole block's work. The
+// arithmetic is the same as without a slack.
 // All block buffers live inside the object; construct it on the heap.
 class NuAudioFFTProcessor : public NuAudioFFTProcessorBase, public NuObject {
 public:
@@ -58,6 +63,18 @@ public:
     bool GetSynthesisWindow() const noexcept { return synthesisWindow_; }
     // Windows every block a second time after the inverse transform.
     void SetSynthesisWindow(bool on) noexcept { synthesisWindow_ = on; }
+    static constexpr int32_t kMaxSlack = kMaxBlockSize / 2;
+    int32_t GetSlack() const noexcept { return slack_; }
+    // Extra output delay, 0 to kMaxSlack samples, else NuException (code 2)
+    // and no change. A change drops all buffered audio.
+    void SetSlack(int32_t samples);
+    // Two processors fed side by side in different lanes (0, 1) do their
+    // slices in different calls.
+    void SetSliceLane(int32_t lane) noexcept { lane_ = lane != 0 ? 1 : 0; }
+    // A completed block whose slices are not all done yet.
+    bool HasPendingBlock() const noexcept { return pending_; }
+    // Does the pending block's remaining slices now.
+    void FinishBlock();
 
     float GetOutputScale() const noexcept { return outputScale_; }
     uint8_t GetNormalisationSelector() const noexcept { return normalisationSelector_; }
@@ -66,11 +83,27 @@ public:
     int32_t GetInputFill() const noexcept { return inputFill_; }
     const NuSignalWindow& GetWindow() const noexcept { return window_; }
 
+protected:
+    // With a slack: called in the call that completes a block, before any of
+    // its slices (what the spectrum step needs to decide then).
+    virtual void BlockCompleted() {}
+
 private:
+    static constexpr int32_t kSlices = 4;
+    static constexpr int32_t kRingMask = 2 * kMaxBlockSize - 1;
+
     void SetUpTransform();
     // Consumes at most N - fill samples, so no output is written ahead of
     // the input read.
     void ProcessRun(float* output, const float* input, int32_t n, int32_t retained, int32_t hop);
+    void ProcessWithSlack(float* output, const float* input, int32_t n, int32_t retained, int32_t hop);
+    void RunSlice();
+    // Forward transform with the denormal guard; inverse with scale and
+    // synthesis window.
+    void TransformForward();
+    void TransformBack();
+    // The stream position at which slice s of the pending block is due.
+    int64_t SliceDue(int32_t s) const noexcept;
 
     int32_t outputPosition_ = 0;
     int32_t inputFill_ = 0;
@@ -87,6 +120,16 @@ private:
     bool synthesisWindow_ = false;
     // The hop the buffered audio was cut with.
     int32_t bufferedHop_ = 0;
+
+    // With a slack the accumulator is a ring of 2 kMaxBlockSize samples.
+    int32_t slack_ = 0;
+    int32_t lane_ = 0;
+    int64_t position_ = 0;
+    int32_t framePosition_ = 0;
+    bool pending_ = false;
+    int32_t nextSlice_ = 0;
+    int64_t completedAt_ = 0;
+    int32_t pendingHop_ = 0;
 
     alignas(16) float inputBlock_[kMaxBlockSize];
     alignas(16) float accumulator_[2 * kMaxBlockSize];

@@ -7,12 +7,22 @@
 // to show what the machine itself adds.
 //
 // Goals: with 10 bands no callback above 25% of its period at 64 samples
-// and above; with the heaviest set none above 100% at 256 samples; the
-// callback after a band change in mode 2 at most 0.1 ms longer (compare
-// frame_after_change_max_ms with frame_max_ms and after_change_max_ms with
-// the callbacks without a frame). change_ms is the band change itself, on
-// the thread that makes it, outside the callbacks; change_lock_ms the
-// longest the change holds the product mutex (what a callback could wait).
+// and above and none above 50% at 32 samples; with the heaviest set none
+// above 100% at 128 samples and above; with 10 bands at 64 samples the
+// work of modes 1 and 2 even: p99.9 and the maximum within 3 times the
+// mean (p999_ratio, max_ratio); the callback after a band change in mode 2
+// at most 0.1 ms longer (compare frame_after_change_max_ms with
+// frame_max_ms and after_change_max_ms with the callbacks without a
+// frame). change_ms is the band change itself, on the thread that makes
+// it, outside the callbacks; change_lock_ms the longest the change holds
+// the product mutex (what a callback could wait). before_max is the worst
+// callback of the same case measured before the linear-phase modes had
+// their slack, where it was measured.
+//
+// Each callback is timed twice: on the wall clock (what a host sees) and
+// on the calling thread's processor clock (cpu_*: the work itself, without
+// the time the machine gave other threads; on a loaded machine the wall
+// clock's maxima are mostly that).
 //
 // Callbacks come at the pace of a host playing in real time (the worker
 // that evaluates mode 2's kernels has the time it has in a host);
@@ -25,13 +35,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 #include "core/lock.h"
 #include "equalizer/analyser/analyser_graphs.h"
+#include "equalizer/equalizer_processor.h"
 #include "equalizer/filter_type.h"
 #include "equalizer/product/product_editor.h"
 #include "bench/product_bench_support.h"
@@ -41,8 +55,52 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Processor time of the calling thread, in seconds.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 const NuEdition kFullLinear{10, true, true, true};
 const NuEdition kReducedLinear{6, true, false, false};
+
+// Worst callbacks (share of the period) of the full edition at 48 kHz
+// before the slack: mode, block, heavy.
+struct Before {
+    int64_t mode, block, heavy;
+    double max;
+};
+constexpr Before kBefore[] = {{0, 64, 0, 0.09}, {0, 256, 0, 0.14}, {0, 64, 1, 0.77}, {0, 256, 1, 0.32},
+                              {1, 64, 0, 2.16}, {1, 256, 0, 0.58}, {1, 64, 1, 25.8}, {1, 256, 1, 6.4},
+                              {2, 64, 0, 0.85}, {2, 256, 0, 0.23}, {2, 64, 1, 0.98}, {2, 256, 1, 0.24}};
+
+// The resampler's latency at the host rate with linear-phase resampling
+// (the standard filter below 200 kHz).
+int32_t ResamplerLatency(int32_t factor) { return factor >= 2 ? 1536 / factor : 0; }
+
+// The slack and the latency each edition reports, once before the cases.
+struct LatencyTable {
+    LatencyTable() {
+        std::printf("slack D = %d samples at the processing rate\n", kNuEqualizerSlack);
+        for (const NuEdition* edition : {&kFullLinear, &kReducedLinear})
+            for (double rate : {44100.0, 48000.0})
+                for (int32_t factor : {1, 2}) {
+                    NuBenchTimedMutex mutex;
+                    auto product = std::make_unique<TonalignAudioEffectPlugin>(*edition);
+                    product->SetLockPointer(&mutex);
+                    product->InitProcessing(2, rate * factor);
+                    product->Reset();
+                    const int32_t latency = product->GetLatency();
+                    std::printf("%s %.0f Hz, oversampling %d: %d samples at the processing rate, %d at the host's "
+                                "(was %d)\n",
+                                edition == &kFullLinear ? "full" : "reduced", rate, factor, latency,
+                                latency / factor + ResamplerLatency(factor),
+                                kNuEqualizerFFTSize / factor + ResamplerLatency(factor));
+                }
+    }
+};
+const LatencyTable kLatencyTable;
 
 double AudioSeconds() {
     const char* text = std::getenv("TONALIGN_BENCH_SECONDS");
@@ -58,8 +116,7 @@ bool Paced() {
 // Every band at +-4 dB (the default set), or every band a shelf with all
 // sixteen harmonic copies (the heaviest set: 17 sections per band in list 2,
 // 34 in list 1).
-void SetBands(NuProductEqualizer& eq, bool heavy, int32_t variant) {
-    NuPullPointList<BandPoint>& bands = eq.GetBands();
+void SetBands(NuPullPointList<BandPoint>& bands, bool heavy, int32_t variant) {
     for (int32_t b = 0; b < bands.GetCount(); ++b) {
         BandPoint& band = bands[b];
         band.enabled = 1;
@@ -105,15 +162,31 @@ struct Shares {
 };
 
 // args: edition (1 full, 0 reduced), mode, block, rate, oversampling, heavy
+struct CaseArgs {
+    explicit CaseArgs(const benchmark::State& state)
+        : full(state.range(0) != 0),
+          mode(static_cast<int32_t>(state.range(1))),
+          block(static_cast<int32_t>(state.range(2))),
+          rate(static_cast<double>(state.range(3))),
+          factor(static_cast<int32_t>(state.range(4))),
+          heavy(state.range(5) != 0),
+          n(block * factor),
+          period(block / rate) {}
+    bool full;
+    int32_t mode, block;
+    double rate;
+    int32_t factor;
+    bool heavy;
+    // Samples per callback at the product's rate, and the callback's period.
+    int32_t n;
+    double period;
+};
+
 void BM_RealtimeCallback(benchmark::State& state) {
-    const bool full = state.range(0) != 0;
-    const int32_t mode = static_cast<int32_t>(state.range(1));
-    const int32_t block = static_cast<int32_t>(state.range(2));
-    const double rate = static_cast<double>(state.range(3));
-    const int32_t factor = static_cast<int32_t>(state.range(4));
-    const bool heavy = state.range(5) != 0;
-    const int32_t n = block * factor;
-    const double period = block / rate;
+    const CaseArgs args(state);
+    const bool full = args.full, heavy = args.heavy;
+    const int32_t mode = args.mode, block = args.block, factor = args.factor, n = args.n;
+    const double rate = args.rate, period = args.period;
 
     NuBenchTimedMutex mutex;
     auto product = std::make_unique<TonalignAudioEffectPlugin>(full ? kFullLinear : kReducedLinear);
@@ -121,7 +194,7 @@ void BM_RealtimeCallback(benchmark::State& state) {
     NuBenchHeadlessEditor editor;
     product->Definition(kProductParameterMode).valueIndex = mode;
     NuProductEqualizer& eq = product->GetEqualizer();
-    SetBands(eq, heavy, 0);
+    SetBands(eq.GetBands(), heavy, 0);
     product->InitProcessing(2, rate * factor);
     product->Reset();
     product->AttachEditor(&editor);
@@ -137,7 +210,7 @@ void BM_RealtimeCallback(benchmark::State& state) {
     const int64_t callbacks = static_cast<int64_t>(AudioSeconds() * rate / block);
     // A band change every half second of audio.
     const int64_t changeEvery = std::max<int64_t>(1, static_cast<int64_t>(0.5 * rate / block));
-    Shares shares, controls, afterChange;
+    Shares shares, cpu, controls, afterChange;
     // Mode 2's frames come every 2048 samples (at the product's rate): the
     // callbacks that run one, with and without a band change just before.
     Shares frames, framesAfterChange;
@@ -145,6 +218,7 @@ void BM_RealtimeCallback(benchmark::State& state) {
     double changeMs = 0.0, changeHoldMs = 0.0;
     for (auto _ : state) {
         shares.values.clear();
+        cpu.values.clear();
         controls.values.clear();
         afterChange.values.clear();
         frames.values.clear();
@@ -161,7 +235,7 @@ void BM_RealtimeCallback(benchmark::State& state) {
             if (k > 0 && k % changeEvery == 0) {
                 const Clock::time_point start = Clock::now();
                 mutex.longest = 0.0;
-                SetBands(eq, heavy, ++variant);
+                SetBands(eq.GetBands(), heavy, ++variant);
                 eq.OnBandsChanged();
                 changeHoldMs = std::max(changeHoldMs, mutex.longest);
                 changeMs = std::max(changeMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -172,9 +246,11 @@ void BM_RealtimeCallback(benchmark::State& state) {
                 inL[static_cast<size_t>(i)] = 0.25f * static_cast<float>(static_cast<double>(seed >> 8) / 8388608.0 - 1.0);
             }
             std::copy(inL.begin(), inL.end(), inR.begin());
+            const double cpuStart = ThreadSeconds();
             const Clock::time_point start = Clock::now();
             product->Process(&record, inputs, outputs, n);
             const Clock::time_point middle = Clock::now();
+            cpu.values.push_back((ThreadSeconds() - cpuStart) / period);
             benchmark::DoNotOptimize(ControlWorkload(control));
             const Clock::time_point end = Clock::now();
             benchmark::DoNotOptimize(outL.data());
@@ -190,6 +266,18 @@ void BM_RealtimeCallback(benchmark::State& state) {
     }
     product->AttachEditor(nullptr);
     state.counters["mean"] = shares.Mean();
+    const double cpuMean = cpu.Mean() > 0.0 ? cpu.Mean() : 1.0;
+    state.counters["cpu_mean"] = cpu.Mean();
+    state.counters["cpu_p99.9"] = cpu.Quantile(0.999);
+    state.counters["cpu_max"] = cpu.Max();
+    state.counters["cpu_over25"] = cpu.Over(0.25);
+    state.counters["cpu_over50"] = cpu.Over(0.5);
+    state.counters["cpu_over100"] = cpu.Over(1.0);
+    state.counters["cpu_p999_ratio"] = cpu.Quantile(0.999) / cpuMean;
+    state.counters["cpu_max_ratio"] = cpu.Max() / cpuMean;
+    if (full && rate == 48000.0 && factor == 1)
+        for (const Before& b : kBefore)
+            if (b.mode == mode && b.block == block && (b.heavy != 0) == heavy) state.counters["before_max"] = b.max;
     state.counters["p99"] = shares.Quantile(0.99);
     state.counters["p99.9"] = shares.Quantile(0.999);
     state.counters["max"] = shares.Max();
@@ -211,6 +299,85 @@ void BM_RealtimeCallback(benchmark::State& state) {
     state.counters["control_mean_us"] = controls.Mean();
     state.counters["control_max_us"] = controls.Max();
 }
+
+// The equalizer alone, two channels per callback, without band changes, on
+// the processor clock: how evenly modes 1 and 2 spread their own work (the
+// product's analysers add spikes of their own, which mode 0 shows as well).
+// TONALIGN_BENCH_REPEATS sets the plays per case (default 5).
+void BM_EqualizerCallback(benchmark::State& state) {
+    const CaseArgs args(state);
+    const bool full = args.full, heavy = args.heavy;
+    const int32_t mode = args.mode, block = args.block, factor = args.factor, n = args.n;
+    const double rate = args.rate, period = args.period;
+    const int64_t callbacks = static_cast<int64_t>(AudioSeconds() * rate / block);
+    // The same callbacks played several times from the same start: each
+    // callback's least time leaves out what other threads of the machine
+    // cost it (preemption, caches refilled afterwards).
+    const char* text = std::getenv("TONALIGN_BENCH_REPEATS");
+    const int32_t repeats = std::max(1, text != nullptr ? std::atoi(text) : 5);
+    Shares shares;
+    auto run = [&](auto& eq, std::vector<double>& times) {
+        eq.lockPointer = &eq.lock;
+        eq.sampleRate = rate * factor;
+        eq.oversamplingFactor = factor;
+        SetBands(eq.bands, heavy, 0);
+        eq.mode = mode;
+        eq.PrepareFilters();
+        eq.InitChannels(2);
+        eq.modeChanged = 1;
+        for (int32_t c = 0; c < 2; ++c) eq.Reset(eq.GetChannelState(c));
+        eq.modeChanged = 0;
+        eq.GetKernel();
+        std::vector<float> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+        uint32_t seed = 777u;
+        for (int64_t k = 0; k < callbacks; ++k) {
+            for (float& v : in) {
+                seed = seed * 1664525u + 1013904223u;
+                v = 0.25f * static_cast<float>(static_cast<double>(seed >> 8) / 8388608.0 - 1.0);
+            }
+            const double start = ThreadSeconds();
+            for (int32_t c = 0; c < 2; ++c) eq.ProcessChannel(c, in.data(), out.data(), n);
+            const double share = (ThreadSeconds() - start) / period;
+            times[static_cast<size_t>(k)] = std::min(times[static_cast<size_t>(k)], share);
+            benchmark::DoNotOptimize(out.data());
+        }
+    };
+    for (auto _ : state) {
+        std::vector<double> times(static_cast<size_t>(callbacks), 1e30);
+        for (int32_t r = 0; r < repeats; ++r) {
+            if (full) {
+                auto eq = std::make_unique<NuEqualizerFullLinear>();
+                run(*eq, times);
+            } else {
+                auto eq = std::make_unique<NuEqualizerReducedLinear>();
+                run(*eq, times);
+            }
+        }
+        shares.values = times;
+    }
+    const double mean = shares.Mean() > 0.0 ? shares.Mean() : 1.0;
+    state.counters["cpu_mean"] = shares.Mean();
+    state.counters["cpu_p99.9"] = shares.Quantile(0.999);
+    state.counters["cpu_max"] = shares.Max();
+    state.counters["cpu_p999_ratio"] = shares.Quantile(0.999) / mean;
+    state.counters["cpu_max_ratio"] = shares.Max() / mean;
+    state.counters["cpu_max_at"] = static_cast<double>(
+        std::max_element(shares.values.begin(), shares.values.end()) - shares.values.begin());
+}
+
+void EqualizerCases(benchmark::internal::Benchmark* b) {
+    for (int64_t full : {1, 0})
+        for (int64_t heavy : {0, 1})
+            for (int64_t mode : {1, 2})
+                for (int64_t block : {32, 64, 128})
+                    for (int64_t factor : {1, 2}) b->Args({full, mode, block, 48000, factor, heavy});
+    for (int64_t factor : {1, 2}) b->Args({1, 0, 64, 48000, factor, 0});
+}
+BENCHMARK(BM_EqualizerCallback)
+    ->Apply(EqualizerCases)
+    ->ArgNames({"full", "mode", "block", "rate", "os", "heavy"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void Cases(benchmark::internal::Benchmark* b) {
     for (int64_t full : {1, 0})

@@ -15,4 +15,13 @@ void NuTaggedSlot::Clear() noexcept
     key = kEmptyKey;
     kind = kKindNothing;
     object = nullptr;
+    integer = 0;
+}
+
+void NuTaggedSlot::SetInteger(int32_t slotKey, int64_t value) noexcept
+{
+    Clear();
+    key = slotKey;
+    kind = kKindInteger;
+    integer = value;
 }

@@ -10,6 +10,8 @@
 struct NuTaggedSlot {
     static constexpr int32_t kEmptyKey = -1;
     static constexpr int32_t kKindNothing = 0;
+    // Kind 1 is a borrowed object (NuTaggedTable::SetBorrowed).
+    static constexpr int32_t kKindInteger = 3;
     static constexpr int32_t kKindOwnedObject = 2;
 
     NuTaggedSlot() noexcept = default;
@@ -19,6 +21,8 @@ struct NuTaggedSlot {
 
     // Stores an object the slot takes ownership of (the old one is deleted).
     void SetOwnedObject(int32_t slotKey, NuObject* object) noexcept;
+    // Stores an integer (a control's user value); an owned object goes.
+    void SetInteger(int32_t slotKey, int64_t value) noexcept;
     // Deletes an owned object and marks the slot empty.
     void Clear() noexcept;
     bool IsEmpty() const noexcept { return key == kEmptyKey; }
@@ -27,5 +31,6 @@ struct NuTaggedSlot {
     int32_t key = kEmptyKey;
     int32_t kind = kKindNothing;
     NuObject* object = nullptr;
+    int64_t integer = 0;
 };
 

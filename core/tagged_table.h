@@ -69,17 +69,30 @@ public:
     // under the tag, in the tag's slot or the first free one from its home;
     // false when the table is full.
     bool SetBorrowed(int32_t tag, NuObject* object) noexcept {
-        NuTaggedSlot* slot = Find(tag);
-        const int32_t home = HomeIndex(tag);
-        for (int32_t i = 0; i < N && slot == nullptr; ++i)
-            if (slots_[(home + i) % N].IsEmpty())
-                slot = &slots_[(home + i) % N];
+        NuTaggedSlot* slot = FindOrFree(tag);
         if (slot == nullptr)
             return false;
         slot->Clear();
         slot->key = tag;
         slot->kind = 1;
         slot->object = object;
+        return true;
+    }
+
+    // An integer under the tag; false when the table is full.
+    bool SetInteger(int32_t tag, int64_t value) noexcept {
+        NuTaggedSlot* slot = FindOrFree(tag);
+        if (slot == nullptr)
+            return false;
+        slot->SetInteger(tag, value);
+        return true;
+    }
+    // False (value unchanged) when the tag holds no integer.
+    bool GetInteger(int32_t tag, int64_t& value) const noexcept {
+        const NuTaggedSlot* slot = Find(tag);
+        if (slot == nullptr || slot->kind != NuTaggedSlot::kKindInteger)
+            return false;
+        value = slot->integer;
         return true;
     }
 
@@ -102,5 +115,15 @@ public:
     const NuTaggedSlot& GetSlot(int32_t index) const noexcept { return slots_[index]; }
 
 private:
+    // The tag's slot, else the first free one from its home; null when full.
+    NuTaggedSlot* FindOrFree(int32_t tag) noexcept {
+        NuTaggedSlot* slot = Find(tag);
+        const int32_t home = HomeIndex(tag);
+        for (int32_t i = 0; i < N && slot == nullptr; ++i)
+            if (slots_[(home + i) % N].IsEmpty())
+                slot = &slots_[(home + i) % N];
+        return slot;
+    }
+
     NuTaggedSlot slots_[N];
 };

@@ -60,7 +60,7 @@ void NuKorvellAudioEffectPlugin::OnPresetMorph() {
                     "<p><p><b>Would you like to select preset E, so that the ABCD settings will be preseved?")))
                 .AddString(letter)
                 .ToString();
-        if (!dialogs.AskQuestion(message, owner))
+        if (!dialogs.AskQuestion(message, owner, false))
             return;
         // Nothing is loaded: the morphed settings become those of "E".
         NuScopedLock s(slotLock_, kNuWaitForever);

@@ -40,6 +40,10 @@ public:
     using Adapter = NuAudioPlugin::AutomationAdapter;
     using PresetStepEvent = NuEvent<NuOnItemParams<int32_t>, NuHandlerNoAdditionals>;
     using NotifyEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;
+    // Rows of the MIDI settings window's two assignment lists
+    // (controller_list_items.h).
+    class NuControllerListBoxItem;
+    class NuNoteControllerListBoxItem;
 
     // One {product parameter index, adapter} pair of the parameter lists.
     struct ParameterListEntry {

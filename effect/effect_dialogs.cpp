@@ -10,7 +10,7 @@ namespace {
 class NuHeadlessEffectDialogs final : public NuEffectDialogs {
 public:
     void ShowError(const NuString&, NuControl*) override {}
-    bool AskQuestion(const NuString&, NuControl*) override { return false; }
+    bool AskQuestion(const NuString&, NuControl*, bool) override { return false; }
     int32_t ShowModal(NuControl&, NuControl*) override { return 0; }
     void OpenProgress(const NuString&, double, NuControl*) override {}
     void AdvanceProgress(double) override {}

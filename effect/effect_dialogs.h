@@ -18,8 +18,9 @@ public:
 
     // The modal "Error" box with its "Close" button; the text is final.
     virtual void ShowError(const NuString& message, NuControl* owner) = 0;
-    // The modal "Question" box with "Yes" and "No"; true for "Yes".
-    virtual bool AskQuestion(const NuString& message, NuControl* owner) = 0;
+    // The modal "Question" box with "Yes" and "No" ("No" the default
+    // button unless yesDefault); true for "Yes".
+    virtual bool AskQuestion(const NuString& message, NuControl* owner, bool yesDefault) = 0;
     // Shows a window built by the caller modally over the owner; the
     // window's result (1: OK, anything else: cancelled or closed).
     virtual int32_t ShowModal(NuControl& window, NuControl* owner) = 0;

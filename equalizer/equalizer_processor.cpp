@@ -46,38 +46,35 @@ void MakeSectionStates(NuBiquadSectionState* states, int32_t count) {
 }
 
 
-// K sections of the list run backward over the frame as a wavefront: section
-// k works one sample behind section k - 1, so the K recursions proceed side
-// by side, while every sample still passes each section in list order in
-// transposed direct form II, rounded to float between sections.
-template <int K>
-void BackwardPass(const NuBiquadSection* sections, float* frame, int32_t length) {
-    double b0[K], b1[K], b2[K], m1[K], m2[K], s1[K], s2[K];
-    for (int k = 0; k < K; ++k) {
-        b0[k] = sections[k].b0;
-        b1[k] = sections[k].b1;
-        b2[k] = sections[k].b2;
-        m1[k] = sections[k].m1;
-        m2[k] = sections[k].m2;
-        s1[k] = 0.0;
-        s2[k] = 0.0;
-    }
-    auto step = [&](int k, int32_t i) {
-        const double x = frame[i];
-        const double y = b0[k] * x + s1[k];
-        s1[k] = b1[k] * x + s2[k] + m1[k] * y;
-        s2[k] = b2[k] * x + m2[k] * y;
-        frame[i] = static_cast<float>(y);
-    };
-    const int32_t last = length - 1;
-    // Wavefront step j: section k handles sample last - (j - k).
-    for (int32_t j = 0; j < K - 1; ++j)
-        for (int k = 0; k <= j; ++k) step(k, last - (j - k));
-    for (int32_t j = K - 1; j <= last; ++j)
-        for (int k = 0; k < K; ++k) step(k, last - (j - k));
-    for (int32_t j = last + 1; j < last + K; ++j)
-        for (int k = j - last; k < K; ++k) step(k, last - (j - k));
+// Mode 1's forward pass goes in pieces of the filter's own block length, so
+// cutting it into slices changes none of its arithmetic.
+constexpr int32_t kForwardPiece = NuIIRBlockLength;
+// Samples moved per chunk, and the share of a slice's work one chunk counts
+// for (a block's worth of backward filtering counts one per section-sample).
+constexpr int32_t kPhaseChunk = 2048;
+constexpr int64_t kPhaseChunkCost = 1024;
+
+// The backward passes group the sections of list 2 by eight (SSE2), four,
+// two and one, in list order.
+int32_t BackwardGroupSize(int32_t first, int32_t count, int32_t length, bool sse2) {
+    if (sse2 && length >= 8 && first + 8 <= count) return 8;
+    if (first + 4 <= count && length >= 4) return 4;
+    if (first + 2 <= count && length >= 2) return 2;
+    return 1;
 }
+
+NuSectionTaps5 TapsOf(const NuBiquadSection& s) { return {s.b0, s.b1, s.b2, s.m1, s.m2}; }
+
+void BeginBackwardGroup(NuBackwardPass& pass, const NuBiquadSection* sections, int32_t first, int32_t count,
+                        int32_t length) {
+    const bool sse2 = NuHasSSE2();
+    const int32_t size = BackwardGroupSize(first, count, length, sse2);
+    NuSectionTaps5 taps[NuBackwardPass::kMaxSections];
+    for (int32_t q = 0; q < size; ++q) taps[q] = TapsOf(sections[first + q]);
+    pass.Begin(taps, size, sse2);
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 
 }  // namespace
 
@@ -89,8 +86,17 @@ NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::FFTProcessorType() {
 }
 
 template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::BlockCompleted() {
+    kernel = equalizer != nullptr ? equalizer->DecideChannelKernel(*this) : nullptr;
+}
+
+template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::ProcessSpectrum(int32_t n, float* frame) {
-    if (equalizer != nullptr) equalizer->ApplyChannelKernel(*this, n, frame);
+    if (GetSlack() == 0) {
+        if (equalizer != nullptr) equalizer->ApplyChannelKernel(*this, n, frame);
+        return;
+    }
+    if (kernel != nullptr) NuMultiplyFloatVectors(frame, frame, kernel, std::min(n, kNuEqualizerFFTSize));
 }
 
 template <int N, int Z>
@@ -108,7 +114,10 @@ void NuEqualizerProcessor<N, 1, Z>::OverlapPhaseProcessorType::ProcessBlock(floa
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::ChannelState::ChannelState()
-    : fft(new FFTProcessorType()), overlap(new OverlapPhaseProcessorType()) {}
+    : fft(new FFTProcessorType()), overlap(new OverlapPhaseProcessorType()), block(new float[kOverlapFront]) {
+    job.sections.reset(new NuBiquadSection[kSectionCapacity]);
+    ZeroFloats(block.get(), kOverlapFront);
+}
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
@@ -117,6 +126,8 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
     wet.Free();
     dry.Free();
     input.Free();
+    later.Free();
+    depths.Free();
     NuFreeEqualizerBandStates(states, kSectionCapacity);
 }
 
@@ -124,11 +135,9 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
-    : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
-      blockBuffer_(new float[kNuEqualizerFFTSize]) {
+    : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
-    ZeroFloats(blockBuffer_.get(), kNuEqualizerFFTSize);
     for (auto& s : sections2) s.designCount = 0;
     for (auto& c : channels_) c.reset(new ChannelState());
 }
@@ -236,6 +245,7 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
         // Evaluated by the worker, else by the first spectrum (or reader) that needs it.
         kernel_->Request(source);
         if (eagerKernel_) {
+            FinishPendingFrames();
             BuildKernelEager(kernel_->GetPlaying());
             kernel_->MarkCurrent();
         }
@@ -282,7 +292,13 @@ void NuEqualizerProcessor<N, 1, Z>::BuildKernelEager(float* kernel) const {
 template <int N, int Z>
 const float* NuEqualizerProcessor<N, 1, Z>::GetKernel() {
     NuLocker guard(this->lockPointer, kNuWaitForever);
+    if (kernel_->IsStale()) FinishPendingFrames();
     return kernel_->MakeCurrent();
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::FinishPendingFrames() {
+    for (int32_t c = 0; c < initializedChannels_; ++c) channels_[c]->fft->FinishBlock();
 }
 
 template <int N, int Z>
@@ -293,52 +309,306 @@ void NuEqualizerProcessor<N, 1, Z>::ApplyKernel(int32_t count, float* spectrum) 
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::ApplyChannelKernel(const FFTProcessorType& fft, int32_t count, float* spectrum) {
-    if (!this->bandsActive) return;
-    const float* kernel = nullptr;
+    const float* kernel = DecideChannelKernel(fft);
+    if (kernel != nullptr) NuMultiplyFloatVectors(spectrum, spectrum, kernel, std::min(count, kNuEqualizerFFTSize));
+}
+
+template <int N, int Z>
+const float* NuEqualizerProcessor<N, 1, Z>::DecideChannelKernel(const FFTProcessorType& fft) {
+    if (!this->bandsActive) return nullptr;
     if (&fft == decider_ && decisionPending_) {
         decisionPending_ = false;
+        if (kernel_->IsStale()) FinishPendingFrames();
         // A block with at most one frame may leave a kernel the worker has
         // not finished for the next frame, one hop later.
         const int32_t hop = fftSize / std::max(1, std::min(fft.GetOverlapFactor(), fftSize));
-        kernel = kernel_->Decide(blockLength_ <= hop);
-    } else {
-        // Without a worker every frame takes the newest kernel, as the
-        // deciding one would.
-        kernel = kernel_->HasWorker() ? kernel_->GetPlaying() : kernel_->MakeCurrent();
+        return kernel_->Decide(blockLength_ <= hop);
     }
-    NuMultiplyFloatVectors(spectrum, spectrum, kernel, std::min(count, kNuEqualizerFFTSize));
+    // Without a worker every frame takes the newest kernel, as the
+    // deciding one would.
+    if (kernel_->HasWorker()) return kernel_->GetPlaying();
+    if (kernel_->IsStale()) FinishPendingFrames();
+    return kernel_->MakeCurrent();
 }
 
 // --- Mode 1 frame -------------------------------------------------------------
 
 template <int N, int Z>
-void NuEqualizerProcessor<N, 1, Z>::ProcessFrame(float* frame, int32_t length) {
+bool NuEqualizerProcessor<N, 1, Z>::FrameFits(int32_t length) const noexcept {
     const int32_t F = fadeLength;
-    if (F <= 0 || phaseWindow.length < 2 * F || phaseWindow.samples.GetSize() < 2 * F || length < 2 * F) return;
+    return F > 0 && phaseWindow.length >= 2 * F && phaseWindow.samples.GetSize() >= 2 * F && length >= 2 * F;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::FadeFrameEdges(float* frame, int32_t length) {
+    const int32_t F = fadeLength;
     const float* W = phaseWindow.GetData();
     ZeroFloats(frame, F);
     for (int32_t i = 0; i < F; ++i) frame[F + i] = frame[F + i] * W[i];
     float* tail = frame + (length - F);
     for (int32_t i = 0; i < F; ++i) tail[i] = tail[i] * W[F + i];
+}
 
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::FadeFrameFront(float* frame) {
+    // The part of the backward response that ran into the leading silence.
+    const float* W = phaseWindow.GetData();
+    for (int32_t i = 0; i < fadeLength; ++i) frame[i] = frame[i] * W[i];
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::ProcessFrame(float* frame, int32_t length) {
+    if (!FrameFits(length)) return;
+    FadeFrameEdges(frame, length);
     if (this->bandsActive) {
         const int32_t count = std::min(sectionCount2, kSectionCapacity);
-        int32_t k = 0;
-        if (NuHasSSE2() && length >= 8) {
-            for (; k + 8 <= count; k += 8) {
-                NuSectionTaps5 taps[8];
-                for (int32_t q = 0; q < 8; ++q) {
-                    const NuBiquadSection& s = sections2[k + q];
-                    taps[q] = {s.b0, s.b1, s.b2, s.m1, s.m2};
-                }
-                NuBackwardPassEightSSE2(taps, frame, length);
-            }
+        NuBackwardPass pass;
+        for (int32_t k = 0; k < count; k += pass.count) {
+            BeginBackwardGroup(pass, sections2, k, count, length);
+            pass.Run(frame, length, pass.StepCount(length));
         }
-        for (; k + 4 <= count && length >= 4; k += 4) BackwardPass<4>(sections2 + k, frame, length);
-        for (; k + 2 <= count && length >= 2; k += 2) BackwardPass<2>(sections2 + k, frame, length);
-        for (; k < count; ++k) BackwardPass<1>(sections2 + k, frame, length);
     }
-    for (int32_t i = 0; i < F; ++i) frame[i] = frame[i] * W[i];
+    FadeFrameFront(frame);
+}
+
+// --- Mode 1 in slices ----------------------------------------------------------
+
+// The stages of one block's work, in order; the sample-moving ones go in
+// chunks, so that no slice moves a whole block.
+enum PhaseStage { kGather, kEdgeFades, kBackward, kOverlapAdd, kForward, kDeliver, kStageCount };
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t blockLength) {
+    PhaseJob& job = state.job;
+    if (job.pending) AdvancePhaseJob(state, true);
+    OverlapPhaseProcessorType& overlap = *state.overlap;
+    const int32_t front = overlap.GetFront();
+    const int32_t length = front + blockLength;
+    // The sizes the overlap-add keeps for these margins (set up by
+    // InitChannel; a margin changed since is made anew, as the base would).
+    if (overlap.GetTail().GetSize() != front) {
+        overlap.GetTail().Free();
+        overlap.GetTail().Grow(front);
+        ZeroFloats(overlap.GetTail().GetData(), front);
+    }
+    if (overlap.GetHistory().GetSize() != front) {
+        overlap.GetHistory().Free();
+        overlap.GetHistory().Grow(front);
+        ZeroFloats(overlap.GetHistory().GetData(), front);
+    }
+    if (overlap.GetWork().GetSize() < length) overlap.GetWork().Grow(length);
+
+    job.framed = FrameFits(length);
+    job.active = this->bandsActive != 0;
+    job.sectionCount = job.active ? std::min(sectionCount2, kSectionCapacity) : 0;
+    for (int32_t i = 0; i < job.sectionCount; ++i) job.sections[i] = sections2[i];
+
+    const int64_t chunks = (blockLength + kPhaseChunk - 1) / kPhaseChunk;
+    int64_t work = 3 * chunks * kPhaseChunkCost + (job.framed ? kPhaseChunkCost : 0);
+    if (job.framed)
+        for (int32_t k = 0; k < job.sectionCount;) {
+            const int32_t g = BackwardGroupSize(k, job.sectionCount, length, NuHasSSE2());
+            work += static_cast<int64_t>(g) * (length + g - 1);
+            k += g;
+        }
+    work += static_cast<int64_t>(job.sectionCount) * blockLength;
+    job.share = (work + kPhaseSlices - 1) / kPhaseSlices;
+    job.credit = 0;
+    job.stage = kGather;
+    job.group = 0;
+    job.piece = 0;
+    job.section = 0;
+    job.pending = true;
+    job.gatheredAt = state.position;
+    job.nextSlice = 0;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::DropPhaseJob(ChannelState& state) {
+    PhaseJob& job = state.job;
+    if (!job.pending) return;
+    const int32_t blockLength = fftSize - state.overlap->GetBack() - state.overlap->GetFront();
+    // The block's input still queued goes, and its output is silence.
+    if (job.stage == kGather)
+        for (int32_t left = std::min(blockLength - job.piece * kPhaseChunk, state.input.GetCount()); left > 0;) {
+            const int32_t m = std::min(left, scratch.GetSize());
+            if (m <= 0) break;
+            state.input.Pop(scratch.GetData(), m);
+            left -= m;
+        }
+    const int32_t delivered = job.stage == kDeliver ? job.piece * kPhaseChunk : 0;
+    state.wet.PushZeros(blockLength - delivered);
+    job.pending = false;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool all) {
+    PhaseJob& job = state.job;
+    OverlapPhaseProcessorType& overlap = *state.overlap;
+    const int32_t front = overlap.GetFront();
+    const int32_t blockLength = fftSize - overlap.GetBack() - front;
+    const int32_t length = front + blockLength;
+    float* frame = overlap.GetWork().GetData();
+    float* history = overlap.GetHistory().GetData();
+    float* tail = overlap.GetTail().GetData();
+    float* block = state.block.get();
+    const size_t bytes = sizeof(float);
+    job.credit += job.share;
+    while (job.pending && (all || job.credit > 0)) {
+        const int32_t start = job.piece * kPhaseChunk;
+        const int32_t m = std::min(kPhaseChunk, blockLength - start);
+        switch (job.stage) {
+        case kGather:
+            // The frame: the previous block's input, then this block's.
+            std::memcpy(frame + start, history + start, bytes * static_cast<size_t>(m));
+            state.input.Pop(frame + front + start, m);
+            std::memcpy(history + start, frame + front + start, bytes * static_cast<size_t>(m));
+            job.credit -= kPhaseChunkCost;
+            if (start + m >= blockLength) {
+                job.stage = kEdgeFades;
+                job.piece = 0;
+            } else {
+                ++job.piece;
+            }
+            break;
+        case kEdgeFades:
+            if (job.framed) {
+                FadeFrameEdges(frame, length);
+                job.credit -= kPhaseChunkCost;
+            }
+            job.stage = kBackward;
+            if (job.framed && job.sectionCount > 0)
+                BeginBackwardGroup(job.pass, job.sections.get(), 0, job.sectionCount, length);
+            break;
+        case kBackward: {
+            NuBackwardPass& pass = job.pass;
+            if (!job.framed || job.group >= job.sectionCount) {
+                job.stage = kOverlapAdd;
+                break;
+            }
+            if (pass.Done(length)) {
+                job.group += pass.count;
+                if (job.group < job.sectionCount)
+                    BeginBackwardGroup(pass, job.sections.get(), job.group, job.sectionCount, length);
+                break;
+            }
+            int32_t until = pass.StepCount(length);
+            if (!all) {
+                const int64_t steps = std::max<int64_t>(1, (job.credit + pass.count - 1) / pass.count);
+                until = static_cast<int32_t>(std::min<int64_t>(until, pass.step + steps));
+            }
+            job.credit -= static_cast<int64_t>(until - pass.step) * pass.count;
+            pass.Run(frame, length, until);
+            break;
+        }
+        case kOverlapAdd: {
+            // The part of the backward response that ran into the leading
+            // silence is faded in; then the carried tail plus the frame's
+            // front, and the frame's back half is carried to the next block.
+            if (job.framed && start < fadeLength) {
+                const float* W = phaseWindow.GetData();
+                for (int32_t i = start; i < std::min(start + m, fadeLength); ++i) frame[i] = frame[i] * W[i];
+            }
+            for (int32_t i = start; i < start + m; ++i) block[i] = tail[i] + frame[i];
+            std::memcpy(tail + start, frame + blockLength + start, bytes * static_cast<size_t>(m));
+            job.credit -= kPhaseChunkCost;
+            if (start + m >= blockLength) {
+                job.stage = job.sectionCount > 0 ? kForward : kDeliver;
+                job.piece = 0;
+            } else {
+                ++job.piece;
+            }
+            break;
+        }
+        case kForward: {
+            const int32_t first = job.piece * kForwardPiece;
+            const int32_t k = std::min(kForwardPiece, blockLength - first);
+            NuBiquadProcessSections(job.sections.get() + job.section, 1, state.states + job.section, block + first,
+                                    block + first, k);
+            job.credit -= k;
+            if (++job.section == job.sectionCount) {
+                job.section = 0;
+                ++job.piece;
+                if (first + k >= blockLength) {
+                    job.stage = kDeliver;
+                    job.piece = 0;
+                }
+            }
+            break;
+        }
+        default:
+            state.wet.Push(block + start, m);
+            job.credit -= kPhaseChunkCost;
+            if (start + m >= blockLength)
+                job.pending = false;
+            else
+                ++job.piece;
+            break;
+        }
+    }
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::RunDuePhaseSlices(ChannelState& state) {
+    PhaseJob& job = state.job;
+    while (job.pending && job.gatheredAt + static_cast<int64_t>(job.nextSlice + 1) * kPhaseSliceSpacing <= state.position) {
+        const bool last = job.nextSlice + 1 >= kPhaseSlices;
+        AdvancePhaseJob(state, last);
+        ++job.nextSlice;
+    }
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::ProcessPhasePiece(ChannelState& state, const float* input, float* output,
+                                                      int32_t n) {
+    OverlapPhaseProcessorType& overlap = *state.overlap;
+    const int32_t B = fftSize - overlap.GetBack() - overlap.GetFront();
+    if (B <= 0 || B > kOverlapFront || overlap.GetBack() != 0) return;
+    for (int32_t done = 0; done < n;) {
+        RunDuePhaseSlices(state);
+        if (!state.job.pending && state.input.GetCount() >= B) {
+            StartPhaseJob(state, B);
+            continue;
+        }
+        // Up to the next slice or the next gathered block, so that each
+        // happens at its own sample whatever the call lengths.
+        int64_t m = n - done;
+        if (state.input.GetCount() < B) m = std::min<int64_t>(m, B - state.input.GetCount());
+        if (state.job.pending)
+            m = std::min<int64_t>(m, state.job.gatheredAt +
+                                         static_cast<int64_t>(state.job.nextSlice + 1) * kPhaseSliceSpacing -
+                                         state.position);
+        const int32_t k = static_cast<int32_t>(std::max<int64_t>(1, m));
+        state.input.Push(input + done, k);
+        state.position += k;
+        MixPhaseOutput(state, input + done, output + done, k);
+        done += k;
+    }
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::MixPhaseOutput(ChannelState& state, const float* input, float* output,
+                                                   int32_t n) {
+    float* wet = scratch.GetData();
+    float* dry = wet + kNuEqualizerMaxPiece;
+    float* depths = dry + kNuEqualizerMaxPiece;
+    const float d = this->depth;
+    for (int32_t i = 0; i < n; ++i) depths[i] = d;
+    state.depths.Push(depths, n);
+    state.depths.Pop(depths, n);
+    state.dry.Push(input, n);
+    state.dry.Pop(dry, n);
+    state.wet.Pop(wet, n);
+    for (int32_t i = 0; i < n;) {
+        int32_t j = i + 1;
+        while (j < n && SameBits(depths[j], depths[i])) ++j;
+        const float di = depths[i];
+        if (di < 1.0f)
+            NuKernelMix2(output + i, dry + i, 1.0f - di, wet + i, di, j - i);
+        else
+            std::memcpy(output + i, wet + i, sizeof(float) * static_cast<size_t>(j - i));
+        i = j;
+    }
 }
 
 // --- Channels -------------------------------------------------------------------
@@ -361,7 +631,7 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
     overlapLength = kOverlapFront;
     fadeLength = kFadeLength;
     EnsurePhaseWindow();
-    scratch.Grow(kNuEqualizerMaxPiece);
+    scratch.Grow(3 * kNuEqualizerMaxPiece);
     kernel_->PrepareTable(this->sampleRate);
     for (int32_t c = 0; c < n; ++c) {
         InitChannel(*channels_[c]);
@@ -383,6 +653,11 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     float none = 0.0f;
     fft.Process(&none, &none, 0); // sets the transform up now
     fft.equalizer = this;
+    fft.kernel = nullptr;
+    fft.SetSlack(kNuEqualizerSlack);
+    // Channels side by side do their heavy slices in different callbacks.
+    for (int32_t c = 0; c < kNuEqualizerChannelCount; ++c)
+        if (channels_[c].get() == &state) fft.SetSliceLane(c % 2);
     fft.Reset();
 
     OverlapPhaseProcessorType& overlap = *state.overlap;
@@ -397,9 +672,14 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     ZeroFloats(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());
     ZeroFloats(overlap.GetWork().GetData(), overlap.GetWork().GetSize());
 
+    // A block whose work is dropped still owes the wet queue its samples.
+    DropPhaseJob(state);
+    ZeroFloats(state.block.get(), kOverlapFront);
     ReserveQueue(state.input);
     ReserveQueue(state.wet);
     ReserveQueue(state.dry);
+    ReserveQueue(state.later);
+    ReserveQueue(state.depths);
 }
 
 template <int N, int Z>
@@ -414,11 +694,17 @@ void NuEqualizerProcessor<N, 1, Z>::InvalidateSectionStates(ChannelState& state)
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
+    // A frame of mode 2 under way is finished now, with the kernel it was
+    // given, so no later change of the kernel reaches it.
+    state.fft->FinishBlock();
+    if (this->modeChanged) state.job.pending = false;
     switch (this->mode) {
     case 0:
         if (this->modeChanged) {
             state.input.Clear();
             state.input.PushZeros(fftSize);
+            state.later.Clear();
+            state.later.PushZeros(kNuEqualizerSlack);
         }
         break;
     case 1: {
@@ -429,8 +715,12 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
             state.input.Clear();
             state.input.PushZeros(fftSize - overlap.GetBack() - overlap.GetFront());
             state.wet.Clear();
+            state.wet.PushZeros(kNuEqualizerSlack);
             state.dry.Clear();
-            state.dry.PushZeros(fftSize);
+            state.dry.PushZeros(fftSize + kNuEqualizerSlack);
+            state.depths.Clear();
+            state.depths.PushZeros(kNuEqualizerSlack);
+            state.position = 0;
             ZeroFloats(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
             ZeroFloats(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());
             ZeroFloats(overlap.GetWork().GetData(), overlap.GetWork().GetSize());
@@ -495,36 +785,11 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessPiece(ChannelState& state, const floa
         if (this->bandsActive)
             NuBiquadProcessSections(this->sections, std::min(this->sectionCount, kSectionCapacity), state.states,
                                     output, output, n);
+        state.later.Delay(output, output, n);
         break;
-    case 1: {
-        OverlapPhaseProcessorType& overlap = *state.overlap;
-        const int32_t B = fftSize - overlap.GetBack() - overlap.GetFront();
-        if (B <= 0 || B > kNuEqualizerFFTSize) return;
-        float* block = blockBuffer_.get();
-        state.input.Push(input, n);
-        while (state.input.GetCount() >= B) {
-            state.input.Pop(block, B);
-            overlap.Process(block, block, B);
-            if (this->bandsActive)
-                NuBiquadProcessSections(sections2, std::min(sectionCount2, kSectionCapacity), state.states, block,
-                                        block, B);
-            state.wet.Push(block, B);
-        }
-        const float d = this->depth;
-        if (scratch.GetSize() < n) scratch.Grow(n);
-        float* wet = scratch.GetData();
-        if (d < 1.0f) {
-            state.dry.Push(input, n);
-            state.dry.Pop(output, n);
-            state.wet.Pop(wet, n);
-            NuKernelMix2(output, output, 1.0f - d, wet, d, n);
-        } else {
-            state.wet.Pop(output, n);
-            state.dry.Push(input, n);
-            state.dry.Pop(wet, std::min(n, state.dry.GetCount()));
-        }
+    case 1:
+        ProcessPhasePiece(state, input, output, n);
         break;
-    }
     case 2:
         state.fft->Process(output, input, n);
         break;

@@ -10,14 +10,22 @@
 #include "audio/overlap_add.h"
 #include "audio/sample_array.h"
 #include "audio/signal_window.h"
+#include "equalizer/backward_pass.h"
 #include "equalizer/equalizer_base.h"
 #include "equalizer/equalizer_kernel.h"
 #include "equalizer/filter_type.h"
 
 // Channel states every equalizer holds.
 constexpr int32_t kNuEqualizerChannelCount = 8;
-// Latency of every linear-phase mode, FFT size of mode 2.
+// FFT size of mode 2, frame length of mode 1.
 constexpr int32_t kNuEqualizerFFTSize = 32768;
+// Samples between the moment a mode-1 block or a mode-2 frame is complete
+// and the moment its first output sample is due: its work is spread over
+// them instead of falling into the one callback that completes it. At least
+// one mode-2 hop, at most one mode-1 block.
+constexpr int32_t kNuEqualizerSlack = 12288;
+// Latency of every linear-phase mode.
+constexpr int32_t kNuEqualizerLatency = kNuEqualizerFFTSize + kNuEqualizerSlack;
 // Longest piece ProcessChannel hands to the modes, so no queue grows.
 constexpr int32_t kNuEqualizerMaxPiece = 8192;
 // Every queue is reserved for this many samples at set-up.
@@ -28,7 +36,7 @@ class NuEqualizerProcessor;
 
 // ---------------------------------------------------------------------------
 // Linear-phase editions: three modes, 0 "Normal", 1 "Linear-phase",
-// 2 "Linear-phase FFT based", all with a latency of 32768 samples.
+// 2 "Linear-phase FFT based", all with the same latency.
 template <int N, int Z>
 class NuEqualizerProcessor<N, 1, Z>
     : public NuEqualizerBase<N, 1, 0, 0, NuAudioFilters::Filter<double>, FilterType::FilterType> {
@@ -41,12 +49,18 @@ public:
     // Most sections one band expands into (17 copies, each doubled).
     static constexpr int32_t kMaxGroupSections = 34;
 
-    // Mode 2's overlapped FFT processor; its spectrum step applies the kernel.
+    // Mode 2's overlapped FFT processor; its spectrum step applies the kernel
+    // that was chosen when the frame was completed.
     class FFTProcessorType : public NuAudioFFTProcessor {
     public:
         FFTProcessorType();
         void ProcessSpectrum(int32_t n, float* frame) override;
         NuEqualizerProcessor* equalizer = nullptr;
+        // None while the bands are off.
+        const float* kernel = nullptr;
+
+    protected:
+        void BlockCompleted() override;
     };
 
     // Mode 1's overlap-add processor; its frame step fades the frame and runs
@@ -58,6 +72,31 @@ public:
 
     protected:
         void ProcessBlock(float* samples, int32_t length) override;
+    };
+
+    // Mode 1's work on one gathered block, done in slices over the slack
+    // after it: the frame gathered, the backward passes over it, the
+    // overlap-add, the forward pass over the block in pieces, the block
+    // handed to the wet queue. List 2 and the bands switch are taken as the
+    // block found them, so a change while the work is under way reaches the
+    // next block, as it would have with the work done at once.
+    struct PhaseJob {
+        std::unique_ptr<NuBiquadSection[]> sections;
+        int32_t sectionCount = 0;
+        bool active = false;
+        bool framed = false;
+        bool pending = false;
+        int64_t gatheredAt = 0;
+        int32_t nextSlice = 0;
+        // Work units (section-samples) each slice does, and what the slices
+        // so far have left undone or done in advance.
+        int64_t share = 0;
+        int64_t credit = 0;
+        int32_t stage = 0;
+        int32_t group = 0;
+        NuBackwardPass pass;
+        int32_t piece = 0;
+        int32_t section = 0;
     };
 
     struct ChannelState {
@@ -72,6 +111,15 @@ public:
         NuArrayQueue<float> wet;
         NuArrayQueue<float> dry;
         NuArrayQueue<float> input;
+        // Mode 0: the filtered output held for the slack.
+        NuArrayQueue<float> later;
+        // Mode 1: the depth of each input sample, so that the mix uses the
+        // depth its samples came in with.
+        NuArrayQueue<float> depths;
+        PhaseJob job;
+        std::unique_ptr<float[]> block;
+        // Mode 1 samples since its queues were primed.
+        int64_t position = 0;
     };
 
     NuEqualizerProcessor();
@@ -123,13 +171,18 @@ public:
     // the plain way, instead of marking it stale.
     void SetEagerKernel(bool on) noexcept { eagerKernel_ = on; }
 
-    // Mode 1's frame step (fade, backward pass of list 2).
+    // Mode 1's frame step at once (fade, backward pass of list 2).
     void ProcessFrame(float* frame, int32_t length);
+    // Mode 1: slices of one block's work, one every this many samples.
+    static constexpr int32_t kPhaseSliceSpacing = 32;
+    static constexpr int32_t kPhaseSlices = kNuEqualizerSlack / kPhaseSliceSpacing;
     // Mode 2's spectrum step.
     void ApplyKernel(int32_t count, float* spectrum);
     // The same for one channel's frame: the first frame of a block on the
     // block's first channel decides which kernel plays.
     void ApplyChannelKernel(const FFTProcessorType& fft, int32_t count, float* spectrum);
+    // The decision alone, when the frame is complete (none: bands off).
+    const float* DecideChannelKernel(const FFTProcessorType& fft);
 
     // Fields the owner sets besides those of the base.
     int32_t oversamplingFactor = 1;
@@ -145,10 +198,23 @@ public:
 
 private:
     void PrepareFiltersLocked();
+    bool FrameFits(int32_t length) const noexcept;
+    void FadeFrameEdges(float* frame, int32_t length);
+    void FadeFrameFront(float* frame);
     // Section states of the current mode take their sections' taps now, so
     // that no callback after a set-up, reset or band change has to.
     void PrimeSectionStates(ChannelState& state) noexcept;
     void ProcessPiece(ChannelState& state, const float* input, float* output, int32_t n);
+    void ProcessPhasePiece(ChannelState& state, const float* input, float* output, int32_t n);
+    void MixPhaseOutput(ChannelState& state, const float* input, float* output, int32_t n);
+    void StartPhaseJob(ChannelState& state, int32_t blockLength);
+    void DropPhaseJob(ChannelState& state);
+    // One slice's share of the work, or all that is left.
+    void AdvancePhaseJob(ChannelState& state, bool all);
+    void RunDuePhaseSlices(ChannelState& state);
+    // Frames whose spectrum step is still to come use the kernel in play:
+    // they finish before it is changed in place or given back to the worker.
+    void FinishPendingFrames();
     void EnsurePhaseWindow();
     void BeginChannelBlock(ChannelState& state, int32_t n) noexcept;
     void InvalidateSectionStates(ChannelState& state) noexcept;
@@ -158,7 +224,6 @@ private:
     int32_t initializedChannels_ = 0;
 
     std::unique_ptr<NuEqualizerKernel> kernel_;
-    std::unique_ptr<float[]> blockBuffer_;
     bool eagerKernel_ = false;
 
     // The channels of one host block come in rising order: a channel not

@@ -10,6 +10,7 @@
 #include "io/xml_item.h"
 #include "presets/preset_base.h"
 #include "presets/preset_manager_base.h"
+#include "presets/preset_tree.h"
 #include "presets/preset_user_interface.h"
 
 class NuControl;
@@ -22,6 +23,8 @@ template <typename T>
 class NuPresetManagerT : public NuPresetManagerBase {
 public:
     using Operations = NuPresetOperations<T>;
+    // The folder node of the preset windows' trees: one layout for every T.
+    using PresetTree = NuPresetTreeNode;
     using ChangeEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;
 
     NuPresetManagerT() = default;

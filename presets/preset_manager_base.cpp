@@ -323,7 +323,8 @@ bool NuPresetManagerBase::GetPresetName(const NuXMLItem& element, NuContentData&
     if (at < 0)
         return false;
     const NuString& name = element.GetAttributes()[at]->value;
-    content.SetText(name.IsEmpty() ? NuTranslate(NuString("Unnamed preset")) : name);
+    // The placeholder is not translated.
+    content.SetText(name.IsEmpty() ? NuString("Unnamed preset") : name);
     return true;
 }
 

@@ -42,7 +42,7 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::OnBandsChanged() {
 template <typename P, int N, int L, int Z>
 int32_t NuEqualizerProcessorPlugin<P, N, L, Z>::GetLatency() const {
     if constexpr (L != 0)
-        return this->fftSize;
+        return this->fftSize + kNuEqualizerSlack;
     else
         return 0;
 }

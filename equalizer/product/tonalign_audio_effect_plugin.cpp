@@ -428,7 +428,7 @@ int32_t TonalignAudioEffectPlugin::InitProcessing(int32_t channels, double rate)
         analyser.lock = GetLockPointer();
         // Room for the latency and the longest piece, so that Process never
         // grows a queue; the next Reset primes them again.
-        const int32_t room = kNuEqualizerFFTSize + kProcessPiece;
+        const int32_t room = kNuEqualizerLatency + kProcessPiece;
         for (NuArrayQueue<float>& queue : displayDelay) {
             queue.Clear();
             if (queue.GetCapacity() < room) {

@@ -10,6 +10,7 @@
 #include "core/string.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/host_state.h"
+#include "plugin/parameters/parameter_special.h"
 #include "plugin/vst2/audio_plugin_vst_editor.h"
 #include "plugin/vst2/host_text.h"
 
@@ -164,6 +165,10 @@ void NuAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
     NuGuardBoundary("NuAudioPluginVSTAdapter::PerformProcessing", [&] {
         if (frames <= 0 || outputs == nullptr)
             return;
+        // A host that sets parameters from inside the call (through its
+        // time-info or event callbacks) is on the audio thread: those writes
+        // must not wait for the product's mutex.
+        ParameterSpecialMainBase::ProcessingThreadScope processingThread;
         PrepareProcessing();
         // The plug-in base rewrites the arrays it is given and reads 8 slots
         // per bus, so the host's own arrays never reach it.

@@ -48,7 +48,7 @@ public:
 class ScriptedDialogs : public NuEffectDialogs {
 public:
     void ShowError(const NuString& message, NuControl*) override { errors.push_back(message); }
-    bool AskQuestion(const NuString& message, NuControl*) override {
+    bool AskQuestion(const NuString& message, NuControl*, bool) override {
         questions.push_back(message);
         return answer;
     }

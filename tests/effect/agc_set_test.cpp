@@ -103,7 +103,7 @@ public:
     ~NuTestHost() override { NuSetEffectDialogs(previous_); }
 
     void ShowError(const NuString& message, NuControl*) override { errors.push_back(S(message)); }
-    bool AskQuestion(const NuString&, NuControl*) override { return false; }
+    bool AskQuestion(const NuString&, NuControl*, bool) override { return false; }
     int32_t ShowModal(NuControl&, NuControl*) override { return 0; }
     void OpenProgress(const NuString& text, double steps, NuControl*) override {
         progressTexts.push_back(S(text));

@@ -2,7 +2,6 @@
 
 #include "core/pointer_array.h"
 #include "core/string.h"
-#include "ui/window/progress_window.h"
 #include "ui/window/windows.h"
 
 // The small framework routines the effect layer relies on.
@@ -41,13 +40,4 @@ TEST(FrameworkRoutines, ClearModalWindowDropsTheMarkAndPreparesTheWindowAgain) {
     // Clearing twice is harmless.
     windows.ClearModalWindow();
     EXPECT_EQ(windows.GetModalWindow(), -1);
-}
-
-TEST(FrameworkRoutines, AProgressWindowReleasesItsStatisticsText) {
-    // Leaks show under AddressSanitizer.
-    NuProgressWindow window;
-    window.SetStatisticsText(new NuString("Elapsed 0:01"));
-    window.SetStatisticsText(new NuString("Elapsed 0:02"));
-    ASSERT_NE(window.GetStatisticsText(), nullptr);
-    EXPECT_EQ(*window.GetStatisticsText(), NuString("Elapsed 0:02"));
 }

@@ -12,6 +12,7 @@
 
 #include "core/lock.h"
 #include "plugin/parameters/parameter_special.h"
+#include "plugin/vst2/audio_plugin_vst_adapter.h"
 #include "tests/core/mutex_held_elsewhere.h"
 #include "tests/effect/effect_fixture.h"
 #include "tests/effect/special_objects.h"
@@ -219,4 +220,91 @@ TEST_F(SpecialAdapters, AutomationReachesTheGeneratorInTheFirstBlockAfterTheUser
     EXPECT_TRUE(seenNewTable[0]);
     EXPECT_EQ(objects.lfo.Changed, 0);
     EXPECT_DOUBLE_EQ(adapter.GetParameter(skew), 0.75);
+}
+
+namespace {
+
+// Counts, for the watched thread, the lock calls that only try and those
+// that wait.
+class CountingLock : public NuSynchronizer {
+public:
+    int32_t Lock(int32_t timeout) override {
+        if (std::this_thread::get_id() == watched.load()) ++(timeout == 0 ? tries : waits);
+        return inner_.Lock(timeout);
+    }
+    void Unlock() override { inner_.Unlock(); }
+    std::atomic<std::thread::id> watched{};
+    std::atomic<int32_t> tries{0};
+    std::atomic<int32_t> waits{0};
+
+private:
+    NuLock inner_;
+};
+
+// A host that sets a parameter from its time-info callback, that is from
+// inside processReplacing on the audio thread, as some hosts deliver
+// automation.
+struct AutomatingVst2Host {
+    static AutomatingVst2Host*& Current() {
+        static AutomatingVst2Host* host = nullptr;
+        return host;
+    }
+    static Vst2::VstIntPtr Callback(Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr,
+                                    void*, float) {
+        AutomatingVst2Host* host = Current();
+        if (host == nullptr || effect == nullptr) return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+        if (opcode == Vst2::audioMasterGetTime && host->index >= 0 && !host->delivered) {
+            effect->setParameter(effect, host->index, 0.5f);
+            host->triesAtReturn = host->lock->tries.load();
+            host->waitsAtReturn = host->lock->waits.load();
+            host->delivered = true;
+        }
+        return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+    }
+    CountingLock* lock = nullptr;
+    int32_t index = -1;
+    std::atomic<bool> delivered{false};
+    int32_t triesAtReturn = 0;
+    int32_t waitsAtReturn = 0;
+};
+
+}  // namespace
+
+TEST_F(SpecialAdapters, AVst2SetParameterFromInsideProcessReplacingOnlyTriesTheMutex) {
+    auto* plugin = new NuTestEffectAdapter(ReducedEdition());
+    plugin->InitializeWith();
+    PrepareStereo(*plugin);
+    CountingLock lock;
+    NuEffectTestProduct& product = *plugin->TestProduct();
+    product.SetLockPointer(&lock);
+    AutomatingVst2Host host;
+    host.lock = &lock;
+    host.index = IndexOf(*plugin, "LFO - Shape");
+    AutomatingVst2Host::Current() = &host;
+    auto* vst = new Vst2::NuAudioPluginVSTAdapter(&AutomatingVst2Host::Callback, plugin,
+                                                  Vst2::FourCharacters('N', 'u', 'T', 's'));
+    Vst2::AEffect* effect = vst->getAeffect();
+
+    NuEffectHostBlock block(64);
+    std::atomic<bool> processed{false};
+    {
+        MutexHeldElsewhere ui(&lock);
+        std::thread audio([&] {
+            lock.watched = std::this_thread::get_id();
+            effect->processReplacing(effect, block.inPointers, block.outPointers, block.n);
+            processed = true;
+        });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!host.delivered && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        EXPECT_TRUE(host.delivered.load()) << "setParameter waited for the mutex";
+        ui.Release();
+        audio.join();
+    }
+    EXPECT_TRUE(processed.load());
+    EXPECT_GE(host.triesAtReturn, 1);
+    EXPECT_EQ(host.waitsAtReturn, 0);
+    // Closing deletes the product: it goes back to its own mutex first.
+    product.SetLockPointer(nullptr);
+    effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+    AutomatingVst2Host::Current() = nullptr;
 }

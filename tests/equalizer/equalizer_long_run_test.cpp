@@ -1,7 +1,9 @@
 // A long run of every linear-phase mode against a frozen copy of the
-// per-channel algorithm as it was before its work was rescheduled: calls of
-// 1, 37, 64 and 4096 samples, resets, bands switched off and on and band
-// changes must give the same output bit for bit.
+// per-channel algorithm as it was before its work was rescheduled and
+// spread over the slack: calls of 1, 37, 64 and 4096 samples and of
+// changing lengths (0 and 65536 among them), resets, bands switched off and
+// on and band changes must give the frozen output, later by the slack, bit
+// for bit.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,22 @@ namespace {
 
 constexpr int kLatency = 32768;
 constexpr int kBlock = 16384;
+constexpr int kSlack = kNuEqualizerSlack;
+
+// The frozen output the slack later: silent for the first slack samples of
+// a stream and of a restart (a reset that primes the queues again; -1 none).
+float Shifted(const std::vector<float>& z, int t, int restart = -1) {
+    if (t < kSlack || (restart >= 0 && t >= restart && t < restart + kSlack)) return 0.0f;
+    return z[t - kSlack];
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+// Call lengths that change every call; callSize 0 picks them.
+int CallLength(int callSize, int call) {
+    static const int lengths[] = {0, 1, 37, 4096, 65536, 64, 2048, 0, 5, 16384, 63};
+    return callSize > 0 ? callSize : lengths[call % (sizeof(lengths) / sizeof(lengths[0]))];
+}
 
 // The three modes of one channel, the way they ran before: the kernel is
 // taken (from a twin processor without a worker) when the first frame after
@@ -242,6 +260,7 @@ void RunAgainstFrozen(const Setting& setting, int callSize, bool worker) {
         z[c].assign(kLength, 0.0f);
     }
     int variant = 0;
+    int call = 0;
     for (int pos = 0; pos < kLength;) {
         switch (EventAt(pos)) {
         case kBandChange:
@@ -279,16 +298,18 @@ void RunAgainstFrozen(const Setting& setting, int callSize, bool worker) {
                 next = std::min(next, e);
                 break;
             }
-        const int n = std::min(callSize, next - pos);
+        const int n = std::min(CallLength(callSize, call++), next - pos);
         for (int c = 0; c < 2; ++c) pair.Process(c, x[c].data() + pos, y[c].data() + pos, z[c].data() + pos, n);
         pos += n;
     }
+    // Mode 2's reset keeps its history; the others start again from silence.
+    const int restart = setting.mode == 2 ? -1 : 70000;
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < kLength; ++t)
-            ASSERT_EQ(std::memcmp(&y[c][t], &z[c][t], sizeof(float)), 0)
+            ASSERT_TRUE(SameBits(y[c][t], Shifted(z[c], t, restart)))
                 << "mode " << setting.mode << " x" << setting.oversampling << " calls of " << callSize
-                << (worker ? " with the worker" : "")
-                << " channel " << c << " sample " << t << ": " << y[c][t] << " vs " << z[c][t];
+                << (worker ? " with the worker" : "") << " channel " << c << " sample " << t << ": " << y[c][t]
+                << " vs " << Shifted(z[c], t, restart);
 }
 
 // One band change at a fixed position with the worker held, in calls of
@@ -319,7 +340,7 @@ int64_t RunHeld(int callSize, int lateFrames) {
     }
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < length; ++t)
-            if (std::memcmp(&y[c][t], &z[c][t], sizeof(float)) != 0) {
+            if (!SameBits(y[c][t], Shifted(z[c], t))) {
                 ADD_FAILURE() << "calls of " << callSize << " channel " << c << " sample " << t;
                 return -1;
             }
@@ -359,9 +380,9 @@ int64_t RunHeldAtStreamStart(int callSize, int start) {
     pair.eq->HoldKernelWorker(false);
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < length; ++t)
-            if (std::memcmp(&y[c][t], &z[c][t], sizeof(float)) != 0) {
+            if (!SameBits(y[c][t], Shifted(z[c], t))) {
                 ADD_FAILURE() << "calls of " << callSize << ", stream from " << start << ", channel " << c
-                              << " sample " << t << ": " << y[c][t] << " vs " << z[c][t];
+                              << " sample " << t << ": " << y[c][t] << " vs " << Shifted(z[c], t);
                 return -1;
             }
     return pair.eq->GetKernelDeferralCount() - before;
@@ -376,7 +397,7 @@ TYPED_TEST(LongRunTest, EveryModeAndCallSizeGivesTheFrozenOutput) {
     const Setting settings[] = {{0, 1, 1.0f}, {1, 1, 1.0f}, {1, 1, 0.7f}, {2, 1, 0.8f}, {1, 2, 1.0f}, {2, 2, 1.0f}};
     // The reduced edition differs only in its band count: two call sizes do.
     const bool full = std::is_same<TypeParam, NuEqualizerFullLinear>::value;
-    const std::vector<int> sizes = full ? std::vector<int>{1, 37, 64, 4096} : std::vector<int>{37, 4096};
+    const std::vector<int> sizes = full ? std::vector<int>{1, 37, 64, 4096, 0} : std::vector<int>{37, 0};
     for (const Setting& s : settings)
         for (int callSize : sizes) RunAgainstFrozen<TypeParam>(s, callSize, false);
 }
@@ -386,7 +407,7 @@ using WorkerEqualizer = NuEqualizerFullLinear;
 
 TEST(KernelWorkerTest, AFinishedKernelPlaysWhereItDidBefore) {
     for (const Setting& s : {Setting{2, 1, 0.8f}, Setting{2, 2, 1.0f}})
-        for (int callSize : {37, 64, 4096}) RunAgainstFrozen<WorkerEqualizer>(s, callSize, true);
+        for (int callSize : {37, 64, 4096, 0}) RunAgainstFrozen<WorkerEqualizer>(s, callSize, true);
 }
 
 TEST(KernelWorkerTest, AKernelTheWorkerHasNotFinishedIsHeardOneHopLateAtMost) {
@@ -426,8 +447,80 @@ TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
         for (int t = pos; t < pos + 64; ++t) ASSERT_TRUE(std::isfinite(y[t])) << t;
     }
     // Sixteen frames after the last change every frame played its kernel.
-    for (int t = storm + kLatency + kLatency; t < length; ++t)
-        ASSERT_EQ(std::memcmp(&y[t], &z[t], sizeof(float)), 0) << t;
+    for (int t = storm + kLatency + kLatency; t < length; ++t) ASSERT_TRUE(SameBits(y[t], Shifted(z, t))) << t;
+}
+
+// A set-up (a new rate or oversampling factor) or a mode switch that comes
+// while a block's or a frame's slices are under way: the rest of that work
+// is dropped, and what follows is the new start's output (silence, then
+// the input from there on) for every call length, never a half-filtered
+// block.
+TEST(SliceTest, ASetUpOrModeSwitchInTheMiddleOfTheSlicesStartsAfresh) {
+    using E = NuEqualizerFullLinear;
+    struct Case {
+        int mode;
+        int at;        // stream position of the interruption
+        bool setUp;    // InitChannels, else a switch to `next` and back
+        int next;
+    };
+    // Mode 1 gathers its blocks at 0, 16384, 32768 ...; mode 2 completes
+    // frames at 32768 + k 2048.
+    const Case cases[] = {
+        {1, 16384 + 40, true, 1},    // gathering
+        {1, 16384 + 3000, true, 1},  // backward passes
+        {1, 16384 + 7000, true, 1},  // forward pass
+        {1, 16384 + 3000, false, 2},
+        {2, 32768 + 2048 + 700, true, 2},
+        {2, 32768 + 2048 + 700, false, 1},
+    };
+    constexpr int length = 100000;
+    const std::vector<float> x = Noise(length, 61);
+    for (const Case& c : cases) {
+        std::vector<float> first;
+        for (int callSize : {1, 37, 4096}) {
+            auto eq = MakeEqualizer<E>(48000.0, c.mode, 1.0f, false);
+            SetBands(*eq, 1);
+            SetMode(*eq, c.mode);
+            std::vector<float> y(length);
+            for (int pos = 0; pos < length;) {
+                if (pos == c.at) {
+                    if (c.setUp) {
+                        eq->InitChannels(2);
+                    } else {
+                        SetMode(*eq, c.next);
+                        SetMode(*eq, c.mode);
+                    }
+                }
+                const int n = std::min(callSize, (pos < c.at ? c.at : length) - pos);
+                eq->ProcessChannel(0, x.data() + pos, y.data() + pos, n);
+                pos += n;
+            }
+            if (first.empty()) {
+                first = y;
+                // The model: a fresh equalizer started where the new start is.
+                // Mode 1's set-up keeps its block positions (its past is
+                // silence now); mode 2's reset keeps its history, so its mode
+                // switch changes nothing.
+                const bool keepsPositions = c.mode == 1 && c.setUp;
+                const bool changesNothing = c.mode == 2 && !c.setUp;
+                const int start = keepsPositions || changesNothing ? 0 : c.at;
+                std::vector<float> u(x.begin() + start, x.end()), v(u.size());
+                if (keepsPositions) std::fill(u.begin(), u.begin() + c.at, 0.0f);
+                auto fresh = MakeEqualizer<E>(48000.0, c.mode, 1.0f, false);
+                SetBands(*fresh, 1);
+                SetMode(*fresh, c.mode);
+                for (size_t pos = 0; pos < u.size(); pos += 4096)
+                    fresh->ProcessChannel(0, u.data() + pos, v.data() + pos,
+                                          static_cast<int32_t>(std::min<size_t>(4096, u.size() - pos)));
+                for (int t = c.at; t < length; ++t)
+                    ASSERT_NEAR(y[t], v[t - start], 1e-6) << "mode " << c.mode << " at " << c.at << " sample " << t;
+            } else {
+                for (int t = 0; t < length; ++t)
+                    ASSERT_TRUE(SameBits(y[t], first[t]))
+                        << "mode " << c.mode << " at " << c.at << " calls of " << callSize << " sample " << t;
+            }
+        }
+    }
 }
 
 // Nothing is left for a callback to load: after set-up, a reset and a band

@@ -12,10 +12,12 @@
 
 namespace {
 
-constexpr int kLatency = 32768;
+constexpr int kLatency = kNuEqualizerLatency;
+constexpr int kFrame = kNuEqualizerFFTSize;
+constexpr int kSlack = kNuEqualizerSlack;
 // Mode 2's first frames have no predecessors: its first 30720 delayed
 // samples fade in before the overlapped frames add up to one.
-constexpr int kModeTwoSettled = kLatency + kLatency - 2048;
+constexpr int kModeTwoSettled = kLatency + kFrame - 2048;
 constexpr double kRate = 48000.0;
 
 template <typename E>
@@ -152,20 +154,20 @@ TYPED_TEST(LinearPhaseTest, ModeTwoKernelValues) {
     using E = TypeParam;
     auto eq = MakeEqualizer<E>(kRate, 2, 0.5f);
     const float* k = eq->GetKernel();
-    for (int i = 0; i < kLatency; ++i) ASSERT_EQ(k[i], 1.0f);
+    for (int i = 0; i < kFrame; ++i) ASSERT_EQ(k[i], 1.0f);
     SetBand(eq->bands[2], 0, 1000, 6, 1.0, 10);
     SetMode(*eq, 2);
     EXPECT_TRUE(eq->IsKernelStale());
     k = eq->GetKernel();
-    EXPECT_NEAR(*std::max_element(k, k + kLatency), 1.4976, 5e-4);
-    for (int i = 0; i < kLatency; i += 2) ASSERT_EQ(k[i], k[i + 1]);
-    std::vector<float> eager(kLatency);
+    EXPECT_NEAR(*std::max_element(k, k + kFrame), 1.4976, 5e-4);
+    for (int i = 0; i < kFrame; i += 2) ASSERT_EQ(k[i], k[i + 1]);
+    std::vector<float> eager(kFrame);
     eq->BuildKernelEager(eager.data());
-    for (int i = 0; i < kLatency; ++i) ASSERT_LE(UlpDistance(k[i], eager[i]), 1) << i;
+    for (int i = 0; i < kFrame; ++i) ASSERT_LE(UlpDistance(k[i], eager[i]), 1) << i;
     eq->depth = 0.0f;
     SetMode(*eq, 2);
     k = eq->GetKernel();
-    for (int i = 0; i < kLatency; ++i) ASSERT_EQ(k[i], 1.0f);
+    for (int i = 0; i < kFrame; ++i) ASSERT_EQ(k[i], 1.0f);
 }
 
 TYPED_TEST(LinearPhaseTest, AntiAliasSectionWhenOversampling) {
@@ -231,7 +233,9 @@ TYPED_TEST(LinearPhaseTest, RedesignTakesEffectAtTheNextBlockWithMemoryKept) {
     double s1 = 0, s2 = 0;
     double worst = 0;
     for (size_t t = kLatency; t < x.size(); ++t) {
-        const NuBiquadSection& s = static_cast<int>(t) < split ? before : after;
+        // Mode 0 filters as the samples come out of the input delay, then
+        // holds them for the slack.
+        const NuBiquadSection& s = static_cast<int>(t) < split + kSlack ? before : after;
         const double in = x[t - kLatency];
         const double out = s.b0 * in + s1;
         s1 = s.b1 * in + s2 + s.m1 * out;
@@ -262,8 +266,8 @@ TYPED_TEST(LinearPhaseTest, ModeRoundTripEqualsAFreshInstance) {
 TYPED_TEST(LinearPhaseTest, PhaseFrameShape) {
     using E = TypeParam;
     auto eq = MakeEqualizer<E>(kRate, 1);
-    std::vector<float> frame(kLatency, 1.0f);
-    eq->ProcessFrame(frame.data(), kLatency);
+    std::vector<float> frame(kFrame, 1.0f);
+    eq->ProcessFrame(frame.data(), kFrame);
     const float* w = eq->phaseWindow.GetData();
     for (int i = 0; i < 8192; ++i) {
         ASSERT_EQ(frame[i], 0.0f);
@@ -491,9 +495,9 @@ TYPED_TEST(LinearPhaseTest, ProcessorFlagsChangeNoResult) {
             SetMode(*eq, mode);
             results[sse] = Run(*eq, 0, x, {1500});
             const float* k = eq->GetKernel();
-            kernels[sse].assign(k, k + kLatency);
+            kernels[sse].assign(k, k + kFrame);
         }
-        for (int i = 0; i < kLatency; ++i) ASSERT_EQ(kernels[0][i], kernels[1][i]) << i;
+        for (int i = 0; i < kFrame; ++i) ASSERT_EQ(kernels[0][i], kernels[1][i]) << i;
         // The FFT block processor's own kernels may round differently by level.
         for (size_t t = 0; t < x.size(); ++t) {
             if (mode == 1)
@@ -507,7 +511,7 @@ TYPED_TEST(LinearPhaseTest, ProcessorFlagsChangeNoResult) {
 TYPED_TEST(LinearPhaseTest, BackwardPassIsThePlainRecursion) {
     using E = TypeParam;
     auto eq = MakeEqualizer<E>(kRate, 1);
-    const auto noise = Noise(kLatency, 20);
+    const auto noise = Noise(kFrame, 20);
     for (int flagged = 0; flagged < 4; ++flagged)
     for (int count : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 19}) {
         NuScopedProcessorFeatures flags(flagged % 2 == 0);
@@ -515,7 +519,7 @@ TYPED_TEST(LinearPhaseTest, BackwardPassIsThePlainRecursion) {
             eq->sections2[k].Design(k % 3 == 2 ? 1 : 0, 3.0 + k, 100.0 * (k + 1), kRate, 0.5 + 0.3 * k);
         eq->sectionCount2 = count;
         std::vector<float> frame(noise), model(noise);
-        eq->ProcessFrame(frame.data(), kLatency);
+        eq->ProcessFrame(frame.data(), kFrame);
         const float* w = eq->phaseWindow.GetData();
         for (int i = 0; i < 8192; ++i) {
             model[i] = 0.0f;
@@ -525,7 +529,7 @@ TYPED_TEST(LinearPhaseTest, BackwardPassIsThePlainRecursion) {
         for (int k = 0; k < count; ++k) {
             const NuBiquadSection& s = eq->sections2[k];
             double s1 = 0, s2 = 0;
-            for (int i = kLatency - 1; i >= 0; --i) {
+            for (int i = kFrame - 1; i >= 0; --i) {
                 const double x = model[i];
                 const double y = s.b0 * x + s1;
                 s1 = s.b1 * x + s2 + s.m1 * y;
@@ -534,14 +538,14 @@ TYPED_TEST(LinearPhaseTest, BackwardPassIsThePlainRecursion) {
             }
         }
         for (int i = 0; i < 8192; ++i) model[i] = model[i] * w[i];
-        for (int i = 0; i < kLatency; ++i) ASSERT_EQ(frame[i], model[i]) << count << " at " << i;
+        for (int i = 0; i < kFrame; ++i) ASSERT_EQ(frame[i], model[i]) << count << " at " << i;
     }
 }
 
 TYPED_TEST(LinearPhaseTest, EnteringModeTwoContinuesItsHistory) {
     using E = TypeParam;
     auto eq = MakeEqualizer<E>(kRate, 2);
-    const auto x = Noise(kLatency + 10000, 21);
+    const auto x = Noise(kLatency + kFrame + 10000, 21);
     Run(*eq, 0, x, {1024});
     SetMode(*eq, 0);
     Run(*eq, 0, Noise(5000, 22), {1000});

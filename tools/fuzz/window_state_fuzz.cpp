@@ -13,6 +13,7 @@
 #include "core/file_system.h"
 #include "core/module.h"
 #include "io/file_stream.h"
+#include "tools/fuzz/headless_environment.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -37,19 +38,8 @@
 
 namespace {
 
-struct Environment {
-    Environment() {
-        char folder[] = "/tmp/nu-window-state-fuzz-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            std::abort();
-        NuFileSystem::SetApplicationDataRoot(NuString::FromNarrow(folder));
-        NuSetModuleInstance(&module);
-        NuSetWindows(&windows);
-        const NuRect area{0, 0, 1919, 1079};
-        NuWindowSystem::SetWorkAreaOverride(&area);
-    }
-    NuModule module;
-    NuWindows windows{nullptr, nullptr, new NuWindowSystemHeadless()};
+struct Environment : NuFuzzHeadlessEnvironment {
+    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-window-state-fuzz-XXXXXX") {}
 };
 
 }  // namespace

@@ -5,8 +5,35 @@
 #include "ui/draw/drawer.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/color_op.h"
+#include "ui/style/textured_style.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
+
+NuStyledRoot::NuStyledRoot(const char* id, double factor)
+    : NuWindow(nullptr, NuString(id)), style_(NuMakeBuiltInStyle(factor)) {
+    SetStyle(style_.get());
+}
+
+NuStyledRoot::~NuStyledRoot() {
+    while (GetChildCount() > 0)
+        delete GetChild(GetChildCount() - 1);
+    SetStyle(nullptr);
+}
+
+uint8_t NuStyledRoot::GetStretchDirections() { return kStretchHorizontal | kStretchVertical; }
+
+void NuStyledRoot::Paint(NuDrawer& drawer) {
+    drawer.FillRectangle(GetOwnRect(), NuWindowCatalogue::kBackground, kNuColorOpCopy);
+}
+
+void NuWindowCatalogue::AddDialog(const char* name, std::function<std::unique_ptr<NuWindow>()> make) {
+    Entry entry;
+    // The name may be a temporary text: a copy.
+    entry.name = NuString::FromNarrow(name);
+    entry.make = std::move(make);
+    entry.ownWindow = true;
+    entries_.push_back(std::move(entry));
+}
 
 void NuWindowCatalogue::Add(const char* name, int32_t width, int32_t height,
                             std::function<std::unique_ptr<NuWindow>()> make, std::vector<KeyPixel> keyPixels) {
@@ -52,6 +79,15 @@ const NuWindowCatalogue::Entry* NuWindowCatalogue::Find(const NuString& name) co
 void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image) {
     std::unique_ptr<NuWindow> made = entry.make();
     NuWindow& root = *made;
+    if (entry.ownWindow) {
+        root.GetFlags().autoSaveState = false;
+        root.Open();
+        NuWindowSystem* system = NuWindowSystem::GetInstalled();
+        if (system == nullptr || !system->RenderToBitmap(root, image))
+            image.Free();
+        root.Hide();
+        return;
+    }
     const int32_t caption = root.GetCaptionType();
     NuWindow::Create(root, nullptr, entry.name, 0, 0, 0, entry.width, entry.height);
     // A picture shows the window as its builder made it: a caption band only
@@ -74,7 +110,10 @@ void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image) {
 
 std::string NuWindowCatalogue::Check(const Entry& entry, const NuBitmap& image) {
     char text[200];
-    if (image.GetWidth() != entry.width || image.GetHeight() != entry.height || image.HasPalette()) {
+    if (entry.ownWindow) {
+        if (image.IsEmpty() || image.HasPalette())
+            return "nothing rendered";
+    } else if (image.GetWidth() != entry.width || image.GetHeight() != entry.height || image.HasPalette()) {
         std::snprintf(text, sizeof text, "size %d x %d, expected %d x %d", image.GetWidth(), image.GetHeight(),
                       entry.width, entry.height);
         return text;
@@ -113,10 +152,12 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterValueWindows(all);
         NuRegisterKnobWindows(all);
         NuRegisterZoomWindows(all);
+        NuRegisterDialogWindows(all);
         NuRegisterTabWindows(all);
         NuRegisterTexturedWindows(all);
         NuRegisterTexturedItemWindows(all);
         NuRegisterParameterWindows(all);
+        NuRegisterListWindows(all);
         return all;
     }();
     return catalogue;

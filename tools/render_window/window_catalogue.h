@@ -8,6 +8,7 @@
 
 #include "core/color.h"
 #include "core/string.h"
+#include "ui/window/window.h"
 
 class NuBitmap;
 class NuTexturedStyle;
@@ -33,6 +34,9 @@ public:
         // Makes the root window (no window yet) with its children.
         std::function<std::unique_ptr<NuWindow>()> make;
         std::vector<KeyPixel> keyPixels;
+        // The maker returns a window made already (a dialog that sizes
+        // itself): it is shown at its own size and width and height are 0.
+        bool ownWindow = false;
     };
 
     // What a Rooted window shows where no control paints.
@@ -40,6 +44,8 @@ public:
 
     void Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
              std::vector<KeyPixel> keyPixels = {});
+    // A window that makes itself a window (a dialog) and takes its own size.
+    void AddDialog(const char* name, std::function<std::unique_ptr<NuWindow>()> make);
     // A maker that builds into a plain root window.
     static std::function<std::unique_ptr<NuWindow>()> Rooted(std::function<void(NuWindow& root)> build);
     const std::vector<Entry>& GetEntries() const noexcept { return entries_; }
@@ -65,6 +71,20 @@ const NuWindowCatalogue& NuGetWindowCatalogue();
 // style (so no font outlives the module that gives FreeType).
 std::unique_ptr<NuTexturedStyle> NuMakeBuiltInStyle(double factor);
 
+// A root that owns the built-in style at a factor (so no font outlives the
+// module) and paints the catalogue's background.
+class NuStyledRoot : public NuWindow {
+public:
+    NuStyledRoot(const char* id, double factor);
+    // The children go while the style they were measured with lives.
+    ~NuStyledRoot() override;
+    uint8_t GetStretchDirections() override;
+    void Paint(NuDrawer& drawer) override;
+
+private:
+    std::unique_ptr<NuTexturedStyle> style_;
+};
+
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
@@ -78,6 +98,8 @@ void NuRegisterControls2Windows(NuWindowCatalogue& catalogue);
 void NuRegisterValueWindows(NuWindowCatalogue& catalogue);
 void NuRegisterKnobWindows(NuWindowCatalogue& catalogue);
 void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
+void NuRegisterListWindows(NuWindowCatalogue& catalogue);
+void NuRegisterDialogWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTabWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);

@@ -18,26 +18,7 @@
 
 namespace {
 
-// A root that owns the built-in style at a factor and paints the
-// catalogue's background.
-class StyledRoot : public NuWindow {
-public:
-    StyledRoot(const char* id, double factor) : NuWindow(nullptr, NuString(id)), style_(NuMakeBuiltInStyle(factor)) {
-        SetStyle(style_.get());
-    }
-    ~StyledRoot() override {
-        while (GetChildCount() > 0)
-            delete GetChild(GetChildCount() - 1);
-        SetStyle(nullptr);
-    }
-    uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
-    void Paint(NuDrawer& drawer) override {
-        drawer.FillRectangle(GetOwnRect(), NuWindowCatalogue::kBackground, kNuColorOpCopy);
-    }
-
-private:
-    std::unique_ptr<NuTexturedStyle> style_;
-};
+using StyledRoot = NuStyledRoot;
 
 NuContentDataRef Text(const char* text) { return NuContentData::CreateFromString(NuString(text), 0); }
 

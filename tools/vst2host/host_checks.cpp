@@ -34,6 +34,8 @@ bool ParseHostOptions(int argc, char** argv, const char* usage, HostOptions& opt
                 return false;
             }
             options.expectedTexts.emplace_back(pair.substr(0, bar), pair.substr(bar + 1));
+        } else if (std::strcmp(argv[i], "--expect-latency") == 0 && i + 1 < argc) {
+            options.expectedLatency = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--expect-gain") == 0 && i + 1 < argc) {
             options.checkGain = true;
             options.gain = std::atof(argv[++i]);
@@ -93,6 +95,9 @@ int StartHost(int argc, char** argv, const char* usage, HostOptions& options, Wa
 
 void CheckAndWriteOutput(const HostOptions& options, const WavData& input,
                          const std::vector<std::vector<float>>& output, int32_t latency) {
+    if (options.expectedLatency >= 0)
+        Expect(latency == options.expectedLatency, "the reported latency is " + std::to_string(options.expectedLatency) +
+                                                       " samples (not " + std::to_string(latency) + ")");
     if (options.checkGain)
         CheckOutput(input, output, latency, options.gain);
     WavData result;

@@ -23,6 +23,8 @@ struct HostOptions {
     bool withEditor = false;
     bool checkGain = false;
     double gain = 1.0;
+    // --expect-latency N: the latency the plug-in reports, in samples.
+    int32_t expectedLatency = -1;
     // --automate: every plug-in parameter is set to kAutomationValue and
     // read back.
     bool automate = false;
@@ -33,15 +35,16 @@ struct HostOptions {
 
 constexpr double kAutomationValue = 0.3;
 
-// <library> <input.wav> <output.wav> [--expect-gain G] [--editor]
+// <library> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor]
 // [--automate] [--expect-text NAME|TEXT]..., then
 // the input file read: 0 when the host may go on, else the exit code (2
 // for a bad line, after the usage or the unknown argument; 1 for an
 // unreadable input).
 int StartHost(int argc, char** argv, const char* usage, HostOptions& options, WavData& input);
 
-// With --expect-gain the output must be the input delayed by the latency,
-// times the gain; then it is written to the output file.
+// With --expect-latency the reported latency must be N; with --expect-gain
+// the output must be the input delayed by the latency, times the gain; then
+// it is written to the output file.
 void CheckAndWriteOutput(const HostOptions& options, const WavData& input,
                          const std::vector<std::vector<float>>& output, int32_t latency);
 

@@ -3,7 +3,7 @@
 // length, writes the result, saves the state, restores it into a second
 // instance and compares. Exits non-zero on any failed expectation.
 //
-//   vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--editor]
+//   vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor]
 //   vst2host --generate <output> [seconds] [float|pcm24|aiff|flac]
 
 #include <algorithm>
@@ -343,7 +343,7 @@ int Generate(const std::string& path, double seconds, TestFileFormat format) {
 }
 
 const char* const kUsage =
-    "usage: vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--editor] [--automate]\n"
+    "usage: vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor] [--automate]\n"
     "                [--expect-text NAME|TEXT]...\n"
     "       vst2host --generate <output> [seconds] [float|pcm24|aiff|flac]\n";
 

@@ -8,7 +8,7 @@
 // then a zero-sample flush) and checks that the state carries them into a
 // fresh instance. Exits non-zero on any failed expectation.
 //
-//   vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor]
+//   vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor]
 
 #include <algorithm>
 #include <cmath>
@@ -463,7 +463,7 @@ void CheckEditor(Instance& instance) {
 }
 
 const char* const kUsage =
-    "usage: vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--editor] [--automate]\n"
+    "usage: vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor] [--automate]\n"
     "                [--expect-text NAME|TEXT]...\n";
 
 }  // namespace

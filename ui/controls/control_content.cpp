@@ -79,23 +79,25 @@ void NuControlContent::Paint(NuDrawer& drawer) {
     NuControl::Paint(drawer);
 }
 
-NuRect NuControlContent::GetClientRect() {
-    NuRect rect = GetOwnRect();
-    NuStyle* style = GetStyle();
+NuRect NuControlContent::ClientRectOf(NuControl& control) {
+    NuRect rect = control.GetOwnRect();
+    NuStyle* style = control.GetStyle();
     if (style == nullptr)
         return rect;
-    const int32_t width = GetEffectiveWidth();
-    const int32_t height = GetEffectiveHeight();
-    const int32_t frameX = (width - style->RemoveFrameSize(this, false, width)) / 2;
-    const int32_t frameY = (height - style->RemoveFrameSize(this, true, height)) / 2;
-    // What the layouts placed along the edges (a switcher's step buttons)
-    // is no longer the content's.
-    const NuRect& taken = GetLayoutInsets();
+    const int32_t width = control.GetEffectiveWidth();
+    const int32_t height = control.GetEffectiveHeight();
+    const int32_t frameX = (width - style->RemoveFrameSize(&control, false, width)) / 2;
+    const int32_t frameY = (height - style->RemoveFrameSize(&control, true, height)) / 2;
+    // What the layouts placed along the edges (a switcher's step buttons,
+    // a list's scroll bar) is no longer the content's.
+    const NuRect& taken = control.GetLayoutInsets();
     rect = NuRect{frameX + taken.left, frameY + taken.top, width - 1 - frameX - taken.right,
                   height - 1 - frameY - taken.bottom};
-    style->ExcludeCaption(this, rect);
+    style->ExcludeCaption(&control, rect);
     return rect;
 }
+
+NuRect NuControlContent::GetClientRect() { return ClientRectOf(*this); }
 
 NuRect NuControlContent::GetContentRect() {
     NuRect rect = GetClientRect();

@@ -42,6 +42,9 @@ public:
     void SetContentChanged(bool changed) noexcept { contentChanged_ = changed; }
 
     NuLock& GetOwnLock() noexcept { return ownLock_; }
+    // Any control's rectangle inside its frame, below its caption and
+    // without what its layouts placed along the edges.
+    static NuRect ClientRectOf(NuControl& control);
     // The window's GUI lock; null while the control is in no window.
     NuERWLock* GetGUILockOrNull() noexcept;
 

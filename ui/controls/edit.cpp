@@ -50,6 +50,16 @@ public:
         width = ScaleX(16);
         height = ScaleY(12);
     }
+    bool ProcessEvent(const NuSystemEvent& event) override {
+        if (event.kind == NuSystemEvent::LeftDown)
+            return true;
+        if (event.kind != NuSystemEvent::LeftUp)
+            return false;
+        if (NuEdit::KeyboardOpener opener = NuEdit::GetKeyboardOpener())
+            if (auto* edit = dynamic_cast<NuEdit*>(GetParent()))
+                opener(*edit);
+        return true;
+    }
     void PaintContent(NuDrawer& drawer) override {
         NuColor color{0, 0, 0, 255};
         if (NuStyle* style = GetStyle())
@@ -127,7 +137,79 @@ NuEdit::NuEdit(NuControl* parent, const NuString& identifier, const NuString& te
     }
 }
 
-NuEdit::~NuEdit() = default;
+NuEdit::~NuEdit() { delete keyboardWindow_; }
+
+void NuEdit::CopyEditState(NuEdit& source, NuEdit& target) {
+    if (&source == &target)
+        return;
+    target.SetText(source.GetText());
+    int32_t cursor = 0;
+    int32_t anchor = 0;
+    int32_t end = -1;
+    int32_t maxLength = 0;
+    const NuCharFilter::Interface* filter = nullptr;
+    char16_t mask = 0;
+    NuString hint;
+    Options options;
+    int32_t font = 0;
+    int32_t minWidth = 0;
+    int32_t minHeight = 0;
+    {
+        NuSyncLocker lock(LockOf(source), NuERWLock::kRead, kNuWaitForever);
+        cursor = source.cursor_;
+        anchor = source.anchor_;
+        end = source.selectionEnd_;
+        maxLength = source.maxLength_;
+        filter = source.filter_;
+        mask = source.mask_;
+        hint = source.hint_;
+        options = source.options_;
+        font = source.GetFont();
+        minWidth = source.GetMinClientWidth();
+        minHeight = source.GetMinClientHeight();
+    }
+    NuSyncLocker lock(LockOf(target), NuERWLock::kWrite, kNuWaitForever);
+    target.SetFont(font);
+    target.maxLength_ = maxLength;
+    target.filter_ = filter;
+    target.mask_ = mask;
+    target.hint_ = hint;
+    target.SetMultiLine(options.multiLine);
+    target.SetWrapLines(options.wrapLines);
+    target.SetCentredText(options.centredText);
+    target.SetReadOnly(options.readOnly);
+    target.options_.clipboardAllowed = options.clipboardAllowed;
+    target.SetMinClientSize(minWidth, minHeight);
+    const int32_t length = target.text_.GetLength();
+    target.cursor_ = std::clamp(cursor, 0, length);
+    target.anchor_ = std::clamp(anchor, 0, length);
+    target.selectionEnd_ = end < 0 ? -1 : std::min(end, length);
+    target.UpdateScrollBars();
+    target.Invalidate();
+}
+
+namespace {
+NuEdit::KeyboardOpener gKeyboardOpener = nullptr;
+}  // namespace
+
+void NuEdit::SetKeyboardOpener(KeyboardOpener opener) noexcept { gKeyboardOpener = opener; }
+
+NuEdit::KeyboardOpener NuEdit::GetKeyboardOpener() noexcept { return gKeyboardOpener; }
+
+void NuEdit::SetKeyboardWindow(NuControl* window, NuEdit* inner) {
+    if (window != keyboardWindow_)
+        delete keyboardWindow_;
+    keyboardWindow_ = window;
+    keyboardEdit_ = inner;
+}
+
+void NuEdit::OnKeyboardClosed() {
+    if (keyboardEdit_ != nullptr)
+        CopyEditState(*keyboardEdit_, *this);
+    NotifyChange();
+}
+
+void NuEdit::OnKeyboardNotify() { OnKeyboardClosed(); }
 
 // --- Measuring.
 

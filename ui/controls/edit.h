@@ -114,6 +114,28 @@ public:
     // Pastes a given text as the clipboard's would be.
     void PasteText(const NuString& text);
 
+    // The state of one edit copied into another: text, font, caret and
+    // selection, maximal length, filter, mask, options (read-only too, so a
+    // keyboard over a read-only edit cannot change it) and minimal client
+    // size. CopyTo is the same copy.
+    static void CopyEditState(NuEdit& source, NuEdit& target);
+    static void CopyTo(NuEdit& source, NuEdit& target) { CopyEditState(source, target); }
+
+    // --- The on-screen keyboard window of the "Key" button (the composite
+    // controls install the opener; none: the button does nothing).
+    using KeyboardOpener = void (*)(NuEdit& edit);
+    static void SetKeyboardOpener(KeyboardOpener opener) noexcept;
+    static KeyboardOpener GetKeyboardOpener() noexcept;
+    // Takes over the window (the previous one is deleted) and the edit in it.
+    void SetKeyboardWindow(NuControl* window, NuEdit* inner);
+    NuControl* GetKeyboardWindow() const noexcept { return keyboardWindow_; }
+    NuEdit* GetKeyboardEdit() const noexcept { return keyboardEdit_; }
+    // The keyboard window closed: its edit's state comes back, and the
+    // change is told (also when nothing changed).
+    void OnKeyboardClosed();
+    // The same while the keyboard stays open.
+    void OnKeyboardNotify();
+
     // Raised (queued) by Enter in a single-line edit.
     NuEvent<NuOnNotifyParams> enter;
 
@@ -156,6 +178,8 @@ private:
     NuString hint_;
     int32_t minimalLines_ = 1;
     NuControl* keyboardButton_ = nullptr;
+    NuControl* keyboardWindow_ = nullptr;
+    NuEdit* keyboardEdit_ = nullptr;
     Options options_;
     // Painting's texts, kept so that a repaint reuses their storage: the
     // masked text and one line of a multi-line edit.

@@ -14,3 +14,12 @@ void NuWindow::AddOKCancelButtons(NuOKCancelButtons& holder, bool withCancel) {
         holder.layout->AddControl(holder.cancel);
     }
 }
+
+NuCloseButton NuCreateCloseButton(NuWindow& window) {
+    NuCloseButton made;
+    made.layout = new NuLayoutBottom(&window);
+    made.button = NuButton::NuButtonStandard(&window, NuString("closebutton"), 2);
+    made.button->SetDefault();
+    made.layout->AddControl(made.button);
+    return made;
+}

@@ -1,10 +1,22 @@
 #include "ui/window/message_loops.h"
 
+#include <atomic>
+
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "core/message_loop_counter.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
+
+namespace {
+
+std::atomic<NuModalLoopHook*> gModalLoopHook{nullptr};
+
+}  // namespace
+
+NuModalLoopHook* NuSetModalLoopHook(NuModalLoopHook* hook) noexcept { return gModalLoopHook.exchange(hook); }
+
+NuModalLoopHook* NuGetModalLoopHook() noexcept { return gModalLoopHook.load(std::memory_order_acquire); }
 
 namespace NuMessageLoops {
 
@@ -18,6 +30,38 @@ constexpr uintptr_t kEndModalWakeUp = 1;
 bool IsRepeating(uint32_t message) noexcept {
     return message == kNuMessagePaint || message == kNuMessageTimer || message == kNuMessageRunEvents;
 }
+
+// Get, with the hook asked each time the queue is empty.
+int32_t NextModalMessage(NuMessageQueue& queue, NuWindow& window, NuQueuedMessage& message) {
+    for (;;) {
+        NuModalLoopHook* hook = NuGetModalLoopHook();
+        if (hook == nullptr)
+            return queue.Get(message);
+        if (queue.Peek(message))
+            return message.message == kNuMessageQuit && message.window == nullptr ? 0 : 1;
+        if (!hook->OnModalLoopIdle(window))
+            return queue.Get(message);
+    }
+}
+
+// The hook's start and end around one loop, also when it throws.
+class HookedLoop {
+public:
+    explicit HookedLoop(NuWindow& window) : window_(window), hook_(NuGetModalLoopHook()) {
+        if (hook_ != nullptr)
+            hook_->OnModalLoopStart(window_);
+    }
+    ~HookedLoop() {
+        if (hook_ != nullptr && hook_ == NuGetModalLoopHook())
+            hook_->OnModalLoopEnd(window_);
+    }
+    HookedLoop(const HookedLoop&) = delete;
+    HookedLoop& operator=(const HookedLoop&) = delete;
+
+private:
+    NuWindow& window_;
+    NuModalLoopHook* hook_;
+};
 
 }  // namespace
 
@@ -59,8 +103,9 @@ int32_t ProcessMessages(NuWindowSystem& system, NuMessageQueue& queue) {
 }
 
 int32_t RunModalLoop(NuMessageQueue& queue, NuWindow& window) {
+    HookedLoop hooked(window);
     NuQueuedMessage message;
-    int32_t result = queue.Get(message);
+    int32_t result = NextModalMessage(queue, window, message);
     for (;;) {
         if (result == 0) {
             queue.PostQuit(static_cast<int32_t>(message.wParam));
@@ -75,14 +120,14 @@ int32_t RunModalLoop(NuMessageQueue& queue, NuWindow& window) {
         if (message.message == kNuMessageEndModal && message.lParam == reinterpret_cast<intptr_t>(&window)) {
             if (message.wParam != kEndModalWakeUp || window.IsModalEnded())
                 break;
-            result = queue.Get(message);
+            result = NextModalMessage(queue, window, message);
             continue;
         }
         queue.Dispatch(message);
         ExecuteQueuedEvents();
         if (window.GetModalResult() != 0 || window.IsModalEnded())
             break;
-        result = queue.Get(message);
+        result = NextModalMessage(queue, window, message);
     }
     return result;
 }

@@ -38,6 +38,24 @@ protected:
     ~NuMessageQueue() = default;
 };
 
+// Told about every modal loop of the thread (a test seam: scripted input
+// and a watchdog). Start runs before the first wait, end when the loop
+// returns or throws. Idle runs whenever the queue is empty and the loop
+// would wait: true when it posted something or may still, so the loop
+// looks again; false lets the loop wait for the next message.
+class NuModalLoopHook {
+public:
+    virtual void OnModalLoopStart(NuWindow& window) = 0;
+    virtual bool OnModalLoopIdle(NuWindow& window) = 0;
+    virtual void OnModalLoopEnd(NuWindow& window) = 0;
+
+protected:
+    ~NuModalLoopHook() = default;
+};
+// Null removes it; returns the one installed before.
+NuModalLoopHook* NuSetModalLoopHook(NuModalLoopHook* hook) noexcept;
+NuModalLoopHook* NuGetModalLoopHook() noexcept;
+
 // The framework's loops, written once over a queue.
 namespace NuMessageLoops {
 // At most 1024 messages, stopping after 11 paint, timer or 1025 messages in

@@ -20,6 +20,12 @@ struct NuOKCancelButtons {
     NuButton* cancel = nullptr;
 };
 
+// What NuCreateCloseButton made: a bottom row and its "Close" button.
+struct NuCloseButton {
+    NuLayout* layout = nullptr;
+    NuButton* button = nullptr;
+};
+
 // A top-level window: a control (it adds no fields of its own) whose tree
 // has a GUI lock, a native window while shown, the host window it is
 // embedded in, a focus and timers. Window controls derive from NuWindow and
@@ -193,6 +199,10 @@ private:
     // Leaves the owner's list of owned windows.
     void LeaveOwner() noexcept;
 };
+
+// A bottom row of the window with the standard "Close" button
+// "closebutton", the window's default button. Defined with the buttons.
+NuCloseButton NuCreateCloseButton(NuWindow& window);
 
 // The question window of QueryClose, installed by the dialogs; true when
 // the user agrees. Without one a window asking for confirmation closes.

@@ -121,6 +121,8 @@ uint8_t NuGetCurrentKeyState() {
     return NuSystemKeyState();
 }
 
+int32_t NuGetKeyStateOverride() noexcept { return gKeyStateOverride.load(std::memory_order_acquire); }
+
 void NuSetKeyStateOverride(int32_t state) noexcept {
     gKeyStateOverride.store(state < 0 ? -1 : (state & 0xFF), std::memory_order_release);
 }

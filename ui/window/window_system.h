@@ -205,3 +205,5 @@ uint8_t NuGetCurrentKeyState();
 // Test seam on both platforms: a non-negative value replaces the system's
 // state; -1 returns to it.
 void NuSetKeyStateOverride(int32_t state) noexcept;
+// The override's state; -1 when none is set.
+int32_t NuGetKeyStateOverride() noexcept;

@@ -486,7 +486,11 @@ void NuWindowSystemHeadless::AdvanceClock(uint32_t milliseconds) {
     timerDue_.swap(live);
 }
 
-void NuWindowSystemHeadless::GetMouseKeyState(uint8_t& state) { state = static_cast<uint8_t>(keyState_ & 0x77); }
+void NuWindowSystemHeadless::GetMouseKeyState(uint8_t& state) {
+    // The override stands for the keyboard on both builds.
+    const int32_t forced = NuGetKeyStateOverride();
+    state = static_cast<uint8_t>((forced >= 0 ? forced : keyState_) & 0x77);
+}
 
 void NuWindowSystemHeadless::SetTimer(NuControl& control, int32_t interval) {
     NuWindow* window = control.GetWindow();

@@ -14,6 +14,7 @@ std::atomic<NuWindows*> gWindows{nullptr};
 // Holders alive at once (a loader's and tests' own) share the static
 // invalidator thread: the first starts it, the last stops it.
 std::atomic<int32_t> gLiveHolders{0};
+std::atomic<NuWindowsLifecycleHook> gLifecycleHook{nullptr};
 
 // Stop flag, one wake-up, then an unlimited wait. While the library
 // unloads the thread is ended from outside where it stands, not woken into
@@ -62,6 +63,8 @@ NuWindows::NuWindows(NuWindowsModule* module, NuStyle* style, NuWindowSystem* wi
         if (defaultStyle_ != nullptr)
             defaultStyle_->Initialize(this);
         StartThreads();
+        if (NuWindowsLifecycleHook hook = gLifecycleHook.load(std::memory_order_acquire))
+            hook(*this, true);
     } catch (...) {
         StopThread(forceExecuteThread_, "Destroying force execute thread");
         // Only a holder that was counted gives its count back.
@@ -91,6 +94,8 @@ void NuWindows::StartThreads() {
 }
 
 NuWindows::~NuWindows() {
+    if (NuWindowsLifecycleHook hook = gLifecycleHook.load(std::memory_order_acquire))
+        hook(*this, false);
     if (countedHolder_ && gLiveHolders.fetch_sub(1) == 1)
         StopThread(NuGetControlInvalidatorThread(), "Destroying invalidator thread");
     StopThread(forceExecuteThread_, "Destroying force execute thread");
@@ -163,6 +168,10 @@ NuWindow* NuPrepareModalWindow() noexcept {
     } catch (...) {
         return nullptr;
     }
+}
+
+void NuSetWindowsLifecycleHook(NuWindowsLifecycleHook hook) noexcept {
+    gLifecycleHook.store(hook, std::memory_order_release);
 }
 
 NuWindows* NuGetWindows() noexcept { return gWindows.load(std::memory_order_acquire); }

@@ -116,6 +116,12 @@ private:
     bool countedHolder_ = false;
 };
 
+// Told when a window-system holder has started (true) and before it goes
+// (false): the dialogs behind the layers' seams come and go with it. One
+// hook; null removes it.
+using NuWindowsLifecycleHook = void (*)(NuWindows& windows, bool started);
+void NuSetWindowsLifecycleHook(NuWindowsLifecycleHook hook) noexcept;
+
 // The library's window system; null until the first editor.
 NuWindows* NuGetWindows() noexcept;
 void NuSetWindows(NuWindows* windows) noexcept;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -251,9 +252,10 @@ TEST(AnalyserReconfigure, FeedingWhileReconfiguringWithRebuilds) {
                     ADD_FAILURE() << "bad readout";
             owner.Unlock();
             fed.fetch_add(1);
-            // A plain mutex is not fair: without this the feeder can take it
-            // back again and again while the reconfiguring thread waits.
-            std::this_thread::yield();
+            // A plain mutex is not fair: a feeder that takes it back at once
+            // (a yield is no pause when cores are free) keeps the
+            // reconfiguring thread waiting for seconds.
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
 #if NU_TEST_THREAD_SANITIZER

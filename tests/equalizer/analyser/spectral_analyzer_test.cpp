@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -456,9 +457,18 @@ TEST(SpectralAnalyzerRealTime, FeedingWhileReconfiguring) {
             analyzer.ReadSpectrum(channel, out, 0, 0.0);
             owner.Unlock();
             fed.fetch_add(1);
+            // A plain mutex is not fair: a feeder that takes it back at once
+            // (a yield is no pause when cores are free) keeps the
+            // reconfiguring thread waiting for seconds.
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
+#if defined(__SANITIZE_THREAD__)
+    // Every access is instrumented: the largest sizes would take minutes.
+    const int32_t sizes[] = {10, 12, 14, 15, 13, 11, 10};
+#else
     const int32_t sizes[] = {10, 12, 14, 16, 18, 17, 15, 13, 11, 10};
+#endif
     for (int32_t round = 0; round < 2; ++round) {
         for (int32_t pow : sizes) {
             const int32_t N = int32_t(1) << pow;

@@ -182,7 +182,7 @@ TEST_P(ProductEditionTest, OperationCodesAnswerAsTheTableSays) {
     EXPECT_EQ(Call(plugin, 101), -1);
 
     ASSERT_EQ(InitProcessing(plugin, 2, 48000.0), 0);
-    const int32_t latency = GetParam().linearPhase ? 32768 : 0;
+    const int32_t latency = GetParam().linearPhase ? kNuEqualizerLatency : 0;
     EXPECT_EQ(Call(plugin, 103), latency);
     auto* product = static_cast<TonalignAudioEffectPlugin*>(plugin);
     if (GetParam().linearPhase) {
@@ -192,7 +192,7 @@ TEST_P(ProductEditionTest, OperationCodesAnswerAsTheTableSays) {
             arguments.slots[0].SetValue(0);
             EXPECT_EQ(Call(plugin, 4, &arguments), 0);  // reset on change
             EXPECT_EQ(product->GetEqualizer().GetMode(), mode);
-            EXPECT_EQ(Call(plugin, 103), 32768) << mode;
+            EXPECT_EQ(Call(plugin, 103), kNuEqualizerLatency) << mode;
         }
     }
 

@@ -138,7 +138,7 @@ TEST_P(ProductPathTest, OutputIsTheEqualizerThenGainThenSaturation) {
 
 TEST_P(ProductPathTest, InputIsDelayedIntoStepWithTheOutput) {
     const bool linear = GetParam().edition.linearPhase;
-    const int32_t latency = linear ? 32768 : 0;
+    const int32_t latency = linear ? kNuEqualizerLatency : 0;
     std::vector<float> ramp(120000);
     for (size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = static_cast<float>(i + 1);
@@ -166,7 +166,7 @@ TEST_P(ProductPathTest, InputIsDelayedIntoStepWithTheOutput) {
 
 TEST_P(ProductPathTest, DuringALongTermAnalysisTheOutputIsTheDelayedInput) {
     const bool linear = GetParam().edition.linearPhase;
-    const int32_t latency = linear ? 32768 : 0;
+    const int32_t latency = linear ? kNuEqualizerLatency : 0;
     // Mode 2's frames reach full level one latency later.
     const int32_t settled = 2 * latency;
     const int32_t total = settled + 8192;

@@ -65,7 +65,9 @@ public:
 
 class ShownWindow : public ::testing::Test {
 protected:
-    ShownWindow() : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)) {
+    // The style may be a test's own kind of buttons style.
+    explicit ShownWindow(ButtonsStyle* given = new ButtonsStyle())
+        : frame(NuNativeWindow::CreateFrame(NuString("host"), 800, 600, false)), style(given) {
         NuSetWindows(&windows);
         NuWindow::Create(root, nullptr, NuString("buttons"), 0, 0, 0, 300, 200);
         root.SetWindowFlag(NuControl::kAutoSaveState, false);
@@ -118,7 +120,7 @@ protected:
 
     void* frame;
     NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
-    ButtonsStyle* style = new ButtonsStyle();
+    ButtonsStyle* style;
     NuWindows windows{nullptr, style, system};
     NuWindow root;
 };

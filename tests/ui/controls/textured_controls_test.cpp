@@ -16,6 +16,7 @@
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
 #include "tests/ui/controls/textured_fixture.h"
+#include "ui/composite/keyboard_control.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -28,6 +29,10 @@
 #include "ui/controls/tab_set.h"
 #include "ui/controls/tracker.h"
 #include "ui/draw/bitmap_drawer.h"
+#include "ui/lists/list_box.h"
+#include "ui/lists/menu.h"
+#include "ui/lists/preset_tree_control.h"
+#include "ui/lists/tree_control.h"
 #include "ui/style/textured_style.h"
 #include "ui/text/system_font.h"
 #include "ui/values/enum_names.h"
@@ -74,10 +79,48 @@ std::vector<SweepRow> SweepTable() {
         {kControlTypePanel, "NuPanel",
          [](NuControl* p) { return new Stated<NuPanel>(p, NuString("panel"), true); }, StateOf<NuPanel>},
         {kControlTypeControl, "NuControl", plain(kControlTypeControl), StateOf<NuControl>},
-        {kControlTypeListBox, "NuControl", plain(kControlTypeListBox), StateOf<NuControl>},
-        {kControlTypeTreeControl, "NuControl", plain(kControlTypeTreeControl), StateOf<NuControl>},
+        {kControlTypeListBox, "NuStringListBox",
+         [](NuControl* p) {
+             auto* list = new Stated<NuStringListBox>(p, NuString("list"));
+             auto* items = new NuStringListBox::ItemList();
+             for (const char* name : {"One", "Two", "Three"})
+                 items->Add(new NuStringListBoxItem(NuString(name), 0, nullptr));
+             list->SetItems(items);
+             list->GetOptions().itemchecks = true;
+             return static_cast<NuControl*>(list);
+         },
+         StateOf<NuStringListBox>},
+        {kControlTypeTreeControl, "NuTreeControl",
+         [](NuControl* p) {
+             auto* tree = new Stated<NuTreeControl>(p, NuString("tree"));
+             NuTreeControlItem* top = tree->CreateRootItem();
+             for (int32_t i = 0; i < 2; ++i)
+                 top->AppendChild(new NuTreeControlItem());
+             tree->SetOption(NuTreeControl::kItemChecks, true);
+             return static_cast<NuControl*>(tree);
+         },
+         StateOf<NuTreeControl>},
+        {kControlTypeTreeControl, "NuPresetTreeControl",
+         [](NuControl* p) {
+             auto* tree = new Stated<NuPresetTreeControl>(p, NuString("presets"));
+             auto* top = new NuPresetTreeNode();
+             top->AppendChild(new NuPresetTreeNode());
+             tree->SetRoot(top);
+             return static_cast<NuControl*>(tree);
+         },
+         StateOf<NuPresetTreeControl>},
         {kControlTypeSwitcher, "NuControl", plain(kControlTypeSwitcher), StateOf<NuControl>},
-        {kControlTypeMenu, "NuControl", plain(kControlTypeMenu), StateOf<NuControl>},
+        // Menus are windows of their own: no parent.
+        {kControlTypeMenu, "NuMenu",
+         [](NuControl*) {
+             auto* menu = new Stated<NuMenu>(nullptr, NuString("menu"));
+             menu->AddItem(NuMenuItem::NuMenuItemWithIcon(NuString("Item"), -1, 1));
+             return static_cast<NuControl*>(menu);
+         },
+         StateOf<NuMenu>},
+        {kControlTypeMenu, "NuWindowMenu",
+         [](NuControl*) { return static_cast<NuControl*>(new Stated<NuWindowMenu>(NuString("windowmenu"))); },
+         StateOf<NuWindowMenu>},
         {kControlTypeButton, "NuButton",
          [text](NuControl* p) { return new Stated<NuButton>(p, NuString("button"), text); }, StateOf<NuButton>},
         {kControlTypeCaptionButton, "NuButton",
@@ -127,6 +170,12 @@ std::vector<SweepRow> SweepTable() {
          [text](NuControl* p) { return new Stated<NuStatic>(p, NuString("static"), text); }, StateOf<NuStatic>},
         {kControlTypeEmpty, "NuControl", plain(kControlTypeEmpty), StateOf<NuControl>},
         {kControlTypeNoBackground, "NuControl", plain(kControlTypeNoBackground), StateOf<NuControl>},
+        // Composite controls: the keyboard draws nothing of its own, its keys do.
+        {kControlTypeEmpty, "NuKeyboardControl",
+         [](NuControl* p) {
+             return new Stated<NuKeyboardControl>(p, NuString("Keyboard"), &NuCharFilter::AllFilter::Shared, true);
+         },
+         StateOf<NuKeyboardControl>},
     };
     return rows;
 }

@@ -1,0 +1,69 @@
+// List box rows painted by the built-in default style: the current row's
+// selection and check-box squares in every state and disabled.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+#include "tests/ui/controls/textured_fixture.h"
+#include "ui/lists/list_box.h"
+#include "ui/graphics/bitmap.h"
+
+using namespace textured_test;
+
+namespace {
+
+class ListPainting : public Textured {
+protected:
+    ListPainting() {
+        list = new NuStringListBox(&root, NuString("list"));
+        auto* items = new NuStringListBox::ItemList();
+        for (int32_t i = 0; i < 6; ++i) {
+            auto* item = new NuStringListBoxItem(NuString("Row"), 0, nullptr);
+            item->StoreCheck(i % 3);
+            items->Add(item);
+        }
+        items->GetItems()[4]->flags &= ~NuListItemFlags::kEnabled;
+        list->SetItems(items);
+        list->GetOptions().itemchecks = true;
+        list->SetPosition(10, 10);
+        list->SetSize(200, 150);
+        list->SetCurrentIndex(2, false);
+        root.GetFlags().autoSaveState = false;
+        root.Open();
+    }
+    uint32_t Pixel(const NuBitmap& image, int32_t x, int32_t y) {
+        const NuPoint origin = list->GetPositionInRoot();
+        return image.GetRow(origin.y + y)[origin.x + x];
+    }
+    NuStringListBox* list;
+};
+
+}  // namespace
+
+TEST_F(ListPainting, TheCurrentRowAndTheCheckBoxesShowTheirStates) {
+    NuBitmap image;
+    ASSERT_TRUE(system->RenderToBitmap(root, image));
+    // Right of the text, inside each row (the first lies on the frame's
+    // highlight).
+    std::set<uint32_t> plain;
+    for (int32_t i : {1, 3, 4, 5}) {
+        const NuRect cell = list->GetItemRect(i);
+        plain.insert(Pixel(image, cell.right - 4, (cell.top + cell.bottom) / 2));
+    }
+    EXPECT_EQ(plain.size(), 1u) << "rows that are not current look alike";
+    const NuRect current = list->GetItemRect(2);
+    EXPECT_EQ(plain.count(Pixel(image, current.right - 4, (current.top + current.bottom) / 2)), 0u);
+    // Each check state has its own box, and a disabled one differs again.
+    std::set<uint32_t> boxes;
+    for (int32_t i : {0, 1, 2, 4}) {
+        const NuRect box = list->GetCheckBoxRect(i);
+        EXPECT_EQ(box.right - box.left, box.bottom - box.top) << "square";
+        uint64_t sum = 0;
+        for (int32_t y = box.top; y <= box.bottom; ++y)
+            for (int32_t x = box.left; x <= box.right; ++x)
+                sum = sum * 31 + Pixel(image, x, y);
+        boxes.insert(uint32_t(sum ^ (sum >> 32)));
+    }
+    EXPECT_EQ(boxes.size(), 4u);
+}

@@ -1,0 +1,123 @@
+// The dialogs in the built-in default style at the three style scales: the
+// message boxes, the text entry dialogs, the viewer, a two-row progress
+// window, both note windows and the on-screen keyboard.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/content_data.h"
+#include "tools/render_window/window_catalogue.h"
+#include "ui/composite/keyboard_control.h"
+#include "ui/controls/button.h"
+#include "ui/files/edit_text_dialog.h"
+#include "ui/files/message_dialog.h"
+#include "ui/files/note_window.h"
+#include "ui/files/progress_window.h"
+#include "ui/files/viewer_window.h"
+#include "ui/style/textured_style.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/layout.h"
+#include "ui/window/window.h"
+
+namespace {
+
+NuContentDataRef Text(const char* text) { return NuContentData::CreateFromString(NuString(text), 24); }
+
+// A dialog that owns its style, so no font outlives the module.
+template <typename Dialog>
+class Styled : public Dialog {
+public:
+    template <typename... Args>
+    Styled(double factor, Args&&... args)
+        : Dialog(std::forward<Args>(args)...), style_(NuMakeBuiltInStyle(factor)) {
+        this->SetStyle(style_.get());
+    }
+    ~Styled() override {
+        // The children go while the style they were measured with lives.
+        this->DestroyChildren(0);
+        this->SetStyle(nullptr);
+    }
+
+private:
+    std::unique_ptr<NuTexturedStyle> style_;
+};
+
+// The on-screen keyboard in a window of its own.
+class KeyboardWindow : public NuWindow {
+public:
+    KeyboardWindow(bool multiLine) : NuWindow(nullptr, NuString("Keyboard")) {
+        NuWindow::Create(*this, nullptr, NuString("Keyboard"), 0, 0, 0, 1, 1);
+        // As the edit's keyboard window: no caption bar.
+        SetCaptionType(0);
+        auto* keyboard = new NuKeyboardControl(this, NuString("Keyboard"), nullptr, multiLine);
+        (new NuLayoutTop(this))->AddControl(keyboard);
+    }
+};
+
+std::string Name(const char* base, double factor) {
+    return std::string(base) + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
+}
+
+}  // namespace
+
+void NuRegisterDialogWindows(NuWindowCatalogue& catalogue) {
+    for (double factor : {1.0, 1.5, 2.0}) {
+        catalogue.AddDialog(Name("dialog error", factor).c_str(), [factor] {
+            auto box = std::make_unique<Styled<NuMessageDialogWindow>>(
+                factor, nullptr, NuString("Error"),
+                Text("Could not open the file \"take1.wav\": the file is not a valid audio file. Choose another "
+                     "file and try again."),
+                NuContentData::CreateSharedImage(kStdBitmapExclamation, 0), 1, 0);
+            box->GetButton(0)->SetContent(NuContentData::CreateShared(NuString("Close"), kStdIconClose, 1));
+            return std::unique_ptr<NuWindow>(std::move(box));
+        });
+        catalogue.AddDialog(Name("dialog question", factor).c_str(), [factor] {
+            auto box = std::make_unique<Styled<NuMessageDialogWindow>>(
+                factor, nullptr, NuString("Question"), Text("Are you sure you want to delete preset \"Warm\"?"),
+                NuContentData::CreateSharedImage(kStdBitmapQuestion, 0), 2, 1);
+            box->GetButton(0)->SetContent(NuContentData::CreateShared(NuString("Yes"), kStdIconOk, 1));
+            box->GetButton(1)->SetContent(NuContentData::CreateShared(NuString("No"), kStdIconClose, 1));
+            return std::unique_ptr<NuWindow>(std::move(box));
+        });
+        catalogue.AddDialog(Name("dialog information", factor).c_str(), [factor] {
+            auto box = std::make_unique<Styled<NuMessageDialogWindow>>(
+                factor, nullptr, NuString("Information"), Text("The analysis is finished."),
+                NuContentData::CreateSharedImage(kStdBitmapNotice, 0), 1, 0);
+            box->GetButton(0)->SetContent(NuContentData::CreateShared(NuString(), kStdIconOk, 1));
+            return std::unique_ptr<NuWindow>(std::move(box));
+        });
+        catalogue.AddDialog(Name("dialog text entry", factor).c_str(), [factor] {
+            return std::unique_ptr<NuWindow>(new Styled<NuEditTextDialog>(
+                factor, nullptr, Text("Enter new directory name"), NuString("Live takes"), true, NuString("Rename"),
+                nullptr, false, false));
+        });
+        catalogue.AddDialog(Name("dialog text entry multi-line", factor).c_str(), [factor] {
+            return std::unique_ptr<NuWindow>(new Styled<NuEditTextDialog>(
+                factor, nullptr, Text("Information about the parameters"), NuString("First line\nSecond line"), true,
+                NuString("Note"), nullptr, false, true));
+        });
+        catalogue.AddDialog(Name("dialog viewer", factor).c_str(), [factor] {
+            return std::unique_ptr<NuWindow>(new Styled<NuViewerWindow>(
+                factor, nullptr, NuString("help"), Text("The help of the control under the mouse."), NuString(),
+                true));
+        });
+        catalogue.AddDialog(Name("dialog progress", factor).c_str(), [factor] {
+            auto window = std::make_unique<Styled<NuProgressWindow>>(factor, Text("Analysing..."), nullptr, 0.0,
+                                                                     100.0, 40.0, true, 2, NuString());
+            window->SetItem(Text("Band 3 of 8"), 0, 8, 3, 1);
+            return std::unique_ptr<NuWindow>(std::move(window));
+        });
+        catalogue.AddDialog(Name("dialog note", factor).c_str(), [factor] {
+            const NuContentDataRef explanation = Text("Write to us: questions, ideas, problems.");
+            return std::unique_ptr<NuWindow>(
+                new Styled<NuNoteWindow>(factor, nullptr, NuString("note"), NuString(), &explanation));
+        });
+        catalogue.AddDialog(Name("dialog note preset", factor).c_str(), [factor] {
+            return std::unique_ptr<NuWindow>(
+                new Styled<NuNoteWindowWithAttachement>(factor, NuString("SendPreset"), NuString()));
+        });
+        catalogue.AddDialog(Name("dialog keyboard", factor).c_str(), [factor] {
+            return std::unique_ptr<NuWindow>(new Styled<KeyboardWindow>(factor, false));
+        });
+    }
+}

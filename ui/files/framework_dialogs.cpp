@@ -1,0 +1,176 @@
+#include "ui/files/framework_dialogs.h"
+
+#include <atomic>
+
+#include "core/content_data.h"
+#include "core/thread.h"
+#include "ui/composite/keyboard_control.h"
+#include "ui/controls/edit.h"
+#include "ui/files/close_query.h"
+#include "ui/files/dialog_cursor.h"
+#include "ui/files/edit_text_dialog.h"
+#include "ui/files/message_dialog.h"
+#include "ui/controls/static.h"
+#include "ui/files/progress_window.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/control.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system.h"
+#include "ui/window/windows.h"
+
+namespace {
+
+constexpr uint8_t kSingleLine = 24;
+
+NuContentDataRef Line(const NuString& text) { return NuContentData::CreateFromString(text, kSingleLine); }
+
+// A preset operation's window: row 0 of the progress window.
+class PresetProgress final : public NuPresetProgress {
+public:
+    PresetProgress(const NuString& title, NuControl* owner, double minimum, double maximum, bool cancel)
+        : window_(Line(title), owner, minimum, maximum, minimum, cancel, 1, NuString()) {}
+    void Show() override { window_.Open(); }
+    bool IsCancelled() const override { return window_.IsCancelled(); }
+    void SetProgress(double value, int32_t bar) override { window_.SetProgress(value, bar); }
+
+private:
+    NuProgressWindow window_;
+};
+
+// One object for the process, installed while holders live.
+NuFrameworkDialogs* gDialogs = nullptr;
+int32_t gHolders = 0;
+
+void OnWindows(NuWindows&, bool started) {
+    if (started) {
+        if (gHolders++ > 0)
+            return;
+        try {
+            gDialogs = new NuFrameworkDialogs();
+        } catch (...) {
+            gHolders = 0;
+            return;
+        }
+        NuSetEffectDialogs(gDialogs);
+        NuSetProductDialogs(gDialogs);
+        NuSetPresetUserInterface(gDialogs);
+        NuSetCloseQuestionHook(NuAskCloseQuestion);
+        NuKeyboardControl::InstallKeyboardOpener();
+        return;
+    }
+    if (gHolders == 0 || --gHolders > 0)
+        return;
+    NuEdit::SetKeyboardOpener(nullptr);
+    NuSetCloseQuestionHook(nullptr);
+    NuSetPresetUserInterface(nullptr);
+    NuSetProductDialogs(nullptr);
+    NuSetEffectDialogs(nullptr);
+    delete gDialogs;
+    gDialogs = nullptr;
+}
+
+}  // namespace
+
+NuFrameworkDialogs::NuFrameworkDialogs() = default;
+
+NuFrameworkDialogs::~NuFrameworkDialogs() { CloseProgressWindow(); }
+
+void NuFrameworkDialogs::InstallWithWindowSystem() noexcept { NuSetWindowsLifecycleHook(OnWindows); }
+
+// --- Effect layer.
+
+void NuFrameworkDialogs::ShowError(const NuString& message, NuControl* owner) { NuShowErrorMessage(message, owner); }
+
+bool NuFrameworkDialogs::AskQuestion(const NuString& message, NuControl* owner, bool yesDefault) {
+    return NuAskQuestion(message, owner, yesDefault);
+}
+
+int32_t NuFrameworkDialogs::ShowModal(NuControl& window, NuControl* owner) { return window.ShowModal(owner); }
+
+void NuFrameworkDialogs::OpenProgress(const NuString& text, double steps, NuControl* owner) {
+    OpenProgressWindow(text, owner, 0, steps, false);
+}
+
+void NuFrameworkDialogs::AdvanceProgress(double amount) {
+    if (progress_ != nullptr)
+        progress_->AddProgress(amount, 0);
+}
+
+void NuFrameworkDialogs::CloseProgress() { CloseProgressWindow(); }
+
+void NuFrameworkDialogs::Sleep(uint32_t milliseconds) { NuThread::Sleep(milliseconds); }
+
+// --- Product.
+
+void NuFrameworkDialogs::ShowInformation(const NuString& text) { NuShowInformationMessage(text, nullptr); }
+
+void NuFrameworkDialogs::ShowError(const NuString& text) { NuShowErrorMessage(text, nullptr); }
+
+bool NuFrameworkDialogs::ChooseFile(const NuProductFileRequest&, NuString&) { return false; }
+
+void NuFrameworkDialogs::OpenProgress(const NuString& text, double minimum, double maximum) {
+    OpenProgressWindow(text, nullptr, minimum, maximum, true);
+}
+
+void NuFrameworkDialogs::SetProgressText(const NuString& text) {
+    if (progress_ != nullptr)
+        progress_->SetItemText(Line(text), 0);
+}
+
+void NuFrameworkDialogs::SetProgressRange(double minimum, double maximum) {
+    if (progress_ == nullptr)
+        return;
+    NuContentDataRef text;
+    progress_->GetItemText(0)->GetContent(text);
+    progress_->SetItem(text, minimum, maximum, minimum, 0);
+}
+
+void NuFrameworkDialogs::SetProgress(double position) {
+    if (progress_ != nullptr)
+        progress_->SetProgress(position, 0);
+}
+
+void NuFrameworkDialogs::SetBusyCursor(bool busy) { NuDialogCursorScope::Force(busy ? kStdCursorWait : -1, nullptr); }
+
+// --- Preset engine.
+
+bool NuFrameworkDialogs::EditText(const NuString& caption, NuString& text, NuControl* owner) {
+    return NuEditTextDialog::Execute(Line(caption), text, true, owner, NuString(), &NuCharFilter::AllFilter::Shared,
+                                     false);
+}
+
+void NuFrameworkDialogs::ShowErrorMessage(const NuString& message, NuControl* owner) {
+    NuShowErrorMessage(message, owner);
+}
+
+std::unique_ptr<NuPresetProgress> NuFrameworkDialogs::CreateProgress(const NuString& title, NuControl* owner,
+                                                                     double minimum, double maximum,
+                                                                     bool cancelButton) {
+    return std::make_unique<PresetProgress>(title, owner, minimum, maximum, cancelButton);
+}
+
+void NuFrameworkDialogs::ProcessMessages() { NuWindowSystem::PumpMessages(); }
+
+void NuFrameworkDialogs::Relayout(NuControl* control) {
+    if (control != nullptr)
+        control->Relayout();
+}
+
+// --- The one progress window of the effect layer and the product.
+
+void NuFrameworkDialogs::OpenProgressWindow(const NuString& text, NuControl* owner, double minimum, double maximum,
+                                            bool cancel) {
+    CloseProgressWindow();
+    NuDialogCursorScope::Force(kStdCursorWait, owner);
+    waitCursor_ = true;
+    progress_ = std::make_unique<NuProgressWindow>(Line(text), owner, minimum, maximum, minimum, cancel, 1, NuString());
+    progress_->Open();
+}
+
+void NuFrameworkDialogs::CloseProgressWindow() noexcept {
+    progress_.reset();
+    if (waitCursor_) {
+        waitCursor_ = false;
+        NuDialogCursorScope::Force(-1, nullptr);
+    }
+}
