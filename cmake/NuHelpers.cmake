@@ -61,18 +61,55 @@ function(nu_add_library name)
   endif()
 endfunction()
 
-# nu_add_test(<name> SOURCES ... [LIBS ...]): one test program, one CTest entry
-# (Wine's start-up costs seconds, so Windows runs whole programs).
+# How many CTest entries a native test program is split into
+# (scripts/test-shards.txt, "program shards" a line; the rest stay whole).
+function(nu_test_shards out name)
+  set(n 1)
+  if(NOT WIN32 AND EXISTS ${CMAKE_SOURCE_DIR}/scripts/test-shards.txt)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/test-shards.txt lines REGEX "^${name}[ \t]+[0-9]+")
+    if(lines)
+      string(REGEX REPLACE "^${name}[ \t]+([0-9]+).*" "\\1" n "${lines}")
+    endif()
+  endif()
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+
+# nu_add_test(<name> SOURCES ... [LIBS ...]): one test program. Natively a
+# long program runs as several CTest entries <name>_shard<i>, each one share
+# of its test cases (GoogleTest's sharding), so that ctest -j spreads it;
+# Wine's start-up costs seconds, so Windows runs whole programs.
 function(nu_add_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} nu_gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  nu_test_shards(shards ${name})
+  if(shards GREATER 1)
+    set(entries)
+    math(EXPR last "${shards} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${name}_shard${i} COMMAND ${name} --gtest_brief=1)
+      # A high cost starts the shards first, before the short programs.
+      set_tests_properties(${name}_shard${i} PROPERTIES TIMEOUT ${A_TIMEOUT} COST 1000
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      list(APPEND entries ${name}_shard${i})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    set(entries ${name})
+  endif()
+  set_property(GLOBAL PROPERTY NU_TEST_ENTRIES_${name} ${entries})
+endfunction()
+
+# nu_test_environment(<name> VAR=value...): adds to the environment of every
+# CTest entry of the test program <name>.
+function(nu_test_environment name)
+  get_property(entries GLOBAL PROPERTY NU_TEST_ENTRIES_${name})
+  set_property(TEST ${entries} APPEND PROPERTY ENVIRONMENT ${ARGN})
 endfunction()
 
 # Sorts a folder's sources: platform files by suffix, level kernels get their flags.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (address and undefined sanitizers)
-# in build/fuzz and runs each one listed in tools/fuzz/targets.txt for its
-# bounded time. Exits non-zero when a fuzzer finds a crash, a leak, a timeout
-# or runs out of memory; the input that caused it is left in
+# Runs each libFuzzer target listed in tools/fuzz/targets.txt for its bounded
+# time. The targets are built with clang in the address and undefined
+# sanitizer tree (build/asan, NU_FUZZ=ON), against that tree's libraries.
+# Each target's output goes to build/fuzz/logs/<target>.log; this prints one
+# line a target (its runs, new units and result) and the whole log of a
+# target that failed. Exits non-zero when a fuzzer finds a crash, a leak, a
+# timeout or runs out of memory; the input that caused it is left in
 # build/fuzz/artifacts/<target>.
 #
 #   NU_FUZZ_SECONDS  run time of every target, overriding targets.txt
@@ -11,23 +14,24 @@
 #   NU_FUZZ_RSS_MB   memory ceiling (default 2048)
 #   NU_FUZZ_TIMEOUT  seconds one input may take (default 10)
 #   NU_FUZZ_JOBS     parallel fuzzing processes of one target (default 1)
-#   NU_FUZZ_PARALLEL targets fuzzed at the same time (default: half the
-#                    processors); each one's output is printed when it ends
+#   NU_FUZZ_PARALLEL targets fuzzed at the same time (default: one a processor)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/common.sh"
+tree=$top/build/asan
 build=$top/build/fuzz
 fuzzdir=$top/tools/fuzz
 max_len=${NU_FUZZ_MAX_LEN:-65536}
 rss_mb=${NU_FUZZ_RSS_MB:-2048}
 timeout=${NU_FUZZ_TIMEOUT:-10}
 jobs=${NU_FUZZ_JOBS:-1}
-parallel=${NU_FUZZ_PARALLEL:-$(( $(nproc) / 2 ))}
+parallel=${NU_FUZZ_PARALLEL:-$(nproc)}
 [ "$parallel" -ge 1 ] || parallel=1
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNU_FUZZ=ON -DNU_BUILD_TESTS=OFF -DNU_BUILD_BENCH=OFF -DNU_SANITIZE=address,undefined >/dev/null
+# Leaves the tree as scripts/build.sh configures it, so nothing is rebuilt.
+cmake -S "$top" -B "$tree" -G Ninja "${nu_asan_options[@]}" >/dev/null
 
+# Longest first, so the short ones fill the gaps at the end.
 declare -a names secs
 while read -r name seconds _; do
   case "$name" in ''|'#'*) continue ;; esac
@@ -36,9 +40,10 @@ while read -r name seconds _; do
   fi
   names+=("$name")
   secs+=("${NU_FUZZ_SECONDS:-$seconds}")
-done <"$fuzzdir/targets.txt"
+done < <(grep -v '^#' "$fuzzdir/targets.txt" | sort -k2,2nr -s)
 [ "${#names[@]}" -gt 0 ] || { echo "fuzz: no target selected"; exit 1; }
-cmake --build "$build" --target "${names[@]}"
+mkdir -p "$build"
+cmake --build "$tree" --target "${names[@]}" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
@@ -64,30 +69,43 @@ fuzz_one() {
     args+=(-jobs="$jobs" -workers="$jobs")
   fi
   echo "=== fuzz: $name for ${secs[$i]}s"
-  (cd "$build" && "$build/tools/fuzz/$name" "${args[@]}" "$corpus" "$seeds")
+  (cd "$build" && "$tree/tools/fuzz/$name" "${args[@]}" "$corpus" "$seeds")
 }
 
-# The targets run side by side, at most $parallel at a time; each log is
-# printed whole once its target ends, and every failed target is named at
-# the end.
+# One line of a finished target from libFuzzer's final statistics.
+summary() {
+  local name=${names[$1]} result=$2 log=$logs/${names[$1]}.log
+  local runs units
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  units=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -n 1)
+  echo "fuzz: $name (${secs[$1]}s): ${runs:-?} runs, ${units:-?} new units, $result"
+}
+
+# The targets run side by side, at most $parallel at a time; every failed
+# target is named at the end.
 declare -A running=()
 failed=()
-# Waits for whichever target ends first and prints its log.
+# Waits for whichever target ends first and reports it.
 finish_one() {
   local pid="" status=0
   wait -n -p pid || status=$?
-  local name=${running[$pid]}
-  [ "$status" -eq 0 ] || failed+=("$name")
-  cat "$logs/$name.log"
+  local i=${running[$pid]} name=${names[${running[$pid]}]}
+  if [ "$status" -eq 0 ]; then
+    summary "$i" ok
+  else
+    failed+=("$name")
+    summary "$i" "FAILED (exit $status), its log:"
+    cat "$logs/$name.log"
+  fi
   unset "running[$pid]"
 }
 for i in "${!names[@]}"; do
   while [ "${#running[@]}" -ge "$parallel" ]; do finish_one; done
   fuzz_one "$i" >"$logs/${names[$i]}.log" 2>&1 &
-  running[$!]=${names[$i]}
+  running[$!]=$i
 done
 while [ "${#running[@]}" -gt 0 ]; do finish_one; done
 if [ "${#failed[@]}" -gt 0 ]; then
-  echo "=== fuzz: failed: ${failed[*]} (inputs in $build/artifacts/<target>)"
+  echo "=== fuzz: failed: ${failed[*]} (inputs in $build/artifacts/<target>, logs in $logs)"
   exit 1
 fi

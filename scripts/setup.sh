@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 packages=(
-  build-essential cmake ninja-build pkg-config python3 python3-pil clang llvm libclang-rt-14-dev
+  build-essential cmake ninja-build ccache lld pkg-config python3 python3-pil clang llvm libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
   wine wine64 xvfb xauth
   libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev

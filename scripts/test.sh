@@ -5,6 +5,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${NU_JOBS:-$(nproc)}
 status=0
 failures=()
+. "$top/scripts/common.sh"
 
 # The names of the tests that failed in the last ctest run of a tree.
 failed_tests() {
@@ -25,25 +26,30 @@ run() {
 # No folder includes one above it.
 python3 "$top/scripts/check-layers.py" || { status=1; failures+=("layers"); }
 
-run linux
+nu_stage "test linux" run linux
 if [ -d "$top/build/asan" ]; then
   # LeakSanitizer's own tracer can crash at exit on a heavily loaded machine;
   # a program that fails is run once more before it counts.
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run asan --repeat until-pass:2
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 nu_stage "test asan" run asan --repeat until-pass:2
 fi
 if [ -d "$top/build/tsan" ]; then
+  # A program split into shards (scripts/test-shards.txt) runs as <program>_shard<i>.
   tsan_programs=$(grep -v '^#' "$top/scripts/tsan-programs.txt" | xargs | sed 's/ /|/g')
-  TSAN_OPTIONS=halt_on_error=1 run tsan -R "^(${tsan_programs})\$"
+  TSAN_OPTIONS=halt_on_error=1 nu_stage "test tsan" run tsan -R "^(${tsan_programs})(_shard[0-9]+)?\$"
 fi
 rm -f "$top/build/win64/Testing/Temporary/LastTestsFailed.log"
-if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash "$top/scripts/test-win64.sh"
-else
-  bash "$top/scripts/test-win64.sh"
-fi || { status=1; failures+=("win64: $(failed_tests win64)"); }
+# The Windows programs, inside a virtual display where there is one.
+win64() {
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" bash "$top/scripts/test-win64.sh" "$@"
+  else
+    bash "$top/scripts/test-win64.sh" "$@"
+  fi
+}
+nu_stage "test win64 (Wine)" win64 || { status=1; failures+=("win64: $(failed_tests win64)"); }
 # Fuzzing of the stored formats, bounded in time.
 if [ "${NU_FUZZ_SECONDS:-60}" != 0 ]; then
-  bash "$top/scripts/fuzz.sh" || { status=1; failures+=("fuzz"); }
+  nu_stage "fuzz" bash "$top/scripts/fuzz.sh" || { status=1; failures+=("fuzz"); }
 fi
 # Only the end of a long log may be read: the failed tests run once more
 # here, so their output and whether they fail again come last. The status
@@ -52,12 +58,7 @@ for entry in "${failures[@]}"; do
   dir=${entry%%:*}
   case "$dir" in
     fuzz|layers) ;;
-    win64)
-      if command -v xvfb-run >/dev/null 2>&1; then
-        xvfb-run -a -s "-screen 0 1920x1080x24" bash "$top/scripts/test-win64.sh" --rerun-failed
-      else
-        bash "$top/scripts/test-win64.sh" --rerun-failed
-      fi && echo "=== win64: passed when run again" ;;
+    win64) win64 --rerun-failed && echo "=== win64: passed when run again" ;;
     *)
       (cd "$top/build/$dir" &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 TSAN_OPTIONS=halt_on_error=1 \

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/exception.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(NuMemoryHooks, DefaultsAndTheirFailures) {
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !NU_TEST_ADDRESS_SANITIZER && !NU_TEST_THREAD_SANITIZER
 // Sanitizer allocators abort on impossible sizes instead of returning null.
 TEST(NuMemoryHooks, ExhaustionThrowsOutOfMemoryAndKeepsTheBlock) {
     const std::size_t impossible = SIZE_MAX / 2;

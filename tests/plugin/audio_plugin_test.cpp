@@ -22,6 +22,7 @@
 #include "tests/core/scratch_folder.h"
 #include "tests/plugin/module_fixture.h"
 #include "tests/plugin/test_plugin.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -331,7 +332,7 @@ TEST(AudioPlugin, EnsureChannelBuffersGrowsOnce) {
 // --- Locks
 
 TEST(PluginLocks, OrderCheckCatchesAReversal) {
-#if defined(__SANITIZE_THREAD__)
+#if NU_TEST_THREAD_SANITIZER
     GTEST_SKIP() << "ThreadSanitizer reports the deliberate reversal itself";
 #endif
     ASSERT_TRUE(NuPluginLock::IsOrderChecked());

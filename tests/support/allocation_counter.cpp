@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "tests/support/sanitizers.h"
+
 namespace {
 
 std::atomic<int64_t> gAllocations{0};
@@ -37,7 +39,7 @@ void* CountingReallocate(void* pointer, std::size_t size) {
 
 }  // namespace
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__GLIBC__) && !NU_TEST_ADDRESS_SANITIZER && !NU_TEST_THREAD_SANITIZER
 #define NU_COUNT_MALLOC 1
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -75,7 +77,7 @@ void free(void* pointer) {
 #define NU_COUNT_MALLOC 0
 #endif
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !NU_TEST_ADDRESS_SANITIZER && !NU_TEST_THREAD_SANITIZER
 namespace {
 
 // With malloc counted, the block's malloc and free are counted there.

@@ -29,23 +29,22 @@ namespace {
 
 NuContentDataRef Text(const char* text) { return NuContentData::CreateFromString(NuString(text), 24); }
 
+// The style of a dialog, a base made before the dialog and destroyed after
+// it, so the children go while the style they were measured with lives and
+// the dialog's own destructor still finds them.
+struct OwnStyle {
+    explicit OwnStyle(double factor) : style_(NuMakeBuiltInStyle(factor)) {}
+    std::unique_ptr<NuTexturedStyle> style_;
+};
+
 // A dialog that owns its style, so no font outlives the module.
 template <typename Dialog>
-class Styled : public Dialog {
+class Styled : private OwnStyle, public Dialog {
 public:
     template <typename... Args>
-    Styled(double factor, Args&&... args)
-        : Dialog(std::forward<Args>(args)...), style_(NuMakeBuiltInStyle(factor)) {
+    Styled(double factor, Args&&... args) : OwnStyle(factor), Dialog(std::forward<Args>(args)...) {
         this->SetStyle(style_.get());
     }
-    ~Styled() override {
-        // The children go while the style they were measured with lives.
-        this->DestroyChildren(0);
-        this->SetStyle(nullptr);
-    }
-
-private:
-    std::unique_ptr<NuTexturedStyle> style_;
 };
 
 // The on-screen keyboard in a window of its own.

@@ -11,6 +11,7 @@
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "equalizer/analyser/analyser_configuration.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/sanitizers.h"
 #include "tests/equalizer/analyser/analyser_test_support.h"
 
 namespace {
@@ -257,7 +258,7 @@ TEST(AnalyserReconfigure, FeedingWhileReconfiguringWithRebuilds) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
-#if defined(__SANITIZE_THREAD__)
+#if NU_TEST_THREAD_SANITIZER
     // Every access is instrumented: the largest transforms would take
     // minutes, and the smaller ones rebuild just the same.
     const int32_t pows[] = {10, 12, 14, 15, 13, 11, 10};

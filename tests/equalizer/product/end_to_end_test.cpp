@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "audio/biquad_section.h"
@@ -151,69 +152,67 @@ void SetMode(TonalignAudioEffectPlugin& product, int32_t mode) {
 
 }  // namespace
 
-TEST(EndToEndTest, EqualizedTargetsSoundLikeTheSource) {
+// One test an edition and target, so that the shards of the program share
+// them.
+class EndToEndTest : public ::testing::TestWithParam<std::tuple<NuEdition, int32_t>> {};
+
+TEST_P(EndToEndTest, EqualizedTargetsSoundLikeTheSource) {
     const auto started = std::chrono::steady_clock::now();
+    const NuEdition& edition = std::get<0>(GetParam());
+    const size_t t = static_cast<size_t>(std::get<1>(GetParam()));
     const std::vector<float> source = PeriodicNoise(1, [](double) { return 1.0; });
     const std::vector<double> sourcePowers = ThirdOctavePowers(source.data());
-    const std::vector<Target> targets = Targets();
-    std::vector<std::vector<float>> signals;
-    for (const Target& t : targets) signals.push_back(PeriodicNoise(t.seed, t.colour));
+    const Target target = Targets()[t];
+    const std::vector<float> signal = PeriodicNoise(target.seed, target.colour);
 
     std::printf("%-22s %-18s %-4s %-9s %-5s %9s %9s\n", "edition", "target", "mode", "algorithm", "bands",
                 "max dB", "rms dB");
-    for (const NuEdition& edition : kEditions) {
-        const std::string editionName = EditionName(edition);
-        SCOPED_TRACE(editionName);
-        NuScratchFolder folder;
-        ScriptedDialogs dialogs;
-        ProductRig rig(edition, kRate);
-        TonalignAudioEffectPlugin& product = *rig.product;
+    const std::string editionName = EditionName(edition);
+    NuScratchFolder folder;
+    ScriptedDialogs dialogs;
+    ProductRig rig(edition, kRate);
+    TonalignAudioEffectPlugin& product = *rig.product;
 
-        // The source is played twice between two presses of Analyse source.
-        product.ToggleSourceAnalysis();
-        std::vector<float> twice(source);
-        twice.insert(twice.end(), source.begin(), source.end());
-        rig.Play(twice, twice, 256);
-        product.ToggleSourceAnalysis();
-        ASSERT_EQ(product.sourceAnalysisDefined, 1);
+    // The source is played twice between two presses of Analyse source.
+    product.ToggleSourceAnalysis();
+    std::vector<float> twice(source);
+    twice.insert(twice.end(), source.begin(), source.end());
+    rig.Play(twice, twice, 256);
+    product.ToggleSourceAnalysis();
+    ASSERT_EQ(product.sourceAnalysisDefined, 1);
 
-        const std::vector<int32_t> modes = edition.linearPhase ? std::vector<int32_t>{0, 1, 2} : std::vector<int32_t>{0};
-        for (size_t t = 0; t < targets.size(); ++t) {
-            SCOPED_TRACE(targets[t].name);
-            const NuString path = folder / (std::string("target") + std::to_string(t) + ".wav").c_str();
-            NuWriteTestFile(path, FloatWave({signals[t]}, static_cast<uint32_t>(kRate)));
-            ASSERT_TRUE(product.OnDropFiles({path}, false));
+    const std::vector<int32_t> modes = edition.linearPhase ? std::vector<int32_t>{0, 1, 2} : std::vector<int32_t>{0};
+    const NuString path = folder / (std::string("target") + std::to_string(t) + ".wav").c_str();
+    NuWriteTestFile(path, FloatWave({signal}, static_cast<uint32_t>(kRate)));
+    ASSERT_TRUE(product.OnDropFiles({path}, false));
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    ASSERT_EQ(product.targetAnalysisDefined, 1);
+
+    const Residual untreated = ResidualOf(ThirdOctavePowers(signal.data()), sourcePowers);
+    std::printf("%-22s %-18s %-4s %-9s %-5s %9.2f %9.2f\n", editionName.c_str(), target.name, "-", "untreated", "0",
+                untreated.maximum, untreated.rms);
+
+    for (int32_t algorithm : {0, 1}) {
+        std::vector<Residual> withFour(modes.size());
+        for (int32_t bands : {4, edition.bandCount}) {
+            product.algorithm.SetFromIndex(algorithm);
+            product.maxBands.SetValue(bands);
+            product.Equalize(false);
             ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
-            ASSERT_EQ(product.targetAnalysisDefined, 1);
-
-            const Residual untreated = ResidualOf(ThirdOctavePowers(signals[t].data()), sourcePowers);
-            std::printf("%-22s %-18s %-4s %-9s %-5s %9.2f %9.2f\n", editionName.c_str(), targets[t].name, "-",
-                        "untreated", "0", untreated.maximum, untreated.rms);
-
-            for (int32_t algorithm : {0, 1}) {
-                std::vector<Residual> withFour(modes.size());
-                for (int32_t bands : {4, edition.bandCount}) {
-                    product.algorithm.SetFromIndex(algorithm);
-                    product.maxBands.SetValue(bands);
-                    product.Equalize(false);
-                    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
-                    ASSERT_TRUE(dialogs.information.empty()) << dialogs.information.front();
-                    for (size_t m = 0; m < modes.size(); ++m) {
-                        SetMode(product, modes[m]);
-                        const std::vector<float> out = Render(rig, signals[t]);
-                        const Residual r = ResidualOf(ThirdOctavePowers(out.data()), sourcePowers);
-                        std::printf("%-22s %-18s %-4d %-9s %-5d %9.2f %9.2f\n", editionName.c_str(),
-                                    targets[t].name, modes[m], algorithm == 0 ? "Default" : "Optimized", bands,
-                                    r.maximum, r.rms);
-                        if (algorithm != 0) continue;
-                        if (bands == 4) {
-                            withFour[m] = r;
-                            EXPECT_LE(r.maximum, 2.0) << "mode " << modes[m];
-                            EXPECT_LE(r.rms, 1.0) << "mode " << modes[m];
-                        } else {
-                            EXPECT_LE(r.rms, withFour[m].rms + 0.1) << "mode " << modes[m] << ", " << bands << " bands";
-                        }
-                    }
+            ASSERT_TRUE(dialogs.information.empty()) << dialogs.information.front();
+            for (size_t m = 0; m < modes.size(); ++m) {
+                SetMode(product, modes[m]);
+                const std::vector<float> out = Render(rig, signal);
+                const Residual r = ResidualOf(ThirdOctavePowers(out.data()), sourcePowers);
+                std::printf("%-22s %-18s %-4d %-9s %-5d %9.2f %9.2f\n", editionName.c_str(), target.name, modes[m],
+                            algorithm == 0 ? "Default" : "Optimized", bands, r.maximum, r.rms);
+                if (algorithm != 0) continue;
+                if (bands == 4) {
+                    withFour[m] = r;
+                    EXPECT_LE(r.maximum, 2.0) << "mode " << modes[m];
+                    EXPECT_LE(r.rms, 1.0) << "mode " << modes[m];
+                } else {
+                    EXPECT_LE(r.rms, withFour[m].rms + 0.1) << "mode " << modes[m] << ", " << bands << " bands";
                 }
             }
         }
@@ -222,3 +221,11 @@ TEST(EndToEndTest, EqualizedTargetsSoundLikeTheSource) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("end-to-end run: %.1f s\n", seconds);
 }
+
+INSTANTIATE_TEST_SUITE_P(EditionsAndTargets, EndToEndTest,
+                         ::testing::Combine(::testing::ValuesIn(kEditions),
+                                            ::testing::Range(0, static_cast<int32_t>(Targets().size()))),
+                         [](const ::testing::TestParamInfo<std::tuple<NuEdition, int32_t>>& info) {
+                             return EditionName(std::get<0>(info.param)) + "_target" +
+                                    std::to_string(std::get<1>(info.param));
+                         });

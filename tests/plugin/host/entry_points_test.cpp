@@ -8,6 +8,7 @@
 
 #include "core/file.h"
 #include "core/module.h"
+#include "plugin/product_protocol.h"
 #include "plugin/vst2/vst2_interface.h"
 #include "plugin/vst3/vst3_interface.h"
 #include "tests/plugin/library_probe.h"
@@ -18,7 +19,8 @@ using MainFunction = Vst2::AEffect* (*)(Vst2::HostCallback);
 using FactoryFunction = Vst3::IPluginFactory* (*)();
 using BoolFunction = bool (*)();
 using ModuleEntryFunction = bool (*)(void*);
-using ProductFunction = int64_t (*)(void*, int64_t, void*);
+// The product interface is called through its own type (clang checks it).
+using ProductFunction = NuPluginInterfaceFunction;
 
 NuString TestLibraryPath() {
     NuString folder = NuFile::ExtractDirectory(NuGetLibraryFileName(NuGetMainProgramHandle()));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -52,11 +53,22 @@ inline void ComplexFFT(std::vector<double>& re, std::vector<double>& im, int sig
         wr[k] = std::cos(2.0 * pi * double(k) / double(n));
         wi[k] = sign * std::sin(2.0 * pi * double(k) / double(n));
     }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const size_t half = len / 2, stride = n / len;
-        for (size_t start = 0; start < n; start += len) {
+    // Each stage's twiddles side by side (stage len from len/2 - 1), read in
+    // order instead of at a stride across the whole table.
+    std::vector<double> sr(n), si(n);
+    for (size_t len = 2; len <= n; len <<= 1)
+        for (size_t k = 0, stride = n / len; k < len / 2; ++k) {
+            sr[len / 2 - 1 + k] = wr[k * stride];
+            si[len / 2 - 1 + k] = wi[k * stride];
+        }
+    // One stage over the points [from, to).
+    auto stage = [&](size_t len, size_t from, size_t to) {
+        const size_t half = len / 2;
+        const double* twr = sr.data() + half - 1;
+        const double* twi = si.data() + half - 1;
+        for (size_t start = from; start < to; start += len) {
             for (size_t k = 0; k < half; ++k) {
-                const double cr = wr[k * stride], ci = wi[k * stride];
+                const double cr = twr[k], ci = twi[k];
                 const size_t a = start + k, b = a + half;
                 const double tr = re[b] * cr - im[b] * ci;
                 const double ti = re[b] * ci + im[b] * cr;
@@ -66,7 +78,15 @@ inline void ComplexFFT(std::vector<double>& re, std::vector<double>& im, int sig
                 im[a] += ti;
             }
         }
-    }
+    };
+    // The stages within a block run block by block, so that the large
+    // orders stay in the cache for most stages; every butterfly is the same.
+    const size_t block = std::min(n, size_t(1) << 14);
+    for (size_t from = 0; from < n; from += block)
+        for (size_t len = 2; len <= block; len <<= 1)
+            stage(len, from, from + block);
+    for (size_t len = 2 * block; len <= n; len <<= 1)
+        stage(len, 0, n);
 }
 
 } // namespace nu_fft_test_detail

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/primitives/fft/fft_test_support.h"
@@ -51,51 +54,107 @@ std::vector<float> Inverse(const std::vector<float>& x, NuFFTSpec* spec, uint8_t
 
 bool SameBits(const float* a, const float* b, size_t n) { return std::memcmp(a, b, n * 4) == 0; }
 
-TEST(FFTTransform, ForwardAndInverseMatchTheReferenceAtEveryOrder)
-{
-    for (int32_t order = 0; order <= kMaxTestedOrder; ++order) {
-        const std::vector<float> x = NuFFTTestSignal(order, uint32_t(order) + 7);
-        const std::vector<double> spectrum = NuFFTReferenceForward(x);
-        // The inverse starts from the packed spectrum rounded to float.
-        const std::vector<float> packed(spectrum.begin(), spectrum.end());
-        const std::vector<double> samples = NuFFTReferenceInverse(packed);
-        const double N = double(size_t(1) << order);
-        ForEachLevel(order, [&](int32_t) {
-            NuFFTTestSpec none(order, NuFFTNormNone);
-            EXPECT_LT(NuFFTRelativeRms(Forward(x, none.get()).data(), spectrum), kTolerance);
-            EXPECT_LT(NuFFTRelativeRms(Inverse(packed, none.get()).data(), samples), kTolerance);
-
-            NuFFTTestSpec forward(order, NuFFTNormForward);
-            EXPECT_LT(NuFFTRelativeRms(Forward(x, forward.get()).data(), spectrum, 1.0 / N), kTolerance);
-            NuFFTTestSpec inverse(order, NuFFTNormInverse);
-            EXPECT_LT(NuFFTRelativeRms(Inverse(packed, inverse.get()).data(), samples, 1.0 / N), kTolerance);
-        });
+// One test an order and level, so that the shards of the program share
+// the large orders; a level the processor cannot run, or whose kernels do
+// not serve the order, is skipped.
+class FFTTransformAtOrder : public ::testing::TestWithParam<std::tuple<int32_t, int32_t>> {
+protected:
+    int32_t Order() const { return std::get<0>(GetParam()); }
+    int32_t Level() const { return std::get<1>(GetParam()); }
+    // Whether the level runs the order; sets the level for the test.
+    bool EnterLevel()
+    {
+        if (!NuFFTTestLevelRunnable(Level())) {
+            std::printf("[ note ] processor cannot run level %d\n", Level());
+            return false;
+        }
+        m_level = std::make_unique<NuSPScopedLevel>(Level());
+        NuFFTTestSpec probe(Order(), NuFFTNormNone);
+        if (probe.status() == NuSPStsUnsupportedCPU) {
+            std::printf("[ note ] level %d has no kernels for order %d yet\n", Level(), Order());
+            return false;
+        }
+        EXPECT_EQ(probe.status(), NuSPStsOk);
+        return probe.status() == NuSPStsOk;
     }
+
+private:
+    std::unique_ptr<NuSPScopedLevel> m_level;
+};
+
+// The references of one order, kept for the next level's test in the same
+// process.
+struct OrderReference {
+    int32_t order = -1;
+    std::vector<float> x;
+    std::vector<double> spectrum;
+    std::vector<float> packed;
+    std::vector<double> samples;
+};
+
+const OrderReference& ReferenceAt(int32_t order)
+{
+    static OrderReference kept;
+    if (kept.order != order) {
+        kept.order = order;
+        kept.x = NuFFTTestSignal(order, uint32_t(order) + 7);
+        kept.spectrum = NuFFTReferenceForward(kept.x);
+        // The inverse starts from the packed spectrum rounded to float.
+        kept.packed.assign(kept.spectrum.begin(), kept.spectrum.end());
+        kept.samples = NuFFTReferenceInverse(kept.packed);
+    }
+    return kept;
+}
+
+TEST_P(FFTTransformAtOrder, ForwardAndInverseMatchTheReference)
+{
+    const int32_t order = Order();
+    if (!EnterLevel())
+        return;
+    const OrderReference& reference = ReferenceAt(order);
+    const std::vector<float>& x = reference.x;
+    const std::vector<float>& packed = reference.packed;
+    const double N = double(size_t(1) << order);
+    NuFFTTestSpec none(order, NuFFTNormNone);
+    EXPECT_LT(NuFFTRelativeRms(Forward(x, none.get()).data(), reference.spectrum), kTolerance);
+    EXPECT_LT(NuFFTRelativeRms(Inverse(packed, none.get()).data(), reference.samples), kTolerance);
+
+    NuFFTTestSpec forward(order, NuFFTNormForward);
+    EXPECT_LT(NuFFTRelativeRms(Forward(x, forward.get()).data(), reference.spectrum, 1.0 / N), kTolerance);
+    NuFFTTestSpec inverse(order, NuFFTNormInverse);
+    EXPECT_LT(NuFFTRelativeRms(Inverse(packed, inverse.get()).data(), reference.samples, 1.0 / N), kTolerance);
 }
 
 // The two largest orders take flags 4 and 8 only, to save time: the scaled
 // directions of flags 1 and 2 are held against the reference above.
-TEST(FFTTransform, RoundTripsReturnTheInputOrNTimesIt)
+TEST_P(FFTTransformAtOrder, RoundTripsReturnTheInputOrNTimesIt)
 {
-    for (int32_t order = 0; order <= kMaxTestedOrder; ++order) {
-        const std::vector<float> x = NuFFTTestSignal(order, 3);
-        const double N = double(size_t(1) << order);
-        const std::vector<int32_t> flags =
-            order <= kMaxTestedOrder - 2
-                ? std::vector<int32_t>{NuFFTNormForward, NuFFTNormInverse, NuFFTNormSqrt, NuFFTNormNone}
-                : std::vector<int32_t>{NuFFTNormSqrt, NuFFTNormNone};
-        ForEachLevel(order, [&](int32_t) {
-            for (int32_t flag : flags) {
-                SCOPED_TRACE("flag " + std::to_string(flag));
-                NuFFTTestSpec spec(order, flag);
-                std::vector<uint8_t> buffer(size_t(spec.BufferSize()) + 1);
-                uint8_t* work = buffer.data() + 1;
-                const std::vector<float> back = Inverse(Forward(x, spec.get(), work), spec.get(), work);
-                EXPECT_LT(NuFFTRelativeRms(back.data(), x, flag == NuFFTNormNone ? N : 1.0), kTolerance);
-            }
-        });
+    const int32_t order = Order();
+    if (!EnterLevel())
+        return;
+    const std::vector<float> x = NuFFTTestSignal(order, 3);
+    const double N = double(size_t(1) << order);
+    const std::vector<int32_t> flags =
+        order <= kMaxTestedOrder - 2
+            ? std::vector<int32_t>{NuFFTNormForward, NuFFTNormInverse, NuFFTNormSqrt, NuFFTNormNone}
+            : std::vector<int32_t>{NuFFTNormSqrt, NuFFTNormNone};
+    for (int32_t flag : flags) {
+        SCOPED_TRACE("flag " + std::to_string(flag));
+        NuFFTTestSpec spec(order, flag);
+        std::vector<uint8_t> buffer(size_t(spec.BufferSize()) + 1);
+        uint8_t* work = buffer.data() + 1;
+        const std::vector<float> back = Inverse(Forward(x, spec.get(), work), spec.get(), work);
+        EXPECT_LT(NuFFTRelativeRms(back.data(), x, flag == NuFFTNormNone ? N : 1.0), kTolerance);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, FFTTransformAtOrder,
+                         ::testing::Combine(::testing::Range(0, kMaxTestedOrder + 1),
+                                            ::testing::Range(0, NuSPLevelCount)),
+                         [](const ::testing::TestParamInfo<std::tuple<int32_t, int32_t>>& info) {
+                             return "order" + std::to_string(std::get<0>(info.param)) + "_level" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // The level's drivers with separate source and destination against the
 // in-place public operation; the source stays untouched.

@@ -324,73 +324,86 @@ using BitReverseFn = void (*)(const NuFFTSpec*, const float*, float*, int32_t, v
 const BitReverseFn kLargeBitReverse[] = {NuFFTLargeBitReverseLevel1, NuFFTLargeBitReverseLevel2,
                                          NuFFTLargeBitReverseLevel3, NuFFTLargeBitReverseLevel4};
 
+// The large tests take one level, or one half-size order, each, so that
+// the shards of the program share them.
+class FFTVectorLargeAtLevel : public ::testing::TestWithParam<int32_t> {};
+class FFTVectorLargeAtOrder : public ::testing::TestWithParam<int32_t> {};
+
 // The bit-reversal phase at and around each tiling threshold, in place and
 // out of place, equals the plain reversal.
-TEST(FFTVectorLarge, BitReversalPhaseEqualsPlainReversal)
+TEST_P(FFTVectorLargeAtLevel, BitReversalPhaseEqualsPlainReversal)
 {
-    for (int32_t level = 1; level <= 4; ++level) {
-        if (!NuFFTTestLevelRunnable(level))
-            continue;
-        const std::vector<int32_t> orders = level == 1 ? std::vector<int32_t>{17, 18, 19, 20, 21}
-                                                       : std::vector<int32_t>{18, 19, 20, 21, 22};
-        for (int32_t h : orders) {
-            SCOPED_TRACE("level " + std::to_string(level) + ", h " + std::to_string(h));
-            LargeRecord r(level, h, NuFFTNormNone);
-            const size_t n = size_t(1) << h;
-            std::vector<float> z(2 * n);
-            for (size_t i = 0; i < n; ++i) {
-                z[2 * i] = float(i);
-                z[2 * i + 1] = -float(i);
-            }
-            const std::vector<float> want = NuFFTBitReversed(z);
-            NuFFTAligned data(2 * n), out(2 * n), work(size_t(r.spec()->workBytes) / 4);
-            data.Load(z);
-            kLargeBitReverse[level - 1](r.spec(), data.data(), data.data(), h, work.data());
-            EXPECT_TRUE(NuFFTSameBits(data.Get(), want));
-            kLargeBitReverse[level - 1](r.spec(), z.data(), out.data(), h, work.data());
-            EXPECT_TRUE(NuFFTSameBits(out.Get(), want));
+    const int32_t level = GetParam();
+    if (!NuFFTTestLevelRunnable(level))
+        GTEST_SKIP() << "processor cannot run level " << level;
+    const std::vector<int32_t> orders = level == 1 ? std::vector<int32_t>{17, 18, 19, 20, 21}
+                                                   : std::vector<int32_t>{18, 19, 20, 21, 22};
+    for (int32_t h : orders) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", h " + std::to_string(h));
+        LargeRecord r(level, h, NuFFTNormNone);
+        const size_t n = size_t(1) << h;
+        std::vector<float> z(2 * n);
+        for (size_t i = 0; i < n; ++i) {
+            z[2 * i] = float(i);
+            z[2 * i + 1] = -float(i);
         }
+        const std::vector<float> want = NuFFTBitReversed(z);
+        NuFFTAligned data(2 * n), out(2 * n), work(size_t(r.spec()->workBytes) / 4);
+        data.Load(z);
+        kLargeBitReverse[level - 1](r.spec(), data.data(), data.data(), h, work.data());
+        EXPECT_TRUE(NuFFTSameBits(data.Get(), want));
+        kLargeBitReverse[level - 1](r.spec(), z.data(), out.data(), h, work.data());
+        EXPECT_TRUE(NuFFTSameBits(out.Get(), want));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, FFTVectorLargeAtLevel, ::testing::Range(1, 5),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return "level" + std::to_string(info.param);
+                         });
 
 // Against the reference for every large order the memory of a test allows;
 // in place equals out of place; the work buffer of exactly workBytes
 // suffices (AddressSanitizer sees any overrun); scaling per leaf.
-TEST(FFTVectorLarge, ForwardMatchesTheReference)
+TEST_P(FFTVectorLargeAtOrder, ForwardMatchesTheReference)
 {
-    for (int32_t h = 17; h <= 23; ++h) {
-        const size_t n = size_t(1) << h;
-        const std::vector<float> z = NuFFTTestSignal(h + 1, uint32_t(h));
-        const std::vector<double> want = NuFFTComplexReference(z, -1);
-        std::vector<float> levelTwo;
-        for (int32_t level = 1; level <= 4; ++level) {
-            if (!NuFFTTestLevelRunnable(level) || (level > 1 && h == 17))
-                continue;
-            SCOPED_TRACE("level " + std::to_string(level) + ", h " + std::to_string(h));
-            LargeRecord r(level, h, NuFFTNormNone);
-            std::vector<uint8_t> work(size_t(r.spec()->workBytes) + 31);
-            void* place = NuFFTAlign32(work.data());
-            std::vector<float> out(2 * n);
-            kLarge[level - 1](r.spec(), z.data(), out.data(), h, place);
-            EXPECT_LT(NuFFTRelativeRms(out.data(), want), 1e-6);
-            std::vector<float> inPlace = z;
-            kLarge[level - 1](r.spec(), inPlace.data(), inPlace.data(), h, place);
-            EXPECT_TRUE(NuFFTSameBits(inPlace, out));
-            // Levels 2 and 3 share their kernels and, up to h = 19, their plan.
-            if (level == 2)
-                levelTwo = out;
-            if (level == 3 && h <= 19 && !levelTwo.empty()) {
-                EXPECT_TRUE(NuFFTSameBits(out, levelTwo));
-            }
-            if (h == 18 || h == 20) {
-                LargeRecord scaled(level, h, NuFFTNormForward);
-                std::vector<float> s(2 * n);
-                kLarge[level - 1](scaled.spec(), z.data(), s.data(), h, place);
-                EXPECT_LT(NuFFTRelativeRms(s.data(), out, 1.0 / double(2 * n)), 1e-7);
-            }
+    const int32_t h = GetParam();
+    const size_t n = size_t(1) << h;
+    const std::vector<float> z = NuFFTTestSignal(h + 1, uint32_t(h));
+    const std::vector<double> want = NuFFTComplexReference(z, -1);
+    std::vector<float> levelTwo;
+    for (int32_t level = 1; level <= 4; ++level) {
+        if (!NuFFTTestLevelRunnable(level) || (level > 1 && h == 17))
+            continue;
+        SCOPED_TRACE("level " + std::to_string(level) + ", h " + std::to_string(h));
+        LargeRecord r(level, h, NuFFTNormNone);
+        std::vector<uint8_t> work(size_t(r.spec()->workBytes) + 31);
+        void* place = NuFFTAlign32(work.data());
+        std::vector<float> out(2 * n);
+        kLarge[level - 1](r.spec(), z.data(), out.data(), h, place);
+        EXPECT_LT(NuFFTRelativeRms(out.data(), want), 1e-6);
+        std::vector<float> inPlace = z;
+        kLarge[level - 1](r.spec(), inPlace.data(), inPlace.data(), h, place);
+        EXPECT_TRUE(NuFFTSameBits(inPlace, out));
+        // Levels 2 and 3 share their kernels and, up to h = 19, their plan.
+        if (level == 2)
+            levelTwo = out;
+        if (level == 3 && h <= 19 && !levelTwo.empty()) {
+            EXPECT_TRUE(NuFFTSameBits(out, levelTwo));
+        }
+        if (h == 18 || h == 20) {
+            LargeRecord scaled(level, h, NuFFTNormForward);
+            std::vector<float> s(2 * n);
+            kLarge[level - 1](scaled.spec(), z.data(), s.data(), h, place);
+            EXPECT_LT(NuFFTRelativeRms(s.data(), out, 1.0 / double(2 * n)), 1e-7);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(HalfSizeOrders, FFTVectorLargeAtOrder, ::testing::Range(17, 24),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return "h" + std::to_string(info.param);
+                         });
 
 // The nested pass of the deepest plans on its own: a row of 2^17 points at
 // depth 1 (level 1 splits it as 3 + 14); the result stays quad-split.

@@ -111,4 +111,8 @@ TEST_F(PanelStress, AutomationStateLoadsAndADragNeverMakeTheAudioThreadWait) {
     for (int32_t i = 0; i < kParameters; ++i)
         actualised += dynamic_cast<ParameterView*>(Built().controls.at(i))->actualised;
     EXPECT_GT(actualised, refreshes);
+    // Hiding saves the controls' state, the tracker's bound value with it:
+    // hide while that variable lives.
+    root.Hide();
+    Deliver();
 }

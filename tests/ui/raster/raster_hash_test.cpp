@@ -43,7 +43,11 @@ uint64_t SweepHash() {
             Canvas c(48, 40);
             for (auto& p : c.pixels)
                 p = g.Next();
-            c.Clip(g.Range(0, 6), g.Range(0, 6), g.Range(36, 47), g.Range(30, 39));
+            // Drawn before the call (argument order is unspecified), last
+            // first as the hashes were taken.
+            const int clipBottom = g.Range(30, 39), clipRight = g.Range(36, 47);
+            const int clipTop = g.Range(0, 6), clipLeft = g.Range(0, 6);
+            c.Clip(clipLeft, clipTop, clipRight, clipBottom);
             for (int call = 0; call < 12; ++call) {
                 const NuColor k{uint8_t(g.Next()), uint8_t(g.Next()), uint8_t(g.Next()), uint8_t(g.Next())};
                 NuRect r{g.Range(-8, 50), g.Range(-8, 42), g.Range(-8, 55), g.Range(-8, 47)};
@@ -118,7 +122,11 @@ uint64_t SecondSweepHash() {
             Canvas c(48, 40);
             for (auto& p : c.pixels)
                 p = g.Next();
-            c.Clip(g.Range(0, 6), g.Range(0, 6), g.Range(36, 47), g.Range(30, 39));
+            // Drawn before the call (argument order is unspecified), last
+            // first as the hashes were taken.
+            const int clipBottom = g.Range(30, 39), clipRight = g.Range(36, 47);
+            const int clipTop = g.Range(0, 6), clipLeft = g.Range(0, 6);
+            c.Clip(clipLeft, clipTop, clipRight, clipBottom);
             for (int call = 0; call < 12; ++call) {
                 const NuColor k{uint8_t(g.Next()), uint8_t(g.Next()), uint8_t(g.Next()), uint8_t(g.Next())};
                 NuRect r{g.Range(-8, 50), g.Range(-8, 42), g.Range(-8, 55), g.Range(-8, 47)};

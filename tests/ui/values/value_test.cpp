@@ -43,9 +43,11 @@ NuString RecordingConverter(NuValue& value, const NuString& text) {
 }
 
 TEST(ValueTest, ConverterReplacesTheOwnTexts) {
+    // The counters outlive the value, whose destruction deletes the last context.
+    int destroyed = 0;
+    int destroyedSecond = 0;
     StepsValue value;
     gConverterCalls = 0;
-    int destroyed = 0;
     value.SetTextConverter(new Probe(destroyed), RecordingConverter);
     EXPECT_EQ(value.GetContextKind(), NuStorable::kContextOwned);
 
@@ -60,7 +62,6 @@ TEST(ValueTest, ConverterReplacesTheOwnTexts) {
     EXPECT_EQ(value.GetContent()->GetText(), NuString("from converter"));
 
     // A second converter with a new context deletes the first context.
-    int destroyedSecond = 0;
     value.SetTextConverter(new Probe(destroyedSecond), RecordingConverter);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(destroyedSecond, 0);
