@@ -15,6 +15,11 @@
 
 namespace {
 
+// The locks are not fair: a thread that takes one back at once can keep
+// another waiting for minutes on a loaded or instrumented run, so the host
+// and user-interface threads let go for a moment between their steps.
+void Pause() { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
+
 TEST_F(NuEffectTest, HostUserInterfaceAndAudioThreadsShareAnInstance) {
     NuEffectTestProduct::Configure = DescribeStateProduct;
     NuTestKorvellPlugin plugin(FullEdition());
@@ -50,6 +55,7 @@ TEST_F(NuEffectTest, HostUserInterfaceAndAudioThreadsShareAnInstance) {
             NuHostState::Load(plugin, (loads % 2 == 0 ? initial : state)->GetData(),
                               (loads % 2 == 0 ? initial : state)->GetSize());
             ++loads;
+            Pause();
         }
     });
     std::thread ui([&]() {
@@ -59,6 +65,7 @@ TEST_F(NuEffectTest, HostUserInterfaceAndAudioThreadsShareAnInstance) {
             plugin.SelectSlot(slot);
             plugin.OnPresetAB();
             ++switches;
+            Pause();
         }
     });
 
