@@ -96,6 +96,9 @@ TEST_F(ProgressTest, ItPumpsAtMostEvery100Milliseconds) {
     auto* headless = dynamic_cast<NuWindowSystemHeadless*>(&windows.GetSystem());
     if (headless == nullptr)
         GTEST_SKIP() << "the test clock is the headless system's";
+    // Held from the start: a pump timed by the running clock and compared
+    // with the test clock's advances would pump early on a slow run.
+    headless->SetClockForTest(headless->GetMilliseconds());
     NuProgressWindow window(Text("Working"), nullptr, 0, 100, 0, false, 1, NuString());
     window.Open();
     windows.Pump();
