@@ -1110,6 +1110,7 @@ void NuSTML::ResetBuilder() {
     tagSets_.DeleteAll();
     recording_ = nullptr;
     replayDepth_ = 0;
+    replayedTags_ = 0;
 }
 
 void NuSTML::Reset() {
@@ -1329,12 +1330,14 @@ void NuSTML::ReplayTagSets(const NuString& name, bool closing) {
         const std::vector<TagSet::Element> elements = set->elements;
         if (!closing) {
             for (const TagSet::Element& e : elements) {
+                if (++replayedTags_ > kMaxReplayedTags) break;
                 AttributeList attributes(e.attributes);
                 OnElement(e.name, attributes, e.closing);
             }
         } else {
             for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
                 if (it->closing) continue;
+                if (++replayedTags_ > kMaxReplayedTags) break;
                 AttributeList attributes(it->attributes);
                 OnElement(it->name, attributes, true);
             }

@@ -311,6 +311,9 @@ public:
     static constexpr uint32_t kImageStdBitmap = 2;
     // Bounds that keep hostile markup off the stack.
     static constexpr int32_t kMaxReplayDepth = 16;
+    // Sets of one name that use each other expand factorially within the
+    // depth bound; past this many replayed tags a document expands no more.
+    static constexpr int32_t kMaxReplayedTags = 65536;
     static constexpr int32_t kMaxOpenRows = 64;
 
     explicit NuSTML(bool singleLineDefault = false);
@@ -381,4 +384,5 @@ private:
     NuList<TagSet, 2> tagSets_;
     TagSet* recording_ = nullptr;
     int32_t replayDepth_ = 0;
+    int32_t replayedTags_ = 0;
 };

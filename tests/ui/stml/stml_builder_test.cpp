@@ -246,6 +246,16 @@ TEST(STMLBuilderTest, HostileMarkupEndsWithoutCrash) {
         EXPECT_EQ(document.items.GetCount(), 1);
     }
     {
+        // The bound on replayed tags leaves a long document's sets working.
+        std::string markup = "<tagset name=w><b></tagset>";
+        for (int i = 0; i < 20000; ++i) markup += "<w>x</w>";
+        markup += "<w>z</w>y";
+        NuSTML document;
+        document.SetText(NuString::FromNarrow(markup.c_str()));
+        const std::string dump = DumpItems(document.items);
+        EXPECT_NE(dump.find("1,-1'z'-1,-1'y'"), std::string::npos) << dump.substr(dump.size() - 40);
+    }
+    {
         std::string markup;
         for (int i = 0; i < 10000; ++i) markup += "<tr><td><li><b>";
         markup += "deep";
