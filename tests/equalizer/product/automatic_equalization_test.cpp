@@ -274,70 +274,74 @@ TEST(AutomaticEqualizationTest, RangeNeverAmplifyAndTransformationShapeTheReques
     EXPECT_NEAR(mixed[700], 1.0f, 1e-3);
 }
 
-TEST(AutomaticEqualizationTest, FittedBandsReplaceTheFirstRecords) {
-    for (const NuEdition& edition : kEditions) {
-        SCOPED_TRACE(EditionName(edition));
-        Rig r(edition);
-        const std::vector<float> target = Coloured();
-        const std::vector<float> source = Flat();
-        r.SetAnalyses(target, &source);
-        const int32_t n = edition.bandCount;
-        // Switches and harmonics that Equalize must keep.
-        for (int32_t i = 0; i < n; ++i) {
-            BandPoint& b = r.p.GetEqualizer().GetBands()[i];
-            b.enabled = 1;
-            b.left = static_cast<uint8_t>(i & 1);
-            b.right = static_cast<uint8_t>((i >> 1) & 1);
-            b.harmonicEnabled[3] = 0;
-            b.harmonicsDepth = 0.5;
-            b.order = 3;
-        }
-        const std::vector<BandPoint> before = r.Bands();
+// One case per edition, so that test shards share the fits.
+class FittedBandsTest : public testing::TestWithParam<NuEdition> {};
 
-        // The expected fit from the same request.
-        std::vector<float> request = r.Request(false);
-        r.p.ShapeEqualizationRequest(request.data());
-        BandFitContext context;
-        context.linearPhase = edition.linearPhase;
-        std::vector<FittedBand> fitted;
-        TonalignAudioEffectPlugin::FitBands(context, request.data(), 48000.0, fitted, 4, true, 0, 20.0);
-
-        r.p.maxBands.SetValue(4);
-        r.p.Equalize(false);
-        ASSERT_TRUE(r.dialogs.errors.empty()) << r.dialogs.errors.front();
-        const std::vector<BandPoint> after = r.Bands();
-        const double factor = edition.linearPhase ? 0.10050251256281408 : 0.050125313283208024;
-        const double qMax = edition.linearPhase ? 10.0 : 20.0;
-        for (int32_t i = 0; i < n; ++i) {
-            const BandPoint& b = after[i];
-            EXPECT_EQ(b.left, before[i].left);
-            EXPECT_EQ(b.right, before[i].right);
-            EXPECT_EQ(b.harmonicEnabled[3], 0);
-            if (i < 4) {
-                EXPECT_EQ(b.enabled, 1);
-                EXPECT_EQ(b.type, fitted[i].type);
-                EXPECT_DOUBLE_EQ(b.gain, fitted[i].gain);
-                EXPECT_DOUBLE_EQ(b.frequency, std::log10(fitted[i].frequency));
-                const double t = (fitted[i].q - qMax) * factor;
-                EXPECT_DOUBLE_EQ(b.q, t * t * t * t);
-                EXPECT_EQ(b.harmonicsDepth, 0.0);
-                EXPECT_EQ(b.order, 0);
-            } else {
-                EXPECT_EQ(b.enabled, 0);
-                EXPECT_EQ(b.type, before[i].type);
-                EXPECT_EQ(b.gain, before[i].gain);
-                EXPECT_EQ(b.order, 3);
-            }
-        }
-
-        // More bands than the edition has: every record is written, no more.
-        r.p.maxBandsValue = 1000;
-        r.p.Equalize(false);
-        ASSERT_TRUE(r.dialogs.errors.empty());
-        for (const BandPoint& b : r.Bands()) EXPECT_EQ(b.enabled, 1);
-        EXPECT_EQ(r.p.GetEqualizer().GetBands().GetCount(), n);
+TEST_P(FittedBandsTest, FittedBandsReplaceTheFirstRecords) {
+    const NuEdition& edition = GetParam();
+    Rig r(edition);
+    const std::vector<float> target = Coloured();
+    const std::vector<float> source = Flat();
+    r.SetAnalyses(target, &source);
+    const int32_t n = edition.bandCount;
+    // Switches and harmonics that Equalize must keep.
+    for (int32_t i = 0; i < n; ++i) {
+        BandPoint& b = r.p.GetEqualizer().GetBands()[i];
+        b.enabled = 1;
+        b.left = static_cast<uint8_t>(i & 1);
+        b.right = static_cast<uint8_t>((i >> 1) & 1);
+        b.harmonicEnabled[3] = 0;
+        b.harmonicsDepth = 0.5;
+        b.order = 3;
     }
+    const std::vector<BandPoint> before = r.Bands();
+
+    // The expected fit from the same request.
+    std::vector<float> request = r.Request(false);
+    r.p.ShapeEqualizationRequest(request.data());
+    BandFitContext context;
+    context.linearPhase = edition.linearPhase;
+    std::vector<FittedBand> fitted;
+    TonalignAudioEffectPlugin::FitBands(context, request.data(), 48000.0, fitted, 4, true, 0, 20.0);
+
+    r.p.maxBands.SetValue(4);
+    r.p.Equalize(false);
+    ASSERT_TRUE(r.dialogs.errors.empty()) << r.dialogs.errors.front();
+    const std::vector<BandPoint> after = r.Bands();
+    const double factor = edition.linearPhase ? 0.10050251256281408 : 0.050125313283208024;
+    const double qMax = edition.linearPhase ? 10.0 : 20.0;
+    for (int32_t i = 0; i < n; ++i) {
+        const BandPoint& b = after[i];
+        EXPECT_EQ(b.left, before[i].left);
+        EXPECT_EQ(b.right, before[i].right);
+        EXPECT_EQ(b.harmonicEnabled[3], 0);
+        if (i < 4) {
+            EXPECT_EQ(b.enabled, 1);
+            EXPECT_EQ(b.type, fitted[i].type);
+            EXPECT_DOUBLE_EQ(b.gain, fitted[i].gain);
+            EXPECT_DOUBLE_EQ(b.frequency, std::log10(fitted[i].frequency));
+            const double t = (fitted[i].q - qMax) * factor;
+            EXPECT_DOUBLE_EQ(b.q, t * t * t * t);
+            EXPECT_EQ(b.harmonicsDepth, 0.0);
+            EXPECT_EQ(b.order, 0);
+        } else {
+            EXPECT_EQ(b.enabled, 0);
+            EXPECT_EQ(b.type, before[i].type);
+            EXPECT_EQ(b.gain, before[i].gain);
+            EXPECT_EQ(b.order, 3);
+        }
+    }
+
+    // More bands than the edition has: every record is written, no more.
+    r.p.maxBandsValue = 1000;
+    r.p.Equalize(false);
+    ASSERT_TRUE(r.dialogs.errors.empty());
+    for (const BandPoint& b : r.Bands()) EXPECT_EQ(b.enabled, 1);
+    EXPECT_EQ(r.p.GetEqualizer().GetBands().GetCount(), n);
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, FittedBandsTest, testing::ValuesIn(kEditions),
+                         [](const testing::TestParamInfo<NuEdition>& info) { return EditionName(info.param); });
 
 TEST(AutomaticEqualizationTest, FailuresAreShownAndChangeNothing) {
     Rig r;
