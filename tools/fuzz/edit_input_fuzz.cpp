@@ -44,7 +44,8 @@ void Check(NuEdit& edit, const NuString& before, bool changedByFilterRules) {
         Fault("the caret left the text");
     int32_t first = -1, last = -1;
     edit.GetSelection(first, last);
-    if (first >= 0 && (first > length || last > length || last < first))
+    // last is inclusive: an empty selection ends one before it starts.
+    if (first >= 0 && (first > length || last >= length || last < first - 1))
         Fault("the selection left the text");
     if (!changedByFilterRules)
         return;
@@ -55,8 +56,10 @@ void Check(NuEdit& edit, const NuString& before, bool changedByFilterRules) {
                 Fault("a line break in a single-line edit");
             continue;
         }
-        if (!edit.GetCharFilter().Accept(c))
+        if (!edit.GetCharFilter().Accept(c)) {
+            std::fprintf(stderr, "edit_input_fuzz: unit %04x at %d\n", static_cast<unsigned>(c), static_cast<int>(i));
             Fault("a character the filter refuses");
+        }
     }
 }
 
@@ -114,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case 4: {
                 const int32_t length = edit->GetText().GetLength();
-                edit->SetSelection(a % (length + 2) - 1, b % (length + 2) - 1);
+                edit->SetSelection(a % (length + 1), b % (length + 1));
                 break;
             }
             default:

@@ -17,11 +17,27 @@
 #include "tools/fuzz/headless_environment.h"
 #include "ui/files/file_dialog.h"
 #include "ui/files/file_selector.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/message_loops.h"
+#include "ui/window/window.h"
 
 namespace {
 
+// The boxes a stored state may bring up (an inaccessible folder) are
+// answered at once, as a user would close them.
+class CloseBoxes final : public NuModalLoopHook {
+public:
+    void OnModalLoopStart(NuWindow&) override {}
+    bool OnModalLoopIdle(NuWindow& window) override {
+        window.EndModal(kModalCancel);
+        return true;
+    }
+    void OnModalLoopEnd(NuWindow&) override {}
+};
+
 struct Environment : NuFuzzHeadlessEnvironment {
     Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-file-dialog-state-fuzz-XXXXXX") {
+        NuSetModalLoopHook(&boxes);
         root = NuFile::CombinePath(NuFileSystem::GetApplicationDataRoot(), NuString("music"));
         for (const char* folder : {"Rock/Live", "Rock/Studio", "Jazz", "jazz2/deep/er"})
             NuFile::CreatePath(NuFile::CombinePath(root, NuString(folder)));
@@ -34,6 +50,10 @@ struct Environment : NuFuzzHeadlessEnvironment {
         AddFilter("Audio", {"aif", "wav"});
         AddFilter("All", {});
     }
+    ~Environment() {
+        for (NuFileFilter* filter : filters)
+            delete filter;
+    }
     void AddFilter(const char* name, std::initializer_list<const char*> extensions) {
         auto* filter = new NuFileFilter();
         filter->description = NuString(name);
@@ -41,6 +61,7 @@ struct Environment : NuFuzzHeadlessEnvironment {
             filter->extensions.Append(NuString(extension));
         filters.Append(filter);
     }
+    CloseBoxes boxes;
     NuString root;
     NuFileFilterList filters;
 };

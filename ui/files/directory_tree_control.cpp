@@ -100,16 +100,7 @@ void NuDirectoryTreeControl::OnPlaceClick(NuOnClickParams* params) {
 }
 
 void NuDirectoryTreeControl::ForgetChildren(NuDirectoryTreeDynamic* item) {
-    const auto inside = [item](NuDirectoryTreeDynamic* at) {
-        for (NuDirectoryTreeDynamic* up = at != nullptr ? at->parent : nullptr; up != nullptr; up = up->parent)
-            if (up == item)
-                return true;
-        return false;
-    };
-    if (inside(selected_))
-        selected_ = item;
-    if (inside(top_))
-        top_ = item;
+    LeaveBranch(item);
     item->DeleteChildren();
     // Probed again too: the folder may have gained its first sub-folder.
     item->loadState = 0;
