@@ -161,7 +161,9 @@ void NuDirectoryTreeControl::RenameFolder() {
 
 void NuDirectoryTreeControl::DeleteFolder() {
     NuDirectoryTreeDynamic* item = GetSelectedItem();
-    if (item == nullptr)
+    // The root row stays: without it the tree (and the file list after it)
+    // would fall back to the whole file system.
+    if (item == nullptr || item->parent == nullptr)
         return;
     const NuString path = GetPath(item);
     if (path.IsEmpty())

@@ -190,13 +190,17 @@ TEST_F(FolderOperations, DeletingRemovesReadOnlyFilesAndLinksButNeverWhatALinkLe
     EXPECT_NE(tree->GetSelectedItem(), nullptr);
     EXPECT_EQ(events.selection, 1) << "the file list follows";
     EXPECT_TRUE(errors.empty());
-    // The root row of the tree is a folder too; the whole file system's is
-    // not.
-    tree->SetRoot(NuString(), false);
-    tree->SetSelectedItem(tree->GetRoot(), false);
-    NuModalScript none;
-    tree->DeleteFolder();
-    EXPECT_TRUE(none.GetLoopWindows().empty()) << "no question for the whole file system";
+    // The root row is never deleted, neither a folder's nor the whole file
+    // system's.
+    for (const NuString& root : {scratch.GetPath(), NuString()}) {
+        tree->SetRoot(root, false);
+        tree->SetSelectedItem(tree->GetRoot(), false);
+        NuModalScript none;
+        tree->DeleteFolder();
+        EXPECT_TRUE(none.GetLoopWindows().empty()) << "no question for the root row " << Std(root);
+        EXPECT_NE(tree->GetRoot(), nullptr);
+    }
+    EXPECT_TRUE(NuFile::IsDirectory(scratch / "alpha"));
 }
 
 TEST_F(FolderOperations, AFileThatCannotGoStopsTheDeletionAndTheFolderStays) {
