@@ -937,7 +937,8 @@ bool NuEdit::HandleKeyDown(const NuSystemEvent& event) {
     case kKeyTab:
         if (!ctrl || readOnly)
             break;
-        if (text_.GetLength() < maxLength_)
+        // The tab is typed like any character: a number field refuses it.
+        if (text_.GetLength() < maxLength_ && filter_->Accept(u'\t'))
             InsertCharacter(u'\t');
         return true;
     case kKeyEnter:

@@ -9,6 +9,10 @@
 #include "ui/lists/directory_tree_item.h"
 #include "ui/lists/tree_control.h"
 
+class NuBitmap;
+class NuLayout;
+class NuMenu;
+
 // The folder tree of the file selector: folders below a root that may change
 // at run time, listed only when opened.
 class NuDirectoryTreeControl : public NuTreeControlT<NuDirectoryTreeDynamic> {
@@ -39,6 +43,19 @@ public:
     // A drive chosen from the drives menu (its index in rootPaths).
     void OnRootMenu(int32_t index);
 
+    // The folder buttons ("create", "rename", "delete") into row (null: a
+    // new bottom row of the tree), and for a tree of the whole file system
+    // the place buttons above them. Flat rows draw no button background.
+    static void CreateToolBar(NuDirectoryTreeControl* tree, NuLayout* row, bool flat);
+    // The buttons' handlers. Each works on the selected folder, asks the
+    // user first and shows file-system failures in the error box.
+    void CreateFolder();
+    void RenameFolder();
+    void DeleteFolder();
+    // Lists the drives in a pop-up menu; the chosen one becomes the root.
+    void ShowDrivesMenu();
+    NuMenu* GetRootsMenu() const noexcept { return rootsMenu_; }
+
     // Empty while the tree has no root.
     NuString GetRootPath();
     NuString GetPath(NuDirectoryTreeDynamic* item);
@@ -50,6 +67,12 @@ public:
 
 private:
     void MakeRootCaption();
+    void OnPlaceClick(NuOnClickParams* params);
+    // Deletes the item's children so the folder is listed anew.
+    void ForgetChildren(NuDirectoryTreeDynamic* item);
+    void DeleteRootsMenu();
 
     NuContentDataRef rootCaption_;
+    NuMenu* rootsMenu_ = nullptr;
+    NuArray<NuBitmap*> rootIcons_;
 };

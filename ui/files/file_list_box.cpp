@@ -9,7 +9,9 @@
 #include "core/string_format.h"
 #include "ui/files/edit_text_dialog.h"
 #include "ui/files/message_dialog.h"
+#include "ui/controls/button.h"
 #include "ui/graphics/bitmap.h"
+#include "ui/window/layout.h"
 
 namespace {
 
@@ -157,5 +159,57 @@ void NuFileListBox::OnRename() {
         Actualise();
     } catch (const NuException& e) {
         NuShowErrorMessage(e.GetMessageText(), this);
+    }
+}
+
+void NuFileListBox::DeleteFile() {
+    NuString path;
+    NuString shown;
+    int32_t index = -1;
+    {
+        NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+        NuFileListBoxItem* item = GetSelectedItem();
+        if (item == nullptr)
+            return;
+        index = GetCurrentIndex();
+        path = NuFile::CombinePath(path_, item->name);
+        shown = item->displayText;
+    }
+    const NuString question =
+        NuStringFormat(NuTranslate(NuString("Are you sure you want to delete file \"{0}\"?"))).AddString(shown).ToString();
+    if (!NuAskQuestion(question, this, false))
+        return;
+    try {
+        NuFile::Delete(path);
+        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        if (index >= 0 && index < GetCount()) {
+            items_->DeleteAt(index);
+            if (GetCurrentIndex() >= GetCount())
+                SetCurrentIndex(GetCount() - 1, false);
+        }
+    } catch (const NuException& e) {
+        NuShowErrorMessage(e.GetMessageText(), this);
+    }
+    Actualise();
+}
+
+void NuFileListBox::CreateFileButtons(NuFileListBox* list, NuLayout* row, bool flat) {
+    if (list == nullptr)
+        return;
+    NuSyncLocker lock(list->GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    if (row == nullptr)
+        row = new NuLayoutBottom(list);
+    const struct {
+        const char* identifier;
+        const char* caption;
+        void (NuFileListBox::*click)();
+    } kButtons[] = {{"rename", "Rename", &NuFileListBox::OnRename}, {"delete", "Delete", &NuFileListBox::DeleteFile}};
+    for (const auto& entry : kButtons) {
+        auto* button = new NuButton(list, NuString(entry.identifier),
+                                    NuContentData::CreateFromString(NuTranslate(NuString(entry.caption)), 24));
+        button->SetTabStop(false);
+        button->SetButtonLook(!flat);
+        button->click.AddMethodHandler(list, entry.click);
+        row->AddControl(button);
     }
 }

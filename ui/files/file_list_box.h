@@ -7,6 +7,8 @@
 #include "core/string.h"
 #include "ui/lists/file_list_item.h"
 
+class NuLayout;
+
 // The files of one folder (and optionally its sub-folders) as a list, each
 // with the system icon of its type, files first, by name.
 class NuFileListBox : public NuFileListBoxT {
@@ -41,6 +43,12 @@ public:
     // The "Rename" button: asks for the new name and renames the current
     // entry; failures are shown and change nothing.
     void OnRename();
+    // The "Delete" button: asks, then deletes the current file (read-only
+    // too); a failure is shown and the entry stays.
+    void DeleteFile();
+    // The "rename" and "delete" buttons into row (null: a new bottom row of
+    // the list); flat ones draw no button background.
+    static void CreateFileButtons(NuFileListBox* list, NuLayout* row, bool flat);
 
     // Two characters, the second ':'.
     static bool IsBareDrive(const NuString& path) { return path.GetLength() == 2 && path.GetChar(1) == u':'; }

@@ -46,6 +46,11 @@ NuFileSelector::NuFileSelector(NuControl* parent, const NuString& identifier, co
     list_->leftDoubleClick.AddMethodHandler(this, &NuFileSelector::OnFileListActivate);
     list_->OnSelectionChange.AddMethodHandler(this, &NuFileSelector::OnListSelection);
 
+    if ((flags & kFolderToolBar) != 0)
+        NuDirectoryTreeControl::CreateToolBar(tree_, nullptr, false);
+    if ((flags & kFilePanelButtons) != 0)
+        NuFileListBox::CreateFileButtons(list_, nullptr, false);
+
     if (splitter_ == nullptr) {
         tree_->SetVisible(false);
         SetClientControl(list_);

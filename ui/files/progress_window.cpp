@@ -16,6 +16,7 @@
 #include "ui/files/message_dialog.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/layout.h"
+#include "ui/window/window_procedure.h"
 #include "ui/window/window_system.h"
 
 namespace {
@@ -217,6 +218,13 @@ void NuProgressWindow::Update() {
 void NuProgressWindow::Pump() {
     // The lock is not held while the messages run: a handler they reach
     // (the Cancel question among them) takes the window's lock to write.
+    // Meanwhile the other windows take no input: the work runs inside one
+    // of their handlers, and a second click there would start it again.
+    struct OnlyThis {
+        NuWindow* previous;
+        explicit OnlyThis(NuWindow* window) noexcept : previous(NuGetInputOnlyFor()) { NuSetInputOnlyFor(window); }
+        ~OnlyThis() { NuSetInputOnlyFor(previous); }
+    } only(this);
     NuWindowSystem::PumpMessages();
 }
 

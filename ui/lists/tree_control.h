@@ -127,6 +127,9 @@ public:
 
 protected:
     int32_t CountDisplayedItems();
+    // Moves the selection and the top row out of the item's branch (to the
+    // item), before its owner frees the branch.
+    void LeaveBranch(T* item);
     bool FillFromBottom();
     void Queue(NuEvent<NuOnNotifyParams>& event);
     void QueueItem(NuEvent<NuOnItemParams<T*>>& event, T* item);

@@ -469,24 +469,29 @@ void NuTreeControlT<T>::ToggleItemCheck(T* item) {
 }
 
 template <typename T>
+void NuTreeControlT<T>::LeaveBranch(T* item) {
+    const auto inside = [item](T* at) {
+        for (T* up = at != nullptr ? at->parent : nullptr; up != nullptr; up = up->parent)
+            if (up == item)
+                return true;
+        return false;
+    };
+    if (inside(selected_))
+        selected_ = item;
+    if (inside(top_))
+        top_ = item;
+}
+
+template <typename T>
 void NuTreeControlT<T>::ToggleItemExpanded(T* item) {
     {
         NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
         if (item == nullptr || !item->MayHaveChildren())
             return;
         if (item->IsOpen()) {
-            const auto inside = [item](T* at) {
-                for (T* up = at != nullptr ? at->parent : nullptr; up != nullptr; up = up->parent)
-                    if (up == item)
-                        return true;
-                return false;
-            };
-            if (inside(selected_))
-                selected_ = item;
             // The closed branch may be freed by its owner (the directory
             // tree does), so the top row never stays inside it.
-            if (inside(top_))
-                top_ = item;
+            LeaveBranch(item);
             item->SetExpanded(false);
         } else {
             item->SetExpanded(true);

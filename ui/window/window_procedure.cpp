@@ -129,9 +129,20 @@ void ClampExtent(int32_t low, int32_t& high, int32_t minimal, int32_t maximal, b
     high = low + extent;
 }
 
+NuWindow* gInputOnlyFor = nullptr;
+
+bool TakesInput(NuWindow& window) noexcept {
+    if (gInputOnlyFor == nullptr)
+        return true;
+    for (NuControl* at = &window; at != nullptr; at = at->GetOwnerWindow())
+        if (at == gInputOnlyFor)
+            return true;
+    return false;
+}
+
 NuWindowMessageAnswer HandleKey(NuWindowSystem& system, NuWindow& window, int32_t kind, uintptr_t wParam) {
     NuWindowMessageAnswer answer;
-    if ((system.GetInputFlags() & NuWindowSystem::kKeyboardInput) == 0)
+    if ((system.GetInputFlags() & NuWindowSystem::kKeyboardInput) == 0 || !TakesInput(window))
         return answer;
     bool handled = false;
     try {
@@ -312,10 +323,14 @@ NuWindowMessageAnswer HandleMessage(NuWindowSystem& system, NuWindowMessagePlatf
 
 }  // namespace
 
+void NuSetInputOnlyFor(NuWindow* window) noexcept { gInputOnlyFor = window; }
+
+NuWindow* NuGetInputOnlyFor() noexcept { return gInputOnlyFor; }
+
 int32_t NuWndProcMouse(NuWindowSystem& system, uintptr_t wParam, intptr_t lParam, NuWindow& window, int32_t kind,
                        int32_t value, bool fromCursor, bool press) {
     try {
-        if ((system.GetInputFlags() & NuWindowSystem::kMouseInput) == 0)
+        if ((system.GetInputFlags() & NuWindowSystem::kMouseInput) == 0 || !TakesInput(window))
             return 0;
         const auto packed = static_cast<uint32_t>(static_cast<uintptr_t>(lParam));
         const int32_t x = static_cast<int16_t>(static_cast<uint16_t>(packed & 0xFFFF));

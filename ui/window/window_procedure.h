@@ -41,6 +41,12 @@ protected:
     ~NuWindowMessagePlatform() = default;
 };
 
+// While a window is set here, mouse and key input reaches only that window
+// and the windows it owns (a long operation's progress window and its
+// question); the others drop it. Null lets input reach every window.
+void NuSetInputOnlyFor(NuWindow* window) noexcept;
+NuWindow* NuGetInputOnlyFor() noexcept;
+
 // Builds and routes one mouse event; the result becomes the message's.
 int32_t NuWndProcMouse(NuWindowSystem& system, uintptr_t wParam, intptr_t lParam, NuWindow& window, int32_t kind,
                        int32_t value, bool fromCursor, bool press);

@@ -100,7 +100,14 @@ TEST_F(NuEditTest, TypingHonoursReadOnlyTheMaximalLengthAndTheFilter) {
     edit->ProcessEvent(Char(u'\x07'));
     EXPECT_EQ(edit->GetText(), NuString("abcd")) << "control characters are not typed";
 
+    // Ctrl+Tab types a tabulator, which the filter may refuse.
+    edit->ProcessEvent(Key(NuSystemEvent::KeyDown, 0x09, NuSystemEvent::kControl));
+    EXPECT_EQ(edit->GetText(), NuString("abcd\t"));
+    edit->DeleteSelection();
+    edit->ProcessEvent(Key(NuSystemEvent::KeyDown, 0x08));
     edit->SetCharFilter(NuCharFilter::IntegerFilter::Shared);
+    edit->ProcessEvent(Key(NuSystemEvent::KeyDown, 0x09, NuSystemEvent::kControl));
+    EXPECT_EQ(edit->GetText(), NuString("abcd")) << "no tabulator in a number field";
     Type(*edit, "x-1.");
     EXPECT_EQ(edit->GetText(), NuString("abcd-1"));
     edit->SetReadOnly(true);

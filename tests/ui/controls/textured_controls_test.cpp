@@ -29,6 +29,8 @@
 #include "ui/controls/tab_set.h"
 #include "ui/controls/tracker.h"
 #include "ui/draw/bitmap_drawer.h"
+#include "ui/files/directory_tree_control.h"
+#include "ui/files/file_list_box.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/preset_tree_control.h"

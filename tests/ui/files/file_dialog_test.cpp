@@ -271,3 +271,41 @@ TEST_F(FileDialogs, TheProductsFileRequestShowsTheRealDialog) {
     cancel.Key(S("Load"), NuModalScript::kEscape);
     EXPECT_FALSE(dialogs.ChooseFile(request, path));
 }
+
+namespace {
+
+class Activations : public NuEventTarget {
+public:
+    void OnActivated(NuOnNotifyParams*) { ++files; }
+    void OnFolder(NuOnNotifyParams*) { ++folders; }
+    int files = 0;
+    int folders = 0;
+};
+
+}  // namespace
+
+TEST_F(FileDialogs, ADoubleClickOnAListedFileActivatesItAndOnNothingDoesNothing) {
+    NuWindow owner(nullptr, S("owner"));
+    NuWindow::Create(owner, nullptr, S("owner"), 0, 0, 0, 400, 300);
+    owner.GetFlags().autoSaveState = false;
+    auto* selector = new NuFileSelector(&owner, S("selector"), scratch.GetPath(), &wave.list, NuFileSelector::kDefaultFlags);
+    Activations seen;
+    selector->fileActivatedEvent.AddMethodHandler(&seen, &Activations::OnActivated);
+    selector->directoryChangedEvent.AddMethodHandler(&seen, &Activations::OnFolder);
+    selector->SetPath(S("Jazz"), NuString());
+    windows.Pump();
+    seen.folders = 0;
+    // An empty folder: nothing to activate.
+    selector->GetList()->leftDoubleClick.Call(selector->GetList());
+    windows.Pump();
+    EXPECT_EQ(seen.files, 0);
+    selector->SetPath(S("Rock"), S("take2.WAV"));
+    windows.Pump();
+    selector->GetList()->leftDoubleClick.Call(selector->GetList());
+    windows.Pump();
+    EXPECT_EQ(seen.files, 1);
+    EXPECT_EQ(seen.folders, 0) << "a file keeps the folder";
+    EXPECT_EQ(Std(selector->GetSelectedName()), "take2.WAV");
+    EXPECT_EQ(Std(selector->GetRelativePath()), "Rock");
+    owner.DestroyChildren(0);
+}

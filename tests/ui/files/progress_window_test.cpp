@@ -9,6 +9,7 @@
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/static.h"
 #include "ui/files/progress_window.h"
+#include "ui/window/window_procedure.h"
 #include "ui/window/window_system_headless.h"
 
 namespace {
@@ -147,4 +148,48 @@ TEST_F(ProgressTest, TheCustomStatisticsShowBesideTheTimes) {
     NuContentDataRef content;
     static_cast<NuStatic*>(window.GetStatistics()->GetParent()->GetChild(2))->GetContent(content);
     EXPECT_EQ(content->GetText(), S("Files: 4"));
+}
+
+namespace {
+
+class Clicks : public NuEventTarget {
+public:
+    void OnClick(NuOnClickParams*) { ++count; }
+    int count = 0;
+};
+
+}  // namespace
+
+TEST_F(ProgressTest, WhileItPumpsOnlyItAndItsQuestionTakeInput) {
+    NuWindow other(nullptr, S("other"));
+    NuWindow::Create(other, nullptr, S("other"), 0, 0, 0, 300, 200);
+    other.GetFlags().autoSaveState = false;
+    auto* button = new NuButton(&other, S("go"), Text("Go"));
+    button->SetPosition(10, 10);
+    button->SetSize(100, 30);
+    Clicks clicks;
+    button->click.AddMethodHandler(&clicks, &Clicks::OnClick);
+    other.Open();
+    windows.Pump();
+    NuModalScript::PostClick(other, S("go"));
+    windows.Pump();
+    ASSERT_EQ(clicks.count, 1) << "the click reaches the window at all";
+
+    NuProgressWindow window(Text("Working"), nullptr, 0, 100, 0, true, 1, NuString());
+    window.Open();
+    windows.Pump();
+    NuModalScript script;
+    script.Click(S("Question"), S("0"));
+    NuModalScript::PostClick(other, S("go"));
+    NuModalScript::PostClick(window, S("cancel"));
+    window.SetItemText(Text("Still working"), 0);
+    EXPECT_EQ(clicks.count, 1) << "the other window's click was dropped";
+    EXPECT_TRUE(window.IsCancelled()) << "the progress window and its question took theirs";
+    EXPECT_TRUE(script.IsDone());
+    // After the pump every window takes input again.
+    NuModalScript::PostClick(other, S("go"));
+    windows.Pump();
+    EXPECT_EQ(clicks.count, 2);
+    EXPECT_EQ(NuGetInputOnlyFor(), nullptr);
+    other.DestroyChildren(0);
 }
