@@ -16,6 +16,7 @@
 #include "core/string.h"
 #include "io/xml_item.h"
 #include "presets/preset_manager.h"
+#include "tests/ui/presets/named_preset_type.h"
 #include "ui/presets/preset_window.h"
 #include "ui/style/textured_style.h"
 #include "ui/window/style.h"
@@ -25,32 +26,7 @@
 
 namespace {
 
-struct BenchEdited {
-    NuString value;
-};
-
-struct BenchTraits {
-    static NuSynchronizer* GetLock(BenchEdited&) { return nullptr; }
-    static void Store(BenchEdited& object, const NuStoreContext& context) {
-        if (context.IsSaving())
-            context.item->SetAttribute(NuString("value"), object.value);
-        else
-            object.value = context.item->GetAttribute(NuString("value"), NuString());
-    }
-    static void Refresh(BenchEdited&, NuControl*) {}
-    static bool GetContent(BenchEdited&, NuXMLItem& element, NuContentData& content, NuControl* window) {
-        return NuPresetManagerBase::GetPresetName(element, content, window);
-    }
-};
-
-}  // namespace
-
-template <>
-struct NuPresetOperations<BenchEdited> : NuTraitsPresetOperations<BenchEdited, BenchTraits> {};
-
-namespace {
-
-using Window = NuPresetWindowT<BenchEdited>;
+using Window = NuPresetWindowT<NuNamedPresetType>;
 
 constexpr int kPresets = 1000;
 constexpr int kFolders = 20;
@@ -93,7 +69,7 @@ struct Setup {
         NuFileSystem::SetApplicationDataRoot(NuString());
         NuFile::ForEachFile(root, &NuFile::DeleteEntry, nullptr, false);
     }
-    static void Store(NuPresetManagerT<BenchEdited>& manager, int folders) {
+    static void Store(NuPresetManagerT<NuNamedPresetType>& manager, int folders) {
         NuXMLItem collection(manager.GetCategory() + NuString("presetspresets"));
         for (int f = 0; f < folders; ++f) {
             NuXMLItem* directory = collection.AddSubItem(NuString("Directory"));
@@ -107,7 +83,7 @@ struct Setup {
         NuFile::CreatePath(NuFile::ExtractDirectory(path));
         NuPresetManagerBase::WriteCollection(path, collection);
     }
-    std::unique_ptr<Window> Build(NuPresetManagerT<BenchEdited>& manager) {
+    std::unique_ptr<Window> Build(NuPresetManagerT<NuNamedPresetType>& manager) {
         auto window = std::make_unique<Window>(manager, nullptr);
         window->SetStyle(style.get());
         window->SetSize(600, 420);
@@ -119,9 +95,9 @@ struct Setup {
     NuWindowsModule module;
     std::unique_ptr<NuTexturedStyle> style;
     std::unique_ptr<NuWindows> windows;
-    BenchEdited edited;
-    NuPresetManagerT<BenchEdited> open;
-    NuPresetManagerT<BenchEdited> folder;
+    NuNamedPresetType edited;
+    NuPresetManagerT<NuNamedPresetType> open;
+    NuPresetManagerT<NuNamedPresetType> folder;
 };
 
 Setup& GetSetup() {
@@ -129,7 +105,7 @@ Setup& GetSetup() {
     return setup;
 }
 
-void Parse(NuPresetManagerT<BenchEdited>& manager, benchmark::State& state) {
+void Parse(NuPresetManagerT<NuNamedPresetType>& manager, benchmark::State& state) {
     const NuString path = manager.GetPresetFilePath();
     for (auto _ : state) {
         NuXMLItem collection;

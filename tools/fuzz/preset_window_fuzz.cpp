@@ -15,40 +15,17 @@
 #include "core/exception.h"
 #include "core/file.h"
 #include "core/file_system.h"
-#include "equalizer/product/product_dialogs.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "presets/preset_manager.h"
+#include "tests/support/file_bytes.h"
+#include "tests/ui/presets/fake_file_choice.h"
+#include "tests/ui/presets/named_preset_type.h"
 #include "tools/fuzz/headless_environment.h"
 #include "ui/presets/preset_window.h"
 #include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/message_loops.h"
-
-namespace {
-
-struct Edited {
-    NuString value;
-};
-
-struct EditedTraits {
-    static NuSynchronizer* GetLock(Edited&) { return nullptr; }
-    static void Store(Edited& object, const NuStoreContext& context) {
-        if (context.IsSaving())
-            context.item->SetAttribute(NuString("value"), object.value);
-        else
-            object.value = context.item->GetAttribute(NuString("value"), NuString());
-    }
-    static void Refresh(Edited&, NuControl*) {}
-    static bool GetContent(Edited&, NuXMLItem& element, NuContentData& content, NuControl* window) {
-        return NuPresetManagerBase::GetPresetName(element, content, window);
-    }
-};
-
-}  // namespace
-
-template <>
-struct NuPresetOperations<Edited> : NuTraitsPresetOperations<Edited, EditedTraits> {};
 
 namespace {
 
@@ -65,35 +42,18 @@ public:
     void OnModalLoopEnd(NuWindow&) override {}
 };
 
-// The import command's file choice: always the one import file.
-class ImportChoice : public NuProductDialogs {
-public:
-    void ShowInformation(const NuString&) override {}
-    void ShowError(const NuString&) override {}
-    bool ChooseFile(const NuProductFileRequest&, NuString& chosen) override {
-        chosen = path;
-        return true;
-    }
-    void OpenProgress(const NuString&, double, double) override {}
-    void SetProgressText(const NuString&) override {}
-    void SetProgressRange(double, double) override {}
-    void SetProgress(double) override {}
-    void CloseProgress() override {}
-    void SetBusyCursor(bool) override {}
-    NuString path;
-};
-
 struct Environment : NuFuzzHeadlessEnvironment {
     Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-preset-window-fuzz-XXXXXX") {
         manager.SetCategory(NuString("NuPresetFuzz"));
         manager.SetOwner(&edited);
-        choice.path = NuFile::ExtractDirectory(manager.GetPresetFilePath()) + NuString("/import.nupresets");
+        importPath = NuFile::ExtractDirectory(manager.GetPresetFilePath()) + NuString("/import.nupresets");
         NuSetProductDialogs(&choice);
         NuSetModalLoopHook(&answers);
     }
-    Edited edited;
-    NuPresetManagerT<Edited> manager;
-    ImportChoice choice;
+    NuNamedPresetType edited;
+    NuPresetManagerT<NuNamedPresetType> manager;
+    presets_test::FakeFileChoice choice;
+    NuString importPath;
     AnswerYes answers;
 };
 
@@ -104,29 +64,9 @@ const char* const kCollection =
 
 const int32_t kTreeKeys[] = {40, 40, 34, 35, 33, 36, 38, 13, 32, 13, 37, 39};
 
-void WriteFile(const NuString& path, const uint8_t* data, size_t size) {
-    const NuString folder = NuFile::ExtractDirectory(path);
-    if (!NuFile::IsDirectory(folder))
-        NuFile::CreatePath(folder);
-    std::FILE* file = NuFileSystem::OpenFile(path, "w+b");
-    if (file == nullptr)
+void Write(const NuString& path, const uint8_t* data, size_t size) {
+    if (!NuWriteFileBytes(path, std::string(reinterpret_cast<const char*>(data), size)))
         std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
-}
-
-std::string ReadFile(const NuString& path) {
-    std::FILE* file = NuFileSystem::OpenFile(path, "rb");
-    if (file == nullptr)
-        return std::string("<missing>");
-    std::string bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
 }
 
 std::string Serialised(NuXMLItem& item) {
@@ -135,7 +75,7 @@ std::string Serialised(NuXMLItem& item) {
     return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetLength()));
 }
 
-void WalkFolders(NuPresetWindowT<Edited>& window) {
+void WalkFolders(NuPresetWindowT<NuNamedPresetType>& window) {
     NuPresetWindowBase::Tree& tree = *window.GetFolderTree();
     // Bounded: a collection may hold more folders than a run should visit.
     int32_t visited = 0;
@@ -156,8 +96,8 @@ void WalkFolders(NuPresetWindowT<Edited>& window) {
 }
 
 void OpenCollection(Environment& environment, const uint8_t* data, size_t size) {
-    WriteFile(environment.manager.GetPresetFilePath(), data, size);
-    NuPresetWindowT<Edited> window(environment.manager, nullptr);
+    Write(environment.manager.GetPresetFilePath(), data, size);
+    NuPresetWindowT<NuNamedPresetType> window(environment.manager, nullptr);
     const struct {
         int32_t width, height;
     } sizes[] = {{600, 420}, {1, 1}, {200, 900}};
@@ -181,9 +121,9 @@ bool Refused(const NuString& path) {
 
 void Import(Environment& environment, const uint8_t* data, size_t size) {
     const NuString collection = environment.manager.GetPresetFilePath();
-    WriteFile(collection, reinterpret_cast<const uint8_t*>(kCollection), std::char_traits<char>::length(kCollection));
-    WriteFile(environment.choice.path, data, size);
-    NuPresetWindowT<Edited> window(environment.manager, nullptr);
+    Write(collection, reinterpret_cast<const uint8_t*>(kCollection), std::char_traits<char>::length(kCollection));
+    Write(environment.importPath, data, size);
+    NuPresetWindowT<NuNamedPresetType> window(environment.manager, nullptr);
     window.SetSize(600, 420);
     window.Layout();
     // Into the folder "Bass" when the first data byte is odd, else the root.
@@ -191,11 +131,13 @@ void Import(Environment& environment, const uint8_t* data, size_t size) {
     if (size > 0 && (data[0] & 1) != 0 && root->children.GetCount() > 0)
         window.GetFolderTree()->SetSelectedItem(root->children[0], false);
     window.Actualise();
-    const std::string fileBefore = ReadFile(collection);
+    const std::string fileBefore = NuReadFileBytes(collection);
     const std::string copyBefore = Serialised(window.GetCollection());
+    environment.choice.answers = {environment.importPath};
+    environment.choice.requests.clear();
     window.ImportPresetDirectory();
-    if (Refused(environment.choice.path)) {
-        if (ReadFile(collection) != fileBefore || Serialised(window.GetCollection()) != copyBefore)
+    if (Refused(environment.importPath)) {
+        if (NuReadFileBytes(collection) != fileBefore || Serialised(window.GetCollection()) != copyBefore)
             std::abort();
     }
     WalkFolders(window);
