@@ -166,8 +166,6 @@ TEST_F(Commands, ExportWritesTheSelectedFolderAndImportReplacesItsChildren) {
     EXPECT_EQ(Folder("Warm"), nullptr);
 }
 
-// Each case on a window of its own: a second modal box over the same
-// headless window loses itself in a focus exchange with its owner.
 TEST_F(Commands, AnsweringNoOrCancellingTheFileChoiceChangesNothing) {
     WriteCollection(kFixture);
     const NuString importFile = scratch / "in.nupresets";

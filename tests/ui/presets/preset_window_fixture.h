@@ -133,15 +133,6 @@ public:
         windows.Pump();
         return *window;
     }
-    // A window that is built and laid out but not shown. Commands that show
-    // two modal boxes run over it: headless, a second modal box over the
-    // same shown window loses itself in a focus exchange with its owner.
-    Window& Build() {
-        window = std::make_unique<Window>(manager, nullptr);
-        window->SetSize(600, 420);
-        window->Layout();
-        return *window;
-    }
     // The rows' texts of the list, with "*" before the current one.
     std::string Rows() {
         std::string s;
