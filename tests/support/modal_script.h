@@ -23,6 +23,7 @@ class NuWindow;
 class NuModalScript : public NuModalLoopHook {
 public:
     // Virtual-key codes the scripts use.
+    static constexpr uint32_t kBackspace = 8;
     static constexpr uint32_t kTab = 9;
     static constexpr uint32_t kEnter = 13;
     static constexpr uint32_t kEscape = 27;

@@ -11,28 +11,10 @@
 #include "core/file_system.h"
 #include "io/xml_item.h"
 #include "presets/preset_manager.h"
+#include "tests/ui/presets/named_preset_type.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/presets/preset_window.h"
 #include "ui/style/textured_style.h"
-
-namespace {
-
-// An edited object of a few attributes; only its presets' names show.
-struct Sample {};
-
-struct SampleTraits {
-    static NuSynchronizer* GetLock(Sample&) { return nullptr; }
-    static void Store(Sample&, const NuStoreContext&) {}
-    static void Refresh(Sample&, NuControl*) {}
-    static bool GetContent(Sample&, NuXMLItem& element, NuContentData& content, NuControl* window) {
-        return NuPresetManagerBase::GetPresetName(element, content, window);
-    }
-};
-
-}  // namespace
-
-template <>
-struct NuPresetOperations<Sample> : NuTraitsPresetOperations<Sample, SampleTraits> {};
 
 namespace {
 
@@ -62,13 +44,13 @@ struct StyledOwner {
         NuWindow::Create(*root, nullptr, NuString("Owner"), 0, 0, 0, 1, 1);
     }
     std::unique_ptr<NuStyledRoot> root;
-    std::unique_ptr<NuPresetManagerT<Sample>> manager;
+    std::unique_ptr<NuPresetManagerT<NuNamedPresetType>> manager;
 };
 
-class SampleWindow : private StyledOwner, public NuPresetWindowT<Sample> {
+class SampleWindow : private StyledOwner, public NuPresetWindowT<NuNamedPresetType> {
 public:
-    SampleWindow(std::unique_ptr<NuPresetManagerT<Sample>> owned, double factor)
-        : StyledOwner(factor), NuPresetWindowT<Sample>(*owned, root.get()) {
+    SampleWindow(std::unique_ptr<NuPresetManagerT<NuNamedPresetType>> owned, double factor)
+        : StyledOwner(factor), NuPresetWindowT<NuNamedPresetType>(*owned, root.get()) {
         manager = std::move(owned);
     }
     ~SampleWindow() override {
@@ -79,8 +61,8 @@ public:
 
 std::unique_ptr<NuWindow> MakePresets(double factor) {
     UseScratchData();
-    static Sample sample;
-    auto manager = std::make_unique<NuPresetManagerT<Sample>>();
+    static NuNamedPresetType sample;
+    auto manager = std::make_unique<NuPresetManagerT<NuNamedPresetType>>();
     manager->SetCategory(NuString("NuRenderSample"));
     manager->SetOwner(&sample);
     const NuString path = manager->GetPresetFilePath();

@@ -353,6 +353,14 @@ void NuTreeControlT<T>::RecomputeRows() {
     if (justSelected || !GetFlags().laidOut)
         ScrollToItem(selected_);
     scrollBar_->SetRange(0, std::max(0, totalRows_ - 1), topIndex_, visibleRows_, false);
+    // The bar shows only while rows do not fit; without it the wheel moves
+    // the selection. Its column changes the width only, never the rows.
+    const bool needed = totalRows_ > visibleRows_;
+    if (scrollBar_->IsVisible() != needed) {
+        scrollBar_->SetVisible(needed);
+        NuControl::Layout();
+        Invalidate();
+    }
 }
 
 template <typename T>

@@ -316,3 +316,20 @@ TEST_F(Trees, RemovingAnItemMovesTheSelectionToTheRowAboveAndDeletingFreesTheBra
     EXPECT_EQ(tree->GetSelectedItem(), nullptr);
     delete tree;
 }
+
+TEST_F(Trees, TheScrollBarShowsOnlyWhileTheRowsDoNotFit) {
+    NuTreeControl* tree = Define("<treecontrol><item text=\"Root\"><item text=\"A\" open=\"0\"><item text=\"A1\"/>"
+                                 "<item text=\"A2\"/><item text=\"A3\"/></item></item></treecontrol>",
+                                 60);
+    Show(*tree);
+    ASSERT_EQ(tree->GetVisibleRows(), 3);
+    const int32_t wide = tree->GetClientRect().right;
+    EXPECT_FALSE(tree->GetScrollBar()->IsShown()) << "two rows fit";
+    tree->ToggleItemExpanded(Child(tree->GetRoot(), 0));
+    EXPECT_TRUE(tree->GetScrollBar()->IsShown()) << "five rows do not";
+    EXPECT_LT(tree->GetClientRect().right, wide) << "the bar's column is taken from the rows";
+    tree->ToggleItemExpanded(Child(tree->GetRoot(), 0));
+    EXPECT_FALSE(tree->GetScrollBar()->IsShown());
+    EXPECT_EQ(tree->GetClientRect().right, wide);
+    delete tree;
+}

@@ -40,13 +40,15 @@ TEST_F(Commands, EachCommandWritesItsGoldenFile) {
     const Case cases[] = {
         {"load keeps the window open", nullptr, 1, nullptr, [](Commands& t) { t.window->OnLoadPreset(); },
          "opened.xml", {}, 1, true, "One,*Two,Three"},
-        {"add proposes the next number and closes", nullptr, 0,
+        {"add proposes the next number, asks again on an empty name and closes", nullptr, 0,
          [look](NuModalScript& s, Seen& seen) {
+             look("EditDialog")(s, seen);
+             s.Key(S("EditDialog"), NuModalScript::kBackspace).Key(S("EditDialog"), NuModalScript::kEnter);
              look("EditDialog")(s, seen);
              s.Type(S("EditDialog"), S("Lead")).Key(S("EditDialog"), NuModalScript::kEnter);
          },
-         [](Commands& t) { t.window->OnAddPreset(); }, "add.xml", {"Enter name of the new preset|Preset 4"}, 3,
-         false, nullptr},
+         [](Commands& t) { t.window->OnAddPreset(); }, "add.xml",
+         {"Enter name of the new preset|Preset 4", "Enter name of the new preset|"}, 3, false, nullptr},
         {"a cancelled add writes nothing", nullptr, 0,
          [](NuModalScript& s, Seen&) { s.Key(S("EditDialog"), NuModalScript::kEscape); },
          [](Commands& t) { t.window->OnAddPreset(); }, "opened.xml", {}, -1, true, "*One,Two,Three"},
@@ -164,8 +166,6 @@ TEST_F(Commands, ExportWritesTheSelectedFolderAndImportReplacesItsChildren) {
     EXPECT_EQ(Folder("Warm"), nullptr);
 }
 
-// Each case on a window of its own: a second modal box over the same
-// headless window loses itself in a focus exchange with its owner.
 TEST_F(Commands, AnsweringNoOrCancellingTheFileChoiceChangesNothing) {
     WriteCollection(kFixture);
     const NuString importFile = scratch / "in.nupresets";

@@ -19,6 +19,8 @@
 #include "io/xml_item.h"
 #include "presets/preset_manager.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/ui/presets/fake_file_choice.h"
 #include "tests/support/dialog_windows.h"
 #include "tests/support/modal_script.h"
 #include "tests/ui/controls/textured_fixture.h"
@@ -81,57 +83,15 @@ namespace presets_test {
 
 using Window = NuPresetWindowT<Edited>;
 
-// The file dialog of the product seam: answers with the next path given,
-// or cancelled when none is left.
-class FakeFileChoice : public NuProductDialogs {
-public:
-    void ShowInformation(const NuString&) override {}
-    void ShowError(const NuString&) override {}
-    bool ChooseFile(const NuProductFileRequest& request, NuString& path) override {
-        requests.push_back(request);
-        if (answers.empty())
-            return false;
-        path = answers.front();
-        answers.erase(answers.begin());
-        return true;
-    }
-    void OpenProgress(const NuString&, double, double) override {}
-    void SetProgressText(const NuString&) override {}
-    void SetProgressRange(double, double) override {}
-    void SetProgress(double) override {}
-    void CloseProgress() override {}
-    void SetBusyCursor(bool) override {}
-
-    std::vector<NuString> answers;
-    std::vector<NuProductFileRequest> requests;
-};
-
 // Sets the dialogs' lifecycle hook before the window system starts.
 struct InstallHook {
     InstallHook() { NuFrameworkDialogs::InstallWithWindowSystem(); }
 };
 
-inline std::string ReadBytes(const NuString& path) {
-    std::FILE* file = NuFileSystem::OpenFile(path, "rb");
-    if (file == nullptr)
-        return std::string("<missing>");
-    std::string bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
-}
+inline std::string ReadBytes(const NuString& path) { return NuReadFileBytes(path); }
 
 inline void WriteBytes(const NuString& path, const std::string& bytes) {
-    const NuString folder = NuFile::ExtractDirectory(path);
-    if (!NuFile::IsDirectory(folder))
-        NuFile::CreatePath(folder);
-    std::FILE* file = NuFileSystem::OpenFile(path, "w+b");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    ASSERT_TRUE(NuWriteFileBytes(path, bytes)) << NuToStdString(path);
 }
 
 inline std::string Std(const NuString& text) { return NuToStdString(text); }
@@ -171,15 +131,6 @@ public:
         window = std::make_unique<Window>(manager, nullptr);
         window->Show(nullptr);
         windows.Pump();
-        return *window;
-    }
-    // A window that is built and laid out but not shown. Commands that show
-    // two modal boxes run over it: headless, a second modal box over the
-    // same shown window loses itself in a focus exchange with its owner.
-    Window& Build() {
-        window = std::make_unique<Window>(manager, nullptr);
-        window->SetSize(600, 420);
-        window->Layout();
         return *window;
     }
     // The rows' texts of the list, with "*" before the current one.

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PresetWindowTest, TheTypesLockIsHeldOnlyAroundItsStoreFunction) {
     WriteCollection("<r><preset name=\"One\" value=\"1\"/></r>");
-    Build();
+    Open();
     int32_t heldInHandler = -1;
     struct Listener : NuEventTarget {
         void OnLoaded() { *held = lock->held; }

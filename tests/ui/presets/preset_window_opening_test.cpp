@@ -156,7 +156,7 @@ TEST_F(Opening, TheExchangeRunsOnlyWhenTheLastOneIsOldEnough) {
             ++runs;
             return 0;
         });
-        Build();
+        Open();
         EXPECT_EQ(runs, c.runs ? 1 : 0);
         if (c.runs)
             EXPECT_EQ(address, S(c.address));
@@ -175,7 +175,7 @@ TEST_F(Opening, AfterAnExchangeThatAnsweredNothingTheNextWriteKeepsItsStamp) {
         NuPresetManagerBase::WriteCollection(Path(), collection);
         return 0;
     });
-    Build();
+    Open();
     NuModalScript script;
     script.Key(S("EditDialog"), NuModalScript::kEnter);
     window->OnAddFolder();

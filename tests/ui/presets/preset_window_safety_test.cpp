@@ -110,7 +110,7 @@ TEST_F(Safety, ASelectionGoneFromTheChangedFileEndsTheCommandWithTheListRefreshe
 
 TEST_F(Safety, AFailingStoreDuringReplaceLeavesThePresetAsItWas) {
     WriteCollection(kFixture);
-    Build();
+    Open();
     const std::string opened = Collection();
     Select(window->GetRootFolder(), 0);
     edited.failStore = true;
@@ -160,7 +160,7 @@ TEST_F(Safety, ACollectionHoldingANamelessFolderOpensWithAnEmptyName) {
 // A folder in the file's place refuses the write as a write-protected
 // file does, on every system and for every user.
 TEST_F(Safety, AFileThatCannotBeWrittenKeepsTheChangeForTheNextWrite) {
-    Build();
+    Open();
     NuFile::CreatePath(Path());
     Seen seen;
     {
@@ -181,7 +181,7 @@ TEST_F(Safety, AFileThatCannotBeWrittenKeepsTheChangeForTheNextWrite) {
 }
 
 TEST_F(Safety, TheChangeKeptAfterAFailedWriteReachesTheFileWithTheNextOne) {
-    Build();
+    Open();
     NuFile::CreatePath(Path());
     {
         NuModalScript script;
