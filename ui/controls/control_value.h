@@ -87,6 +87,17 @@ public:
     // shown through the parameter's own text) switches text entry off.
     void SetForHostParameter(bool typedTextApplies);
 
+    // A value control for a window's editor: kind 0 a labelled slider, 1 a
+    // knob titled with the caption (in the window's last layout, a
+    // two-column grid when it has none, covering both columns), 2 a
+    // labelled value button; null for any other kind (the value, when
+    // owned, is deleted then).
+    static NuControlValue* CreateInWindow(NuControl& window, int32_t kind, const NuContentDataRef& caption,
+                                          const NuString& identifier, NuValue* value, bool ownsValue);
+    // As CreateInWindow, but kinds 0 and 1 both make a labelled slider.
+    static NuControlValue* CreateInWindowSimple(NuControl& window, int32_t kind, const NuContentDataRef& caption,
+                                                const NuString& identifier, NuValue* value, bool ownsValue);
+
     // The menu of the value's choices; nothing without a list of choices or
     // while menus are not allowed.
     void ShowStateMenu();

@@ -11,6 +11,7 @@
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
 #include "ui/values/value_number.h"
+#include "ui/window/layout.h"
 #include "ui/window/window_system.h"
 
 using namespace nu_buttons_test;
@@ -293,6 +294,40 @@ TEST_F(ValueInput, ControlsWithoutAValueIgnoreEveryGesture) {
         NuContentDataRef caption;
         control->GetContent(caption);
         EXPECT_TRUE(caption->GetText().IsEmpty());
+    }
+}
+
+TEST_F(ValueInput, CreateInWindowMakesTheKindsControlOrNothing) {
+    const struct {
+        bool simple;
+        int32_t kind;
+        int made;  // 0 none, 1 slider, 2 knob, 3 value button
+    } cases[] = {{false, 0, 1}, {false, 1, 2}, {false, 2, 3}, {false, 3, 0}, {false, -1, 0},
+                 {true, 0, 1},  {true, 1, 1},  {true, 2, 3},  {true, 3, 0},  {true, -1, 0}};
+    for (const auto& c : cases) {
+        NuControl window(nullptr, NuString("window"));
+        double variable = 1.0;
+        NuContentDataRef caption = Caption("Gain");
+        NuControlValue* control =
+            c.simple ? NuControlValue::CreateInWindowSimple(window, c.kind, caption, NuString("v"), Double(variable), true)
+                     : NuControlValue::CreateInWindow(window, c.kind, caption, NuString("v"), Double(variable), true);
+        const int made = control == nullptr                           ? 0
+                         : dynamic_cast<NuTracker*>(control) != nullptr ? 1
+                         : dynamic_cast<NuKnob*>(control) != nullptr    ? 2
+                         : dynamic_cast<NuValueButton*>(control) != nullptr ? 3
+                                                                            : -1;
+        EXPECT_EQ(made, c.made) << c.simple << " " << c.kind;
+        if (made == 1 || made == 3)
+            EXPECT_NE(control->GetLinkedControl(), nullptr) << "labelled";
+        if (made == 2) {
+            EXPECT_EQ(static_cast<NuKnob*>(control)->GetTitle()->GetText(), NuString("Gain"));
+            ASSERT_EQ(window.GetLayoutCount(), 1);
+            auto* grid = dynamic_cast<NuLayoutGrid*>(window.GetLayoutAt(0));
+            ASSERT_NE(grid, nullptr);
+            EXPECT_EQ(grid->GetColumnCount(), 2);
+            EXPECT_EQ(grid->GetCell(0, 0), control);
+            EXPECT_EQ(grid->GetInsertionColumn(), 0) << "the knob covers both columns";
+        }
     }
 }
 
