@@ -15,6 +15,7 @@
 #include "ui/parameters/value_control_factory.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/layout.h"
+#include "ui/window/style.h"
 #include "ui/window/window.h"
 
 namespace {
@@ -300,6 +301,11 @@ private:
         group->GetFlags().collapsable =
             panel_.AreAllGroupsCollapsable() || (record.stateFlags & Record::kStateCollapsable) != 0;
         top_->AddControl(group);
+        // The rows start below the caption band the style draws.
+        if (framed)
+            if (NuStyle* style = group->GetStyle())
+                new NuLayoutOccupyBorder(group, 0, style->GetCaptionHeight(group->GetControlType(), kCaptionKind, false),
+                                         0, 0);
         if (!framed && sameRow)
             new NuLayoutOccupyBorder(group, 8, 0, 0, 0);
         if (record.image != nullptr) {
