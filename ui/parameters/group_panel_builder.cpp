@@ -293,8 +293,10 @@ private:
         current_ = group;
         if (framed)
             captionHost_ = group;
-        if (sameRow && previous != rows_)
+        if (sameRow && previous != rows_) {
             previous->GetFlags().collapsable = false;
+            group->SetCollapseLink(previous);
+        }
         group->SetMinClientSize(kGroupMinimalWidth, group->GetMinClientHeight());
         (advanced_ ? record.advancedControl : record.mainControl) = group;
         group->SetCaption(record.name, kCaptionKind);

@@ -256,6 +256,9 @@ TEST_F(GroupPanel, BuildsEveryKindInEachEditorMode) {
         ASSERT_NE(Find("Group10"), nullptr);
         EXPECT_TRUE(Find("Group10")->GetFlags().collapsable);
         EXPECT_EQ(records[3]->mainControl, group);
+        auto* second = dynamic_cast<NuPanel*>(Find("Group10"));
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetCollapseLink(), group) << "the same row links the collapse to the group before";
 
         // The bool in the caption of the framed group, and the group's switch.
         NuCaptionButton* bypass = panel->FindDrawnItem(4);
@@ -285,6 +288,18 @@ TEST_F(GroupPanel, BuildsEveryKindInEachEditorMode) {
         panel->SetParameters(nullptr, false);
         root.Hide();
     }
+}
+
+TEST_F(GroupPanel, CollapsingASameRowGroupCollapsesTheOneBefore) {
+    panel->SetParameters(&host, false);
+    Open();
+    auto* second = static_cast<NuPanel*>(Find("Group10"));
+    NuControl* first = Find("Group3");
+    second->SetCollapsed(true);
+    EXPECT_TRUE(first->IsCollapsed());
+    second->SetCollapsed(false);
+    EXPECT_FALSE(first->IsCollapsed());
+    panel->SetParameters(nullptr, false);
 }
 
 TEST_F(GroupPanel, GroupTagsAndEnableSwitch) {
