@@ -241,6 +241,9 @@ private:
         label->SetLayoutBorder(2, label->GetLayoutBorderY());
         if ((record.displayFlags & Record::kDisplayLabelFont) != 0)
             label->SetFont(1);
+        // Knobs' labels take no extra width.
+        if (mode_ == 1)
+            label->SetLayoutPlacement(0);
         grid_->AddControl(label);
         if (control != nullptr) {
             control->SetLinkedControl(label);

@@ -240,6 +240,8 @@ TEST_F(GroupPanel, BuildsEveryKindInEachEditorMode) {
             NuContentDataRef content;
             static_cast<NuStatic*>(label)->GetContent(content);
             EXPECT_EQ(content->GetTextLayoutFlags(), mode == 0 ? 24 : 25);
+            EXPECT_EQ(label->GetLayoutRatioX(), 0);
+            EXPECT_EQ(label->GetLayoutPlacement(), mode == 1 ? 0 : NuControl::kPlaceLeft);
         } else {
             ADD_FAILURE() << "no label for the switcher";
         }
