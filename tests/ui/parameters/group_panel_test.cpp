@@ -197,7 +197,7 @@ protected:
         second->stateFlags |= Record::kStateSameRowKnobs | Record::kStateCollapsable;
         second->placement |= Record::kPlaceSameRowButtons;
         Add(Record::kKindText, "Name", "name");  // 11
-        panel = new NuPluginParameters(&root, NuString("MainPluginParameters"), false, true);
+        panel = new LoggingPanel(&root, "MainPluginParameters", true, log);
         (new NuLayoutHorizontal(&root))->AddControl(panel);
     }
     Record* Add(int32_t kind, const char* name, const char* key) {
@@ -327,14 +327,20 @@ TEST_F(GroupPanel, GroupTagsAndEnableSwitch) {
     panel->SetParameters(nullptr, false);
 }
 
-TEST_F(GroupPanel, EachEditTellsTheHostOnce) {
+TEST_F(GroupPanel, EachEditTellsTheHostAndThePanelOnce) {
     panel->SetParameters(&host, false);
     Open();
+    const auto count = [this](const char* entry) { return std::count(log.begin(), log.end(), std::string(entry)); };
     log.clear();
-    auto* control = static_cast<NuControlValue*>(panel->FindControl(0));
-    control->StepValue(10);
+    static_cast<NuControlValue*>(panel->FindControl(0))->StepValue(10);
     Deliver();
-    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("edited 0")), 1);
+    EXPECT_EQ(count("edited 0"), 1);
+    EXPECT_EQ(count("changed 0"), 1);
+    log.clear();
+    ClickItem(panel->FindDrawnItem(4));
+    Deliver();
+    EXPECT_EQ(count("edited 4"), 1) << "the caption switch";
+    EXPECT_EQ(count("changed 4"), 1);
     panel->SetParameters(nullptr, false);
 }
 
