@@ -186,7 +186,7 @@ TEST_F(ValuePopUps, ThirtyStatesInThreeRunsOpenThreeColumnsAndNineteenAPlainMenu
 TEST_F(ValuePopUps, TheTabMenusFifthEntrySelectsTabFourAndNotifies) {
     auto* tabs = new NuTabSet(&window, S("tabs"), false);
     for (int i = 0; i < 8; ++i)
-        tabs->AddItem(Text(("Tab " + std::to_string(i)).c_str()), nullptr, 80);
+        tabs->AddItem(NuContentData::CreateFromString(S(("Tab " + std::to_string(i)).c_str()), 24), nullptr, 80);
     int notified = 0;
     struct Counter : NuEventTarget {
         int* count;
