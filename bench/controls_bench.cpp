@@ -13,6 +13,7 @@
 #include "core/erw_lock.h"
 #include "plugin/product_protocol.h"
 #include "ui/controls/tracker.h"
+#include "ui/parameters/group_panel_builder.h"
 #include "ui/parameters/plugin_parameters.h"
 #include "ui/values/value_number.h"
 #include "ui/window/control.h"
@@ -20,6 +21,7 @@
 #include "ui/window/style.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"
+#include "ui/window/window_procedure.h"
 #include "ui/window/windows.h"
 
 namespace {
@@ -225,5 +227,73 @@ void BM_PanelFullRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PanelFullRefresh)->Unit(benchmark::kMicrosecond);
+
+// --- Value input: move events of a relative drag (Ctrl held) delivered
+// as window messages to a slider of a panel the group builder made; each
+// move steps the value and puts the pointer back.
+constexpr int32_t kDragMoves = 1000;
+
+struct DragScene {
+    class Host : public NuPluginHost {
+    public:
+        bool Connect(NuPluginInterfaceFunction) override { return false; }
+    };
+    DragScene() {
+        NuSetWindows(&windows);
+        NuWindow::Create(root, nullptr, NuString("panel"), 0, 0, 0, 600, 400);
+        root.GetFlags().autoSaveState = false;
+        root.GetFlags().moveToScreenCenter = false;
+        records.resize(16);
+        for (NuPluginParameterRecord& record : records) {
+            record.kind = NuPluginParameterRecord::kKindFloat;
+            record.floatMaximum = 1000.0;
+            record.floatValue = 500.0;
+            table.records.Append(&record);
+        }
+        host.SetParameterTable(&table);
+        panel = new NuPluginParameters(&root, NuString("panel"), false, false);
+        root.SetClientControl(panel);
+        NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
+        panel->SetParameters(&host, false);
+        NuPluginParameters::SetGroupBuilder(nullptr);
+        root.Open();
+        const NuControl* slider = records[0].mainControl;
+        const NuPoint origin = slider->GetPositionInRoot();
+        x = origin.x + slider->GetWidth() / 2;
+        y = origin.y + slider->GetHeight() / 2;
+    }
+    ~DragScene() {
+        root.Hide();
+        root.DestroyChildren(0);
+        NuSetWindows(nullptr);
+    }
+    NuWindowMessageAnswer Send(uint32_t message, uintptr_t keys, int32_t px, int32_t py) {
+        system->SetMouse(NuPoint{px, py}, uint8_t(keys & 1));
+        const intptr_t point = intptr_t((uint32_t(uint16_t(py)) << 16) | uint16_t(px));
+        return system->Deliver(root, message, keys, point);
+    }
+    std::vector<NuPluginParameterRecord> records;
+    NuPluginParameterTable table;
+    Host host;
+    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
+    NuWindows windows{nullptr, new BenchStyle(), system};
+    NuWindow root;
+    NuPluginParameters* panel = nullptr;
+    int32_t x = 0, y = 0;
+};
+
+void BM_ValueDrag(benchmark::State& state) {
+    constexpr uint32_t kMove = 512, kLeftDown = 513, kLeftUp = 514;
+    constexpr uintptr_t kLeft = 0x1, kControl = 0x8;
+    DragScene scene;
+    for (auto _ : state) {
+        scene.Send(kLeftDown, kLeft | kControl, scene.x, scene.y);
+        for (int32_t i = 0; i < kDragMoves; ++i)
+            scene.Send(kMove, kLeft | kControl, scene.x, scene.y + ((i & 1) != 0 ? 1 : -1));
+        scene.Send(kLeftUp, kControl, scene.x, scene.y);
+    }
+    state.SetItemsProcessed(state.iterations() * kDragMoves);
+}
+BENCHMARK(BM_ValueDrag)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "ui/controls/control_value.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
 #include "ui/controls/caption_panel.h"
 #include "ui/draw/drawer.h"
+#include "ui/system/system_event.h"
 #include "ui/values/value.h"
+#include "ui/window/window_system.h"
 #include "ui/window/style.h"
 
 namespace {
@@ -15,6 +18,8 @@ namespace {
 const bool valueLooksInstalled = (NuInstallCaptionPanels(), true);
 
 NuValueElementCreator valueElementCreator = nullptr;
+std::atomic<NuControlValue::StateMenuPresenter> stateMenuPresenter{nullptr};
+std::atomic<NuControlValue::ValueEntryPresenter> valueEntryPresenter{nullptr};
 
 NuValue* CreateValueFromChild(const NuXMLItem& item, const char* name) {
     NuXMLItem* element = item.FindSubItem(NuString(name));
@@ -286,4 +291,48 @@ void NuControlValue::LoadState(const NuXMLItem& element) {
 
 void NuControlValue::AddHelpLine(NuXMLItem& item, const char* line) {
     item.AddSubItem(NuString("controlitem"))->SetText(NuString(line));
+}
+
+void NuControlValue::SetStateMenuPresenter(StateMenuPresenter presenter) noexcept {
+    stateMenuPresenter.store(presenter, std::memory_order_release);
+}
+
+NuControlValue::StateMenuPresenter NuControlValue::GetStateMenuPresenter() noexcept {
+    return stateMenuPresenter.load(std::memory_order_acquire);
+}
+
+void NuControlValue::SetValueEntryPresenter(ValueEntryPresenter presenter) noexcept {
+    valueEntryPresenter.store(presenter, std::memory_order_release);
+}
+
+NuControlValue::ValueEntryPresenter NuControlValue::GetValueEntryPresenter() noexcept {
+    return valueEntryPresenter.load(std::memory_order_acquire);
+}
+
+void NuControlValue::ShowStateMenu() {
+    if (!HasValueFlag(kMenuAllowed) || !HasStateMenu())
+        return;
+    if (StateMenuPresenter presenter = GetStateMenuPresenter())
+        presenter(*this);
+}
+
+void NuControlValue::ShowValueEntry(bool second) {
+    {
+        NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+        if (!IsTextEntryAllowed() || (second ? maxValue_ : value_) == nullptr)
+            return;
+    }
+    if (ValueEntryPresenter presenter = GetValueEntryPresenter())
+        presenter(*this, second);
+}
+
+void NuControlValue::HoldPointer(NuPoint& reference, int32_t x, int32_t y) {
+    if (reference.x == x && reference.y == y)
+        return;
+    if (!SetMousePosition(reference))
+        reference = NuPoint{x, y};
+}
+
+uint8_t NuControlValue::Modifiers(const NuSystemEvent& event) {
+    return uint8_t(event.modifiers | NuGetCurrentKeyState());
 }

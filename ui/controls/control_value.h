@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "core/owned_pointer.h"
+#include "ui/graphics/geometry.h"
 #include "ui/controls/control_content.h"
 
 class NuValue;
+struct NuSystemEvent;
 class NuXMLItem;
 
 // Builds the value a "value" or "maxvalue" element of a description
@@ -84,6 +86,41 @@ public:
     // so it stays out of window state; typedTextApplies false (a value
     // shown through the parameter's own text) switches text entry off.
     void SetForHostParameter(bool typedTextApplies);
+
+    // A value control for a window's editor: kind 0 a labelled slider, 1 a
+    // knob titled with the caption (in the window's last layout, a
+    // two-column grid when it has none, covering both columns), 2 a
+    // labelled value button; null for any other kind (the value, when
+    // owned, is deleted then).
+    static NuControlValue* CreateInWindow(NuControl& window, int32_t kind, const NuContentDataRef& caption,
+                                          const NuString& identifier, NuValue* value, bool ownsValue);
+    // As CreateInWindow, but kinds 0 and 1 both make a labelled slider.
+    static NuControlValue* CreateInWindowSimple(NuControl& window, int32_t kind, const NuContentDataRef& caption,
+                                                const NuString& identifier, NuValue* value, bool ownsValue);
+
+    // The menu of the value's choices; nothing without a list of choices or
+    // while menus are not allowed.
+    void ShowStateMenu();
+    // The typed-text entry of the main (second false) or the maximum value;
+    // nothing without that value or while text entry is not allowed.
+    void ShowValueEntry(bool second);
+    // The menu and the entry window live in layers above the controls,
+    // which install them; none installed: nothing opens.
+    using StateMenuPresenter = void (*)(NuControlValue& control);
+    using ValueEntryPresenter = void (*)(NuControlValue& control, bool second);
+    static void SetStateMenuPresenter(StateMenuPresenter presenter) noexcept;
+    static StateMenuPresenter GetStateMenuPresenter() noexcept;
+    static void SetValueEntryPresenter(ValueEntryPresenter presenter) noexcept;
+    static ValueEntryPresenter GetValueEntryPresenter() noexcept;
+
+    // Whether the menu's choice is a list of states (a single value with at
+    // least one step).
+    bool HasStateMenu() { return HasValueList(); }
+    // The pointer goes back to a control point during a relative drag; where
+    // it cannot, the reference becomes the pointer's point.
+    void HoldPointer(NuPoint& reference, int32_t x, int32_t y);
+    // The modifier byte of an input event with the current key state.
+    static uint8_t Modifiers(const NuSystemEvent& event);
 
     // The pop-ups the input handling opens; they live while they are shown.
     NuOwnedPointer<NuObject>& GetValueMenu() noexcept { return valueMenu_; }

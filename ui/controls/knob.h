@@ -15,6 +15,7 @@ class NuRotator : public NuControlValue {
 public:
     NuRotator(NuControl* parent, const NuString& identifier, NuValue* value = nullptr, bool ownsValue = false);
 
+    bool ProcessEvent(const NuSystemEvent& event) override;  // 22
     void GetHelpText(NuXMLItem& item) override;       // 15
     bool HasTypeHelp() override;                      // 16
     int32_t GetCursor(int32_t x, int32_t y) override; // 28
@@ -40,6 +41,7 @@ public:
     void PaintContent(NuDrawer& drawer) override;                   // 13
     void GetHelpText(NuXMLItem& item) override;                     // 15
     bool HasTypeHelp() override;                                    // 16
+    bool ProcessEvent(const NuSystemEvent& event) override;         // 22
     int32_t GetCursor(int32_t x, int32_t y) override;               // 28
 
     // The title record becomes (a private copy of) content, one line and

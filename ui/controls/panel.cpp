@@ -13,3 +13,9 @@ NuPanel::NuPanel(NuControl* parent, const NuString& identifier, bool framed) : N
     }
     SetMinClientSize(0, 0);
 }
+
+void NuPanel::OnCollapsedChange() {
+    NuControl::OnCollapsedChange();
+    if (collapseLink_ != nullptr && collapseLink_->IsCollapsed() != IsCollapsed())
+        collapseLink_->SetCollapsed(IsCollapsed());
+}

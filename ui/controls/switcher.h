@@ -17,6 +17,7 @@ public:
     uint8_t GetStretchDirections() override;          // 4
     void GetHelpText(NuXMLItem& item) override;       // 15
     bool HasTypeHelp() override;                      // 16
+    bool ProcessEvent(const NuSystemEvent& event) override;  // 22
     int32_t GetCursor(int32_t x, int32_t y) override; // 28
 
     // The step buttons' click handlers (also the Up and Down keys): one
@@ -55,6 +56,7 @@ public:
     uint8_t GetStretchDirections() override;          // 4
     void GetHelpText(NuXMLItem& item) override;       // 15
     bool HasTypeHelp() override;                      // 16
+    bool ProcessEvent(const NuSystemEvent& event) override;  // 22
     int32_t GetCursor(int32_t x, int32_t y) override; // 28
 
     bool IsMenuOnClick() const noexcept { return HasValueFlag(kMenuOnClick); }

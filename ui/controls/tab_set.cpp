@@ -1,5 +1,7 @@
 #include "ui/controls/tab_set.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <optional>
 
@@ -154,7 +156,22 @@ void NuTabSet::OnContextMenuSelect(int32_t index) {
     NotifySelection();
 }
 
-void NuTabSet::ShowContextMenu() {}
+namespace {
+std::atomic<NuTabSet::ContextMenuPresenter> tabMenuPresenter{nullptr};
+}  // namespace
+
+void NuTabSet::SetContextMenuPresenter(ContextMenuPresenter presenter) noexcept {
+    tabMenuPresenter.store(presenter, std::memory_order_release);
+}
+
+NuTabSet::ContextMenuPresenter NuTabSet::GetContextMenuPresenter() noexcept {
+    return tabMenuPresenter.load(std::memory_order_acquire);
+}
+
+void NuTabSet::ShowContextMenu() {
+    if (ContextMenuPresenter presenter = GetContextMenuPresenter())
+        presenter(*this);
+}
 
 // --- Geometry.
 

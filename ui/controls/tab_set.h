@@ -72,6 +72,11 @@ public:
     void OnScrollRight();
     // A negative index (no choice) is ignored.
     void OnContextMenuSelect(int32_t index);
+    // What ShowContextMenu shows; the menu layer installs it (none: no
+    // menu).
+    using ContextMenuPresenter = void (*)(NuTabSet& tabs);
+    static void SetContextMenuPresenter(ContextMenuPresenter presenter) noexcept;
+    static ContextMenuPresenter GetContextMenuPresenter() noexcept;
 
     int32_t GetItemCount() const noexcept { return items_.GetCount(); }
     const Item& GetItem(int32_t index) const noexcept { return *items_[index]; }

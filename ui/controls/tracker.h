@@ -26,6 +26,7 @@ public:
     void PaintContent(NuDrawer& drawer) override;        // 13
     void GetHelpText(NuXMLItem& item) override;          // 15
     bool HasTypeHelp() override;                         // 16
+    bool ProcessEvent(const NuSystemEvent& event) override;  // 22
     int32_t GetCursor(int32_t x, int32_t y) override;    // 28
 
     bool IsInterval() const noexcept { return GetMaxValue() != nullptr; }

@@ -44,8 +44,7 @@ bool NuValueDrag::Move(int32_t x, int32_t y, bool fine) {
     control_.StepValue(MoveCount(reference_.y, y, fine));
     // Where the pointer cannot be moved (a touch screen) the drag goes on
     // from where it is, so one motion is not counted again.
-    if (!control_.SetMousePosition(reference_))
-        reference_ = NuPoint{x, y};
+    control_.HoldPointer(reference_, x, y);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "core/sorted_name_table.h"
 #include "core/thread.h"
 #include "ui/composite/keyboard_control.h"
+#include "ui/composite/tab_menu.h"
+#include "ui/composite/value_state_menu.h"
 #include "ui/controls/edit.h"
 #include "ui/files/close_query.h"
 #include "ui/files/dialog_cursor.h"
@@ -17,6 +19,9 @@
 #include "ui/files/message_dialog.h"
 #include "ui/controls/static.h"
 #include "ui/files/progress_window.h"
+#include "ui/files/value_entry.h"
+#include "ui/parameters/group_panel_builder.h"
+#include "ui/parameters/plugin_parameters.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
@@ -62,10 +67,20 @@ void OnWindows(NuWindows&, bool started) {
         NuSetCloseQuestionHook(NuAskCloseQuestion);
         NuKeyboardControl::InstallKeyboardOpener();
         NuInstallEditDialogs(true);
+        NuInstallValueEntry(true);
+        NuInstallValueStateMenu(true);
+        NuInstallTabMenu(true);
+        if (NuPluginParameters::GetGroupBuilder() == nullptr)
+            NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
         return;
     }
     if (gHolders == 0 || --gHolders > 0)
         return;
+    if (NuPluginParameters::GetGroupBuilder() == &NuBuildGroupPanel)
+        NuPluginParameters::SetGroupBuilder(nullptr);
+    NuInstallTabMenu(false);
+    NuInstallValueStateMenu(false);
+    NuInstallValueEntry(false);
     NuInstallEditDialogs(false);
     NuEdit::SetKeyboardOpener(nullptr);
     NuSetCloseQuestionHook(nullptr);

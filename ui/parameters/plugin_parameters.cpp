@@ -142,6 +142,7 @@ void NuPluginParameters::SetParameters(NuPluginHost* host, bool advanced) {
 bool NuPluginParameters::ClearParameters() {
     WriteLock lock(*this);
     bool focusInside = false;
+    SetAdvancedWindow(nullptr, nullptr);
     // The maps name controls about to go.
     ClearMaps();
     contentControl_ = nullptr;
@@ -151,6 +152,7 @@ bool NuPluginParameters::ClearParameters() {
         GetRoot().BuildTabOrder();
     }
     contentsPage_ = nullptr;
+    SetAreas(nullptr, nullptr, nullptr);
     // What the old host queued refers to its table.
     parameterNotify.ClearQueue();
     if (NuPluginHost* host = host_) {
@@ -399,4 +401,20 @@ void NuPluginParameters::OnParameterButton(NuOnClickParams* params) {
     const NuPluginParameterRecord* record = RecordAt(index);
     if (record != nullptr && record->pressFunction != nullptr)
         record->pressFunction(index);
+}
+
+void NuPluginParameters::SetAdvancedWindow(NuWindow* window, NuPluginParameters* panel) {
+    if (nextPanel_ == advancedPanel_)
+        nextPanel_ = nullptr;
+    advancedPanel_ = nullptr;
+    advancedWindow_.reset(window);
+    advancedPanel_ = window != nullptr ? panel : nullptr;
+    if (advancedPanel_ != nullptr && nextPanel_ == nullptr)
+        nextPanel_ = advancedPanel_;
+}
+
+void NuPluginParameters::OnAdvancedButtonClicked(NuOnClickParams* params) {
+    (void)params;
+    if (advancedWindow_ != nullptr)
+        advancedWindow_->Open();
 }

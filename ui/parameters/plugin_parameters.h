@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/array.h"
 #include "core/event.h"
@@ -15,6 +16,7 @@ class NuCaptionButton;
 class NuLayoutSwitch;
 class NuPluginHost;
 class NuScroller;
+class NuWindow;
 
 // The panel that shows the controls of a plug-in's parameters. It keeps,
 // for every parameter index it shows, the control (or caption button) that
@@ -131,6 +133,31 @@ public:
     void OnGroupEnableClicked(NuOnItemParams<NuCaptionButton*>* params);
     // A button parameter's button was clicked: the record's press function.
     void OnParameterButton(NuOnClickParams* params);
+    // The "AdvancedButton": opens the advanced window.
+    void OnAdvancedButtonClicked(NuOnClickParams* params);
+
+    // --- What the group builder sets: where the rows go, the "user" and
+    // "right" areas other code fills (null: none), and its two options.
+    void SetAreas(NuContainer* rows, NuContainer* user, NuContainer* right) noexcept {
+        rows_ = rows;
+        userArea_ = user;
+        rightArea_ = right;
+    }
+    NuContainer* GetRowContainer() const noexcept { return rows_; }
+    NuContainer* GetUserArea() const noexcept { return userArea_; }
+    NuContainer* GetRightArea() const noexcept { return rightArea_; }
+    bool AreAllGroupsCollapsable() const noexcept { return allGroupsCollapsable_; }
+    void SetAllGroupsCollapsable(bool on) noexcept { allGroupsCollapsable_ = on; }
+    // One "standard" area docked left.
+    bool IsCompact() const noexcept { return compact_; }
+    void SetCompact(bool on) noexcept { compact_ = on; }
+
+    // --- The advanced settings: a window the panel owns, holding the panel
+    // of the advanced records (refreshed with this one). Replaces (deletes)
+    // the previous one; null: none.
+    void SetAdvancedWindow(NuWindow* window, NuPluginParameters* panel);
+    NuWindow* GetAdvancedWindow() const noexcept { return advancedWindow_.get(); }
+    NuPluginParameters* GetAdvancedPanel() const noexcept { return advancedPanel_; }
 
     // Queued from the host's callbacks (any thread); index -1: all.
     NuEvent<NuOnItemParams<int32_t>, NuHandlerNoAdditionals> parameterNotify;
@@ -159,6 +186,13 @@ private:
 
     NuPluginHost* host_ = nullptr;
     bool advanced_ = false;
+    std::unique_ptr<NuWindow> advancedWindow_;
+    NuContainer* rows_ = nullptr;
+    NuContainer* userArea_ = nullptr;
+    NuContainer* rightArea_ = nullptr;
+    bool allGroupsCollapsable_ = false;
+    bool compact_ = false;
+    NuPluginParameters* advancedPanel_ = nullptr;
     const bool scrolled_;
     NuScroller* scroller_ = nullptr;
     NuContainer* fill_ = nullptr;

@@ -408,7 +408,12 @@ bool NuWindowSystemHeadless::SetCursorPos(NuWindow& window, const NuPoint& point
     const Record* record = Find(window);
     if (record == nullptr)
         return false;
-    MoveMouse(NuPoint{point.x + record->screen.left, point.y + record->screen.top});
+    const NuPoint screen{point.x + record->screen.left, point.y + record->screen.top};
+    ++cursorMoveRequests_;
+    lastCursorMove_ = screen;
+    if (cursorMovesRefused_)
+        return false;
+    MoveMouse(screen);
     return true;
 }
 

@@ -129,11 +129,20 @@ public:
     // Whether a client pixel of the window shows: inside the window and,
     // once a shape is set, a pixel the shape keeps.
     bool IsInShape(const NuWindow& window, int32_t x, int32_t y) const;
+    // Every pointer move a program asks for (SetCursorPos) is counted with
+    // its screen point; refused, the mouse stays and the request fails.
+    void SetCursorMovesRefused(bool refused) noexcept { cursorMovesRefused_ = refused; }
+    int32_t GetCursorMoveRequestCount() const noexcept { return cursorMoveRequests_; }
+    NuPoint GetLastCursorMoveRequest() const noexcept { return lastCursorMove_; }
     // The latest cursor given (null before any) and the latest kind asked for.
     NuCursor* GetCurrentCursor() const noexcept { return cursor_; }
     int32_t GetCursorKind() const noexcept { return cursorKind_; }
 
 private:
+    bool cursorMovesRefused_ = false;
+    int32_t cursorMoveRequests_ = 0;
+    NuPoint lastCursorMove_{0, 0};
+
     struct Record {
         NuRect screen{0, 0, -1, -1};
         NuRect restore{0, 0, -1, -1};

@@ -118,7 +118,7 @@ TEST_F(ContentControlsTest, ProgressPositionsAndHelp) {
     const struct {
         double position;
         int32_t percent;
-    } rows[] = {{0.104, 10}, {0.105, 11}, {0.1049, 10}, {-0.2, -20}, {1.0, 100}};
+    } rows[] = {{0.104, 10}, {0.105, 11}, {0.1049, 10}, {-0.2, -20}, {1.0, 100}, {0.125, 13}, {0.124, 12}};
     for (const auto& row : rows)
         EXPECT_EQ(NuProgressBar::Percent(row.position), row.percent) << row.position;
 
