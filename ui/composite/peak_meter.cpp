@@ -277,6 +277,21 @@ void NuPeakMeter::Item::OnContextMenuRequest(NuOnClickParams* params) {
     ShowContextMenu(params != nullptr ? NuPoint{params->x, params->y} : NuPoint{});
 }
 
+NuString NuPeakMeter::Item::ChannelWindowText(int32_t first, int32_t shown) {
+    NuString text("Show channels ");
+    for (int32_t j = 1; j <= shown; ++j) {
+        if (j > 1)
+            text += " & ";
+        text += NuString::FromInteger(first + j);
+    }
+    return text;
+}
+
+int32_t NuPeakMeter::Item::ChannelWindowIcon(int32_t first) const noexcept {
+    const bool current = shared_ != nullptr && first == shared_->firstChannel.load(std::memory_order_relaxed);
+    return current ? kIconCurrentWindow : kIconOtherWindow;
+}
+
 void NuPeakMeter::Item::FillChannelsMenu(NuMenu& menu) {
     if (shared_ == nullptr)
         return;
@@ -284,16 +299,8 @@ void NuPeakMeter::Item::FillChannelsMenu(NuMenu& menu) {
     const int32_t total = shared_->totalChannels;
     if (shown < 1 || shown >= total)
         return;
-    const int32_t first = shared_->firstChannel.load(std::memory_order_relaxed);
-    for (int32_t i = 0; i <= total - shown; ++i) {
-        NuString text("Show channels ");
-        for (int32_t j = 1; j <= shown; ++j) {
-            if (j > 1)
-                text += " & ";
-            text += NuString::FromInteger(i + j);
-        }
-        menu.AddItem(NuMenuItem::NuMenuItemWithIcon(text, i == first ? kIconCurrentWindow : kIconOtherWindow, i));
-    }
+    for (int32_t i = 0; i <= total - shown; ++i)
+        menu.AddItem(NuMenuItem::NuMenuItemWithIcon(ChannelWindowText(i, shown), ChannelWindowIcon(i), i));
 }
 
 void NuPeakMeter::Item::OnChannelsChosen(int32_t index) {

@@ -133,6 +133,10 @@ public:
         // One entry per window of shown channels the audio channels allow;
         // none with a shared state that shows them all.
         void FillChannelsMenu(NuMenu& menu);
+        // "Show channels 2 & 3" for the window of shown channels from first.
+        static NuString ChannelWindowText(int32_t first, int32_t shown);
+        // The icon of a window's entry: the current window is marked.
+        int32_t ChannelWindowIcon(int32_t first) const noexcept;
         void OnChannelsChosen(int32_t index);
         // The box's click: Ctrl resets this meter only.
         void OnMaximumClick();
