@@ -158,6 +158,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterTexturedWindows(all);
         NuRegisterTexturedItemWindows(all);
         NuRegisterParameterWindows(all);
+        NuRegisterMeterWindows(all);
         NuRegisterListWindows(all);
         return all;
     }();

@@ -105,3 +105,4 @@ void NuRegisterTabWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);
 void NuRegisterParameterWindows(NuWindowCatalogue& catalogue);
+void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);
