@@ -142,6 +142,11 @@ NuPeakMeter::Item::Item(NuControl* parent, const NuString& name, Levels::Kind ki
 NuPeakMeter::Item::~Item() {
     if (shared_ != nullptr && shared_->meters[slot_] == this)
         shared_->meters[slot_] = nullptr;
+    // The bars go with the base after the meter's ranges: they must not
+    // keep pointers to them.
+    for (NuBarMeter* bar : bars_)
+        if (bar != nullptr)
+            bar->ClearRanges();
 }
 
 void NuPeakMeter::Item::BuildContent(const NuString& name, int32_t channels) {
@@ -335,13 +340,6 @@ NuPeakMeter::PeakMeter::PeakMeter(NuControl* parent, const NuString& name) : Ite
     }
 }
 
-NuPeakMeter::PeakMeter::~PeakMeter() {
-    // The bars go with the base; they must not keep ranges that are gone.
-    for (NuBarMeter* bar : bars_)
-        if (bar != nullptr)
-            bar->ClearRanges();
-}
-
 void NuPeakMeter::PeakMeter::UpdateDisplay() {
     Item::UpdateDisplay();
     for (int32_t c = 0; c < channelCount_; ++c) {
@@ -368,12 +366,6 @@ NuPeakMeter::GainReductionMeter::GainReductionMeter(NuControl* parent, const NuS
         bars_[i]->AddRange(&reduction_[i]);
         bars_[i]->AddRange(&hold_[i]);
     }
-}
-
-NuPeakMeter::GainReductionMeter::~GainReductionMeter() {
-    for (NuBarMeter* bar : bars_)
-        if (bar != nullptr)
-            bar->ClearRanges();
 }
 
 void NuPeakMeter::GainReductionMeter::ValueToText(NuString& text, double value) {

@@ -174,7 +174,6 @@ public:
     class PeakMeter : public Item {
     public:
         PeakMeter(NuControl* parent, const NuString& name);
-        ~PeakMeter() override;
         void UpdateDisplay() override;
 
         NuBarMeter::Range2Colors& GetLevelRange(int32_t channel) noexcept { return level_[channel]; }
@@ -191,7 +190,6 @@ public:
     class GainReductionMeter : public Item {
     public:
         GainReductionMeter(NuControl* parent, const NuString& name, int32_t colorIndex);
-        ~GainReductionMeter() override;
         void ValueToText(NuString& text, double value) override;
         void UpdateDisplay() override;
 
