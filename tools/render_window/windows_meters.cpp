@@ -26,10 +26,12 @@ void NuRegisterMeterWindows(NuWindowCatalogue& c) {
     struct Size {
         const char* name;
         double factor;
+        // The panel's minimal size under the built-in style.
+        int32_t width, height;
     };
-    for (const Size& size : {Size{"meters", 1.0}, Size{"meters 1.5", 1.5}, Size{"meters 2.0", 2.0}}) {
+    for (const Size& size : {Size{"meters", 1.0, 546, 220}, Size{"meters 1.5", 1.5, 642, 330},
+                             Size{"meters 2.0", 2.0, 774, 440}}) {
         const double factor = size.factor;
-        const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
-        c.Add(size.name, scaled(330), scaled(220), [factor] { return std::make_unique<NuMetersWindow>(factor); });
+        c.Add(size.name, size.width, size.height, [factor] { return std::make_unique<NuMetersWindow>(factor); });
     }
 }
