@@ -421,28 +421,14 @@ NuPeakMeter::AxisBase::AxisBase(NuControl* parent, bool compact) : NuContainer(p
     content_ = content;
 }
 
-namespace {
-
-NuStaticAxis* MakeScale(NuControl& column, NuAxisRenderer* renderer, bool drawTicks, bool farSide) {
-    auto* axis = new NuStaticAxis(&column, NuString("dB"), renderer);
+NuStaticAxis* NuPeakMeter::AxisBase::MakeScale(NuAxisRenderer* renderer, bool drawTicks, bool farSide) {
+    auto* axis = new NuStaticAxis(this, NuString("dB"), renderer);
     axis->GetSettings().drawTicks = drawTicks ? 1 : 0;
     axis->GetSettings().ticksOnFarSide = farSide ? 1 : 0;
     axis->GetFlags().useParentHelp = true;
-    NuSyncLocker lock(column.GetLock(), NuERWLock::kWrite, kNuWaitForever);
-    column.SetClientControl(axis);
+    NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    SetClientControl(axis);
     return axis;
-}
-
-}  // namespace
-
-NuPeakMeter::AxisdB::AxisdB(NuControl* parent, bool drawTicks, bool farSide, bool compact)
-    : AxisBase(parent, compact) {
-    axis_ = MakeScale(*this, &renderer_, drawTicks, farSide);
-}
-
-NuPeakMeter::AxisdBLogarithmic::AxisdBLogarithmic(NuControl* parent, bool drawTicks, bool farSide, bool compact)
-    : AxisBase(parent, compact) {
-    axis_ = MakeScale(*this, &renderer_, drawTicks, farSide);
 }
 
 NuPeakMeter::AxisdBLogarithmic* NuPeakMeter::CreateAxisdBLogarithmic(SharedState* state, NuControl* parent,

@@ -234,34 +234,46 @@ public:
         NuControl* GetContentSpacer() const noexcept { return content_; }
 
     protected:
+        // The scale "dB" that fills the column: ticks drawn, and on the far
+        // (left) side.
+        NuStaticAxis* MakeScale(NuAxisRenderer* renderer, bool drawTicks, bool farSide);
+
         NuControl* name_ = nullptr;
         NuControl* content_ = nullptr;
     };
 
-    // The scale of the peak meters: decibels on the square-root scale.
-    class AxisdB : public AxisBase {
+    // An axis column that owns its renderer.
+    template <typename Renderer>
+    class AxisWith : public AxisBase {
     public:
-        // Draw ticks, and ticks on the far (left) side.
-        AxisdB(NuControl* parent, bool drawTicks, bool farSide, bool compact = false);
         NuStaticAxis* GetAxis() const noexcept { return axis_; }
-        NuAxisRendererVolumedB& GetRenderer() noexcept { return renderer_; }
+        Renderer& GetRenderer() noexcept { return renderer_; }
+
+    protected:
+        template <typename... Arguments>
+        AxisWith(NuControl* parent, bool drawTicks, bool farSide, bool compact, Arguments... arguments)
+            : AxisBase(parent, compact), renderer_(arguments...) {
+            axis_ = MakeScale(&renderer_, drawTicks, farSide);
+        }
 
     private:
-        NuAxisRendererVolumedB renderer_{0};
+        Renderer renderer_;
         NuStaticAxis* axis_ = nullptr;
+    };
+
+    // The scale of the peak meters: decibels on the square-root scale.
+    class AxisdB : public AxisWith<NuAxisRendererVolumedB> {
+    public:
+        AxisdB(NuControl* parent, bool drawTicks, bool farSide, bool compact = false)
+            : AxisWith(parent, drawTicks, farSide, compact, 0) {}
     };
 
     // The scale of a logarithmic gain-reduction meter: decibels linear
     // between two levels.
-    class AxisdBLogarithmic : public AxisBase {
+    class AxisdBLogarithmic : public AxisWith<NuAxisRendererVolumedBValues> {
     public:
-        AxisdBLogarithmic(NuControl* parent, bool drawTicks, bool farSide, bool compact = false);
-        NuStaticAxis* GetAxis() const noexcept { return axis_; }
-        NuAxisRendererVolumedBValues& GetRenderer() noexcept { return renderer_; }
-
-    private:
-        NuAxisRendererVolumedBValues renderer_;
-        NuStaticAxis* axis_ = nullptr;
+        AxisdBLogarithmic(NuControl* parent, bool drawTicks, bool farSide, bool compact = false)
+            : AxisWith(parent, drawTicks, farSide, compact) {}
     };
 
     // A label step below 1 becomes round((highest - lowest) / 4): 5 for
