@@ -203,11 +203,16 @@ void NuAudioEffectPluginToAudioPluginAdapter::SetUpMeterChannels() {
     if (processed < 0)
         processed = 0;
     processedMeterChannels_ = processed;
-    int32_t first = group.firstChannel;
+    // The meters' channel menu chooses the first channel.
+    NuPeakMeter::SharedState& state = group.feeds.state;
+    int32_t first = state.firstChannel.load(std::memory_order_relaxed);
     if (first > processed - kMeterChannels)
         first = processed - kMeterChannels;
     group.firstChannel = first < 0 ? 0 : first;
     group.channelCount = processed < kMeterChannels ? processed : kMeterChannels;
+    state.firstChannel.store(group.firstChannel, std::memory_order_relaxed);
+    state.totalChannels = processed;
+    state.shownChannels = group.channelCount;
     for (NuAdapterMeter* meter : group.meters)
         if (meter != nullptr)
             meter->SetChannelCount(group.channelCount);
@@ -223,6 +228,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
         SetUpMeterChannels();
         if (std::fabs(sampleRate - meterSampleRate_) >= 1e-50) {
             meterSampleRate_ = sampleRate;
+            group.feeds.state.sampleRate = sampleRate;
             HandSampleRate(group.meters, 4, meterSampleRate_, this);
         }
         for (NuAdapterMeter* meter : group.meters)

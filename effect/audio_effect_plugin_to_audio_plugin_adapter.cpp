@@ -28,6 +28,9 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
       controllers_(*this, &NuAudioEffectPluginToAudioPluginAdapter::OnControllerPresetStep, this) {
     if (fullEdition_) {
         meters_ = std::make_unique<MeterGroup>();
+        for (int32_t i = 0; i < 4; ++i)
+            meters_->meters[i] = &meters_->feeds.feeds[i];
+        meters_->feeds.state.repaintQueue = &meters_->invalidator;
         for (int32_t i = 0; i < kMultiParameterCount; ++i)
             multiParameters_[i] = new NuMultiParameter(*this, i);
     }
@@ -294,8 +297,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& e
     panelSlot_ = nullptr;
     metersPanel_ = nullptr;
     if (meters_) {
-        for (NuAdapterMeter*& meter : meters_->meters)
-            meter = nullptr;
+        // The layer's own feeds stay: they reach no control.
+        for (int32_t i = 0; i < 4; ++i)
+            if (meters_->meters[i] != &meters_->feeds.feeds[i])
+                meters_->meters[i] = nullptr;
         meters_->invalidator.SetControl(nullptr);
     }
 }
@@ -322,5 +327,6 @@ void NuAudioEffectPluginToAudioPluginAdapter::SetMeterChannelWindow(int32_t firs
     if (!meters_)
         return;
     meters_->firstChannel = first;
+    meters_->feeds.state.firstChannel.store(first, std::memory_order_relaxed);
     meters_->channelCount = count < 0 ? 0 : (count > kMeterChannels ? kMeterChannels : count);
 }

@@ -10,6 +10,7 @@
 #include "core/pointer_array.h"
 #include "core/string.h"
 #include "effect/adapter_meters.h"
+#include "effect/peak_meter_feed.h"
 #include "io/xml_item.h"
 #include "midi/midi_controllers.h"
 #include "midi/multi_parameter.h"
@@ -319,6 +320,9 @@ public:
     void SetMeter(MeterKind kind, NuAdapterMeter* meter) noexcept;
     NuAdapterMeter* GetMeter(MeterKind kind) const noexcept;
     NuAdapterMeterInvalidator* GetMeterInvalidator() noexcept { return meters_ ? &meters_->invalidator : nullptr; }
+    // What the meters panel binds its meters to; the layer's for the
+    // plug-in's life, so the audio thread never reaches a meter control.
+    NuPeakMeter::SharedState* GetMeterState() noexcept { return meters_ ? &meters_->feeds.state : nullptr; }
     void SetMeterChannelWindow(int32_t first, int32_t count) noexcept;
 
 protected:
@@ -337,6 +341,9 @@ private:
     struct MeterGroup {
         NuAdapterMeter* meters[4] = {};
         NuAdapterMeterInvalidator invalidator;
+        // The levels of "In", "Side", "Out" and "R", installed once in the
+        // slots.
+        NuPeakMeterFeeds feeds;
         int32_t firstChannel = 0;
         int32_t channelCount = kMeterChannels;
     };

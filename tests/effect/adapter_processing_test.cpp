@@ -395,6 +395,43 @@ TEST_P(AdapterProcessing, MetersAreFedOnlyWhileTheInvalidatorIsActive) {
     EXPECT_EQ(input.commits, commits);
 }
 
+TEST_P(AdapterProcessing, TheLayersOwnMetersOutliveTheEditor) {
+    if (!GetParam())
+        GTEST_SKIP() << "no meters in the reduced editions";
+    NuEffectTestProduct::Configure = [](NuEffectTestProduct& p) {
+        p.GetInformation().flags2 |= NuPluginInformation::kProductMeter;
+        p.meterValue = 0.25;
+    };
+    NuTestEffectAdapter adapter(Edition());
+    adapter.InitializeWith();
+    PrepareStereo(adapter, 44100.0);
+    NuPeakMeter::SharedState& state = *adapter.GetMeterState();
+    EXPECT_EQ(state.repaintQueue, adapter.GetMeterInvalidator());
+    EXPECT_EQ(state.totalChannels, 2);
+    EXPECT_EQ(state.shownChannels, 2);
+    EXPECT_EQ(state.levels[0].GetHoldLength(0), 88200);
+    NuWindowsScope windows;
+    for (int32_t round = 0; round < 2; ++round) {
+        NuControl panel;
+        adapter.GetMeterInvalidator()->SetControl(&panel);
+        NuEffectHostBlock block(64);
+        block.Fill(0, 0.5f);
+        block.Fill(1, -0.25f);
+        adapter.ProcessHostBuffers(block.inPointers, block.outPointers, block.n, true);
+        EXPECT_EQ(state.levels[0].GetHeldPeak(0), 0.5) << round;
+        EXPECT_EQ(state.levels[0].GetHeldPeak(1), 0.25) << round;
+        EXPECT_GT(state.levels[2].GetHeldPeak(0), 0.0) << round;
+        // "R" shows the reduction of the product's gain factor.
+        EXPECT_EQ(state.levels[3].GetHeldPeak(0), 0.75) << round;
+        // Closing the editor keeps the feeds; the next editor sees them fed.
+        adapter.BeforeEditorDestroyed(panel);
+        for (int32_t kind = 0; kind < 4; ++kind)
+            EXPECT_NE(adapter.GetMeter(static_cast<NuAudioEffectPluginToAudioPluginAdapter::MeterKind>(kind)),
+                      nullptr);
+        state.levels[0].Reset();
+    }
+}
+
 TEST_P(AdapterProcessing, TheSideChainMeterShowsZeroWhenTheProductAllowsOneInputBus) {
     if (!GetParam())
         GTEST_SKIP() << "no meters in the reduced editions";

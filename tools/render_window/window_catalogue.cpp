@@ -159,6 +159,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterTexturedItemWindows(all);
         NuRegisterParameterWindows(all);
         NuRegisterCompositeWindows(all);
+        NuRegisterMeterWindows(all);
         NuRegisterListWindows(all);
         return all;
     }();

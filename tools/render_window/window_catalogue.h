@@ -106,3 +106,4 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);
 void NuRegisterParameterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterCompositeWindows(NuWindowCatalogue& catalogue);
+void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);

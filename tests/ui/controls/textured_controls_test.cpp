@@ -16,7 +16,9 @@
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
 #include "tests/ui/controls/textured_fixture.h"
+#include "ui/composite/bar_meter.h"
 #include "ui/composite/keyboard_control.h"
+#include "ui/composite/peak_meter.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -31,6 +33,8 @@
 #include "ui/draw/bitmap_drawer.h"
 #include "ui/files/directory_tree_control.h"
 #include "ui/files/file_list_box.h"
+#include "ui/graphs/axis_renderer.h"
+#include "ui/graphs/static_axis.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/preset_tree_control.h"
@@ -58,6 +62,9 @@ struct SweepRow {
     const char* className;
     std::function<NuControl*(NuControl* parent)> make;
     uint8_t* (*state)(NuControl*);
+    // False for a control of a painting type that is drawn unframed and
+    // leaves its look to its children.
+    bool ownLook = true;
 };
 
 template <typename T>
@@ -178,6 +185,31 @@ std::vector<SweepRow> SweepTable() {
              return new Stated<NuKeyboardControl>(p, NuString("Keyboard"), &NuCharFilter::AllFilter::Shared, true);
          },
          StateOf<NuKeyboardControl>},
+        // Meters: a column of bars with its name and box (an unframed panel),
+        // a bar with a level, and the scale beside them.
+        {kControlTypePanel, "NuPeakMeter",
+         [](NuControl* p) {
+             auto* meter = new Stated<NuPeakMeter::PeakMeter>(p, NuString("In"));
+             meter->AddValue(0, 0.5, 64);
+             meter->UpdateDisplay();
+             return static_cast<NuControl*>(meter);
+         },
+         StateOf<NuPeakMeter::PeakMeter>, false},
+        {kControlTypeNoBackground, "NuBarMeter",
+         [](NuControl* p) {
+             auto* bar = new Stated<NuBarMeter>(p, NuString("bar"), false, false, 0, 32, 16);
+             static NuBarMeter::RangeColor level;
+             level.SetTo(0.7);
+             bar->AddRange(&level);
+             return static_cast<NuControl*>(bar);
+         },
+         StateOf<NuBarMeter>},
+        {kControlTypeStatic, "NuStaticAxis",
+         [](NuControl* p) {
+             static NuAxisRendererVolumedB renderer(0);
+             return static_cast<NuControl*>(new Stated<NuStaticAxis>(p, NuString("dB"), &renderer));
+         },
+         StateOf<NuStaticAxis>},
     };
     return rows;
 }
@@ -216,7 +248,8 @@ bool HasOwnImage(NuTexturedStyle& style, int32_t type, uint8_t state) {
 TEST_F(Textured, EveryCoveredControlFindsItsLookInEveryStateAndSize) {
     for (const SweepRow& row : SweepTable()) {
         const bool paintsNothing =
-            row.type == kControlTypeEmpty || row.type == kControlTypeNoBackground || row.type == kControlTypeStatic;
+            row.type == kControlTypeEmpty || row.type == kControlTypeNoBackground || row.type == kControlTypeStatic ||
+            !row.ownLook;
         for (int32_t caption = 0; caption <= 3; ++caption) {
             if (caption != 0 && style->GetCaptionLook(row.type, caption) == nullptr)
                 continue;

@@ -1,0 +1,156 @@
+// The meters: one host block fed to three meters of eight channels through
+// the processing path's meter seam, beside a plain max-abs loop over the
+// same samples, allocating nothing; and the meters panel (three meters of
+// eight bars with their axes, in the built-in style) updated and repainted
+// whole, allocating nothing in the steady state (goal: under 0.5 ms).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/counting_allocator.h"
+#include "core/file_system.h"
+#include "core/module.h"
+#include "effect/peak_meter_feed.h"
+#include "tools/render_window/meters_window.h"
+#include "ui/window/style.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+#include "ui/window/windows_module.h"
+
+namespace {
+
+constexpr int32_t kChannels = 8;
+
+std::vector<std::vector<float>> Samples(int32_t length) {
+    std::vector<std::vector<float>> samples(kChannels, std::vector<float>(static_cast<size_t>(length)));
+    for (int32_t c = 0; c < kChannels; ++c)
+        for (int32_t i = 0; i < length; ++i)
+            samples[c][i] = static_cast<float>(0.8 * std::sin(0.013 * i * (c + 1)));
+    return samples;
+}
+
+void BM_MeterFeed(benchmark::State& state) {
+    const int32_t length = static_cast<int32_t>(state.range(0));
+    const auto samples = Samples(length);
+    NuPeakMeterFeeds meters;
+    NuAdapterMeter* input = &meters.feeds[0];
+    NuAdapterMeter* output = &meters.feeds[2];
+    NuAdapterMeter* reduction = &meters.feeds[3];
+    for (NuAdapterMeter* meter : {input, output, reduction})
+        meter->SetSampleRate(44100.0, nullptr);
+    if (!CountingAllocatorWorks()) {
+        state.SkipWithError("the counting allocator sees no allocation");
+        return;
+    }
+    gCounting.store(true);
+    for (auto _ : state) {
+        // As the processing path feeds them: the layer's input peak, the
+        // output block, the channel's gain factor.
+        for (int32_t c = 0; c < kChannels; ++c) {
+            input->SetLevel(c, NuPeakMeter::Levels::BlockPeak(samples[c].data(), length), length);
+            output->Measure(c, samples[c].data(), length);
+            reduction->SetLevel(c, 0.75, length);
+        }
+        for (NuAdapterMeter* meter : {input, output, reduction})
+            meter->Commit();
+        benchmark::ClobberMemory();
+    }
+    gCounting.store(false);
+    state.counters["allocations"] = double(gAllocations.load());
+    state.SetItemsProcessed(state.iterations() * kChannels * length);
+    if (gAllocations.load() != 0)
+        state.SkipWithError("feeding the meters allocated memory");
+}
+BENCHMARK(BM_MeterFeed)->Arg(32)->Arg(256)->Arg(4096);
+
+// The reference: the two block peaks per channel the feeding takes, as a
+// plain loop.
+void BM_MeterFeedPlainMaxAbs(benchmark::State& state) {
+    const int32_t length = static_cast<int32_t>(state.range(0));
+    const auto samples = Samples(length);
+    for (auto _ : state) {
+        float total = 0.0f;
+        for (int32_t c = 0; c < kChannels; ++c)
+            for (int32_t pass = 0; pass < 2; ++pass) {
+                float peak = 0.0f;
+                for (int32_t i = 0; i < length; ++i)
+                    peak = std::max(peak, std::fabs(samples[c][i]));
+                total += peak;
+            }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * kChannels * length);
+}
+BENCHMARK(BM_MeterFeedPlainMaxAbs)->Arg(32)->Arg(256)->Arg(4096);
+
+// The meters window opened on the headless window system and painted once,
+// so that its back buffers exist.
+class ShownMeters {
+public:
+    ShownMeters() {
+        NuSetModuleInstance(&module_);
+        NuFileSystem::SetFontsFolder(NuString("/usr/share/fonts/truetype/dejavu"));
+        NuSetWindows(&windows_);
+        window_ = std::make_unique<NuMetersWindow>(1.0);
+        NuWindow::Create(*window_, nullptr, NuString("meters"), 0, 0, 0, 330, 220);
+        window_->GetFlags().autoSaveState = false;
+        window_->Open();
+        System().Drain();
+        Repaint();
+    }
+    ~ShownMeters() {
+        window_->Hide();
+        System().Drain();
+        window_.reset();
+        NuSetWindows(nullptr);
+        NuSetModuleInstance(nullptr);
+    }
+    void Repaint() {
+        NuMetersTestPanel::Update(window_->GetState());
+        window_->Invalidate();
+        System().Update(*window_);
+        System().Drain();
+    }
+    NuMetersWindow& GetWindow() noexcept { return *window_; }
+
+private:
+    NuWindowSystemHeadless& System() { return *static_cast<NuWindowSystemHeadless*>(windows_.GetWindowSystem()); }
+
+    NuWindowsModule module_;
+    NuWindows windows_{nullptr, new NuStyle(), new NuWindowSystemHeadless()};
+    std::unique_ptr<NuMetersWindow> window_;
+};
+
+void BM_MeterRepaint(benchmark::State& state) {
+    ShownMeters meters;
+    NuPeakMeter::SharedState& shared = meters.GetWindow().GetState();
+    if (!CountingAllocatorWorks()) {
+        state.SkipWithError("the counting allocator sees no allocation");
+        return;
+    }
+    int64_t step = 0;
+    for (auto _ : state) {
+        // The levels move below the maxima, so every bar changes and no box
+        // text does.
+        state.PauseTiming();
+        for (int32_t c = 0; c < kChannels; ++c) {
+            const double level = 0.2 + 0.1 * ((step + c) % 4);
+            shared.levels[0].AddValue(c, level, 64);
+            shared.levels[2].AddValue(c, level * 0.4, 64);
+            shared.levels[3].AddValue(c, 0.95, 64);
+        }
+        ++step;
+        state.ResumeTiming();
+        gCounting.store(true);
+        meters.Repaint();
+        gCounting.store(false);
+    }
+    state.counters["allocations"] = double(gAllocations.load());
+    if (gAllocations.load() != 0)
+        state.SkipWithError("a steady-state meter repaint allocated memory");
+}
+BENCHMARK(BM_MeterRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
