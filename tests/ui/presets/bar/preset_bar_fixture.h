@@ -23,10 +23,12 @@ namespace presets_test {
 class OwnerWindow : public NuWindow {
 public:
     explicit OwnerWindow(int32_t standardButtons = 0x0F) : NuWindow(nullptr, S("BarOwner")) {
+        NuWindow::Create(*this, nullptr, S("Bar owner"), 0, 40, 40, 520, 200);
         SetControlType(kControlTypeWindow);
-        SetCaption(S("Bar owner"), kCaptionTypeNormal);
+        SetCaptionType(kCaptionTypeNormal);
         SetShowHelp(standardButtons);
-        SetSize(520, 200);
+        // Opening sizes a window to its minimum: room for the caption.
+        SetMinClientSize(520, 120);
     }
     uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
 };
@@ -43,6 +45,9 @@ public:
     virtual void Store(NuXMLItem& element, int32_t value) = 0;
     virtual void SetValue(int32_t value) = 0;
     virtual int32_t GetValue() = 0;
+    // What reached the host since the last call, checked against the
+    // object's parameters (types without a host have nothing to check).
+    virtual void ExpectHostSawParameters(bool sent) {}
 };
 
 template <typename T>
@@ -93,6 +98,19 @@ public:
     NuAudioEffectPluginToAudioPluginAdapter& Object() override { return plugin; }
     void SetValue(int32_t value) override { plugin.Level().Store(static_cast<double>(value)); }
     int32_t GetValue() override { return static_cast<int32_t>(plugin.Level().Load()); }
+    void ExpectHostSawParameters(bool sent) override {
+        if (!sent) {
+            EXPECT_TRUE(host.automation.empty());
+            return;
+        }
+        const int32_t count = plugin.GetVisibleParameterCount();
+        ASSERT_EQ(host.automation.size(), static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(host.automation[static_cast<size_t>(i)].first, i);
+            EXPECT_EQ(host.automation[static_cast<size_t>(i)].second, plugin.GetParameter(i));
+        }
+        host.automation.clear();
+    }
 
     NuTestKorvellPlugin plugin;
     NuRecordingHostAdapter host;
@@ -149,6 +167,10 @@ public:
     }
     void WriteRaw(Instance& instance, const std::string& bytes) {
         WriteBytes(instance.Base().GetPresetFilePath(), bytes);
+    }
+    void Remove(Instance& instance) {
+        if (NuFile::Exists(instance.Base().GetPresetFilePath()))
+            NuFile::Delete(instance.Base().GetPresetFilePath());
     }
 
     // The owner window with the bar, shown and laid out.
