@@ -106,8 +106,18 @@ bool NuPresetManagerT<T>::ActOnPresetMenu(int32_t result, const PresetList& tabl
     if (result < 0)
         return false;
     if (result < NuPresetBar::kEditValue) {
-        if (static_cast<size_t>(result) < table.size())
+        if (static_cast<size_t>(result) >= table.size())
+            return false;
+        // A choice is no step: the index stays what stepping last set, even
+        // where the type's loader restores the one the preset carries.
+        const int32_t index = currentPresetIndex_;
+        try {
             LoadPresetItem(*table[static_cast<size_t>(result)], parent);
+        } catch (...) {
+            currentPresetIndex_ = index;
+            throw;
+        }
+        currentPresetIndex_ = index;
         return false;
     }
     if (result == NuPresetBar::kEditValue)

@@ -120,8 +120,9 @@ TEST_F(BarTest, TheCaptionShowsEachFormLeftToRightWithTheSpacingOnTheLastButton)
             plain = between;
         ASSERT_GE(plain, 0);
         EXPECT_EQ(GapAfter(*left), plain + owner->GetStyle()->ScaleX(6));
-        if (form.random)
+        if (form.random) {
             EXPECT_EQ(GapAfter(*Widget("Random")), plain + owner->GetStyle()->ScaleX(6)) << "Random, then the bar";
+        }
     }
 }
 
