@@ -18,6 +18,41 @@
 
 namespace presets_test {
 
+// A type whose load records the element it was given, in compact form.
+struct Recorder {
+    std::string lastLoaded;
+    int32_t loads = 0;
+};
+
+struct RecorderTraits {
+    static NuSynchronizer* GetLock(Recorder&) { return nullptr; }
+    static void Store(Recorder& object, const NuStoreContext& context) {
+        if (context.IsSaving())
+            return;
+        std::string text = DocumentBytes(*context.item);
+        const size_t end = text.find("?>");
+        if (end != std::string::npos)
+            text = text.substr(end + 2);
+        object.lastLoaded.clear();
+        for (char c : text)
+            if (c != '\n' && c != '\r')
+                object.lastLoaded += c;
+        ++object.loads;
+    }
+    static void Refresh(Recorder&, NuControl*) {}
+    static bool GetContent(Recorder&, NuXMLItem& element, NuContentData& content, NuControl* window) {
+        return NuPresetManagerBase::GetPresetName(element, content, window);
+    }
+};
+
+}  // namespace presets_test
+
+template <>
+struct NuPresetOperations<presets_test::Recorder>
+    : NuTraitsPresetOperations<presets_test::Recorder, presets_test::RecorderTraits> {};
+
+namespace presets_test {
+
 // The control a bar goes on: a captioned window with the standard caption
 // buttons.
 class OwnerWindow : public NuWindow {
