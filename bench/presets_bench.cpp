@@ -102,6 +102,16 @@ const Files& GetFiles() {
     return files;
 }
 
+// The manager of the stored collection over an edited object.
+struct BenchManager {
+    BenchManager() {
+        manager.SetCategory(NuString("Bench"));
+        manager.SetOwner(&edited);
+    }
+    BenchEdited edited;
+    NuPresetManagerT<BenchEdited> manager;
+};
+
 void Parse(const NuString& path, NuXMLItem& root) { NuPresetManagerBase::ReadCollection(path, root); }
 
 }  // namespace
@@ -118,10 +128,8 @@ BENCHMARK(BM_ParseStoredCollection)->Unit(benchmark::kMillisecond);
 
 static void BM_LoadAdjacentPreset(benchmark::State& state) {
     GetFiles();
-    BenchEdited edited;
-    NuPresetManagerT<BenchEdited> manager;
-    manager.SetCategory(NuString("Bench"));
-    manager.SetOwner(&edited);
+    BenchManager bench;
+    NuPresetManagerT<BenchEdited>& manager = bench.manager;
     manager.SetCurrentPresetIndex(2499);
     for (auto _ : state)
         benchmark::DoNotOptimize(manager.LoadAdjacentPreset(nullptr, 1));
@@ -132,10 +140,8 @@ BENCHMARK(BM_LoadAdjacentPreset)->Unit(benchmark::kMillisecond);
 // BM_ParseStoredCollection: the bar's whole cost over the parse.
 static void BM_NextPresetClick(benchmark::State& state) {
     GetFiles();
-    BenchEdited edited;
-    NuPresetManagerT<BenchEdited> manager;
-    manager.SetCategory(NuString("Bench"));
-    manager.SetOwner(&edited);
+    BenchManager bench;
+    NuPresetManagerT<BenchEdited>& manager = bench.manager;
     manager.SetCurrentPresetIndex(2499);
     NuControl control;
     manager.CreatePresetBar(&control, true, false);
@@ -155,10 +161,8 @@ BENCHMARK(BM_NextPresetClick)->Unit(benchmark::kMillisecond);
 
 static void BM_LoadRandomPreset(benchmark::State& state) {
     GetFiles();
-    BenchEdited edited;
-    NuPresetManagerT<BenchEdited> manager;
-    manager.SetCategory(NuString("Bench"));
-    manager.SetOwner(&edited);
+    BenchManager bench;
+    NuPresetManagerT<BenchEdited>& manager = bench.manager;
     for (auto _ : state)
         benchmark::DoNotOptimize(manager.LoadRandomPreset());
 }

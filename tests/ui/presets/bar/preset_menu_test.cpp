@@ -79,6 +79,24 @@ void Pick(NuWindow& window, void* context) {
     menu->CancelMenu();
 }
 
+constexpr int64_t kDismiss = INT64_MIN;
+
+// A click on the Presets button of a menu bar, the menu's loop scripted:
+// the row of that value is chosen (kDismiss: none), then the steps that
+// more adds run. What the menu showed.
+MenuPick ClickMenu(BarTest& test, int64_t choose, void (*more)(NuModalScript&) = nullptr) {
+    MenuPick pick;
+    pick.choose = choose;
+    pick.dismiss = choose == kDismiss;
+    NuModalScript script;
+    script.Call(S(""), Pick, &pick);
+    if (more != nullptr)
+        more(script);
+    test.Click("presetbutton");
+    EXPECT_TRUE(script.IsDone());
+    return pick;
+}
+
 using Rows = std::vector<std::pair<std::string, int64_t>>;
 
 Rows WithCommands(Rows presets) {
@@ -105,14 +123,7 @@ TEST_F(BarTest, TheMenuListsTopLevelPresetsInPlaceThenTheCommands) {
     instance.SetValue(0);
     instance.manager.SetCurrentPresetIndex(3);
     ShowBar(instance, true, true);
-    MenuPick pick;
-    pick.choose = 2;
-    {
-        NuModalScript script;
-        script.Call(S(""), Pick, &pick);
-        Click("presetbutton");
-        EXPECT_TRUE(script.IsDone());
-    }
+    const MenuPick pick = ClickMenu(*this, 2);
     EXPECT_EQ(pick.rows, WithCommands({{"A", 0}, {"B", 1}, {"C", 2}, {"", 3}, {"Unnamed preset", 4}}));
     EXPECT_EQ(instance.GetValue(), 3) << "the third preset";
     EXPECT_EQ(instance.manager.GetCurrentPresetIndex(), 3) << "a menu choice is not the current preset";
@@ -131,12 +142,7 @@ TEST_F(BarTest, CloseAndADismissedMenuChangeNothing) {
         const std::string before = ReadBytes(instance.manager.GetPresetFilePath());
         instance.SetValue(7);
         ShowBar(instance, true, true);
-        MenuPick pick;
-        pick.dismiss = dismiss;
-        NuModalScript script;
-        script.Call(S(""), Pick, &pick);
-        Click("presetbutton");
-        EXPECT_TRUE(script.IsDone());
+        ClickMenu(*this, dismiss ? kDismiss : -1);
         EXPECT_EQ(instance.GetValue(), 7);
         EXPECT_EQ(instance.manager.GetCurrentPresetIndex(), 0);
         EXPECT_EQ(instance.manager.GetKeptWindow(), nullptr);
@@ -151,24 +157,13 @@ TEST_F(BarTest, AddAppendsANamedTopLevelPresetAndACancelWritesNothing) {
     const std::string before = ReadBytes(instance.manager.GetPresetFilePath());
     instance.SetValue(42);
     ShowBar(instance, true, true);
-    MenuPick pick;
-    pick.choose = 100001;
-    {
-        NuModalScript script;
-        script.Call(S(""), Pick, &pick).Key(S("EditDialog"), NuModalScript::kEscape);
-        Click("presetbutton");
-        EXPECT_TRUE(script.IsDone());
-    }
+    const MenuPick pick =
+        ClickMenu(*this, 100001, [](NuModalScript& script) { script.Key(S("EditDialog"), NuModalScript::kEscape); });
     EXPECT_EQ(pick.rows, WithCommands({})) << "folders only: the commands alone";
     EXPECT_EQ(ReadBytes(instance.manager.GetPresetFilePath()), before) << "byte for byte";
-    {
-        MenuPick again;
-        again.choose = 100001;
-        NuModalScript script;
-        script.Call(S(""), Pick, &again).Type(S("EditDialog"), S("Fresh")).Key(S("EditDialog"), NuModalScript::kEnter);
-        Click("presetbutton");
-        EXPECT_TRUE(script.IsDone());
-    }
+    ClickMenu(*this, 100001, [](NuModalScript& script) {
+        script.Type(S("EditDialog"), S("Fresh")).Key(S("EditDialog"), NuModalScript::kEnter);
+    });
     NuXMLItem written;
     NuPresetManagerBase::ReadCollection(instance.manager.GetPresetFilePath(), written);
     ASSERT_EQ(written.GetSubItemCount(), 2);
@@ -177,12 +172,7 @@ TEST_F(BarTest, AddAppendsANamedTopLevelPresetAndACancelWritesNothing) {
     EXPECT_EQ(added->GetAttribute(S("name"), S("")), S("Fresh"));
     EXPECT_EQ(instance.manager.GetKeptWindow(), nullptr);
     // The next menu lists it.
-    MenuPick listed;
-    listed.dismiss = true;
-    NuModalScript script;
-    script.Call(S(""), Pick, &listed);
-    Click("presetbutton");
-    EXPECT_EQ(listed.rows, WithCommands({{"Fresh", 0}}));
+    EXPECT_EQ(ClickMenu(*this, kDismiss).rows, WithCommands({{"Fresh", 0}}));
 }
 
 TEST_F(BarTest, EditOpensTheWindowAndTwiceLeavesOne) {
@@ -191,12 +181,7 @@ TEST_F(BarTest, EditOpensTheWindowAndTwiceLeavesOne) {
     ShowBar(instance, true, true);
     std::vector<NuObject*> kept;
     for (int32_t i = 0; i < 2; ++i) {
-        MenuPick pick;
-        pick.choose = 100000;
-        NuModalScript script;
-        script.Call(S(""), Pick, &pick);
-        Click("presetbutton");
-        EXPECT_TRUE(script.IsDone());
+        ClickMenu(*this, 100000);
         kept.push_back(instance.manager.GetKeptWindow());
         ASSERT_TRUE(Exists(kept.back()));
         EXPECT_TRUE(static_cast<NuWindow*>(kept.back())->IsShown());
@@ -227,12 +212,7 @@ TEST_F(BarTest, ADamagedPresetChosenInTheMenuLeavesTheObjectAsItWas) {
     WriteRaw(instance, "<r><preset compressed=\"1\" name=\"x\">78DA00</preset></r>");
     instance.SetValue(7);
     ShowBar(instance, true, true);
-    MenuPick pick;
-    pick.choose = 0;
-    NuModalScript script;
-    script.Call(S(""), Pick, &pick);
-    Click("presetbutton");
-    EXPECT_TRUE(script.IsDone());
+    ClickMenu(*this, 0);
     EXPECT_EQ(instance.GetValue(), 7);
     EXPECT_EQ(instance.manager.GetKeptWindow(), nullptr);
 }
@@ -263,12 +243,7 @@ TEST_P(Menus, ChoosingATopLevelPresetLoadsItForEveryType) {
     instance->Base().SetCurrentPresetIndex(1);
     instance->ExpectHostSawParameters(false);
     ShowBar(*instance, true, true);
-    MenuPick pick;
-    pick.choose = 2;
-    NuModalScript script;
-    script.Call(S(""), Pick, &pick);
-    Click("presetbutton");
-    EXPECT_TRUE(script.IsDone());
+    const MenuPick pick = ClickMenu(*this, 2);
     EXPECT_EQ(pick.rows, WithCommands({{"P11", 0}, {"P12", 1}, {"P13", 2}}));
     EXPECT_EQ(instance->GetValue(), 13);
     EXPECT_EQ(instance->Base().GetCurrentPresetIndex(), 1);
