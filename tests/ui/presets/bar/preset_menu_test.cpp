@@ -97,9 +97,9 @@ MenuPick ClickMenu(BarTest& test, int64_t choose, void (*more)(NuModalScript&) =
     return pick;
 }
 
-using Rows = std::vector<std::pair<std::string, int64_t>>;
+using MenuRows = std::vector<std::pair<std::string, int64_t>>;
 
-Rows WithCommands(Rows presets) {
+MenuRows WithCommands(MenuRows presets) {
     presets.emplace_back(CommandRow("add", "Add", kEditorHelp), 100001);
     presets.emplace_back(CommandRow("process", "Edit", kEditorHelp), 100000);
     presets.emplace_back(CommandRow("close", "Close", kCloseHelp), -1);
@@ -252,3 +252,20 @@ TEST_P(Menus, ChoosingATopLevelPresetLoadsItForEveryType) {
 
 INSTANTIATE_TEST_SUITE_P(EditedTypes, Menus, ::testing::ValuesIn(AllKinds()),
                          [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
+
+TEST_F(BarTest, TheMenusDescriptionsAreTranslatedAtEachClickAndTheTitlesNever) {
+    struct MarkingTable : NuTranslationTable {
+        NuString Translate(const NuString& text, const NuString&) const override { return S("[t]") + text; }
+    };
+    TestTypeInstance instance;
+    WriteRaw(instance, "<r/>");
+    ShowBar(instance, true, true);
+    NuSetTranslationTable(new MarkingTable());
+    const MenuPick pick = ClickMenu(*this, kDismiss);
+    NuSetTranslationTable(nullptr);
+    const std::string editor = std::string("[t]") + kEditorHelp;
+    const std::string close = std::string("[t]") + kCloseHelp;
+    EXPECT_EQ(pick.rows, (MenuRows{{CommandRow("add", "Add", editor.c_str()), 100001},
+                               {CommandRow("process", "Edit", editor.c_str()), 100000},
+                               {CommandRow("close", "Close", close.c_str()), -1}}));
+}
