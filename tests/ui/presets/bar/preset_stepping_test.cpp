@@ -45,9 +45,12 @@ TEST_P(Stepping, PreviousAndNextLandInsideTheCollectionOrChangeNothing) {
         {"a damaged compressed preset", {}, "<r><preset compressed=\"1\" name=\"x\">78DA00</preset></r>", 0,
          "presetnext", -1, 0},
     };
+    // One bar for every case (a window takes its time under Wine); each
+    // click reads the file afresh.
+    std::unique_ptr<Instance> instance = GetParam().make();
+    ShowBar(*instance, true, false);
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<Instance> instance = GetParam().make();
         Remove(*instance);
         if (c.raw == nullptr)
             Write(*instance, c.layout);
@@ -57,14 +60,12 @@ TEST_P(Stepping, PreviousAndNextLandInsideTheCollectionOrChangeNothing) {
         instance->SetValue(1);
         instance->ExpectHostSawParameters(false);
         instance->Base().SetCurrentPresetIndex(c.start);
-        ShowBar(*instance, true, false);
         Click(c.button);
         EXPECT_EQ(instance->GetValue(), c.value < 0 ? 1 : c.value);
         EXPECT_EQ(instance->Base().GetCurrentPresetIndex(), c.index);
         EXPECT_EQ(instance->Base().GetKeptWindow(), nullptr) << "stepping shows nothing";
         EXPECT_EQ(ReadBytes(instance->Base().GetPresetFilePath()), before) << "stepping never writes";
         instance->ExpectHostSawParameters(c.value >= 0);
-        owner.reset();
     }
 }
 
