@@ -11,6 +11,7 @@
 
 #include "audio/signal_generator.h"
 #include "effect/korvell_audio_effect_plugin.h"
+#include "plugin/preset_manager_plugin_group.h"
 #include "tests/effect/state_fixture.h"
 #include "tests/ui/presets/preset_window_fixture.h"
 #include "ui/presets/preset_bar.h"
@@ -161,6 +162,36 @@ public:
     NuSignalGenerator generator;
 };
 
+// The state product with a group behind its parameters: "Tail" with one
+// float, "After" (0 .. 100).
+inline void DescribeGroupProduct(NuEffectTestProduct& p) {
+    DescribeStateProduct(p);
+    p.Add(NuPluginParameterDefinition::kKindGroup, "Tail", 0x01, 3).key = NuString("tail");
+    NuPluginParameterDefinition& after = p.Add(NuPluginParameterDefinition::kKindFloat, "After", 0x01, 4);
+    after.key = NuString("after");
+    after.maximum = 100.0;
+}
+
+class GroupInstance : public TypedInstance<NuPresetManagerPluginGroupBase> {
+public:
+    static constexpr int32_t kGroup = 2;
+    GroupInstance() : plugin(FullEdition()) {
+        NuEffectTestProduct::Configure = DescribeGroupProduct;
+        plugin.InitializeWith("TonalignLinearPhase");
+        NuEffectTestProduct::Configure = nullptr;
+        group = std::make_unique<NuPresetManagerPluginGroupBase>(plugin.TestProduct(), kGroup);
+        group->GetPresetManager().SetCategory(S("NuGroupBarTest"));
+    }
+    NuPresetManagerT<NuPresetManagerPluginGroupBase>& Manager() override { return group->GetPresetManager(); }
+    NuPresetManagerPluginGroupBase& Object() override { return *group; }
+    NuAtomicDouble& After() { return plugin.TestProduct()->GetInformation().parameters[kGroup + 1].value; }
+    void SetValue(int32_t value) override { After().Store(static_cast<double>(value)); }
+    int32_t GetValue() override { return static_cast<int32_t>(After().Load()); }
+
+    NuTestKorvellPlugin plugin;
+    std::unique_ptr<NuPresetManagerPluginGroupBase> group;
+};
+
 struct Kind {
     const char* name;
     std::function<std::unique_ptr<Instance>()> make;
@@ -169,7 +200,8 @@ struct Kind {
 inline std::vector<Kind> AllKinds() {
     return {{"TestType", [] { return std::unique_ptr<Instance>(new TestTypeInstance()); }},
             {"Plugin", [] { return std::unique_ptr<Instance>(new PluginInstance()); }},
-            {"Generator", [] { return std::unique_ptr<Instance>(new GeneratorInstance()); }}};
+            {"Generator", [] { return std::unique_ptr<Instance>(new GeneratorInstance()); }},
+            {"ParameterGroup", [] { return std::unique_ptr<Instance>(new GroupInstance()); }}};
 }
 
 class BarTest : public PresetWindowTest {
