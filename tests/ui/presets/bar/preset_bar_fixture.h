@@ -16,6 +16,7 @@
 #include "tests/ui/presets/preset_window_fixture.h"
 #include "ui/presets/preset_bar.h"
 #include "ui/window/caption_button.h"
+#include "ui/window/windows.h"
 
 namespace presets_test {
 
@@ -275,18 +276,13 @@ public:
     std::unique_ptr<OwnerWindow> owner;
 };
 
-// Draws that answer the values given, in turn (then 0).
-class ScriptedDraws {
-public:
-    explicit ScriptedDraws(std::vector<uint32_t> values) : values_(std::move(values)) {
-        NuSetPresetDrawSource([this] { return next_ < values_.size() ? values_[next_++] : 0u; });
-    }
-    ~ScriptedDraws() { NuSetPresetDrawSource(nullptr); }
-    size_t Used() const noexcept { return next_; }
-
-private:
-    std::vector<uint32_t> values_;
-    size_t next_ = 0;
-};
+// Whether the kept window (perhaps deleted since) is still a window of the
+// program: compared as an address, never used.
+inline bool Exists(const NuObject* window) {
+    for (int32_t i = 0; window != nullptr && i < NuGetWindows()->GetWindowCount(); ++i)
+        if (static_cast<const NuObject*>(NuGetWindows()->GetWindowAt(i)) == window)
+            return true;
+    return false;
+}
 
 }  // namespace presets_test

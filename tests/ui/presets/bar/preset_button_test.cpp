@@ -2,7 +2,6 @@
 // a plain click opens a new preset window in place of the kept one.
 #include "tests/ui/presets/bar/preset_bar_fixture.h"
 
-#include "ui/window/windows.h"
 
 using namespace presets_test;
 
@@ -27,9 +26,6 @@ private:
 
 const std::vector<std::string> kFive{"11", "12", "13", "14", "15"};
 
-bool Exists(NuObject* window) {
-    return window != nullptr && NuGetWindows()->ContainsWindow(static_cast<NuWindow*>(window));
-}
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include "tests/ui/presets/bar/preset_bar_fixture.h"
 
 #include "ui/style/stml.h"
-#include "ui/window/windows.h"
 
 using namespace presets_test;
 
@@ -106,9 +105,6 @@ MenuRows WithCommands(MenuRows presets) {
     return presets;
 }
 
-bool Exists(NuObject* window) {
-    return window != nullptr && NuGetWindows()->ContainsWindow(static_cast<NuWindow*>(window));
-}
 
 class Menus : public BarTest, public ::testing::WithParamInterface<Kind> {};
 
