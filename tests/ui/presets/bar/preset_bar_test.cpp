@@ -156,3 +156,17 @@ TEST_F(BarTest, ABarWithoutAControlIsRefused) {
     EXPECT_THROW(instance.CreateRandomButton(nullptr), NuException);
     EXPECT_EQ(instance.manager.GetPresetsButton(), nullptr);
 }
+
+TEST_F(BarTest, AClickAfterTheManagerWentReachesNobody) {
+    auto instance = std::make_unique<TestTypeInstance>();
+    Write(*instance, {"11", "12"});
+    ShowBar(*instance, true, false);
+    Click("presetbutton");
+    ASSERT_TRUE(Exists(instance->manager.GetKeptWindow()));
+    // The manager takes its kept window with it, and its handlers.
+    instance.reset();
+    EXPECT_EQ(NuGetWindows()->GetWindowCount(), 1) << "the owner alone";
+    for (const char* id : {"presetbutton", "presetprevious", "presetnext"})
+        Click(id);
+    EXPECT_EQ(NuGetWindows()->GetWindowCount(), 1);
+}
