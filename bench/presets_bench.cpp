@@ -10,6 +10,9 @@
 #include "presets/preset_base.h"
 #include "presets/preset_manager.h"
 #include "presets/preset_manager_base.h"
+#include "ui/presets/preset_bar.h"
+#include "ui/window/caption_button.h"
+#include "ui/window/control.h"
 
 // The engine's cost beyond the XML parse, on a collection of 5000 presets
 // in 50 folders: each benchmark runs beside one that only parses the same
@@ -99,6 +102,16 @@ const Files& GetFiles() {
     return files;
 }
 
+// The manager of the stored collection over an edited object.
+struct BenchManager {
+    BenchManager() {
+        manager.SetCategory(NuString("Bench"));
+        manager.SetOwner(&edited);
+    }
+    BenchEdited edited;
+    NuPresetManagerT<BenchEdited> manager;
+};
+
 void Parse(const NuString& path, NuXMLItem& root) { NuPresetManagerBase::ReadCollection(path, root); }
 
 }  // namespace
@@ -115,22 +128,41 @@ BENCHMARK(BM_ParseStoredCollection)->Unit(benchmark::kMillisecond);
 
 static void BM_LoadAdjacentPreset(benchmark::State& state) {
     GetFiles();
-    BenchEdited edited;
-    NuPresetManagerT<BenchEdited> manager;
-    manager.SetCategory(NuString("Bench"));
-    manager.SetOwner(&edited);
+    BenchManager bench;
+    NuPresetManagerT<BenchEdited>& manager = bench.manager;
     manager.SetCurrentPresetIndex(2499);
     for (auto _ : state)
         benchmark::DoNotOptimize(manager.LoadAdjacentPreset(nullptr, 1));
 }
 BENCHMARK(BM_LoadAdjacentPreset)->Unit(benchmark::kMillisecond);
 
+// A click on a preset bar's next button as the caption delivers it, beside
+// BM_ParseStoredCollection: the bar's whole cost over the parse.
+static void BM_NextPresetClick(benchmark::State& state) {
+    GetFiles();
+    BenchManager bench;
+    NuPresetManagerT<BenchEdited>& manager = bench.manager;
+    manager.SetCurrentPresetIndex(2499);
+    NuControl control;
+    manager.CreatePresetBar(&control, true, false);
+    NuCaptionButton* next = nullptr;
+    for (int32_t i = 0; i < control.GetStateObjectCount(); ++i)
+        if (auto* button = dynamic_cast<NuCaptionButton*>(control.GetStateObject(i)))
+            if (button->GetID() == NuString("presetnext"))
+                next = button;
+    NuOnItemParams<NuCaptionButton*> click;
+    click.sender = &control;
+    click.item = next;
+    for (auto _ : state)
+        next->click.CallWith(click);
+    state.counters["index"] = manager.GetCurrentPresetIndex();
+}
+BENCHMARK(BM_NextPresetClick)->Unit(benchmark::kMillisecond);
+
 static void BM_LoadRandomPreset(benchmark::State& state) {
     GetFiles();
-    BenchEdited edited;
-    NuPresetManagerT<BenchEdited> manager;
-    manager.SetCategory(NuString("Bench"));
-    manager.SetOwner(&edited);
+    BenchManager bench;
+    NuPresetManagerT<BenchEdited>& manager = bench.manager;
     for (auto _ : state)
         benchmark::DoNotOptimize(manager.LoadRandomPreset());
 }

@@ -14,7 +14,9 @@
 #include "presets/preset_tree.h"
 #include "presets/preset_user_interface.h"
 
+class NuCaptionButton;
 class NuControl;
+class NuMenu;
 // The preset window of the manager's type; defined with the windows, so the
 // engine itself links no user interface.
 template <typename T>
@@ -190,6 +192,37 @@ public:
         AnnounceChange();
         return count;
     }
+
+    // --- The preset bar, the preset menu and the Random button. Defined
+    // with the windows (ui/presets/preset_bar.h), so the engine links no
+    // user interface.
+    using CaptionClick = NuOnItemParams<NuCaptionButton*>;
+    // Appends "presetbutton" (and with fullForm "presetprevious" and
+    // "presetnext") to the control's caption buttons; the Presets button.
+    NuCaptionButton* CreatePresetBar(NuControl* control, bool fullForm, bool asMenu);
+    // Appends "Random" to the editor's caption buttons.
+    void CreateRandomButton(NuControl* editor);
+    // The one opener of the preset window: a new window, kept in place of
+    // the old one (deleted when owned) once it exists, shown modeless over
+    // the owner. A failing construction leaves the kept window as it was.
+    void ShowPresetWindow(NuControl* owner);
+    // Pops up the top-level presets with "Add", "Edit" and "Close" and acts
+    // on the choice; true for "Edit" or when the collection cannot be read
+    // (no menu shown).
+    bool ExecutePresetMenu(NuControl* parent, const NuString& editorHelp, const NuString& closeHelp);
+    // The menu's rows for a read collection; table gets the listed preset
+    // elements, row value k for table[k].
+    void FillPresetMenu(NuMenu& menu, NuXMLItem& collection, PresetList& table, NuControl* parent,
+                        const NuString& editorHelp, const NuString& closeHelp);
+    // What a menu result does; true for "Edit". Values outside the table
+    // and the commands do nothing.
+    bool ActOnPresetMenu(int32_t result, const PresetList& table, NuControl* parent);
+
+    void OnPresetButton(CaptionClick* params);
+    void OnPresetButtonMenu(CaptionClick* params);
+    void OnNextPreset(CaptionClick* params);
+    void OnPreviousPreset(CaptionClick* params);
+    void OnRandomButton();
 
 private:
     T& Owner() const {

@@ -8,6 +8,7 @@
 #include "core/object.h"
 #include "core/string.h"
 
+class NuCaptionButton;
 class NuContentData;
 class NuControl;
 class NuXMLItem;
@@ -42,9 +43,10 @@ public:
     void KeepWindow(NuObject* window) noexcept;
     bool OwnsWindow() const noexcept { return ownsWindow_; }
     void SetOwnsWindow(bool owns) noexcept { ownsWindow_ = owns; }
-    // The control that carries the manager's presets button (not owned).
-    NuControl* GetPresetsButton() const noexcept { return presetsButton_; }
-    void SetPresetsButton(NuControl* button) noexcept { presetsButton_ = button; }
+    // The caption button the bar or the Random button made last (not
+    // owned; the control showing it deletes it).
+    NuCaptionButton* GetPresetsButton() const noexcept { return presetsButton_; }
+    void SetPresetsButton(NuCaptionButton* button) noexcept { presetsButton_ = button; }
 
     // The current index as the attribute "CurrentPresetIndex" of the
     // context's element: written in decimal, or read back when present (an
@@ -123,7 +125,7 @@ private:
     int32_t exchangeInterval_ = 7;
     NuObject* keptWindow_ = nullptr;
     bool ownsWindow_ = true;
-    NuControl* presetsButton_ = nullptr;
+    NuCaptionButton* presetsButton_ = nullptr;
 };
 
 // Names and draws the preset engine shares.

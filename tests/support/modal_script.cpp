@@ -126,6 +126,13 @@ bool NuModalScript::Matches(NuWindow& window, const NuString& name) {
     return window.GetIdentifier() == name || window.GetCaption() == name;
 }
 
+intptr_t NuModalScript::CentreOf(NuControl& control) {
+    const NuPoint at = control.GetPositionInRoot();
+    const int32_t x = at.x + control.GetEffectiveWidth() / 2;
+    const int32_t y = at.y + control.GetEffectiveHeight() / 2;
+    return static_cast<intptr_t>((static_cast<uint32_t>(y) & 0xFFFF) << 16 | (static_cast<uint32_t>(x) & 0xFFFF));
+}
+
 void NuModalScript::PostMessageTo(NuWindow& window, const Message& message) {
     NuMessageQueue* queue = dynamic_cast<NuMessageQueue*>(NuWindowSystem::GetInstalled());
     ASSERT_NE(queue, nullptr) << "the window system has no queue to post to";
@@ -133,10 +140,7 @@ void NuModalScript::PostMessageTo(NuWindow& window, const Message& message) {
     if (!message.control.IsEmpty()) {
         NuControl* control = FindControl(window, message.control);
         ASSERT_NE(control, nullptr) << "no control \"" << Narrow(message.control) << "\" in the window";
-        const NuPoint at = control->GetPositionInRoot();
-        const int32_t x = at.x + control->GetEffectiveWidth() / 2;
-        const int32_t y = at.y + control->GetEffectiveHeight() / 2;
-        lParam = static_cast<intptr_t>((static_cast<uint32_t>(y) & 0xFFFF) << 16 | (static_cast<uint32_t>(x) & 0xFFFF));
+        lParam = CentreOf(*control);
     }
     queue->Post(window.GetNativeHandle(), message.message, message.wParam, lParam);
 }
@@ -144,6 +148,13 @@ void NuModalScript::PostMessageTo(NuWindow& window, const Message& message) {
 void NuModalScript::PostClick(NuWindow& window, const NuString& control) {
     for (const Message& message : ClickMessages(control, false))
         PostMessageTo(window, message);
+}
+
+void NuModalScript::PostClick(NuWindow& window, NuControl& control) {
+    for (Message message : ClickMessages(NuString(), false)) {
+        message.lParam = CentreOf(control);
+        PostMessageTo(window, message);
+    }
 }
 
 void NuModalScript::PostKey(NuWindow& window, uint32_t key) {

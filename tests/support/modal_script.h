@@ -66,6 +66,8 @@ public:
     // Posts a click to a control of a window that runs no loop of its own
     // (a modeless window that a pump serves).
     static void PostClick(NuWindow& window, const NuString& control);
+    // The same for a control reached otherwise (a caption's widget).
+    static void PostClick(NuWindow& window, NuControl& control);
     static void PostKey(NuWindow& window, uint32_t key);
     // The control with that identifier in the tree (depth first); null.
     static NuControl* FindControl(NuControl& control, const NuString& identifier);
@@ -97,6 +99,8 @@ private:
     static std::vector<Message> ClickMessages(const NuString& control, bool right);
     static bool Matches(NuWindow& window, const NuString& name);
     static void PostMessageTo(NuWindow& window, const Message& message);
+    // The control's centre in its root, as a mouse message carries it.
+    static intptr_t CentreOf(NuControl& control);
     // Platform part of the watchdog: started with each loop; Expired when
     // the loop ran too long. On Windows the start also makes the thread's
     // queue wake regularly, so an idle loop is asked again.

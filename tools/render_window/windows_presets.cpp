@@ -13,8 +13,10 @@
 #include "presets/preset_manager.h"
 #include "tests/ui/presets/named_preset_type.h"
 #include "tools/render_window/window_catalogue.h"
+#include "ui/presets/preset_bar.h"
 #include "ui/presets/preset_window.h"
 #include "ui/style/textured_style.h"
+#include "ui/values/enum_names.h"
 
 namespace {
 
@@ -80,9 +82,47 @@ std::string Name(double factor) {
     return std::string("presets window") + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
 }
 
+// An editor's window with a preset bar (full or short) before its standard
+// caption buttons, and the Random button before the full bar.
+class BarWindow : public NuStyledRoot {
+public:
+    BarWindow(bool full, double factor) : NuStyledRoot(full ? "presets.bar" : "presets.shortbar", factor) {
+        manager_.SetCategory(NuString("NuRenderSample"));
+        manager_.SetOwner(&sample_);
+        SetControlType(kControlTypeWindow);
+        SetCaption(NuString(full ? "Signal generator" : "Parameters"), kCaptionTypeNormal);
+        SetHelp(NuString("An editor with a preset bar."));
+        SetShowHelp(0x0F);
+        if (full)
+            manager_.CreateRandomButton(this);
+        manager_.CreatePresetBar(this, full, false);
+    }
+    ~BarWindow() override { ClearStateObjects(); }
+    void Paint(NuDrawer& drawer) override { NuWindow::Paint(drawer); }
+
+private:
+    Sample sample_;
+    NuPresetManagerT<Sample> manager_;
+};
+
 }  // namespace
 
 void NuRegisterPresetWindows(NuWindowCatalogue& catalogue) {
     for (double factor : {1.0, 1.5, 2.0})
         catalogue.AddDialog(Name(factor).c_str(), [factor] { return MakePresets(factor); });
+    // Add keeps the name's characters: literals only.
+    struct Bar {
+        const char* name;
+        bool full;
+        double factor;
+    };
+    const Bar bars[] = {{"preset bar", true, 1.0},        {"preset bar short", false, 1.0},
+                        {"preset bar x1.5", true, 1.5},   {"preset bar short x1.5", false, 1.5},
+                        {"preset bar x2", true, 2.0},     {"preset bar short x2", false, 2.0}};
+    for (const Bar& bar : bars) {
+        const bool full = bar.full;
+        const double factor = bar.factor;
+        catalogue.Add(bar.name, static_cast<int32_t>((full ? 540 : 340) * factor), static_cast<int32_t>(60 * factor),
+                      [full, factor] { return std::unique_ptr<NuWindow>(new BarWindow(full, factor)); });
+    }
 }
