@@ -93,7 +93,7 @@ std::unique_ptr<NuWindow> Captions(double factor) {
     extra->SetContent(NuContentData::CreateFromString(NuString("Presets"), 24));
     extra->SetButtonFlags(NuCaptionButton::kVisible | NuCaptionButton::kEnabled | NuCaptionButton::kGapBefore);
     root->AddStateObject(extra);
-    new NuLayoutOccupyBorder(root.get(), 8, 4 + root->GetStyle()->GetCaptionHeight(kControlTypeWindow, kCaptionTypeNormal, false), 8, 8);
+    new NuLayoutOccupyBorder(root.get(), 8, 4, 8, 8);
     auto* rows = new NuLayoutVertical(root.get());
     rows->SetSpace(2);
     const char* names[] = {"small", "normal", "large"};

@@ -10,6 +10,7 @@
 #include "ui/system/system_event.h"
 #include "ui/window/layout.h"
 #include "ui/window/spacer.h"
+#include "ui/window/style.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
 
@@ -19,6 +20,9 @@ constexpr uint8_t kSingleLine = 24;
 constexpr int32_t kKeyFont = 4;
 constexpr int32_t kCodeTag = 0;
 constexpr uint8_t kNoFilterGroups = 23;
+// The keys' least client height in style units, so that they grow with the
+// window's scale as the buttons do, not with their text alone.
+constexpr int32_t kKeyClientHeight = 22;
 
 bool HasLetters(uint8_t groups) noexcept { return (groups & 0x09) != 0; }
 bool HasNumbers(uint8_t groups) noexcept { return (groups & 0x02) != 0; }
@@ -64,6 +68,30 @@ NuContainer* Container(NuControl* parent, const NuString& identifier) {
     container->SetTabStop(false);
     return container;
 }
+
+// Side borders in style units: the letter rows' stagger and the space
+// bar's margins grow with the window's scale, as the keys do.
+class ScaledSideBorders : public NuLayoutOccupyBorder {
+public:
+    ScaledSideBorders(NuControl* owner, int32_t left, int32_t right)
+        : NuLayoutOccupyBorder(owner, left, 0, right, 0), left_(left), right_(right) {}
+    NuRect Arrange(NuControl* owner, NuRect& area) override {
+        Scale(owner);
+        return NuLayoutOccupyBorder::Arrange(owner, area);
+    }
+    void Measure(NuControl* owner, Accumulators& sums, const SizeComputer& computer) override {
+        Scale(owner);
+        NuLayoutOccupyBorder::Measure(owner, sums, computer);
+    }
+
+private:
+    void Scale(NuControl* owner) {
+        if (NuStyle* style = GetStyleOf(owner))
+            SetWidths(style->ScaleX(left_), 0, style->ScaleX(right_), 0);
+    }
+    int32_t left_;
+    int32_t right_;
+};
 
 NuSpacer* Spacer(NuControl* parent) {
     auto* spacer = new NuSpacer(parent, NuString("spacer"), 8, 8);
@@ -116,9 +144,10 @@ NuKeyboardControl::NuKeyboardControl(NuControl* parent, const NuString& identifi
         AddKeyRow(block, NuString("ZXCVBNM"), filter, 20, 30);
         NuContainer* bar = Container(block, NuString("SpacebarContainer"));
         LastLayout(block)->AddControl(bar);
-        new NuLayoutOccupyBorder(bar, 30, 0, 40, 0);
+        new ScaledSideBorders(bar, 30, 40);
         auto* space = new NuButton(bar, NuString("Spacebar"), NuContentData::CreateFromString(NuString(), kSingleLine));
         space->SetTabStop(false);
+        space->SetMinClientSize(0, kKeyClientHeight);
         space->GetAttachedData().SetInteger(kCodeTag, 32);
         space->click.AddMethodHandler(this, &NuKeyboardControl::OnCharacterKey);
         bar->SetClientControl(space);
@@ -168,6 +197,7 @@ NuControl* NuKeyboardControl::AddSpecialKey(NuControl* block, const char* identi
                                             int32_t code) {
     auto* key = new NuButton(block, NuString(identifier), content);
     key->SetTabStop(false);
+    key->SetMinClientSize(0, kKeyClientHeight);
     key->GetAttachedData().SetInteger(kCodeTag, code);
     key->click.AddMethodHandler(this, &NuKeyboardControl::OnSpecialKey);
     LastLayout(block)->AddControl(key);
@@ -179,7 +209,7 @@ void NuKeyboardControl::AddKeyRow(NuControl* parent, const NuString& row, const 
     NuContainer* container = Container(parent, row);
     if (NuLayout* last = LastLayout(parent))
         last->AddControl(container);
-    new NuLayoutOccupyBorder(container, left, 0, right, 0);
+    new ScaledSideBorders(container, left, right);
     auto* keys = new NuLayoutHorizontal(container);
     for (int32_t i = 0; i < row.GetLength(); ++i) {
         const char16_t c = row.GetChar(i);
@@ -187,6 +217,7 @@ void NuKeyboardControl::AddKeyRow(NuControl* parent, const NuString& row, const 
         auto* key = new NuButton(container, text, NuContentData::CreateFromString(text, kSingleLine));
         key->SetTabStop(false);
         key->SetFont(kKeyFont);
+        key->SetMinClientSize(0, kKeyClientHeight);
         key->GetAttachedData().SetInteger(kCodeTag, c);
         key->click.AddMethodHandler(this, &NuKeyboardControl::OnCharacterKey);
         keys->AddControl(key);

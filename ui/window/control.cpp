@@ -579,16 +579,32 @@ void NuControl::RelayoutChildren() {
     }
 }
 
-void NuControl::ArrangeLayouts() {
+NuRect NuControl::GetLayoutArea() {
     NuStyle& style = StyleOf(*this);
     const int32_t width = style.RemoveFrameSize(this, false, GetEffectiveWidth());
     const int32_t height = style.RemoveFrameSize(this, true, GetEffectiveHeight());
     NuRect area{0, 0, width - 1, height - 1};
+    if (captionType_ == 0)
+        return area;
+    // Below the caption band, and as high as the size passes reserved: what
+    // the style adds around an empty client is the band and the frames.
+    int32_t decorationWidth = 0;
+    int32_t decorationHeight = 0;
+    style.ClientToWindowSize(this, 0, 0, decorationWidth, decorationHeight, false);
+    style.ExcludeCaption(this, area);
+    area.bottom = area.top + GetEffectiveHeight() - decorationHeight - 1;
+    return area;
+}
+
+void NuControl::ArrangeLayouts() {
+    const NuRect whole = GetLayoutArea();
+    NuRect area = whole;
     for (int32_t i = 0; i < layoutItems_.GetCount(); ++i)
         area = layoutItems_[i]->Arrange(this, area);
     layoutInsets_ = area.right < area.left || area.bottom < area.top
                         ? NuRect{0, 0, 0, 0}
-                        : NuRect{area.left, area.top, width - 1 - area.right, height - 1 - area.bottom};
+                        : NuRect{area.left - whole.left, area.top - whole.top, whole.right - area.right,
+                                 whole.bottom - area.bottom};
     // Placed visible or not, so showing it needs no new layout of its own.
     if (clientControl_ == nullptr)
         return;

@@ -521,6 +521,9 @@ public:
     void ArrangeTree();
     // Layout of the control and, recursively, of every visible child.
     void RelayoutChildren();
+    // The rectangle the layouts share out: inside the frame and below the
+    // caption band, if any.
+    NuRect GetLayoutArea();
     // The layouts' arrangement and the client control in what is left.
     void ArrangeLayouts();
     // Clears the help mark (the caption's help button) when neither the

@@ -358,6 +358,15 @@ public:
     int32_t GetRight() const noexcept { return right_; }
     int32_t GetBottom() const noexcept { return bottom_; }
 
+protected:
+    // For kinds whose widths follow something else (the style's scale).
+    void SetWidths(int32_t left, int32_t top, int32_t right, int32_t bottom) noexcept {
+        left_ = left;
+        top_ = top;
+        right_ = right;
+        bottom_ = bottom;
+    }
+
 private:
     int32_t left_ = 0;
     int32_t top_ = 0;

@@ -1,17 +1,24 @@
 // The on-screen keyboard: its blocks by the character filter, the letter
 // case it types (automatic capitals walk back from before the insertion
-// point), the editing keys, and its text copy into the edit.
+// point), the editing keys, its text copy into the edit, and its geometry
+// at the style scales.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/char_filter.h"
 #include "core/event.h"
+#include "tests/ui/controls/textured_fixture.h"
 #include "ui/composite/keyboard_control.h"
 #include "ui/controls/button.h"
 #include "ui/controls/edit.h"
 #include "ui/system/system_event.h"
+#include "ui/window/layout.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
 
 namespace {
 
@@ -59,6 +66,51 @@ void Press(NuKeyboardControl& keyboard, const char* key, bool special = false) {
     else
         keyboard.OnCharacterKey(&params);
 }
+
+NuRect InWindow(NuControl& control) {
+    const NuPoint p = control.GetPositionInRoot();
+    return NuRect{p.x, p.y, p.x + control.GetWidth() - 1, p.y + control.GetHeight() - 1};
+}
+
+// A multi-line keyboard alone in a window without caption, in the built-in
+// style at a scale.
+class KeyboardWindow {
+public:
+    explicit KeyboardWindow(double factor) : style_(textured_test::MakeDefaultStyle(factor)) {
+        NuWindow::Create(root_, nullptr, NuString("Keyboard"), 0, 0, 0, 1, 1);
+        root_.SetCaptionType(0);
+        root_.SetStyle(style_.get());
+        root_.GetFlags().autoSaveState = false;
+        (new NuLayoutTop(&root_))->AddControl(new NuKeyboardControl(&root_, NuString("Keyboard"), nullptr, true));
+        root_.Open();
+    }
+    ~KeyboardWindow() {
+        root_.Hide();
+        // The keys go while the style they were measured with lives.
+        while (root_.GetChildCount() > 0)
+            delete root_.GetChild(root_.GetChildCount() - 1);
+    }
+    NuRect Key(const char* identifier) {
+        NuControl* key = Find(root_, identifier);
+        EXPECT_NE(key, nullptr) << identifier;
+        return key != nullptr ? InWindow(*key) : NuRect{0, 0, -1, -1};
+    }
+    NuControl& Root() { return root_; }
+    NuTexturedStyle& Style() { return *style_; }
+
+private:
+    std::unique_ptr<NuTexturedStyle> style_;
+    NuWindow root_{nullptr, NuString("keyboardwindow")};
+};
+
+class KeyboardGeometry : public ::testing::Test {
+protected:
+    KeyboardGeometry() { NuSetWindows(&windows_); }
+    ~KeyboardGeometry() override { NuSetWindows(nullptr); }
+
+    textured_test::SystemFonts fonts_;
+    NuWindows windows_{nullptr, textured_test::MakeDefaultStyle(), new NuWindowSystemHeadless()};
+};
 
 }  // namespace
 
@@ -194,5 +246,51 @@ TEST(KeyboardControl, TheKeyboardWindowIsPlacedOverTheEditInsideTheWorkArea) {
         EXPECT_TRUE(r.left == c.placed.left && r.top == c.placed.top && r.right == c.placed.right &&
                     r.bottom == c.placed.bottom)
             << c.what << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+}
+
+TEST_F(KeyboardGeometry, RowStaggerAndSpaceBarMarginsFollowTheScale) {
+    // Distances between the edges of two keys, in style units: left edges
+    // from "Q", right edges to "P" (the first row fills the block).
+    struct Case {
+        const char* key;
+        bool leftEdge;
+        int32_t units;
+    };
+    const Case cases[] = {
+        {"A", true, 10}, {"Z", true, 20}, {"Spacebar", true, 30},
+        {"L", false, 10}, {"M", false, 30}, {"Spacebar", false, 40},
+    };
+    for (double factor : {1.0, 1.5, 2.0}) {
+        KeyboardWindow window(factor);
+        const NuRect q = window.Key("Q");
+        const NuRect p = window.Key("P");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.key) + (c.leftEdge ? " left" : " right") + " at " + std::to_string(factor));
+            const NuRect key = window.Key(c.key);
+            EXPECT_EQ(c.leftEdge ? key.left - q.left : p.right - key.right, window.Style().ScaleX(c.units));
+        }
+    }
+}
+
+TEST_F(KeyboardGeometry, KeysAreAtLeastTheScaledKeyHeight) {
+    for (double factor : {1.0, 1.5, 2.0}) {
+        KeyboardWindow window(factor);
+        for (const char* identifier : {"Q", "A", "Z", "7", ".", "+", "<", "Spacebar", "BackSpace", "Delete", "Tab",
+                                       "Enter"}) {
+            SCOPED_TRACE(std::string(identifier) + " at " + std::to_string(factor));
+            NuControl* key = Find(window.Root(), identifier);
+            ASSERT_NE(key, nullptr);
+            int32_t outerWidth = 0;
+            int32_t floor = 0;
+            window.Style().ClientToWindowSize(key, 0, window.Style().ScaleY(22), outerWidth, floor, false);
+            EXPECT_GE(key->GetMinimalHeight(), floor);
+            EXPECT_GE(key->GetHeight(), floor);
+        }
+        // Keys of one row stand side by side on one line.
+        const NuRect q = window.Key("Q");
+        const NuRect w = window.Key("W");
+        EXPECT_EQ(w.top, q.top);
+        EXPECT_GT(w.left, q.right);
     }
 }

@@ -45,9 +45,10 @@ public:
     ~SystemFonts() { NuFileSystem::SetFontsFolder(NuString()); }
 };
 
-// The style class may be a test's own kind of textured style.
+// The style class may be a test's own kind of textured style; the factor
+// scales it both ways.
 template <typename Style = NuTexturedStyle>
-Style* MakeDefaultStyle() {
+Style* MakeDefaultStyle(double factor = 1.0) {
     if (NuGetModuleInstance() == nullptr) {
         static NuModule* module = new NuModule();
         NuSetModuleInstance(module);
@@ -56,6 +57,10 @@ Style* MakeDefaultStyle() {
     NuLoadGlobalResources();
     auto* style = new Style();
     NuXMLItem configuration(NuString("StyleConfiguration"));
+    if (factor != 1.0) {
+        configuration.SetAttribute(NuString("ResizeX"), NuString::FromDouble(factor, 2));
+        configuration.SetAttribute(NuString("ResizeY"), NuString::FromDouble(factor, 2));
+    }
     try {
         style->LoadConfiguration(configuration);
         style->Initialize(nullptr);
