@@ -22,6 +22,7 @@
 #include "tests/ui/presets/fake_file_choice.h"
 #include "tests/ui/presets/named_preset_type.h"
 #include "tools/fuzz/headless_environment.h"
+#include "tools/fuzz/preset_menu_fuzz_part.h"
 #include "ui/presets/preset_window.h"
 #include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
@@ -149,11 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Environment environment;
     if (size < 1)
         return 0;
-    if ((data[0] & 1) == 0)
+    if ((data[0] & 1) == 0) {
         OpenCollection(environment, data + 1, size - 1);
-    else
+        // The preset menu and the steps over the same collection.
+        NuFuzzPresetMenuAndStep(data + 1, size - 1);
+    } else {
         Import(environment, data + 1, size - 1);
-    // The preset menu and the stepping operations over the same collection
-    // file come here: NuFuzzPresetMenuAndStep(data, size).
+    }
     return 0;
 }

@@ -306,11 +306,6 @@ private:
         group->GetFlags().collapsable =
             panel_.AreAllGroupsCollapsable() || (record.stateFlags & Record::kStateCollapsable) != 0;
         top_->AddControl(group);
-        // The rows start below the caption band the style draws.
-        if (framed)
-            if (NuStyle* style = group->GetStyle())
-                new NuLayoutOccupyBorder(group, 0, style->GetCaptionHeight(group->GetControlType(), kCaptionKind, false),
-                                         0, 0);
         if (!framed && sameRow)
             new NuLayoutOccupyBorder(group, 8, 0, 0, 0);
         if (record.image != nullptr) {

@@ -3,6 +3,10 @@
 #include "tests/ui/presets/bar/preset_bar_fixture.h"
 
 #include "ui/controls/button.h"
+#include "ui/controls/panel.h"
+#include "ui/parameters/group_panel_builder.h"
+#include "ui/parameters/plugin_parameters.h"
+#include "ui/presets/group_preset_buttons.h"
 
 using namespace presets_test;
 
@@ -170,3 +174,31 @@ TEST_F(BarTest, AClickAfterTheManagerWentReachesNobody) {
         Click(id);
     EXPECT_EQ(NuGetWindows()->GetWindowCount(), 1);
 }
+
+namespace {
+
+// A parameter group with a preset manager gets Random, then the full bar,
+// from the maker the preset bars install into the group panel builder.
+TEST_F(BarTest, AGroupPanelGetsRandomThenTheFullBarFromTheInstalledMaker) {
+    NuInstallGroupPresetButtons(true);
+    NuGroupPresetButtonsAdder adder = NuGetGroupPresetButtonsAdder();
+    ASSERT_NE(adder, nullptr);
+    GroupInstance instance;
+    owner = std::make_unique<OwnerWindow>();
+    auto* parameters = new NuPluginParameters(owner.get(), S("Parameters"), false, false);
+    auto* group = new NuPanel(parameters, S("Group0"), true);
+    adder(*parameters, *group, &instance.Manager());
+    const char* const expected[] = {"Random", "presetbutton", "presetprevious", "presetnext"};
+    ASSERT_EQ(group->GetStateObjectCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        auto* d = dynamic_cast<NuCaptionButton*>(group->GetStateObject(i));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Std(d->GetID()), expected[i]);
+    }
+    EXPECT_EQ(owner->GetStateObjectCount(), 0) << "the group's caption, not the window's";
+    NuInstallGroupPresetButtons(false);
+    EXPECT_EQ(NuGetGroupPresetButtonsAdder(), nullptr);
+    owner.reset();
+}
+
+}  // namespace
