@@ -685,9 +685,12 @@ def frame_element(d, element, image_states, image_attrs, tint, extra_sets=()):
 
 
 def selection_sets(d, prefix):
-    """The item selection of lists and menus: an amber band and an orange outline."""
+    """The item selection of lists and menus: an amber band and an orange outline.
+
+    The band is dark enough for the light item text to keep a contrast of
+    4.5:1 on it once the main colour turns it amber."""
     band_n = d.add(prefix + "selecteditemnormal",
-                   frame_image(10, 18, 2, grey(158), grey(142), None, None, bw=0))
+                   frame_image(10, 18, 2, grey(136), grey(124), None, None, bw=0))
     band_d = d.add(prefix + "selecteditemdisabled",
                    frame_image(10, 18, 2, grey(70), grey(64), None, None, bw=0))
     a = Art(10, 18)

@@ -1,6 +1,7 @@
 #include "ui/controls/edit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/clipboard.h"
 #include "core/erw_lock.h"
@@ -14,6 +15,7 @@
 #include "ui/system/system_event.h"
 #include "ui/text/font.h"
 #include "ui/text/text_layout.h"
+#include "ui/values/enum_names.h"
 #include "ui/window/layout.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
@@ -21,6 +23,46 @@
 using namespace NuEditSupport;
 
 namespace {
+
+// Relative luminance of a colour, for the contrast of a selection.
+double Luminance(const NuColor& c) {
+    const auto linear = [](uint8_t v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+double Contrast(const NuColor& a, const NuColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The selection: the style's highlight colour with whichever of its text
+// and dark colours reads better on it, opaque in every state so that a
+// disabled field's selection stays readable.
+void SelectionColors(NuStyle* style, NuColor& fill, NuColor& ink) {
+    fill = NuColor{0, 0, 128, 255};
+    NuColor text{255, 255, 255, 255}, dark{0, 0, 0, 255};
+    if (style != nullptr) {
+        style->GetColor(fill, kStdColorHighlight, nullptr, 0);
+        style->GetColor(text, kStdColorText, nullptr, 0);
+        style->GetColor(dark, kStdColorDark, nullptr, 0);
+    }
+    fill.alpha = text.alpha = dark.alpha = 255;
+    ink = Contrast(fill, dark) >= Contrast(fill, text) ? dark : text;
+}
+
+// The band of a selection, then the text again inside it in the ink.
+void PaintSelection(NuDrawer& drawer, NuStyle* style, NuFont* font, const NuRect& band, const NuRect& textRect,
+                    const NuString& text, uint8_t flags) {
+    NuColor fill, ink;
+    SelectionColors(style, fill, ink);
+    drawer.FillRectangle(band, fill, kNuColorOpCopy);
+    NuDrawerClipGuard clip(drawer);
+    clip.Narrow(band);
+    drawer.AlignedTextOut(font, textRect, text, flags, ink, kNuColorOpAlphablend);
+}
 
 bool EqualsNoCase(const NuString& text, const char* word) {
     const NuString upper = text.ToUpper();
@@ -662,8 +704,8 @@ void NuEdit::PaintSingleLine(NuDrawer& drawer, NuFont* font, const NuRect& rect,
         if (to >= from) {
             const int32_t before = TextWidth(font, visible, 0, from);
             const int32_t selected = TextWidth(font, visible, from, to - from + 1);
-            drawer.FillRectangle({left + before, rect.top, left + before + selected - 1, rect.bottom}, color,
-                                 kNuColorOpInvert);
+            PaintSelection(drawer, GetStyle(), font, {left + before, rect.top, left + before + selected - 1, rect.bottom},
+                           rect, visible, flags);
         }
     }
     if (caretShown_) {
@@ -697,8 +739,9 @@ void NuEdit::PaintMultiLine(NuDrawer& drawer, NuFont* font, NuRect rect, const N
             if (to >= from) {
                 const int32_t before = TextWidth(font, text, line.start, from);
                 const int32_t selected = TextWidth(font, text, line.start + from, to - from + 1);
-                drawer.FillRectangle({rect.left + before, top, rect.left + before + selected - 1, top + height - 1},
-                                     color, kNuColorOpInvert);
+                PaintSelection(drawer, GetStyle(), font,
+                               {rect.left + before, top, rect.left + before + selected - 1, top + height - 1},
+                               lineRect, lineText_, flags);
             }
         }
         const int32_t offset = cursor_ - line.start;

@@ -11,7 +11,7 @@
 #include "core/exception.h"
 #include "core/module.h"
 #include "tests/ui/controls/controls_gallery.h"
-#include "tools/render_window/window_catalogue.h"
+#include "tests/ui/style/gallery_render.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/style/textured_style.h"
 #include "ui/window/style.h"
@@ -32,33 +32,22 @@ struct Rendered {
 // The gallery rendered headlessly; with `breakProgress` the style's
 // progress-bar images get a fill mode no blit knows.
 void RenderGallery(bool breakProgress, Rendered& out) {
-    const NuWindowCatalogue::Entry* entry = NuGetWindowCatalogue().Find(NuString("controls gallery textured"));
-    EXPECT_NE(entry, nullptr);
-    if (entry == nullptr)
-        return;
-    std::unique_ptr<NuWindow> root = entry->make();
-    if (breakProgress) {
-        auto* style = dynamic_cast<NuTexturedStyle*>(root->GetStyle());
-        EXPECT_NE(style, nullptr);
+    const auto before = [breakProgress](NuWindow& root) {
+        if (!breakProgress)
+            return;
+        auto* style = dynamic_cast<NuTexturedStyle*>(root.GetStyle());
+        ASSERT_NE(style, nullptr);
         for (NuStateImage& state : style->ProgressBar.Image.States)
             for (int32_t i = 0; i < state.GetLayerCount(); ++i) {
                 NuTextureParams& params = state.GetLayer(i)->Params;
                 params.Fill = params.HFill = params.VFill = 0x7F;
             }
-    }
-    NuWindow::Create(*root, nullptr, entry->name, 0, 0, 0, entry->width, entry->height);
-    root->SetWindowSizeSet(true);
-    root->GetFlags().adaptSize = false;
-    root->GetFlags().autoSaveState = false;
-    root->SetSize(entry->width, entry->height);
-    root->Open();
-    EXPECT_TRUE(NuWindowSystem::GetInstalled()->RenderToBitmap(*root, out.image));
-    if (NuControl* progress = NuFindGalleryControl(*root, "progress")) {
-        const NuPoint at = progress->GetPositionInRoot();
-        out.broken = NuRect{at.x, at.y, at.x + progress->GetEffectiveWidth() - 1,
-                            at.y + progress->GetEffectiveHeight() - 1};
-    }
-    root->Hide();
+    };
+    const auto after = [&out](NuWindow& root) {
+        if (NuControl* progress = NuFindGalleryControl(root, "progress"))
+            out.broken = NuRectInWindow(*progress);
+    };
+    EXPECT_TRUE(NuRenderGalleryWindow("controls gallery textured", out.image, before, after));
 }
 
 TEST(TexturedPaintGuard, OneUndrawableControlLeavesEveryOtherPixelAsItWas) {
