@@ -34,9 +34,12 @@ const char* const kMetricNames[NuBaseStyle::kMetricCount] = {
 };
 
 // Table S: metrics multiplied by "ResizeX" and by "ResizeY" after reading.
+// The check box's mark grows with the style like its text, so that a mark
+// drawn for the scale has its room.
 constexpr NuStdMetric kScaledX[] = {NuStdMetric::VSplitterSize,      NuStdMetric::XSpaceInNuContent,
                                     NuStdMetric::XBorderInNuContent, NuStdMetric::WindowBorderSizeX,
-                                    NuStdMetric::MaxStdIconSizeX,    NuStdMetric::MaxStdBitmapSizeX};
+                                    NuStdMetric::MaxStdIconSizeX,    NuStdMetric::MaxStdBitmapSizeX,
+                                    NuStdMetric::CheckBoxIconSize};
 constexpr NuStdMetric kScaledY[] = {NuStdMetric::DefaultListBoxItemHeight, NuStdMetric::DefaultTreeItemHeight,
                                     NuStdMetric::HSplitterSize, NuStdMetric::MaxStdIconSizeY,
                                     NuStdMetric::MaxStdBitmapSizeY};

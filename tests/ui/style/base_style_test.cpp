@@ -74,8 +74,10 @@ TEST(BaseStyleTest, MetricsAreScaledByTheirTable) {
     Builder::Set(&b.root, "windowbordersizey", "5");
     Builder::Set(&b.root, "WindowBorderSizeX", "5");
     Builder::Set(&b.root, "alphaenabled", "255");
+    Builder::Set(&b.root, "checkboxiconsize", "16");
     NuBaseStyle style;
     Initialized(style, b);
+    EXPECT_EQ(style.GetMetric(NuStdMetric::CheckBoxIconSize), 32);
     EXPECT_EQ(style.GetMetric(NuStdMetric::HSplitterSize), 7);
     EXPECT_EQ(style.GetMetric(NuStdMetric::VSplitterSize), 10);
     EXPECT_EQ(style.GetMetric(NuStdMetric::WindowBorderSizeY), 5);
