@@ -1003,14 +1003,12 @@ def scrollbar_sets(d, prefix, vertical):
                                                bar_minimum, **params)))
     loc = []
     for state, v in (("normal", 78), ("hl", 98), ("clicked", 118), ("disabled", 50)):
-        def thumb(k, v=v):
-            a = Art(14, 14, k)
-            a.gradient_rrect(3, 3, 11, 11, 3, grey(v + 6), grey(v - 6))
-            return a.image()
-        # The normal state's height is the shortest thumb.
-        loc.append((state, {"height": "12"} if state == "normal" else {},
-                    scaled_layers(d, prefix + "locator" + state, thumb,
-                                  lambda k: (int(round(12 * k)), int(round(12 * k))), hcorner=5, vcorner=5)))
+        a = Art(14, 14)
+        a.gradient_rrect(3, 3, 11, 11, 3, grey(v + 6), grey(v - 6))
+        name = d.add(prefix + "locator" + state, a.image())
+        # The normal state's height is the shortest thumb (its first layer's
+        # size would be: one layer only).
+        loc.append((state, {"height": "12"} if state == "normal" else {}, [layer(name, hcorner=5, vcorner=5)]))
     return [image_set("image", {"borderx": "0", "bordery": "0"}, image), image_set("locator", {}, loc)]
 
 

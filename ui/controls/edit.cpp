@@ -132,9 +132,12 @@ public:
         NuColor color{0, 0, 0, 255};
         if (NuStyle* style = GetStyle())
             style->GetColor(color, 0, this, GetVisualState());
-        const int32_t cx = GetEffectiveWidth() / 2, top = GetEffectiveHeight() / 2 - 2;
-        for (int32_t row = 0; row < 4; ++row)
-            drawer.FillRectangle({cx - 3 + row, top + row, cx + 3 - row, top + row}, color, kNuColorOpAlphablend);
+        // Rows in the style's units, so the arrow grows with the text.
+        const int32_t rows = std::max(4, ScaleY(4));
+        const int32_t cx = GetEffectiveWidth() / 2, top = GetEffectiveHeight() / 2 - rows / 2;
+        for (int32_t row = 0; row < rows; ++row)
+            drawer.FillRectangle({cx - (rows - 1) + row, top + row, cx + (rows - 1) - row, top + row}, color,
+                                 kNuColorOpAlphablend);
     }
 };
 

@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "core/color_hsv.h"
+#include "core/error_log.h"
 #include "core/exception.h"
 #include "core/file.h"
 #include "core/module.h"
+#include "core/string_format.h"
 #include "io/file_stream.h"
 #include "io/memory_stream.h"
 #include "io/resource_container.h"
@@ -312,11 +314,13 @@ void NuBaseStyle::ReadFonts(NuXMLItem& root) {
         choice.height = static_cast<float>(h * k * resizeY_);
         choice.width = static_cast<float>(w * k * resizeX_);
         bool faceUsed = false;
+        NuString missing;
         NuXMLItem::Iterator faces(item, NuString("face"));
         while (NuXMLItem* face = faces.Next()) {
             const NuString name = face->GetAttribute(NuString("name"), NuString());
             if (name.IsEmpty())
                 continue;
+            missing = name;
             const bool bold = ReadInteger(*face, "bold", 0) != 0;
             const bool italic = ReadInteger(*face, "italic", 0) != 0;
             try {
@@ -332,7 +336,27 @@ void NuBaseStyle::ReadFonts(NuXMLItem& root) {
             faceUsed = true;
             break;
         }
-        if (!faceUsed) {
+        if (!faceUsed && !missing.IsEmpty() && !item->HasAttribute(NuString("id"))) {
+            // The faces asked for are not installed and no font ships with the
+            // style: the style's normal font stands in, and the log names the
+            // missing face.
+            NuStringFormat message(NuTranslate(NuString("Font {0} was not found in the system.")));
+            message.AddString(missing);
+            if (f == kStdFontNormal)
+                throw NuException(message.ToString(), kNuErrorGeneral);
+            NuLogError(message.ToString());
+            const FontChoice& normal = fontChoices_[kStdFontNormal];
+            choice.bold = ReadInteger(*item, "bold", 0) != 0;
+            choice.italic = ReadInteger(*item, "italic", 0) != 0;
+            if (!normal.face.IsEmpty()) {
+                font.LoadSystemFont(normal.face, choice.bold, choice.italic, true);
+                choice.face = normal.face;
+            } else {
+                choice.resource = normal.resource;
+                LoadResourceFont(f, choice.resource);
+                font.SetStyle(choice.bold, choice.italic);
+            }
+        } else if (!faceUsed) {
             choice.resource = item->GetRequiredAttribute(NuString("id"));
             choice.bold = ReadInteger(*item, "bold", 0) != 0;
             choice.italic = ReadInteger(*item, "italic", 0) != 0;

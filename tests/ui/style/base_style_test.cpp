@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "core/error_log.h"
 #include "core/exception.h"
 #include "tests/ui/style/style_fixture.h"
 #include "ui/style/base_style.h"
@@ -165,7 +168,9 @@ TEST(BaseStyleTest, RequiredItemsAndAttributesAreNamed) {
         {"fonts/italic", "Could not find required subitem (italic)."},
         {"@iconcolor", "Could not find required attribute (iconcolor)."},
         {"colors@blue", "Could not find required attribute (blue)."},
-        {"fonts/small/face", "Could not find required attribute (id)."},
+        // Only "Tahoma", not installed, is left: the normal font has no
+        // font to fall back to, so the message names the face.
+        {"fonts/normal/face", "Font Tahoma was not found in the system."},
     };
     for (const auto& c : cases) {
         Builder b;
@@ -350,6 +355,45 @@ TEST(BaseStyleFontTest, FacesAreTriedInOrderAndLarge4FallsBackToLarge3) {
     EXPECT_EQ(style.GetStdFont(kStdFontLarge4, nullptr, 1)->GetCharSpacing(), 2);
     EXPECT_GT(style.GetStdFont(kStdFontLarge4, nullptr, 1)->GetLineHeight(),
               style.GetStdFont(kStdFontLarge3, nullptr, 1)->GetLineHeight());
+}
+
+std::vector<std::string>* gLoggedFonts = nullptr;
+void KeepLoggedFont(const NuString& message) { gLoggedFonts->push_back(NuToStdString(message)); }
+
+TEST(BaseStyleFontTest, AFaceThatIsNotInstalledFallsBackToTheNormalFontAndIsNamed) {
+    std::vector<std::string> logged;
+    gLoggedFonts = &logged;
+    const NuErrorLogSink before = NuSetErrorLogSink(KeepLoggedFont);
+    Builder b;
+    b.Complete();
+    NuXMLItem* small = b.Find("fonts/small");
+    small->DeleteSubItemsNamed(NuString("face"));
+    Builder::Set(b.Item(small, "face"), "name", "No Such Face At All");
+    Builder::Set(small, "bold", "1");
+    NuBaseStyle style;
+    Initialized(style, b);
+    const NuBaseStyle::FontChoice& choice = style.GetFontChoice(kStdFontSmall);
+    EXPECT_EQ(NuToStdString(choice.face), NuToStdString(style.GetFontChoice(kStdFontNormal).face));
+    EXPECT_TRUE(choice.bold) << "the item's own style";
+    EXPECT_TRUE(style.GetStdFont(kStdFontSmall, nullptr, 1)->IsOpen());
+    EXPECT_EQ(logged, std::vector<std::string>{"Font No Such Face At All was not found in the system."});
+
+    // The normal font has nothing to fall back to: the message names the face.
+    Builder bad;
+    bad.Complete();
+    NuXMLItem* normal = bad.Find("fonts/normal");
+    normal->DeleteSubItemsNamed(NuString("face"));
+    Builder::Set(bad.Item(normal, "face"), "name", "No Such Face At All");
+    NuBaseStyle broken;
+    bad.LoadInto(broken);
+    try {
+        broken.Initialize(nullptr);
+        ADD_FAILURE();
+    } catch (const NuException& e) {
+        EXPECT_EQ(Message(e), "Font No Such Face At All was not found in the system.");
+    }
+    NuSetErrorLogSink(before);
+    gLoggedFonts = nullptr;
 }
 
 TEST(BaseStyleFontTest, WithoutAFaceTheResourceFontIsUsed) {

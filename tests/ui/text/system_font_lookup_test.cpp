@@ -154,3 +154,56 @@ TEST(SystemFontSearchTest, BinarySearchOverRanges) {
     EXPECT_EQ(NuFont::FindSystemFont(0, 6, list, NuString("Zz")), -1);
     list.DeleteAll();
 }
+
+namespace {
+
+// A family that calls its regular face "Book", with bold, oblique and a
+// lighter face of names of their own.
+class BookFamilyLookupTest : public TextTest {
+protected:
+    void SetUp() override {
+        TextTest::SetUp();
+        for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                 "DejaVuSans-ExtraLight.ttf"})
+            CopyDejaVu(file, Path(NuString(file)));
+        NuFileSystem::SetFontsFolder(folder_);
+    }
+};
+
+}  // namespace
+
+TEST_F(BookFamilyLookupTest, TheFamilyNameMeansTheRegularFaceAndStyleWordsAskForTheirStyle) {
+    struct Case {
+        const char* name;
+        bool bold, italic, anyStyle;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", false, false, true, "DejaVuSans.ttf"},
+        {"DejaVu Sans", false, false, false, "DejaVuSans.ttf"},
+        {"DejaVu Sans", true, false, true, "DejaVuSans-Bold.ttf"},
+        {"DejaVu Sans Bold", false, false, true, "DejaVuSans-Bold.ttf"},
+        {"dejavu sans BOLD", false, false, false, "DejaVuSans-Bold.ttf"},
+        {"DejaVu Sans Oblique", false, true, false, "DejaVuSans-Oblique.ttf"},
+        // No italic under the family's name: styles are emulated on the
+        // regular face, never on the bold one.
+        {"DejaVu Sans Italic", false, false, true, "DejaVuSans.ttf"},
+        {"DejaVu Sans ExtraLight", false, false, false, "DejaVuSans-ExtraLight.ttf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const NuFontDescriptor& entry = NuFont::FindSystemFont(NuString(c.name), c.bold, c.italic, c.anyStyle);
+            EXPECT_EQ(NuToStdString(NuFile::GetFileName(entry.GetPath())), c.file);
+        } catch (const NuException& e) {
+            ADD_FAILURE() << NuToStdString(e.GetMessageText());
+        }
+    }
+    // The loaded font carries the style the name's words asked for.
+    NuFont font;
+    font.LoadSystemFont(NuString("DejaVu Sans Bold"), false, false, true);
+    EXPECT_EQ(font.GetStyleFlags() & NuFont::kBold, NuFont::kBold);
+    NuFont regular;
+    regular.LoadSystemFont(NuString("DejaVu Sans"), false, false, true);
+    EXPECT_EQ(regular.GetStyleFlags() & (NuFont::kBold | NuFont::kItalic), 0);
+}
