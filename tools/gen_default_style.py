@@ -992,9 +992,10 @@ def scrollbar_sets(d, prefix, vertical):
         return a.image()
 
     image = []
-    # A scaled bar is used from its thickness and the length of both arrows on.
+    # A scaled bar is used from about its thickness (a frame may take a pixel
+    # or two of it) and the length of both arrows on.
     def bar_minimum(k):
-        thick, ends = int(round(14 * k)), int(round(28 * k))
+        thick, ends = int(14 * k * 0.9), int(round(28 * k))
         return (thick, ends) if vertical else (ends, thick)
 
     for state in ("normal", "hl", "disabled"):

@@ -42,7 +42,7 @@ double Contrast(const NuColor& a, const NuColor& b) {
 // and dark colours reads better on it, opaque in every state so that a
 // disabled field's selection stays readable.
 void SelectionColors(NuStyle* style, NuColor& fill, NuColor& ink) {
-    fill = NuColor{0, 0, 128, 255};
+    fill = NuColor{128, 0, 0, 255};  // dark blue
     NuColor text{255, 255, 255, 255}, dark{0, 0, 0, 255};
     if (style != nullptr) {
         style->GetColor(fill, kStdColorHighlight, nullptr, 0);
