@@ -233,6 +233,13 @@ void NuTexturedStyle::GetContentRects(NuControl* control, NuRect& outer, NuRect&
     const int32_t type = control->GetControlType();
     if (type < 0 || type >= kControlTypeCount)
         return;
+    if (type == kControlTypeKnob) {
+        // The area beside the knob graphic: the title and value never meet
+        // the disc.
+        const int32_t left = KnobSquare(control).right + 1 + ScaleX(4);
+        outer.left = std::max(outer.left, left);
+        inner.left = std::max(inner.left, left);
+    }
     const ContentBorder& b = ContentBorders[type];
     for (NuRect* r : {&outer, &inner}) {
         r->left += b.ContentOffsetX;
