@@ -14,6 +14,7 @@
 #include "tests/ui/style/gallery_render.h"
 #include "ui/controls/edit.h"
 #include "ui/graphics/bitmap.h"
+#include "ui/style/textured_style.h"
 #include "ui/window/style.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
@@ -85,6 +86,8 @@ TEST_F(TexturedScales, MarksAndArrowsGrowWithTheScale) {
         {"controls edits textured", "multi", "VScrollBar", [](const NuColor& c) { return Neutral(c, 125, 200); }, true},
         {"controls edits textured", "hbar", nullptr, [](const NuColor& c) { return Neutral(c, 125, 200); }, true},
         {"controls edits textured", "combo", "Menu", [](const NuColor& c) { return Neutral(c, 180, 255); }},
+        // The knob's range ring: its accent arc.
+        {"controls II gallery textured", "knob0", nullptr, Amber},
     };
     for (const Mark& mark : marks) {
         int32_t size[2] = {0, 0};  // at scale 1.0
@@ -124,6 +127,31 @@ TEST_F(TexturedScales, MarksAndArrowsGrowWithTheScale) {
             EXPECT_GE(h, static_cast<int32_t>(size[1] * scale.factor) - 1) << "height";
         }
     }
+}
+
+TEST_F(TexturedScales, AKnobsTitleAndValueStayBesideItsDisc) {
+    for (const Scale& scale : kScales)
+        for (const char* gallery : {"controls II gallery textured", "controls knobs textured"}) {
+            SCOPED_TRACE(std::string(gallery) + scale.suffix);
+            NuBitmap image;
+            int32_t checked = 0;
+            const auto after = [&checked](NuWindow& root) {
+                for (const char* id : {"knob0", "knob1"}) {
+                    NuControl* knob = NuFindGalleryControl(root, id);
+                    if (knob == nullptr)
+                        continue;
+                    ++checked;
+                    NuRect outer, inner;
+                    knob->GetStyle()->GetContentRects(knob, outer, inner);
+                    const NuRect disc = NuTexturedStyle::KnobSquare(knob);
+                    EXPECT_GT(inner.left, disc.right) << id << ": the texts meet the disc";
+                    EXPECT_EQ(disc.right - disc.left, disc.bottom - disc.top) << id << ": the disc is round";
+                    EXPECT_LE(inner.left, knob->GetEffectiveWidth() / 2) << id << ": room is left for the texts";
+                }
+            };
+            ASSERT_TRUE(NuRenderGalleryWindow((std::string(gallery) + scale.suffix).c_str(), image, {}, after));
+            EXPECT_GT(checked, 0);
+        }
 }
 
 TEST_F(TexturedScales, AnEditsSelectedTextIsReadableInEveryState) {
