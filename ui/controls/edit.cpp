@@ -1,9 +1,9 @@
 #include "ui/controls/edit.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/clipboard.h"
+#include "core/color_contrast.h"
 #include "core/erw_lock.h"
 #include "core/event_processor.h"
 #include "core/exception.h"
@@ -24,20 +24,6 @@ using namespace NuEditSupport;
 
 namespace {
 
-// Relative luminance of a colour, for the contrast of a selection.
-double Luminance(const NuColor& c) {
-    const auto linear = [](uint8_t v) {
-        const double x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
-}
-
-double Contrast(const NuColor& a, const NuColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The selection: the style's highlight colour with whichever of its text
 // and dark colours reads better on it, opaque in every state so that a
 // disabled field's selection stays readable.
@@ -50,7 +36,7 @@ void SelectionColors(NuStyle* style, NuColor& fill, NuColor& ink) {
         style->GetColor(dark, kStdColorDark, nullptr, 0);
     }
     fill.alpha = text.alpha = dark.alpha = 255;
-    ink = Contrast(fill, dark) >= Contrast(fill, text) ? dark : text;
+    ink = NuContrastRatio(fill, dark) >= NuContrastRatio(fill, text) ? dark : text;
 }
 
 // The band of a selection, then the text again inside it in the ink.

@@ -1,7 +1,5 @@
 #include "tests/ui/style/gallery_render.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "tools/render_window/window_catalogue.h"
@@ -32,17 +30,4 @@ bool NuRenderGalleryWindow(const char* name, NuBitmap& image, const std::functio
 NuRect NuRectInWindow(NuControl& control) {
     const NuPoint at = control.GetPositionInRoot();
     return NuRect{at.x, at.y, at.x + control.GetEffectiveWidth() - 1, at.y + control.GetEffectiveHeight() - 1};
-}
-
-double NuRelativeLuminance(const NuColor& c) {
-    const auto linear = [](uint8_t v) {
-        const double x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
-}
-
-double NuContrastRatio(const NuColor& a, const NuColor& b) {
-    const double la = NuRelativeLuminance(a), lb = NuRelativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }

@@ -17,7 +17,3 @@ bool NuRenderGalleryWindow(const char* name, NuBitmap& image, const std::functio
 
 // A control's rectangle in its window.
 NuRect NuRectInWindow(NuControl& control);
-
-// Relative luminance and the contrast ratio of two colours.
-double NuRelativeLuminance(const NuColor& c);
-double NuContrastRatio(const NuColor& a, const NuColor& b);

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "core/color_contrast.h"
 #include "core/module.h"
 #include "tests/ui/controls/controls_gallery.h"
 #include "tests/ui/style/gallery_render.h"

@@ -8,6 +8,16 @@ using namespace nu_text_test;
 
 namespace {
 
+// The file the lookup opens, or the message it throws.
+std::string Lookup(const NuString& name, bool bold, bool italic, bool anyStyle) {
+    try {
+        const NuFontDescriptor& entry = NuFont::FindSystemFont(name, bold, italic, anyStyle);
+        return NuToStdString(NuFile::GetFileName(entry.GetPath()));
+    } catch (const NuException& e) {
+        return NuToStdString(e.GetMessageText());
+    }
+}
+
 // The fixture folder: the four faces of a bitmap family in shuffled files,
 // a DejaVu face in a sub-folder with a non-ASCII name, and a file that is no
 // font.
@@ -29,15 +39,6 @@ protected:
         NuFile::CreatePath(sub_);
         dejaVu_ = CopyDejaVu("DejaVuSans.ttf", NuFile::CombinePath(sub_, NuString(u"D\u00e9j\u00e0.ttf")));
         NuFileSystem::SetFontsFolder(folder_);
-    }
-
-    std::string Lookup(const NuString& name, bool bold, bool italic, bool anyStyle) {
-        try {
-            const NuFontDescriptor& entry = NuFont::FindSystemFont(name, bold, italic, anyStyle);
-            return NuToStdString(NuFile::GetFileName(entry.GetPath()));
-        } catch (const NuException& e) {
-            return NuToStdString(e.GetMessageText());
-        }
     }
 
     NuString sub_;
@@ -192,12 +193,7 @@ TEST_F(BookFamilyLookupTest, TheFamilyNameMeansTheRegularFaceAndStyleWordsAskFor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            const NuFontDescriptor& entry = NuFont::FindSystemFont(NuString(c.name), c.bold, c.italic, c.anyStyle);
-            EXPECT_EQ(NuToStdString(NuFile::GetFileName(entry.GetPath())), c.file);
-        } catch (const NuException& e) {
-            ADD_FAILURE() << NuToStdString(e.GetMessageText());
-        }
+        EXPECT_EQ(Lookup(NuString(c.name), c.bold, c.italic, c.anyStyle), c.file);
     }
     // The loaded font carries the style the name's words asked for.
     NuFont font;
