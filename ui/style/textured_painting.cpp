@@ -124,7 +124,8 @@ void NuTexturedStyle::DrawSlider(NuSliderLook& look, NuDrawer& drawer, NuControl
     NuDrawerClipGuard restore(drawer);
     const NuRect clip = restore.GetSaved();
     if (const int32_t vb = ShownValueButtonWidth(look, control, rect.right - rect.left + 1); vb > 0) {
-        DrawStateImageSet(look.ValueButton, drawer, NuRect{rect.right - vb, rect.top, rect.right, rect.bottom}, s);
+        // vb pixels wide, as GetTrackerValueButtonRect gives it.
+        DrawStateImageSet(look.ValueButton, drawer, NuRect{rect.right - vb + 1, rect.top, rect.right, rect.bottom}, s);
         rect.right -= vb + 1;
     }
     const int32_t border = look.BorderSize;

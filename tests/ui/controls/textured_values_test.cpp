@@ -129,6 +129,14 @@ TEST_F(TexturedValues, TheTrackerTextFieldNeedsItsFlagAndRoom) {
         tracker.SetValueFlag(NuTracker::kTextField, false);
         const Painted without = Paint(*style, tracker, row.width, h);
         EXPECT_GE(Difference(with, without, row.width).left, 0) << where;
+        // The button is painted inside the rectangle the style gives for it.
+        tracker.SetValueFlag(NuTracker::kTextField, true);
+        const NuStateImageSet saved = style->Tracker.ValueButton;
+        for (NuStateImage& image : style->Tracker.ValueButton.States)
+            image.Alpha = 0;
+        const Painted noButton = Paint(*style, tracker, row.width, h);
+        style->Tracker.ValueButton = saved;
+        EXPECT_GE(Difference(with, noButton, row.width).left, field.left) << where;
         EXPECT_FALSE(ColumnEquals(with.pixels, without.pixels, row.width, h, row.width - vb / 2)) << where;
     }
 }
