@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "text_fixture.h"
@@ -14,11 +15,17 @@ class TextShorteningTest : public TextTest {
 protected:
     void SetUp() override {
         TextTest::SetUp();
-        font.LoadFromFile(CopyDejaVu("DejaVuSans.ttf", Path("DejaVuSans.ttf")));
-        font.SetSize(-13, 0);
+        font = std::make_unique<NuFont>();
+        font->LoadFromFile(CopyDejaVu("DejaVuSans.ttf", Path("DejaVuSans.ttf")));
+        font->SetSize(-13, 0);
     }
-    int32_t Width(const char16_t* text) { return font.GetTextWidth(NuString(text)); }
-    NuFont font;
+    // The font's file is closed before the folder goes.
+    void TearDown() override {
+        font.reset();
+        TextTest::TearDown();
+    }
+    int32_t Width(const char16_t* text) { return font->GetTextWidth(NuString(text)); }
+    std::unique_ptr<NuFont> font;
 };
 
 }  // namespace
@@ -42,7 +49,7 @@ TEST_F(TextShorteningTest, UnitsGoFirstThenTheEndMakesWayForAnEllipsis) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(NuToStdString(NuString(c.text)) + " in " + std::to_string(c.width));
-        EXPECT_EQ(NuToStdString(NuShortenTextToWidth(&font, NuString(c.text), c.width)),
+        EXPECT_EQ(NuToStdString(NuShortenTextToWidth(font.get(), NuString(c.text), c.width)),
                   NuToStdString(NuString(c.shown)));
     }
     EXPECT_EQ(NuToStdString(NuShortenTextToWidth(nullptr, NuString("+6.0 dB"), 1)), "+6.0 dB");
