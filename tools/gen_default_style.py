@@ -48,6 +48,10 @@ ICONS = ["left", "right", "up", "down", "add", "delete", "moveup", "movedown", "
          "selector", "eraser", "arrow", "clipboardcopy", "clipboardpaste", "process", "play", "pause", "zoomin",
          "zoomout", "zoomdefault", "bullet1", "bullet2", "bullet3", "checkboxoff", "checkboxon", "checkboxgrayed",
          "www", "mail", "phone"]
+# Icons that controls draw as their marks and arrows (step arrows, list
+# check boxes, markup bullets): drawn for every scale in DRAWN_SCALES.
+SCALED_ICONS = ["left", "right", "up", "down", "bullet1", "bullet2", "bullet3", "checkboxoff", "checkboxon",
+                "checkboxgrayed"]
 BITMAPS = ["yes", "no", "notice", "question", "exclamation"]
 CURSORS = ["arrow", "wait", "cross", "ibeam", "link", "no", "pen", "eraser", "selection", "move", "size", "arrowud",
            "arrowlr", "hollow"]
@@ -219,8 +223,8 @@ def chevron(a, direction, color=INK):
     a.line(pts, color, 1.8)
 
 
-def icon_art(name):
-    a = Art(16, 16)
+def icon_art(name, k=1.0):
+    a = Art(16, 16, k)
     c = INK
     if name in ("left", "right", "up", "down"):
         chevron(a, name)
@@ -1170,6 +1174,11 @@ def build():
         img = icon_art(name)
         drawn["icon" + name] = img
         blobs.append(("icon" + name, tga(img), []))
+        # The marks and arrows of controls also at the larger scales; the
+        # style takes "icon<name><scale>" where it is drawn.
+        if name in SCALED_ICONS:
+            for k, suffix in DRAWN_SCALES:
+                blobs.append(("icon" + name + suffix, tga(icon_art(name, k)), []))
     for name in BITMAPS:
         img = message_art(name)
         drawn["bitmap" + name] = img

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/color_hsv.h"
 #include "core/error_log.h"
@@ -149,15 +150,41 @@ void NuBaseStyle::FindDefaultDefinition() {
     throw NuException(NuTranslate(NuString("No style definition has been found.")), kNuErrorGeneral);
 }
 
+namespace {
+
+NuResourceContainer::Resource* FindResource(NuResourceContainer& definition, const NuString& name) {
+    try {
+        return &definition.GetResource(name);
+    } catch (const NuException&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 void NuBaseStyle::LoadImage(NuBitmap& target, const NuString& name, bool scale) {
     NuResourceContainer& definition = GetDefinition();
-    NuResourceContainer::Resource* found = nullptr;
-    try {
-        found = &definition.GetResource(name);
-    } catch (const NuException&) {
-        found = nullptr;
+    const double low = resizeX_ < resizeY_ ? resizeX_ : resizeY_;
+    const double high = resizeX_ < resizeY_ ? resizeY_ : resizeX_;
+    // An image the style draws for larger scales too ("<name>x15", "<name>x20"):
+    // the nearest drawn scale at or above the style's, reduced to it when
+    // larger, so an image is never a smaller one scaled up.
+    if (scale && low >= 1.0 && high + 1e-50 >= 1.5) {
+        for (const auto& [drawn, suffix] : {std::pair<double, const char*>{1.5, "x15"}, {2.0, "x20"}}) {
+            if (high > drawn + 1e-9)
+                continue;
+            NuResourceContainer::Resource* larger = FindResource(definition, NuString::Concat(name, NuString(suffix)));
+            if (larger == nullptr)
+                continue;
+            DecodeResource(target, *larger, true);
+            const int32_t w = Truncate(target.GetWidth() * resizeX_ / drawn + 1e-9);
+            const int32_t h = Truncate(target.GetHeight() * resizeY_ / drawn + 1e-9);
+            if (w != target.GetWidth() || h != target.GetHeight())
+                target.Resize(NuSize{w < 1 ? 1 : w, h < 1 ? 1 : h});
+            return;
+        }
     }
-    if (found != nullptr) {
+    if (NuResourceContainer::Resource* found = FindResource(definition, name)) {
         DecodeResource(target, *found, true);
     } else {
         target.Create(NuSize{1, 1}, false);
@@ -165,8 +192,6 @@ void NuBaseStyle::LoadImage(NuBitmap& target, const NuString& name, bool scale) 
     }
     if (!scale)
         return;
-    const double low = resizeX_ < resizeY_ ? resizeX_ : resizeY_;
-    const double high = resizeX_ < resizeY_ ? resizeY_ : resizeX_;
     if (low < 1.0 || high + 1e-50 >= 1.5) {
         const int32_t w = Truncate(target.GetWidth() * resizeX_);
         const int32_t h = Truncate(target.GetHeight() * resizeY_);

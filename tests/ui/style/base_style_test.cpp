@@ -67,6 +67,39 @@ TEST(BaseStyleTest, ImagesAreResizedOnlyOutsideOneToOneAndAHalf) {
     }
 }
 
+TEST(BaseStyleTest, AnImageDrawnForALargerScaleIsTakenAndOnlyEverReduced) {
+    const struct {
+        const char* factor;
+        bool x15, x20;  // the larger drawings the style has
+        int32_t width;
+        int32_t red;  // which drawing was taken: 60 the plain one, 150 the 1.5, 240 the 2.0
+    } cases[] = {
+        {"1.0", true, true, 10, 60},    {"1.2", true, true, 10, 60},   {"1.5", true, true, 15, 150},
+        {"1.75", true, true, 17, 240},  {"2.0", true, true, 20, 240},  {"3.0", true, true, 30, 60},
+        {"1.5", false, true, 15, 240},  {"1.5", false, false, 15, 60}, {"0.9", true, true, 9, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.factor) + (c.x15 ? " x15" : "") + (c.x20 ? " x20" : ""));
+        Builder b;
+        b.Complete();
+        b.AddResource("iconleft", Tga(10, 10, NuColor{0, 0, 60, 255}));
+        if (c.x15)
+            b.AddResource("iconleftx15", Tga(15, 15, NuColor{0, 0, 150, 255}));
+        if (c.x20)
+            b.AddResource("iconleftx20", Tga(20, 20, NuColor{0, 0, 240, 255}));
+        Builder::Set(&b.root, "ResizeX", c.factor);
+        Builder::Set(&b.root, "ResizeY", c.factor);
+        NuBaseStyle style;
+        Initialized(style, b);
+        NuBitmap* icon = style.GetStdIcon(kStdIconLeft, nullptr, 1);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetWidth(), c.width);
+        EXPECT_EQ(icon->GetHeight(), c.width);
+        // Resampling may shade the colour a little.
+        EXPECT_NEAR(int32_t(uint8_t(icon->GetRow(icon->GetHeight() / 2)[icon->GetWidth() / 2] >> 16)), c.red, 25);
+    }
+}
+
 TEST(BaseStyleTest, MetricsAreScaledByTheirTable) {
     Builder b;
     b.Complete();
