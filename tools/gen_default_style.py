@@ -48,6 +48,10 @@ ICONS = ["left", "right", "up", "down", "add", "delete", "moveup", "movedown", "
          "selector", "eraser", "arrow", "clipboardcopy", "clipboardpaste", "process", "play", "pause", "zoomin",
          "zoomout", "zoomdefault", "bullet1", "bullet2", "bullet3", "checkboxoff", "checkboxon", "checkboxgrayed",
          "www", "mail", "phone"]
+# Icons that controls draw as their marks and arrows (step arrows, list
+# check boxes, markup bullets): drawn for every scale in DRAWN_SCALES.
+SCALED_ICONS = ["left", "right", "up", "down", "bullet1", "bullet2", "bullet3", "checkboxoff", "checkboxon",
+                "checkboxgrayed"]
 BITMAPS = ["yes", "no", "notice", "question", "exclamation"]
 CURSORS = ["arrow", "wait", "cross", "ibeam", "link", "no", "pen", "eraser", "selection", "move", "size", "arrowud",
            "arrowlr", "hollow"]
@@ -88,52 +92,56 @@ def rgba(c, a=255):
 
 
 class Art:
-    """A drawing at SS times the size of the image it becomes."""
+    """A drawing at SS times the size of the image it becomes.
 
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
+    Coordinates are in units of the image at size factor 1; k is the size
+    factor the image is drawn for, so one drawing serves every scale."""
+
+    def __init__(self, w, h, k=1.0):
+        self.w, self.h = int(round(w * k)), int(round(h * k))
+        self.u = SS * k
+        self.img = Image.new("RGBA", (self.w * SS, self.h * SS), (0, 0, 0, 0))
         self.d = ImageDraw.Draw(self.img)
 
     def box(self, x0, y0, x1, y1):
         """Pixel-edge box in image units (x1, y1 exclusive)."""
-        return (x0 * SS, y0 * SS, x1 * SS - 1, y1 * SS - 1)
+        return (x0 * self.u, y0 * self.u, x1 * self.u - 1, y1 * self.u - 1)
 
     def rrect(self, x0, y0, x1, y1, r, fill):
-        self.d.rounded_rectangle(self.box(x0, y0, x1, y1), int(r * SS), fill=rgba(fill))
+        self.d.rounded_rectangle(self.box(x0, y0, x1, y1), int(r * self.u), fill=rgba(fill))
 
     def line(self, points, color, width=1.5):
-        pts = [(x * SS, y * SS) for x, y in points]
-        self.d.line(pts, fill=rgba(color), width=max(1, int(round(width * SS))), joint="curve")
+        pts = [(x * self.u, y * self.u) for x, y in points]
+        self.d.line(pts, fill=rgba(color), width=max(1, int(round(width * self.u))), joint="curve")
         # Round caps.
-        rad = width * SS / 2.0
+        rad = width * self.u / 2.0
         for x, y in (pts[0], pts[-1]):
             self.d.ellipse((x - rad, y - rad, x + rad, y + rad), fill=rgba(color))
 
     def poly(self, points, color):
-        self.d.polygon([(x * SS, y * SS) for x, y in points], fill=rgba(color))
+        self.d.polygon([(x * self.u, y * self.u) for x, y in points], fill=rgba(color))
 
     def ellipse(self, cx, cy, rx, ry, fill=None, outline=None, width=1.5):
-        b = ((cx - rx) * SS, (cy - ry) * SS, (cx + rx) * SS, (cy + ry) * SS)
+        b = ((cx - rx) * self.u, (cy - ry) * self.u, (cx + rx) * self.u, (cy + ry) * self.u)
         if fill is not None:
             self.d.ellipse(b, fill=rgba(fill))
         if outline is not None:
-            self.d.ellipse(b, outline=rgba(outline), width=max(1, int(round(width * SS))))
+            self.d.ellipse(b, outline=rgba(outline), width=max(1, int(round(width * self.u))))
 
     def arc(self, cx, cy, r, start, end, color, width=1.5):
-        b = ((cx - r) * SS, (cy - r) * SS, (cx + r) * SS, (cy + r) * SS)
-        self.d.arc(b, start, end, fill=rgba(color), width=max(1, int(round(width * SS))))
+        b = ((cx - r) * self.u, (cy - r) * self.u, (cx + r) * self.u, (cy + r) * self.u)
+        self.d.arc(b, start, end, fill=rgba(color), width=max(1, int(round(width * self.u))))
 
     def gradient_rrect(self, x0, y0, x1, y1, r, top, bottom):
         """A rounded box filled with a vertical gradient."""
         W, H = self.img.size
         mask = Image.new("L", (W, H), 0)
-        ImageDraw.Draw(mask).rounded_rectangle(self.box(x0, y0, x1, y1), int(r * SS), fill=255)
+        ImageDraw.Draw(mask).rounded_rectangle(self.box(x0, y0, x1, y1), int(r * self.u), fill=255)
         grad = Image.new("RGBA", (W, H))
         gd = ImageDraw.Draw(grad)
-        span = max(1, (y1 - y0) * SS - 1)
+        span = max(1, (y1 - y0) * self.u - 1)
         for y in range(H):
-            t = min(1.0, max(0.0, (y - y0 * SS) / span))
+            t = min(1.0, max(0.0, (y - y0 * self.u) / span))
             c = tuple(int(round(top[i] + (bottom[i] - top[i]) * t)) for i in range(4))
             gd.line([(0, y), (W, y)], fill=c)
         self.img.paste(grad, (0, 0), mask)
@@ -215,8 +223,8 @@ def chevron(a, direction, color=INK):
     a.line(pts, color, 1.8)
 
 
-def icon_art(name):
-    a = Art(16, 16)
+def icon_art(name, k=1.0):
+    a = Art(16, 16, k)
     c = INK
     if name in ("left", "right", "up", "down"):
         chevron(a, name)
@@ -606,6 +614,25 @@ def layer(image_id, **params):
     return ("image", dict([("id", image_id)] + [(k, str(v)) for k, v in params.items()]))
 
 
+# The larger size factors that marks and arrows are drawn for, largest first:
+# a state's layers go from the largest down, and the first whose minimum
+# size the control reaches is drawn, so nothing is a bitmap scaled up.
+DRAWN_SCALES = [(2.0, "x20"), (1.5, "x15")]
+
+
+def scaled_layers(d, name, draw, minimum, **params):
+    """The layers of one picture at every drawn scale: draw(k) gives the
+    image for size factor k, minimum(k) the (width, height) from which it is
+    used; corner parameters grow with the scale."""
+    layers = []
+    for k, suffix in DRAWN_SCALES:
+        mw, mh = minimum(k)
+        grown = dict((key, int(round(v * k)) if key in ("hcorner", "vcorner") else v) for key, v in params.items())
+        layers.append(layer(d.add(name + suffix, draw(k)), minw=mw, minh=mh, **grown))
+    layers.append(layer(d.add(name, draw(1.0)), **params))
+    return layers
+
+
 def well_states(d, prefix, size, r, reacting):
     """A sunken field (edit, list): dark inside, a light rim at the bottom."""
     looks = {
@@ -685,9 +712,12 @@ def frame_element(d, element, image_states, image_attrs, tint, extra_sets=()):
 
 
 def selection_sets(d, prefix):
-    """The item selection of lists and menus: an amber band and an orange outline."""
+    """The item selection of lists and menus: an amber band and an orange outline.
+
+    The band is dark enough for the light item text to keep a contrast of
+    4.5:1 on it once the main colour turns it amber."""
     band_n = d.add(prefix + "selecteditemnormal",
-                   frame_image(10, 18, 2, grey(158), grey(142), None, None, bw=0))
+                   frame_image(10, 18, 2, grey(136), grey(124), None, None, bw=0))
     band_d = d.add(prefix + "selecteditemdisabled",
                    frame_image(10, 18, 2, grey(70), grey(64), None, None, bw=0))
     a = Art(10, 18)
@@ -706,8 +736,8 @@ def selection_sets(d, prefix):
 
 def check_sets(d, prefix, round_box):
     """"image" (the whole control), then "on", "off", "grayed" boxes of 16 x 16."""
-    def box(state, kind):
-        a = Art(16, 16)
+    def box(state, kind, k):
+        a = Art(16, 16, k)
         r = 7.5 if round_box else 3.5
         edge = {"normal": 112, "hl": 140, "clicked": 96, "clickedhl": 120, "focused": 150, "disabled": 70}[state]
         inner = {"normal": 28, "hl": 34, "clicked": 22, "clickedhl": 26, "focused": 30, "disabled": 38}[state]
@@ -741,11 +771,14 @@ def check_sets(d, prefix, round_box):
     for kind in ("on", "off", "grayed"):
         states = []
         for state in REACTING_STATES:
-            name = d.add("%s%s%s" % (prefix, kind, state), box(state, kind))
             params = {"hcorner": 7 if round_box else 5, "vcorner": 7 if round_box else 5}
             if kind == "on" and state == "disabled":
                 params["changecolortomain1"] = 0
-            states.append((state, {}, [layer(name, **params)]))
+            # From the scaled size of a list's check box (the smallest place a
+            # mark is drawn in) on.
+            states.append((state, {}, scaled_layers(
+                d, "%s%s%s" % (prefix, kind, state), lambda k, state=state, kind=kind: box(state, kind, k),
+                lambda k: (int(round(14 * k)), int(round(14 * k))), **params)))
         attrs = {"changecolortomain1": "255"} if kind == "on" else {}
         sets.append(image_set(kind, attrs, states))
     return sets
@@ -946,10 +979,10 @@ def rotary_sets(d, prefix, knob):
 
 
 def scrollbar_sets(d, prefix, vertical):
-    def arrows(state):
+    def arrows(state, k):
         arrow = {"normal": 150, "hl": 196, "disabled": 80}[state]
         length, thick = 40, 14
-        a = Art(thick, length) if vertical else Art(length, thick)
+        a = Art(thick, length, k) if vertical else Art(length, thick, k)
         if vertical:
             a.rrect(0, 0, thick, length, 0, (32, 33, 36, 255))
             a.rrect(3, 14, thick - 3, length - 14, 2, (26, 27, 30, 255))
@@ -963,16 +996,23 @@ def scrollbar_sets(d, prefix, vertical):
         return a.image()
 
     image = []
+    # A scaled bar is used from about its thickness (a frame may take a pixel
+    # or two of it) and the length of both arrows on.
+    def bar_minimum(k):
+        thick, ends = int(14 * k * 0.9), int(round(28 * k))
+        return (thick, ends) if vertical else (ends, thick)
+
     for state in ("normal", "hl", "disabled"):
-        name = d.add(prefix + "image" + state, arrows(state))
         params = {"vcorner": 14, "hcorner": 3} if vertical else {"hcorner": 14, "vcorner": 3}
-        image.append((state, {}, [layer(name, **params)]))
+        image.append((state, {}, scaled_layers(d, prefix + "image" + state, lambda k, state=state: arrows(state, k),
+                                               bar_minimum, **params)))
     loc = []
     for state, v in (("normal", 78), ("hl", 98), ("clicked", 118), ("disabled", 50)):
         a = Art(14, 14)
         a.gradient_rrect(3, 3, 11, 11, 3, grey(v + 6), grey(v - 6))
         name = d.add(prefix + "locator" + state, a.image())
-        # The normal state's height is the shortest thumb.
+        # The normal state's height is the shortest thumb (its first layer's
+        # size would be: one layer only).
         loc.append((state, {"height": "12"} if state == "normal" else {}, [layer(name, hcorner=5, vcorner=5)]))
     return [image_set("image", {"borderx": "0", "bordery": "0"}, image), image_set("locator", {}, loc)]
 
@@ -1134,6 +1174,11 @@ def build():
         img = icon_art(name)
         drawn["icon" + name] = img
         blobs.append(("icon" + name, tga(img), []))
+        # The marks and arrows of controls also at the larger scales; the
+        # style takes "icon<name><scale>" where it is drawn.
+        if name in SCALED_ICONS:
+            for k, suffix in DRAWN_SCALES:
+                blobs.append(("icon" + name + suffix, tga(icon_art(name, k)), []))
     for name in BITMAPS:
         img = message_art(name)
         drawn["bitmap" + name] = img

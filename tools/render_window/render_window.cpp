@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/error_log.h"
 #include "core/exception.h"
 #include "core/file.h"
 #include "core/file_system.h"
@@ -83,6 +84,10 @@ void UseHostFontsUnderWine() {
 #endif
 }
 
+// Failures the framework handled (a control that could not paint) are
+// still worth seeing beside the picture.
+void PrintLogged(const NuString& message) { std::fprintf(stderr, "%s\n", NuToStdString(message).c_str()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +98,7 @@ int main(int argc, char** argv) {
         NuWindowsModule module;
         ModuleInstance instance(module);
         UseHostFontsUnderWine();
+        NuSetErrorLogSink(PrintLogged);
         NuWindows windows(nullptr, new NuStyle(), new NuWindowSystemHeadless());
         NuSetWindows(&windows);
         const NuWindowCatalogue& catalogue = NuGetWindowCatalogue();

@@ -38,7 +38,8 @@ void NuWindowCatalogue::AddDialog(const char* name, std::function<std::unique_pt
 void NuWindowCatalogue::Add(const char* name, int32_t width, int32_t height,
                             std::function<std::unique_ptr<NuWindow>()> make, std::vector<KeyPixel> keyPixels) {
     Entry entry;
-    entry.name = NuString(name);
+    // The name may be a temporary text: a copy.
+    entry.name = NuString::FromNarrow(name);
     entry.width = width;
     entry.height = height;
     entry.make = std::move(make);

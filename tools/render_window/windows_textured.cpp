@@ -1,5 +1,5 @@
 // The controls galleries and a caption gallery in the built-in default
-// style, at two size factors.
+// style, at three size factors.
 #include <memory>
 #include <string>
 
@@ -138,27 +138,35 @@ std::unique_ptr<NuWindow> ValueControls(const char* id, double factor, void (*ad
 }  // namespace
 
 void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
-    for (double factor : {1.0, 1.5}) {
-        const bool large = factor > 1.0;
+    // The gallery, values and knob windows grow faster than the factor (their
+    // frames and texts do not scale alike): their sizes per factor.
+    const struct {
+        const char* suffix;
+        double factor;
+        int32_t gallery[2], values[2], knobs[2];
+    } scales[] = {
+        {"", 1.0, {540, 960}, {330, 116}, {596, 182}},
+        {" 1.5", 1.5, {740, 1310}, {625, 192}, {1148, 324}},
+        {" 2.0", 2.0, {960, 1700}, {830, 256}, {1530, 430}},
+    };
+    for (const auto& scale : scales) {
+        const double factor = scale.factor;
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
-        // The default style's frames make the gallery larger than under
-        // the gallery style.
-        c.Add(large ? "controls gallery textured 1.5" : "controls gallery textured", large ? 740 : 540,
-              large ? 1310 : 960, [factor] { return Gallery(factor); }, {{2, 2, NuWindowCatalogue::kBackground}});
-        c.Add(large ? "controls II gallery textured 1.5" : "controls II gallery textured", scaled(640), scaled(600),
+        const auto named = [&scale](const char* name) { return std::string(name) + scale.suffix; };
+        c.Add(named("controls gallery textured").c_str(), scale.gallery[0], scale.gallery[1],
+              [factor] { return Gallery(factor); }, {{2, 2, NuWindowCatalogue::kBackground}});
+        c.Add(named("controls II gallery textured").c_str(), scaled(640), scaled(600),
               [factor] { return Gallery2(factor); }, {{2, 2, NuWindowCatalogue::kBackground}});
-        c.Add(large ? "controls buttons textured 1.5" : "controls buttons textured", scaled(520), scaled(440),
-              [factor] { return Buttons(factor); });
-        c.Add(large ? "controls edits textured 1.5" : "controls edits textured", scaled(300), scaled(240),
-              [factor] { return Edits(factor); });
-        c.Add(large ? "caption gallery 1.5" : "caption gallery", scaled(340), scaled(640), [factor] { return Captions(factor); });
-        c.Add(large ? "controls values textured 1.5" : "controls values textured", large ? 625 : 330, large ? 192 : 116,
+        c.Add(named("controls buttons textured").c_str(), scaled(520), scaled(440), [factor] { return Buttons(factor); });
+        c.Add(named("controls edits textured").c_str(), scaled(300), scaled(240), [factor] { return Edits(factor); });
+        c.Add(named("caption gallery").c_str(), scaled(340), scaled(640), [factor] { return Captions(factor); });
+        c.Add(named("controls values textured").c_str(), scale.values[0], scale.values[1],
               [factor] { return ValueControls("controls values textured", factor, NuAddValueControls); },
               {{2, 2, NuWindowCatalogue::kBackground}});
-        c.Add(large ? "controls knobs textured 1.5" : "controls knobs textured", large ? 1148 : 596, large ? 324 : 182,
+        c.Add(named("controls knobs textured").c_str(), scale.knobs[0], scale.knobs[1],
               [factor] { return ValueControls("controls knobs textured", factor, NuAddKnobControls); },
               {{2, 2, NuWindowCatalogue::kBackground}});
-        c.Add(large ? "controls zoom textured 1.5" : "controls zoom textured", scaled(320), scaled(220),
+        c.Add(named("controls zoom textured").c_str(), scaled(320), scaled(220),
               [factor] { return ValueControls("controls zoom textured", factor, NuAddZoomControls); });
     }
 }

@@ -1,5 +1,6 @@
 // Tab sets, a splitter and the item marks of lists, menus, menu bars and
 // trees in the built-in default style, at two size factors.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,19 +135,21 @@ std::unique_ptr<NuWindow> Items(double factor) {
 }  // namespace
 
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& c) {
-    for (double factor : {1.0, 1.5}) {
-        const bool large = factor > 1.0;
+    for (const char* suffix : {"", " 1.5", " 2.0"}) {
+        const double factor = *suffix == 0 ? 1.0 : std::atof(suffix);
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
-        c.Add(large ? "controls.tabs textured 1.5" : "controls.tabs textured", scaled(320), scaled(200),
-              [factor] { return Tabs(factor); });
+        const auto named = [suffix](const char* name) { return std::string(name) + suffix; };
+        c.Add(named("controls.tabs textured").c_str(), scaled(320), scaled(200), [factor] { return Tabs(factor); });
         // The middle lines of the two bars, the lightest of their profiles
         // (the window frame takes the right and bottom edge).
         const NuColor bar{53, 53, 53, 255};
-        c.Add(large ? "controls.splitter textured 1.5" : "controls.splitter textured", scaled(300), scaled(200),
-              [factor] { return Splitter(factor); },
-              large ? std::vector<NuWindowCatalogue::KeyPixel>{{333, 50, bar}, {100, 148, bar}}
-                    : std::vector<NuWindowCatalogue::KeyPixel>{{221, 50, bar}, {100, 98, bar}});
-        c.Add(large ? "controls items textured 1.5" : "controls items textured", scaled(340), scaled(160),
-              [factor] { return Items(factor); });
+        std::vector<NuWindowCatalogue::KeyPixel> keys;
+        if (factor == 1.0)
+            keys = {{221, 50, bar}, {100, 98, bar}};
+        else if (factor == 1.5)
+            keys = {{333, 50, bar}, {100, 148, bar}};
+        c.Add(named("controls.splitter textured").c_str(), scaled(300), scaled(200),
+              [factor] { return Splitter(factor); }, keys);
+        c.Add(named("controls items textured").c_str(), scaled(340), scaled(160), [factor] { return Items(factor); });
     }
 }

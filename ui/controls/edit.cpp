@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/clipboard.h"
+#include "core/color_contrast.h"
 #include "core/erw_lock.h"
 #include "core/event_processor.h"
 #include "core/exception.h"
@@ -14,6 +15,7 @@
 #include "ui/system/system_event.h"
 #include "ui/text/font.h"
 #include "ui/text/text_layout.h"
+#include "ui/values/enum_names.h"
 #include "ui/window/layout.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
@@ -21,6 +23,32 @@
 using namespace NuEditSupport;
 
 namespace {
+
+// The selection: the style's highlight colour with whichever of its text
+// and dark colours reads better on it, opaque in every state so that a
+// disabled field's selection stays readable.
+void SelectionColors(NuStyle* style, NuColor& fill, NuColor& ink) {
+    fill = NuColor{128, 0, 0, 255};  // dark blue
+    NuColor text{255, 255, 255, 255}, dark{0, 0, 0, 255};
+    if (style != nullptr) {
+        style->GetColor(fill, kStdColorHighlight, nullptr, 0);
+        style->GetColor(text, kStdColorText, nullptr, 0);
+        style->GetColor(dark, kStdColorDark, nullptr, 0);
+    }
+    fill.alpha = text.alpha = dark.alpha = 255;
+    ink = NuContrastRatio(fill, dark) >= NuContrastRatio(fill, text) ? dark : text;
+}
+
+// The band of a selection, then the text again inside it in the ink.
+void PaintSelection(NuDrawer& drawer, NuStyle* style, NuFont* font, const NuRect& band, const NuRect& textRect,
+                    const NuString& text, uint8_t flags) {
+    NuColor fill, ink;
+    SelectionColors(style, fill, ink);
+    drawer.FillRectangle(band, fill, kNuColorOpCopy);
+    NuDrawerClipGuard clip(drawer);
+    clip.Narrow(band);
+    drawer.AlignedTextOut(font, textRect, text, flags, ink, kNuColorOpAlphablend);
+}
 
 bool EqualsNoCase(const NuString& text, const char* word) {
     const NuString upper = text.ToUpper();
@@ -90,9 +118,12 @@ public:
         NuColor color{0, 0, 0, 255};
         if (NuStyle* style = GetStyle())
             style->GetColor(color, 0, this, GetVisualState());
-        const int32_t cx = GetEffectiveWidth() / 2, top = GetEffectiveHeight() / 2 - 2;
-        for (int32_t row = 0; row < 4; ++row)
-            drawer.FillRectangle({cx - 3 + row, top + row, cx + 3 - row, top + row}, color, kNuColorOpAlphablend);
+        // Rows in the style's units, so the arrow grows with the text.
+        const int32_t rows = std::max(4, ScaleY(4));
+        const int32_t cx = GetEffectiveWidth() / 2, top = GetEffectiveHeight() / 2 - rows / 2;
+        for (int32_t row = 0; row < rows; ++row)
+            drawer.FillRectangle({cx - (rows - 1) + row, top + row, cx + (rows - 1) - row, top + row}, color,
+                                 kNuColorOpAlphablend);
     }
 };
 
@@ -662,8 +693,8 @@ void NuEdit::PaintSingleLine(NuDrawer& drawer, NuFont* font, const NuRect& rect,
         if (to >= from) {
             const int32_t before = TextWidth(font, visible, 0, from);
             const int32_t selected = TextWidth(font, visible, from, to - from + 1);
-            drawer.FillRectangle({left + before, rect.top, left + before + selected - 1, rect.bottom}, color,
-                                 kNuColorOpInvert);
+            PaintSelection(drawer, GetStyle(), font, {left + before, rect.top, left + before + selected - 1, rect.bottom},
+                           rect, visible, flags);
         }
     }
     if (caretShown_) {
@@ -697,8 +728,9 @@ void NuEdit::PaintMultiLine(NuDrawer& drawer, NuFont* font, NuRect rect, const N
             if (to >= from) {
                 const int32_t before = TextWidth(font, text, line.start, from);
                 const int32_t selected = TextWidth(font, text, line.start + from, to - from + 1);
-                drawer.FillRectangle({rect.left + before, top, rect.left + before + selected - 1, top + height - 1},
-                                     color, kNuColorOpInvert);
+                PaintSelection(drawer, GetStyle(), font,
+                               {rect.left + before, top, rect.left + before + selected - 1, top + height - 1},
+                               lineRect, lineText_, flags);
             }
         }
         const int32_t offset = cursor_ - line.start;

@@ -1,10 +1,13 @@
 #include "ui/controls/knob.h"
 
+#include <algorithm>
+
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
 #include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
+#include "ui/window/style.h"
 #include "ui/window/window_system.h"
 
 namespace {
@@ -106,12 +109,25 @@ void NuKnob::GetMinimalSize(int32_t& width, int32_t& height) {
         width = titleWidth;
     if (titleHeight > height)
         height = titleHeight;
+    // The texts go where the style puts them, beside the knob graphic: the
+    // room it keeps for the graphic comes on top.
+    if (NuStyle* style = GetStyle()) {
+        NuRect outer, inner;
+        style->GetContentRects(this, outer, inner);
+        width += std::max(0, inner.left - GetClientRect().left);
+    }
 }
 
 void NuKnob::PaintContent(NuDrawer& drawer) {
     NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
     NuLocker own(&GetOwnLock(), kNuWaitForever);
-    const NuRect r = GetContentRect();
+    NuRect r = GetContentRect();
+    // Narrowed to the style's area beside the knob graphic: never on it.
+    if (NuStyle* style = GetStyle()) {
+        NuRect outer, inner;
+        style->GetContentRects(this, outer, inner);
+        r.left = std::max(r.left, inner.left);
+    }
     const int32_t middle = (r.top + r.bottom) / 2;
     const NuContentDataRef title = ShownTitle();
     if (!title.IsNull())

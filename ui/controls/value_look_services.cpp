@@ -4,6 +4,7 @@
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/tracker.h"
 #include "ui/values/value.h"
+#include "ui/values/value_number.h"
 
 namespace {
 
@@ -22,6 +23,20 @@ bool ValuePositions(NuControl& control, int32_t& count, double& a, double& b, bo
     b = Unit(value->GetMaxValue());
     valueButton = dynamic_cast<NuTracker*>(&control) != nullptr && value->HasValueFlag(NuTracker::kTextField);
     return true;
+}
+
+template <typename Number>
+bool Symmetric(const NuValue* value) {
+    const auto* number = dynamic_cast<const Number*>(value);
+    return number != nullptr && number->GetMinimum() < 0 && number->GetMinimum() == -number->GetMaximum();
+}
+
+bool Bipolar(NuControl& control) {
+    auto* value = dynamic_cast<NuControlValue*>(&control);
+    if (value == nullptr || value->GetMaxValue() != nullptr)
+        return false;
+    const NuValue* v = value->GetValue();
+    return Symmetric<NuValueDouble>(v) || Symmetric<NuValueFloat>(v) || Symmetric<NuValueInt>(v);
 }
 
 bool ScrollThumb(NuControl& control, int32_t arrowSize, int32_t minimalThumb, int32_t& start, int32_t& end,
@@ -50,6 +65,7 @@ int32_t ScrollMouse(NuControl& control, int32_t arrowSize, int32_t minimalThumb,
 
 void NuFillValueLookServices(NuTexturedStyle::CaptionPanelServices& services) noexcept {
     services.values = ValuePositions;
+    services.bipolar = Bipolar;
     services.scrollThumb = ScrollThumb;
     services.scrollMouse = ScrollMouse;
 }

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/color_hsv.h"
+#include "core/error_log.h"
 #include "core/exception.h"
 #include "core/file.h"
 #include "core/module.h"
+#include "core/string_format.h"
 #include "io/file_stream.h"
 #include "io/memory_stream.h"
 #include "io/resource_container.h"
@@ -34,9 +37,12 @@ const char* const kMetricNames[NuBaseStyle::kMetricCount] = {
 };
 
 // Table S: metrics multiplied by "ResizeX" and by "ResizeY" after reading.
+// The check box's mark grows with the style like its text, so that a mark
+// drawn for the scale has its room.
 constexpr NuStdMetric kScaledX[] = {NuStdMetric::VSplitterSize,      NuStdMetric::XSpaceInNuContent,
                                     NuStdMetric::XBorderInNuContent, NuStdMetric::WindowBorderSizeX,
-                                    NuStdMetric::MaxStdIconSizeX,    NuStdMetric::MaxStdBitmapSizeX};
+                                    NuStdMetric::MaxStdIconSizeX,    NuStdMetric::MaxStdBitmapSizeX,
+                                    NuStdMetric::CheckBoxIconSize};
 constexpr NuStdMetric kScaledY[] = {NuStdMetric::DefaultListBoxItemHeight, NuStdMetric::DefaultTreeItemHeight,
                                     NuStdMetric::HSplitterSize, NuStdMetric::MaxStdIconSizeY,
                                     NuStdMetric::MaxStdBitmapSizeY};
@@ -144,15 +150,41 @@ void NuBaseStyle::FindDefaultDefinition() {
     throw NuException(NuTranslate(NuString("No style definition has been found.")), kNuErrorGeneral);
 }
 
+namespace {
+
+NuResourceContainer::Resource* FindResource(NuResourceContainer& definition, const NuString& name) {
+    try {
+        return &definition.GetResource(name);
+    } catch (const NuException&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 void NuBaseStyle::LoadImage(NuBitmap& target, const NuString& name, bool scale) {
     NuResourceContainer& definition = GetDefinition();
-    NuResourceContainer::Resource* found = nullptr;
-    try {
-        found = &definition.GetResource(name);
-    } catch (const NuException&) {
-        found = nullptr;
+    const double low = resizeX_ < resizeY_ ? resizeX_ : resizeY_;
+    const double high = resizeX_ < resizeY_ ? resizeY_ : resizeX_;
+    // An image the style draws for larger scales too ("<name>x15", "<name>x20"):
+    // the nearest drawn scale at or above the style's, reduced to it when
+    // larger, so an image is never a smaller one scaled up.
+    if (scale && low >= 1.0 && high + 1e-50 >= 1.5) {
+        for (const auto& [drawn, suffix] : {std::pair<double, const char*>{1.5, "x15"}, {2.0, "x20"}}) {
+            if (high > drawn + 1e-9)
+                continue;
+            NuResourceContainer::Resource* larger = FindResource(definition, NuString::Concat(name, NuString(suffix)));
+            if (larger == nullptr)
+                continue;
+            DecodeResource(target, *larger, true);
+            const int32_t w = Truncate(target.GetWidth() * resizeX_ / drawn + 1e-9);
+            const int32_t h = Truncate(target.GetHeight() * resizeY_ / drawn + 1e-9);
+            if (w != target.GetWidth() || h != target.GetHeight())
+                target.Resize(NuSize{w < 1 ? 1 : w, h < 1 ? 1 : h});
+            return;
+        }
     }
-    if (found != nullptr) {
+    if (NuResourceContainer::Resource* found = FindResource(definition, name)) {
         DecodeResource(target, *found, true);
     } else {
         target.Create(NuSize{1, 1}, false);
@@ -160,8 +192,6 @@ void NuBaseStyle::LoadImage(NuBitmap& target, const NuString& name, bool scale) 
     }
     if (!scale)
         return;
-    const double low = resizeX_ < resizeY_ ? resizeX_ : resizeY_;
-    const double high = resizeX_ < resizeY_ ? resizeY_ : resizeX_;
     if (low < 1.0 || high + 1e-50 >= 1.5) {
         const int32_t w = Truncate(target.GetWidth() * resizeX_);
         const int32_t h = Truncate(target.GetHeight() * resizeY_);
@@ -309,11 +339,13 @@ void NuBaseStyle::ReadFonts(NuXMLItem& root) {
         choice.height = static_cast<float>(h * k * resizeY_);
         choice.width = static_cast<float>(w * k * resizeX_);
         bool faceUsed = false;
+        NuString missing;
         NuXMLItem::Iterator faces(item, NuString("face"));
         while (NuXMLItem* face = faces.Next()) {
             const NuString name = face->GetAttribute(NuString("name"), NuString());
             if (name.IsEmpty())
                 continue;
+            missing = name;
             const bool bold = ReadInteger(*face, "bold", 0) != 0;
             const bool italic = ReadInteger(*face, "italic", 0) != 0;
             try {
@@ -329,7 +361,27 @@ void NuBaseStyle::ReadFonts(NuXMLItem& root) {
             faceUsed = true;
             break;
         }
-        if (!faceUsed) {
+        if (!faceUsed && !missing.IsEmpty() && !item->HasAttribute(NuString("id"))) {
+            // The faces asked for are not installed and no font ships with the
+            // style: the style's normal font stands in, and the log names the
+            // missing face.
+            NuStringFormat message(NuTranslate(NuString("Font {0} was not found in the system.")));
+            message.AddString(missing);
+            if (f == kStdFontNormal)
+                throw NuException(message.ToString(), kNuErrorGeneral);
+            NuLogError(message.ToString());
+            const FontChoice& normal = fontChoices_[kStdFontNormal];
+            choice.bold = ReadInteger(*item, "bold", 0) != 0;
+            choice.italic = ReadInteger(*item, "italic", 0) != 0;
+            if (!normal.face.IsEmpty()) {
+                font.LoadSystemFont(normal.face, choice.bold, choice.italic, true);
+                choice.face = normal.face;
+            } else {
+                choice.resource = normal.resource;
+                LoadResourceFont(f, choice.resource);
+                font.SetStyle(choice.bold, choice.italic);
+            }
+        } else if (!faceUsed) {
             choice.resource = item->GetRequiredAttribute(NuString("id"));
             choice.bold = ReadInteger(*item, "bold", 0) != 0;
             choice.italic = ReadInteger(*item, "italic", 0) != 0;

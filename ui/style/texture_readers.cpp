@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/color_hsv.h"
@@ -233,7 +234,9 @@ void NuTexturedStyle::ReadSliderLook(NuSliderLook& look, NuXMLItem& element) {
 void NuTexturedStyle::ReadScrollBarLook(NuScrollBarLook& look, NuXMLItem& element) {
     ReadStateImageSet(look.Image, *element.GetRequiredSubItem(NuString("image")));
     ReadStateImageSet(look.Locator, *element.GetRequiredSubItem(NuString("locator")));
-    look.ArrowSize = ParseDecimal(element.GetRequiredAttribute(NuString("arrowsize")));
+    // The arrows are drawn for the style's scale: their room grows with it.
+    look.ArrowSize = static_cast<int32_t>(ParseDecimal(element.GetRequiredAttribute(NuString("arrowsize"))) *
+                                          std::min(GetResizeX(), GetResizeY()));
     look.LocatorSize = look.Locator.States[kTextureStateNormal].Height;
 }
 

@@ -124,7 +124,8 @@ void NuTexturedStyle::DrawSlider(NuSliderLook& look, NuDrawer& drawer, NuControl
     NuDrawerClipGuard restore(drawer);
     const NuRect clip = restore.GetSaved();
     if (const int32_t vb = ShownValueButtonWidth(look, control, rect.right - rect.left + 1); vb > 0) {
-        DrawStateImageSet(look.ValueButton, drawer, NuRect{rect.right - vb, rect.top, rect.right, rect.bottom}, s);
+        // vb pixels wide, as GetTrackerValueButtonRect gives it.
+        DrawStateImageSet(look.ValueButton, drawer, NuRect{rect.right - vb + 1, rect.top, rect.right, rect.bottom}, s);
         rect.right -= vb + 1;
     }
     const int32_t border = look.BorderSize;
@@ -233,6 +234,13 @@ void NuTexturedStyle::GetContentRects(NuControl* control, NuRect& outer, NuRect&
     const int32_t type = control->GetControlType();
     if (type < 0 || type >= kControlTypeCount)
         return;
+    if (type == kControlTypeKnob) {
+        // The area beside the knob graphic: the title and value never meet
+        // the disc.
+        const int32_t left = KnobSquare(control).right + 1 + ScaleX(4);
+        outer.left = std::max(outer.left, left);
+        inner.left = std::max(inner.left, left);
+    }
     const ContentBorder& b = ContentBorders[type];
     for (NuRect* r : {&outer, &inner}) {
         r->left += b.ContentOffsetX;

@@ -1,6 +1,7 @@
 // The textured look of the value controls and scroll bars: the tracker's
 // value button, the rotary indicators on their circle, the scroll-bar
 // thumb, and the scroll-bar mouse handling and cursor.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -102,6 +103,49 @@ bool NuTexturedStyle::GetValueContentRects(NuControl* control, NuRect& outer, Nu
     return true;
 }
 
+NuRect NuTexturedStyle::KnobSquare(NuControl* control) noexcept {
+    const int32_t w = control->GetEffectiveWidth();
+    const int32_t h = control->GetEffectiveHeight();
+    const int32_t side = std::min(w, h);
+    const int32_t top = (h - side) / 2;
+    return NuRect{0, top, side - 1, top + side - 1};
+}
+
+namespace {
+
+// The range ring around a rotary control: a faint track over the whole
+// turning range and an arc in the accent colour from the range's start (or
+// its centre) to the value, drawn as lines at paint time so that it is
+// sharp at every scale.
+void DrawRangeRing(NuDrawer& drawer, double cx, double cy, double radius, double thickness, double baseAngle,
+                   double from, double to, float alpha) {
+    const auto angleAt = [baseAngle](double pos) { return (2 * kPi - 2 * baseAngle) * pos + baseAngle - kPi / 2; };
+    const auto arc = [&](double a, double b, NuColor color) {
+        if (b < a)
+            std::swap(a, b);
+        color.alpha = static_cast<uint8_t>(std::clamp(color.alpha * alpha, 0.0f, 255.0f));
+        const double span = angleAt(b) - angleAt(a);
+        const int32_t steps = std::max(2, static_cast<int32_t>(std::ceil(span * radius / 2.0)));
+        for (double r = radius; r > radius - thickness; r -= 0.5) {
+            for (int32_t i = 0; i <= steps; ++i) {
+                const double angle = angleAt(a) + span * i / steps;
+                const NuPointF p{static_cast<float>(cx - r * std::cos(angle)), static_cast<float>(cy - r * std::sin(angle))};
+                if (i == 0)
+                    drawer.MoveToF(p);
+                else
+                    drawer.LineToF(p, color, kNuColorOpAlphablend);
+            }
+        }
+    };
+    NuColor track = drawer.GetStyleColor(kStdColorShape);
+    track.alpha = static_cast<uint8_t>(track.alpha * 0.35f);
+    arc(0.0, 1.0, track);
+    if (to != from)
+        arc(from, to, drawer.GetStyleColor(kStdColorHighlight));
+}
+
+}  // namespace
+
 void NuTexturedStyle::DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t s) {
     const bool knob = control->GetControlType() == kControlTypeKnob;
     NuRotaryLook& look = knob ? Knob : Rotator;
@@ -112,13 +156,14 @@ void NuTexturedStyle::DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t s
     const NuSize image = FirstLayerSize(look.Image);
     int32_t cx, cy, hw, hh;
     if (knob) {
-        // The cap covers the scale's square only, not the title beside it.
-        DrawStateImageSet(look.Image, drawer, NuRect{0, 0, image.width - 1, h - 1}, s);
-        DrawStateImageSet(look.ValueButton, drawer, NuRect{0, 0, image.width - 1, h - 1}, s);
-        cx = image.width / 2;
-        cy = h / 2;
-        hw = image.width / 2;
-        hh = h / 2;
+        // The disc keeps to the square at the left, round at every scale;
+        // the title beside it is the content's.
+        const NuRect square = KnobSquare(control);
+        DrawStateImageSet(look.Image, drawer, square, s);
+        DrawStateImageSet(look.ValueButton, drawer, square, s);
+        cx = (square.left + square.right + 1) / 2;
+        cy = (square.top + square.bottom + 1) / 2;
+        hw = hh = (square.right - square.left + 1) / 2;
     } else {
         cx = w / 2;
         cy = (h - look.ValueButton.States[kTextureStateNormal].Height) / 2;
@@ -131,6 +176,13 @@ void NuTexturedStyle::DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t s
         DrawStateImageSet(look.Image, drawer, NuRect{cx - iw / 2, cy - ih / 2, cx + iw / 2, cy + ih / 2}, s);
         hw = iw / 2;
         hh = ih / 2;
+    }
+    if (values.count > 0 && hw > 2) {
+        const auto& services = GetCaptionPanelServices();
+        const bool bipolar = services.bipolar != nullptr && services.bipolar(*control);
+        const double thickness = std::max(1.5, 1.5 * GetResizeX());
+        DrawRangeRing(drawer, cx, cy, std::min(hw, hh) - 0.5, thickness, look.BaseAngle, bipolar ? 0.5 : 0.0, pos,
+                      StateAlphaFactor(s));
     }
     const double angle = (2 * kPi - 2 * look.BaseAngle) * pos + look.BaseAngle - kPi / 2;
     const double ratio = look.SelectorRatio;

@@ -74,6 +74,9 @@ public:
     int32_t GetScrollBarCursor(NuControl* control, int32_t x, int32_t y) override;
     // The indicator of a rotator or knob on its circle.
     void DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t visualState);
+    // The square a knob's disc takes at its left: as high as the knob,
+    // never wider than it.
+    static NuRect KnobSquare(NuControl* control) noexcept;
     void DrawScrollBar(NuControl* control, NuDrawer& drawer, const NuRect& rect, uint8_t visualState);
     // Trackers with a shown value button and rotators have content rects
     // of their own; false for every other control.
@@ -144,6 +147,9 @@ public:
         // A value control's positions (0..1): count of values, the first
         // and the second, and whether a tracker keeps its text field.
         bool (*values)(NuControl& control, int32_t& count, double& a, double& b, bool& valueButton) = nullptr;
+        // Whether a value control's value is bipolar (a range symmetric
+        // around zero, as a gain): its ring then starts at the centre.
+        bool (*bipolar)(NuControl& control) = nullptr;
         // A scroll bar's thumb, recomputed for the look, and its drag flag;
         // false for any other control.
         bool (*scrollThumb)(NuControl& control, int32_t arrowSize, int32_t minimalThumb, int32_t& start,

@@ -101,6 +101,42 @@ bool SameFace(const NuFontDescriptor& a, const NuFontDescriptor& b) {
     return NuGlobalLocale.CompareNoCase(a.GetFaceName(), 0, b.GetFaceName(), 0, 2147483647) == 0;
 }
 
+// "Family Bold", "Family Italic", "Family Bold Italic": trailing style words
+// ask for the style of the family. True when any was taken off the name.
+bool TakeStyleWords(NuString& name, bool& bold, bool& italic) {
+    bool taken = false;
+    for (bool again = true; again;) {
+        again = false;
+        for (const char* word : {" bold", " italic", " oblique"}) {
+            const NuString tail(word);
+            const int32_t at = name.GetLength() - tail.GetLength();
+            if (at > 0 && NuGlobalLocale.CompareNoCase(name, at, tail, 0, 2147483647) == 0) {
+                (word[1] == 'b' ? bold : italic) = true;
+                name = name.SubString(0, at);
+                taken = again = true;
+            }
+        }
+    }
+    return taken;
+}
+
+// The regular face of the family whose first entry is at `first`, listed as
+// "Family Book" (or Roman, Normal, Regular); -1 for none.
+int32_t RegularFaceOf(const NuSystemFont::List& list, int32_t first) {
+    const NuString family = list[first]->GetFaceName();
+    for (const char* word : {" Book", " Roman", " Normal", " Regular"}) {
+        int32_t i = NuSystemFont::FindByName(list, NuString::Concat(family, NuString(word)));
+        if (i < 0)
+            continue;
+        while (i > 0 && SameFace(*list[i - 1], *list[i]))
+            --i;
+        // Sorted regular first within a name.
+        if ((list[i]->GetStyleFlags() & (NuFont::kBold | NuFont::kItalic)) == 0)
+            return i;
+    }
+    return -1;
+}
+
 [[noreturn]] void ThrowNotFound(const char* pattern, const NuString& name) {
     NuStringFormat format(NuTranslate(NuString(pattern)));
     format.AddString(name);
@@ -365,6 +401,11 @@ NuGlyph* NuFont::GetGlyph(const uint16_t& code) {
 void NuFont::LoadSystemFont(const NuString& faceName, bool bold, bool italic, bool anyStyle) {
     const NuFontDescriptor& entry = FindSystemFont(faceName, bold, italic, anyStyle);
     LoadFromDescriptor(entry);
+    // The style a name's style words asked for, when the name was taken apart.
+    if (NuSystemFont::FindByName(NuSystemFont::GetList(), faceName) < 0) {
+        NuString family = faceName;
+        TakeStyleWords(family, bold, italic);
+    }
     SetStyle(bold, italic);
 }
 
@@ -396,6 +437,11 @@ const NuFontDescriptor& NuFont::FindSystemFont(const NuString& faceName, bool bo
     }
     const NuSystemFont::List& list = NuSystemFont::GetList();
     int32_t first = NuSystemFont::FindByName(list, faceName);
+    if (first < 0) {
+        NuString family = faceName;
+        if (TakeStyleWords(family, bold, italic))
+            first = NuSystemFont::FindByName(list, family);
+    }
     if (first < 0)
         ThrowNotFound("Font {0} was not found in the system.", faceName);
     while (first > 0 && SameFace(*list[first - 1], *list[first]))
@@ -405,6 +451,12 @@ const NuFontDescriptor& NuFont::FindSystemFont(const NuString& faceName, bool bo
         if ((list[i]->GetStyleFlags() & (kBold | kItalic)) == wanted)
             return *list[i];
     }
+    // Families that call their regular face "Book", "Roman" or "Normal" list
+    // it under a name of its own; the family's name means it too, and it is
+    // the face that styles are emulated on.
+    const int32_t regular = RegularFaceOf(list, first);
+    if (regular >= 0 && (wanted == 0 || (anyStyle && (list[first]->GetStyleFlags() & (kBold | kItalic)) != 0)))
+        return *list[regular];
     if (!anyStyle)
         ThrowNotFound("Font {0} was not found in the system with correct styles.", faceName);
     return *list[first];

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <new>
+#include <set>
 
 #include "core/color.h"
+#include "core/error_log.h"
 #include "core/exception.h"
 #include "primitives/dispatch/catalogue.h"
 #include "ui/graphics/bitmap.h"
@@ -101,12 +103,7 @@ NuBitmap& NuRenderer_NuBitmap::PrepareBackBuffer(NuControl& control) {
     return *buffer;
 }
 
-void NuRenderer_NuBitmap::PaintControl(NuControl& control, const NuRect& rect) {
-    if (!HasOwnBackBuffer(control))
-        return;
-    NuBitmap& buffer = PrepareBackBuffer(control);
-    ClipTo(buffer, rect);
-
+void NuRenderer_NuBitmap::PaintBackground(NuControl& control, NuBitmap& buffer, const NuRect& rect) {
     // Background: what the nearest buffered ancestor holds under the
     // rectangle; opaque black for a root, or when that ancestor has none.
     NuBitmap* below = nullptr;
@@ -131,11 +128,40 @@ void NuRenderer_NuBitmap::PaintControl(NuControl& control, const NuRect& rect) {
     } else if (control.GetControlType() != NuControl::kControlTypeWindow && clearRootBackground_) {
         FillOpaqueBlack(buffer, rect);
     }
+}
+
+void NuRenderer_NuBitmap::ReportPaintFailure(NuControl& control) noexcept {
+    try {
+        NuString what;
+        try {
+            throw;
+        } catch (const NuException& e) {
+            what = e.GetMessageText();
+        } catch (...) {
+            what = NuSystemExceptionReport("NuRenderer_NuBitmap::PaintControl");
+        }
+        if (!failedControls_.insert(&control).second)
+            return;
+        NuLogError(NuString::Concat(
+            NuString::ConcatText("Painting of the control \"",
+                                 NuString::Concat(control.GetIdentifier(), NuString("\" failed: "))),
+            what));
+    } catch (...) {
+    }
+}
+
+void NuRenderer_NuBitmap::PaintControl(NuControl& control, const NuRect& rect) {
+    if (!HasOwnBackBuffer(control))
+        return;
+    NuBitmap& buffer = PrepareBackBuffer(control);
+    ClipTo(buffer, rect);
+
+    PaintBackground(control, buffer, rect);
 
     NuStyleBitmapDrawer drawer(&control);
     drawer.SetTarget(&buffer);
     drawer.SetSystemDrawing(systemDrawing_);
-    {
+    try {
         // The clip is left on the whole buffer, also when painting throws.
         struct ClipReset {
             NuBitmap& buffer;
@@ -145,6 +171,13 @@ void NuRenderer_NuBitmap::PaintControl(NuControl& control, const NuRect& rect) {
         control.Paint(drawer);
         if (!control.GetFlags().noPaintContent)
             control.PaintContent(drawer);
+    } catch (...) {
+        // One control that cannot paint (a bad style entry) must not end the
+        // paint of its window: it shows its background and the rest paints.
+        ClipTo(buffer, rect);
+        PaintBackground(control, buffer, rect);
+        buffer.ResetClipRectangles();
+        ReportPaintFailure(control);
     }
 
     NuWindow* window = control.GetWindow();
@@ -172,5 +205,6 @@ void NuRenderer_NuBitmap::CreateBitmap(NuBitmap& bitmap, const NuSize& size) {
 }
 
 void NuRenderer_NuBitmap::ReleaseBackBuffer(NuControl& control) {
+    failedControls_.erase(&control);
     control.GetAttachedData().Remove(kBackBufferTag);
 }

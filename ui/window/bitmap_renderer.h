@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "core/tagged_table.h"
 #include "ui/window/renderer.h"
@@ -46,7 +47,13 @@ public:
     int64_t GetBackBufferCreations() const noexcept { return creations_; }
 
 private:
+    // What lies below the control under the rectangle.
+    void PaintBackground(NuControl& control, NuBitmap& buffer, const NuRect& rect);
+    // Called inside a handler: logs the failure once per control.
+    void ReportPaintFailure(NuControl& control) noexcept;
+
     NuWindows* windows_ = nullptr;
+    std::set<const NuControl*> failedControls_;
     bool systemDrawing_ = false;
     bool clearRootBackground_ = true;
     int64_t creations_ = 0;

@@ -31,8 +31,12 @@ public:
     }
 };
 
+// Heights in the style's units: a multi-line edit shows as many lines at
+// every scale.
 template <typename Edit>
 Edit* Sized(Edit* edit, int32_t height) {
+    if (NuStyle* style = edit->GetStyle())
+        height = style->ScaleY(height);
     edit->SetSize(220, height);
     edit->SetMinimalSize(220, height);
     return edit;
@@ -78,7 +82,8 @@ void AddGalleryEdits(NuControl& parent) {
 
     auto* horizontal =
         new Shown<NuScrollBar>(column, NuString("hbar"), NuScrollBar::kHorizontal, 0, 100, 30, 25, 1);
-    horizontal->SetSize(220, 14);
-    horizontal->SetMinimalSize(220, 14);
+    const int32_t thickness = horizontal->GetStyle() != nullptr ? horizontal->GetStyle()->ScaleY(14) : 14;
+    horizontal->SetSize(220, thickness);
+    horizontal->SetMinimalSize(220, thickness);
     layout->AddControl(horizontal);
 }

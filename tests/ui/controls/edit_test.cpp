@@ -222,7 +222,7 @@ TEST_F(NuEditTest, MaskedEditsPaintTheMaskAndKeepTheirSecret) {
     }
 }
 
-TEST_F(NuEditTest, PaintingShowsTheHintUnfocusedAndInvertsSelectionAndCaret) {
+TEST_F(NuEditTest, PaintingShowsTheHintUnfocusedBandsTheSelectionAndInvertsTheCaret) {
     NuEdit* edit = MakeEdit("");
     edit->SetHintText(NuString("type here"));
     NuTextRecordingDrawer hint(&font);
@@ -238,7 +238,9 @@ TEST_F(NuEditTest, PaintingShowsTheHintUnfocusedAndInvertsSelectionAndCaret) {
     ASSERT_EQ(drawer.fills.size(), 2u);
     EXPECT_EQ(drawer.fills[0], (NuRect{5, 0, 17, 11})) << "b and c";
     EXPECT_EQ(drawer.fills[1], (NuRect{11, 0, 11, 11})) << "the caret before c";
-    EXPECT_EQ(drawer.fillOps, (std::vector<int32_t>{kNuColorOpInvert, kNuColorOpInvert}));
+    // The band is opaque; the text goes again over it in its own colour.
+    EXPECT_EQ(drawer.fillOps, (std::vector<int32_t>{kNuColorOpCopy, kNuColorOpInvert}));
+    EXPECT_EQ(drawer.texts, (std::vector<std::string>{"abcd", "abcd"}));
     edit->OnTimer();
     EXPECT_FALSE(edit->IsCaretShown());
     edit->StopCursorBlink();

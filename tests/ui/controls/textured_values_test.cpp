@@ -129,8 +129,72 @@ TEST_F(TexturedValues, TheTrackerTextFieldNeedsItsFlagAndRoom) {
         tracker.SetValueFlag(NuTracker::kTextField, false);
         const Painted without = Paint(*style, tracker, row.width, h);
         EXPECT_GE(Difference(with, without, row.width).left, 0) << where;
+        // The button is painted inside the rectangle the style gives for it.
+        tracker.SetValueFlag(NuTracker::kTextField, true);
+        const NuStateImageSet saved = style->Tracker.ValueButton;
+        for (NuStateImage& image : style->Tracker.ValueButton.States)
+            image.Alpha = 0;
+        const Painted noButton = Paint(*style, tracker, row.width, h);
+        style->Tracker.ValueButton = saved;
+        EXPECT_GE(Difference(with, noButton, row.width).left, field.left) << where;
         EXPECT_FALSE(ColumnEquals(with.pixels, without.pixels, row.width, h, row.width - vb / 2)) << where;
     }
+}
+
+// The texts a paint draws, in the style's fonts.
+class TextRecorder : public NuDrawer {
+public:
+    explicit TextRecorder(NuStyle& style) : style_(style) {}
+    NuFont* GetStdFont(int32_t index) override { return style_.GetStdFont(index < 0 ? 0 : index, nullptr, 1); }
+    NuRect GetClipRect() override { return clip_; }
+    void SetClipRect(const NuRect& rect) override { clip_ = rect; }
+    void AlignedTextOut(NuFont*, const NuRect&, const NuString& text, uint8_t, const NuColor&, int32_t) override {
+        texts.push_back(NuToStdString(text));
+    }
+    std::vector<std::string> texts;
+
+private:
+    NuStyle& style_;
+    NuRect clip_{0, 0, 10000, 10000};
+};
+
+TEST_F(TexturedValues, AValueThatDoesNotFitItsFieldIsShortenedAtItsEnd) {
+    const int32_t h = 18;
+    NuTracker probe(&root, NuString("probe"), Value(0.5), true);
+    probe.SetSize(400, h);
+    const NuRect wide = style->GetTrackerValueButtonRect(&probe);
+    const int32_t vb = wide.right - wide.left + 1;
+    NuTracker interval(&root, NuString("interval"), Value(0.125), true, Value(0.75), true);
+    interval.SetSize(vb * 2, h);
+    NuRect outer, inner;
+    style->GetContentRects(&interval, outer, inner);
+    NuFont* font = style->GetStdFont(0, nullptr, 1);
+    ASSERT_NE(font, nullptr);
+    NuContentDataRef content;
+    interval.GetContent(content);
+    const NuString full = content->GetShownText(content);
+    ASSERT_GT(font->GetTextWidth(full), inner.right - inner.left + 1) << "the interval needs more room";
+    TextRecorder drawn(*style);
+    interval.PaintContent(drawn);
+    ASSERT_EQ(drawn.texts.size(), 1u);
+    const std::string text = drawn.texts[0];
+    const std::string ellipsis = "\xe2\x80\xa6";
+    ASSERT_GT(text.size(), ellipsis.size());
+    EXPECT_EQ(text.substr(text.size() - ellipsis.size()), ellipsis) << text;
+    EXPECT_EQ(NuToStdString(full).rfind(text.substr(0, text.size() - ellipsis.size()), 0), 0u)
+        << "the start of \"" << NuToStdString(full) << "\" shows: " << text;
+    const NuString shown = NuString::Concat(NuString::FromNarrow(text.substr(0, text.size() - ellipsis.size()).c_str()),
+                                            NuString(u"\u2026"));
+    EXPECT_LE(font->GetTextWidth(shown), inner.right - inner.left + 1);
+
+    // A value that fits is drawn as it is.
+    NuTracker single(&root, NuString("single"), Value(0.5), true);
+    single.SetSize(400, h);
+    TextRecorder plain(*style);
+    single.PaintContent(plain);
+    NuContentDataRef own;
+    single.GetContent(own);
+    EXPECT_EQ(plain.texts, std::vector<std::string>{NuToStdString(own->GetShownText(own))});
 }
 
 // Where the indicator lands, found as the pixels the selector set adds.

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "core/error_log.h"
 #include "core/exception.h"
 #include "tests/ui/style/style_fixture.h"
 #include "ui/style/base_style.h"
@@ -64,6 +67,39 @@ TEST(BaseStyleTest, ImagesAreResizedOnlyOutsideOneToOneAndAHalf) {
     }
 }
 
+TEST(BaseStyleTest, AnImageDrawnForALargerScaleIsTakenAndOnlyEverReduced) {
+    const struct {
+        const char* factor;
+        bool x15, x20;  // the larger drawings the style has
+        int32_t width;
+        int32_t red;  // which drawing was taken: 60 the plain one, 150 the 1.5, 240 the 2.0
+    } cases[] = {
+        {"1.0", true, true, 10, 60},    {"1.2", true, true, 10, 60},   {"1.5", true, true, 15, 150},
+        {"1.75", true, true, 17, 240},  {"2.0", true, true, 20, 240},  {"3.0", true, true, 30, 60},
+        {"1.5", false, true, 15, 240},  {"1.5", false, false, 15, 60}, {"0.9", true, true, 9, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.factor) + (c.x15 ? " x15" : "") + (c.x20 ? " x20" : ""));
+        Builder b;
+        b.Complete();
+        b.AddResource("iconleft", Tga(10, 10, NuColor{0, 0, 60, 255}));
+        if (c.x15)
+            b.AddResource("iconleftx15", Tga(15, 15, NuColor{0, 0, 150, 255}));
+        if (c.x20)
+            b.AddResource("iconleftx20", Tga(20, 20, NuColor{0, 0, 240, 255}));
+        Builder::Set(&b.root, "ResizeX", c.factor);
+        Builder::Set(&b.root, "ResizeY", c.factor);
+        NuBaseStyle style;
+        Initialized(style, b);
+        NuBitmap* icon = style.GetStdIcon(kStdIconLeft, nullptr, 1);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetWidth(), c.width);
+        EXPECT_EQ(icon->GetHeight(), c.width);
+        // Resampling may shade the colour a little.
+        EXPECT_NEAR(int32_t(uint8_t(icon->GetRow(icon->GetHeight() / 2)[icon->GetWidth() / 2] >> 16)), c.red, 25);
+    }
+}
+
 TEST(BaseStyleTest, MetricsAreScaledByTheirTable) {
     Builder b;
     b.Complete();
@@ -74,8 +110,10 @@ TEST(BaseStyleTest, MetricsAreScaledByTheirTable) {
     Builder::Set(&b.root, "windowbordersizey", "5");
     Builder::Set(&b.root, "WindowBorderSizeX", "5");
     Builder::Set(&b.root, "alphaenabled", "255");
+    Builder::Set(&b.root, "checkboxiconsize", "16");
     NuBaseStyle style;
     Initialized(style, b);
+    EXPECT_EQ(style.GetMetric(NuStdMetric::CheckBoxIconSize), 32);
     EXPECT_EQ(style.GetMetric(NuStdMetric::HSplitterSize), 7);
     EXPECT_EQ(style.GetMetric(NuStdMetric::VSplitterSize), 10);
     EXPECT_EQ(style.GetMetric(NuStdMetric::WindowBorderSizeY), 5);
@@ -163,7 +201,9 @@ TEST(BaseStyleTest, RequiredItemsAndAttributesAreNamed) {
         {"fonts/italic", "Could not find required subitem (italic)."},
         {"@iconcolor", "Could not find required attribute (iconcolor)."},
         {"colors@blue", "Could not find required attribute (blue)."},
-        {"fonts/small/face", "Could not find required attribute (id)."},
+        // Only "Tahoma", not installed, is left: the normal font has no
+        // font to fall back to, so the message names the face.
+        {"fonts/normal/face", "Font Tahoma was not found in the system."},
     };
     for (const auto& c : cases) {
         Builder b;
@@ -348,6 +388,45 @@ TEST(BaseStyleFontTest, FacesAreTriedInOrderAndLarge4FallsBackToLarge3) {
     EXPECT_EQ(style.GetStdFont(kStdFontLarge4, nullptr, 1)->GetCharSpacing(), 2);
     EXPECT_GT(style.GetStdFont(kStdFontLarge4, nullptr, 1)->GetLineHeight(),
               style.GetStdFont(kStdFontLarge3, nullptr, 1)->GetLineHeight());
+}
+
+std::vector<std::string>* gLoggedFonts = nullptr;
+void KeepLoggedFont(const NuString& message) { gLoggedFonts->push_back(NuToStdString(message)); }
+
+TEST(BaseStyleFontTest, AFaceThatIsNotInstalledFallsBackToTheNormalFontAndIsNamed) {
+    std::vector<std::string> logged;
+    gLoggedFonts = &logged;
+    const NuErrorLogSink before = NuSetErrorLogSink(KeepLoggedFont);
+    Builder b;
+    b.Complete();
+    NuXMLItem* small = b.Find("fonts/small");
+    small->DeleteSubItemsNamed(NuString("face"));
+    Builder::Set(b.Item(small, "face"), "name", "No Such Face At All");
+    Builder::Set(small, "bold", "1");
+    NuBaseStyle style;
+    Initialized(style, b);
+    const NuBaseStyle::FontChoice& choice = style.GetFontChoice(kStdFontSmall);
+    EXPECT_EQ(NuToStdString(choice.face), NuToStdString(style.GetFontChoice(kStdFontNormal).face));
+    EXPECT_TRUE(choice.bold) << "the item's own style";
+    EXPECT_TRUE(style.GetStdFont(kStdFontSmall, nullptr, 1)->IsOpen());
+    EXPECT_EQ(logged, std::vector<std::string>{"Font No Such Face At All was not found in the system."});
+
+    // The normal font has nothing to fall back to: the message names the face.
+    Builder bad;
+    bad.Complete();
+    NuXMLItem* normal = bad.Find("fonts/normal");
+    normal->DeleteSubItemsNamed(NuString("face"));
+    Builder::Set(bad.Item(normal, "face"), "name", "No Such Face At All");
+    NuBaseStyle broken;
+    bad.LoadInto(broken);
+    try {
+        broken.Initialize(nullptr);
+        ADD_FAILURE();
+    } catch (const NuException& e) {
+        EXPECT_EQ(Message(e), "Font No Such Face At All was not found in the system.");
+    }
+    NuSetErrorLogSink(before);
+    gLoggedFonts = nullptr;
 }
 
 TEST(BaseStyleFontTest, WithoutAFaceTheResourceFontIsUsed) {

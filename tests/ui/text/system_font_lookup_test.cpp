@@ -8,6 +8,16 @@ using namespace nu_text_test;
 
 namespace {
 
+// The file the lookup opens, or the message it throws.
+std::string Lookup(const NuString& name, bool bold, bool italic, bool anyStyle) {
+    try {
+        const NuFontDescriptor& entry = NuFont::FindSystemFont(name, bold, italic, anyStyle);
+        return NuToStdString(NuFile::GetFileName(entry.GetPath()));
+    } catch (const NuException& e) {
+        return NuToStdString(e.GetMessageText());
+    }
+}
+
 // The fixture folder: the four faces of a bitmap family in shuffled files,
 // a DejaVu face in a sub-folder with a non-ASCII name, and a file that is no
 // font.
@@ -29,15 +39,6 @@ protected:
         NuFile::CreatePath(sub_);
         dejaVu_ = CopyDejaVu("DejaVuSans.ttf", NuFile::CombinePath(sub_, NuString(u"D\u00e9j\u00e0.ttf")));
         NuFileSystem::SetFontsFolder(folder_);
-    }
-
-    std::string Lookup(const NuString& name, bool bold, bool italic, bool anyStyle) {
-        try {
-            const NuFontDescriptor& entry = NuFont::FindSystemFont(name, bold, italic, anyStyle);
-            return NuToStdString(NuFile::GetFileName(entry.GetPath()));
-        } catch (const NuException& e) {
-            return NuToStdString(e.GetMessageText());
-        }
     }
 
     NuString sub_;
@@ -153,4 +154,52 @@ TEST(SystemFontSearchTest, BinarySearchOverRanges) {
     EXPECT_EQ(NuFont::FindSystemFont(0, 6, list, NuString("Helvetica")), -1);
     EXPECT_EQ(NuFont::FindSystemFont(0, 6, list, NuString("Zz")), -1);
     list.DeleteAll();
+}
+
+namespace {
+
+// A family that calls its regular face "Book", with bold, oblique and a
+// lighter face of names of their own.
+class BookFamilyLookupTest : public TextTest {
+protected:
+    void SetUp() override {
+        TextTest::SetUp();
+        for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                 "DejaVuSans-ExtraLight.ttf"})
+            CopyDejaVu(file, Path(NuString(file)));
+        NuFileSystem::SetFontsFolder(folder_);
+    }
+};
+
+}  // namespace
+
+TEST_F(BookFamilyLookupTest, TheFamilyNameMeansTheRegularFaceAndStyleWordsAskForTheirStyle) {
+    struct Case {
+        const char* name;
+        bool bold, italic, anyStyle;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", false, false, true, "DejaVuSans.ttf"},
+        {"DejaVu Sans", false, false, false, "DejaVuSans.ttf"},
+        {"DejaVu Sans", true, false, true, "DejaVuSans-Bold.ttf"},
+        {"DejaVu Sans Bold", false, false, true, "DejaVuSans-Bold.ttf"},
+        {"dejavu sans BOLD", false, false, false, "DejaVuSans-Bold.ttf"},
+        {"DejaVu Sans Oblique", false, true, false, "DejaVuSans-Oblique.ttf"},
+        // No italic under the family's name: styles are emulated on the
+        // regular face, never on the bold one.
+        {"DejaVu Sans Italic", false, false, true, "DejaVuSans.ttf"},
+        {"DejaVu Sans ExtraLight", false, false, false, "DejaVuSans-ExtraLight.ttf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lookup(NuString(c.name), c.bold, c.italic, c.anyStyle), c.file);
+    }
+    // The loaded font carries the style the name's words asked for.
+    NuFont font;
+    font.LoadSystemFont(NuString("DejaVu Sans Bold"), false, false, true);
+    EXPECT_EQ(font.GetStyleFlags() & NuFont::kBold, NuFont::kBold);
+    NuFont regular;
+    regular.LoadSystemFont(NuString("DejaVu Sans"), false, false, true);
+    EXPECT_EQ(regular.GetStyleFlags() & (NuFont::kBold | NuFont::kItalic), 0);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/error_log.h"
 #include "core/exception.h"
 #include "tests/ui/window/painting_scene.h"
 #include "ui/draw/drawer.h"
@@ -430,6 +432,63 @@ TEST_F(Painting, AnyFailureWhilePaintingEndsTheTreeButNotTheScreenCopy) {
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->GetRow(15)[15], Argb(kNuPaintingBackground)) << "the screen copy happened anyway";
         window.Hide();
+    }
+}
+
+// The error log as the guard reports into it.
+std::vector<std::string>* gLogged = nullptr;
+void KeepLogged(const NuString& message) { gLogged->push_back(NuToStdString(message)); }
+
+TEST_F(Painting, AControlThatCannotPaintShowsItsBackgroundAndTheOthersPaint) {
+    // Paints half its rectangle, then fails.
+    class Failing : public NuControl {
+    public:
+        Failing(NuControl* parent, bool framework) : NuControl(parent, NuString("failing")), framework_(framework) {
+            SetPosition(2, 2);
+            SetSize(8, 8);
+        }
+        void Paint(NuDrawer& drawer) override {
+            drawer.FillRectangle(NuRect{0, 0, 7, 3}, NuColor{255, 0, 0, 255}, kNuColorOpCopy);
+            if (framework_)
+                throw NuException(NuString("undrawable fill"), kNuErrorGeneral);
+            throw 42;
+        }
+
+    private:
+        bool framework_;
+    };
+    const struct {
+        bool framework;
+        const char* logged;
+    } rows[] = {
+        {true, "Painting of the control \"failing\" failed: undrawable fill"},
+        {false, "Painting of the control \"failing\" failed: SYSTEM EXCEPTION! NuRenderer_NuBitmap::PaintControl"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.framework);
+        std::vector<std::string> logged;
+        gLogged = &logged;
+        const NuErrorLogSink before = NuSetErrorLogSink(KeepLogged);
+        auto made = std::make_unique<NuPaintingWindow>(kNuPaintingBackground);
+        NuPaintingWindow& window = *made;
+        auto* failing = new Failing(&window, row.framework);
+        // A sibling after it and a child of it still paint.
+        auto* after = new NuPaintingBox(&window, "after", 12, 2, 6, 6, NuColor{0, 0, 255, 255}, kNuColorOpCopy);
+        auto* inside = new NuPaintingBox(failing, "inside", 5, 5, 2, 2, NuColor{0, 255, 0, 255}, kNuColorOpCopy);
+        Show(window, 20, 20);
+        NuBitmap image;
+        for (int32_t paint = 0; paint < 2; ++paint)
+            ASSERT_TRUE(System().RenderToBitmap(window, image));
+        EXPECT_EQ(after->paints, 2);
+        EXPECT_EQ(inside->paints, 2);
+        EXPECT_EQ(image.GetRow(3)[3], Argb(kNuPaintingBackground)) << "the half painted before the failure is gone";
+        EXPECT_EQ(image.GetRow(8)[3], Argb(kNuPaintingBackground));
+        EXPECT_EQ(image.GetRow(7)[7], Argb(NuColor{0, 255, 0, 255}));
+        EXPECT_EQ(image.GetRow(4)[14], Argb(NuColor{0, 0, 255, 255}));
+        EXPECT_EQ(logged, std::vector<std::string>{row.logged}) << "once per control, not per paint";
+        window.Hide();
+        NuSetErrorLogSink(before);
+        gLogged = nullptr;
     }
 }
 
