@@ -101,8 +101,8 @@ public:
     void Paint(NuDrawer& drawer) override { NuWindow::Paint(drawer); }
 
 private:
-    Sample sample_;
-    NuPresetManagerT<Sample> manager_;
+    NuNamedPresetType sample_;
+    NuPresetManagerT<NuNamedPresetType> manager_;
 };
 
 }  // namespace
