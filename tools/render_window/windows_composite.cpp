@@ -196,21 +196,25 @@ void NuRegisterCompositeWindows(NuWindowCatalogue& c) {
     // The catalogue keeps the name texts as given.
     static std::deque<std::string> names;
     const auto keep = [](std::string name) { return names.emplace_back(std::move(name)).c_str(); };
+    // The panels take at least their minimal size, which grows faster than
+    // the factor (frames and texts do not scale alike): sizes per factor,
+    // for the three modes and the advanced settings.
     const struct {
         double factor;
         const char* suffix;
-    } scales[] = {{1.0, ""}, {1.5, " 1.5"}, {2.0, " 2.0"}};
+        int32_t sizes[4][2];
+    } scales[] = {{1.0, "", {{692, 420}, {930, 360}, {1016, 300}, {716, 137}}},
+                  {1.5, " 1.5", {{1010, 630}, {1352, 540}, {1480, 450}, {1046, 175}}},
+                  {2.0, " 2.0", {{1286, 840}, {1752, 720}, {1892, 600}, {1320, 220}}}};
     for (const auto& s : scales) {
         const auto scaled = [&s](int32_t v) { return static_cast<int32_t>(v * s.factor); };
-        const int32_t widths[] = {560, 700, 560};
-        const int32_t heights[] = {420, 360, 300};
         for (int32_t mode = 0; mode < 3; ++mode) {
             const double factor = s.factor;
-            c.Add(keep(std::string("group panel ") + kModeNames[mode] + s.suffix), scaled(widths[mode]), scaled(heights[mode]),
+            c.Add(keep(std::string("group panel ") + kModeNames[mode] + s.suffix), s.sizes[mode][0], s.sizes[mode][1],
                   [factor, mode] { return GroupPanel(factor, mode, false); });
         }
         const double factor = s.factor;
-        c.Add(keep(std::string("group panel advanced settings") + s.suffix), scaled(300), scaled(110),
+        c.Add(keep(std::string("group panel advanced settings") + s.suffix), s.sizes[3][0], s.sizes[3][1],
               [factor] { return GroupPanel(factor, 0, true); });
         c.Add(keep(std::string("value controls") + s.suffix), scaled(360), scaled(260),
               [factor] { return ValueControls(factor); });

@@ -147,7 +147,7 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
     } scales[] = {
         {"", 1.0, {540, 960}, {330, 116}, {596, 182}},
         {" 1.5", 1.5, {740, 1310}, {625, 192}, {1148, 324}},
-        {" 2.0", 2.0, {960, 1700}, {830, 256}, {1530, 430}},
+        {" 2.0", 2.0, {960, 1700}, {998, 318}, {1890, 466}},
     };
     for (const auto& scale : scales) {
         const double factor = scale.factor;
