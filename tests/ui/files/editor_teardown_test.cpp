@@ -1,0 +1,159 @@
+// An editor torn down by the host while a long operation in one of its
+// handlers pumps: hidden at once, deleted once only and only after the
+// handler (the error box it opens included) has returned, and the
+// operation's next progress call throws the cancel exception.
+#include "tests/ui/files/dialog_fixture.h"
+
+#include "core/exception.h"
+#include "plugin/audio_plugin.h"
+#include "plugin/audio_plugin_editor.h"
+#include "ui/controls/button.h"
+#include "ui/files/message_dialog.h"
+#include "ui/files/progress_window.h"
+#include "ui/window/long_operation.h"
+
+namespace {
+
+NuString S(const char* text) { return NuString(text); }
+
+int gEditorsAlive = 0;
+int gEditorsDeleted = 0;
+
+class CountedEditor : public NuAudioPlugin::NuEditor {
+public:
+    explicit CountedEditor(NuAudioPlugin* owner) : NuEditor(owner, nullptr) { ++gEditorsAlive; }
+    ~CountedEditor() override {
+        --gEditorsAlive;
+        ++gEditorsDeleted;
+    }
+};
+
+// The plug-in's editor has one button; its handler runs a long operation
+// under a progress window owned by the editor, as the product's do.
+class WorkPlugin : public NuAudioPlugin, public NuEventTarget {
+public:
+    WorkPlugin() { SetEditorSize(300, 200); }
+
+    NuControl* NewEditor(NuControl*, NuStyle*) override { return new CountedEditor(this); }
+    void CreateEditorContents(NuControl& editor) override {
+        auto* button = new NuButton(&editor, S("work"), NuContentData::CreateFromString(S("Work"), 24));
+        button->SetPosition(10, 10);
+        button->SetSize(100, 30);
+        button->click.AddMemberHandler(this, &WorkPlugin::OnWork);
+    }
+
+    void OnWork(NuOnClickParams* params) {
+        auto* button = static_cast<NuButton*>(params->sender);
+        NuWindow* editor = button->GetWindow();
+        {
+            NuProgressWindow progress(NuContentData::CreateFromString(S("Working"), 24), editor, 0, 10, 0, true, 1,
+                                      NuString());
+            progress.Open();
+            // The user presses Cancel at the first pump.
+            NuModalScript::PostClick(progress, S("cancel"));
+            try {
+                for (int i = 1; i <= 10; ++i) {
+                    progress.SetItemText(NuContentData::CreateFromString(S("Step"), 24), 0);
+                    progress.SetProgress(i, 0);
+                    ++steps;
+                }
+            } catch (const NuException& e) {
+                message = e.GetMessageText();
+            }
+        }
+        aliveAfterOperation = gEditorsAlive;
+        // The handler still reaches its editor and opens a box over it.
+        editorCaption = editor->GetCaption();
+        NuShowErrorMessage(message, editor);
+        aliveAfterBox = gEditorsAlive;
+        buttonId = button->GetIdentifier();
+    }
+
+    int steps = 0;
+    NuString message;
+    NuString editorCaption;
+    NuString buttonId;
+    int aliveAfterOperation = -1;
+    int aliveAfterBox = -1;
+};
+
+class EditorTeardownTest : public DialogTest {
+protected:
+    void TearDown() override {
+        plugin.reset();
+        DialogTest::TearDown();
+    }
+    std::unique_ptr<WorkPlugin> plugin = std::make_unique<WorkPlugin>();
+};
+
+struct Closing {
+    WorkPlugin* plugin;
+    NuWindow* editor;
+    bool hidden = false;
+    int alive = -1;
+    bool forgotten = false;
+    int depth = 0;
+};
+
+// The host's teardown, run from the Cancel question inside the pump.
+void HostDestroysEditor(NuWindow&, void* context) {
+    auto& closing = *static_cast<Closing*>(context);
+    closing.depth = NuLongOperation::GetDepth();
+    closing.plugin->DestroyEditor();
+    closing.hidden = !closing.editor->HasNativeWindow();
+    closing.alive = gEditorsAlive;
+    closing.forgotten = closing.plugin->GetEditor() == nullptr;
+}
+
+}  // namespace
+
+TEST_F(EditorTeardownTest, TheHostTakesTheEditorAwayWhileAnOperationPumps) {
+    gEditorsAlive = 0;
+    gEditorsDeleted = 0;
+    ASSERT_TRUE(plugin->CreateEditor());
+    plugin->PrepareEditor();
+    NuWindow* editor = plugin->GetEditorWindow();
+    ASSERT_NE(editor, nullptr);
+    editor->Open();
+    windows.Pump();
+    ASSERT_TRUE(editor->HasNativeWindow());
+
+    Closing closing{plugin.get(), editor};
+    NuModalScript script;
+    // The user presses Cancel; while the question is up the host destroys
+    // the editor, which hides the question with it (its loop ends); the
+    // handler's error box is closed.
+    script.Call(S("Question"), &HostDestroysEditor, &closing).Key(S("Error"), NuModalScript::kEnter);
+    NuModalScript::PostClick(*editor, S("work"));
+    windows.Pump();
+
+    EXPECT_TRUE(script.IsDone());
+    EXPECT_EQ(closing.depth, 1) << "the teardown came while the operation ran";
+    EXPECT_TRUE(closing.hidden) << "hidden at once";
+    EXPECT_TRUE(closing.forgotten) << "the plug-in has no editor from then on";
+    EXPECT_EQ(closing.alive, 1) << "not deleted inside the pump";
+    EXPECT_EQ(plugin->steps, 0) << "the progress call after the teardown threw";
+    EXPECT_EQ(plugin->message, S("Processing has been cancelled."));
+    EXPECT_EQ(plugin->aliveAfterOperation, 1) << "not deleted when the progress window went";
+    EXPECT_EQ(plugin->aliveAfterBox, 1) << "not deleted inside the handler's error box";
+    EXPECT_EQ(plugin->buttonId, S("work"));
+    EXPECT_EQ(gEditorsAlive, 0) << "deleted once the handler returned";
+    EXPECT_EQ(gEditorsDeleted, 1);
+    EXPECT_FALSE(NuLongOperation::IsAbandoned());
+
+    // A new editor and a new operation run as usual.
+    ASSERT_TRUE(plugin->CreateEditor());
+    EXPECT_EQ(gEditorsAlive, 1);
+    NuProgressWindow progress(NuContentData::CreateFromString(S("Again"), 24), nullptr, 0, 10, 0, true, 1,
+                              NuString());
+    EXPECT_NO_THROW(progress.SetProgress(5, 0));
+}
+
+TEST_F(EditorTeardownTest, WithoutAnOperationTheEditorGoesAtOnce) {
+    gEditorsAlive = 0;
+    gEditorsDeleted = 0;
+    ASSERT_TRUE(plugin->CreateEditor());
+    plugin->DestroyEditor();
+    EXPECT_EQ(gEditorsDeleted, 1);
+    EXPECT_EQ(plugin->GetEditor(), nullptr);
+}
