@@ -211,12 +211,12 @@ void NuAudioPlugin::DestroyEditor() {
         // touches it: hidden now, deleted once that handler has returned.
         if (auto* own = dynamic_cast<NuEditor*>(editor))
             own->Detach();
+        NuLongOperation::DeferWhileRunning([editor]() { delete editor; });
         if (NuWindow* window = editor->GetOwnWindow()) {
             NuSyncLocker gui(&window->GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
             window->Hide();
             window->SetParentHandle(nullptr, 0);
         }
-        NuLongOperation::DeferWhileRunning([editor]() { delete editor; });
     });
 }
 
