@@ -157,3 +157,39 @@ TEST_F(EditorTeardownTest, WithoutAnOperationTheEditorGoesAtOnce) {
     EXPECT_EQ(gEditorsDeleted, 1);
     EXPECT_EQ(plugin->GetEditor(), nullptr);
 }
+
+namespace {
+
+// The host's close as the format adapters do it: the window is hidden and
+// detached, the editor stays.
+void HostClosesEditor(NuWindow&, void* context) {
+    auto& closing = *static_cast<Closing*>(context);
+    closing.plugin->SetEditorOpen(false);
+    closing.editor->Hide();
+    closing.editor->SetParentHandle(nullptr, 0);
+    closing.hidden = !closing.editor->HasNativeWindow();
+}
+
+}  // namespace
+
+TEST_F(EditorTeardownTest, AHostCloseDuringTheCancelQuestionEndsItAndTheWorkGoesOn) {
+    gEditorsAlive = 0;
+    gEditorsDeleted = 0;
+    ASSERT_TRUE(plugin->CreateEditor());
+    plugin->PrepareEditor();
+    NuWindow* editor = plugin->GetEditorWindow();
+    ASSERT_NE(editor, nullptr);
+    editor->Open();
+    windows.Pump();
+    Closing closing{plugin.get(), editor};
+    NuModalScript script;
+    // The question, hidden with its owners, ends without a Yes.
+    script.Call(S("Question"), &HostClosesEditor, &closing).Key(S("Error"), NuModalScript::kEnter);
+    NuModalScript::PostClick(*editor, S("work"));
+    windows.Pump();
+    EXPECT_TRUE(closing.hidden);
+    EXPECT_EQ(plugin->steps, 10) << "not cancelled: the work ran to its end";
+    EXPECT_TRUE(plugin->message.IsEmpty());
+    EXPECT_EQ(gEditorsDeleted, 0);
+    EXPECT_EQ(plugin->GetEditorWindow(), editor);
+}
