@@ -77,15 +77,6 @@ public:
     int aliveAfterBox = -1;
 };
 
-class EditorTeardownTest : public DialogTest {
-protected:
-    void TearDown() override {
-        plugin.reset();
-        DialogTest::TearDown();
-    }
-    std::unique_ptr<WorkPlugin> plugin = std::make_unique<WorkPlugin>();
-};
-
 struct Closing {
     WorkPlugin* plugin;
     NuWindow* editor;
@@ -93,6 +84,39 @@ struct Closing {
     int alive = -1;
     bool forgotten = false;
     int depth = 0;
+};
+
+class EditorTeardownTest : public DialogTest {
+protected:
+    // The editor made and shown; null when that failed.
+    NuWindow* OpenEditor() {
+        gEditorsAlive = 0;
+        gEditorsDeleted = 0;
+        if (!plugin->CreateEditor())
+            return nullptr;
+        plugin->PrepareEditor();
+        NuWindow* editor = plugin->GetEditorWindow();
+        if (editor == nullptr)
+            return nullptr;
+        editor->Open();
+        windows.Pump();
+        return editor->HasNativeWindow() ? editor : nullptr;
+    }
+    // The user clicks "work" and presses Cancel at its first pump; the
+    // host's step runs while the question is up; the handler's error box is
+    // closed with Enter.
+    void RunWork(NuWindow& editor, void (*host)(NuWindow&, void*), Closing& closing) {
+        NuModalScript script;
+        script.Call(S("Question"), host, &closing).Key(S("Error"), NuModalScript::kEnter);
+        NuModalScript::PostClick(editor, S("work"));
+        windows.Pump();
+        EXPECT_TRUE(script.IsDone());
+    }
+    void TearDown() override {
+        plugin.reset();
+        DialogTest::TearDown();
+    }
+    std::unique_ptr<WorkPlugin> plugin = std::make_unique<WorkPlugin>();
 };
 
 // The host's teardown, run from the Cancel question inside the pump.
@@ -108,26 +132,13 @@ void HostDestroysEditor(NuWindow&, void* context) {
 }  // namespace
 
 TEST_F(EditorTeardownTest, TheHostTakesTheEditorAwayWhileAnOperationPumps) {
-    gEditorsAlive = 0;
-    gEditorsDeleted = 0;
-    ASSERT_TRUE(plugin->CreateEditor());
-    plugin->PrepareEditor();
-    NuWindow* editor = plugin->GetEditorWindow();
+    NuWindow* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
-    editor->Open();
-    windows.Pump();
-    ASSERT_TRUE(editor->HasNativeWindow());
 
+    // While the Cancel question is up the host destroys the editor, which
+    // hides the question with it (its loop ends).
     Closing closing{plugin.get(), editor};
-    NuModalScript script;
-    // The user presses Cancel; while the question is up the host destroys
-    // the editor, which hides the question with it (its loop ends); the
-    // handler's error box is closed.
-    script.Call(S("Question"), &HostDestroysEditor, &closing).Key(S("Error"), NuModalScript::kEnter);
-    NuModalScript::PostClick(*editor, S("work"));
-    windows.Pump();
-
-    EXPECT_TRUE(script.IsDone());
+    RunWork(*editor, &HostDestroysEditor, closing);
     EXPECT_EQ(closing.depth, 1) << "the teardown came while the operation ran";
     EXPECT_TRUE(closing.hidden) << "hidden at once";
     EXPECT_TRUE(closing.forgotten) << "the plug-in has no editor from then on";
@@ -173,20 +184,11 @@ void HostClosesEditor(NuWindow&, void* context) {
 }  // namespace
 
 TEST_F(EditorTeardownTest, AHostCloseDuringTheCancelQuestionEndsItAndTheWorkGoesOn) {
-    gEditorsAlive = 0;
-    gEditorsDeleted = 0;
-    ASSERT_TRUE(plugin->CreateEditor());
-    plugin->PrepareEditor();
-    NuWindow* editor = plugin->GetEditorWindow();
+    NuWindow* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
-    editor->Open();
-    windows.Pump();
-    Closing closing{plugin.get(), editor};
-    NuModalScript script;
     // The question, hidden with its owners, ends without a Yes.
-    script.Call(S("Question"), &HostClosesEditor, &closing).Key(S("Error"), NuModalScript::kEnter);
-    NuModalScript::PostClick(*editor, S("work"));
-    windows.Pump();
+    Closing closing{plugin.get(), editor};
+    RunWork(*editor, &HostClosesEditor, closing);
     EXPECT_TRUE(closing.hidden);
     EXPECT_EQ(plugin->steps, 10) << "not cancelled: the work ran to its end";
     EXPECT_TRUE(plugin->message.IsEmpty());
