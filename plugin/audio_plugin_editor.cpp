@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/module.h"
 #include "core/scoped_lock.h"
+#include "ui/window/long_operation.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
 #include "ui/window/windows.h"
@@ -200,9 +201,22 @@ void NuAudioPlugin::DestroyEditor() {
         if (editor == nullptr)
             return;
         BeforeEditorDestroyed(*editor);
-        delete editor;
         editor_ = nullptr;
         editorAttached_ = false;
+        if (NuLongOperation::GetDepth() == 0) {
+            delete editor;
+            return;
+        }
+        // A long operation runs in one of the editor's handlers and still
+        // touches it: hidden now, deleted once that handler has returned.
+        if (auto* own = dynamic_cast<NuEditor*>(editor))
+            own->Detach();
+        NuLongOperation::DeferWhileRunning([editor]() { delete editor; });
+        if (NuWindow* window = editor->GetOwnWindow()) {
+            NuSyncLocker gui(&window->GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
+            window->Hide();
+            window->SetParentHandle(nullptr, 0);
+        }
     });
 }
 

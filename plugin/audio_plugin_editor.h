@@ -14,6 +14,8 @@ public:
     ~NuEditor() override = default;
 
     NuAudioPlugin* GetOwner() const noexcept { return owner_; }
+    // The plug-in let go of this editor; it reaches the plug-in no more.
+    void Detach() noexcept { owner_ = nullptr; }
 
     // The base layout, then the display timer (re)started.
     void Layout() override;

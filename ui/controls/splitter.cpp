@@ -129,7 +129,13 @@ void NuSplitter::UpdateMinimalSizes() {
         rows_[r].minimum = 1;
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
-            const Cell& cell = CellAt(c, r);
+            Cell& cell = CellAt(c, r);
+            // Taken again at each pass: a cell's minimum grows with its
+            // style's scale and with rows of buttons added after it was set.
+            if (cell.window != nullptr) {
+                cell.minimalWidth = cell.window->GetMinimalWidth();
+                cell.minimalHeight = cell.window->GetMinimalHeight();
+            }
             columns_[c].minimum = std::max(columns_[c].minimum, 1 + std::max(cell.minimalWidth, 0));
             rows_[r].minimum = std::max(rows_[r].minimum, 1 + std::max(cell.minimalHeight, 0));
         }

@@ -134,7 +134,7 @@ void NuProgressWindow::Open() {
 }
 
 void NuProgressWindow::CheckCancelled() {
-    if (cancelled_)
+    if (cancelled_ || NuLongOperation::IsAbandoned())
         throw NuException(NuString(), NuTranslate(NuString("Processing has been cancelled.")), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/content_data.h"
 #include "core/string.h"
+#include "ui/window/long_operation.h"
 #include "ui/window/window.h"
 
 class NuButton;
@@ -17,8 +18,10 @@ class NuStatic;
 // times, and a Cancel button that may be hidden. Shown without a modal
 // loop; every progress call first throws once the user confirmed Cancel,
 // and at most every 100 ms repaints the window and pumps the thread's
-// messages, so the plug-in's windows stay responsive.
-class NuProgressWindow : public NuWindow {
+// messages, so the plug-in's windows stay responsive. It counts as a long
+// operation for its whole life (the base goes last, after the window), so
+// a window torn down meanwhile waits and the progress calls throw.
+class NuProgressWindow : private NuLongOperation, public NuWindow {
 public:
     static constexpr int32_t kRows = 4;
 
@@ -37,7 +40,7 @@ public:
     void SetItem(const NuContentDataRef& text, double minimum, double maximum, double value, int32_t row = 0);
     // Sets the row's text and pumps at once.
     void SetItemText(const NuContentDataRef& text, int32_t row = 0);
-    // Throws "Processing has been cancelled." once cancelled.
+    // Throws "Processing has been cancelled." once cancelled or abandoned.
     void CheckCancelled();
     void Update();
     void UpdateStatistics();

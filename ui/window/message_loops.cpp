@@ -5,6 +5,7 @@
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "core/message_loop_counter.h"
+#include "ui/window/long_operation.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
 
@@ -32,8 +33,14 @@ bool IsRepeating(uint32_t message) noexcept {
 }
 
 // Get, with the hook asked each time the queue is empty.
+// A loop whose window was hidden under it (its owner hidden meanwhile)
+// waits for nothing more: it ends without a value.
+constexpr int32_t kWindowGone = 2;
+
 int32_t NextModalMessage(NuMessageQueue& queue, NuWindow& window, NuQueuedMessage& message) {
     for (;;) {
+        if (!window.HasNativeWindow())
+            return kWindowGone;
         NuModalLoopHook* hook = NuGetModalLoopHook();
         if (hook == nullptr)
             return queue.Get(message);
@@ -66,6 +73,7 @@ private:
 }  // namespace
 
 void ExecuteQueuedEvents() noexcept {
+    const NuLongOperation::Frame frame;
     try {
         NuGetEventProcessor().ExecuteEvents();
     } catch (const NuException&) {
@@ -113,7 +121,7 @@ int32_t RunModalLoop(NuMessageQueue& queue, NuWindow& window) {
         }
         if (result < 0)
             return result;
-        if (window.GetModalResult() != 0 || window.IsModalEnded())
+        if (result == kWindowGone || window.GetModalResult() != 0 || window.IsModalEnded())
             break;
         // The wake-up of an EndModal whose loop already ended ends nothing;
         // a close's end message always ends the loop.

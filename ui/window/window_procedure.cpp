@@ -6,6 +6,7 @@
 #include "core/message_loop_counter.h"
 #include "ui/system/system_event.h"
 #include "ui/window/control.h"
+#include "ui/window/long_operation.h"
 #include "ui/window/message_loops.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
@@ -407,6 +408,7 @@ NuWindowMessageAnswer NuHandleWindowMessage(NuWindowSystem& system, NuWindowMess
         answer.result = 1;
         return answer;
     }
+    const NuLongOperation::Frame frame;
     bool atOnce = false;
     try {
         answer = HandleMessage(system, platform, window, message, wParam, lParam, atOnce);

@@ -5,6 +5,7 @@
 #include "core/event_processor.h"
 #include "core/scoped_lock.h"
 #include "ui/window/control.h"
+#include "ui/window/long_operation.h"
 #include "ui/window/window.h"
 #include "ui/window/windows.h"
 
@@ -102,6 +103,7 @@ void NuWindowSystem::RunQueuedEvents() {
         Running() noexcept { tRunningEvents = true; }
         ~Running() { tRunningEvents = false; }
     } running;
+    const NuLongOperation::Frame frame;
     NuGetEventProcessor().ExecuteEvents();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/draw/drawer.h"
 #include "ui/system/system_event.h"
 #include "ui/values/enum_names.h"
+#include "ui/window/window.h"
 
 namespace {
 
@@ -135,6 +136,25 @@ TEST_F(Splitter, MinimumsComeFromTheCellWindowsAndTheBars) {
     EXPECT_EQ(splitter.GetColumn(1).size, weight);
     // Out-of-grid cells are ignored.
     splitter.SetCellWindow(5, 0, nullptr);
+}
+
+TEST_F(Splitter, ABandFollowsItsWindowsMinimumThatGrewAfterItWentIn) {
+    NuSplitter splitter(nullptr, NuString(), true);
+    splitter.SetSizes(2, 1);
+    auto* tree = new CellBox(&splitter, 30, 10);
+    splitter.SetCellWindow(0, 0, tree);
+    splitter.SetCellWindow(1, 0, new CellBox(&splitter, 20, 10));
+    // A row of buttons added later, or a larger scale.
+    tree->SetMinClientSize(120, 60);
+    NuWindow::ComputeMinimalSizes(splitter);
+    EXPECT_EQ(splitter.GetColumn(0).minimum, 121);
+    EXPECT_EQ(splitter.GetRow(0).minimum, 61);
+    EXPECT_EQ(splitter.GetMinimalWidth(), 121 + 21 + 4);
+    // Placed narrower than that, the other column gives the width.
+    splitter.SetPosition(0, 0);
+    splitter.SetSize(200, 80);
+    splitter.Layout();
+    EXPECT_GE(tree->GetWidth(), 120);
 }
 
 TEST_F(Splitter, SetSizesKeepsRemainingCellsAndDropsOthersWithoutDestroyingThem) {

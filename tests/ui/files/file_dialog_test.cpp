@@ -19,6 +19,7 @@
 #include "ui/files/file_list_box.h"
 #include "ui/files/file_selector.h"
 #include "ui/files/framework_dialogs.h"
+#include "ui/style/textured_style.h"
 #include "ui/values/enum_names.h"
 
 using namespace file_browser_test;
@@ -308,4 +309,31 @@ TEST_F(FileDialogs, ADoubleClickOnAListedFileActivatesItAndOnNothingDoesNothing)
     EXPECT_EQ(Std(selector->GetSelectedName()), "take2.WAV");
     EXPECT_EQ(Std(selector->GetRelativePath()), "Rock");
     owner.DestroyChildren(0);
+}
+
+TEST_F(FileDialogs, TheFolderAndFileButtonsShowWholeAtEveryScale) {
+    for (const char* factor : {"1", "1.5", "2"}) {
+        NuTexturedStyle style;
+        NuXMLItem configuration(S("StyleConfiguration"));
+        configuration.SetAttribute(S("ResizeX"), S(factor));
+        configuration.SetAttribute(S("ResizeY"), S(factor));
+        style.LoadConfiguration(configuration);
+        style.Initialize(nullptr);
+        NuFileDialog* dialog = Make(false, &wave.list);
+        dialog->SetStyle(&style);
+        dialog->LayoutWindow();
+        struct Row {
+            NuControl* panel;
+            std::vector<const char*> buttons;
+        };
+        const Row rows[] = {{dialog->GetSelector()->GetTree(), {"create", "rename", "delete"}},
+                            {dialog->GetSelector()->GetList(), {"rename", "delete"}}};
+        for (const Row& row : rows)
+            for (const char* id : row.buttons) {
+                NuControl* button = NuModalScript::FindControl(*row.panel, S(id));
+                ASSERT_NE(button, nullptr) << id;
+                EXPECT_GE(button->GetWidth(), button->GetMinimalWidth()) << id << " at scale " << factor;
+            }
+        delete dialog;
+    }
 }
