@@ -106,6 +106,13 @@ void AddCaptionButton(Instance& instance, NuButton*& field, bool visible, NuText
     style->GetDefaultControlSize(field, w, h);
     field->GetMinimalSize(mw, mh);
     field->SetSize(mw > w ? mw : w, h);
+    // The content is drawn inside the look's borders: room for them too,
+    // else an icon with its text loses the text's last letters.
+    NuRect outer, inner;
+    style->GetContentRects(field, outer, inner);
+    const int32_t borders = field->GetWidth() - (inner.right - inner.left + 1);
+    if (borders > 0 && mw + borders > field->GetWidth())
+        field->SetSize(mw + borders, h);
     // Each placed button cuts its own band off the right end of the row,
     // so the row runs leftwards in placement order; a gap widens the band
     // placed before it.
