@@ -1,0 +1,92 @@
+#include "plugin/plugin_parameter_records.h"
+
+#include "plugin/plugin_parameter_definition.h"
+
+namespace {
+
+struct DefinitionRecord : public NuPluginParameterRecord {
+    NuPluginParameterDefinition* definition = nullptr;
+};
+
+// The definition's own text for the value the record holds now: the factory
+// puts range ends into the record to word the range line, so the text is
+// made on a copy and the definition the host reads is left alone.
+NuString DefinitionText(NuPluginParameterRecord& record) {
+    NuPluginParameterDefinition* definition = NuPluginParameterRecords::GetDefinition(record);
+    if (definition == nullptr || definition->textFunction == nullptr)
+        return NuString();
+    NuPluginParameterDefinition copy = *definition;
+    copy.value = record.floatValue;
+    copy.intValue = record.intValue;
+    copy.valueIndex = record.enumValue;
+    copy.boolValue = record.boolValue ? 1 : 0;
+    NuString result;
+    copy.textFunction(result, copy, NuString());
+    return result;
+}
+
+bool FramedIn(const NuPluginParameterDefinition& definition, int32_t editorMode) {
+    switch (editorMode) {
+    case 0: return (definition.flags & 0x80) != 0;
+    case 1: return (definition.flags2 & 0x80) != 0;
+    case 2: return (definition.flags3 & 0x01) != 0;
+    default: return false;
+    }
+}
+
+void Fill(DefinitionRecord& record, NuPluginParameterDefinition& definition, int32_t editorMode) {
+    using Record = NuPluginParameterRecord;
+    record.definition = &definition;
+    record.kind = definition.kind;
+    record.displayFlags = 0;
+    if ((definition.flags & 0x02) != 0)
+        record.displayFlags |= Record::kDisplayLabelFont;
+    if ((definition.flags & 0x04) != 0)
+        record.displayFlags |= Record::kDisplayHidden;
+    record.stateFlags = Record::kStateEnabled;
+    if (definition.kind == Record::kKindGroup && FramedIn(definition, editorMode))
+        record.stateFlags |= Record::kStateFramed;
+    record.name = definition.name;
+    record.key = definition.key;
+    record.help = definition.description;
+    record.unitPattern = definition.format;
+    record.textFunction = definition.textFunction != nullptr ? &DefinitionText : nullptr;
+    record.floatMinimum = definition.minimum;
+    record.floatMaximum = definition.maximum;
+    record.floatDefault = definition.defaultValue;
+    record.floatValue = definition.value;
+    record.floatScale = static_cast<int32_t>(definition.curve);
+    record.intMinimum = definition.intMinimum;
+    record.intMaximum = definition.intMaximum;
+    record.intDefault = definition.intDefault;
+    record.intValue = definition.intValue;
+    record.enumNames = definition.valueNames;
+    record.enumCount = definition.valueCount;
+    record.enumDefault = definition.defaultIndex;
+    record.enumValue = definition.valueIndex;
+    record.boolValue = definition.boolValue != 0;
+    record.groupSwitch = definition.groupSwitch;
+    record.text = definition.text;
+}
+
+}  // namespace
+
+NuPluginParameterDefinition* NuPluginParameterRecords::GetDefinition(const NuPluginParameterRecord& record) noexcept {
+    const auto* made = dynamic_cast<const DefinitionRecord*>(&record);
+    return made != nullptr ? made->definition : nullptr;
+}
+
+void NuPluginParameterRecords::Build(NuArray<NuPluginParameterDefinition>& definitions, const NuString& name,
+                                     int32_t editorMode) {
+    table_.records.RemoveAll();
+    records_.clear();
+    records_.reserve(static_cast<size_t>(definitions.GetCount()));
+    for (int32_t i = 0; i < definitions.GetCount(); ++i) {
+        auto record = std::make_unique<DefinitionRecord>();
+        Fill(*record, definitions[i], editorMode);
+        table_.records.Append(record.get());
+        records_.push_back(std::move(record));
+    }
+    table_.name = name;
+    table_.editorMode = editorMode;
+}
