@@ -1,5 +1,5 @@
 // The parameter group panel in its three editor modes and its advanced
-// contents, and a window with the value controls, a range slider and a tab
+// contents, the product's own parameter panel in the three modes, and a window with the value controls, a range slider and a tab
 // set with its tab menu, in the default style at three size factors.
 #include <deque>
 #include <memory>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/content_data.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/plugin_parameter_records.h"
 #include "plugin/product_protocol.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/knob.h"
@@ -133,6 +135,53 @@ std::unique_ptr<NuWindow> GroupPanel(double factor, int32_t mode, bool advanced)
     return root;
 }
 
+class ProductHost : public NuPluginHost {
+public:
+    bool Connect(NuPluginInterfaceFunction) override { return false; }
+};
+
+// The full linear-phase product, whose definitions the panel shows.
+class ProductRoot : public NuWindow {
+public:
+    ProductRoot(double factor, int32_t mode)
+        : NuWindow(nullptr, NuString("product panel")),
+          style_(NuMakeBuiltInStyle(factor)),
+          product_(NuEdition{10, true, true, true}) {
+        SetStyle(style_.get());
+        records_.Build(product_.GetInformation().parameters, NuString("Tonalign"), mode);
+        host.SetParameterTable(&records_.GetTable());
+    }
+    ~ProductRoot() override {
+        while (GetChildCount() > 0)
+            delete GetChild(GetChildCount() - 1);
+        SetStyle(nullptr);
+    }
+    uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
+    void Paint(NuDrawer& drawer) override {
+        drawer.FillRectangle(GetOwnRect(), NuWindowCatalogue::kBackground, kNuColorOpCopy);
+    }
+
+private:
+    std::unique_ptr<NuTexturedStyle> style_;
+    TonalignAudioEffectPlugin product_;
+    NuPluginParameterRecords records_;
+
+public:
+    ProductHost host;
+};
+
+std::unique_ptr<NuWindow> ProductPanel(double factor, int32_t mode) {
+    auto root = std::make_unique<ProductRoot>(factor, mode);
+    new NuLayoutOccupyBorder(root.get(), 6, 6, 6, 6);
+    auto* panel = new NuPluginParameters(root.get(), NuString("MainPluginParameters"), false, false);
+    root->SetClientControl(panel);
+    const NuPluginParameters::GroupBuilder previous = NuPluginParameters::GetGroupBuilder();
+    NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
+    panel->SetParameters(&root->host, false);
+    NuPluginParameters::SetGroupBuilder(previous);
+    return root;
+}
+
 // Values the value-control window owns through its controls.
 struct ValueStore {
     double level = 0.6, pan = 0.3, depth = 0.45, low = 0.2, high = 0.7;
@@ -203,15 +252,21 @@ void NuRegisterCompositeWindows(NuWindowCatalogue& c) {
         double factor;
         const char* suffix;
         int32_t sizes[4][2];
-    } scales[] = {{1.0, "", {{692, 420}, {930, 360}, {1016, 300}, {716, 137}}},
-                  {1.5, " 1.5", {{1010, 630}, {1352, 540}, {1480, 450}, {1046, 175}}},
-                  {2.0, " 2.0", {{1286, 840}, {1752, 720}, {1892, 600}, {1320, 220}}}};
+        int32_t product[3][2];
+    } scales[] = {{1.0, "", {{692, 420}, {930, 360}, {1016, 300}, {716, 137}}, {{400, 240}, {400, 240}, {400, 200}}},
+                  {1.5, " 1.5", {{1010, 630}, {1352, 540}, {1480, 450}, {1046, 175}}, {{400, 240}, {400, 240}, {400, 200}}},
+                  {2.0, " 2.0", {{1286, 840}, {1752, 720}, {1892, 600}, {1320, 220}}, {{400, 240}, {400, 240}, {400, 200}}}};
     for (const auto& s : scales) {
         const auto scaled = [&s](int32_t v) { return static_cast<int32_t>(v * s.factor); };
         for (int32_t mode = 0; mode < 3; ++mode) {
             const double factor = s.factor;
             c.Add(keep(std::string("group panel ") + kModeNames[mode] + s.suffix), s.sizes[mode][0], s.sizes[mode][1],
                   [factor, mode] { return GroupPanel(factor, mode, false); });
+        }
+        for (int32_t mode = 0; mode < 3; ++mode) {
+            const double factor = s.factor;
+            c.Add(keep(std::string("product panel ") + kModeNames[mode] + s.suffix), scaled(s.product[mode][0]),
+                  scaled(s.product[mode][1]), [factor, mode] { return ProductPanel(factor, mode); });
         }
         const double factor = s.factor;
         c.Add(keep(std::string("group panel advanced settings") + s.suffix), s.sizes[3][0], s.sizes[3][1],
