@@ -98,6 +98,7 @@ public:
         window_->GetFlags().autoSaveState = false;
         window_->Open();
         System().Drain();
+        window_->Invalidate();
         Repaint();
     }
     ~ShownMeters() {
@@ -107,9 +108,10 @@ public:
         NuSetWindows(nullptr);
         NuSetModuleInstance(nullptr);
     }
+    // The meters mark what moved (bars whose ranges changed, boxes whose
+    // text changed); the paint covers that and no more.
     void Repaint() {
         NuMetersTestPanel::Update(window_->GetState());
-        window_->Invalidate();
         System().Update(*window_);
         System().Drain();
     }

@@ -345,7 +345,8 @@ void NuPeakMeter::PeakMeter::UpdateDisplay() {
     for (int32_t c = 0; c < channelCount_; ++c) {
         bool changed = Store(levelTo_[c], std::sqrt(std::sqrt(levels_->GetEnergy(c))));
         changed |= Store(holdAt_[c], std::sqrt(levels_->GetHeldPeak(c)));
-        (void)changed;
+        if (changed)
+            bars_[c]->Invalidate();
     }
 }
 
@@ -383,8 +384,10 @@ double NuPeakMeter::GainReductionMeter::HoldPosition(double heldPeak) {
 void NuPeakMeter::GainReductionMeter::UpdateDisplay() {
     Item::UpdateDisplay();
     for (int32_t c = 0; c < channelCount_; ++c) {
-        Store(reductionFrom_[c], ReductionPosition(levels_->GetEnergy(c)));
-        Store(holdAt_[c], HoldPosition(levels_->GetHeldPeak(c)));
+        bool changed = Store(reductionFrom_[c], ReductionPosition(levels_->GetEnergy(c)));
+        changed |= Store(holdAt_[c], HoldPosition(levels_->GetHeldPeak(c)));
+        if (changed)
+            bars_[c]->Invalidate();
     }
 }
 

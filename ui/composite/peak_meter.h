@@ -121,7 +121,9 @@ public:
         virtual void ProcessBlock(int32_t channel, const float* samples, int32_t count);
         virtual void AddSecondValue(int32_t channel, double value, int32_t count);
         virtual void ProcessSecondBlock(int32_t channel, const float* samples, int32_t count);
-        // Ranges from the levels, then the box text.
+        // Ranges from the levels, then the box text; marks for repainting
+        // only the bars whose ranges moved (the box marks itself when its
+        // text changes).
         virtual void UpdateDisplay();
 
         // Shows the shared state's levels of the slot and enters the meter
