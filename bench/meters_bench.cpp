@@ -10,14 +10,8 @@
 #include <vector>
 
 #include "bench/counting_allocator.h"
-#include "core/file_system.h"
-#include "core/module.h"
 #include "effect/peak_meter_feed.h"
 #include "tools/render_window/meters_window.h"
-#include "ui/window/style.h"
-#include "ui/window/window_system_headless.h"
-#include "ui/window/windows.h"
-#include "ui/window/windows_module.h"
 
 namespace {
 
@@ -85,44 +79,13 @@ void BM_MeterFeedPlainMaxAbs(benchmark::State& state) {
 }
 BENCHMARK(BM_MeterFeedPlainMaxAbs)->Arg(32)->Arg(256)->Arg(4096);
 
-// The meters window opened on the headless window system and painted once,
-// so that its back buffers exist.
-class ShownMeters {
+// The meters window painted once whole, so that its back buffers exist.
+class ShownMeters : public NuHeadlessMetersWindow {
 public:
     ShownMeters() {
-        NuSetModuleInstance(&module_);
-        NuFileSystem::SetFontsFolder(NuString("/usr/share/fonts/truetype/dejavu"));
-        NuSetWindows(&windows_);
-        window_ = std::make_unique<NuMetersWindow>(1.0);
-        NuWindow::Create(*window_, nullptr, NuString("meters"), 0, 0, 0, 330, 220);
-        window_->GetFlags().autoSaveState = false;
-        window_->Open();
-        System().Drain();
-        window_->Invalidate();
+        GetWindow().Invalidate();
         Repaint();
     }
-    ~ShownMeters() {
-        window_->Hide();
-        System().Drain();
-        window_.reset();
-        NuSetWindows(nullptr);
-        NuSetModuleInstance(nullptr);
-    }
-    // The meters mark what moved (bars whose ranges changed, boxes whose
-    // text changed); the paint covers that and no more.
-    void Repaint() {
-        NuMetersTestPanel::Update(window_->GetState());
-        System().Update(*window_);
-        System().Drain();
-    }
-    NuMetersWindow& GetWindow() noexcept { return *window_; }
-
-private:
-    NuWindowSystemHeadless& System() { return *static_cast<NuWindowSystemHeadless*>(windows_.GetWindowSystem()); }
-
-    NuWindowsModule module_;
-    NuWindows windows_{nullptr, new NuStyle(), new NuWindowSystemHeadless()};
-    std::unique_ptr<NuMetersWindow> window_;
 };
 
 void BM_MeterRepaint(benchmark::State& state) {

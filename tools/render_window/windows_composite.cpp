@@ -122,16 +122,20 @@ public:
     SampleHost host;
 };
 
-std::unique_ptr<NuWindow> GroupPanel(double factor, int32_t mode, bool advanced) {
-    auto root = std::make_unique<SampleRoot>("group panel", factor, mode);
-    new NuLayoutOccupyBorder(root.get(), 6, 6, 6, 6);
-    auto* panel = new NuPluginParameters(root.get(), NuString(advanced ? "SampleAdvanced" : "MainPluginParameters"),
-                                         advanced, false);
-    root->SetClientControl(panel);
+// A panel over the host filling the root, built by the group builder.
+void AddGroupPanel(NuWindow& root, NuPluginHost& host, const char* id, bool advanced) {
+    new NuLayoutOccupyBorder(&root, 6, 6, 6, 6);
+    auto* panel = new NuPluginParameters(&root, NuString(id), advanced, false);
+    root.SetClientControl(panel);
     const NuPluginParameters::GroupBuilder previous = NuPluginParameters::GetGroupBuilder();
     NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
-    panel->SetParameters(&root->host, advanced);
+    panel->SetParameters(&host, advanced);
     NuPluginParameters::SetGroupBuilder(previous);
+}
+
+std::unique_ptr<NuWindow> GroupPanel(double factor, int32_t mode, bool advanced) {
+    auto root = std::make_unique<SampleRoot>("group panel", factor, mode);
+    AddGroupPanel(*root, root->host, advanced ? "SampleAdvanced" : "MainPluginParameters", advanced);
     return root;
 }
 
@@ -141,28 +145,20 @@ public:
 };
 
 // The full linear-phase product, whose definitions the panel shows.
-class ProductRoot : public NuWindow {
+class ProductRoot : public NuStyledRoot {
 public:
     ProductRoot(double factor, int32_t mode)
-        : NuWindow(nullptr, NuString("product panel")),
-          style_(NuMakeBuiltInStyle(factor)),
-          product_(NuEdition{10, true, true, true}) {
-        SetStyle(style_.get());
+        : NuStyledRoot("product panel", factor), product_(NuEdition{10, true, true, true}) {
         records_.Build(product_.GetInformation().parameters, NuString("Tonalign"), mode);
         host.SetParameterTable(&records_.GetTable());
     }
+    // The panel lets go of the host before the host goes.
     ~ProductRoot() override {
         while (GetChildCount() > 0)
             delete GetChild(GetChildCount() - 1);
-        SetStyle(nullptr);
-    }
-    uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
-    void Paint(NuDrawer& drawer) override {
-        drawer.FillRectangle(GetOwnRect(), NuWindowCatalogue::kBackground, kNuColorOpCopy);
     }
 
 private:
-    std::unique_ptr<NuTexturedStyle> style_;
     TonalignAudioEffectPlugin product_;
     NuPluginParameterRecords records_;
 
@@ -172,13 +168,7 @@ public:
 
 std::unique_ptr<NuWindow> ProductPanel(double factor, int32_t mode) {
     auto root = std::make_unique<ProductRoot>(factor, mode);
-    new NuLayoutOccupyBorder(root.get(), 6, 6, 6, 6);
-    auto* panel = new NuPluginParameters(root.get(), NuString("MainPluginParameters"), false, false);
-    root->SetClientControl(panel);
-    const NuPluginParameters::GroupBuilder previous = NuPluginParameters::GetGroupBuilder();
-    NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
-    panel->SetParameters(&root->host, false);
-    NuPluginParameters::SetGroupBuilder(previous);
+    AddGroupPanel(*root, root->host, "MainPluginParameters", false);
     return root;
 }
 

@@ -3,6 +3,9 @@
 #include "tools/render_window/meters_window.h"
 
 #include "core/erw_lock.h"
+#include "core/file_system.h"
+#include "core/module.h"
+#include "ui/window/style.h"
 #include "tests/ui/composite/meters_test_panel.h"
 
 NuMetersWindow::NuMetersWindow(double factor)
@@ -34,4 +37,33 @@ void NuRegisterMeterWindows(NuWindowCatalogue& c) {
         const double factor = size.factor;
         c.Add(size.name, size.width, size.height, [factor] { return std::make_unique<NuMetersWindow>(factor); });
     }
+}
+
+NuHeadlessMetersWindow::NuHeadlessMetersWindow() : windows_(nullptr, new NuStyle(), new NuWindowSystemHeadless()) {
+    NuSetModuleInstance(&module_);
+    NuFileSystem::SetFontsFolder(NuString("/usr/share/fonts/truetype/dejavu"));
+    NuSetWindows(&windows_);
+    window_ = std::make_unique<NuMetersWindow>(1.0);
+    NuWindow::Create(*window_, nullptr, NuString("meters"), 0, 0, 0, 330, 220);
+    window_->GetFlags().autoSaveState = false;
+    window_->Open();
+    GetSystem().Drain();
+}
+
+NuHeadlessMetersWindow::~NuHeadlessMetersWindow() {
+    window_->Hide();
+    GetSystem().Drain();
+    window_.reset();
+    NuSetWindows(nullptr);
+    NuSetModuleInstance(nullptr);
+}
+
+NuWindowSystemHeadless& NuHeadlessMetersWindow::GetSystem() noexcept {
+    return *static_cast<NuWindowSystemHeadless*>(windows_.GetWindowSystem());
+}
+
+void NuHeadlessMetersWindow::Repaint() {
+    NuMetersTestPanel::Update(window_->GetState());
+    GetSystem().Update(*window_);
+    GetSystem().Drain();
 }

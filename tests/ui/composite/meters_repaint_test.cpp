@@ -6,49 +6,27 @@
 #include <memory>
 #include <vector>
 
-#include "core/file_system.h"
-#include "core/module.h"
 #include "tools/render_window/meters_window.h"
 #include "ui/controls/button.h"
 #include "ui/graphics/bitmap.h"
-#include "ui/window/style.h"
 #include "ui/window/window_system_headless.h"
-#include "ui/window/windows.h"
-#include "ui/window/windows_module.h"
 
 namespace {
 
-class MetersRepaint : public ::testing::Test {
+class MetersRepaint : public ::testing::Test, public NuHeadlessMetersWindow {
 protected:
-    MetersRepaint() {
-        NuSetModuleInstance(&module_);
-        NuFileSystem::SetFontsFolder(NuString("/usr/share/fonts/truetype/dejavu"));
-        NuSetWindows(&windows_);
-        window_ = std::make_unique<NuMetersWindow>(1.0);
-        NuWindow::Create(*window_, nullptr, NuString("meters"), 0, 0, 0, 330, 220);
-        window_->GetFlags().autoSaveState = false;
-        window_->Open();
-        System().Drain();
+    MetersRepaint() : window_(&GetWindow()) {
         // The window comes fed with full-scale levels; start from nothing so
         // that the maxima can rise.
         for (NuPeakMeter::Item* meter : window_->GetState().meters)
             if (meter != nullptr)
                 meter->ResetMaximum();
     }
-    ~MetersRepaint() override {
-        window_->Hide();
-        System().Drain();
-        window_.reset();
-        NuSetWindows(nullptr);
-        NuSetModuleInstance(nullptr);
-    }
-    NuWindowSystemHeadless& System() { return *static_cast<NuWindowSystemHeadless*>(windows_.GetWindowSystem()); }
+    NuWindowSystemHeadless& System() { return GetSystem(); }
     void Paint(bool whole) {
-        NuMetersTestPanel::Update(window_->GetState());
         if (whole)
             window_->Invalidate();
-        System().Update(*window_);
-        System().Drain();
+        Repaint();
     }
     // The screen's pixels, row by row.
     std::vector<uint32_t> Screen() {
@@ -68,9 +46,7 @@ protected:
         }
     }
 
-    NuWindowsModule module_;
-    NuWindows windows_{nullptr, new NuStyle(), new NuWindowSystemHeadless()};
-    std::unique_ptr<NuMetersWindow> window_;
+    NuMetersWindow* window_;
 };
 
 }  // namespace
