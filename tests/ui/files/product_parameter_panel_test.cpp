@@ -13,9 +13,7 @@
 #include "plugin/plugin_parameter_definition.h"
 #include "plugin/plugin_parameter_records.h"
 #include "plugin/product_protocol.h"
-#include "ui/controls/knob.h"
-#include "ui/controls/switcher.h"
-#include "ui/controls/tracker.h"
+#include "tests/ui/parameters/panel_lookup.h"
 #include "ui/parameters/group_panel_builder.h"
 #include "ui/parameters/plugin_parameters.h"
 #include "ui/values/value_formats.h"
@@ -24,6 +22,9 @@
 namespace {
 
 using Record = NuPluginParameterRecord;
+using nu_panel_lookup::FindById;
+using nu_panel_lookup::KindOf;
+using nu_panel_lookup::Made;
 
 // The full linear-phase edition, which has every definition.
 const NuEdition kEdition{10, true, true, true};
@@ -46,14 +47,6 @@ private:
     }
 };
 
-NuControl* FindById(NuControl& root, const char* id) {
-    if (root.GetID() == NuString(id))
-        return &root;
-    for (int32_t i = 0; i < root.GetChildCount(); ++i)
-        if (NuControl* found = FindById(*root.GetChild(i), id))
-            return found;
-    return nullptr;
-}
 
 struct Saved {
     double value;
@@ -109,16 +102,6 @@ protected:
     NuPluginParameters* panel = nullptr;
 };
 
-enum class Made { None, Tracker, Knob, ValueButton, Switcher };
-
-Made KindOf(NuControl* control) {
-    if (control == nullptr) return Made::None;
-    if (dynamic_cast<NuTracker*>(control)) return Made::Tracker;
-    if (dynamic_cast<NuKnob*>(control)) return Made::Knob;
-    if (dynamic_cast<NuValueButton*>(control)) return Made::ValueButton;
-    if (dynamic_cast<NuSwitcher*>(control)) return Made::Switcher;
-    return Made::None;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/parameters/panel_lookup.h"
 #include "tests/ui/parameters/parameters_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
@@ -24,36 +25,15 @@
 #include "ui/values/value_number.h"
 
 using namespace nu_parameters_test;
+using nu_panel_lookup::FindById;
+using nu_panel_lookup::KindOf;
+using nu_panel_lookup::Made;
 
 namespace {
 
 using Record = NuPluginParameterRecord;
 
 const char* const kModes[] = {"one", "two", "three"};
-
-NuControl* FindById(NuControl& root, const char* id) {
-    if (root.GetID() == NuString(id))
-        return &root;
-    for (int32_t i = 0; i < root.GetChildCount(); ++i)
-        if (NuControl* found = FindById(*root.GetChild(i), id))
-            return found;
-    return nullptr;
-}
-
-enum class Made { None, Tracker, Knob, ValueButton, Switcher, Selector, CheckBox, Button, Edit };
-
-Made KindOf(NuControl* control) {
-    if (control == nullptr) return Made::None;
-    if (dynamic_cast<NuTracker*>(control)) return Made::Tracker;
-    if (dynamic_cast<NuKnob*>(control)) return Made::Knob;
-    if (dynamic_cast<NuValueButton*>(control)) return Made::ValueButton;
-    if (dynamic_cast<NuSwitcher*>(control)) return Made::Switcher;
-    if (dynamic_cast<NuSelector*>(control)) return Made::Selector;
-    if (dynamic_cast<NuCheckBox*>(control)) return Made::CheckBox;
-    if (dynamic_cast<NuButton*>(control)) return Made::Button;
-    if (dynamic_cast<NuEdit*>(control)) return Made::Edit;
-    return Made::None;
-}
 
 NuString Hertz(Record& record) {
     return NuString::ConcatText("f=", NuString::FromDouble(record.floatValue, 0));
