@@ -1,6 +1,7 @@
 // The parameter group panel in its three editor modes and its advanced
-// contents, the product's own parameter panel in the three modes, and a window with the value controls, a range slider and a tab
-// set with its tab menu, in the default style at three size factors.
+// contents, the product's own parameter panel in the three modes, and a
+// window with the value controls, a range slider and a tab set with its tab
+// menu, in the default style at three size factors.
 #include <deque>
 #include <memory>
 #include <string>
@@ -242,10 +243,11 @@ void NuRegisterCompositeWindows(NuWindowCatalogue& c) {
         double factor;
         const char* suffix;
         int32_t sizes[4][2];
-        int32_t product[3][2];
-    } scales[] = {{1.0, "", {{692, 420}, {930, 360}, {1016, 300}, {716, 137}}, {{400, 240}, {400, 240}, {400, 200}}},
-                  {1.5, " 1.5", {{1010, 630}, {1352, 540}, {1480, 450}, {1046, 175}}, {{400, 240}, {400, 240}, {400, 200}}},
-                  {2.0, " 2.0", {{1286, 840}, {1752, 720}, {1892, 600}, {1320, 220}}, {{400, 240}, {400, 240}, {400, 200}}}};
+        int32_t product[3][2];  // the product's panel, before the factor
+    } scales[] = {
+        {1.0, "", {{692, 420}, {930, 360}, {1016, 300}, {716, 137}}, {{400, 240}, {400, 240}, {400, 210}}},
+        {1.5, " 1.5", {{1010, 630}, {1352, 540}, {1480, 450}, {1046, 175}}, {{400, 240}, {400, 240}, {400, 210}}},
+        {2.0, " 2.0", {{1286, 840}, {1752, 720}, {1892, 600}, {1320, 220}}, {{400, 240}, {400, 240}, {400, 210}}}};
     for (const auto& s : scales) {
         const auto scaled = [&s](int32_t v) { return static_cast<int32_t>(v * s.factor); };
         for (int32_t mode = 0; mode < 3; ++mode) {

@@ -48,6 +48,15 @@ private:
 };
 
 
+// A panel recording the changes its hook hears of.
+class CountingPanel : public NuPluginParameters {
+public:
+    explicit CountingPanel(NuControl* parent)
+        : NuPluginParameters(parent, NuString("MainPluginParameters"), false, false) {}
+    void ParameterChanged(int32_t index) override { changed.push_back(index); }
+    std::vector<int32_t> changed;
+};
+
 struct Saved {
     double value;
     int32_t intValue;
@@ -77,7 +86,7 @@ protected:
         window = std::make_unique<NuWindow>(nullptr, NuString("panel"));
         NuWindow::Create(*window, nullptr, NuString("Parameters"), 0, 40, 40, 420, 300);
         window->GetFlags().autoSaveState = false;
-        panel = new NuPluginParameters(window.get(), NuString("MainPluginParameters"), false, false);
+        panel = new CountingPanel(window.get());
         window->SetClientControl(panel);
         panel->SetParameters(&host, false);
         window->Open();
@@ -99,7 +108,7 @@ protected:
     Host host;
     NuPluginParameters::GroupBuilder previous = nullptr;
     std::unique_ptr<NuWindow> window;
-    NuPluginParameters* panel = nullptr;
+    CountingPanel* panel = nullptr;
 };
 
 
@@ -257,9 +266,11 @@ TEST_F(ProductPanel, BuildsTheProductsPanelInEachEditorMode) {
 
         // One edit, one notification.
         host.edited.clear();
+        panel->changed.clear();
         static_cast<NuControlValue*>(panel->FindControl(gain))->StepValue(10);
         windows.Pump();
         EXPECT_EQ(host.edited, std::vector<int32_t>{gain});
+        EXPECT_EQ(panel->changed, std::vector<int32_t>{gain});
         Close();
     }
 }
