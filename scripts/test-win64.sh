@@ -25,25 +25,12 @@ set_app_data() {
   "$top/scripts/wine-run.sh" reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1
 }
 restore_app_data() { set_app_data '%USERPROFILE%\AppData\Roaming' || true; }
-# The virtual display has no window manager, and Wine waits up to 2 s for
-# one to confirm each hidden window it manages; its own windows are
-# hidden at once. Every closed window and dialog box paid that wait.
-x11_driver='HKCU\Software\Wine\X11 Driver'
-set_unmanaged() {
-  "$top/scripts/wine-run.sh" reg add "$x11_driver" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-}
-restore_managed() { "$top/scripts/wine-run.sh" reg delete "$x11_driver" /v Managed /f >/dev/null 2>&1 || true; }
-restore_prefix() {
-  restore_app_data
-  restore_managed
-}
-trap restore_prefix EXIT
+trap restore_app_data EXIT
 set_app_data "$(winepath -w "$user_data" 2>/dev/null)" || echo "=== win64: the scratch user-data folder could not be set"
-set_unmanaged || echo "=== win64: Wine's windows stay managed (each hidden window waits)"
 echo "=== ctest: win64"
 (cd "$top/build/win64" && ctest --output-on-failure -j "$jobs" "$@")
 status=$?
-restore_prefix
+restore_app_data
 trap - EXIT
 wineserver -k >/dev/null 2>&1 || true
 exit $status

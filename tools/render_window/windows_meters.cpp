@@ -12,7 +12,7 @@ NuMetersWindow::NuMetersWindow(double factor)
     : NuStyledRoot("meters", factor), state_(std::make_unique<NuPeakMeter::SharedState>()) {
     panel_ = NuMetersTestPanel::Build(this, *state_);
     {
-        NuSyncLocker lock(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
+        NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
         SetClientControl(panel_.panel);
     }
     NuFeedMetersTestLevels(*state_);

@@ -281,7 +281,10 @@ TEST_F(ControlValueTest, HostParameterControlsStayOutOfWindowStateAndCanRefuseTe
 
 TEST_F(ControlValueTest, TheValueBarIsPaintedUnderTheCaptionInStyleColourOne) {
     root.SetStyle(&NuGetControlsGalleryStyle());
-    double d = 0.5;
+    // Outlives the test body: the window, shown here, stores the value when
+    // the fixture hides it.
+    static double d;
+    d = 0.5;
     NuControlValue* control = Make(new NuValueDouble(NuValue::ValueRef<double>::Bind(d), 0.0, 1.0), true);
     control->SetContent(NuContentDataRef::Create());
     control->SetValueBarOpacity(255);
