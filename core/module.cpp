@@ -21,6 +21,10 @@ std::atomic<NuModule*> gModule{nullptr};
 std::atomic<NuLibraryHandle> gLibraryHandle{nullptr};
 std::atomic<bool> gSubsystemsInitialised{false};
 std::atomic<FT_Library> gFreeType{nullptr};
+// Modules may nest (a test program's module and a window's own): FreeType
+// is made by the first and released by the last, so no font outlives it
+// and no library is lost.
+std::atomic<int32_t> gModules{0};
 std::atomic<uint8_t> gControlDefaultFlag{0};
 std::atomic<NuSystemMessageHandler> gMessageHandler{nullptr};
 
@@ -40,17 +44,20 @@ NuModule::NuModule() : documentationFolder_("Doc") {
     NuGuardBoundary("InitNuLibrarySubSystems", [this] {
         comOpened_ = NuModulePlatform::OpenCOM();
         comThread_ = NuCurrentThreadId();
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0)
-            library = nullptr;
-        gFreeType.store(library, std::memory_order_release);
+        if (gModules.fetch_add(1, std::memory_order_acq_rel) == 0) {
+            FT_Library library = nullptr;
+            if (FT_Init_FreeType(&library) != 0)
+                library = nullptr;
+            gFreeType.store(library, std::memory_order_release);
+        }
         gSubsystemsInitialised.store(true, std::memory_order_release);
     });
 }
 
 NuModule::~NuModule() {
     NuGuardBoundary("NuModule::NuModule", [this] {
-        if (gSubsystemsInitialised.exchange(false, std::memory_order_acq_rel)) {
+        if (gModules.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+            gSubsystemsInitialised.exchange(false, std::memory_order_acq_rel)) {
             // The system font list, which the font code fills from FreeType,
             // is emptied by the window-system module before this runs.
             if (FT_Library library = gFreeType.exchange(nullptr, std::memory_order_acq_rel))

@@ -133,6 +133,18 @@ TEST_F(ModuleTest, ConstructionStartsFreeTypeAndDestructionReleasesIt) {
     EXPECT_EQ(NuGetFreeTypeLibrary(), nullptr);
 }
 
+TEST_F(ModuleTest, NestedModulesKeepFreeTypeUntilTheLastEnds) {
+    auto* outer = new NuModule();
+    FT_LibraryRec_* library = NuGetFreeTypeLibrary();
+    ASSERT_NE(library, nullptr);
+    delete new NuModule();
+    EXPECT_TRUE(NuAreSubsystemsInitialised());
+    EXPECT_EQ(NuGetFreeTypeLibrary(), library) << "the inner module neither replaced nor released it";
+    delete outer;
+    EXPECT_FALSE(NuAreSubsystemsInitialised());
+    EXPECT_EQ(NuGetFreeTypeLibrary(), nullptr);
+}
+
 TEST_F(ModuleTest, NamedCallsReachTheTableAndTheRegistrationSlot) {
     RecordingModule module;
     module.RegisterFunction("First", &ReturnSeven);
