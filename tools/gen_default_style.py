@@ -1005,6 +1005,16 @@ def rotary_sets(d, prefix, knob):
             name = d.add(prefix + "valuebutton" + state, a.image())
             caps.append((state, {}, [layer(name)]))
         sets.append(image_set("valuebutton", {}, caps))
+    else:
+        # A faint well under the disc for the value text: its height (a line
+        # of the normal font and its content borders) is the strip's.
+        wells = []
+        for state, v, al in (("normal", 120, 40), ("hl", 150, 56), ("clicked", 100, 64), ("disabled", 90, 28)):
+            a = Art(32, 20)
+            a.rrect(2, 2, 30, 18, 3, grey(v, al))
+            name = d.add(prefix + "valuebutton" + state, a.image())
+            wells.append((state, {}, [layer(name, hcorner=4, vcorner=4)]))
+        sets.append(image_set("valuebutton", {}, wells))
     return sets
 
 

@@ -37,6 +37,20 @@ void NuRotator::GetHelpText(NuXMLItem& item) { FillRotaryHelp(*this, item); }
 
 bool NuRotator::HasTypeHelp() { return true; }
 
+void NuRotator::PaintContent(NuDrawer& drawer) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+    PaintValueBar(drawer);
+    NuLocker own(&GetOwnLock(), kNuWaitForever);
+    NuRect r = GetContentRect();
+    // The value text where the style puts it: a look may keep it off the disc.
+    if (NuStyle* style = GetStyle()) {
+        NuRect outer, inner;
+        style->GetContentRects(this, outer, inner);
+        r.top = std::max(r.top, inner.top);
+    }
+    PaintContentInto(drawer, r);
+}
+
 int32_t NuRotator::GetCursor(int32_t x, int32_t y) {
     (void)x;
     (void)y;

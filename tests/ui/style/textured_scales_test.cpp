@@ -20,6 +20,7 @@
 #include "ui/controls/edit.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/style/stml.h"
+#include "ui/text/font.h"
 #include "ui/window/style_drawer.h"
 #include "ui/style/textured_style.h"
 #include "ui/window/style.h"
@@ -159,6 +160,36 @@ TEST_F(TexturedScales, AKnobsTitleAndValueStayBesideItsDisc) {
             ASSERT_TRUE(NuRenderGalleryWindow((std::string(gallery) + scale.suffix).c_str(), image, {}, after));
             EXPECT_GT(checked, 0);
         }
+}
+
+TEST_F(TexturedScales, ARotatorsValueTextStaysUnderItsDisc) {
+    for (const Scale& scale : kScales) {
+        SCOPED_TRACE(std::string("controls knobs textured") + scale.suffix);
+        NuBitmap image;
+        int32_t checked = 0;
+        const auto after = [&checked](NuWindow& root) {
+            for (const char* id : {"rotator0", "rotator1", "rotator2"}) {
+                NuControl* rotator = NuFindGalleryControl(root, id);
+                auto* style = rotator != nullptr ? dynamic_cast<NuTexturedStyle*>(rotator->GetStyle()) : nullptr;
+                if (style == nullptr)
+                    continue;
+                ++checked;
+                NuRect outer, inner;
+                style->GetContentRects(rotator, outer, inner);
+                const NuRect disc = style->RotatorImageRect(rotator);
+                EXPECT_GT(inner.top, disc.bottom) << id << ": the text meets the disc";
+                EXPECT_LE(inner.bottom, rotator->GetEffectiveHeight() - 1) << id;
+                // A line of the control's text fits the strip.
+                NuFont* font = style->GetStdFont(0, rotator, 1);
+                ASSERT_NE(font, nullptr);
+                EXPECT_GE(inner.bottom - inner.top + 1, font->GetLineHeight()) << id << " " << inner.top << ".." << inner.bottom << " disc " << disc.top << ".." << disc.bottom << " h " << rotator->GetEffectiveHeight();
+                EXPECT_LE(std::abs(disc.right - disc.left - (disc.bottom - disc.top)), 1) << id << ": the disc is round";
+            }
+        };
+        ASSERT_TRUE(NuRenderGalleryWindow((std::string("controls knobs textured") + scale.suffix).c_str(), image, {},
+                                          after));
+        EXPECT_EQ(checked, 3);
+    }
 }
 
 TEST_F(TexturedScales, AnEditsSelectedTextIsReadableInEveryState) {
