@@ -97,8 +97,11 @@ class Art:
     Coordinates are in units of the image at size factor 1; k is the size
     factor the image is drawn for, so one drawing serves every scale."""
 
-    def __init__(self, w, h, k=1.0):
-        self.w, self.h = int(round(w * k)), int(round(h * k))
+    def __init__(self, w, h, k=1.0, truncate=False):
+        # truncate: the size the style's scaling gives (toward zero), for
+        # pictures whose size a control measures in style units.
+        rnd = (lambda v: int(v + 1e-9)) if truncate else (lambda v: int(round(v)))
+        self.w, self.h = rnd(w * k), rnd(h * k)
         self.u = SS * k
         self.img = Image.new("RGBA", (self.w * SS, self.h * SS), (0, 0, 0, 0))
         self.d = ImageDraw.Draw(self.img)
@@ -441,6 +444,33 @@ WHITE = (255, 255, 255, 255)
 
 
 ARROW = [(0, 0), (0, 17), (4.2, 13.2), (7, 19.5), (9.6, 18.4), (6.9, 12.4), (12.5, 12.4)]
+
+
+def key_art(name, k=1.0):
+    """The on-screen keyboard's Enter and Backspace pictures and the edit's
+    keyboard button: coverage only (white), tinted by the control's colour."""
+    white = (255, 255, 255)
+    if name == "keyenter":
+        a = Art(24, 12, k, True)
+        a.line([(21.5, 1), (21.5, 7.5), (4, 7.5)], white, 1.3)
+        a.line([(7.5, 4), (3.5, 7.5), (7.5, 11)], white, 1.3)
+    elif name == "keybackspace":
+        a = Art(20, 5, k, True)
+        a.line([(19.5, 2.5), (1, 2.5)], white, 1.2)
+        a.line([(3, 0.5), (0.8, 2.5), (3, 4.5)], white, 1.2)
+    else:
+        a = Art(16, 12, k, True)
+        a.rrect(1, 2, 15, 10, 1.5, white)
+        a.rrect(2, 3, 14, 9, 1, CLEAR)
+        for row in range(2):
+            for key in range(5):
+                x = 3.5 + key * 2 + row
+                a.rrect(x, 4 + row * 2, x + 1, 5 + row * 2, 0, white)
+        a.rrect(5, 7.5, 11, 8.5, 0, white)
+    return a.image()
+
+
+KEY_IMAGES = ["keyenter", "keybackspace", "keyedit"]
 
 
 def cursor_arrow_shape(a, ox, oy, scale=1.0, hollow=False):
@@ -975,6 +1005,16 @@ def rotary_sets(d, prefix, knob):
             name = d.add(prefix + "valuebutton" + state, a.image())
             caps.append((state, {}, [layer(name)]))
         sets.append(image_set("valuebutton", {}, caps))
+    else:
+        # A faint well under the disc for the value text: its height (a line
+        # of the normal font and its content borders) is the strip's.
+        wells = []
+        for state, v, al in (("normal", 120, 40), ("hl", 150, 56), ("clicked", 100, 64), ("disabled", 90, 28)):
+            a = Art(32, 20)
+            a.rrect(2, 2, 30, 18, 3, grey(v, al))
+            name = d.add(prefix + "valuebutton" + state, a.image())
+            wells.append((state, {}, [layer(name, hcorner=4, vcorner=4)]))
+        sets.append(image_set("valuebutton", {}, wells))
     return sets
 
 
@@ -1179,6 +1219,11 @@ def build():
         if name in SCALED_ICONS:
             for k, suffix in DRAWN_SCALES:
                 blobs.append(("icon" + name + suffix, tga(icon_art(name, k)), []))
+    for name in KEY_IMAGES:
+        drawn[name] = key_art(name)
+        blobs.append((name, tga(drawn[name]), []))
+        for k, suffix in DRAWN_SCALES:
+            blobs.append((name + suffix, tga(key_art(name, k)), []))
     for name in BITMAPS:
         img = message_art(name)
         drawn["bitmap" + name] = img

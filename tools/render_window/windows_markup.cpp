@@ -7,9 +7,9 @@ void NuRegisterMarkupWindows(NuWindowCatalogue& c) {
     c.Add("markup.sample", kNuMarkupSampleWidth, kNuMarkupSampleHeight, NuMakeMarkupSample,
           {{2, 2, kNuMarkupSampleBackground},
            {kNuMarkupSampleWidth - 3, kNuMarkupSampleHeight - 3, kNuMarkupSampleBackground},
-           {15, 120, NuColor{62, 204, 250, 255}},
-           {12, 137, NuColor{250, 250, 250, 255}},
-           {16, 154, NuColor{62, 62, 250, 255}},
-           {100, 223, NuColor{56, 174, 28, 255}},
-           {250, 223, kNuMarkupSampleBackground}});
+           {16, 122, NuColor{62, 204, 250, 255}},
+           {14, 143, NuColor{250, 250, 250, 255}},
+           {18, 164, NuColor{62, 62, 250, 255}},
+           {100, 235, NuColor{56, 174, 28, 255}},
+           {250, 235, kNuMarkupSampleBackground}});
 }

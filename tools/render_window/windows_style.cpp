@@ -35,7 +35,9 @@ int32_t Scaled(int32_t value, double factor) { return static_cast<int32_t>(value
 Geometry GeometryFor(double factor, int32_t setCount) {
     Geometry g;
     g.cellWidth = Scaled(92, factor);
-    g.cellHeight = Scaled(34, factor);
+    // Low enough that the 1.0 sheet stays on a 1080-pixel screen, where the
+    // real-window test compares it.
+    g.cellHeight = Scaled(32, factor);
     g.rows = (setCount + kColumns - 1) / kColumns;
     g.width = 2 * kMargin + kColumns * kStateCount * g.cellWidth + (kColumns - 1) * kMargin;
     g.resourcesTop = kMargin + g.rows * g.cellHeight + kMargin;

@@ -7,6 +7,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
 #include "ui/controls/edit.h"
+#include "ui/style/base_style.h"
 #include "ui/system/system_event.h"
 #include "ui/window/layout.h"
 #include "ui/window/spacer.h"
@@ -34,7 +35,8 @@ bool IsLetterOrDigit(char16_t c) noexcept {
 
 char16_t Small(char16_t c) noexcept { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-// The key pictures: a bent arrow (24 x 12) and a left arrow (20 x 5).
+// The key pictures when the style draws none: a bent arrow (24 x 12) and a
+// left arrow (20 x 5).
 void DrawEnter(NuAlphaMask& mask) {
     mask.Create(24, 12);
     for (int32_t y = 1; y <= 7; ++y)
@@ -93,6 +95,22 @@ private:
     int32_t right_;
 };
 
+// A key showing one of the keyboard's pictures: they follow the style
+// before the key measures its content.
+class ImageKey : public NuButton {
+public:
+    ImageKey(NuKeyboardControl* keyboard, NuControl* parent, const NuString& identifier,
+             const NuContentDataRef& content)
+        : NuButton(parent, identifier, content), keyboard_(keyboard) {}
+    void GetMinimalSize(int32_t& width, int32_t& height) override {
+        keyboard_->UpdateKeyImages();
+        NuButton::GetMinimalSize(width, height);
+    }
+
+private:
+    NuKeyboardControl* keyboard_;
+};
+
 NuSpacer* Spacer(NuControl* parent) {
     auto* spacer = new NuSpacer(parent, NuString("spacer"), 8, 8);
     spacer->SetMinClientSize(8, 8);
@@ -109,8 +127,7 @@ NuKeyboardControl::NuKeyboardControl(NuControl* parent, const NuString& identifi
     topLayout_ = new NuLayoutTop(this);
     bottomLayout_ = new NuLayoutBottom(this);
     auto* blocks = new NuLayoutHorizontal(this);
-    DrawEnter(enterImage_);
-    DrawBackspace(backspaceImage_);
+    UpdateKeyImages();
     uint8_t groups = kNoFilterGroups;
     if (filter != nullptr)
         filter->GetCategory(groups);
@@ -185,6 +202,20 @@ NuKeyboardControl::~NuKeyboardControl() {
     DestroyChildren(0);
 }
 
+void NuKeyboardControl::UpdateKeyImages() {
+    // The style's pictures are drawn for its scale; ours only for 1.0.
+    NuStyle* style = NuLayout::GetStyleOf(this);
+    const int32_t scale = style != nullptr ? style->ScaleX(1000) + style->ScaleY(1000) * 10000 : 0;
+    if (style == imageStyle_ && scale == imageScale_)
+        return;
+    imageStyle_ = style;
+    imageScale_ = scale;
+    if (!NuBaseStyle::LoadNamedMask(style, NuString("keyenter"), enterImage_))
+        DrawEnter(enterImage_);
+    if (!NuBaseStyle::LoadNamedMask(style, NuString("keybackspace"), backspaceImage_))
+        DrawBackspace(backspaceImage_);
+}
+
 NuControl* NuKeyboardControl::AddBlock(NuLayout* row, const char* identifier, int32_t ratioX) {
     NuContainer* block = Container(this, NuString(identifier));
     block->SetLayoutRatio(ratioX, block->GetLayoutRatioY());
@@ -195,7 +226,7 @@ NuControl* NuKeyboardControl::AddBlock(NuLayout* row, const char* identifier, in
 
 NuControl* NuKeyboardControl::AddSpecialKey(NuControl* block, const char* identifier, const NuContentDataRef& content,
                                             int32_t code) {
-    auto* key = new NuButton(block, NuString(identifier), content);
+    auto* key = new ImageKey(this, block, NuString(identifier), content);
     key->SetTabStop(false);
     key->SetMinClientSize(0, kKeyClientHeight);
     key->GetAttachedData().SetInteger(kCodeTag, code);

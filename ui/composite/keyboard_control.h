@@ -12,6 +12,7 @@
 class NuEdit;
 class NuLayoutBottom;
 class NuLayoutTop;
+class NuStyle;
 
 // A panel of clickable keys that types into an edit. A key changes no text
 // itself: it sends a synthetic Character, or KeyDown and KeyUp, to the
@@ -24,6 +25,10 @@ public:
     NuKeyboardControl(NuControl* parent, const NuString& identifier, const NuCharFilter::Interface* filter,
                       bool multiLine);
     ~NuKeyboardControl() override;
+    // The key pictures for the style the keyboard is measured with (its
+    // window's may come after the keys are made); the keys showing them
+    // call it before they measure.
+    void UpdateKeyImages();
 
     // One row of character keys in a container named after the row.
     void AddKeyRow(NuControl* parent, const NuString& row, const NuCharFilter::Interface* filter, int32_t left,
@@ -59,6 +64,10 @@ public:
     // The key code a key button carries under tag 0; false without one.
     static bool GetKeyCode(NuControl& key, int64_t& code) noexcept;
 
+    // The Enter and Backspace key pictures.
+    const NuAlphaMask& GetEnterImage() const noexcept { return enterImage_; }
+    const NuAlphaMask& GetBackspaceImage() const noexcept { return backspaceImage_; }
+
 private:
     NuControl* AddBlock(NuLayout* row, const char* identifier, int32_t ratioX);
     NuControl* AddSpecialKey(NuControl* block, const char* identifier, const NuContentDataRef& content, int32_t code);
@@ -69,6 +78,8 @@ private:
     NuCheckBoxGroup capsModes_;
     NuAlphaMask enterImage_;
     NuAlphaMask backspaceImage_;
+    NuStyle* imageStyle_ = nullptr;
+    int32_t imageScale_ = -1;
     NuLayoutTop* topLayout_ = nullptr;
     NuLayoutBottom* bottomLayout_ = nullptr;
     NuControl* target_ = nullptr;

@@ -248,16 +248,20 @@ int32_t NuControlValue::ValueBarRight(int32_t left, int32_t right, double positi
     return x;
 }
 
+void NuControlValue::PaintValueBar(NuDrawer& drawer) {
+    if (valueBarOpacity_ == 0 || value_ == nullptr)
+        return;
+    NuRect rect = GetClientRect();
+    rect.right = ValueBarRight(rect.left, rect.right, value_->GetNormalised());
+    NuColor color = drawer.GetStyleColor(1);
+    color.alpha = uint8_t(((uint32_t(color.alpha) + 1) * valueBarOpacity_) >> 8);
+    drawer.FillRectangle(rect, color, kNuColorOpAlphablend);
+}
+
 void NuControlValue::PaintContent(NuDrawer& drawer) {
     {
         NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
-        if (valueBarOpacity_ != 0 && value_ != nullptr) {
-            NuRect rect = GetClientRect();
-            rect.right = ValueBarRight(rect.left, rect.right, value_->GetNormalised());
-            NuColor color = drawer.GetStyleColor(1);
-            color.alpha = uint8_t(((uint32_t(color.alpha) + 1) * valueBarOpacity_) >> 8);
-            drawer.FillRectangle(rect, color, kNuColorOpAlphablend);
-        }
+        PaintValueBar(drawer);
     }
     NuControlContent::PaintContent(drawer);
 }

@@ -138,6 +138,9 @@ protected:
     void Changed(bool changed);
     // Appends one "controlitem" line to a help element.
     static void AddHelpLine(NuXMLItem& item, const char* line);
+    // The value bar under the content, when it has an opacity; callers
+    // hold the GUI lock.
+    void PaintValueBar(NuDrawer& drawer);
 
 private:
     void ApplyEnteredText(NuValue* value, const NuString& text);

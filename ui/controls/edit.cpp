@@ -12,6 +12,8 @@
 #include "ui/controls/edit_support.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/draw/drawer.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/style/base_style.h"
 #include "ui/system/system_event.h"
 #include "ui/text/font.h"
 #include "ui/text/text_layout.h"
@@ -64,8 +66,8 @@ constexpr uint32_t kBlinkMilliseconds = 200;
 
 bool IsLetterOrDigitKey(int32_t key) { return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'); }
 
-// The small keyboard picture of the on-screen keyboard button: a frame
-// with two rows of keys and a space bar.
+// The small keyboard picture of the on-screen keyboard button: the style's
+// image for its scale, else a frame with two rows of keys and a space bar.
 class KeyboardButton : public NuControl {
 public:
     explicit KeyboardButton(NuControl* parent) : NuControl(parent, NuString("Key")) {
@@ -90,9 +92,23 @@ public:
     }
     void PaintContent(NuDrawer& drawer) override {
         NuColor color{0, 0, 0, 255};
-        if (NuStyle* style = GetStyle())
+        NuStyle* style = GetStyle();
+        if (style != nullptr)
             style->GetColor(color, 0, this, GetVisualState());
         const int32_t w = GetEffectiveWidth(), h = GetEffectiveHeight();
+        // Loaded again only when the style or its scale changes.
+        const int32_t scale = style != nullptr ? style->ScaleX(1000) : 0;
+        if (style != nullptr && (style != imageStyle_ || scale != imageScale_)) {
+            imageStyle_ = style;
+            imageScale_ = scale;
+            hasImage_ = NuBaseStyle::LoadNamedMask(style, NuString("keyedit"), image_);
+        }
+        if (hasImage_) {
+            const int32_t left = (w - image_.GetWidth()) / 2, top = (h - image_.GetHeight()) / 2;
+            drawer.AlphaMask({left, top, left + image_.GetWidth() - 1, top + image_.GetHeight() - 1}, &image_, {0, 0},
+                             color, kNuColorOpAlphablend);
+            return;
+        }
         const int32_t top = (h - 8) / 2, left = (w - 14) / 2;
         drawer.Rectangle({left, top, left + 13, top + 7}, color, kNuColorOpAlphablend);
         for (int32_t row = 0; row < 2; ++row)
@@ -100,6 +116,12 @@ public:
                 drawer.SetPixel({left + 2 + key * 2 + row, top + 2 + row * 2}, color);
         drawer.FillRectangle({left + 4, top + 5, left + 9, top + 5}, color, kNuColorOpAlphablend);
     }
+
+private:
+    NuAlphaMask image_;
+    NuStyle* imageStyle_ = nullptr;
+    int32_t imageScale_ = 0;
+    bool hasImage_ = false;
 };
 
 // The combo edit's menu button: a small arrow pointing down.

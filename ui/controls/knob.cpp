@@ -37,6 +37,32 @@ void NuRotator::GetHelpText(NuXMLItem& item) { FillRotaryHelp(*this, item); }
 
 bool NuRotator::HasTypeHelp() { return true; }
 
+namespace {
+
+// Where the style puts a rotary control's texts (its inner content
+// rectangle); false without a style.
+bool StyleTextRect(NuControl& control, NuRect& inner) {
+    NuStyle* style = control.GetStyle();
+    if (style == nullptr)
+        return false;
+    NuRect outer;
+    style->GetContentRects(&control, outer, inner);
+    return true;
+}
+
+}  // namespace
+
+void NuRotator::PaintContent(NuDrawer& drawer) {
+    NuSyncLocker gui(GetGUILockOrNull(), NuERWLock::kRead, kNuWaitForever);
+    PaintValueBar(drawer);
+    NuLocker own(&GetOwnLock(), kNuWaitForever);
+    NuRect r = GetContentRect();
+    // The value text where the style puts it: a look may keep it off the disc.
+    if (NuRect inner; StyleTextRect(*this, inner))
+        r.top = std::max(r.top, inner.top);
+    PaintContentInto(drawer, r);
+}
+
 int32_t NuRotator::GetCursor(int32_t x, int32_t y) {
     (void)x;
     (void)y;
@@ -111,11 +137,8 @@ void NuKnob::GetMinimalSize(int32_t& width, int32_t& height) {
         height = titleHeight;
     // The texts go where the style puts them, beside the knob graphic: the
     // room it keeps for the graphic comes on top.
-    if (NuStyle* style = GetStyle()) {
-        NuRect outer, inner;
-        style->GetContentRects(this, outer, inner);
+    if (NuRect inner; StyleTextRect(*this, inner))
         width += std::max(0, inner.left - GetClientRect().left);
-    }
 }
 
 void NuKnob::PaintContent(NuDrawer& drawer) {
@@ -123,11 +146,8 @@ void NuKnob::PaintContent(NuDrawer& drawer) {
     NuLocker own(&GetOwnLock(), kNuWaitForever);
     NuRect r = GetContentRect();
     // Narrowed to the style's area beside the knob graphic: never on it.
-    if (NuStyle* style = GetStyle()) {
-        NuRect outer, inner;
-        style->GetContentRects(this, outer, inner);
+    if (NuRect inner; StyleTextRect(*this, inner))
         r.left = std::max(r.left, inner.left);
-    }
     const int32_t middle = (r.top + r.bottom) / 2;
     const NuContentDataRef title = ShownTitle();
     if (!title.IsNull())

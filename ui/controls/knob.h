@@ -18,6 +18,7 @@ public:
     bool ProcessEvent(const NuSystemEvent& event) override;  // 22
     void GetHelpText(NuXMLItem& item) override;       // 15
     bool HasTypeHelp() override;                      // 16
+    void PaintContent(NuDrawer& drawer) override;     // 13
     int32_t GetCursor(int32_t x, int32_t y) override; // 28
 
     NuValueDrag& GetDrag() noexcept { return drag_; }

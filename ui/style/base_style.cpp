@@ -14,6 +14,7 @@
 #include "io/memory_stream.h"
 #include "io/resource_container.h"
 #include "io/zlib_stream.h"
+#include "ui/graphics/alpha_mask.h"
 #include "ui/style/style_values.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/control.h"
@@ -197,6 +198,23 @@ void NuBaseStyle::LoadImage(NuBitmap& target, const NuString& name, bool scale) 
         const int32_t h = Truncate(target.GetHeight() * resizeY_);
         target.Resize(NuSize{w < 1 ? 1 : w, h < 1 ? 1 : h});
     }
+}
+
+bool NuBaseStyle::LoadNamedImage(NuBitmap& target, const NuString& name) {
+    if (!HasDefinition() || FindResource(GetDefinition(), name) == nullptr)
+        return false;
+    LoadImage(target, name, true);
+    return true;
+}
+
+bool NuBaseStyle::LoadNamedMask(NuStyle* style, const NuString& name, NuAlphaMask& mask) {
+    auto* base = dynamic_cast<NuBaseStyle*>(style);
+    NuBitmap image;
+    if (base == nullptr || !base->LoadNamedImage(image, name))
+        return false;
+    image.ToAlphaMask(mask);
+    mask.BuildSpans();
+    return true;
 }
 
 void NuBaseStyle::LoadConfiguration(NuXMLItem& configuration) {

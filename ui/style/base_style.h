@@ -11,6 +11,7 @@
 #include "ui/text/font.h"
 #include "ui/window/style.h"
 
+class NuAlphaMask;
 class NuResourceContainer;
 
 // The part of every real style that does not depend on how controls are
@@ -97,6 +98,14 @@ public:
     // both lie in 1.0 up to 1.5.
     // Virtual so that a test can record every name it is asked for.
     virtual void LoadImage(NuBitmap& target, const NuString& name, bool scale);
+
+    // A named image of the definition at the style's scale (from the
+    // larger drawing where there is one); false when the definition has
+    // none of that name, target unchanged.
+    bool LoadNamedImage(NuBitmap& target, const NuString& name);
+    // The same image's alpha as a mask of a control's style; false when the
+    // style is no base style or has no such image, mask unchanged.
+    static bool LoadNamedMask(NuStyle* style, const NuString& name, NuAlphaMask& mask);
 
     // The size factors limited to the range above; non-finite gives 1.0.
     static double LimitSizeFactor(double factor) noexcept;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// A table cell's own padding: a list item's two cells keep it.
+constexpr int32_t kListCellPadding = 2;
+
 bool SameName(const NuString& name, const char* text) noexcept {
     return NuGlobalLocale.CompareNoCase(name, 0, NuString(text), 0, 2147483647) == 0;
 }
@@ -1301,15 +1304,19 @@ void NuSTML::AddListItem(const AttributeList& attributes, bool closing) {
     openRows_[openRowCount_++] = row;
     container_ = nullptr;
     paragraph_ = nullptr;
+    // Both cells keep a list cell's padding, so the bullet stays clear of its
+    // item's first letter whatever margin the bullet image has.
     auto* bulletCell = new NuSTMLTableCell;
     bulletCell->verticalAlignment = 1;
     bulletCell->autosize = 1;
+    bulletCell->padding = kListCellPadding;
     row->cells.Add(bulletCell);
     auto* bullet = new NuSTMLImage;
     bullet->source = NuSTMLImage::kSourceIcon;
     bullet->key = size == 1 ? kStdIconBullet1 : size == 2 ? kStdIconBullet2 : kStdIconBullet3;
     bulletCell->items.Add(bullet);
     auto* textCell = new NuSTMLTableCell;
+    textCell->padding = kListCellPadding;
     row->cells.Add(textCell);
     container_ = textCell;
 }

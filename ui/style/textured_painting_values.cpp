@@ -94,7 +94,9 @@ bool NuTexturedStyle::GetValueContentRects(NuControl* control, NuRect& outer, Nu
         if (r.right < r.left || r.bottom < r.top)
             return false;
     } else if (type == kControlTypeRotator) {
+        // The value text under the disc, not on it.
         r = control->GetOwnRect();
+        r.top = std::max(r.top, r.bottom + 1 - RotatorValueStrip(control));
     } else {
         return false;
     }
@@ -109,6 +111,33 @@ NuRect NuTexturedStyle::KnobSquare(NuControl* control) noexcept {
     const int32_t side = std::min(w, h);
     const int32_t top = (h - side) / 2;
     return NuRect{0, top, side - 1, top + side - 1};
+}
+
+int32_t NuTexturedStyle::RotatorValueStrip(NuControl* control) noexcept {
+    const int32_t h = control->GetEffectiveHeight();
+    // The set's height is in style units, as the text it makes room for.
+    const int32_t strip = ScaleY(Rotator.ValueButton.States[kTextureStateNormal].Height);
+    // A control too low for the strip and a disc keeps the whole height.
+    return strip > 0 && strip < h / 2 ? strip : 0;
+}
+
+NuRect NuTexturedStyle::RotatorImageRect(NuControl* control) noexcept {
+    const int32_t w = control->GetEffectiveWidth();
+    const int32_t strip = RotatorValueStrip(control);
+    // With a strip the disc (one pixel wider than half its size twice) ends
+    // above it; without, it is centred over the value button's height.
+    const int32_t h = strip > 0 ? control->GetEffectiveHeight() - strip - 1 : control->GetEffectiveHeight();
+    const int32_t cx = w / 2;
+    const int32_t cy = strip > 0 ? h / 2
+                                 : (h - Rotator.ValueButton.States[kTextureStateNormal].Height) / 2;
+    const NuSize image = FirstLayerSize(Rotator.Image);
+    int32_t iw = image.width, ih = image.height;
+    if (w != 0 && h > 0 && iw != 0 && ih != 0) {
+        const double factor = 1.0 / std::fmax(double(iw) / w, double(ih) / h);
+        iw = static_cast<int32_t>(iw * factor);
+        ih = static_cast<int32_t>(ih * factor);
+    }
+    return NuRect{cx - iw / 2, cy - ih / 2, cx + iw / 2, cy + ih / 2};
 }
 
 namespace {
@@ -149,11 +178,8 @@ void DrawRangeRing(NuDrawer& drawer, double cx, double cy, double radius, double
 void NuTexturedStyle::DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t s) {
     const bool knob = control->GetControlType() == kControlTypeKnob;
     NuRotaryLook& look = knob ? Knob : Rotator;
-    const int32_t w = control->GetEffectiveWidth();
-    const int32_t h = control->GetEffectiveHeight();
     const Values values = ValuesOf(control);
     const double pos = values.count > 0 ? values.a : 0.0;
-    const NuSize image = FirstLayerSize(look.Image);
     int32_t cx, cy, hw, hh;
     if (knob) {
         // The disc keeps to the square at the left, round at every scale;
@@ -165,17 +191,16 @@ void NuTexturedStyle::DrawRotary(NuControl* control, NuDrawer& drawer, uint8_t s
         cy = (square.top + square.bottom + 1) / 2;
         hw = hh = (square.right - square.left + 1) / 2;
     } else {
-        cx = w / 2;
-        cy = (h - look.ValueButton.States[kTextureStateNormal].Height) / 2;
-        int32_t iw = image.width, ih = image.height;
-        if (w != 0 && h != 0 && iw != 0 && ih != 0) {
-            const double factor = 1.0 / std::fmax(double(iw) / w, double(ih) / h);
-            iw = static_cast<int32_t>(iw * factor);
-            ih = static_cast<int32_t>(ih * factor);
+        const NuRect disc = RotatorImageRect(control);
+        if (const int32_t strip = RotatorValueStrip(control); strip > 0) {
+            const int32_t h = control->GetEffectiveHeight();
+            DrawStateImageSet(look.ValueButton, drawer, NuRect{0, h - strip, control->GetEffectiveWidth() - 1, h - 1}, s);
         }
-        DrawStateImageSet(look.Image, drawer, NuRect{cx - iw / 2, cy - ih / 2, cx + iw / 2, cy + ih / 2}, s);
-        hw = iw / 2;
-        hh = ih / 2;
+        cx = (disc.left + disc.right) / 2;
+        cy = (disc.top + disc.bottom) / 2;
+        DrawStateImageSet(look.Image, drawer, disc, s);
+        hw = (disc.right - disc.left) / 2;
+        hh = (disc.bottom - disc.top) / 2;
     }
     if (values.count > 0 && hw > 2) {
         const auto& services = GetCaptionPanelServices();

@@ -77,6 +77,11 @@ public:
     // The square a knob's disc takes at its left: as high as the knob,
     // never wider than it.
     static NuRect KnobSquare(NuControl* control) noexcept;
+    // Where a rotator's image is drawn: fitted above the strip its
+    // "valuebutton" set's height keeps for the value text (none: the whole
+    // control). The strip is empty when the set has no height.
+    NuRect RotatorImageRect(NuControl* control) noexcept;
+    int32_t RotatorValueStrip(NuControl* control) noexcept;
     void DrawScrollBar(NuControl* control, NuDrawer& drawer, const NuRect& rect, uint8_t visualState);
     // Trackers with a shown value button and rotators have content rects
     // of their own; false for every other control.

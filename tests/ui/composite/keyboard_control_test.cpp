@@ -4,7 +4,9 @@
 // at the style scales.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "ui/composite/keyboard_control.h"
 #include "ui/controls/button.h"
 #include "ui/controls/edit.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/style/base_style.h"
 #include "ui/system/system_event.h"
 #include "ui/window/layout.h"
 #include "ui/window/window.h"
@@ -36,6 +40,20 @@ std::string Narrow(const NuString& text) {
     for (int32_t i = 0; i < text.GetLength(); ++i)
         out += static_cast<char>(text.GetChar(i));
     return out;
+}
+
+// The box of a mask's pixels at least half covered: width and height.
+std::pair<int32_t, int32_t> CoveredExtent(const NuAlphaMask& mask) {
+    int32_t left = mask.GetWidth(), top = mask.GetHeight(), right = -1, bottom = -1;
+    for (int32_t y = 0; y < mask.GetHeight(); ++y)
+        for (int32_t x = 0; x < mask.GetWidth(); ++x)
+            if (mask.GetCoverage(x, y) >= 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {right < left ? 0 : right - left + 1, bottom < top ? 0 : bottom - top + 1};
 }
 
 std::vector<std::string> Blocks(NuKeyboardControl& keyboard) {
@@ -76,12 +94,18 @@ NuRect InWindow(NuControl& control) {
 // style at a scale.
 class KeyboardWindow {
 public:
-    explicit KeyboardWindow(double factor) : style_(textured_test::MakeDefaultStyle(factor)) {
+    // styleFirst false: the keys are made before the window takes its
+    // style, as the edit's keyboard window makes them.
+    explicit KeyboardWindow(double factor, bool styleFirst = true)
+        : style_(textured_test::MakeDefaultStyle(factor)) {
         NuWindow::Create(root_, nullptr, NuString("Keyboard"), 0, 0, 0, 1, 1);
         root_.SetCaptionType(0);
-        root_.SetStyle(style_.get());
+        if (styleFirst)
+            root_.SetStyle(style_.get());
         root_.GetFlags().autoSaveState = false;
         (new NuLayoutTop(&root_))->AddControl(new NuKeyboardControl(&root_, NuString("Keyboard"), nullptr, true));
+        if (!styleFirst)
+            root_.SetStyle(style_.get());
         root_.Open();
     }
     ~KeyboardWindow() {
@@ -292,5 +316,47 @@ TEST_F(KeyboardGeometry, KeysAreAtLeastTheScaledKeyHeight) {
         const NuRect w = window.Key("W");
         EXPECT_EQ(w.top, q.top);
         EXPECT_GT(w.left, q.right);
+    }
+}
+
+TEST_F(KeyboardGeometry, KeyPicturesAreDrawnForTheScale) {
+    // The style's pictures at 1.0 sizes; at a larger scale each is the
+    // scaled size and its drawn part grows with it (not a 1.0 picture
+    // centred in a larger one). The keys show the window's scale even when
+    // made before the window took its style.
+    struct Case {
+        const char* image;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {{"keyenter", 24, 12}, {"keybackspace", 20, 5}, {"keyedit", 16, 12}};
+    std::pair<int32_t, int32_t> base[3];
+    for (double factor : {1.0, 1.5, 2.0}) {
+        KeyboardWindow window(factor, false);
+        auto* keyboard = dynamic_cast<NuKeyboardControl*>(Find(window.Root(), "Keyboard"));
+        ASSERT_NE(keyboard, nullptr);
+        const NuAlphaMask* shown[] = {&keyboard->GetEnterImage(), &keyboard->GetBackspaceImage(), nullptr};
+        for (int32_t i = 0; i < 3; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.image) + " at " + std::to_string(factor));
+            NuAlphaMask mask;
+            ASSERT_TRUE(NuBaseStyle::LoadNamedMask(&window.Style(), NuString(c.image), mask));
+            EXPECT_EQ(mask.GetWidth(), window.Style().ScaleX(c.width));
+            EXPECT_EQ(mask.GetHeight(), window.Style().ScaleY(c.height));
+            const auto extent = CoveredExtent(mask);
+            if (factor == 1.0) {
+                base[i] = extent;
+                EXPECT_GT(extent.first * extent.second, 0);
+            } else {
+                // Two pixels for the smoothing of stroke ends at another scale.
+                EXPECT_GE(extent.first, static_cast<int32_t>(base[i].first * factor) - 2);
+                EXPECT_GE(extent.second, static_cast<int32_t>(base[i].second * factor) - 2);
+            }
+            if (shown[i] != nullptr) {
+                EXPECT_EQ(shown[i]->GetWidth(), mask.GetWidth());
+                EXPECT_EQ(shown[i]->GetHeight(), mask.GetHeight());
+                EXPECT_EQ(CoveredExtent(*shown[i]), extent);
+            }
+        }
     }
 }

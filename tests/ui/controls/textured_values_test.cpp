@@ -221,14 +221,16 @@ TEST_F(TexturedValues, RotaryIndicatorsRunClockwiseOverTheTop) {
         look.Selector = NuStateImageSet();
         const Painted without = Paint(*style, *control, w, h);
         look.Selector = saved;
+        // A rotator's disc keeps above the strip its value text takes.
+        const NuRect disc = knob ? NuRect{} : style->RotatorImageRect(control);
         delete control;
         const std::string where = std::string(knob ? "knob " : "rotator ") + std::to_string(row.position);
         const NuRect box = Difference(with, without, w);
         ASSERT_LE(box.left, box.right) << where;
         const NuTextureLayer* first = look.Image.States[kTextureStateNormal].GetLayer(0);
         ASSERT_NE(first, nullptr);
-        const int32_t cx = knob ? first->Bitmap.GetWidth() / 2 : w / 2;
-        const int32_t cy = knob ? h / 2 : (h - look.ValueButton.States[kTextureStateNormal].Height) / 2;
+        const int32_t cx = knob ? first->Bitmap.GetWidth() / 2 : (disc.left + disc.right) / 2;
+        const int32_t cy = knob ? h / 2 : (disc.top + disc.bottom) / 2;
         const int32_t mx2 = box.left + box.right, my2 = box.top + box.bottom;  // twice the box centre
         if (row.expectX == 0)
             EXPECT_LE(std::abs(mx2 - 2 * cx), 1) << where;
@@ -239,7 +241,7 @@ TEST_F(TexturedValues, RotaryIndicatorsRunClockwiseOverTheTop) {
         if (row.position == 0.5) {
             const NuSize sel{saved.States[kTextureStateNormal].GetLayer(0)->Bitmap.GetWidth(),
                              saved.States[kTextureStateNormal].GetLayer(0)->Bitmap.GetHeight()};
-            const int32_t hh = knob ? h / 2 : std::min(w, h) / 2;
+            const int32_t hh = knob ? h / 2 : (disc.bottom - disc.top) / 2;
             const int32_t top = cy + static_cast<int32_t>(-hh * look.SelectorRatio) - sel.height / 2;
             EXPECT_GE(box.top, top) << where;
             EXPECT_LE(box.bottom, top + sel.height - 1) << where;

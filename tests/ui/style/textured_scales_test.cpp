@@ -7,14 +7,21 @@
 #include <cstdlib>
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
+#include <memory>
 #include <string>
 
 #include "core/color_contrast.h"
 #include "core/module.h"
 #include "tests/ui/controls/controls_gallery.h"
+#include "tests/ui/controls/textured_fixture.h"
 #include "tests/ui/style/gallery_render.h"
 #include "ui/controls/edit.h"
 #include "ui/graphics/bitmap.h"
+#include "ui/style/stml.h"
+#include "ui/text/font.h"
+#include "ui/window/style_drawer.h"
 #include "ui/style/textured_style.h"
 #include "ui/window/style.h"
 #include "ui/window/window_system_headless.h"
@@ -155,6 +162,36 @@ TEST_F(TexturedScales, AKnobsTitleAndValueStayBesideItsDisc) {
         }
 }
 
+TEST_F(TexturedScales, ARotatorsValueTextStaysUnderItsDisc) {
+    for (const Scale& scale : kScales) {
+        SCOPED_TRACE(std::string("controls knobs textured") + scale.suffix);
+        NuBitmap image;
+        int32_t checked = 0;
+        const auto after = [&checked](NuWindow& root) {
+            for (const char* id : {"rotator0", "rotator1", "rotator2"}) {
+                NuControl* rotator = NuFindGalleryControl(root, id);
+                auto* style = rotator != nullptr ? dynamic_cast<NuTexturedStyle*>(rotator->GetStyle()) : nullptr;
+                if (style == nullptr)
+                    continue;
+                ++checked;
+                NuRect outer, inner;
+                style->GetContentRects(rotator, outer, inner);
+                const NuRect disc = style->RotatorImageRect(rotator);
+                EXPECT_GT(inner.top, disc.bottom) << id << ": the text meets the disc";
+                EXPECT_LE(inner.bottom, rotator->GetEffectiveHeight() - 1) << id;
+                // A line of the control's text fits the strip.
+                NuFont* font = style->GetStdFont(0, rotator, 1);
+                ASSERT_NE(font, nullptr);
+                EXPECT_GE(inner.bottom - inner.top + 1, font->GetLineHeight()) << id << " " << inner.top << ".." << inner.bottom << " disc " << disc.top << ".." << disc.bottom << " h " << rotator->GetEffectiveHeight();
+                EXPECT_LE(std::abs(disc.right - disc.left - (disc.bottom - disc.top)), 1) << id << ": the disc is round";
+            }
+        };
+        ASSERT_TRUE(NuRenderGalleryWindow((std::string("controls knobs textured") + scale.suffix).c_str(), image, {},
+                                          after));
+        EXPECT_EQ(checked, 3);
+    }
+}
+
 TEST_F(TexturedScales, AnEditsSelectedTextIsReadableInEveryState) {
     for (const Scale& scale : kScales)
         for (const bool enabled : {true, false}) {
@@ -199,3 +236,64 @@ TEST_F(TexturedScales, AnEditsSelectedTextIsReadableInEveryState) {
 }
 
 }  // namespace
+
+// The columns of a row band with any lit pixel, left to right, as runs.
+std::vector<std::pair<int32_t, int32_t>> LitRuns(const NuBitmap& image) {
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    for (int32_t x = 0; x < image.GetWidth(); ++x) {
+        bool lit = false;
+        for (int32_t y = 0; y < image.GetHeight() && !lit; ++y) {
+            const NuColor c = PixelAt(image, x, y);
+            lit = std::max({c.red, c.green, c.blue}) > 80;
+        }
+        if (!lit)
+            continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+TEST_F(TexturedScales, MarkupBulletsKeepClearOfTheirItemsFirstLetter) {
+    textured_test::SystemFonts fonts;
+    for (const Scale& scale : kScales)
+        for (const char* item : {"<li size=1>Hello</li>", "<li>Hello</li>", "<li size=3>Hello</li>"}) {
+            SCOPED_TRACE(std::string(item) + scale.suffix);
+            std::unique_ptr<NuTexturedStyle> style(textured_test::MakeDefaultStyle(scale.factor));
+            NuWindow root{nullptr, NuString("markup")};
+            NuWindow::Create(root, nullptr, NuString("markup"), 0, 0, 0, 1, 1);
+            root.SetStyle(style.get());
+            NuBitmap image(NuSize{style->ScaleX(200), style->ScaleY(40)}, false);
+            image.Fill(NuColor{0, 0, 0, 255});
+            NuStyleBitmapDrawer drawer(&root);
+            drawer.SetTarget(&image);
+            NuSTML document;
+            document.SetText(NuString(item));
+            NuSTMLDrawContext context;
+            context.owner = &document;
+            context.drawer = &drawer;
+            context.defaultColor = NuColor{255, 255, 255, 255};
+            const NuSize size{image.GetWidth(), image.GetHeight()};
+            document.Layout(context, size);
+            document.Paint(context, NuRect{0, 0, size.width - 1, size.height - 1}, false);
+            // The bullet image's own clear margin on its right, from its pixels.
+            NuBitmap* bullet = drawer.GetStdIcon(std::string(item).find("size=1") != std::string::npos ? 44
+                                                 : std::string(item).find("size=3") != std::string::npos ? 46 : 45);
+            ASSERT_NE(bullet, nullptr);
+            int32_t inkRight = -1;
+            for (int32_t y = 0; y < bullet->GetHeight(); ++y)
+                for (int32_t x = 0; x < bullet->GetWidth(); ++x)
+                    if ((bullet->GetRow(y)[x] >> 24) > 80)
+                        inkRight = std::max(inkRight, x);
+            ASSERT_GE(inkRight, 0);
+            const int32_t margin = bullet->GetWidth() - 1 - inkRight;
+            const auto runs = LitRuns(image);
+            ASSERT_GE(runs.size(), size_t(2));
+            // Between the bullet and the "H": the image's margin and both
+            // cells' padding, two pixels each.
+            EXPECT_GE(runs[1].first - runs[0].second - 1, margin + 4);
+            root.Hide();
+        }
+}
