@@ -3,6 +3,11 @@
 // painted again.
 #include <gtest/gtest.h>
 
+// Native only: the headless meters window replaces the program's window
+// holder and reads the fonts from the Linux folder, which the Windows
+// build's real windows after it cannot survive.
+#if !defined(_WIN32)
+
 #include <memory>
 #include <vector>
 
@@ -88,3 +93,5 @@ TEST_F(MetersRepaint, ABoxIsPaintedAgainOnlyWhenItsTextChanges) {
     Paint(false);
     EXPECT_GT(box->GetInvalidateCount(), invalidated);
 }
+
+#endif  // !defined(_WIN32)

@@ -312,7 +312,7 @@ const std::vector<ElementCase>& Elements() {
         {"radiobutton", {"image", "on", "off", "grayed"}, {}},
         {"tracker", {"image", "selector", "valuebutton"}, {"selectoroverlay", "bordersize", "enablevaluebutton"}},
         {"progressbar", {"image", "selector"}, {"selectoroverlay", "bordersize"}},
-        {"rotator", {"image", "selector"}, {"baseangle", "selectorratio"}},
+        {"rotator", {"image", "selector", "valuebutton"}, {"baseangle", "selectorratio"}},
         {"knob", {"image", "selector", "valuebutton"}, {"baseangle", "selectorratio"}},
         {"hscrollbar", {"image", "locator"}, {"arrowsize"}},
         {"vscrollbar", {"image", "locator"}, {"arrowsize"}},
@@ -441,10 +441,12 @@ TEST_F(DefaultStyleTest, EveryLayerNamesAnImageWhoseCornersFitIt) {
         (void)index;
     });
     EXPECT_GT(layers, 100);
-    // Exactly the images the definition names, besides icons, message images and cursors.
+    // Exactly the images the definition names, besides icons, message images,
+    // cursors and the keyboard's pictures, which their controls load by name.
     for (int32_t i = 0; i < definition_->GetResourceCount(); ++i) {
         const std::string id = Text(definition_->GetResources()[i]->GetId());
-        if (id.rfind("icon", 0) == 0 || id.rfind("bitmap", 0) == 0 || id.rfind("cursor", 0) == 0)
+        if (id.rfind("icon", 0) == 0 || id.rfind("bitmap", 0) == 0 || id.rfind("cursor", 0) == 0 ||
+            id.rfind("key", 0) == 0)
             continue;
         EXPECT_TRUE(named.count(id)) << id << " is never used";
     }
