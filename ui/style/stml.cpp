@@ -26,6 +26,13 @@ bool SameName(const NuString& name, const char* text) noexcept {
 int32_t ReadInteger(const NuString& value) { return int32_t(NuGlobalLocale.TextToInteger(value, 10)); }
 int32_t ReadHex(const NuString& value) { return int32_t(NuGlobalLocale.TextToInteger(value, 16)); }
 
+// Padding, borders and cell spaces: a negative or huge value would turn the
+// table's width sums around or past the integer range.
+int32_t ReadSpacing(const NuString& value) {
+    constexpr int64_t kMaxSpacing = 4096;
+    return int32_t(std::clamp<int64_t>(NuGlobalLocale.TextToInteger(value, 10), 0, kMaxSpacing));
+}
+
 // RRGGBB or, at exactly 8 characters, RRGGBBAA; reading stops at the first
 // character that is not a hexadecimal digit.
 NuColor ReadColor(const NuString& value) {
@@ -860,11 +867,11 @@ void NuSTMLTableCell::LoadAttributes(const NuMLParser::AttributeList& attributes
         else if (SameName(a->name, "valign"))
             verticalAlignment = uint32_t(NuVerticalObjectLayoutFromText(a->value));
         else if (SameName(a->name, "padding"))
-            padding = ReadInteger(a->value);
+            padding = ReadSpacing(a->value);
         else if (SameName(a->name, "autosize"))
             autosize = ReadInteger(a->value) != 0 ? 1 : 0;
         else if (SameName(a->name, "border"))
-            border = ReadInteger(a->value);
+            border = ReadSpacing(a->value);
         else if (SameName(a->name, "borderalpha"))
             borderAlpha = uint8_t(ReadHex(a->value));
     }
@@ -932,11 +939,11 @@ void NuSTMLTableRow::LoadAttributes(const NuMLParser::AttributeList& attributes)
         if (SameName(a->name, "height"))
             NuParseSTMLDimension(heightDimension, a->value);
         else if (SameName(a->name, "padding"))
-            padding = ReadInteger(a->value);
+            padding = ReadSpacing(a->value);
         else if (SameName(a->name, "cellspaces"))
-            cellSpaces = ReadInteger(a->value);
+            cellSpaces = ReadSpacing(a->value);
         else if (SameName(a->name, "border"))
-            border = ReadInteger(a->value);
+            border = ReadSpacing(a->value);
         else if (SameName(a->name, "borderalpha"))
             borderAlpha = uint8_t(ReadHex(a->value));
     }
@@ -982,7 +989,8 @@ void NuSTMLTableRow::AssignCellWidths(NuSTMLDrawContext& context, int32_t availa
     const int32_t fixed = ComputeFixedWidths(context);
     for (NuSTMLTableCell* cell : cells) {
         if (cell->autosize == 0 && cell->width.kind == NuDimension::kPercent) {
-            cell->assignedWidth = int32_t(int64_t(cell->width.value) * (int64_t(available) - fixed) / 100);
+            const int64_t share = int64_t(cell->width.value) * (int64_t(available) - fixed) / 100;
+            cell->assignedWidth = int32_t(std::clamp<int64_t>(share, INT32_MIN, INT32_MAX));
         }
     }
 }
@@ -1018,10 +1026,10 @@ int32_t NuSTMLTableRow::Measure(NuSTMLDrawContext& context, int32_t maxWidth, in
                                                             : ScaleY(context, heightDimension.value);
     }
     width = cellSpaces * std::max(n - 1, 0) + 2 * inner;
-    AssignCellWidths(context, maxWidth - width);
+    AssignCellWidths(context, int32_t(std::max<int64_t>(int64_t(maxWidth) - width, 0)));
     int32_t highest = 0;
     int32_t need = 0;
-    int32_t assigned = 0;
+    int64_t assigned = 0;
     for (NuSTMLTableCell* cell : cells) {
         int32_t wc = 0;
         highest = std::max(highest, cell->Measure(context, cell->assignedWidth, wc));
@@ -1029,10 +1037,10 @@ int32_t NuSTMLTableRow::Measure(NuSTMLDrawContext& context, int32_t maxWidth, in
         if (cell->autosize == 0 && cell->width.kind == NuDimension::kPercent && p > 0) {
             need = std::max(need, int32_t((int64_t(wc) * 100 + p - 1) / p));
         } else {
-            assigned += cell->assignedWidth;
+            assigned += std::max(cell->assignedWidth, 0);  // shares past 100% leave a cell nothing
         }
     }
-    width += need + assigned;
+    width = int32_t(std::min<int64_t>(int64_t(width) + need + assigned, INT32_MAX));
     return highest + 2 * inner;
 }
 

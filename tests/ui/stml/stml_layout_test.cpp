@@ -231,6 +231,7 @@ TEST_F(STMLLayoutTest, TableCellWidths) {
         {"<tr><td>a<td>b<td>c</tr>", 100, {33, 33, 34}, {33, 33, 34}},
         {"<tr><td width=50%>a<td>b</tr>", 100, {50, 50}, {50, 50}},
         {"<tr cellspaces=4><td width=50%>a<td width=50%>b</tr>", 104, {50, 50}, {50, 50}},
+        {"<tr cellspaces=-4 padding=-9><td width=50%>a<td>b</tr>", 100, {50, 50}, {50, 50}},  // no negative room
         {"<tr><td autosize=1 padding=2><img icon=bullet1><td>x</tr>", 124, {24, 100}, {0, 100}},
         {"<tr><td width=30>a<td>b</tr>", 100, {30, 70}, {30, 100}},
         {"<tr><td width=70%>a<td width=40%>b<td>c</tr>", 100, {70, 40, -10}, {70, 40, -10}},
@@ -249,6 +250,9 @@ TEST_F(STMLLayoutTest, TableCellWidths) {
                     EXPECT_EQ(row->cells[int32_t(i)]->width.value, c.percent[i]) << c.markup << " cell " << i;
             }
         }
+        int32_t natural = 0;  // unbounded room, as a pop-up measures it
+        row->Measure(context_, INT32_MAX, natural);
+        EXPECT_GE(natural, 0) << c.markup;
     }
 }
 
