@@ -4,7 +4,7 @@
 
 #include "audio/envelope/envelope.h"
 #include "plugin/parameters/parameter_special.h"
-#include "plugin/parameters/special_envelope_graph.h"
+#include "ui/graphs/special_envelope_graph.h"
 
 class NuControl;
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "plugin/audio_plugin.h"
-#include "plugin/parameters/special_parameter_editor.h"
+#include "ui/graphs/special_parameter_editor.h"
 #include "plugin/product_protocol.h"
 #include "ui/graphics/geometry.h"
 

@@ -10,7 +10,7 @@
 #include "audio/signal_generator.h"
 #include "core/lock.h"
 #include "plugin/parameters/parameter_leaves.h"
-#include "plugin/parameters/special_envelope_graph.h"
+#include "ui/graphs/special_envelope_graph.h"
 #include "plugin/product_protocol.h"
 
 // An envelope graph with its own envelope and lock, and nothing to show.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/event.h"
-#include "plugin/parameters/special_parameter_editor.h"
+#include "ui/graphs/special_parameter_editor.h"
 #include "ui/graphs/envelope_preset.h"
 
 // What the envelope adapters need of an envelope graph: its envelope and the
