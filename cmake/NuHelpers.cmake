@@ -61,12 +61,18 @@ function(nu_add_library name)
   endif()
 endfunction()
 
-# How many CTest entries a native test program is split into
-# (scripts/test-shards.txt, "program shards" a line; the rest stay whole).
+# How many CTest entries a test program is split into ("program shards" a
+# line of scripts/test-shards.txt natively, of scripts/test-shards-win64.txt
+# under Wine; the rest stay whole).
 function(nu_test_shards out name)
   set(n 1)
-  if(NOT WIN32 AND EXISTS ${CMAKE_SOURCE_DIR}/scripts/test-shards.txt)
-    file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/test-shards.txt lines REGEX "^${name}[ \t]+[0-9]+")
+  if(WIN32)
+    set(list ${CMAKE_SOURCE_DIR}/scripts/test-shards-win64.txt)
+  else()
+    set(list ${CMAKE_SOURCE_DIR}/scripts/test-shards.txt)
+  endif()
+  if(EXISTS ${list})
+    file(STRINGS ${list} lines REGEX "^${name}[ \t]+[0-9]+")
     if(lines)
       string(REGEX REPLACE "^${name}[ \t]+([0-9]+).*" "\\1" n "${lines}")
     endif()
@@ -74,10 +80,27 @@ function(nu_test_shards out name)
   set(${out} ${n} PARENT_SCOPE)
 endfunction()
 
-# nu_add_test(<name> SOURCES ... [LIBS ...]): one test program. Natively a
-# long program runs as several CTest entries <name>_shard<i>, each one share
-# of its test cases (GoogleTest's sharding), so that ctest -j spreads it;
-# Wine's start-up costs seconds, so Windows runs whole programs.
+# Whether a Windows program is one of scripts/wine-display-tests.txt ("yes"
+# or the GoogleTest filter of its cases that need the display's own desktop).
+function(nu_test_display out name)
+  set(result)
+  if(WIN32 AND EXISTS ${CMAKE_SOURCE_DIR}/scripts/wine-display-tests.txt)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/wine-display-tests.txt lines REGEX "^${name}([ \t]|$)")
+    if(lines)
+      set(result yes)
+      if(lines MATCHES "^${name}[ \t]+([^ \t]+)")
+        set(result ${CMAKE_MATCH_1})
+      endif()
+    endif()
+  endif()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# nu_add_test(<name> SOURCES ... [LIBS ...]): one test program. A long
+# program runs as several CTest entries <name>_shard<i>, each one share of
+# its test cases (GoogleTest's sharding), so that ctest -j spreads it; Wine's
+# start-up costs seconds, so there only the longest programs without windows
+# are split; the programs of scripts/wine-display-tests.txt take turns there.
 function(nu_add_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -101,9 +124,20 @@ function(nu_add_test name)
       list(APPEND entries ${name}_shard${i})
     endforeach()
   else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    nu_test_display(display ${name})
+    if(display AND NOT display STREQUAL "yes")
+      add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_filter=-${display})
+      add_test(NAME ${name}_screen COMMAND ${name} --gtest_brief=1 --gtest_filter=${display})
+      set_tests_properties(${name}_screen PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT NU_WINE_SCREEN=1)
+      set(entries ${name} ${name}_screen)
+    else()
+      add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+      set(entries ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
-    set(entries ${name})
+    if(display)
+      set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK wine_display)
+    endif()
   endif()
   set_property(GLOBAL PROPERTY NU_TEST_ENTRIES_${name} ${entries})
 endfunction()

@@ -27,6 +27,22 @@ set_app_data() {
 restore_app_data() { set_app_data '%USERPROFILE%\AppData\Roaming' || true; }
 trap restore_app_data EXIT
 set_app_data "$(winepath -w "$user_data" 2>/dev/null)" || echo "=== win64: the scratch user-data folder could not be set"
+# Each program gets a virtual desktop of its own: windows inside one are not
+# the X display's, so nothing waits for a window manager the virtual display
+# lacks (two seconds a window), and programs running side by side cannot take
+# each other's focus (a pop-up menu closes when its window loses it).
+desktops="$top/build/win64/wine-desktops.reg"
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  programs=$(find "$top/build/win64" -name '*.exe' -not -name '*_screen.exe' -not -path '*/CMakeFiles/*' -printf '%f\n' | sort -u)
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n'
+  for exe in $programs; do printf '"%s"="1920x1080"\r\n' "${exe%.exe}"; done
+  for exe in $programs; do
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\Explorer]\r\n"Desktop"="%s"\r\n' "$exe" "${exe%.exe}"
+  done
+} >"$desktops"
+"$top/scripts/wine-run.sh" regedit /S "$(winepath -w "$desktops" 2>/dev/null)" >/dev/null 2>&1 ||
+  echo "=== win64: the programs' desktops could not be set"
 echo "=== ctest: win64"
 (cd "$top/build/win64" && ctest --output-on-failure -j "$jobs" "$@")
 status=$?

@@ -9,4 +9,12 @@ if [ ! -d "$WINEPREFIX" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w || true
 fi
+# A program gets the virtual desktop test-win64.sh names after it; run under
+# a second name it has none and gets the display's own (NU_WINE_SCREEN).
+if [ "${NU_WINE_SCREEN:-0}" = 1 ] && [[ "${1:-}" == *.exe ]]; then
+  screen_exe="${1%.exe}_screen.exe"
+  ln -f "$1" "$screen_exe"
+  shift
+  exec wine "$screen_exe" "$@"
+fi
 exec wine "$@"

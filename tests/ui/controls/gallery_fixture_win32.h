@@ -67,7 +67,7 @@ protected:
         const NuPoint at = control.GetPositionInRoot();
         POINT screen{at.x + dx, at.y + dy};
         ClientToScreen(native, &screen);
-        SetCursorPos(screen.x, screen.y);
+        NuWin32Screen::MoveCursor(screen.x, screen.y);
         return NuPoint{at.x + dx, at.y + dy};
     }
     NuPoint Middle(NuControl& control) {

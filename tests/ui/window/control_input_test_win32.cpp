@@ -9,6 +9,7 @@
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "tests/ui/window/control_input_tree.h"
+#include "tests/ui/window/win32_screen.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window_system.h"
 
@@ -44,7 +45,7 @@ protected:
     void Mouse(int32_t x, int32_t y) {
         POINT point{x, y};
         ClientToScreen(native, &point);
-        SetCursorPos(point.x, point.y);
+        NuWin32Screen::MoveCursor(point.x, point.y);
     }
     bool CursorAt(int32_t x, int32_t y) {
         POINT point{};

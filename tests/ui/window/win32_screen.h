@@ -50,6 +50,21 @@ inline std::unique_ptr<uint32_t[]> Read(HWND hwnd, int32_t width, int32_t height
     return copy;
 }
 
+// Puts the cursor at a screen point and waits until it reads back there.
+// Wine moves the display's pointer asynchronously; the motion of an earlier
+// move, handled late, would put the cursor back where that one left it.
+inline void MoveCursor(int32_t x, int32_t y) {
+    for (int32_t attempt = 0; attempt < 50; ++attempt) {
+        SetCursorPos(x, y);
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // lets the display's events in
+        POINT at{};
+        if (GetCursorPos(&at) && at.x == x && at.y == y)
+            return;
+        Sleep(2);
+    }
+}
+
 // A press and a release of the left button at (x, y) of the client area, as
 // the mouse sends them, with the cursor there too; the framework's key state
 // shows the button held in between. The events they post run afterwards.
@@ -58,7 +73,7 @@ inline void Click(HWND hwnd, int32_t x, int32_t y) {
                                           static_cast<uint16_t>(x));
     POINT screen{x, y};
     ClientToScreen(hwnd, &screen);
-    SetCursorPos(screen.x, screen.y);
+    MoveCursor(screen.x, screen.y);
     NuSetKeyStateOverride(NuSystemEvent::kLeftButton);
     SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
     NuSetKeyStateOverride(0);
