@@ -20,6 +20,12 @@ protected:
     void TearDown() override { Reset(); }
 
     static void Reset() {
+        // The module goes first as at a host's last release, its threads
+        // stopped and waited for. Ending them from outside is the library's
+        // unloading, and a thread ended inside a system call (under Wine)
+        // leaves that call's locks held for the next test.
+        NuSetUnloading(false);
+        NuDestroyModuleInstance();
         NuLibraryDetach();
         NuSetUnloading(false);
         NuSetMemoryHooks(NuDefaultMemoryHooks());
