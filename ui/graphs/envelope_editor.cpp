@@ -94,7 +94,7 @@ void NuEnvelopeEditorControl::OnGraphChange(NuOnNotifyParams*) { NotifyChange();
 // --- NuEnvelopeEditor
 
 NuEnvelopeEditor::NuEnvelopeEditor(const NuString& identifier, const NuString& caption, NuEnvelope& envelope)
-    : NuWindow(identifier), envelope_(envelope) {
+    : NuWindow(nullptr, identifier), envelope_(envelope) {
     SetCaption(caption, 2);
     SetShowHelp(kShowHelp);
     NuBuildEnvelopeAxes(&envelope, axisX_, axisY_);

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/color_hsv.h"
 #include "core/event_processor.h"
+#include "core/string_format.h"
 #include "core/exception.h"
 #include "core/locale.h"
 #include "io/xml_item.h"
 #include "ui/graphs/envelope_graph_menu.h"
 #include "ui/graphs/graph_editor.h"
+#include "ui/draw/drawer.h"
 #include "ui/system/system_event.h"
+#include "ui/window/window_system.h"
 #include "ui/values/value_formats.h"
 
 namespace {
@@ -46,31 +50,31 @@ int32_t RoundHalfUp(double value) noexcept { return TruncatePixel(std::floor(val
 NuEnvelopeGraphBase::NuEnvelopeGraphBase() { NewPoints(); }
 
 NuEnvelopeGraphBase::~NuEnvelopeGraphBase() {
-    if (HasFlag(kOwnsEnvelope))
+    if (HasGraphFlag(kOwnsEnvelope))
         delete envelope_;
     envelope_ = nullptr;
 }
 
 void NuEnvelopeGraphBase::NewPoints() {
     auto* fresh = new NuEnvelope();
-    if (HasFlag(kOwnsEnvelope))
+    if (HasGraphFlag(kOwnsEnvelope))
         delete envelope_;
     envelope_ = fresh;
-    SetFlag(kOwnsEnvelope, true);
+    SetGraphFlag(kOwnsEnvelope, true);
 }
 
 void NuEnvelopeGraphBase::SetPoints(NuEnvelope* envelope, bool owned) {
     if (envelope == nullptr) {
         NewPoints();
     } else if (envelope != envelope_) {
-        if (HasFlag(kOwnsEnvelope))
+        if (HasGraphFlag(kOwnsEnvelope))
             delete envelope_;
         envelope_ = envelope;
-        SetFlag(kOwnsEnvelope, owned);
+        SetGraphFlag(kOwnsEnvelope, owned);
     } else {
-        SetFlag(kOwnsEnvelope, owned);
+        SetGraphFlag(kOwnsEnvelope, owned);
     }
-    SetFlag(kDragging, false);
+    SetGraphFlag(kDragging, false);
 }
 
 void NuEnvelopeGraphBase::AddEndPoints(NuEnvelope& envelope, double first, double last) {
@@ -91,7 +95,7 @@ bool NuEnvelopeGraphBase::IsConstant(const NuEnvelopePointList& points, double v
 // --- NuEnvelopeGraph: construction and graph operations
 
 NuEnvelopeGraph::NuEnvelopeGraph() {
-    SetFlag(0x01 | 0x02 | 0x40 | 0x100 | 0x200 | kFillArea | kNotifyImmediately, true);
+    SetGraphFlag(0x01 | 0x02 | 0x40 | 0x100 | 0x200 | kFillArea | kNotifyImmediately, true);
     lock_ = &ownLock_;
     unitAxisX_.BuildLabels(0, 10, 1);
     unitAxisY_.BuildLabels(0, 10, 1);
@@ -146,7 +150,7 @@ void NuEnvelopeGraph::LoadState(const NuXMLItem& element) {
     NuLocker hold(lock_, -1);
     // The storage reads only; a damaged element keeps the previous envelope.
     envelope_->Serialize(NuStoreContext(false, const_cast<NuXMLItem*>(&element)));
-    SetFlag(kDragging, false);
+    SetGraphFlag(kDragging, false);
 }
 
 void NuEnvelopeGraph::ConnectChanges(NuSpecialParameterEditor::ChangeListener* listener) {
@@ -192,15 +196,15 @@ void NuEnvelopeGraph::NotifyChange() {
 }
 
 void NuEnvelopeGraph::SetModified(bool value) {
-    if (HasFlag(kNotifyImmediately))
+    if (HasGraphFlag(kNotifyImmediately))
         NotifyChange();
     else
-        SetFlag(kModified, value);
+        SetGraphFlag(kModified, value);
 }
 
 void NuEnvelopeGraph::NotifyIfModified(bool& handled) {
-    if (HasFlag(kModified)) {
-        SetFlag(kModified, false);
+    if (HasGraphFlag(kModified)) {
+        SetGraphFlag(kModified, false);
         NotifyChange();
         handled = true;
     }
@@ -348,7 +352,7 @@ int32_t NuEnvelopeGraph::HitTestSmoothing(int32_t x, int32_t y, bool& leftSide) 
 
 void NuEnvelopeGraph::InsertPoint(NuGraphEditor& editor, int32_t x, int32_t y, int32_t direction) {
     if (envelope_->Points.GetCount() >= MaxPointCount) {
-        SetFlag(kDragging, false);
+        SetGraphFlag(kDragging, false);
         return;
     }
     {
@@ -536,7 +540,7 @@ bool NuEnvelopeGraph::ProcessEvent(NuGraphEditor& editor, const NuSystemEvent& e
 bool NuEnvelopeGraph::OnLeftPress(NuGraphEditor& editor, const NuSystemEvent& event, int32_t x, int32_t y) {
     NuSyncLocker gui(editor.GetLock(), NuERWLock::kWrite, kNuWaitForever);
     SetModified(false);
-    SetFlag(kDragging, false);
+    SetGraphFlag(kDragging, false);
     const NuRect area = editor.GetGraphRect();
     if (x < area.left || x > area.right || y < area.top || y > area.bottom)
         return false;
@@ -548,7 +552,7 @@ bool NuEnvelopeGraph::OnLeftPress(NuGraphEditor& editor, const NuSystemEvent& ev
     }
     NuLocker hold(lock_, -1);
     NuEnvelopePointList& points = envelope_->Points;
-    SetFlag(kDragging, true);
+    SetGraphFlag(kDragging, true);
     lastX_ = x;
     lastY_ = y;
     const int32_t point = HitTestPoint(x, y);
@@ -591,8 +595,8 @@ bool NuEnvelopeGraph::OnLeftPress(NuGraphEditor& editor, const NuSystemEvent& ev
 bool NuEnvelopeGraph::OnLeftRelease(NuGraphEditor& editor, const NuSystemEvent& event) {
     NuSyncLocker gui(editor.GetLock(), NuERWLock::kWrite, kNuWaitForever);
     bool handled = false;
-    if (HasFlag(kDragging)) {
-        SetFlag(kDragging, false);
+    if (HasGraphFlag(kDragging)) {
+        SetGraphFlag(kDragging, false);
         handled = true;
         if (dragMode_ == 0) {
             {
@@ -684,7 +688,7 @@ bool NuEnvelopeGraph::OnDoubleClick(NuGraphEditor& editor, int32_t x, int32_t y)
         if (!zeroed) {
             points.DeselectAll();
             dragMode_ = 1;
-            SetFlag(kDragging, true);
+            SetGraphFlag(kDragging, true);
             lastX_ = x;
             lastY_ = y;
         }
@@ -703,7 +707,7 @@ bool NuEnvelopeGraph::OnMouseMove(NuGraphEditor& editor, const NuSystemEvent& ev
     const NuControl::Flags& buttons = editor.GetFlags();
     const bool ctrl = (event.modifiers & NuSystemEvent::kControl) != 0;
     const bool shift = (event.modifiers & NuSystemEvent::kShift) != 0;
-    if (!HasFlag(kDragging)) {
+    if (!HasGraphFlag(kDragging)) {
         if (buttons.middleButtonDown || (buttons.leftButtonDown && (envelope_->DrawingMode != 0 || ctrl)))
             DrawAt(editor, x, y, lastX_);
         else if (ctrl && buttons.rightButtonDown)
@@ -938,7 +942,7 @@ bool NuEnvelopeGraph::OnKeyRelease(NuGraphEditor& editor, const NuSystemEvent& e
 int32_t NuEnvelopeGraph::GetCursor(NuGraphEditor& editor, int32_t x, int32_t y) {
     (void)editor;
     constexpr int32_t kArrow = 0, kLink = 4, kPen = 6, kMove = 9, kArrowUD = 11, kArrowLR = 12;
-    if (HasFlag(kDragging)) {
+    if (HasGraphFlag(kDragging)) {
         switch (dragMode_) {
         case 1:
         case 2: return kMove;
@@ -1053,7 +1057,7 @@ void NuEnvelopeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     guard.Narrow(area);
     const double lowY = std::min(e.MinY, e.MaxY);
     const double highY = std::max(e.MinY, e.MaxY);
-    if (HasFlag(kFillArea) && !points.IsEmpty()) {
+    if (HasGraphFlag(kFillArea) && !points.IsEmpty()) {
         const int32_t fillPixel = PixelY(FillLevel);
         for (int32_t i = 0; i < columns; ++i) {
             const double v = std::min(std::max(values[i], lowY), highY);
@@ -1063,7 +1067,7 @@ void NuEnvelopeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
                                          fillStart, fillEnd, 0, kNuColorOpAlphablend);
         }
     }
-    const bool editable = HasFlag(0x40);
+    const bool editable = HasGraphFlag(0x40);
     for (int32_t i = 0; i + 1 < points.GetCount(); ++i) {
         const NuEnvelopePoint& p = *points[i];
         const NuEnvelopePoint& q = *points[i + 1];
@@ -1081,7 +1085,7 @@ void NuEnvelopeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     if (!editable || e.DrawingMode != 0)
         return;
 
-    const bool banding = HasFlag(kDragging) && dragMode_ == 0;
+    const bool banding = HasGraphFlag(kDragging) && dragMode_ == 0;
     const double bx0 = std::min(band_[0], band_[2]);
     const double bx1 = std::max(band_[0], band_[2]);
     const double by0 = std::min(band_[1], band_[3]);
@@ -1148,7 +1152,7 @@ void NuEnvelopeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
         drawer.FillCircle(centre, 3, handleFill, kNuColorOpAlphablend);
         drawer.Circle(centre, 3, marker, kNuColorOpAlphablend);
     }
-    if (!HasFlag(kDragging))
+    if (!HasGraphFlag(kDragging))
         return;
     NuString label;
     const NuEnvelopePoint* active =
