@@ -38,10 +38,11 @@ double CurveValue(int32_t type, double x) {
     }
 }
 
+// Copy writes the coverage as alpha: the picture stays transparent elsewhere.
 void PolyLineF(NuDrawerToNuBitmap& drawer, const NuPointF* points, int32_t count, const NuColor& color) {
     drawer.MoveToF(points[0]);
     for (int32_t i = 1; i < count; ++i)
-        drawer.LineToF(points[i], color, kNuColorOpAlphablend);
+        drawer.LineToF(points[i], color, kNuColorOpCopy);
 }
 
 }  // namespace
@@ -49,6 +50,7 @@ void PolyLineF(NuDrawerToNuBitmap& drawer, const NuPointF* points, int32_t count
 void NuDrawEnvelopeTypePicture(NuBitmap& picture, int32_t type, const NuColor& color) {
     picture.Create(NuSize{kSize, kSize}, false);
     picture.Fill(NuColor{0, 0, 0, 0});
+    picture.ResetClipRectangles();
     if (type < 0 || type >= NuEnvelopePoint::kTypeCount)
         return;
     NuDrawerToNuBitmap drawer(&picture);
@@ -68,16 +70,16 @@ void NuDrawEnvelopeTypePicture(NuBitmap& picture, int32_t type, const NuColor& c
     drawer.MoveToF(NuPointF{3, 45});
     for (int32_t i = 1; i <= 41; ++i) {
         const double x = i / 42.0;
-        drawer.LineToF(NuPointF{3.0 + i, 45.0 - 42.0 * CurveValue(type, x)}, color, kNuColorOpAlphablend);
+        drawer.LineToF(NuPointF{3.0 + i, 45.0 - 42.0 * CurveValue(type, x)}, color, kNuColorOpCopy);
     }
     const bool middleDot = type == NuEnvelopePoint::kTypeMode1 || type == NuEnvelopePoint::kTypeMode2 ||
                            type == NuEnvelopePoint::kTypeMode3 || type == NuEnvelopePoint::kTypeDouble1;
     if (middleDot) {
         const int32_t y = static_cast<int32_t>(45.0 - 42.0 * CurveValue(type, 0.5));
-        drawer.FillCircle(NuPoint{24, y}, 2, color, kNuColorOpAlphablend);
+        drawer.FillCircle(NuPoint{24, y}, 2, color, kNuColorOpCopy);
     }
     if (type == NuEnvelopePoint::kTypeMode3)
-        drawer.LineToF(NuPointF{45, 3}, color, kNuColorOpAlphablend);
+        drawer.LineToF(NuPointF{45, 3}, color, kNuColorOpCopy);
     if (type == NuEnvelopePoint::kTypeFree1)
-        drawer.FillCircle(NuPoint{45, 37}, 2, color, kNuColorOpAlphablend);
+        drawer.FillCircle(NuPoint{45, 37}, 2, color, kNuColorOpCopy);
 }
