@@ -106,9 +106,9 @@ void NuEnvelopeGraphMenu::Build(bool notOnPoint) {
         units->click.AddMethodHandler(this, &NuEnvelopeGraphMenu::OnUnitsMenu);
         return box;
     };
-    if (!editor_.GetGridPositionsX().IsEmpty())
+    if (!editor_.GetGridPositionsX().empty())
         snapX_ = addSnapRow("SnaptogridX", "Snap to grid X", envelope_->SnapToGridX != 0, unitsX_);
-    if (!editor_.GetGridPositionsY().IsEmpty())
+    if (!editor_.GetGridPositionsY().empty())
         snapY_ = addSnapRow("SnaptogridY", "Snap to grid Y", envelope_->SnapToGridY != 0, unitsY_);
 
     auto* commands = new NuLayoutTop(this);

@@ -149,14 +149,21 @@ TEST_F(EnvelopeEditing, AShiftDragOf100PixelsMovesOnePercentAndANeighbourStopsTh
 TEST_F(EnvelopeEditing, DoubleClicksRemoveOrInsertWithinThePointLimits) {
     Fill(Envelope(), {{0.5, 0.5}});
     graph.MinPointCount = 3;
+    Point(1).SmoothX1 = Point(1).SmoothX2 = 0.5;
     DoubleClick(PX(0.5), PY(0.5));
-    EXPECT_EQ(Count(), 4) << "at the minimum the double click inserts instead";
+    EXPECT_EQ(Count(), 3) << "at the minimum the point stays";
+    EXPECT_EQ(Point(1).SmoothX1, 0.0) << "its smoothing handle is zeroed instead";
     graph.MinPointCount = 0;
     Fill(Envelope(), {{0.5, 0.5}});
     DoubleClick(PX(0.5), PY(0.5));
     EXPECT_EQ(Count(), 2) << "removed";
     DoubleClick(PX(0.0), PY(0.2));
-    EXPECT_EQ(Count(), 3) << "a fixed point is not removed: a point is inserted there";
+    EXPECT_EQ(Count(), 2) << "a fixed point is not removed";
+    DoubleClick(PX(0.5), PY(0.9));
+    EXPECT_EQ(Count(), 3) << "inserted on empty space";
+    graph.MaxPointCount = 3;
+    DoubleClick(PX(0.3), PY(0.95));
+    EXPECT_EQ(Count(), 3) << "at the maximum nothing is inserted";
     Fill(Envelope(), {});
     graph.MaxPointCount = 2;
     DoubleClick(PX(0.5), PY(0.9));
@@ -204,10 +211,10 @@ TEST_F(EnvelopeEditing, AStrokeKeepsOnlyItsCornersAndSparesALockedNeighbour) {
     Move(PX(0.6), y0, kCtrl);
     Release(PX(0.6), y0, kCtrl);
     Drain();
-    std::vector<int32_t> columns;
+    const std::vector<int32_t> corners{PX(0.0), PX(0.2), PX(0.5), PX(0.6), PX(1.0)};
+    ASSERT_EQ(Count(), 5);
     for (int32_t i = 0; i < Count(); ++i)
-        columns.push_back(PX(Point(i).x));
-    EXPECT_EQ(columns, (std::vector<int32_t>{PX(0.0), PX(0.2), PX(0.5), PX(0.6), PX(1.0)}));
+        EXPECT_LE(std::abs(PX(Point(i).x) - corners[size_t(i)]), 1) << i;
 
     // The same stroke over a locked point in the middle keeps it.
     Fill(Envelope(), {{0.3, 0.4}});

@@ -55,10 +55,15 @@ protected:
         const NuRect area{0, 0, 1599, 899};
         NuWindowSystem::SetWorkAreaOverride(&area);
         NuWindow::Create(root, nullptr, NuString("envelopes"), 0, 0, 0, kWidth, kHeight);
+        root.SetMinClientSize(kWidth + 20, kHeight + 20);
         editor = new NuGraphEditor(&root, NuString("Graph"));
-        (new NuLayoutClient(&root, 0))->AddControl(editor);
+        // Placed by the test, not by a layout, at exactly 400 x 200.
+        editor->GetFlags().layoutPlaced = true;
         editor->AddGraph(&graph, true);
         root.Open();
+        editor->SetPosition(0, 0);
+        editor->SetSize(kWidth, kHeight);
+        editor->Relayout();
         Drain();
     }
     void TearDown() override {
