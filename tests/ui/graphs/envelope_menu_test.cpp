@@ -310,10 +310,8 @@ TEST_F(EnvelopeMenu, DrawingModeIsWrittenWithoutAChangeEvent) {
     int32_t changes = 0;
     envelope_test::EventCounter counter(graph.OnChangeA, changes);
     NuModalScript script;
-    // Locked first: a first click on the focused first box of a fresh menu
-    // window does not reach it on the headless system.
-    script.Click(kMenu, S("Locked")).Click(kMenu, S("DrawingMode")).Key(kMenu, NuModalScript::kEscape);
+    script.Click(kMenu, S("DrawingMode")).Key(kMenu, NuModalScript::kEscape);
     Open({0, 1}, true, script);
     EXPECT_EQ(Envelope().DrawingMode, 1);
-    EXPECT_EQ(changes, 1) << "Locked's change only";
+    EXPECT_EQ(changes, 0);
 }

@@ -56,6 +56,8 @@ protected:
         NuWindowSystem::SetWorkAreaOverride(&area);
         NuWindow::Create(root, nullptr, NuString("envelopes"), 0, 0, 0, kWidth, kHeight);
         root.SetMinClientSize(kWidth + 20, kHeight + 20);
+        // The envelope must not come back from the window state of the test before.
+        root.SetWindowFlag(NuControl::kAutoSaveState, false);
         editor = new NuGraphEditor(&root, NuString("Graph"));
         // Placed by the test, not by a layout, at exactly 400 x 200.
         editor->GetFlags().layoutPlaced = true;
