@@ -95,6 +95,7 @@ void NuEnvelopeEditorControl::OnGraphChange(NuOnNotifyParams*) { NotifyChange();
 
 NuEnvelopeEditor::NuEnvelopeEditor(const NuString& identifier, const NuString& caption, NuEnvelope& envelope)
     : NuWindow(nullptr, identifier), envelope_(envelope) {
+    NuWindow::Create(*this, nullptr, caption, 0, 0, 0, 1, 1);
     SetCaption(caption, 2);
     SetShowHelp(kShowHelp);
     NuBuildEnvelopeAxes(&envelope, axisX_, axisY_);
