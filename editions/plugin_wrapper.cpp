@@ -5,6 +5,7 @@
 #include "plugin/edition.h"
 #include "plugin/exports/entry_points.h"
 #include "ui/files/framework_dialogs.h"
+#include "ui/presets/envelope_preset_bar.h"
 #include "ui/presets/group_preset_buttons.h"
 
 // Every instance of a deliverable: the maker's wrapper around the product,
@@ -13,6 +14,7 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     // The real dialogs come with the first window system.
     NuFrameworkDialogs::InstallWithWindowSystem();
     NuInstallGroupPresetButtons(true);
+    NuInstallEnvelopePresetBar(true);
     const NuEdition& edition = NuGetEdition();
     auto wrapper = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
     wrapper->InitializeEdition(NuString(edition.productName), &TonalignAudioEffectPluginInterface);
