@@ -104,6 +104,11 @@ void NuGraphEditor::GetMinimalSize(int32_t& width, int32_t& height) {
 }
 
 void NuGraphEditor::GetPreferredSize(int32_t& width, int32_t& height) {
+    if (preferredWidth_ > 0 && preferredHeight_ > 0) {
+        width = ScaleX(preferredWidth_);
+        height = ScaleY(preferredHeight_);
+        return;
+    }
     const NuRect m = GetMargins();
     width = xLabelSpacing + m.left + m.right + 96;
     height = m.top + m.bottom + 126;
@@ -254,6 +259,12 @@ double NuGraphEditor::Snap(std::vector<double>& list, bool& sorted, double posit
     const double below = *(upper - 1);
     // At equal distance the upper one.
     return position - below < *upper - position ? below : *upper;
+}
+
+void NuGraphEditor::SetGridPositions(const std::vector<double>& x, const std::vector<double>& y) {
+    gridX_ = x;
+    gridY_ = y;
+    gridXSorted_ = gridYSorted_ = false;
 }
 
 double NuGraphEditor::SnapX(double position) { return Snap(gridX_, gridXSorted_, position); }

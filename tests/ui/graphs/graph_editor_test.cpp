@@ -56,6 +56,11 @@ TEST(GraphEditorGeometry, MarginsAndSizesFollowTheLabels) {
     e.editor.GetPreferredSize(w, h);
     EXPECT_EQ(w, 202);
     EXPECT_EQ(h, 148);
+    e.editor.SetPreferredSize(300, 200);
+    e.editor.GetPreferredSize(w, h);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 200);
+    e.editor.SetPreferredSize(0, 0);
 
     NuGraphEditor::Options& o = e.editor.GetOptions();
     o.showXLabels = o.showYLabels = o.showY2Labels = false;
@@ -178,6 +183,11 @@ TEST(GraphEditorPainting, ZoomingFarInReplacesTheRenderersLabels) {
 TEST(GraphEditorPainting, SnappingUsesTheLastPaintsGrid) {
     Editor e(400, 200);
     EXPECT_DOUBLE_EQ(e.editor.SnapX(0.37), 0.37) << "no grid yet";
+    e.editor.SetGridPositions({0.5, 0.25}, {});
+    EXPECT_DOUBLE_EQ(e.editor.SnapX(0.1), 0.0);
+    EXPECT_DOUBLE_EQ(e.editor.SnapX(0.9), 1.0);
+    EXPECT_DOUBLE_EQ(e.editor.SnapX(0.3), 0.25);
+    EXPECT_DOUBLE_EQ(e.editor.SnapY(0.3), 0.3);
     NuAxisRendererPercents percents;
     percents.BuildLabels(0, 100, 50);
     e.editor.xRenderer = &percents;
