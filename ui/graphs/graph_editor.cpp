@@ -41,10 +41,6 @@ NuColor Inverse(const NuColor& c, uint8_t alpha) {
                    static_cast<uint8_t>(255 - c.red), alpha};
 }
 
-uint32_t Packed(const NuColor& c) {
-    return uint32_t(c.blue) | uint32_t(c.green) << 8 | uint32_t(c.red) << 16 | uint32_t(c.alpha) << 24;
-}
-
 // floor, plus 1 from a fraction of 0.5; clamped so that no view turns into
 // an out-of-range conversion.
 int32_t RoundHalfUp(double value) {
@@ -643,7 +639,7 @@ NuContentDataRef& NuGraphEditor::StyledLabel(std::vector<LabelCopy>& cache, size
     if (slot >= cache.size())
         cache.resize(slot + 1);
     LabelCopy& entry = cache[slot];
-    const uint32_t packed = Packed(color);
+    const uint32_t packed = color.ToPixel();
     if (!entry.copy || !entry.source.SharesWith(source) || entry.color != packed) {
         entry.source = source;
         entry.color = packed;
