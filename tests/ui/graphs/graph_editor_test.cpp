@@ -121,7 +121,7 @@ TEST(GraphEditorPainting, DefaultGridAndLabelsOfA120PixelArea) {
     const NuRect r = e.editor.GetGraphRect();
     ASSERT_EQ(r.right - r.left + 1, 120);
     e.Paint();
-    std::vector<float> majors, minors;
+    std::vector<double> majors, minors;
     const NuColor style = e.drawer.style;
     for (const RecordedLine& l : e.drawer.Vertical()) {
         if (l.x0 == r.left)
@@ -129,7 +129,7 @@ TEST(GraphEditorPainting, DefaultGridAndLabelsOfA120PixelArea) {
         (l.color.alpha == ((style.alpha + 1) * 120 >> 8) ? majors : minors).push_back(l.x0 - r.left);
     }
     EXPECT_EQ(majors.size() + minors.size(), 15u);
-    EXPECT_EQ(majors, (std::vector<float>{30, 60, 90}));
+    EXPECT_EQ(majors, (std::vector<double>{30, 60, 90}));
     // First, last and one middle label at L + 60.
     std::vector<int32_t> centres;
     for (const RecordedText& t : e.drawer.texts)
