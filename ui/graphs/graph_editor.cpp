@@ -41,10 +41,6 @@ NuColor Inverse(const NuColor& c, uint8_t alpha) {
                    static_cast<uint8_t>(255 - c.red), alpha};
 }
 
-uint32_t Packed(const NuColor& c) {
-    return uint32_t(c.blue) | uint32_t(c.green) << 8 | uint32_t(c.red) << 16 | uint32_t(c.alpha) << 24;
-}
-
 // floor, plus 1 from a fraction of 0.5; clamped so that no view turns into
 // an out-of-range conversion.
 int32_t RoundHalfUp(double value) {
@@ -104,6 +100,11 @@ void NuGraphEditor::GetMinimalSize(int32_t& width, int32_t& height) {
 }
 
 void NuGraphEditor::GetPreferredSize(int32_t& width, int32_t& height) {
+    if (preferredWidth_ > 0 && preferredHeight_ > 0) {
+        width = ScaleX(preferredWidth_);
+        height = ScaleY(preferredHeight_);
+        return;
+    }
     const NuRect m = GetMargins();
     width = xLabelSpacing + m.left + m.right + 96;
     height = m.top + m.bottom + 126;
@@ -254,6 +255,12 @@ double NuGraphEditor::Snap(std::vector<double>& list, bool& sorted, double posit
     const double below = *(upper - 1);
     // At equal distance the upper one.
     return position - below < *upper - position ? below : *upper;
+}
+
+void NuGraphEditor::SetGridPositions(const std::vector<double>& x, const std::vector<double>& y) {
+    gridX_ = x;
+    gridY_ = y;
+    gridXSorted_ = gridYSorted_ = false;
 }
 
 double NuGraphEditor::SnapX(double position) { return Snap(gridX_, gridXSorted_, position); }
@@ -632,7 +639,7 @@ NuContentDataRef& NuGraphEditor::StyledLabel(std::vector<LabelCopy>& cache, size
     if (slot >= cache.size())
         cache.resize(slot + 1);
     LabelCopy& entry = cache[slot];
-    const uint32_t packed = Packed(color);
+    const uint32_t packed = color.ToPixel();
     if (!entry.copy || !entry.source.SharesWith(source) || entry.color != packed) {
         entry.source = source;
         entry.color = packed;

@@ -34,6 +34,7 @@
 #include "ui/files/directory_tree_control.h"
 #include "ui/files/file_list_box.h"
 #include "ui/graphs/axis_renderer.h"
+#include "ui/graphs/graph_editor.h"
 #include "ui/graphs/static_axis.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
@@ -210,6 +211,9 @@ std::vector<SweepRow> SweepTable() {
              return static_cast<NuControl*>(new Stated<NuStaticAxis>(p, NuString("dB"), &renderer));
          },
          StateOf<NuStaticAxis>},
+        {kControlTypeControl, "NuGraphEditor",
+         [](NuControl* p) { return static_cast<NuControl*>(new Stated<NuGraphEditor>(p, NuString("graph"))); },
+         StateOf<NuGraphEditor>},
     };
     return rows;
 }
