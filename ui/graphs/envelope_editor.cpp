@@ -29,7 +29,7 @@ void MakePresetBar(NuEnvelopeGraphPresetManager& manager, NuControl& control) {
 NuGraphEditor* MakeGraphEditor(NuControl* parent, const char* name, NuAxisRenderer* x, NuAxisRenderer* y) {
     auto* editor = new NuGraphEditor(parent, NuString(name));
     editor->SetControlType(1);
-    editor->SetMinClientSize(300, 200);
+    editor->SetPreferredSize(300, 200);
     if (x != nullptr) {
         editor->xRenderer = x;
         editor->yRenderer = y;

@@ -270,3 +270,50 @@ TEST_F(EnvelopeEditing, TheWheelChangesSmoothingAndChangesQueueTheirEvents) {
     Send(NuSystemEvent::MouseWheel, PX(0.5) + 7, PY(0.5), 0, 120);
     EXPECT_NEAR(Point(1).SmoothX1, 0.1, 1e-12) << "not in drawing mode";
 }
+
+TEST_F(EnvelopeEditing, SnappingTakesTheNearestGridPositionWithZeroAndOneAdded) {
+    editor->SetGridPositions({0.5, 0.25}, {0.5, 0.25});
+    Envelope().SnapToGridX = 1;
+    Envelope().SnapToGridY = 1;
+    struct Case {
+        double x, y;
+        double snappedX, snappedY;
+    };
+    const Case cases[] = {{0.1, 0.9, 0.0, 1.0}, {0.9, 0.1, 1.0, 0.0}, {0.3, 0.45, 0.25, 0.5}, {0.6, 0.3, 0.5, 0.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        Envelope().Points.DeleteAll();
+        DoubleClick(PX(c.x), PY(c.y));
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(Point(0).x, c.snappedX);
+        EXPECT_EQ(Point(0).y, c.snappedY);
+    }
+    // Snapped drawing deletes nothing: the points in the stroke take its y.
+    Fill(Envelope(), {{0.5, 0.5}});
+    Press(PX(0.5), PY(0.9), kCtrl);
+    Release(PX(0.5), PY(0.9), kCtrl);
+    Drain();
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(Point(1).y, 1.0);
+}
+
+TEST_F(EnvelopeEditing, WithoutImmediateNotificationADragAnnouncesOnceAtTheRelease) {
+    graph.SetGraphFlag(NuEnvelopeGraphBase::kNotifyImmediately, false);
+    int32_t a = 0;
+    int32_t b = 0;
+    envelope_test::EventCounter countA(graph.OnChangeA, a);
+    envelope_test::EventCounter countB(graph.OnChangeB, b);
+    Fill(Envelope(), {{0.5, 0.5}});
+    Press(PX(0.5), PY(0.5));
+    Move(PX(0.55), PY(0.6));
+    Move(PX(0.6), PY(0.7));
+    Drain();
+    EXPECT_EQ(a, 0);
+    Release(PX(0.6), PY(0.7));
+    Drain();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    // A rubber band changes no point and announces nothing.
+    Drag(PX(0.1), PY(0.95), PX(0.2), PY(0.9));
+    EXPECT_EQ(a, 1);
+}
