@@ -109,6 +109,8 @@ NuEnvelopeEditor::NuEnvelopeEditor(const NuString& identifier, const NuString& c
     buttons_.cancel->click.AddMethodHandler(this, &NuEnvelopeEditor::OnCancelClick);
     new NuLayoutClient(this, 0);
     editor_ = MakeGraphEditor(this, "graph", &axisX_, &axisY_);
+    // A window opens at its minimal size: the editor asks for its preferred one.
+    editor_->SetMinClientSize(300, 200);
     GetLayoutAt(GetLayoutCount() - 1)->AddControl(editor_);
     graph_.SetRepaintedControl(editor_);
     editor_->AddGraph(&graph_, true);
