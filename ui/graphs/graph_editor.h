@@ -164,7 +164,9 @@ public:
     // point: X then Y.
     NuString GetPointText(const double* point);
     static NuString PercentValueToText(NuGraphEditor* editor, double value);
-    static NuString DefaultValueToText(NuGraphEditor* editor, double value) { return PercentValueToText(editor, value); }
+    static NuString DefaultValueToText(NuGraphEditor* editor, double value) {
+        return PercentValueToText(editor, value);
+    }
     static NuString DefaultPointToText(NuGraphEditor* editor, const double* point);
 
     // The hover text a graph sets while it paints; drawn after all graphs
