@@ -607,10 +607,12 @@ void NuGraphEditor::PaintContent(NuDrawer& drawer) {
 
     const NuPoint mouse = GetMouseInControl();
     if (!statusText_.IsEmpty()) {
-        PaintValueBox(drawer, statusText_, statusColor_, mouse.x, mouse.y);
+        NuColor color = statusColor_;
+        PaintValueLabel(drawer, statusText_, color);
     } else if (options_.showMouseValues && mouse.x >= L && mouse.x <= R && mouse.y >= T && mouse.y <= B) {
         const double point[2] = {PixelToValueX(mouse.x), PixelToValueY(mouse.y)};
-        PaintValueBox(drawer, GetPointText(point), drawer.GetStyleColor(1), mouse.x, mouse.y);
+        NuColor color = drawer.GetStyleColor(1);
+        PaintValueLabel(drawer, GetPointText(point), color);
     }
     if (options_.zoomRectDragging)
         PaintZoomRect(drawer, ScaledAlpha(c.alpha, 50));
@@ -830,10 +832,11 @@ void NuGraphEditor::PaintY2Axis(NuDrawer& drawer, const NuColor& axis, NuFont* f
     }
 }
 
-void NuGraphEditor::PaintValueBox(NuDrawer& drawer, const NuString& text, NuColor color, int32_t x, int32_t y) {
+void NuGraphEditor::PaintValueLabel(NuDrawer& drawer, const NuString& text, NuColor& color) {
     NuFont* font = GetStyleFont();
     const NuSize size = NuDrawer::MeasureText(font, text);
-    NuRect box = PlaceLabel(x, y, size.width + 4, size.height + 4);
+    const NuPoint mouse = GetMouseInControl();
+    NuRect box = PlaceLabel(mouse.x, mouse.y, size.width + 4, size.height + 4);
     if (color.alpha == 0) {
         const NuColor style = drawer.GetStyleColor(1);
         color = Inverse(style, style.alpha);
