@@ -161,6 +161,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterParameterWindows(all);
         NuRegisterCompositeWindows(all);
         NuRegisterMeterWindows(all);
+        NuRegisterGraphEditorWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         return all;

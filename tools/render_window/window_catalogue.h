@@ -107,4 +107,5 @@ void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);
 void NuRegisterParameterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterCompositeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);
+void NuRegisterGraphEditorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);

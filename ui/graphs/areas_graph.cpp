@@ -23,7 +23,8 @@ int32_t Pixel(double value, bool round) {
 NuColor Contrasting(const NuColor& color, uint8_t alpha) {
     uint8_t hue = 0, saturation = 0, value = 0;
     NuRGBToHSV(color, hue, saturation, value);
-    value = value < 128 ? static_cast<uint8_t>(std::min(255, value + 180)) : static_cast<uint8_t>(std::max(0, value - 180));
+    value = value < 128 ? static_cast<uint8_t>(std::min(255, value + 180))
+                        : static_cast<uint8_t>(std::max(0, value - 180));
     NuColor result = color;
     NuHSVToRGB(result, hue, saturation, value);
     result.alpha = alpha;
@@ -86,8 +87,11 @@ void NuAreasGraphT<V>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     for (const Item& item : items_) {
         if (!visible(item))
             continue;
-        int32_t x1 = rect.left + Pixel((rect.right - rect.left) * (NormalisedPosition(item.minimum) - zx0) / (zx1 - zx0), false);
-        int32_t x2 = rect.left + Pixel((rect.right - rect.left) * (NormalisedPosition(item.maximum) - zx0) / (zx1 - zx0), false);
+        auto column = [&](double value) {
+            return rect.left + Pixel((rect.right - rect.left) * (NormalisedPosition(value) - zx0) / (zx1 - zx0), false);
+        };
+        int32_t x1 = column(item.minimum);
+        int32_t x2 = column(item.maximum);
         int32_t y1 = Pixel(base + direction * item.paintedRow * rowHeight, true);
         int32_t y2 = Pixel(base + direction * (item.paintedRow + item.height) * rowHeight, true);
         if (x2 < x1)

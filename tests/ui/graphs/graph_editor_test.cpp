@@ -308,6 +308,14 @@ TEST(GraphEditorInput, AltDragZoomsToTheRectangleFromEitherCorner) {
         e->Send(NuSystemEvent::LeftDown, x0, y0, kAlt);
         EXPECT_TRUE(e->editor.GetOptions().zoomRectDragging);
         e->Send(NuSystemEvent::MouseMove, x1, y1, kAlt);
+        // The rectangle is drawn the same from either corner.
+        e->Paint();
+        EXPECT_FALSE(e->drawer.frames.empty());
+        if (!e->drawer.frames.empty() && x0 != x1 && y0 != y1) {
+            const NuRect f = e->drawer.frames.back();
+            EXPECT_EQ((std::vector<int32_t>{f.left, f.top, f.right, f.bottom}),
+                      (std::vector<int32_t>{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}));
+        }
         e->Send(NuSystemEvent::LeftUp, x1, y1, kAlt);
         EXPECT_FALSE(e->editor.GetOptions().zoomRectDragging);
         return std::vector<double>{e->editor.GetViewStartX(), e->editor.GetViewEndX(), e->editor.GetViewStartY(),

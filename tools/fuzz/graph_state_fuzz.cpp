@@ -1,0 +1,98 @@
+// Window-state documents through LoadStateFile on a window whose client is
+// a graph editor showing bar graphs (an array and steps), a line graph, an
+// areas graph and an audio image graph; the editor is then laid out,
+// painted and asked to write its state again. The view must stay a finite
+// part of 0..1 and nothing may throw out.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "audio/audio_data.h"
+#include "io/file_stream.h"
+#include "io/xml_item.h"
+#include "tools/fuzz/headless_environment.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphs/areas_graph.h"
+#include "ui/graphs/audio_image_graph.h"
+#include "ui/graphs/bar_graph.h"
+#include "ui/graphs/graph_editor.h"
+#include "ui/graphs/line_graph.h"
+#include "ui/values/unit_values.h"
+#include "ui/window/window.h"
+
+namespace {
+
+struct Environment : NuFuzzHeadlessEnvironment {
+    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-graph-state-fuzz-XXXXXX") {
+        audio.Create(2, 44100.0, 300, true);
+        for (int32_t i = 0; i < 300; ++i)
+            audio.GetChannel(0)[i] = audio.GetChannel(1)[i] = float(std::sin(i * 0.1));
+    }
+    NuAudioData audio;
+};
+
+bool InUnit(double start, double end) {
+    return std::isfinite(start) && std::isfinite(end) && start >= 0.0 && end <= 1.0 + 1e-12 && start <= end;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Environment environment;
+    // The graphs outlive the window whose editor shows them.
+    std::vector<float> harmonics(256, 0.25f);
+    int32_t harmonicCount = 16;
+    float steps[32] = {};
+    int32_t stepCount = 8;
+    double frequency = 3.0;
+    NuBarGraph<NuBarGraphArrayWithCountBase<float, 256>> bars;
+    bars.values = harmonics.data();
+    bars.count = &harmonicCount;
+    NuBarGraph<NuStepSequencerGraphBase> stepBars;
+    stepBars.values = steps;
+    stepBars.count = &stepCount;
+    stepBars.Min = -1.0;
+    NuLineGraphVerticalLogFrequency line;
+    line.SetValue(&frequency);
+    NuAreasGraphT<NuValueFrequencyLog> areas;
+    NuAreasGraphT<NuValueFrequencyLog>::Item band;
+    band.minimum = 2.0;
+    band.maximum = 3.5;
+    areas.GetItems().push_back(band);
+    NuAudioImageGraph image;
+    image.SetAudioData(&environment.audio);
+    {
+        NuWindow window(nullptr, NuString("FuzzGraph"));
+        NuWindow::Create(window, nullptr, NuString("FuzzGraph"), 0, 10, 10, 400, 240);
+        auto* editor = new NuGraphEditor(&window, NuString("Graph"));
+        window.SetClientControl(editor);
+        for (NuGraph* graph : {static_cast<NuGraph*>(&bars), static_cast<NuGraph*>(&stepBars),
+                               static_cast<NuGraph*>(&line), static_cast<NuGraph*>(&areas),
+                               static_cast<NuGraph*>(&image)})
+            editor->AddGraph(graph, false);
+        editor->SetSize(400, 240);
+        {
+            NuStdFileStream file;
+            file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
+            file.Write(data, static_cast<int32_t>(size));
+            file.Close();
+        }
+        window.LoadStateFile();
+        editor->Layout();
+        if (!InUnit(editor->GetViewStartX(), editor->GetViewEndX()) ||
+            !InUnit(editor->GetViewStartY(), editor->GetViewEndY()))
+            std::abort();
+        NuBitmap target(NuSize{400, 240}, false);
+        NuDrawerToNuBitmap drawer(&target);
+        editor->PaintContent(drawer);
+        NuXMLItem state(NuString("ControlState"));
+        editor->SaveState(state);
+    }
+    for (int32_t i = 0; i < 32; ++i)
+        if (!std::isfinite(steps[i]))
+            std::abort();
+    return 0;
+}

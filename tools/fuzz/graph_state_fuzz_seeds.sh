@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Seeds of graph_state_fuzz: a zoomed view, damaged zoomers, graph children.
+# $1 is the folder to fill.
+set -euo pipefail
+seeds=$1
+printf '<?xml version="1.0" encoding="utf-8"?>\n<ControlState><Graph><ZoomerX pos="0.25" pagesize="0.5"/><ZoomerY pos="0.1" pagesize="0.2"/><graph0/><GRAPH1/></Graph></ControlState>\n' >"$seeds/zoomed.xml"
+printf '<ControlState><Graph><ZoomerX mmin="5" mmax="1e308" pos="nan" pagesize="-3"/><ZoomerY pos="1e400" pagesize="0"/></Graph></ControlState>' >"$seeds/damaged.xml"
+printf '<ControlState><Graph><graph4 x="1"/><graph2/></Graph></ControlState>' >"$seeds/graphs.xml"
