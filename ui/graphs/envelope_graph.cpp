@@ -272,34 +272,36 @@ int32_t NuEnvelopeGraph::HitTestPoint(int32_t x, int32_t y) {
     return -1;
 }
 
+bool NuEnvelopeGraph::CurvatureHandle(const NuEnvelopePointList& points, int32_t segment, double& x, double& y) {
+    const NuEnvelopePoint& p = *points[segment];
+    const NuEnvelopePoint& q = *points[segment + 1];
+    const NuEnvelopePoint::PointType* type = NuEnvelopePoint::GetPointType(p.Type);
+    if (type == nullptr || (type->flags & (NuEnvelopePoint::kTypeUsesCX | NuEnvelopePoint::kTypeUsesC)) == 0)
+        return false;
+    if ((type->flags & NuEnvelopePoint::kTypeHandleOnCurve) == 0) {
+        x = ((1.0 - p.cx) * p.x + (1.0 + p.cx) * q.x) / 2.0;
+        y = ((1.0 - p.c) * p.y + (1.0 + p.c) * q.y) / 2.0;
+    } else if (std::fabs(q.x - p.x) < 1e-5) {
+        x = p.x;
+        y = (p.y + q.y) / 2.0;
+    } else {
+        x = (p.x + q.x) / 2.0;
+        computer_.Rewind(x);
+        y = computer_.GetValue(x);
+    }
+    return true;
+}
+
 int32_t NuEnvelopeGraph::HitTestCurvature(int32_t x, int32_t y) {
     NuLocker hold(lock_, -1);
     const NuEnvelopePointList& points = envelope_->Points;
-    bool built = false;
+    if (points.GetCount() < 2)
+        return -1;
+    computer_.Build(*envelope_);
     for (int32_t i = 0; i + 1 < points.GetCount(); ++i) {
-        const NuEnvelopePoint& p = *points[i];
-        const NuEnvelopePoint& q = *points[i + 1];
-        const NuEnvelopePoint::PointType* type = NuEnvelopePoint::GetPointType(p.Type);
-        if (type == nullptr || (type->flags & (NuEnvelopePoint::kTypeUsesCX | NuEnvelopePoint::kTypeUsesC)) == 0)
-            continue;
-        double hx;
-        double hy;
-        if ((type->flags & NuEnvelopePoint::kTypeHandleOnCurve) == 0) {
-            hx = ((p.cx + 1.0) * q.x + (1.0 - p.cx) * p.x) / 2.0;
-            hy = ((p.c + 1.0) * q.y + (1.0 - p.c) * p.y) / 2.0;
-        } else if (std::fabs(q.x - p.x) < 1e-5) {
-            hx = p.x;
-            hy = (p.y + q.y) / 2.0;
-        } else {
-            if (!built) {
-                computer_.Build(*envelope_);
-                built = true;
-            }
-            hx = (p.x + q.x) / 2.0;
-            computer_.Rewind(hx);
-            hy = computer_.GetValue(hx);
-        }
-        if (std::abs(PixelX(hx) - x) < 5 && std::abs(PixelY(hy) - y) < 5)
+        double hx = 0.0;
+        double hy = 0.0;
+        if (CurvatureHandle(points, i, hx, hy) && std::abs(PixelX(hx) - x) < 5 && std::abs(PixelY(hy) - y) < 5)
             return i;
     }
     return -1;
@@ -1130,24 +1132,10 @@ void NuEnvelopeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
         NuHSVToRGB(handleFill, hue, saturation, static_cast<uint8_t>(255 - value));
     }
     for (int32_t i = 0; i + 1 < points.GetCount(); ++i) {
-        const NuEnvelopePoint& p = *points[i];
-        const NuEnvelopePoint& q = *points[i + 1];
-        const NuEnvelopePoint::PointType* type = NuEnvelopePoint::GetPointType(p.Type);
-        if (type == nullptr || (type->flags & (NuEnvelopePoint::kTypeUsesCX | NuEnvelopePoint::kTypeUsesC)) == 0)
+        double hx = 0.0;
+        double hy = 0.0;
+        if (!CurvatureHandle(points, i, hx, hy))
             continue;
-        double hx;
-        double hy;
-        if ((type->flags & NuEnvelopePoint::kTypeHandleOnCurve) == 0) {
-            hx = ((1.0 - p.cx) * p.x + (1.0 + p.cx) * q.x) / 2.0;
-            hy = ((1.0 - p.c) * p.y + (1.0 + p.c) * q.y) / 2.0;
-        } else if (std::fabs(q.x - p.x) < 1e-5) {
-            hx = p.x;
-            hy = (p.y + q.y) / 2.0;
-        } else {
-            hx = (p.x + q.x) / 2.0;
-            computer_.Rewind(hx);
-            hy = computer_.GetValue(hx);
-        }
         const NuPoint centre{PixelX(hx), PixelY(hy)};
         drawer.FillCircle(centre, 3, handleFill, kNuColorOpAlphablend);
         drawer.Circle(centre, 3, marker, kNuColorOpAlphablend);

@@ -159,6 +159,9 @@ private:
     double SnappedY(NuGraphEditor& editor, int32_t pixel) const;
     double SnapValueX(NuGraphEditor& editor, double x) const;
     int32_t IndexOf(const NuEnvelopePoint* point) const noexcept;
+    // The curvature handle of a segment of the points the computer was
+    // built from, in values; false for a type without one.
+    bool CurvatureHandle(const NuEnvelopePointList& points, int32_t segment, double& x, double& y);
 
     bool OnLeftPress(NuGraphEditor& editor, const NuSystemEvent& event, int32_t x, int32_t y);
     bool OnLeftRelease(NuGraphEditor& editor, const NuSystemEvent& event);

@@ -186,8 +186,9 @@ TEST_F(EnvelopeEditors, CancelRestoresPointsRangesAndSettingsExactlyAndOkKeepsTh
                 EXPECT_NE(Stored(envelope), before);
             }
         }
-        if (cancel)
+        if (cancel) {
             EXPECT_EQ(Stored(envelope), before);
+        }
         EXPECT_EQ(envelope.Points.GetCount(), cancel ? 3 : 1);
     }
 }
