@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -216,22 +217,25 @@ TEST_F(EnvelopeEditing, AStrokeKeepsOnlyItsCornersAndSparesALockedNeighbour) {
     for (int32_t i = 0; i < Count(); ++i)
         EXPECT_LE(std::abs(PX(Point(i).x) - corners[size_t(i)]), 1) << i;
 
-    // The same stroke over a locked point in the middle keeps it.
-    Fill(Envelope(), {{0.3, 0.4}});
-    Point(1).Flags |= NuEnvelopePoint::kLocked;
-    Press(PX(0.1), y0, kCtrl);
-    Move(PX(0.2), y0 - 10, kCtrl);
-    Move(PX(0.25), y0 - 15, kCtrl);
-    Move(PX(0.4), y0 - 30, kCtrl);
-    Move(PX(0.5), y0 - 40, kCtrl);
-    Release(PX(0.5), y0 - 40, kCtrl);
-    Drain();
-    bool lockedKept = false;
-    for (int32_t i = 0; i < Count(); ++i)
-        lockedKept = lockedKept || (Point(i).Flags & NuEnvelopePoint::kLocked) != 0;
-    EXPECT_TRUE(lockedKept);
-    EXPECT_EQ(Point(0).x, 0.0);
-    EXPECT_EQ(Point(Count() - 1).x, 1.0);
+    // A locked point that the stroke passes and that then lies on the line
+    // from the point before it to the next stroke position stays: the
+    // corner rule spares fixed and locked points as drawing does.
+    for (uint8_t flag : {NuEnvelopePoint::kLocked, NuEnvelopePoint::kFixedY, NuEnvelopePoint::kFixedX}) {
+        SCOPED_TRACE(int(flag));
+        Fill(Envelope(), {});
+        const int32_t x0 = PX(0.0), y0 = PY(0.5);
+        Point(0).y = VY(y0);
+        const int32_t xL = x0 + 60, yL = y0 - 30;
+        NuEnvelopePoint* spared = Envelope().Points.AddPoint(VX(xL), VY(yL));
+        spared->Flags |= flag;
+        Envelope().SortPoints();
+        Press(xL, yL, kCtrl);
+        Move(2 * xL - x0, 2 * yL - y0, kCtrl);
+        Release(2 * xL - x0, 2 * yL - y0, kCtrl);
+        Drain();
+        EXPECT_TRUE(std::find(Envelope().Points.begin(), Envelope().Points.end(), spared) != Envelope().Points.end());
+        EXPECT_EQ(Count(), 4);
+    }
 }
 
 TEST_F(EnvelopeEditing, ACurvatureDragOnAFlatSegmentStoresNoNaN) {
