@@ -240,6 +240,24 @@ double NuEnvelopeGraph::SnappedY(NuGraphEditor& editor, int32_t pixel) const {
     return e.MinY + p * (e.MaxY - e.MinY);
 }
 
+bool NuEnvelopeGraph::SameAsPaintCopy(const NuEnvelope& e) const noexcept {
+    const NuEnvelope& c = paintCopy_;
+    if (c.Points.GetCount() != e.Points.GetCount() || c.MinX != e.MinX || c.MaxX != e.MaxX || c.MinY != e.MinY ||
+        c.MaxY != e.MaxY || c.DrawingMode != e.DrawingMode || c.SnapToGridX != e.SnapToGridX ||
+        c.SnapToGridY != e.SnapToGridY || c.OverrideUnitsX != e.OverrideUnitsX ||
+        c.OverrideUnitsY != e.OverrideUnitsY || c.StoreRanges != e.StoreRanges)
+        return false;
+    for (int32_t i = 0; i < e.Points.GetCount(); ++i) {
+        const NuEnvelopePoint& a = *c.Points[i];
+        const NuEnvelopePoint& b = *e.Points[i];
+        if (a.x != b.x || a.y != b.y || a.Flags != b.Flags || a.cx != b.cx || a.c != b.c ||
+            a.SmoothX1 != b.SmoothX1 || a.SmoothX2 != b.SmoothX2 || a.Type != b.Type ||
+            a.SmoothingType != b.SmoothingType)
+            return false;
+    }
+    return true;
+}
+
 int32_t NuEnvelopeGraph::IndexOf(const NuEnvelopePoint* point) const noexcept {
     const NuEnvelopePointList& points = envelope_->Points;
     for (int32_t i = 0; i < points.GetCount(); ++i) {
@@ -298,6 +316,7 @@ int32_t NuEnvelopeGraph::HitTestCurvature(int32_t x, int32_t y) {
     if (points.GetCount() < 2)
         return -1;
     computer_.Build(*envelope_);
+    computerFromCopy_ = false;
     for (int32_t i = 0; i + 1 < points.GetCount(); ++i) {
         double hx = 0.0;
         double hy = 0.0;
@@ -317,6 +336,7 @@ int32_t NuEnvelopeGraph::HitTestSegment(int32_t x, int32_t y) {
     if (vx < points[0]->x || vx >= points[count - 1]->x)
         return -1;
     computer_.Build(*envelope_);
+    computerFromCopy_ = false;
     computer_.Rewind(vx);
     const double value = computer_.GetValue(vx);
     if (!(std::abs(PixelY(value) - y) < 3))
@@ -1030,29 +1050,28 @@ void NuEnvelopeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     const NuColor selectedColor{0, 255, 0, 255};
     const NuColor lockedColor{0, 0, 255, 255};
 
+    bool changed = false;
     {
         NuLocker hold(lock_, -1);
         const NuEnvelope& e = *envelope_;
-        paintCopy_.Points.DeleteAll();
-        paintCopy_.Points.AppendCopies(e.Points);
-        paintCopy_.MinX = e.MinX;
-        paintCopy_.MaxX = e.MaxX;
-        paintCopy_.MinY = e.MinY;
-        paintCopy_.MaxY = e.MaxY;
-        paintCopy_.DrawingMode = e.DrawingMode;
-        paintCopy_.SnapToGridX = e.SnapToGridX;
-        paintCopy_.SnapToGridY = e.SnapToGridY;
-        paintCopy_.OverrideUnitsX = e.OverrideUnitsX;
-        paintCopy_.OverrideUnitsY = e.OverrideUnitsY;
-        paintCopy_.StoreRanges = e.StoreRanges;
+        changed = !SameAsPaintCopy(e);
+        if (changed) {
+            paintCopy_ = e;
+            computerFromCopy_ = false;
+        }
     }
     const NuEnvelope& e = paintCopy_;
     const NuEnvelopePointList& points = e.Points;
-    computer_.Build(e);
+    // A steady repaint builds nothing (and allocates nothing).
+    if (!computerFromCopy_) {
+        computer_.Build(e);
+        computerFromCopy_ = true;
+    }
     const int32_t columns = area.right - area.left + 1;
     if (static_cast<int32_t>(paintValues_.size()) < columns)
         paintValues_.resize(static_cast<size_t>(columns));
     double* values = paintValues_.data();
+    computer_.Rewind(ValueX(area.left));
     computer_.ComputeBlock(values, ValueX(area.left), unitsPerPixelX, columns);
 
     NuDrawerClipGuard guard(drawer);

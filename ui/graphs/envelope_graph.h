@@ -159,6 +159,7 @@ private:
     double SnappedY(NuGraphEditor& editor, int32_t pixel) const;
     double SnapValueX(NuGraphEditor& editor, double x) const;
     int32_t IndexOf(const NuEnvelopePoint* point) const noexcept;
+    bool SameAsPaintCopy(const NuEnvelope& envelope) const noexcept;
     // The curvature handle of a segment of the points the computer was
     // built from, in values; false for a type without one.
     bool CurvatureHandle(const NuEnvelopePointList& points, int32_t segment, double& x, double& y);
@@ -193,6 +194,8 @@ private:
     NuAxisRendererIntegers unitAxisY_;
     // Painting works on a copy taken under the lock.
     NuEnvelope paintCopy_;
+    // The computer holds the items of the paint copy.
+    bool computerFromCopy_ = false;
     std::vector<double> paintValues_;
     std::vector<NuSpecialParameterEditor::ChangeListener*> listeners_;
     NuSpecialEnvelopeGraph** editorHolder_ = nullptr;
