@@ -12,6 +12,7 @@
 #include "ui/graphs/axis_renderer.h"
 #include "ui/graphs/graph.h"
 #include "ui/graphs/special_envelope_graph.h"
+#include "ui/window/control.h"
 #include "ui/window/control_invalidator.h"
 
 class NuContentDataRef;
@@ -202,8 +203,19 @@ private:
     std::unique_ptr<NuControlInvalidator> invalidator_;
 };
 
-// The envelope graph's presets: its envelope's stored form.
+// The envelope graph's presets: its envelope's stored form. A load lays the
+// window out again, so its graph editor maps the envelope's new ranges.
 template <>
-struct NuPresetOperations<NuEnvelopeGraph> : NuEnvelopePresetOperations<NuEnvelopeGraph> {};
+struct NuPresetOperations<NuEnvelopeGraph> : NuEnvelopePresetOperations<NuEnvelopeGraph> {
+    static bool Load(NuEnvelopeGraph& graph, NuXMLItem& element, NuControl* window) {
+        const bool applied = graph.LoadEnvelopeFromPreset(element);
+        if (window != nullptr)
+            window->Relayout();
+        return applied;
+    }
+    static bool ApplyRandom(NuEnvelopeGraph& graph, NuXMLItem& result, NuControl* window) {
+        return Load(graph, result, window);
+    }
+};
 
 class NuEnvelopeGraphPresetManager : public NuPresetManagerT<NuEnvelopeGraph> {};
