@@ -14,6 +14,7 @@
 #include "ui/draw/drawer.h"
 #include "ui/system/system_event.h"
 #include "ui/window/window_system.h"
+#include "ui/values/enum_names.h"
 #include "ui/values/value_formats.h"
 
 namespace {
@@ -963,7 +964,8 @@ bool NuEnvelopeGraph::OnKeyRelease(NuGraphEditor& editor, const NuSystemEvent& e
 
 int32_t NuEnvelopeGraph::GetCursor(NuGraphEditor& editor, int32_t x, int32_t y) {
     (void)editor;
-    constexpr int32_t kArrow = 0, kLink = 4, kPen = 6, kMove = 9, kArrowUD = 11, kArrowLR = 12;
+    constexpr int32_t kArrow = kStdCursorArrow, kLink = kStdCursorLink, kPen = kStdCursorPen, kMove = kStdCursorMove,
+                      kArrowUD = kStdCursorArrowUD, kArrowLR = kStdCursorArrowLR;
     if (HasGraphFlag(kDragging)) {
         switch (dragMode_) {
         case 1:
@@ -977,7 +979,7 @@ int32_t NuEnvelopeGraph::GetCursor(NuGraphEditor& editor, int32_t x, int32_t y) 
     }
     const uint8_t keys = NuGetCurrentKeyState();
     if ((keys & NuSystemEvent::kAlt) != 0)
-        return -1;
+        return kNoCursor;
     if (envelope_->DrawingMode != 0)
         return kPen;
     NuLocker hold(lock_, -1);

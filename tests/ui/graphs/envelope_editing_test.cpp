@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/ui/graphs/envelope_rig.h"
+#include "ui/values/enum_names.h"
 
 using envelope_test::Drain;
 using envelope_test::EnvelopeEditing;
@@ -320,4 +321,55 @@ TEST_F(EnvelopeEditing, WithoutImmediateNotificationADragAnnouncesOnceAtTheRelea
     // A rubber band changes no point and announces nothing.
     Drag(PX(0.1), PY(0.95), PX(0.2), PY(0.9));
     EXPECT_EQ(a, 1);
+}
+
+TEST_F(EnvelopeEditing, UnitOverridesBetween3And100ReplaceTheEditorsAxes) {
+    struct Case {
+        int32_t units;
+        int32_t labels;  // 0: the editor's own axis
+    };
+    for (const Case& c : {Case{2, 0}, Case{3, 3}, Case{100, 100}, Case{101, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.units);
+        Envelope().OverrideUnitsX = c.units;
+        Envelope().OverrideUnitsY = c.units;
+        graph.UpdateFromEditor(*editor);
+        for (NuAxisRenderer* renderer : {editor->xOverrideRenderer, editor->yOverrideRenderer}) {
+            if (c.labels == 0) {
+                EXPECT_EQ(renderer, nullptr);
+                continue;
+            }
+            auto* integers = dynamic_cast<NuAxisRendererIntegers*>(renderer);
+            ASSERT_NE(integers, nullptr);
+            EXPECT_EQ(integers->GetLabelCount(), c.labels);
+            EXPECT_EQ(NuToStdString(integers->GetLabel(0).content->GetText()), "1");
+        }
+    }
+}
+
+TEST_F(EnvelopeEditing, TheCursorFollowsWhatLiesUnderTheMouse) {
+    Fill(Envelope(), {{0.5, 0.5}});
+    Point(0).Flags |= NuEnvelopePoint::kFixedY;
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        uint8_t keys;
+        int32_t cursor;
+    };
+    const Case cases[] = {
+        {"a free point", PX(0.5), PY(0.5), 0, kStdCursorMove},
+        {"a point fixed both ways", PX(0.0), PY(0.2), 0, kStdCursorArrowLR},
+        {"a curvature handle", PX(0.25), PY(Envelope().GetValue(0.25)), 0, kStdCursorLink},
+        {"a segment", PX(0.1), PY(Envelope().GetValue(0.1)), 0, kStdCursorArrowUD},
+        {"empty space", PX(0.3), PY(0.95), 0, kStdCursorArrow},
+        {"empty space with Ctrl", PX(0.3), PY(0.95), kCtrl, kStdCursorPen},
+        {"Alt: no opinion", PX(0.5), PY(0.5), NuSystemEvent::kAlt, NuGraph::kNoCursor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NuSetKeyStateOverride(c.keys);
+        EXPECT_EQ(graph.GetCursor(*editor, c.x, c.y), c.cursor);
+    }
+    NuSetKeyStateOverride(0);
+    Envelope().DrawingMode = 1;
+    EXPECT_EQ(graph.GetCursor(*editor, PX(0.5), PY(0.5)), kStdCursorPen);
 }
