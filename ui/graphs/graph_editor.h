@@ -127,8 +127,9 @@ public:
     // position 0..1; unchanged while the list is empty.
     double SnapX(double position);
     double SnapY(double position);
-    const NuArray<double>& GetGridPositionsX() const noexcept { return gridX_; }
-    const NuArray<double>& GetGridPositionsY() const noexcept { return gridY_; }
+    // Rebuilt by every paint that uses an axis renderer.
+    const std::vector<double>& GetGridPositionsX() const noexcept { return gridX_; }
+    const std::vector<double>& GetGridPositionsY() const noexcept { return gridY_; }
 
     // --- Zooming (points in control coordinates).
     void ZoomInAt(int32_t x, int32_t y);
@@ -199,9 +200,23 @@ public:
     double GetDragEndY() const noexcept { return dragEnd_[1]; }
 
 private:
+    // A label content restyled for one paint: a private copy, made again
+    // only when the label's content or the colour changes.
+    struct LabelCopy {
+        NuContentDataRef source;
+        NuContentDataRef copy;
+        uint32_t color = 0;
+    };
+
     void RefreshView();
     void OnOwnChange(NuOnNotifyParams* params);
-    double Snap(NuArray<double>& list, bool& sorted, double position);
+    double Snap(std::vector<double>& list, bool& sorted, double position);
+    NuContentDataRef& StyledLabel(std::vector<LabelCopy>& cache, size_t slot, const NuContentDataRef& source,
+                                  const NuColor& color, int32_t alignment);
+    void PaintLabels(NuDrawer& drawer, const NuRect& strip, std::vector<LabelCopy>& cache, const NuColor& color,
+                     int32_t alignment);
+    void PaintRendererLines(NuDrawer& drawer, bool vertical, const NuColor& major, const NuColor& minor,
+                            int32_t subdivisions, std::vector<double>& grid);
     void PaintXAxis(NuDrawer& drawer, const NuColor& axis, const NuColor& major, const NuColor& minor, NuFont* font);
     void PaintYAxis(NuDrawer& drawer, const NuColor& axis, const NuColor& major, const NuColor& minor, NuFont* font);
     void PaintY2Axis(NuDrawer& drawer, const NuColor& axis, NuFont* font);
@@ -224,8 +239,8 @@ private:
     PointToText pointToText_ = &DefaultPointToText;
     NuZoomer* zoomerX_ = nullptr;
     NuZoomer* zoomerY_ = nullptr;
-    NuArray<double> gridX_;
-    NuArray<double> gridY_;
+    std::vector<double> gridX_;
+    std::vector<double> gridY_;
     bool gridXSorted_ = false;
     bool gridYSorted_ = false;
     double dragStart_[2] = {0.0, 0.0};
@@ -239,5 +254,7 @@ private:
     NuGraphEditor** editorSlot_ = nullptr;
     // Kept between paints so that a steady repaint allocates nothing.
     NuAxisLayout layout_;
-    std::vector<NuContentDataRef> labelContents_;
+    std::vector<LabelCopy> xLabels_;
+    std::vector<LabelCopy> yLabels_;
+    std::vector<LabelCopy> y2Labels_;
 };
