@@ -342,3 +342,51 @@ TEST_F(StepSequencerTest, TheEnvelopesRunnerEditsInPlaceWithItsRangeAndBase) {
     for (float v : values)
         EXPECT_EQ(v, 0.5f);
 }
+
+namespace {
+
+// The change owner's two events, as the signal generator editor would
+// forward them.
+class ChangeOwner : public NuEventTarget {
+public:
+    ChangeOwner() {
+        stepChanged.AddMethodHandler(this, &ChangeOwner::OnStep);
+        typeChanged.AddMethodHandler(this, &ChangeOwner::OnType);
+    }
+    void OnStep(NuOnItemParams<int>* params) { steps.push_back(params->item); }
+    void OnType(NuOnItemParams<int>* params) { types.push_back(params->item); }
+    NuBarItemEvent stepChanged;
+    NuBarItemEvent typeChanged;
+    std::vector<int> steps;
+    std::vector<int> types;
+};
+
+}  // namespace
+
+TEST_F(StepSequencerTest, ABarEditReachesTheWindowAndTheChangeOwner) {
+    ChangeOwner owner;
+    NuStepSequencerChangeOwner record{&owner.stepChanged, &owner.typeChanged};
+    generator->StepCount = 4;
+    for (float& v : generator->StepValues)
+        v = 0.0f;
+    auto editor = std::make_unique<NuStepSequencerEditor>(NuString("StepSequencerEditor"), NuString("Step sequencer"),
+                                                          &generator->StepCount, generator->StepValues,
+                                                          generator.get(), &record);
+    editor->Open();
+    windows.Pump();
+    Listener listener;
+    editor->notify.AddMethodHandler(&listener, &Listener::OnNotify);
+    editor->GetTypeButton(3)->OnClick(1, 1);
+    windows.Pump();
+    const int32_t before = listener.count;
+    // A click in the middle of the graph control: the step under it.
+    const NuRect& area = editor->GetGraphEditor()->GetGraphRect();
+    const int32_t step = (editor->GetGraphEditor()->GetWidth() / 2 - area.left) * 4 / (area.right - area.left + 1);
+    NuModalScript::PostClick(*editor, NuString("graph"));
+    windows.Pump();
+    EXPECT_EQ(owner.steps, std::vector<int>({step}));
+    EXPECT_EQ(owner.types, std::vector<int>({step}));
+    EXPECT_EQ(generator->StepTypes[step], 3);
+    EXPECT_GT(listener.count, before);
+    editor->Hide();
+}
