@@ -162,6 +162,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterCompositeWindows(all);
         NuRegisterMeterWindows(all);
         NuRegisterListWindows(all);
+        NuRegisterStepSequencerWindows(all);
         return all;
     }();
     return catalogue;

@@ -106,4 +106,5 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);
 void NuRegisterParameterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterCompositeWindows(NuWindowCatalogue& catalogue);
+void NuRegisterStepSequencerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);
