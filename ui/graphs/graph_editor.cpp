@@ -29,6 +29,10 @@ constexpr int32_t kKeyDown = 40;
 constexpr uint8_t kLeftCentre = 1;
 constexpr uint8_t kRightCentre = 2;
 constexpr int32_t kLabelFont = 3;
+// Views of a tenth or less of the range get value labels; the tolerance
+// keeps a view of exactly a tenth, which the doubles make a little wider,
+// among them.
+constexpr double kRendererMinimalView = 0.1 + 1e-9;
 
 uint8_t ScaledAlpha(uint8_t alpha, int32_t factor) { return static_cast<uint8_t>(((alpha + 1) * factor) >> 8); }
 
@@ -100,6 +104,11 @@ void NuGraphEditor::GetMinimalSize(int32_t& width, int32_t& height) {
 }
 
 void NuGraphEditor::GetPreferredSize(int32_t& width, int32_t& height) {
+    if (preferredWidth_ > 0 && preferredHeight_ > 0) {
+        width = ScaleX(preferredWidth_);
+        height = ScaleY(preferredHeight_);
+        return;
+    }
     const NuRect m = GetMargins();
     width = xLabelSpacing + m.left + m.right + 96;
     height = m.top + m.bottom + 126;
@@ -250,6 +259,12 @@ double NuGraphEditor::Snap(std::vector<double>& list, bool& sorted, double posit
     const double below = *(upper - 1);
     // At equal distance the upper one.
     return position - below < *upper - position ? below : *upper;
+}
+
+void NuGraphEditor::SetGridPositions(const std::vector<double>& x, const std::vector<double>& y) {
+    gridX_ = x;
+    gridY_ = y;
+    gridXSorted_ = gridYSorted_ = false;
 }
 
 double NuGraphEditor::SnapX(double position) { return Snap(gridX_, gridXSorted_, position); }
@@ -704,7 +719,7 @@ void NuGraphEditor::PaintXAxis(NuDrawer& drawer, const NuColor& axis, const NuCo
     const NuRect strip{L, B + 1, R, client.bottom};
     const double xs = viewX_[0], xe = viewX_[1];
     NuAxisRenderer* renderer = xOverrideRenderer != nullptr ? xOverrideRenderer : xRenderer;
-    if (renderer != nullptr && xe - xs > 0.1) {
+    if (renderer != nullptr && xe - xs > kRendererMinimalView) {
         layout_.Clear();
         renderer->LayoutLabels(drawer, strip, NuAxisRenderer::kHorizontal, layout_, NuAxisLayoutSettings{}, &viewX_[0],
                                &viewX_[1]);
@@ -747,7 +762,7 @@ void NuGraphEditor::PaintYAxis(NuDrawer& drawer, const NuColor& axis, const NuCo
     const NuRect strip{client.left, T, L - 4, B};
     const double ys = viewY_[0], ye = viewY_[1];
     NuAxisRenderer* renderer = yOverrideRenderer != nullptr ? yOverrideRenderer : yRenderer;
-    if (renderer != nullptr && ye - ys > 0.1) {
+    if (renderer != nullptr && ye - ys > kRendererMinimalView) {
         layout_.Clear();
         renderer->LayoutLabels(drawer, strip, NuAxisRenderer::kVertical, layout_, NuAxisLayoutSettings{}, &viewY_[0],
                                &viewY_[1]);
@@ -787,7 +802,7 @@ void NuGraphEditor::PaintY2Axis(NuDrawer& drawer, const NuColor& axis, NuFont* f
     const NuRect strip{R + 4, T, client.right, B};
     const double ys = viewY_[0], ye = viewY_[1];
     NuAxisRenderer* renderer = y2OverrideRenderer != nullptr ? y2OverrideRenderer : y2Renderer;
-    if (renderer != nullptr && ye - ys > 0.1) {
+    if (renderer != nullptr && ye - ys > kRendererMinimalView) {
         layout_.Clear();
         renderer->LayoutLabels(drawer, strip, NuAxisRenderer::kVertical, layout_, NuAxisLayoutSettings{}, &viewY_[0],
                                &viewY_[1]);

@@ -48,6 +48,7 @@ public:
     ~NuGraphEditor() override;
 
     void GetMinimalSize(int32_t& width, int32_t& height) override;
+    // The margins' size plus 96 x 126, unless a preferred size was set.
     void GetPreferredSize(int32_t& width, int32_t& height) override;
     void Layout() override;
     void PaintContent(NuDrawer& drawer) override;
@@ -57,6 +58,13 @@ public:
     int32_t GetCursor(int32_t x, int32_t y) override;
     bool SaveState(NuXMLItem& element) override;
     void LoadState(const NuXMLItem& element) override;
+
+    // Windows that size their editor (the envelope and step sequencer
+    // editors ask for 300 x 200); 0 x 0 goes back to the default.
+    void SetPreferredSize(int32_t width, int32_t height) noexcept {
+        preferredWidth_ = width;
+        preferredHeight_ = height;
+    }
 
     // --- Special parameter editor.
     void ConnectChanges(ChangeListener* listener) override;
@@ -130,6 +138,9 @@ public:
     // Rebuilt by every paint that uses an axis renderer.
     const std::vector<double>& GetGridPositionsX() const noexcept { return gridX_; }
     const std::vector<double>& GetGridPositionsY() const noexcept { return gridY_; }
+    // A grid of the caller's own until the next paint (tests, clients that
+    // snap to their own positions); both lists count as not yet completed.
+    void SetGridPositions(const std::vector<double>& x, const std::vector<double>& y);
 
     // --- Zooming (points in control coordinates).
     void ZoomInAt(int32_t x, int32_t y);
@@ -252,6 +263,8 @@ private:
     Options options_;
     std::vector<ChangeListener*> listeners_;
     NuGraphEditor** editorSlot_ = nullptr;
+    int32_t preferredWidth_ = 0;
+    int32_t preferredHeight_ = 0;
     // Kept between paints so that a steady repaint allocates nothing.
     NuAxisLayout layout_;
     std::vector<LabelCopy> xLabels_;
