@@ -55,9 +55,7 @@ public:
         : StyledOwner(factor),
           Steps(withTypes),
           NuStepSequencerEditor(NuString("StepSequencerEditor"), NuString("Step sequencer"), &generator->StepCount,
-                                generator->StepValues, withTypes ? generator.get() : nullptr, nullptr) {
-        SetOwnerWindow(root.get());
-    }
+                                generator->StepValues, withTypes ? generator.get() : nullptr, nullptr, root.get()) {}
     ~SequencerWindow() override {
         // The children go while the style they were measured with lives.
         DestroyChildren(0);

@@ -15,8 +15,11 @@ std::unique_ptr<NuBitmap> MakeTypePicture(NuControl* control, int32_t type) {
     const float* shape = NuSignalGeneratorStepShape(type);
     if (shape == nullptr)
         return nullptr;
-    auto picture = std::make_unique<NuBitmap>(NuSize{kPictureSize, kPictureSize}, false);
     NuStyleBitmapDrawer drawer(control);
+    // 32 pixels at the style's own size; larger styles get larger pictures.
+    int32_t size = drawer.ScaleX(kPictureSize);
+    size = size < kPictureSize ? kPictureSize : (size > 4 * kPictureSize ? 4 * kPictureSize : size);
+    auto picture = std::make_unique<NuBitmap>(NuSize{size, size}, false);
     drawer.SetTarget(picture.get());
     // Memory drawing: the system road would not write the alpha.
     drawer.SetSystemDrawing(false);
@@ -26,15 +29,14 @@ std::unique_ptr<NuBitmap> MakeTypePicture(NuControl* control, int32_t type) {
     picture->Fill(clear);
     const NuColor inverted{static_cast<uint8_t>(255 - colour.blue), static_cast<uint8_t>(255 - colour.green),
                            static_cast<uint8_t>(255 - colour.red), colour.alpha};
-    const int32_t step = kNuSignalGeneratorStepShapeSize / kPictureSize;
-    for (int32_t k = 0; k < kPictureSize; ++k) {
-        const double v = shape[k * step];
-        const int32_t from = kPictureSize - 1 - static_cast<int32_t>(kPictureSize * v);
-        drawer.FillRectangle(NuRect{k, from, k, kPictureSize - 1}, inverted, kNuColorOpCopy);
+    auto sample = [&](int32_t k) { return double(shape[int64_t(k) * kNuSignalGeneratorStepShapeSize / size]); };
+    for (int32_t k = 0; k < size; ++k) {
+        const int32_t from = size - 1 - static_cast<int32_t>(size * sample(k));
+        drawer.FillRectangle(NuRect{k, from, k, size - 1}, inverted, kNuColorOpCopy);
     }
     colour.alpha = 255;
-    for (int32_t k = 0; k < kPictureSize; ++k) {
-        const NuPointF point{double(k), kPictureSize - 1 - kPictureSize * double(shape[k * step])};
+    for (int32_t k = 0; k < size; ++k) {
+        const NuPointF point{double(k), size - 1 - size * sample(k)};
         if (k == 0)
             drawer.MoveToF(point);
         else

@@ -18,9 +18,10 @@ namespace NuStepSequencerDrawing {
 constexpr int32_t kPictureSize = 32;
 constexpr int32_t kRenderedSamples = 8192;
 
-// The 32 by 32 picture of step shape type in the control's style colour 1:
+// The square picture of step shape type in the control's style colour 1:
 // transparent above the shape, the inverted colour below it, the outline
-// opaque. Null for a type outside the shape table.
+// opaque; 32 pixels scaled by the style. Null for a type outside the shape
+// table.
 std::unique_ptr<NuBitmap> MakeTypePicture(NuControl* control, int32_t type);
 
 // The rendered samples across the graph rectangle (inclusive pixels) under

@@ -34,13 +34,13 @@ NuStepSequencerPresetBarAdder NuGetStepSequencerPresetBarAdder() noexcept { retu
 
 NuStepSequencerEditor::NuStepSequencerEditor(const NuString& identifier, const NuString& caption, int32_t* count,
                                              float* values, NuSignalGenerator* stepTypeOwner,
-                                             NuStepSequencerChangeOwner* changeOwner)
+                                             NuStepSequencerChangeOwner* changeOwner, NuWindow* styleOwner)
     : NuWindow(nullptr, identifier),
       steps_(count, values, stepTypeOwner),
       changeOwner_(changeOwner),
       countValue_(NuValue::ValueRef<int>::Bind(*count), NuStepSequencerSteps::kMinSteps,
                   NuStepSequencerSteps::kMaxSteps) {
-    NuWindow::Create(*this, nullptr, NuTranslate(caption), 0, 0, 0, 1, 1);
+    NuWindow::Create(*this, styleOwner, NuTranslate(caption), 0, 0, 0, 1, 1);
     SetCaptionType(kCaptionNormal);
     SetShowHelp(kShowHelp);
 
@@ -86,6 +86,9 @@ NuStepSequencerEditor::NuStepSequencerEditor(const NuString& identifier, const N
 
     graphEditor_ = new NuGraphEditor(this, NuString("graph"));
     graphEditor_->AddGraph(static_cast<NuGraph*>(this), true);
+    graphEditor_->SetPreferredSize(300, 200);
+    // A new window takes its minimal size: the graph starts at that size too.
+    graphEditor_->SetMinClientSize(300, 200);
     graphEditor_->GetOptions().showZoomerX = false;
     graphEditor_->GetOptions().showZoomerY = false;
     SetClientControl(graphEditor_);
@@ -99,11 +102,13 @@ NuStepSequencerEditor::NuStepSequencerEditor(const NuString& identifier, const N
 
     if (stepTypeOwner != nullptr) {
         BuildTypes();
-        new NuLayoutTop(this);
+        auto* top = new NuLayoutTop(this);
         auto* randomValues = new NuButton(this, NuString("RandomValues"), Text("Random values"));
         randomValues->click.AddMemberHandler(this, &NuStepSequencerEditor::OnRandomValues);
+        top->AddControl(randomValues);
         auto* randomShapes = new NuButton(this, NuString("RandomShapes"), Text("Random shapes"));
         randomShapes->click.AddMemberHandler(this, &NuStepSequencerEditor::OnRandomShapes);
+        top->AddControl(randomShapes);
     }
     RebuildStepLabels();
     ApplyBase();
@@ -249,7 +254,8 @@ bool NuStepSequencerEditor::LoadFromPreset(NuXMLItem& element, NuControl*) {
 int32_t NuRunEnvelopeStepSequencer(NuWindow& owner, int32_t& count, float* values, double minimum, double maximum,
                                    double base) {
     auto editor = std::make_unique<NuStepSequencerEditor>(NuString("EnvelopeStepSequencerEditor"),
-                                                          NuString("Step sequencer"), &count, values, nullptr, nullptr);
+                                                          NuString("Step sequencer"), &count, values, nullptr, nullptr,
+                                                          &owner);
     editor->Min = minimum;
     editor->Max = maximum;
     editor->Default = base;

@@ -40,9 +40,12 @@ public:
     static constexpr int32_t kTypeCount = NuStepSequencerSteps::kShapeCount;
 
     // count and values are the owner's (32 values); the count is brought
-    // into 2..32 at once. stepTypeOwner and changeOwner may be null.
+    // into 2..32 at once. stepTypeOwner and changeOwner may be null. The
+    // window takes the style of styleOwner's window (null: the default
+    // style) before it draws the type pictures.
     NuStepSequencerEditor(const NuString& identifier, const NuString& caption, int32_t* count, float* values,
-                          NuSignalGenerator* stepTypeOwner, NuStepSequencerChangeOwner* changeOwner);
+                          NuSignalGenerator* stepTypeOwner, NuStepSequencerChangeOwner* changeOwner,
+                          NuWindow* styleOwner = nullptr);
     ~NuStepSequencerEditor() override;
 
     // The bars, or with a step-type owner its rendered step sequence.
