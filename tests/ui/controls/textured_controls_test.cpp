@@ -35,6 +35,7 @@
 #include "ui/files/file_list_box.h"
 #include "ui/graphs/axis_renderer.h"
 #include "ui/graphs/static_axis.h"
+#include "ui/graphs/step_sequencer_editor.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/preset_tree_control.h"
@@ -210,6 +211,15 @@ std::vector<SweepRow> SweepTable() {
              return static_cast<NuControl*>(new Stated<NuStaticAxis>(p, NuString("dB"), &renderer));
          },
          StateOf<NuStaticAxis>},
+        // A window of its own over steps that outlive it.
+        {kControlTypeWindow, "NuStepSequencerEditor",
+         [](NuControl*) {
+             static int32_t count = 8;
+             static float values[32] = {};
+             return static_cast<NuControl*>(new Stated<NuStepSequencerEditor>(
+                 NuString("StepSequencerEditor"), NuString("Step sequencer"), &count, values, nullptr, nullptr));
+         },
+         StateOf<NuStepSequencerEditor>},
     };
     return rows;
 }

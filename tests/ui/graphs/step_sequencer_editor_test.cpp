@@ -4,6 +4,7 @@
 // the preset bar's hook.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tests/support/dialog_windows.h"
 #include "tests/support/modal_script.h"
 #include "tests/ui/controls/textured_fixture.h"
+#include "tools/fuzz/step_sequencer_fuzz_part.h"
 #include "ui/controls/button.h"
 #include "ui/controls/tracker.h"
 #include "ui/graphs/graph_editor.h"
@@ -389,4 +391,23 @@ TEST_F(StepSequencerTest, ABarEditReachesTheWindowAndTheChangeOwner) {
     EXPECT_EQ(generator->StepTypes[step], 3);
     EXPECT_GT(listener.count, before);
     editor->Hide();
+}
+
+TEST_F(StepSequencerTest, TheFuzzPartTakesSoundDamagedAndOutOfRangeBodies) {
+    const char* bodies[] = {
+        "<preset Count=\"4\" Item0=\"0.5\" Types0=\"3\"/>",
+        "<preset Count=\"-99999999999\" Item31=\"1e308\" Types1=\"300\"/>",
+        "<preset Count=\"40\"><Types39 value=\"1\"/><item3 value=\"nan\"/></preset>",
+        "<preset Count=\"3\"><Item1/></preset>",
+        "<preset><Types0/></preset>",
+    };
+    for (const char* text : bodies) {
+        NuMemoryStream stream;
+        stream.Write(text, static_cast<int32_t>(std::strlen(text)));
+        stream.Seek(0, NuStream::kSeekBegin);
+        NuXMLItem body;
+        ASSERT_TRUE(body.Load(stream)) << text;
+        NuStepSequencerFuzz::LoadSteps(body);
+        NuStepSequencerFuzz::LoadIntoWindow(body);
+    }
 }
