@@ -4,7 +4,6 @@
 // the preset bar's hook.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/presets/presets_test_support.h"
 #include "tests/support/dialog_windows.h"
 #include "tests/support/modal_script.h"
 #include "tests/ui/controls/textured_fixture.h"
@@ -234,33 +234,35 @@ TEST_F(StepSequencerTest, CancelRestoresValuesCountTypesAndTheSwitchAndOkKeepsTh
     generator->StepCount = 6;
     generator->StepBaseLowest = 0;
     Edits edits{generator.get()};
-    {
+    // The window after every edit and a click on the button.
+    auto run = [&](const char* button, int32_t& result) {
         auto editor = OfGenerator();
         NuModalScript script;
         script.Call(NuString("Step sequencer"), EditEverything, &edits)
-            .Click(NuString("Step sequencer"), NuString("cancelbutton"));
-        EXPECT_EQ(editor->ShowModal(nullptr), 2);
-        EXPECT_EQ(generator->StepCount, 6);
-        EXPECT_EQ(generator->StepBaseLowest, 0) << "the switch is restored with the rest";
-        for (int32_t i = 0; i < 32; ++i) {
-            EXPECT_EQ(generator->StepValues[i], static_cast<float>(i) / 40.0f) << i;
-            EXPECT_EQ(generator->StepTypes[i], i % 4) << i;
-        }
-        // The restored count and switch show.
-        EXPECT_EQ(editor->GetStepLabels().GetLabelCount(), 7);
-        EXPECT_DOUBLE_EQ(editor->Default, 0.0);
+            .Click(NuString("Step sequencer"), NuString(button));
+        result = editor->ShowModal(nullptr);
+        return editor;
+    };
+    int32_t result = 0;
+    auto cancelled = run("cancelbutton", result);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(generator->StepCount, 6);
+    EXPECT_EQ(generator->StepBaseLowest, 0) << "the switch is restored with the rest";
+    for (int32_t i = 0; i < 32; ++i) {
+        EXPECT_EQ(generator->StepValues[i], static_cast<float>(i) / 40.0f) << i;
+        EXPECT_EQ(generator->StepTypes[i], i % 4) << i;
     }
-    {
-        auto editor = OfGenerator();
-        NuModalScript script;
-        script.Call(NuString("Step sequencer"), EditEverything, &edits)
-            .Click(NuString("Step sequencer"), NuString("okbutton"));
-        EXPECT_EQ(editor->ShowModal(nullptr), 1);
-        EXPECT_EQ(generator->StepCount, 3);
-        EXPECT_EQ(generator->StepValues[0], 0.75f);
-        EXPECT_EQ(generator->StepTypes[0], 11);
-        EXPECT_EQ(generator->StepBaseLowest, 1);
-    }
+    // The restored count and switch show.
+    EXPECT_EQ(cancelled->GetStepLabels().GetLabelCount(), 7);
+    EXPECT_DOUBLE_EQ(cancelled->Default, 0.0);
+    cancelled.reset();
+
+    run("okbutton", result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(generator->StepCount, 3);
+    EXPECT_EQ(generator->StepValues[0], 0.75f);
+    EXPECT_EQ(generator->StepTypes[0], 11);
+    EXPECT_EQ(generator->StepBaseLowest, 1);
 }
 
 TEST_F(StepSequencerTest, PresetsStoreAllItemsTypesBelowTheCountAndClampAStoredCount) {
@@ -402,11 +404,7 @@ TEST_F(StepSequencerTest, TheFuzzPartTakesSoundDamagedAndOutOfRangeBodies) {
         "<preset><Types0/></preset>",
     };
     for (const char* text : bodies) {
-        NuMemoryStream stream;
-        stream.Write(text, static_cast<int32_t>(std::strlen(text)));
-        stream.Seek(0, NuStream::kSeekBegin);
-        NuXMLItem body;
-        ASSERT_TRUE(body.Load(stream)) << text;
+        NuXMLItem body = presets_test::Parse(text);
         NuStepSequencerFuzz::LoadSteps(body);
         NuStepSequencerFuzz::LoadIntoWindow(body);
     }

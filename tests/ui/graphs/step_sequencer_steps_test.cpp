@@ -8,20 +8,13 @@
 #include "audio/signal_generator.h"
 #include "core/exception.h"
 #include "core/global_objects.h"
-#include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "tests/presets/presets_test_support.h"
 #include "ui/graphs/step_sequencer_steps.h"
 
 namespace {
 
-NuXMLItem Parse(const std::string& text) {
-    NuMemoryStream stream;
-    stream.Write(text.data(), static_cast<int32_t>(text.size()));
-    stream.Seek(0, NuStream::kSeekBegin);
-    NuXMLItem item;
-    item.Load(stream);
-    return item;
-}
+using presets_test::Parse;
 
 struct Owner {
     Owner() {
