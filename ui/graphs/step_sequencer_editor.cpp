@@ -77,8 +77,9 @@ NuStepSequencerEditor::NuStepSequencerEditor(const NuString& identifier, const N
     countTracker_->notify.AddMemberHandler(this, &NuStepSequencerEditor::OnCountChange);
 
     if (stepTypeOwner != nullptr) {
+        // Not saved with the window: a state file must not change the owner's switch.
         baseButton_ =
-            new NuCaptionButton(NuString("StepBaseLowest"), Text("Base on 0%"), true, &stepTypeOwner->StepBaseLowest);
+            new NuCaptionButton(NuString("StepBaseLowest"), Text("Base on 0%"), false, &stepTypeOwner->StepBaseLowest);
         baseButton_->SetButtonFlags(static_cast<uint8_t>(baseButton_->GetButtonFlags() | NuCaptionButton::kSwitching));
         baseButton_->click.AddMemberHandler(this, &NuStepSequencerEditor::OnBaseChange);
         AddStateObject(baseButton_);
