@@ -5,6 +5,7 @@
 #include "plugin/edition.h"
 #include "plugin/exports/entry_points.h"
 #include "ui/files/framework_dialogs.h"
+#include "ui/presets/envelope_preset_bar.h"
 #include "ui/presets/group_preset_buttons.h"
 #include "ui/presets/step_sequencer_preset_bar.h"
 
@@ -14,6 +15,7 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     // The real dialogs come with the first window system.
     NuFrameworkDialogs::InstallWithWindowSystem();
     NuInstallGroupPresetButtons(true);
+    NuInstallEnvelopePresetBar(true);
     NuInstallStepSequencerPresetBar(true);
     const NuEdition& edition = NuGetEdition();
     auto wrapper = std::make_unique<NuKorvellAudioEffectPlugin>(edition);

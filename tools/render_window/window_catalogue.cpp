@@ -161,7 +161,9 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterParameterWindows(all);
         NuRegisterCompositeWindows(all);
         NuRegisterMeterWindows(all);
+        NuRegisterGraphEditorWindows(all);
         NuRegisterListWindows(all);
+        NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);
         return all;
     }();

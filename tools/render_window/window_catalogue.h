@@ -108,3 +108,5 @@ void NuRegisterParameterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterCompositeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStepSequencerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);
+void NuRegisterGraphEditorWindows(NuWindowCatalogue& catalogue);
+void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);

@@ -52,4 +52,6 @@ private:
     NuLock lock_;
 };
 
+template <>
+double NuAreasGraphT<NuValueFrequencyLog>::NormalisedPosition(double value) const;
 extern template class NuAreasGraphT<NuValueFrequencyLog>;

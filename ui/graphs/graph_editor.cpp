@@ -29,6 +29,8 @@ constexpr int32_t kKeyDown = 40;
 constexpr uint8_t kLeftCentre = 1;
 constexpr uint8_t kRightCentre = 2;
 constexpr int32_t kLabelFont = 3;
+// Default labels run over their boxes rather than wrap.
+constexpr uint8_t kOneLine = kNuTextSingleLine;
 // Views of a tenth or less of the range get value labels; the tolerance
 // keeps a view of exactly a tenth, which the doubles make a little wider,
 // among them.
@@ -39,10 +41,6 @@ uint8_t ScaledAlpha(uint8_t alpha, int32_t factor) { return static_cast<uint8_t>
 NuColor Inverse(const NuColor& c, uint8_t alpha) {
     return NuColor{static_cast<uint8_t>(255 - c.blue), static_cast<uint8_t>(255 - c.green),
                    static_cast<uint8_t>(255 - c.red), alpha};
-}
-
-uint32_t Packed(const NuColor& c) {
-    return uint32_t(c.blue) | uint32_t(c.green) << 8 | uint32_t(c.red) << 16 | uint32_t(c.alpha) << 24;
 }
 
 // floor, plus 1 from a fraction of 0.5; clamped so that no view turns into
@@ -94,13 +92,15 @@ NuGraphEditor::~NuGraphEditor() {
 
 NuRect NuGraphEditor::GetMargins() {
     NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
-    return NuRect{options_.showYLabels ? 41 : 5, 5, options_.showY2Labels ? 41 : 5, options_.showXLabels ? 17 : 5};
+    // In style units, so that the labels keep their room at every scale.
+    return NuRect{ScaleX(options_.showYLabels ? 41 : 5), ScaleY(5), ScaleX(options_.showY2Labels ? 41 : 5),
+                  ScaleY(options_.showXLabels ? 17 : 5)};
 }
 
 void NuGraphEditor::GetMinimalSize(int32_t& width, int32_t& height) {
     const NuRect m = GetMargins();
-    width = xLabelSpacing + m.left + m.right;
-    height = m.top + m.bottom + 30;
+    width = ScaleX(xLabelSpacing) + m.left + m.right;
+    height = m.top + m.bottom + ScaleY(30);
 }
 
 void NuGraphEditor::GetPreferredSize(int32_t& width, int32_t& height) {
@@ -110,8 +110,8 @@ void NuGraphEditor::GetPreferredSize(int32_t& width, int32_t& height) {
         return;
     }
     const NuRect m = GetMargins();
-    width = xLabelSpacing + m.left + m.right + 96;
-    height = m.top + m.bottom + 126;
+    width = ScaleX(xLabelSpacing + 96) + m.left + m.right;
+    height = m.top + m.bottom + ScaleY(126);
 }
 
 void NuGraphEditor::Layout() {
@@ -607,10 +607,12 @@ void NuGraphEditor::PaintContent(NuDrawer& drawer) {
 
     const NuPoint mouse = GetMouseInControl();
     if (!statusText_.IsEmpty()) {
-        PaintValueBox(drawer, statusText_, statusColor_, mouse.x, mouse.y);
+        NuColor color = statusColor_;
+        PaintValueLabel(drawer, statusText_, color);
     } else if (options_.showMouseValues && mouse.x >= L && mouse.x <= R && mouse.y >= T && mouse.y <= B) {
         const double point[2] = {PixelToValueX(mouse.x), PixelToValueY(mouse.y)};
-        PaintValueBox(drawer, GetPointText(point), drawer.GetStyleColor(1), mouse.x, mouse.y);
+        NuColor color = drawer.GetStyleColor(1);
+        PaintValueLabel(drawer, GetPointText(point), color);
     }
     if (options_.zoomRectDragging)
         PaintZoomRect(drawer, ScaledAlpha(c.alpha, 50));
@@ -643,7 +645,7 @@ NuContentDataRef& NuGraphEditor::StyledLabel(std::vector<LabelCopy>& cache, size
     if (slot >= cache.size())
         cache.resize(slot + 1);
     LabelCopy& entry = cache[slot];
-    const uint32_t packed = Packed(color);
+    const uint32_t packed = color.ToPixel();
     if (!entry.copy || !entry.source.SharesWith(source) || entry.color != packed) {
         entry.source = source;
         entry.color = packed;
@@ -652,6 +654,8 @@ NuContentDataRef& NuGraphEditor::StyledLabel(std::vector<LabelCopy>& cache, size
         data.SetTextColorIndex(NuContentData::kAllOnes);
         data.SetExplicitTextColor(packed);
         data.SetFont(kLabelFont);
+        // A label a little wider than its strip runs over, never wraps.
+        data.SetTextLayoutFlags(data.GetTextLayoutFlags() | NuContentData::kOneLine);
         if (alignment >= 0)
             data.SetAlignment(static_cast<uint8_t>(alignment));
     }
@@ -729,23 +733,23 @@ void NuGraphEditor::PaintXAxis(NuDrawer& drawer, const NuColor& axis, const NuCo
         return;
     }
     const int32_t W = R - L + 1;
-    const int32_t spacing = std::max(1, xLabelSpacing);
+    const int32_t spacing = std::max(1, ScaleX(xLabelSpacing));
     const int32_t n = W / spacing;
     if (options_.showXLabels) {
         const double v0 = rangeX_[0] + (rangeX_[1] - rangeX_[0]) * xs;
         const double v1 = rangeX_[0] + (rangeX_[1] - rangeX_[0]) * xe;
-        drawer.AlignedTextOut(font, strip, GetXValueText(v0), kNuTextLeft | kNuTextVerticalCentre, axis,
+        drawer.AlignedTextOut(font, strip, GetXValueText(v0), kNuTextLeft | kNuTextVerticalCentre | kOneLine, axis,
                               kNuColorOpAlphablend);
-        drawer.AlignedTextOut(font, strip, GetXValueText(v1), kNuTextRight | kNuTextVerticalCentre, axis,
+        drawer.AlignedTextOut(font, strip, GetXValueText(v1), kNuTextRight | kNuTextVerticalCentre | kOneLine, axis,
                               kNuColorOpAlphablend);
         for (int32_t i = 1; i < n; ++i) {
             const int32_t x = L + i * W / n;
             const NuRect box{x - spacing, strip.top, x + spacing, strip.bottom};
             drawer.AlignedTextOut(font, box, GetXValueText(v0 + i * (v1 - v0) / n),
-                                  kNuTextCentre | kNuTextVerticalCentre, axis, kNuColorOpAlphablend);
+                                  kNuTextCentre | kNuTextVerticalCentre | kOneLine, axis, kNuColorOpAlphablend);
         }
     }
-    const int32_t g = std::max(1, xLabelSpacing / std::max(1, yLabelSpacing));
+    const int32_t g = std::max(1, spacing / std::max(1, ScaleY(yLabelSpacing)));
     const int32_t count = n * g * xGridSubdivisions;
     for (int32_t i = 1; i < count; ++i) {
         const float x = float(L + i * W / count);
@@ -771,22 +775,23 @@ void NuGraphEditor::PaintYAxis(NuDrawer& drawer, const NuColor& axis, const NuCo
         return;
     }
     const int32_t H = B - T + 1;
-    const int32_t spacing = std::max(1, yLabelSpacing);
+    const int32_t spacing = std::max(1, ScaleY(yLabelSpacing));
+    const int32_t half = ScaleY(10);
     const int32_t n = H / spacing;
     if (options_.showYLabels) {
         const double v0 = rangeY_[0] + (rangeY_[1] - rangeY_[0]) * ys;
         const double v1 = rangeY_[0] + (rangeY_[1] - rangeY_[0]) * ye;
-        drawer.AlignedTextOut(font, strip, GetYValueText(v0), kNuTextRight | kNuTextBottom, axis,
+        drawer.AlignedTextOut(font, strip, GetYValueText(v0), kNuTextRight | kNuTextBottom | kOneLine, axis,
                               kNuColorOpAlphablend);
-        drawer.AlignedTextOut(font, strip, GetYValueText(v1), kNuTextRight, axis, kNuColorOpAlphablend);
+        drawer.AlignedTextOut(font, strip, GetYValueText(v1), kNuTextRight | kOneLine, axis, kNuColorOpAlphablend);
         for (int32_t i = 1; i < n; ++i) {
             const int32_t y = B - i * H / n;
-            const NuRect box{strip.left, y - 10, strip.right, y + 10};
+            const NuRect box{strip.left, y - half, strip.right, y + half};
             drawer.AlignedTextOut(font, box, GetYValueText(v0 + i * (v1 - v0) / n),
-                                  kNuTextRight | kNuTextVerticalCentre, axis, kNuColorOpAlphablend);
+                                  kNuTextRight | kNuTextVerticalCentre | kOneLine, axis, kNuColorOpAlphablend);
         }
     }
-    const int32_t g = std::max(1, yLabelSpacing / std::max(1, xLabelSpacing));
+    const int32_t g = std::max(1, spacing / std::max(1, ScaleX(xLabelSpacing)));
     const int32_t count = n * yGridSubdivisions * g;
     for (int32_t i = 1; i < count; ++i) {
         const float y = float(B - i * H / count);
@@ -812,23 +817,26 @@ void NuGraphEditor::PaintY2Axis(NuDrawer& drawer, const NuColor& axis, NuFont* f
     if (!options_.showY2Labels)
         return;
     const int32_t H = B - T + 1;
-    const int32_t n = H / std::max(1, yLabelSpacing);
+    const int32_t n = H / std::max(1, ScaleY(yLabelSpacing));
+    const int32_t half = ScaleY(10);
     const double v0 = rangeY2_[0] + (rangeY2_[1] - rangeY2_[0]) * ys;
     const double v1 = rangeY2_[0] + (rangeY2_[1] - rangeY2_[0]) * ye;
-    drawer.AlignedTextOut(font, strip, GetY2ValueText(v0), kNuTextLeft | kNuTextBottom, axis, kNuColorOpAlphablend);
-    drawer.AlignedTextOut(font, strip, GetY2ValueText(v1), kNuTextLeft, axis, kNuColorOpAlphablend);
+    drawer.AlignedTextOut(font, strip, GetY2ValueText(v0), kNuTextLeft | kNuTextBottom | kOneLine, axis,
+                          kNuColorOpAlphablend);
+    drawer.AlignedTextOut(font, strip, GetY2ValueText(v1), kNuTextLeft | kOneLine, axis, kNuColorOpAlphablend);
     for (int32_t i = 1; i < n; ++i) {
         const int32_t y = B - i * H / n;
-        const NuRect box{strip.left, y - 10, strip.right, y + 10};
-        drawer.AlignedTextOut(font, box, GetY2ValueText(v0 + i * (v1 - v0) / n), kNuTextLeft | kNuTextVerticalCentre,
-                              axis, kNuColorOpAlphablend);
+        const NuRect box{strip.left, y - half, strip.right, y + half};
+        drawer.AlignedTextOut(font, box, GetY2ValueText(v0 + i * (v1 - v0) / n),
+                              kNuTextLeft | kNuTextVerticalCentre | kOneLine, axis, kNuColorOpAlphablend);
     }
 }
 
-void NuGraphEditor::PaintValueBox(NuDrawer& drawer, const NuString& text, NuColor color, int32_t x, int32_t y) {
+void NuGraphEditor::PaintValueLabel(NuDrawer& drawer, const NuString& text, NuColor& color) {
     NuFont* font = GetStyleFont();
     const NuSize size = NuDrawer::MeasureText(font, text);
-    NuRect box = PlaceLabel(x, y, size.width + 4, size.height + 4);
+    const NuPoint mouse = GetMouseInControl();
+    NuRect box = PlaceLabel(mouse.x, mouse.y, size.width + 4, size.height + 4);
     if (color.alpha == 0) {
         const NuColor style = drawer.GetStyleColor(1);
         color = Inverse(style, style.alpha);

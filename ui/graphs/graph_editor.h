@@ -164,7 +164,9 @@ public:
     // point: X then Y.
     NuString GetPointText(const double* point);
     static NuString PercentValueToText(NuGraphEditor* editor, double value);
-    static NuString DefaultValueToText(NuGraphEditor* editor, double value) { return PercentValueToText(editor, value); }
+    static NuString DefaultValueToText(NuGraphEditor* editor, double value) {
+        return PercentValueToText(editor, value);
+    }
     static NuString DefaultPointToText(NuGraphEditor* editor, const double* point);
 
     // The hover text a graph sets while it paints; drawn after all graphs
@@ -180,6 +182,10 @@ public:
     // plotting area: 20 pixels right of the anchor, or left of it near the
     // right edge; vertically centred on it.
     NuRect PlaceLabel(int32_t x, int32_t y, int32_t width, int32_t height) const noexcept;
+    // The framed value label beside the mouse, placed as PlaceLabel does;
+    // a colour of alpha 0 becomes style colour 1 inverted and is written
+    // back.
+    void PaintValueLabel(NuDrawer& drawer, const NuString& text, NuColor& color);
 
     // --- Axes: renderers are not owned; an override is used in place of
     // the plain renderer when set.
@@ -231,7 +237,6 @@ private:
     void PaintXAxis(NuDrawer& drawer, const NuColor& axis, const NuColor& major, const NuColor& minor, NuFont* font);
     void PaintYAxis(NuDrawer& drawer, const NuColor& axis, const NuColor& major, const NuColor& minor, NuFont* font);
     void PaintY2Axis(NuDrawer& drawer, const NuColor& axis, NuFont* font);
-    void PaintValueBox(NuDrawer& drawer, const NuString& text, NuColor color, int32_t x, int32_t y);
     void PaintGraphs(NuDrawer& drawer);
     void PaintZoomRect(NuDrawer& drawer, uint8_t alpha);
 

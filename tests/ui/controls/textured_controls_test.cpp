@@ -34,6 +34,8 @@
 #include "ui/files/directory_tree_control.h"
 #include "ui/files/file_list_box.h"
 #include "ui/graphs/axis_renderer.h"
+#include "ui/graphs/envelope_editor.h"
+#include "ui/graphs/graph_editor.h"
 #include "ui/graphs/static_axis.h"
 #include "ui/graphs/step_sequencer_editor.h"
 #include "ui/lists/list_box.h"
@@ -211,6 +213,19 @@ std::vector<SweepRow> SweepTable() {
              return static_cast<NuControl*>(new Stated<NuStaticAxis>(p, NuString("dB"), &renderer));
          },
          StateOf<NuStaticAxis>},
+        {kControlTypeControl, "NuGraphEditor",
+         [](NuControl* p) { return static_cast<NuControl*>(new Stated<NuGraphEditor>(p, NuString("graph"))); },
+         StateOf<NuGraphEditor>},
+        {kControlTypeControl, "NuEnvelopeEditorControl",
+         [](NuControl* p) {
+             static NuEnvelope envelope = [] {
+                 NuEnvelope e;
+                 NuEnvelopeGraphBase::AddEndPoints(e, 0.2, 0.8);
+                 return e;
+             }();
+             return static_cast<NuControl*>(new Stated<NuEnvelopeEditorControl>(p, NuString("envelope"), &envelope));
+         },
+         StateOf<NuEnvelopeEditorControl>},
         // A window of its own over steps that outlive it.
         {kControlTypeWindow, "NuStepSequencerEditor",
          [](NuControl*) {

@@ -13,7 +13,7 @@
 namespace nu_graphs_test {
 
 struct RecordedLine {
-    float x0, y0, x1, y1;
+    double x0, y0, x1, y1;
     NuColor color;
 };
 

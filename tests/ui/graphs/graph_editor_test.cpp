@@ -121,7 +121,7 @@ TEST(GraphEditorPainting, DefaultGridAndLabelsOfA120PixelArea) {
     const NuRect r = e.editor.GetGraphRect();
     ASSERT_EQ(r.right - r.left + 1, 120);
     e.Paint();
-    std::vector<float> majors, minors;
+    std::vector<double> majors, minors;
     const NuColor style = e.drawer.style;
     for (const RecordedLine& l : e.drawer.Vertical()) {
         if (l.x0 == r.left)
@@ -129,7 +129,7 @@ TEST(GraphEditorPainting, DefaultGridAndLabelsOfA120PixelArea) {
         (l.color.alpha == ((style.alpha + 1) * 120 >> 8) ? majors : minors).push_back(l.x0 - r.left);
     }
     EXPECT_EQ(majors.size() + minors.size(), 15u);
-    EXPECT_EQ(majors, (std::vector<float>{30, 60, 90}));
+    EXPECT_EQ(majors, (std::vector<double>{30, 60, 90}));
     // First, last and one middle label at L + 60.
     std::vector<int32_t> centres;
     for (const RecordedText& t : e.drawer.texts)
@@ -308,6 +308,14 @@ TEST(GraphEditorInput, AltDragZoomsToTheRectangleFromEitherCorner) {
         e->Send(NuSystemEvent::LeftDown, x0, y0, kAlt);
         EXPECT_TRUE(e->editor.GetOptions().zoomRectDragging);
         e->Send(NuSystemEvent::MouseMove, x1, y1, kAlt);
+        // The rectangle is drawn the same from either corner.
+        e->Paint();
+        EXPECT_FALSE(e->drawer.frames.empty());
+        if (!e->drawer.frames.empty() && x0 != x1 && y0 != y1) {
+            const NuRect f = e->drawer.frames.back();
+            EXPECT_EQ((std::vector<int32_t>{f.left, f.top, f.right, f.bottom}),
+                      (std::vector<int32_t>{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}));
+        }
         e->Send(NuSystemEvent::LeftUp, x1, y1, kAlt);
         EXPECT_FALSE(e->editor.GetOptions().zoomRectDragging);
         return std::vector<double>{e->editor.GetViewStartX(), e->editor.GetViewEndX(), e->editor.GetViewStartY(),
@@ -446,4 +454,81 @@ TEST(GraphEditorInput, WithOneZoomerAltShowsTheCrossButDragsGoToTheGraphs) {
     e.Send(NuSystemEvent::LeftDown, 200, 100, kAlt);
     EXPECT_FALSE(e.editor.GetOptions().zoomRectDragging);
     EXPECT_EQ(graph.events.size(), 1u);
+}
+
+// --- Special parameters and overlay painters.
+
+namespace {
+
+class Listener : public NuSpecialParameterEditor::ChangeListener {
+public:
+    void OnEditorChange(int32_t event, int32_t index) override { calls.push_back({event, index}); }
+    std::vector<std::pair<int32_t, int32_t>> calls;
+};
+
+}  // namespace
+
+TEST(GraphEditorSpecial, ListenersHearChangesAndTheEditorLeavesItsSlot) {
+    Listener listener;
+    NuGraphEditor* slot = nullptr;
+    {
+        Editor e;
+        slot = &e.editor;
+        e.editor.SetEditorSlot(&slot);
+        NuSpecialParameterEditor& special = e.editor;
+        special.ConnectChanges(&listener);
+        special.ConnectChanges(&listener);  // once only
+        e.editor.NotifyChange();
+        NuGetEventProcessor().ExecuteEvents();
+        EXPECT_EQ(listener.calls.size(), 1u);
+        special.DisconnectChanges(&listener);
+        e.editor.NotifyChange();
+        NuGetEventProcessor().ExecuteEvents();
+        EXPECT_EQ(listener.calls.size(), 1u);
+        special.ConnectChanges(&listener);
+        EXPECT_FALSE(special.HasPart(NuSpecialParameterEditor::kPartMain));
+    }
+    EXPECT_EQ(slot, nullptr) << "the adapters no longer reach a destroyed editor";
+    NuGetEventProcessor().ExecuteEvents();
+    EXPECT_EQ(listener.calls.size(), 1u);
+}
+
+TEST(GraphEditorOverlay, AnOverlayGraphPaintsInItsOwnControlInEditorCoordinates) {
+    Editor e;
+    struct Overlay : NuGraph {
+        void Paint(NuGraphEditor& editor, NuDrawer& drawer) override {
+            const NuRect& r = editor.GetGraphRect();
+            drawer.FillRectangle(NuRect{r.left, r.top, r.left, r.top}, NuColor{0, 0, 0, 255}, kNuColorOpCopy);
+        }
+    } overlay;
+    overlay.SetGraphFlag(NuGraph::kOverlayPainted, true);
+    e.editor.AddGraph(&overlay, false);
+    NuGraph::NuOverlayPainter* painter = overlay.GetOverlayPainter();
+    ASSERT_NE(painter, nullptr);
+    e.Resize(400, 200);
+    const NuRect& area = e.editor.GetOverlayRect();
+    EXPECT_EQ(painter->GetX(), area.left);
+    EXPECT_EQ(painter->GetWidth(), area.right - area.left + 1);
+    e.Paint();
+    EXPECT_TRUE(e.drawer.fills.empty()) << "not in the editor's pass";
+    RecordingDrawer own;
+    painter->PaintContent(own);
+    ASSERT_EQ(own.fills.size(), 1u);
+    EXPECT_EQ(own.fills[0].left, e.editor.GetGraphRect().left - area.left);
+    EXPECT_EQ(own.fills[0].top, e.editor.GetGraphRect().top - area.top);
+}
+
+TEST(GraphEditorHelp, ZoomerHelpFollowsTheShownZoomers) {
+    Editor e;
+    auto items = [&e] {
+        NuXMLItem help(NuString("help"));
+        e.editor.GetHelpText(help);
+        EXPECT_EQ(help.GetAttribute(NuString("controlname"), NuString()), NuString("Graph editor"));
+        return help.GetSubItemCount();
+    };
+    EXPECT_EQ(items(), 4);
+    e.editor.GetOptions().showZoomerY = false;
+    EXPECT_EQ(items(), 1);
+    e.editor.GetOptions().showZoomerX = false;
+    EXPECT_EQ(items(), 0);
 }
