@@ -12,6 +12,7 @@
 #include "ui/controls/container.h"
 #include "ui/controls/tracker.h"
 #include "ui/graphics/bitmap.h"
+#include "ui/graphs/envelope_graph_menu.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/layout.h"
@@ -261,4 +262,12 @@ int32_t NuRunEnvelopeStepSequencer(NuWindow& owner, int32_t& count, float* value
     editor->Max = maximum;
     editor->Default = base;
     return editor->ShowModal(&owner);
+}
+
+void NuInstallEnvelopeStepSequencer(bool install) noexcept {
+    if (install) {
+        NuEnvelopeGraphMenu::SetStepSequencerRunner(&NuRunEnvelopeStepSequencer);
+    } else if (NuEnvelopeGraphMenu::GetStepSequencerRunner() == &NuRunEnvelopeStepSequencer) {
+        NuEnvelopeGraphMenu::SetStepSequencerRunner(nullptr);
+    }
 }

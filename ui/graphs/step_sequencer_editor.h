@@ -117,3 +117,6 @@ NuStepSequencerPresetBarAdder NuGetStepSequencerPresetBarAdder() noexcept;
 // bars from base. The modal result (1 OK); Cancel has restored both.
 int32_t NuRunEnvelopeStepSequencer(NuWindow& owner, int32_t& count, float* values, double minimum, double maximum,
                                    double base);
+// Makes NuRunEnvelopeStepSequencer the envelope point menu's step
+// sequencer, or removes it.
+void NuInstallEnvelopeStepSequencer(bool install) noexcept;
