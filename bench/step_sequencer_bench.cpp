@@ -8,16 +8,13 @@
 #include <memory>
 
 #include "audio/signal_generator.h"
-#include "bench/counting_allocator.h"
+#include "bench/graph_editor_repaint.h"
 #include "core/file_system.h"
 #include "core/module.h"
 #include "tools/render_window/window_catalogue.h"
-#include "ui/draw/bitmap_drawer.h"
-#include "ui/graphics/bitmap.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/graphs/step_sequencer_editor.h"
 #include "ui/window/style.h"
-#include "ui/window/style_drawer.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 #include "ui/window/windows_module.h"
@@ -68,27 +65,8 @@ private:
 
 void Repaint(benchmark::State& state, bool withTypes) {
     Shown shown(withTypes);
-    NuGraphEditor& graph = *shown.editor->GetGraphEditor();
-    NuBitmap target(NuSize{graph.GetWidth(), graph.GetHeight()}, false);
-    NuStyleBitmapDrawer drawer(&graph);
-    drawer.SetTarget(&target);
-    drawer.SetSystemDrawing(false);
-    // The first paint makes what every later one reuses.
-    graph.PaintContent(drawer);
-    if (!CountingAllocatorWorks()) {
-        state.SkipWithError("the counting allocator sees no allocation");
-        return;
-    }
-    gAllocations.store(0);
-    for (auto _ : state) {
-        gCounting.store(true);
-        graph.PaintContent(drawer);
-        gCounting.store(false);
-        benchmark::ClobberMemory();
-    }
-    state.counters["allocations"] = double(gAllocations.load());
-    if (gAllocations.load() != 0)
-        state.SkipWithError("a steady repaint of the step sequencer allocated memory");
+    NuBenchRepaintGraphEditor(state, *shown.editor->GetGraphEditor(),
+                              "a steady repaint of the step sequencer allocated memory");
 }
 
 // The generator's step sequence: 8192 rendered samples, then the columns.
