@@ -1,7 +1,8 @@
 // The graph editor repainted whole under the built-in style: 1000 x 400
-// with a logarithmic frequency axis, a vertical log-frequency line and an
-// areas graph of four bands (goal: well under 50 ms), beside the same
-// editor without graphs. Steady repaints must allocate nothing.
+// with a logarithmic frequency axis, a vertical log-frequency line, an
+// areas graph of four bands and an editable envelope of 100 points (goal:
+// well under 50 ms), beside the same editor without graphs. Steady
+// repaints must allocate nothing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "ui/graphics/bitmap.h"
 #include "ui/graphs/areas_graph.h"
 #include "ui/graphs/axis_renderer.h"
+#include "ui/graphs/envelope_graph.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/graphs/line_graph.h"
 #include "ui/values/graph_value_texts.h"
@@ -58,6 +60,17 @@ public:
                 item.color = NuColor{uint8_t(40 * i), 0x80, 0xC0, 200};
                 areas_.GetItems().push_back(item);
             }
+            NuEnvelope& envelope = envelope_.GetEnvelope();
+            NuEnvelopeGraphBase::AddEndPoints(envelope, 0.2, 0.6);
+            for (int32_t i = 1; i < 99; ++i) {
+                const double x = i / 99.0;
+                const double y = 0.5 + 0.35 * std::sin(6.0 * x) * std::cos(17.0 * x);
+                NuEnvelopePoint* point = envelope.Points.AddPoint(x, y);
+                point->Type = i % 5;
+                point->c = 0.3 * std::sin(3.0 * i);
+            }
+            envelope.SortPoints();
+            editor->AddGraph(&envelope_, false);
             editor->AddGraph(&line_, false);
             editor->AddGraph(&areas_, false);
         }
@@ -85,6 +98,7 @@ private:
     NuAxisRendererVolumedBValues decibels_;
     NuLineGraphVerticalLogFrequency line_;
     NuAreasGraphT<NuValueFrequencyLog> areas_;
+    NuEnvelopeGraph envelope_;
     double frequency_ = 3.0;
     // Declared last: the editor, a child of the root, goes before the graphs.
     std::unique_ptr<NuStyledRoot> root_;

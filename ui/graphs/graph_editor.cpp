@@ -371,6 +371,10 @@ bool NuGraphEditor::SaveState(NuXMLItem& element) {
 void NuGraphEditor::LoadState(const NuXMLItem& element) {
     NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     NuControl::LoadState(element);
+    // A stored zoomer range would move the view out of 0..1, where every
+    // graph expects it: the zoomers keep theirs, with the stored window.
+    for (NuZoomer* zoomer : {zoomerX_, zoomerY_})
+        zoomer->SetRange(0.0, 1.0, zoomer->GetWindowPosition(), zoomer->GetPageSize(), false);
     for (int32_t i = 0; i < graphs_.GetCount(); ++i) {
         // Names compare without case or accents.
         if (const NuXMLItem* child = element.FindSubItem(GraphChildName(i)))

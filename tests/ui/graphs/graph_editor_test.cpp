@@ -262,6 +262,34 @@ TEST(GraphEditorState, GraphChildrenAreFoundWhateverTheirCase) {
     }
 }
 
+TEST(GraphEditorState, ADamagedZoomerStateKeepsTheViewInsideTheRange) {
+    struct Case {
+        const char* mmin;
+        const char* mmax;
+        const char* pos;
+        const char* page;
+        double start, end;
+    } cases[] = {
+        {"5", "1e308", "nan", "-3", 1.0 - 1e-8, 1.0},  // the least page, at the end
+        {"0", "1", "0.25", "0.5", 0.25, 0.75},   // a sound state is kept
+        {"-10", "10", "-5", "8", 0.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        NuXMLItem state(NuString("state"));
+        NuXMLItem* zoomer = state.AddSubItem(NuString("ZoomerX"));
+        zoomer->SetAttribute(NuString("mmin"), NuString(c.mmin));
+        zoomer->SetAttribute(NuString("mmax"), NuString(c.mmax));
+        zoomer->SetAttribute(NuString("pos"), NuString(c.pos));
+        zoomer->SetAttribute(NuString("pagesize"), NuString(c.page));
+        e.editor.LoadState(state);
+        EXPECT_EQ(e.editor.GetZoomerX()->GetMinimum(), 0.0) << c.mmin;
+        EXPECT_EQ(e.editor.GetZoomerX()->GetMaximum(), 1.0) << c.mmin;
+        EXPECT_NEAR(e.editor.GetViewStartX(), c.start, 1e-12) << c.mmin;
+        EXPECT_NEAR(e.editor.GetViewEndX(), c.end, 1e-12) << c.mmin;
+    }
+}
+
 TEST(GraphEditorGraphs, RangesComeFromTheFirstGraphOnlyWhenAsked) {
     struct Ranged : NuGraph {
         void GetRanges(double& a, double& b, double& c, double& d) override {
