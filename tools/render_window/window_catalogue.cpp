@@ -164,6 +164,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterGraphEditorWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
+        NuRegisterStepSequencerWindows(all);
         return all;
     }();
     return catalogue;

@@ -37,6 +37,7 @@
 #include "ui/graphs/envelope_editor.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/graphs/static_axis.h"
+#include "ui/graphs/step_sequencer_editor.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/preset_tree_control.h"
@@ -225,6 +226,15 @@ std::vector<SweepRow> SweepTable() {
              return static_cast<NuControl*>(new Stated<NuEnvelopeEditorControl>(p, NuString("envelope"), &envelope));
          },
          StateOf<NuEnvelopeEditorControl>},
+        // A window of its own over steps that outlive it.
+        {kControlTypeWindow, "NuStepSequencerEditor",
+         [](NuControl*) {
+             static int32_t count = 8;
+             static float values[32] = {};
+             return static_cast<NuControl*>(new Stated<NuStepSequencerEditor>(
+                 NuString("StepSequencerEditor"), NuString("Step sequencer"), &count, values, nullptr, nullptr));
+         },
+         StateOf<NuStepSequencerEditor>},
     };
     return rows;
 }
