@@ -5,7 +5,10 @@
 #include "plugin/edition.h"
 #include "plugin/exports/entry_points.h"
 #include "ui/files/framework_dialogs.h"
+#include "ui/graphs/step_sequencer_editor.h"
+#include "ui/presets/envelope_preset_bar.h"
 #include "ui/presets/group_preset_buttons.h"
+#include "ui/presets/step_sequencer_preset_bar.h"
 
 // Every instance of a deliverable: the maker's wrapper around the product,
 // set up for the deliverable's edition.
@@ -13,6 +16,9 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     // The real dialogs come with the first window system.
     NuFrameworkDialogs::InstallWithWindowSystem();
     NuInstallGroupPresetButtons(true);
+    NuInstallEnvelopePresetBar(true);
+    NuInstallStepSequencerPresetBar(true);
+    NuInstallEnvelopeStepSequencer(true);
     const NuEdition& edition = NuGetEdition();
     auto wrapper = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
     wrapper->InitializeEdition(NuString(edition.productName), &TonalignAudioEffectPluginInterface);

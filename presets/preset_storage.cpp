@@ -133,14 +133,15 @@ void NuPresetStorage::LoadColors(const NuXMLItem& element, NuColor (&colors)[4])
 }
 
 void NuPresetStorage::LoadStepSequence(NuXMLItem& element, float (&values)[kStepCount], int32_t& count,
-                                       uint8_t (*types)[kStepCount]) {
+                                       uint8_t (*types)[kStepCount], int32_t minimumCount) {
     // Read into copies, so a damaged entry leaves the steps as they were.
     NuXMLItem& item = element;
     int32_t newCount = count;
     const int32_t at = item.FindAttributeIndex(0, item.GetAttributeCount() - 1, NuString("Count"));
     if (at >= 0) {
         const int64_t stored = NuGlobalLocale.TextToInteger(item.GetAttributes()[at]->value, 10);
-        newCount = stored < 1 ? 1 : (stored > kStepCount ? kStepCount : static_cast<int32_t>(stored));
+        const int32_t lowest = minimumCount < 1 ? 1 : (minimumCount > kStepCount ? kStepCount : minimumCount);
+        newCount = stored < lowest ? lowest : (stored > kStepCount ? kStepCount : static_cast<int32_t>(stored));
     }
     float newValues[kStepCount];
     for (int32_t i = 0; i < kStepCount; ++i)

@@ -53,11 +53,12 @@ public:
     static void LoadColors(const NuXMLItem& element, NuColor (&colors)[4]);
 
     // The step sequencer's body: "Count", "Item0" to "Item31" and, with
-    // types, "Types0" upwards for the count. A loaded count is clamped to 1
-    // to 32, so no type beyond the 32 steps is read or written; without
-    // "Count" the count stays.
+    // types, "Types0" upwards for the count. A loaded count is clamped to
+    // minimumCount (at least 1) to 32 before the types are read, so no type
+    // beyond the 32 steps is read or written; without "Count" the count
+    // stays. A damaged entry throws and leaves everything as it was.
     static void LoadStepSequence(NuXMLItem& element, float (&values)[kStepCount], int32_t& count,
-                                 uint8_t (*types)[kStepCount]);
+                                 uint8_t (*types)[kStepCount], int32_t minimumCount = 1);
     static void StoreStepSequence(NuXMLItem& element, const float (&values)[kStepCount], int32_t count,
                                   const uint8_t (*types)[kStepCount]);
 };

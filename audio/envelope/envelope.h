@@ -57,7 +57,8 @@ public:
     // A new point: flags 0x0C, type 1, smoothing type 0, 0 in every number
     // but x and y.
     NuEnvelopePoint() noexcept = default;
-    NuEnvelopePoint(double px, double py) noexcept : x(px), y(py) {}
+    // The third value is the curvature c.
+    NuEnvelopePoint(double px, double py, double curvature = 0.0) noexcept : x(px), y(py), c(curvature) {}
 
     // Stores the point into the context's item (saving) or loads it from
     // there. Loading never fails on content: unreadable numbers give 0,

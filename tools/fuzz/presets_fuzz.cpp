@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as a preset collection, walked in the
 // preset order, compressed, decoded preset by preset (each body also loaded
 // into a signal generator), merged with a copy of itself and with a fixed
-// collection, and crossed into a random preset. Refusals are NuExceptions;
+// collection, and crossed into a random preset; every body is loaded into
+// the step sequencer's steps too. Refusals are NuExceptions;
 // anything else (a crash, a sanitizer report, a leak, a hang, a refused load
 // that changed the generator) is a fault.
 
@@ -19,6 +20,7 @@
 #include "io/xml_item.h"
 #include "io/zlib_stream.h"
 #include "presets/preset_manager_base.h"
+#include "tools/fuzz/step_sequencer_fuzz_part.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ void DecodeAll(NuXMLItem& root, NuSignalGenerator& generator) {
             continue;
         }
         LoadGenerator(generator, body);
+        NuStepSequencerFuzz::LoadSteps(body);
     }
 }
 

@@ -161,7 +161,10 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterParameterWindows(all);
         NuRegisterCompositeWindows(all);
         NuRegisterMeterWindows(all);
+        NuRegisterGraphEditorWindows(all);
         NuRegisterListWindows(all);
+        NuRegisterEnvelopeWindows(all);
+        NuRegisterStepSequencerWindows(all);
         return all;
     }();
     return catalogue;

@@ -1,4 +1,4 @@
-#include "ui/graphs/envelope_preview.h"
+#include "ui/graphs/envelope_graph.h"
 
 #include <algorithm>
 #include <cmath>

@@ -34,7 +34,10 @@
 #include "ui/files/directory_tree_control.h"
 #include "ui/files/file_list_box.h"
 #include "ui/graphs/axis_renderer.h"
+#include "ui/graphs/envelope_editor.h"
+#include "ui/graphs/graph_editor.h"
 #include "ui/graphs/static_axis.h"
+#include "ui/graphs/step_sequencer_editor.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/preset_tree_control.h"
@@ -210,6 +213,28 @@ std::vector<SweepRow> SweepTable() {
              return static_cast<NuControl*>(new Stated<NuStaticAxis>(p, NuString("dB"), &renderer));
          },
          StateOf<NuStaticAxis>},
+        {kControlTypeControl, "NuGraphEditor",
+         [](NuControl* p) { return static_cast<NuControl*>(new Stated<NuGraphEditor>(p, NuString("graph"))); },
+         StateOf<NuGraphEditor>},
+        {kControlTypeControl, "NuEnvelopeEditorControl",
+         [](NuControl* p) {
+             static NuEnvelope envelope = [] {
+                 NuEnvelope e;
+                 NuEnvelopeGraphBase::AddEndPoints(e, 0.2, 0.8);
+                 return e;
+             }();
+             return static_cast<NuControl*>(new Stated<NuEnvelopeEditorControl>(p, NuString("envelope"), &envelope));
+         },
+         StateOf<NuEnvelopeEditorControl>},
+        // A window of its own over steps that outlive it.
+        {kControlTypeWindow, "NuStepSequencerEditor",
+         [](NuControl*) {
+             static int32_t count = 8;
+             static float values[32] = {};
+             return static_cast<NuControl*>(new Stated<NuStepSequencerEditor>(
+                 NuString("StepSequencerEditor"), NuString("Step sequencer"), &count, values, nullptr, nullptr));
+         },
+         StateOf<NuStepSequencerEditor>},
     };
     return rows;
 }

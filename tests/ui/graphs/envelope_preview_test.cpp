@@ -8,7 +8,7 @@
 #include "io/xml_item.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphs/envelope_preset.h"
-#include "ui/graphs/envelope_preview.h"
+#include "ui/graphs/envelope_graph.h"
 #include "ui/window/control.h"
 #include "ui/window/style.h"
 

@@ -6,6 +6,8 @@
 #include "ui/controls/panel.h"
 #include "ui/parameters/group_panel_builder.h"
 #include "ui/parameters/plugin_parameters.h"
+#include "ui/graphs/envelope_editor.h"
+#include "ui/presets/envelope_preset_bar.h"
 #include "ui/presets/group_preset_buttons.h"
 
 using namespace presets_test;
@@ -202,3 +204,35 @@ TEST_F(BarTest, AGroupPanelGetsRandomThenTheFullBarFromTheInstalledMaker) {
 }
 
 }  // namespace
+
+// The envelope editor window gets the full bar from the maker the preset
+// bars install into the envelope editors; "presetnext" steps the envelope.
+TEST_F(BarTest, TheEnvelopeEditorGetsTheFullBarFromTheInstalledMakerAndStepsItsEnvelope) {
+    NuInstallEnvelopePresetBar(true);
+    ASSERT_NE(NuGetEnvelopePresetBarMaker(), nullptr);
+    NuEnvelope envelope;
+    envelope.Points.AddPoint(0.5, 0.5);
+    {
+        NuEnvelopeEditor editor(S("signalenvelopeeditor"), S("Edit signal shape"), envelope);
+        const char* const expected[] = {"presetbutton", "presetprevious", "presetnext"};
+        ASSERT_EQ(editor.GetStateObjectCount(), 3);
+        for (int32_t i = 0; i < 3; ++i) {
+            auto* button = dynamic_cast<NuCaptionButton*>(editor.GetStateObject(i));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(Std(button->GetID()), expected[i]);
+        }
+        // One preset of two points in the collection; the next one is it.
+        NuEnvelope shape;
+        shape.Points.AddPoint(0.25, 0.0);
+        shape.Points.AddPoint(0.75, 1.0);
+        NuXMLItem root(editor.GetPresetManager().GetCollectionRootName());
+        NuXMLItem* preset = root.AddSubItem(S("preset"));
+        preset->SetAttribute(S("name"), S("Two"));
+        shape.Serialize(NuStoreContext(true, preset));
+        NuPresetManagerBase::WriteCollection(editor.GetPresetManager().GetPresetFilePath(), root);
+        EXPECT_TRUE(editor.GetPresetManager().LoadAdjacentPreset(&editor, 1));
+        EXPECT_EQ(envelope.Points.GetCount(), 2);
+    }
+    NuInstallEnvelopePresetBar(false);
+    EXPECT_EQ(NuGetEnvelopePresetBarMaker(), nullptr);
+}
