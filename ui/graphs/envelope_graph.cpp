@@ -792,35 +792,28 @@ void NuEnvelopeGraph::DragPoints(NuGraphEditor& editor, bool fine, int32_t x, in
         const double target = std::min(std::max(to, std::min(low, high)), std::max(low, high));
         return target - from;
     };
-    if (!fine) {
-        if ((dragged->Flags & NuEnvelopePoint::kFixedX) == 0) {
-            const double vx = SnappedX(editor, x);
-            if (std::isfinite(vx)) {
-                if (dragMode_ == 1)
-                    dragged->x = vx;
-                else
-                    shiftAll(limited(dragged->x, vx, e.MinX, e.MaxX), true);
-            }
+    // One axis: absolute to the snapped mouse, or fine by the mouse's steps.
+    auto drag = [&](bool horizontal) {
+        if ((dragged->Flags & (horizontal ? NuEnvelopePoint::kFixedX : NuEnvelopePoint::kFixedY)) != 0)
+            return;
+        double& own = horizontal ? dragged->x : dragged->y;
+        const double low = horizontal ? e.MinX : e.MinY;
+        const double high = horizontal ? e.MaxX : e.MaxY;
+        if (fine) {
+            const double steps = horizontal ? x - lastX_ : lastY_ - y;
+            shiftAll(limited(own, own + steps * 0.0001 * (high - low), low, high), horizontal);
+            return;
         }
-        if ((dragged->Flags & NuEnvelopePoint::kFixedY) == 0) {
-            const double vy = SnappedY(editor, y);
-            if (std::isfinite(vy)) {
-                if (dragMode_ == 1)
-                    dragged->y = vy;
-                else
-                    shiftAll(limited(dragged->y, vy, e.MinY, e.MaxY), false);
-            }
-        }
-    } else {
-        if ((dragged->Flags & NuEnvelopePoint::kFixedX) == 0) {
-            const double dx = (x - lastX_) * 0.0001 * (e.MaxX - e.MinX);
-            shiftAll(limited(dragged->x, dragged->x + dx, e.MinX, e.MaxX), true);
-        }
-        if ((dragged->Flags & NuEnvelopePoint::kFixedY) == 0) {
-            const double dy = (lastY_ - y) * 0.0001 * (e.MaxY - e.MinY);
-            shiftAll(limited(dragged->y, dragged->y + dy, e.MinY, e.MaxY), false);
-        }
-    }
+        const double target = horizontal ? SnappedX(editor, x) : SnappedY(editor, y);
+        if (!std::isfinite(target))
+            return;
+        if (dragMode_ == 1)
+            own = target;
+        else
+            shiftAll(limited(own, target, low, high), horizontal);
+    };
+    drag(true);
+    drag(false);
     e.Validate();
     dragIndex_ = IndexOf(dragged);
 }

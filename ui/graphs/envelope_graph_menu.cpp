@@ -393,7 +393,7 @@ void NuEnvelopeGraphMenu::OnUnitsMenu(NuOnClickParams* params) {
     NuGuardBoundary("NuEnvelopeGraphMenu::OnUnitsMenu", [&] {
         const bool yAxis = params != nullptr && params->sender == unitsY_;
         int32_t& units = yAxis ? envelope_->OverrideUnitsY : envelope_->OverrideUnitsX;
-        NuMenu menu(this, NuString());
+        NuMenu menu(this, NuString("EnvelopeUnits"));
         const int32_t current = units < 3 ? 0 : units;
         menu.AddItem(new NuMenuItem(T("Disable"), NuString(), current == 0 ? kStdIconCheckBoxOn : kStdIconCheckBoxOff,
                                     0));

@@ -315,3 +315,44 @@ TEST_F(EnvelopeMenu, DrawingModeIsWrittenWithoutAChangeEvent) {
     EXPECT_EQ(Envelope().DrawingMode, 1);
     EXPECT_EQ(changes, 0);
 }
+
+namespace {
+
+// Chooses the units pop-up's item at the index (0 "Disable", then 3 to 16).
+struct UnitsChoice {
+    int32_t index = 0;
+    int32_t items = 0;
+};
+
+void ChooseUnits(NuWindow& window, void* context) {
+    auto& choice = *static_cast<UnitsChoice*>(context);
+    auto& menu = static_cast<NuMenu&>(window);
+    choice.items = menu.GetCount();
+    menu.SetCurrentIndex(choice.index, false);
+    menu.Choose();
+}
+
+}  // namespace
+
+TEST_F(EnvelopeMenu, TheUnitsPopUpSetsTheOverrideAndDisableGivesTheEditorsAxisBack) {
+    editor->SetGridPositions({0.5}, {0.5});
+    Points(Envelope(), {0.0, 1.0});
+    UnitsChoice five{3, {}};
+    NuModalScript script;
+    script.Click(kMenu, S("Menu")).Call(S("EnvelopeUnits"), &ChooseUnits, &five).Key(kMenu, NuModalScript::kEscape);
+    Open({0, 1}, true, script);
+    EXPECT_TRUE(script.IsDone());
+    EXPECT_EQ(five.items, 15) << "Disable, then 3 to 16";
+    EXPECT_EQ(Envelope().OverrideUnitsX, 5);
+    EXPECT_EQ(Envelope().OverrideUnitsY, 0);
+    auto* units = dynamic_cast<NuAxisRendererIntegers*>(editor->xOverrideRenderer);
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->GetLabelCount(), 5);
+
+    UnitsChoice disable{0, {}};
+    NuModalScript again;
+    again.Click(kMenu, S("Menu")).Call(S("EnvelopeUnits"), &ChooseUnits, &disable).Key(kMenu, NuModalScript::kEscape);
+    Open({0, 1}, true, again);
+    EXPECT_EQ(Envelope().OverrideUnitsX, 0);
+    EXPECT_EQ(editor->xOverrideRenderer, nullptr);
+}
