@@ -161,6 +161,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterParameterWindows(all);
         NuRegisterCompositeWindows(all);
         NuRegisterMeterWindows(all);
+        NuRegisterHelpWindows(all);
         NuRegisterListWindows(all);
         return all;
     }();

@@ -1,5 +1,6 @@
 #include "ui/files/help_window.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -307,25 +308,8 @@ void WritePage(NuControl& control, const NuString& path) {
 void ShowWindow(const NuContentDataRef& content, NuControl* owner, const NuString& title, bool browserButton,
                 bool& viaBrowserButton) {
     NuDialogCursorScope cursor(owner);
-    NuViewerWindow window(owner, Text("help"), content, title, false);
-    window.SetMinClientSize(400, window.GetMinClientHeight());
-    window.GetFlags().autoSaveState = false;
-    if (browserButton) {
-        auto* button = new NuButton(&window, Text("Generate"),
-                                    NuContentData::CreateFromString(NuTranslate(Text("View in web browser")), 24));
-        button->SetModalValue(kModalYes);
-        button->SetHelp(NuTranslate(Text(
-            "<name>View in web browser button</name> generates the documentation as HTML and opens it in your web "
-            "browser. This has a few advantages. First you can control the layout, font sizes etc., the same way "
-            "you are used to in your browser. Second, you can browse it offline, thus without having the software "
-            "open, on your mobile for instance.")));
-        // First in the row: the row is rebuilt with it in front.
-        const NuOKCancelButtons& row = window.GetButtons();
-        row.layout->RemoveControl(row.ok);
-        row.layout->AddControl(button);
-        row.layout->AddControl(row.ok);
-    }
-    viaBrowserButton = window.ShowModal(owner != nullptr ? owner->GetWindow() : nullptr) == kModalYes;
+    std::unique_ptr<NuViewerWindow> window = NuMakeHelpWindow(content, owner, title, browserButton);
+    viaBrowserButton = window->ShowModal(owner != nullptr ? owner->GetWindow() : nullptr) == kModalYes;
 }
 
 void WriteAndOpenDocumentation(NuControl& documented) {
@@ -452,6 +436,29 @@ void ShowControlHelp(NuWindows* windows, uint32_t mode, NuControl* control) {
     }
     if (NuShowHelpWindowWithBrowserButton(NuContentData::CreateFromSTML(stml), documented->GetWindow(), NuString()))
         WriteAndOpenDocumentation(*documented);
+}
+
+std::unique_ptr<NuViewerWindow> NuMakeHelpWindow(const NuContentDataRef& content, NuControl* owner,
+                                                 const NuString& title, bool browserButton) {
+    auto window = std::make_unique<NuViewerWindow>(owner, Text("help"), content, title, false);
+    window->SetMinClientSize(400, window->GetMinClientHeight());
+    window->GetFlags().autoSaveState = false;
+    if (browserButton) {
+        auto* button = new NuButton(window.get(), Text("Generate"),
+                                    NuContentData::CreateFromString(NuTranslate(Text("View in web browser")), 24));
+        button->SetModalValue(kModalYes);
+        button->SetHelp(NuTranslate(Text(
+            "<name>View in web browser button</name> generates the documentation as HTML and opens it in your web "
+            "browser. This has a few advantages. First you can control the layout, font sizes etc., the same way "
+            "you are used to in your browser. Second, you can browse it offline, thus without having the software "
+            "open, on your mobile for instance.")));
+        // First in the row: the row is rebuilt with it in front.
+        const NuOKCancelButtons& row = window->GetButtons();
+        row.layout->RemoveControl(row.ok);
+        row.layout->AddControl(button);
+        row.layout->AddControl(row.ok);
+    }
+    return window;
 }
 
 void NuShowHelpWindow(const NuContentDataRef& content, NuControl* owner, const NuString& title) {

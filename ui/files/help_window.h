@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/content_data.h"
 #include "core/string.h"
 
 class NuControl;
+class NuViewerWindow;
 class NuWindow;
 class NuWindows;
 
@@ -26,6 +28,9 @@ NuString NuCollectChildrenHelp(NuWindows* windows, uint32_t mode, NuControl& con
 // The help window over the content, owned by the owner's window; the second
 // form has a "View in web browser" button and tells whether it closed the
 // window.
+// The window itself, made but not shown.
+std::unique_ptr<NuViewerWindow> NuMakeHelpWindow(const NuContentDataRef& content, NuControl* owner,
+                                                 const NuString& title, bool browserButton);
 void NuShowHelpWindow(const NuContentDataRef& content, NuControl* owner, const NuString& title);
 bool NuShowHelpWindowWithBrowserButton(const NuContentDataRef& content, NuControl* owner, const NuString& title);
 
