@@ -55,16 +55,6 @@ public:
 
 void PrintLogged(const NuString& message) { std::fprintf(stderr, "%s\n", NuToStdString(message).c_str()); }
 
-// Help on every control that has a picture to show (so each gets a section),
-// with the tags the page converts.
-void AddHelp(NuControl& control, bool root) {
-    if (!root && control.GetHelp().IsEmpty() && control.GetEffectiveWidth() > 0 && control.GetEffectiveHeight() > 0)
-        control.SetHelp(NuString("<name>") + control.GetID() +
-                        NuString("</name> is one of the <cgreen>gallery's</cgreen> controls.<p>Try it.</p><p/>"));
-    for (int32_t i = 0; i < control.GetChildCount(); ++i)
-        AddHelp(*control.GetChild(i), false);
-}
-
 // One line per control: its picture's base name (the identifiers from the
 // root down, each cut to 56 characters), width and height.
 void ListSizes(NuControl& control, const std::string& base, FILE* list) {
@@ -77,8 +67,6 @@ void ListSizes(NuControl& control, const std::string& base, FILE* list) {
 
 void WritePage(int32_t part, const NuString& folder, const char* name) {
     std::unique_ptr<NuWindow> window = NuMakeDocumentationGallery(part, 1.0);
-    window->SetHelp(NuString("<l1>Gallery</l1><l2>Every control</l2><L3>Use</L3><name>Gallery</name> holds the "
-                             "standard controls.<p>Each has help.</p><p/>"));
     NuWindow::Create(*window, nullptr, NuString("Gallery"), 0, 0, 0, kNuDocumentationGalleryWidth,
                      kNuDocumentationGalleryHeight);
     window->SetWindowSizeSet(true);
@@ -86,7 +74,7 @@ void WritePage(int32_t part, const NuString& folder, const char* name) {
     window->GetFlags().autoSaveState = false;
     window->SetSize(kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight);
     window->Open();
-    AddHelp(*window, true);
+    NuAddGalleryHelp(*window);
     const NuString pageFolder = NuFile::CombinePath(folder, NuString(name));
     NuFile::CreatePath(pageFolder);
     const std::string sizes = NuToStdString(NuFile::CombinePath(pageFolder, NuString("sizes.txt")));

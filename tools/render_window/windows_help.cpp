@@ -71,6 +71,26 @@ std::unique_ptr<NuWindow> NuMakeDocumentationGallery(int32_t part, double factor
     return root;
 }
 
+namespace {
+
+// Help on every control that has a picture to show (so each gets a section),
+// with the tags the page converts.
+void AddHelp(NuControl& control, bool root) {
+    if (!root && control.GetHelp().IsEmpty() && control.GetEffectiveWidth() > 0 && control.GetEffectiveHeight() > 0)
+        control.SetHelp(NuString("<name>") + control.GetID() +
+                        NuString("</name> is one of the <cgreen>gallery's</cgreen> controls.<p>Try it.</p><p/>"));
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        AddHelp(*control.GetChild(i), false);
+}
+
+}  // namespace
+
+void NuAddGalleryHelp(NuWindow& window) {
+    window.SetHelp(NuString("<l1>Gallery</l1><l2>Every control</l2><L3>Use</L3><name>Gallery</name> holds the "
+                            "standard controls.<p>Each has help.</p><p/>"));
+    AddHelp(window, true);
+}
+
 void NuRegisterHelpWindows(NuWindowCatalogue& c) {
     c.Add("documentation gallery", kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight,
           [] { return NuMakeDocumentationGallery(0, 1.0); });
