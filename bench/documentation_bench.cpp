@@ -29,15 +29,7 @@ struct Scene {
         NuSetModuleInstance(&module);
         windows = std::make_unique<NuWindows>(nullptr, new NuStyle(), new NuWindowSystemHeadless());
         NuSetWindows(windows.get());
-        window = NuMakeDocumentationGallery(0, 1.0);
-        NuWindow::Create(*window, nullptr, NuString("Gallery"), 0, 0, 0, kNuDocumentationGalleryWidth,
-                         kNuDocumentationGalleryHeight);
-        window->SetWindowSizeSet(true);
-        window->GetFlags().adaptSize = false;
-        window->GetFlags().autoSaveState = false;
-        window->SetSize(kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight);
-        window->Open();
-        NuAddGalleryHelp(*window);
+        window = NuOpenDocumentationGallery(0);
     }
     ~Scene() {
         window->Hide();

@@ -66,15 +66,7 @@ void ListSizes(NuControl& control, const std::string& base, FILE* list) {
 }
 
 void WritePage(int32_t part, const NuString& folder, const char* name) {
-    std::unique_ptr<NuWindow> window = NuMakeDocumentationGallery(part, 1.0);
-    NuWindow::Create(*window, nullptr, NuString("Gallery"), 0, 0, 0, kNuDocumentationGalleryWidth,
-                     kNuDocumentationGalleryHeight);
-    window->SetWindowSizeSet(true);
-    window->GetFlags().adaptSize = false;
-    window->GetFlags().autoSaveState = false;
-    window->SetSize(kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight);
-    window->Open();
-    NuAddGalleryHelp(*window);
+    std::unique_ptr<NuWindow> window = NuOpenDocumentationGallery(part);
     const NuString pageFolder = NuFile::CombinePath(folder, NuString(name));
     NuFile::CreatePath(pageFolder);
     const std::string sizes = NuToStdString(NuFile::CombinePath(pageFolder, NuString("sizes.txt")));

@@ -16,3 +16,6 @@ constexpr int32_t kNuDocumentationGalleryHeight = 900;
 // Help texts on the window and on every control with an area (it must be
 // laid out), with the tags the page converts, so each gets a section.
 void NuAddGalleryHelp(NuWindow& window);
+// A gallery made a window at its size, opened on the installed window
+// system and given its help texts.
+std::unique_ptr<NuWindow> NuOpenDocumentationGallery(int32_t part);

@@ -91,6 +91,19 @@ void NuAddGalleryHelp(NuWindow& window) {
     AddHelp(window, true);
 }
 
+std::unique_ptr<NuWindow> NuOpenDocumentationGallery(int32_t part) {
+    std::unique_ptr<NuWindow> window = NuMakeDocumentationGallery(part, 1.0);
+    NuWindow::Create(*window, nullptr, NuString("Gallery"), 0, 0, 0, kNuDocumentationGalleryWidth,
+                     kNuDocumentationGalleryHeight);
+    window->SetWindowSizeSet(true);
+    window->GetFlags().adaptSize = false;
+    window->GetFlags().autoSaveState = false;
+    window->SetSize(kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight);
+    window->Open();
+    NuAddGalleryHelp(*window);
+    return window;
+}
+
 void NuRegisterHelpWindows(NuWindowCatalogue& c) {
     c.Add("documentation gallery", kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight,
           [] { return NuMakeDocumentationGallery(0, 1.0); });

@@ -66,6 +66,15 @@ bool IsPanelLike(const NuControl& control) {
     return control.GetFlags().selfContainedHelp || control.GetControlType() == kControlTypePanel;
 }
 
+// The control's window as last painted, every pixel opaque; empty without
+// a window system.
+void CaptureWindow(NuControl& control, NuBitmap& image) {
+    NuWindow* window = control.GetWindow();
+    NuWindows* windows = NuGetWindows();
+    if (window != nullptr && windows != nullptr && windows->GetWindowSystem() != nullptr)
+        NuWindowSystem::CaptureWindowImage(*windows->GetWindowSystem(), *window, image);
+}
+
 // --- The page.
 
 // The page declares ISO-8859-1: text is written in it, characters above
@@ -248,10 +257,8 @@ void WritePage(NuControl& control, const NuString& path) {
     const std::set<std::u16string> before = ListFiles(images);
 
     NuBitmap image;
+    CaptureWindow(control, image);
     NuWindow* window = control.GetWindow();
-    NuWindows* windows = NuGetWindows();
-    if (window != nullptr && windows != nullptr && windows->GetWindowSystem() != nullptr)
-        NuWindowSystem::CaptureWindowImage(*windows->GetWindowSystem(), *window, image);
 
     NuModule* module = NuGetModuleInstance();
     page.WriteLine(Text("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"));
@@ -525,10 +532,7 @@ void SaveWindowImage(NuControl& control) {
     NuDialogCursorScope::Force(kStdCursorWait, &control);
     try {
         NuBitmap image;
-        NuWindow* window = control.GetWindow();
-        NuWindows* windows = NuGetWindows();
-        if (window != nullptr && windows != nullptr && windows->GetWindowSystem() != nullptr)
-            NuWindowSystem::CaptureWindowImage(*windows->GetWindowSystem(), *window, image);
+        CaptureWindow(control, image);
         NuModule* module = NuGetModuleInstance();
         const NuString name = WithoutMakerPrefix(module != nullptr ? module->GetName() : NuString());
         const NuString folder = NuGetWindowImageFolder();
