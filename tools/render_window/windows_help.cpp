@@ -51,7 +51,8 @@ public:
         window->SetStyle(owners[index]->GetStyle());
         // Made under the catalogue's plain default style, the viewer took
         // that style's size: give it the room the text takes in this one.
-        window->SetMinClientSize(static_cast<int32_t>(400 * factor), static_cast<int32_t>(260 * factor));
+        // (in the style's units, which its size factor scales).
+        window->SetMinClientSize(400, 260);
         return window;
     }
 };
