@@ -11,7 +11,7 @@
 // not yet made a window. Their documentation pages are what the page check
 // and the benchmark write.
 std::unique_ptr<NuWindow> NuMakeDocumentationGallery(int32_t part, double factor);
-constexpr int32_t kNuDocumentationGalleryWidth = 600;
+constexpr int32_t kNuDocumentationGalleryWidth = 860;
 constexpr int32_t kNuDocumentationGalleryHeight = 900;
 // Help texts on the window and on every control with an area (it must be
 // laid out), with the tags the page converts, so each gets a section.
