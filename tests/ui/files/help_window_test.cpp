@@ -16,8 +16,10 @@
 #include "ui/files/help_window.h"
 #include "ui/files/viewer_window.h"
 #include "ui/graphics/bitmap.h"
+#include "ui/values/enum_names.h"
 #include "ui/window/help_page.h"
 #include "ui/window/layout.h"
+#include "ui/window/style.h"
 
 namespace {
 
@@ -466,4 +468,26 @@ TEST_F(PageTest, CtrlAndShiftWithoutAltOnTheHelpButtonShowTheHelp) {
     NuSetKeyStateOverride(-1);
     NuInstallHelpHooks(false);
     ASSERT_EQ(script.GetLoopWindows().size(), 1u);
+}
+
+TEST_F(PageTest, AnIconIsPaintedAtItsNaturalSizeUnderAFreeName) {
+    const NuString first = window.SaveDocumentationIcon(S("help"), NuBitmap(), folder);
+    const NuString second = window.SaveDocumentationIcon(S("help"), NuBitmap(), folder);
+    EXPECT_EQ(Std(first), "Korvell Tonalign_help.png");
+    EXPECT_EQ(Std(second), "Korvell Tonalign_help0.png");
+    NuBitmap image;
+    NuStdFileStream file;
+    file.Open(NuFile::CombinePath(folder, first), NuStdFileStream::kRead);
+    image.LoadPNG(file);
+    file.Close();
+    const NuBitmap* icon = window.GetStyle()->GetStdIcon(kStdIconHelp, &window, 1);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_GE(image.GetWidth(), icon->GetWidth());
+    EXPECT_GE(image.GetHeight(), icon->GetHeight());
+    // Transparent where the icon does not paint, painted somewhere.
+    bool painted = false;
+    const uint32_t* pixels = image.GetPixels();
+    for (int32_t i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+        painted = painted || (pixels[i] >> 24) != 0;
+    EXPECT_TRUE(painted);
 }
