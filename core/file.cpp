@@ -139,6 +139,14 @@ NuString NuFile::ExtractDirectory(const NuString& path) {
     return start == 0 ? NuString() : path.SubString(0, start - 1);
 }
 
+NuString NuFile::AddExtension(NuString name, NuString extension) {
+    name += ".";
+    name += extension;
+    return name;
+}
+
+NuString NuFile::ReplaceFileName(NuString path, NuString name) { return CombinePath(ExtractDirectory(path), name); }
+
 NuString NuFile::ChangeExtension(const NuString& path, const NuString& extension) {
     const int32_t backslash = FindLastSeparator(path, u'\\');
     const int32_t slash = FindLastSeparator(path, u'/');

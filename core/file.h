@@ -60,6 +60,10 @@ public:
     // The path with the extension of its file name replaced; a name without
     // "." gets "." and the extension.
     static NuString ChangeExtension(const NuString& path, const NuString& extension);
+    // The name, ".", and the extension, whatever either holds.
+    static NuString AddExtension(NuString name, NuString extension);
+    // The name in the folder that holds the path's last component.
+    static NuString ReplaceFileName(NuString path, NuString name);
     // Path relative to a base folder: empty when equal (ignoring letter
     // case), the path itself when not even the first component is shared,
     // otherwise ".." for each remaining component of the base and then the

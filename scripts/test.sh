@@ -27,6 +27,8 @@ run() {
 python3 "$top/scripts/check-layers.py" || { status=1; failures+=("layers"); }
 
 nu_stage "test linux" run linux
+# The documentation pages that test wrote, as a browser shows them.
+nu_stage "render pages" bash "$top/scripts/render-page.sh" "$top/build/linux" || { status=1; failures+=("pages"); }
 if [ -d "$top/build/asan" ]; then
   # LeakSanitizer's own tracer can crash at exit on a heavily loaded machine;
   # a program that fails is run once more before it counts.
@@ -57,7 +59,7 @@ fi
 for entry in "${failures[@]}"; do
   dir=${entry%%:*}
   case "$dir" in
-    fuzz|layers) ;;
+    fuzz|layers|pages) ;;
     win64) win64 --rerun-failed && echo "=== win64: passed when run again" ;;
     *)
       (cd "$top/build/$dir" &&

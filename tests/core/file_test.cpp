@@ -123,6 +123,25 @@ TEST(NuFilePaths, ChangeExtension) {
         EXPECT_EQ(NuFile::ChangeExtension(U(c[0]), U(c[1])), U(c[2])) << c[0];
 }
 
+TEST(NuFilePaths, AddExtensionAndReplaceFileName) {
+    const char* const extensions[][3] = {
+        {"nustyle", "nurf", "nustyle.nurf"},
+        {"name", "", "name."},
+        {"name", ".txt", "name..txt"},
+    };
+    for (const auto& c : extensions)
+        EXPECT_EQ(NuFile::AddExtension(U(c[0]), U(c[1])), U(c[2])) << c[0];
+    const char* const replaced[][3] = {
+        {"C:/Data/Product", "Documentations", "C:/Data/Documentations"},
+        {"plain", "Documentations", "Documentations"},
+        {"C:/Data/", "Documentations", "C:/Data/Documentations"},
+        {"C:\\Data\\x", "y", "C:\\Data/y"},
+        {"/a/b?c", "d", "/a/d"},
+    };
+    for (const auto& c : replaced)
+        EXPECT_EQ(NuFile::ReplaceFileName(U(c[0]), U(c[1])), U(c[2])) << c[0];
+}
+
 TEST(NuFilePaths, MakeRelativePath) {
     const char* const cases[][3] = {
         {"C:/Music", "c:/music", ""},

@@ -162,6 +162,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterCompositeWindows(all);
         NuRegisterMeterWindows(all);
         NuRegisterGraphEditorWindows(all);
+        NuRegisterHelpWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);

@@ -110,3 +110,4 @@ void NuRegisterStepSequencerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterGraphEditorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
+void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);

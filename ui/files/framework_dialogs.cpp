@@ -16,6 +16,7 @@
 #include "ui/files/edit_context_menu.h"
 #include "ui/files/edit_text_dialog.h"
 #include "ui/files/file_dialog.h"
+#include "ui/files/help_window.h"
 #include "ui/files/message_dialog.h"
 #include "ui/controls/static.h"
 #include "ui/files/progress_window.h"
@@ -70,6 +71,7 @@ void OnWindows(NuWindows&, bool started) {
         NuInstallValueEntry(true);
         NuInstallValueStateMenu(true);
         NuInstallTabMenu(true);
+        NuInstallHelpHooks(true);
         if (NuPluginParameters::GetGroupBuilder() == nullptr)
             NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
         return;
@@ -78,6 +80,7 @@ void OnWindows(NuWindows&, bool started) {
         return;
     if (NuPluginParameters::GetGroupBuilder() == &NuBuildGroupPanel)
         NuPluginParameters::SetGroupBuilder(nullptr);
+    NuInstallHelpHooks(false);
     NuInstallTabMenu(false);
     NuInstallValueStateMenu(false);
     NuInstallValueEntry(false);

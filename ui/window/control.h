@@ -544,6 +544,17 @@ public:
     // folder under a free name made of its identifier path, and returns
     // the name; nothing (and an empty name) for an empty window image.
     NuString SaveDocumentationImage(const NuBitmap& windowImage, const NuString& folder);
+    // Saves the standard icon that the identifier names, painted by the
+    // control's style at its natural size, as "<identifier path>_<identifier>"
+    // in folder the same way, and returns the name (defined with the styles).
+    NuString SaveDocumentationIcon(const NuString& identifier, const NuBitmap& windowImage, const NuString& folder);
+    // A free picture name in folder: base + ".png", else base with 0, 1 and
+    // so on before ".png"; the base is the identifier path without
+    // separators (each identifier cut to 56 characters), with the suffix,
+    // shortened so that folder and name stay within 250 characters.
+    NuString GetFreeDocumentationName(const NuString& folder, const NuString& suffix) const;
+    // Writes the picture as a PNG file of that name in folder.
+    static void SaveDocumentationPicture(const NuBitmap& picture, const NuString& folder, const NuString& name);
     NuPoint GetPositionInRoot() const noexcept;
     // Repaint requests so far (what the window system was asked to paint).
     int32_t GetInvalidateCount() const noexcept { return invalidateCount_; }

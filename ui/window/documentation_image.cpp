@@ -11,6 +11,12 @@ NuString NuControl::SaveDocumentationImage(const NuBitmap& windowImage, const Nu
     NuRect rect{0, 0, size.width - 1, size.height - 1};
     NuBitmap::CopyRect(picture, rect, windowImage, GetPositionInRoot());
 
+    const NuString name = GetFreeDocumentationName(folder, NuString());
+    SaveDocumentationPicture(picture, folder, name);
+    return name;
+}
+
+NuString NuControl::GetFreeDocumentationName(const NuString& folder, const NuString& suffix) const {
     // The identifiers of the control and its ancestors without separators,
     // each cut to 56 characters.
     NuString base;
@@ -18,6 +24,7 @@ NuString NuControl::SaveDocumentationImage(const NuBitmap& windowImage, const Nu
         const NuString& id = control->GetIdentifier();
         base = NuString::Concat(id.GetLength() > 56 ? id.SubString(0, 56) : id, base);
     }
+    base += suffix;
     const int32_t room = 250 - folder.GetLength();
     if (folder.GetLength() + base.GetLength() > 250)
         base = base.SubString(0, room > 0 ? room : 0);
@@ -25,9 +32,12 @@ NuString NuControl::SaveDocumentationImage(const NuBitmap& windowImage, const Nu
     // The numbering goes on until a name is free, so no picture is overwritten.
     for (int64_t number = 0; NuFile::Exists(NuFile::CombinePath(folder, name)); ++number)
         name = NuString::Concat(NuString::Concat(base, NuString::FromInteger(number)), NuString(".png"));
+    return name;
+}
+
+void NuControl::SaveDocumentationPicture(const NuBitmap& picture, const NuString& folder, const NuString& name) {
     NuStdFileStream file;
     file.Open(NuFile::CombinePath(folder, name), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
     picture.SavePNG(file);
     file.Close();
-    return name;
 }

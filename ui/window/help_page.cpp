@@ -115,18 +115,21 @@ void NuConvertHelpTagsToHtml(NuString& text) {
         text.ReplaceNoCase(NuString(row[0]), NuString(row[1]));
 }
 
-bool NuHelpDocument::HasType(const NuString& name) const noexcept {
-    for (const TypeBlock& block : types_)
-        if (SameNoCase(block.name, name))
-            return true;
-    return false;
-}
-
 bool NuHelpDocument::AddType(const NuString& name, const NuString& html) {
     if (HasType(name))
         return false;
-    types_.Append(TypeBlock{name, html});
+    types_.Set(name, html);
     return true;
+}
+
+NuHelpDocument::TypeBlock NuHelpDocument::GetType(int32_t index) const {
+    TypeBlock block;
+    int32_t at = 0;
+    types_.ForEach([&](const NuString& key, const NuString& value) {
+        if (at++ == index)
+            block = TypeBlock{key, value};
+    });
+    return block;
 }
 
 void NuControl::WriteHelpPage(NuStream& stream, const NuBitmap& windowImage, const NuString& imagesFolder,

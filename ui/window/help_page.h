@@ -4,6 +4,7 @@
 
 #include "core/array.h"
 #include "core/string.h"
+#include "core/string_map.h"
 
 class NuControl;
 class NuWindow;
@@ -32,7 +33,7 @@ void NuConvertHelpTagsToHtml(NuString& text);
 
 // What one documentation page collects while the control tree writes its
 // sections: one block per control type met, under the type's name (names
-// compared ignoring case), in the order first met.
+// compared ignoring case and accents), kept in the string map's order.
 class NuHelpDocument {
 public:
     struct TypeBlock {
@@ -40,12 +41,14 @@ public:
         NuString html;
     };
 
-    bool HasType(const NuString& name) const noexcept;
+    bool HasType(const NuString& name) const noexcept { return types_.Find(name) != nullptr; }
     // False, with nothing changed, when the type has a block already.
     bool AddType(const NuString& name, const NuString& html);
     int32_t GetTypeCount() const noexcept { return types_.GetCount(); }
-    const TypeBlock& GetType(int32_t index) const noexcept { return types_[index]; }
+    // The block at that place of the map's order.
+    TypeBlock GetType(int32_t index) const;
+    const NuStringMap& GetTypes() const noexcept { return types_; }
 
 private:
-    NuArray<TypeBlock> types_;
+    NuStringMap types_;
 };

@@ -1,0 +1,3 @@
+#include "ui/files/help_window.h"
+
+NuString NuDefaultWindowImageFolder() { return NuString("C:/"); }
