@@ -6,6 +6,7 @@
 #include "plugin/exports/entry_points.h"
 #include "ui/files/framework_dialogs.h"
 #include "ui/presets/group_preset_buttons.h"
+#include "ui/presets/style_configuration.h"
 
 // Every instance of a deliverable: the maker's wrapper around the product,
 // set up for the deliverable's edition.
@@ -13,6 +14,7 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     // The real dialogs come with the first window system.
     NuFrameworkDialogs::InstallWithWindowSystem();
     NuInstallGroupPresetButtons(true);
+    NuInstallStyleConfiguration(true);
     const NuEdition& edition = NuGetEdition();
     auto wrapper = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
     wrapper->InitializeEdition(NuString(edition.productName), &TonalignAudioEffectPluginInterface);

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kTypeStatic = 2;
 constexpr int32_t kStdIconCopy = 36;
 constexpr int32_t kStdIconPaste = 37;
 
@@ -95,7 +94,7 @@ NuColorEditor::NuColorEditor(NuControl* parent, const NuString& identifier, cons
         const NuString name(kChannelNames[i]);
         auto* label = new NuStatic(this, NuString::Concat(name, NuString("label")),
                                    NuContentData::CreateFromString(NuTranslate(name), 0));
-        label->SetControlType(kTypeStatic);
+        label->SetControlType(NuStatic::kControlTypeStatic);
         auto* slider = new NuTracker(this, name, &components_[i], false);
         slider->SetControlType(NuTracker::kControlTypeTracker);
         slider->SetMinClientSize(64, 0);
