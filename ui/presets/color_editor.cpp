@@ -7,6 +7,7 @@
 #include "core/content_data.h"
 #include "core/erw_lock.h"
 #include "core/exception.h"
+#include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
@@ -244,7 +245,12 @@ void NuColorEditor::OnCopy() {
     try {
         NuXMLItem item(NuString("NuColor"));
         item.SetText(NuColorToHexString(GetColor()));
-        item.CopyToClipboard(NuClipboard::RegisterFormat(NuString(NuClipboard::kColorFormat)));
+        // Compact, so the element's text is the colour text alone.
+        NuMemoryStream document;
+        item.Save(document, true, NuString("utf-8"));
+        document.Compact();
+        NuMemoryBlockRef block(document.GetBlock());
+        NuClipboard::SetData(NuClipboard::RegisterFormat(NuString(NuClipboard::kColorFormat)), block.Get());
     } catch (const NuException&) {
         // The clipboard may be held by another program; nothing to undo.
     }
