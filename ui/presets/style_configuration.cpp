@@ -280,8 +280,12 @@ NuTexturedStyleConfiguration::NuTexturedStyleConfiguration(NuWindow* owner, NuTe
       textured_(style),
       sizeX_(NuValue::ValueRef<double>::Bind(resizeX_), kMinSize, kMaxSize, 0.01),
       sizeY_(NuValue::ValueRef<double>::Bind(resizeY_), kMinSize, kMaxSize, 0.01) {
-    sizeX_.SetDefault(1.0);
-    sizeY_.SetDefault(1.0);
+    // A hundredth of the range and ten times that.
+    for (NuValueStepPercents* value : {&sizeX_, &sizeY_}) {
+        value->SetDefault(1.0);
+        value->SetIncrement((kMaxSize - kMinSize) / 100.0);
+        value->SetMaximumIncrement((kMaxSize - kMinSize) / 10.0);
+    }
     auto* buttons = new NuLayoutBottom(this);
     auto* column = new NuLayoutVertical(this);
 
@@ -301,6 +305,7 @@ NuTexturedStyleConfiguration::NuTexturedStyleConfiguration(NuWindow* owner, NuTe
 
     list_ = new NuStringListBox(this, NuString("styles"));
     list_->SetCaption(NuTranslate(NuString("Available styles")), kCaptionTypeNormal);
+    list_->SetItems(new NuStringListBox::ItemList());
     list_->SetMinVisibleRows(8);
     list_->SetMinClientSize(300, 0);
     {
