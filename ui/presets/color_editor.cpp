@@ -58,8 +58,10 @@ const NuColor& NuColorEditor::GetStandardSwatch(int32_t index) noexcept {
     return swatches[index & 15];
 }
 
-NuColorEditor::NuColorEditor(NuControl* parent, const NuString& identifier, const NuColorBinding& colour)
+NuColorEditor::NuColorEditor(NuControl* parent, const NuString& identifier, const NuColorBinding& colour,
+                             NuControl* captionHost)
     : NuPanel(parent, identifier, false) {
+    NuControl& host = captionHost != nullptr ? *captionHost : *this;
     for (NuValueInt& value : components_)
         SetupComponent(value);
     for (NuValueInt& value : hsv_)
@@ -70,13 +72,13 @@ NuColorEditor::NuColorEditor(NuControl* parent, const NuString& identifier, cons
     presets_.SetEditorControl(this);
 
     auto* copy = new NuCaptionButton(NuString("copy"), NuContentData::CreateFromIcon(kStdIconCopy, 0), false);
-    AddStateObject(copy);
+    host.AddStateObject(copy);
     copy->click.AddMethodHandler(this, &NuColorEditor::OnCopy);
     auto* paste = new NuCaptionButton(NuString("paste"), NuContentData::CreateFromIcon(kStdIconPaste, 0), false);
-    AddStateObject(paste);
+    host.AddStateObject(paste);
     paste->click.AddMethodHandler(this, &NuColorEditor::OnPaste);
-    presets_.CreateRandomButton(this);
-    presets_.CreatePresetBar(this, true, false);
+    presets_.CreateRandomButton(&host);
+    presets_.CreatePresetBar(&host, true, false);
     notify.AddMethodHandler(this, &NuColorEditor::OnEditorNotify);
 
     auto* swatchGrid = new NuLayoutGrid(this, 8, 0);
@@ -348,19 +350,28 @@ void NuColorSelectButton::OnEditorChange(NuOnNotifyParams* params) {
     NotifyChange();
 }
 
-void NuColorSelectButton::OnClick(int32_t x, int32_t y) {
-    NuButton::OnClick(x, y);
-    const NuColor old = GetColor();
-    // The editor sits in a window of its own: only a window can be one.
-    std::unique_ptr<NuWindow> window(new NuWindow(nullptr, NuString::Concat(GetIdentifier(), NuString("Editor"))));
-    NuWindow::Create(*window, GetWindow(), NuTranslate(NuString("Select a color")), 1, 0, 0, 1, 1);
-    auto* editor = new NuColorEditor(window.get(), NuString::Concat(GetIdentifier(), NuString("Editor")),
-                                     NuColorBinding::Own());
+std::unique_ptr<NuWindow> NuColorSelectButton::MakeSelectionWindow(NuWindow* owner, const NuString& identifier,
+                                                                   const NuColor& colour, NuColorEditor*& editor) {
+    std::unique_ptr<NuWindow> window(new NuWindow(nullptr, identifier));
+    NuWindow::Create(*window, owner, NuTranslate(NuString("Select a color")), 1, 0, 0, 1, 1);
+    editor = new NuColorEditor(window.get(), identifier, NuColorBinding::Own(), window.get());
     window->SetClientControl(editor);
+    // The field keeps its pixel size at every scale; the caption's title
+    // and buttons grow and need the room.
+    editor->SetMinClientSize(500, 0);
     NuAddDialogButtons(*window, false);
     window->SetCaptionType(kCaptionTypeNormal);
     window->LayoutWindow();
-    editor->SetColor(NuColorBinding::Value(old), true);
+    editor->SetColor(NuColorBinding::Value(colour), true);
+    return window;
+}
+
+void NuColorSelectButton::OnClick(int32_t x, int32_t y) {
+    NuButton::OnClick(x, y);
+    const NuColor old = GetColor();
+    NuColorEditor* editor = nullptr;
+    std::unique_ptr<NuWindow> window =
+        MakeSelectionWindow(GetWindow(), NuString::Concat(GetIdentifier(), NuString("Editor")), old, editor);
     liveEditor_ = editor;
     editor->notify.AddMethodHandler(this, &NuColorSelectButton::OnEditorChange);
     int32_t result = 0;
@@ -372,6 +383,6 @@ void NuColorSelectButton::OnClick(int32_t x, int32_t y) {
     }
     // Edits still queued belong to the closed window.
     liveEditor_ = nullptr;
-    SetColor(NuColorBinding::Value(result == 1 ? editor->GetColor() : old));
+    SetColor(NuColorBinding::Value(result == kModalOk ? editor->GetColor() : old));
     NotifyChange();
 }

@@ -5,6 +5,7 @@
 // preset windows because it carries a preset bar.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/color.h"
 #include "presets/preset_manager.h"
@@ -12,6 +13,7 @@
 #include "ui/controls/color_editor_field.h"
 #include "ui/controls/panel.h"
 #include "ui/values/value_number.h"
+#include "ui/window/window.h"
 
 class NuCheckBox;
 class NuCheckBoxGroup;
@@ -22,7 +24,10 @@ class NuXMLItem;
 
 class NuColorEditor : public NuPanel {
 public:
-    NuColorEditor(NuControl* parent, const NuString& identifier, const NuColorBinding& colour);
+    // captionHost: the control whose caption shows the copy, paste, Random
+    // and preset buttons (null: the editor's own).
+    NuColorEditor(NuControl* parent, const NuString& identifier, const NuColorBinding& colour,
+                  NuControl* captionHost = nullptr);
     ~NuColorEditor() override;
 
     void LoadFromXml(const NuXMLItem& item) override;                // 1
@@ -110,6 +115,12 @@ public:
 
     void OnClick(int32_t x, int32_t y) override;
     void OnEditorChange(NuOnNotifyParams* params);
+
+    // The "Select a color" window, laid out and not shown: a colour editor
+    // of its own (editor) showing the colour, with the OK/Cancel bar. The
+    // editor sits in a window because only a window can be made one.
+    static std::unique_ptr<NuWindow> MakeSelectionWindow(NuWindow* owner, const NuString& identifier,
+                                                          const NuColor& colour, NuColorEditor*& editor);
 
 private:
     NuColorEditor* liveEditor_ = nullptr;

@@ -301,6 +301,8 @@ NuTexturedStyleConfiguration::NuTexturedStyleConfiguration(NuWindow* owner, NuTe
                              "restart the application.")),
         0);
     warning->SetControlType(NuStatic::kControlTypeStatic);
+    // Wraps to the list's width instead of widening the window.
+    warning->SetPlastic(true);
     column->AddControl(warning);
 
     list_ = new NuStringListBox(this, NuString("styles"));
