@@ -98,13 +98,8 @@ NuColorEditor::NuColorEditor(NuControl* parent, const NuString& identifier, cons
         auto* label = new NuStatic(this, NuString::Concat(name, NuString("label")),
                                    NuContentData::CreateFromString(NuTranslate(name), 0));
         label->SetControlType(NuStatic::kControlTypeStatic);
-        auto* slider = new NuTracker(this, name, &components_[i], false);
-        slider->SetControlType(NuTracker::kControlTypeTracker);
-        slider->SetMinClientSize(64, 0);
-        slider->notify.AddMethodHandler(this, &NuColorEditor::OnComponentChange);
         grid->AddControl(label);
-        grid->AddControl(slider);
-        sliders_[i] = slider;
+        sliders_[i] = AddSlider(*grid, name, components_[i], &NuColorEditor::OnComponentChange);
     }
     modeGroup_ = new NuCheckBoxGroup();
     for (int32_t i = 0; i < 3; ++i) {
@@ -115,18 +110,23 @@ NuColorEditor::NuColorEditor(NuControl* parent, const NuString& identifier, cons
         modeGroup_->Add(box);
         box->notify.AddMethodHandler(this, &NuColorEditor::OnModeChange);
         modeBoxes_[i] = box;
-        auto* slider = new NuTracker(this, name, &hsv_[i], false);
-        slider->SetControlType(NuTracker::kControlTypeTracker);
-        slider->SetMinClientSize(64, 0);
-        slider->notify.AddMethodHandler(this, &NuColorEditor::OnHSVChange);
         grid->AddControl(box);
-        grid->AddControl(slider);
-        sliders_[4 + i] = slider;
+        sliders_[4 + i] = AddSlider(*grid, name, hsv_[i], &NuColorEditor::OnHSVChange);
     }
 
     hex_ = new NuEdit(this, NuString("hex"), NuString(), true);
     AddLabel(hex_, NuContentData::CreateFromString(NuTranslate(NuString("Hex")), 0));
     hex_->enter.AddMethodHandler(this, &NuColorEditor::OnHexChange);
+}
+
+NuTracker* NuColorEditor::AddSlider(NuLayout& grid, const NuString& name, NuValueInt& value,
+                                    void (NuColorEditor::*onChange)()) {
+    auto* slider = new NuTracker(this, name, &value, false);
+    slider->SetControlType(NuTracker::kControlTypeTracker);
+    slider->SetMinClientSize(64, 0);
+    slider->notify.AddMethodHandler(this, onChange);
+    grid.AddControl(slider);
+    return slider;
 }
 
 NuColorEditor::~NuColorEditor() {

@@ -19,6 +19,7 @@ class NuCheckBox;
 class NuCheckBoxGroup;
 class NuContentData;
 class NuEdit;
+class NuLayout;
 class NuTracker;
 class NuXMLItem;
 
@@ -81,6 +82,8 @@ public:
 private:
     NuERWLock* GuiLock() noexcept;
     int32_t CheckedMode() const noexcept;
+    NuTracker* AddSlider(NuLayout& grid, const NuString& name, NuValueInt& value,
+                         void (NuColorEditor::*onChange)());
 
     NuValueInt components_[4];
     NuValueInt hsv_[4];

@@ -83,7 +83,9 @@ bool Configurator(NuBaseStyle& style, NuWindow* parent) { return NuBaseStyleConf
 }  // namespace
 
 NuBaseStyleConfiguration::NuBaseStyleConfiguration(NuWindow* owner, NuBaseStyle& style, bool windowOnly)
-    : NuWindow(nullptr, NuString("NuBaseStyleConfiguration")), style_(style), snapshot_(NuString("StyleConfiguration")) {
+    : NuWindow(nullptr, NuString("NuBaseStyleConfiguration")),
+      style_(style),
+      snapshot_(NuString("StyleConfiguration")) {
     presets_.SetCategory(NuString("nubasestyleconfiguration"));
     presets_.SetOwner(this);
     NuWindow::Create(*this, windowOnly ? nullptr : owner, NuTranslate(NuString("Style configuration")), 1, 0, 0, 1,
