@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/clipboard.h"
+#include "core/event_processor.h"
 #include "core/memory_block.h"
 #include "tools/fuzz/headless_environment.h"
 #include "ui/controls/edit.h"
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuColor read{0, 0, 0, 255};
     const bool accepted = NuColorEditor::ReadClipboardColor(read);
     editor.OnPaste();
+    // The change notifications are queued; run them as the window would.
+    NuGetEventProcessor().ExecuteEvents();
     const NuColor after = editor.GetColor();
     if (!accepted) {
         if (!Same(after, before))
