@@ -253,6 +253,26 @@ TEST_F(ColorEditorTest, PresetsHoldTheColourText) {
     EXPECT_EQ(Std(editor->GetPresetManager().GetCategory()), "nucolor");
 }
 
+TEST_F(ColorEditorTest, StateRestoresColourAndModeOnlyWithSubControlState) {
+    SetText("102030");
+    NuXMLItem saved(S("state"));
+    editor->SaveState(saved);
+    EXPECT_EQ(Std(saved.GetAttribute(S("color"), NuString())), "102030FF");
+    NuXMLItem state(S("state"));
+    state.SetAttribute(S("color"), S("A0B0C0"));
+    editor->GetModeBox(1)->Toggle();
+    NuGetEventProcessor().ExecuteEvents();
+    editor->GetField()->SetMode(0);
+    editor->GetFlags().saveSubControlState = false;
+    editor->LoadState(state);
+    EXPECT_EQ(Hex(editor->GetColor()), "102030FF");
+    EXPECT_EQ(editor->GetField()->GetMode(), 0);
+    editor->GetFlags().saveSubControlState = true;
+    editor->LoadState(state);
+    EXPECT_EQ(Hex(editor->GetColor()), "A0B0C0FF");
+    EXPECT_EQ(editor->GetField()->GetMode(), 1);
+}
+
 // --- The select button.
 
 struct Live {
