@@ -9,6 +9,7 @@
 #include "ui/presets/envelope_preset_bar.h"
 #include "ui/presets/group_preset_buttons.h"
 #include "ui/presets/step_sequencer_preset_bar.h"
+#include "ui/presets/style_configuration.h"
 
 // Every instance of a deliverable: the maker's wrapper around the product,
 // set up for the deliverable's edition.
@@ -19,6 +20,7 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     NuInstallEnvelopePresetBar(true);
     NuInstallStepSequencerPresetBar(true);
     NuInstallEnvelopeStepSequencer(true);
+    NuInstallStyleConfiguration(true);
     const NuEdition& edition = NuGetEdition();
     auto wrapper = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
     wrapper->InitializeEdition(NuString(edition.productName), &TonalignAudioEffectPluginInterface);

@@ -155,6 +155,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterZoomWindows(all);
         NuRegisterDialogWindows(all);
         NuRegisterPresetWindows(all);
+        NuRegisterColorWindows(all);
         NuRegisterTabWindows(all);
         NuRegisterTexturedWindows(all);
         NuRegisterTexturedItemWindows(all);

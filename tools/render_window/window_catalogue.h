@@ -101,6 +101,7 @@ void NuRegisterZoomWindows(NuWindowCatalogue& catalogue);
 void NuRegisterListWindows(NuWindowCatalogue& catalogue);
 void NuRegisterDialogWindows(NuWindowCatalogue& catalogue);
 void NuRegisterPresetWindows(NuWindowCatalogue& catalogue);
+void NuRegisterColorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTabWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);

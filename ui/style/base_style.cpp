@@ -1,5 +1,6 @@
 #include "ui/style/base_style.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -238,6 +239,19 @@ void NuBaseStyle::SaveConfiguration(NuXMLItem& configuration) {
     }
     configuration.SetAttribute(NuString("ResizeX"), NuString::FromPrintf("%.12f", resizeX_));
     configuration.SetAttribute(NuString("ResizeY"), NuString::FromPrintf("%.12f", resizeY_));
+}
+
+namespace {
+std::atomic<NuBaseStyle::Configurator> gConfigurator{nullptr};
+}  // namespace
+
+void NuBaseStyle::SetConfigurator(Configurator configurator) noexcept { gConfigurator.store(configurator); }
+
+NuBaseStyle::Configurator NuBaseStyle::GetConfigurator() noexcept { return gConfigurator.load(); }
+
+bool NuBaseStyle::Configure(NuWindow* parent) {
+    const Configurator configurator = gConfigurator.load();
+    return configurator != nullptr && configurator(*this, parent);
 }
 
 void NuBaseStyle::Initialize(NuWindows* windows) {

@@ -63,6 +63,9 @@ public:
     void LoadConfiguration(NuXMLItem& configuration) override;
     void SaveConfiguration(NuXMLItem& configuration) override;
     void Initialize(NuWindows* windows) override;
+    // Opens the configuration window through the installed configurator;
+    // false (nothing changed) without one.
+    bool Configure(NuWindow* parent) override;
     NuBitmap* GetStdIcon(int32_t icon, NuControl* control, uint8_t visualState) override;
     NuBitmap* GetStdBitmap(int32_t bitmap, NuControl* control, uint8_t visualState) override;
     NuFont* GetStdFont(int32_t font, NuControl* control, uint8_t visualState) override;
@@ -114,6 +117,14 @@ public:
     double GetResizeX() const noexcept { return resizeX_; }
     double GetResizeY() const noexcept { return resizeY_; }
     const NuColor& GetMainColor(int32_t index) const noexcept { return mainColors_[index & 3]; }
+    // The colour a configuration window's button edits in place.
+    NuColor* GetMainColorVariable(int32_t index) noexcept { return &mainColors_[index & 3]; }
+
+    // The configuration windows own preset bars and dialogs, which lie above
+    // the styles; their layer installs the opener here.
+    using Configurator = bool (*)(NuBaseStyle& style, NuWindow* parent);
+    static void SetConfigurator(Configurator configurator) noexcept;
+    static Configurator GetConfigurator() noexcept;
     const NuColor& GetIconColor() const noexcept { return iconColor_; }
     ControlSize& DefaultSize(int32_t type) noexcept { return defaultSizes_[type]; }
     ControlSize& MinimalSize(int32_t type) noexcept { return minimalSizes_[type]; }

@@ -712,6 +712,15 @@ public:
         return index >= 0 && index < layoutItems_.GetCount() ? layoutItems_[index] : nullptr;
     }
     void AddLayout(NuLayout* layout) { layoutItems_.Append(layout); }
+    // The layout is placed before the others (a dialog's bottom bar).
+    void MoveLayoutToFront(NuLayout* layout) {
+        for (int32_t i = 1; i < layoutItems_.GetCount(); ++i)
+            if (layoutItems_[i] == layout) {
+                layoutItems_.RemoveAt(i);
+                layoutItems_.Insert(0, layout);
+                return;
+            }
+    }
     // Deletes every layout (their children stay where they are).
     void ClearLayouts() noexcept;
     // The layout that places this control; null when none.

@@ -21,6 +21,8 @@
 #include "ui/composite/peak_meter.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
+#include "ui/controls/color_button.h"
+#include "ui/controls/color_editor_field.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/knob.h"
 #include "ui/controls/panel.h"
@@ -42,6 +44,7 @@
 #include "ui/lists/menu.h"
 #include "ui/lists/preset_tree_control.h"
 #include "ui/lists/tree_control.h"
+#include "ui/presets/color_editor.h"
 #include "ui/style/textured_style.h"
 #include "ui/text/system_font.h"
 #include "ui/values/enum_names.h"
@@ -142,6 +145,18 @@ std::vector<SweepRow> SweepTable() {
              return static_cast<NuControl*>(b);
          },
          StateOf<NuButton>},
+        // Colour buttons: the button's look with the colour inside.
+        {kControlTypeButton, "NuColorButton",
+         [](NuControl* p) {
+             return new Stated<NuColorButton>(p, NuString("color"), NuColorBinding::Value(NuColor{0, 128, 255, 255}));
+         },
+         StateOf<NuColorButton>},
+        {kControlTypeButton, "NuColorSelectButton",
+         [](NuControl* p) {
+             return new Stated<NuColorSelectButton>(p, NuString("select"),
+                                                    NuColorBinding::Value(NuColor{0, 128, 255, 255}));
+         },
+         StateOf<NuColorSelectButton>},
         {kControlTypeCheckBox, "NuCheckBox",
          [text](NuControl* p) { return new Stated<NuCheckBox>(p, NuString("check"), text); }, StateOf<NuCheckBox>},
         {kControlTypeProgressBar, "NuProgressBar",
@@ -182,6 +197,10 @@ std::vector<SweepRow> SweepTable() {
          [text](NuControl* p) { return new Stated<NuStatic>(p, NuString("static"), text); }, StateOf<NuStatic>},
         {kControlTypeEmpty, "NuControl", plain(kControlTypeEmpty), StateOf<NuControl>},
         {kControlTypeNoBackground, "NuControl", plain(kControlTypeNoBackground), StateOf<NuControl>},
+        // The colour field paints only its own bitmaps.
+        {kControlTypeNoBackground, "NuColorEditorField",
+         [](NuControl* p) { return new Stated<NuColorEditorField>(p, NuString("field")); },
+         StateOf<NuColorEditorField>},
         // Composite controls: the keyboard draws nothing of its own, its keys do.
         {kControlTypeEmpty, "NuKeyboardControl",
          [](NuControl* p) {
