@@ -18,6 +18,9 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;  // M_PI is not standard (mingw lacks it)
+
+
 // Owns the graphs; the editor, a child, goes first.
 class GraphEditorWindow : public NuStyledRoot {
 public:
@@ -85,8 +88,8 @@ public:
         data.Create(2, 44100.0, 22050, true);
         for (int32_t i = 0; i < 22050; ++i) {
             const double decay = std::exp(-i / 6000.0);
-            data.GetChannel(0)[i] = float(0.9 * decay * std::sin(i * 2 * M_PI * 220 / 44100.0));
-            data.GetChannel(1)[i] = float(0.6 * decay * std::sin(i * 2 * M_PI * 331 / 44100.0));
+            data.GetChannel(0)[i] = float(0.9 * decay * std::sin(i * 2 * kPi * 220 / 44100.0));
+            data.GetChannel(1)[i] = float(0.6 * decay * std::sin(i * 2 * kPi * 331 / 44100.0));
         }
         image.SetAudioData(&data);
         editor->SetRangeY(-1.0, 1.0);
