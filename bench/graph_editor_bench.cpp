@@ -9,11 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "bench/counting_allocator.h"
+#include "bench/graph_editor_repaint.h"
 #include "core/file_system.h"
 #include "core/module.h"
 #include "tools/render_window/window_catalogue.h"
-#include "ui/graphics/bitmap.h"
 #include "ui/graphs/areas_graph.h"
 #include "ui/graphs/axis_renderer.h"
 #include "ui/graphs/envelope_graph.h"
@@ -22,7 +21,6 @@
 #include "ui/values/graph_value_texts.h"
 #include "ui/values/unit_values.h"
 #include "ui/window/style.h"
-#include "ui/window/style_drawer.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
 #include "ui/window/windows_module.h"
@@ -106,28 +104,7 @@ private:
 
 void Repaint(benchmark::State& state, bool withGraphs) {
     Shown shown(withGraphs);
-    NuGraphEditor& editor = *shown.editor;
-    NuBitmap target(NuSize{editor.GetWidth(), editor.GetHeight()}, false);
-    NuStyleBitmapDrawer drawer(&editor);
-    drawer.SetTarget(&target);
-    drawer.SetSystemDrawing(false);
-    // The first paint makes what every later one reuses.
-    editor.PaintContent(drawer);
-    if (!CountingAllocatorWorks()) {
-        state.SkipWithError("the counting allocator sees no allocation");
-        return;
-    }
-    gAllocations.store(0);
-    for (auto _ : state) {
-        gCounting.store(true);
-        editor.PaintContent(drawer);
-        gCounting.store(false);
-        benchmark::ClobberMemory();
-    }
-    state.counters["allocations"] = double(gAllocations.load());
-    state.counters["width"] = editor.GetWidth();
-    if (gAllocations.load() != 0)
-        state.SkipWithError("a steady repaint of the graph editor allocated memory");
+    NuBenchRepaintGraphEditor(state, *shown.editor, "a steady repaint of the graph editor allocated memory");
 }
 
 void BM_GraphEditorPaint(benchmark::State& state) { Repaint(state, true); }

@@ -14,6 +14,7 @@
 #include "ui/draw/drawer.h"
 #include "ui/system/system_event.h"
 #include "ui/window/window_system.h"
+#include "ui/values/enum_names.h"
 #include "ui/values/value_formats.h"
 
 namespace {
@@ -240,6 +241,24 @@ double NuEnvelopeGraph::SnappedY(NuGraphEditor& editor, int32_t pixel) const {
     return e.MinY + p * (e.MaxY - e.MinY);
 }
 
+bool NuEnvelopeGraph::SameAsPaintCopy(const NuEnvelope& e) const noexcept {
+    const NuEnvelope& c = paintCopy_;
+    if (c.Points.GetCount() != e.Points.GetCount() || c.MinX != e.MinX || c.MaxX != e.MaxX || c.MinY != e.MinY ||
+        c.MaxY != e.MaxY || c.DrawingMode != e.DrawingMode || c.SnapToGridX != e.SnapToGridX ||
+        c.SnapToGridY != e.SnapToGridY || c.OverrideUnitsX != e.OverrideUnitsX ||
+        c.OverrideUnitsY != e.OverrideUnitsY || c.StoreRanges != e.StoreRanges)
+        return false;
+    for (int32_t i = 0; i < e.Points.GetCount(); ++i) {
+        const NuEnvelopePoint& a = *c.Points[i];
+        const NuEnvelopePoint& b = *e.Points[i];
+        if (a.x != b.x || a.y != b.y || a.Flags != b.Flags || a.cx != b.cx || a.c != b.c ||
+            a.SmoothX1 != b.SmoothX1 || a.SmoothX2 != b.SmoothX2 || a.Type != b.Type ||
+            a.SmoothingType != b.SmoothingType)
+            return false;
+    }
+    return true;
+}
+
 int32_t NuEnvelopeGraph::IndexOf(const NuEnvelopePoint* point) const noexcept {
     const NuEnvelopePointList& points = envelope_->Points;
     for (int32_t i = 0; i < points.GetCount(); ++i) {
@@ -272,34 +291,37 @@ int32_t NuEnvelopeGraph::HitTestPoint(int32_t x, int32_t y) {
     return -1;
 }
 
+bool NuEnvelopeGraph::CurvatureHandle(const NuEnvelopePointList& points, int32_t segment, double& x, double& y) {
+    const NuEnvelopePoint& p = *points[segment];
+    const NuEnvelopePoint& q = *points[segment + 1];
+    const NuEnvelopePoint::PointType* type = NuEnvelopePoint::GetPointType(p.Type);
+    if (type == nullptr || (type->flags & (NuEnvelopePoint::kTypeUsesCX | NuEnvelopePoint::kTypeUsesC)) == 0)
+        return false;
+    if ((type->flags & NuEnvelopePoint::kTypeHandleOnCurve) == 0) {
+        x = ((1.0 - p.cx) * p.x + (1.0 + p.cx) * q.x) / 2.0;
+        y = ((1.0 - p.c) * p.y + (1.0 + p.c) * q.y) / 2.0;
+    } else if (std::fabs(q.x - p.x) < 1e-5) {
+        x = p.x;
+        y = (p.y + q.y) / 2.0;
+    } else {
+        x = (p.x + q.x) / 2.0;
+        computer_.Rewind(x);
+        y = computer_.GetValue(x);
+    }
+    return true;
+}
+
 int32_t NuEnvelopeGraph::HitTestCurvature(int32_t x, int32_t y) {
     NuLocker hold(lock_, -1);
     const NuEnvelopePointList& points = envelope_->Points;
-    bool built = false;
+    if (points.GetCount() < 2)
+        return -1;
+    computer_.Build(*envelope_);
+    computerFromCopy_ = false;
     for (int32_t i = 0; i + 1 < points.GetCount(); ++i) {
-        const NuEnvelopePoint& p = *points[i];
-        const NuEnvelopePoint& q = *points[i + 1];
-        const NuEnvelopePoint::PointType* type = NuEnvelopePoint::GetPointType(p.Type);
-        if (type == nullptr || (type->flags & (NuEnvelopePoint::kTypeUsesCX | NuEnvelopePoint::kTypeUsesC)) == 0)
-            continue;
-        double hx;
-        double hy;
-        if ((type->flags & NuEnvelopePoint::kTypeHandleOnCurve) == 0) {
-            hx = ((p.cx + 1.0) * q.x + (1.0 - p.cx) * p.x) / 2.0;
-            hy = ((p.c + 1.0) * q.y + (1.0 - p.c) * p.y) / 2.0;
-        } else if (std::fabs(q.x - p.x) < 1e-5) {
-            hx = p.x;
-            hy = (p.y + q.y) / 2.0;
-        } else {
-            if (!built) {
-                computer_.Build(*envelope_);
-                built = true;
-            }
-            hx = (p.x + q.x) / 2.0;
-            computer_.Rewind(hx);
-            hy = computer_.GetValue(hx);
-        }
-        if (std::abs(PixelX(hx) - x) < 5 && std::abs(PixelY(hy) - y) < 5)
+        double hx = 0.0;
+        double hy = 0.0;
+        if (CurvatureHandle(points, i, hx, hy) && std::abs(PixelX(hx) - x) < 5 && std::abs(PixelY(hy) - y) < 5)
             return i;
     }
     return -1;
@@ -315,6 +337,7 @@ int32_t NuEnvelopeGraph::HitTestSegment(int32_t x, int32_t y) {
     if (vx < points[0]->x || vx >= points[count - 1]->x)
         return -1;
     computer_.Build(*envelope_);
+    computerFromCopy_ = false;
     computer_.Rewind(vx);
     const double value = computer_.GetValue(vx);
     if (!(std::abs(PixelY(value) - y) < 3))
@@ -941,7 +964,8 @@ bool NuEnvelopeGraph::OnKeyRelease(NuGraphEditor& editor, const NuSystemEvent& e
 
 int32_t NuEnvelopeGraph::GetCursor(NuGraphEditor& editor, int32_t x, int32_t y) {
     (void)editor;
-    constexpr int32_t kArrow = 0, kLink = 4, kPen = 6, kMove = 9, kArrowUD = 11, kArrowLR = 12;
+    constexpr int32_t kArrow = kStdCursorArrow, kLink = kStdCursorLink, kPen = kStdCursorPen, kMove = kStdCursorMove,
+                      kArrowUD = kStdCursorArrowUD, kArrowLR = kStdCursorArrowLR;
     if (HasGraphFlag(kDragging)) {
         switch (dragMode_) {
         case 1:
@@ -955,7 +979,7 @@ int32_t NuEnvelopeGraph::GetCursor(NuGraphEditor& editor, int32_t x, int32_t y) 
     }
     const uint8_t keys = NuGetCurrentKeyState();
     if ((keys & NuSystemEvent::kAlt) != 0)
-        return -1;
+        return kNoCursor;
     if (envelope_->DrawingMode != 0)
         return kPen;
     NuLocker hold(lock_, -1);
@@ -1028,29 +1052,28 @@ void NuEnvelopeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     const NuColor selectedColor{0, 255, 0, 255};
     const NuColor lockedColor{0, 0, 255, 255};
 
+    bool changed = false;
     {
         NuLocker hold(lock_, -1);
         const NuEnvelope& e = *envelope_;
-        paintCopy_.Points.DeleteAll();
-        paintCopy_.Points.AppendCopies(e.Points);
-        paintCopy_.MinX = e.MinX;
-        paintCopy_.MaxX = e.MaxX;
-        paintCopy_.MinY = e.MinY;
-        paintCopy_.MaxY = e.MaxY;
-        paintCopy_.DrawingMode = e.DrawingMode;
-        paintCopy_.SnapToGridX = e.SnapToGridX;
-        paintCopy_.SnapToGridY = e.SnapToGridY;
-        paintCopy_.OverrideUnitsX = e.OverrideUnitsX;
-        paintCopy_.OverrideUnitsY = e.OverrideUnitsY;
-        paintCopy_.StoreRanges = e.StoreRanges;
+        changed = !SameAsPaintCopy(e);
+        if (changed) {
+            paintCopy_ = e;
+            computerFromCopy_ = false;
+        }
     }
     const NuEnvelope& e = paintCopy_;
     const NuEnvelopePointList& points = e.Points;
-    computer_.Build(e);
+    // A steady repaint builds nothing (and allocates nothing).
+    if (!computerFromCopy_) {
+        computer_.Build(e);
+        computerFromCopy_ = true;
+    }
     const int32_t columns = area.right - area.left + 1;
     if (static_cast<int32_t>(paintValues_.size()) < columns)
         paintValues_.resize(static_cast<size_t>(columns));
     double* values = paintValues_.data();
+    computer_.Rewind(ValueX(area.left));
     computer_.ComputeBlock(values, ValueX(area.left), unitsPerPixelX, columns);
 
     NuDrawerClipGuard guard(drawer);
@@ -1130,24 +1153,10 @@ void NuEnvelopeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
         NuHSVToRGB(handleFill, hue, saturation, static_cast<uint8_t>(255 - value));
     }
     for (int32_t i = 0; i + 1 < points.GetCount(); ++i) {
-        const NuEnvelopePoint& p = *points[i];
-        const NuEnvelopePoint& q = *points[i + 1];
-        const NuEnvelopePoint::PointType* type = NuEnvelopePoint::GetPointType(p.Type);
-        if (type == nullptr || (type->flags & (NuEnvelopePoint::kTypeUsesCX | NuEnvelopePoint::kTypeUsesC)) == 0)
+        double hx = 0.0;
+        double hy = 0.0;
+        if (!CurvatureHandle(points, i, hx, hy))
             continue;
-        double hx;
-        double hy;
-        if ((type->flags & NuEnvelopePoint::kTypeHandleOnCurve) == 0) {
-            hx = ((1.0 - p.cx) * p.x + (1.0 + p.cx) * q.x) / 2.0;
-            hy = ((1.0 - p.c) * p.y + (1.0 + p.c) * q.y) / 2.0;
-        } else if (std::fabs(q.x - p.x) < 1e-5) {
-            hx = p.x;
-            hy = (p.y + q.y) / 2.0;
-        } else {
-            hx = (p.x + q.x) / 2.0;
-            computer_.Rewind(hx);
-            hy = computer_.GetValue(hx);
-        }
         const NuPoint centre{PixelX(hx), PixelY(hy)};
         drawer.FillCircle(centre, 3, handleFill, kNuColorOpAlphablend);
         drawer.Circle(centre, 3, marker, kNuColorOpAlphablend);

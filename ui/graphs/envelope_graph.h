@@ -12,6 +12,7 @@
 #include "ui/graphs/axis_renderer.h"
 #include "ui/graphs/graph.h"
 #include "ui/graphs/special_envelope_graph.h"
+#include "ui/window/control.h"
 #include "ui/window/control_invalidator.h"
 
 class NuContentDataRef;
@@ -159,6 +160,10 @@ private:
     double SnappedY(NuGraphEditor& editor, int32_t pixel) const;
     double SnapValueX(NuGraphEditor& editor, double x) const;
     int32_t IndexOf(const NuEnvelopePoint* point) const noexcept;
+    bool SameAsPaintCopy(const NuEnvelope& envelope) const noexcept;
+    // The curvature handle of a segment of the points the computer was
+    // built from, in values; false for a type without one.
+    bool CurvatureHandle(const NuEnvelopePointList& points, int32_t segment, double& x, double& y);
 
     bool OnLeftPress(NuGraphEditor& editor, const NuSystemEvent& event, int32_t x, int32_t y);
     bool OnLeftRelease(NuGraphEditor& editor, const NuSystemEvent& event);
@@ -190,14 +195,27 @@ private:
     NuAxisRendererIntegers unitAxisY_;
     // Painting works on a copy taken under the lock.
     NuEnvelope paintCopy_;
+    // The computer holds the items of the paint copy.
+    bool computerFromCopy_ = false;
     std::vector<double> paintValues_;
     std::vector<NuSpecialParameterEditor::ChangeListener*> listeners_;
     NuSpecialEnvelopeGraph** editorHolder_ = nullptr;
     std::unique_ptr<NuControlInvalidator> invalidator_;
 };
 
-// The envelope graph's presets: its envelope's stored form.
+// The envelope graph's presets: its envelope's stored form. A load lays the
+// window out again, so its graph editor maps the envelope's new ranges.
 template <>
-struct NuPresetOperations<NuEnvelopeGraph> : NuEnvelopePresetOperations<NuEnvelopeGraph> {};
+struct NuPresetOperations<NuEnvelopeGraph> : NuEnvelopePresetOperations<NuEnvelopeGraph> {
+    static bool Load(NuEnvelopeGraph& graph, NuXMLItem& element, NuControl* window) {
+        const bool applied = graph.LoadEnvelopeFromPreset(element);
+        if (window != nullptr)
+            window->Relayout();
+        return applied;
+    }
+    static bool ApplyRandom(NuEnvelopeGraph& graph, NuXMLItem& result, NuControl* window) {
+        return Load(graph, result, window);
+    }
+};
 
 class NuEnvelopeGraphPresetManager : public NuPresetManagerT<NuEnvelopeGraph> {};

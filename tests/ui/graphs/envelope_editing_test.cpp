@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "tests/ui/graphs/envelope_rig.h"
+#include "ui/values/enum_names.h"
 
 using envelope_test::Drain;
 using envelope_test::EnvelopeEditing;
@@ -216,22 +218,25 @@ TEST_F(EnvelopeEditing, AStrokeKeepsOnlyItsCornersAndSparesALockedNeighbour) {
     for (int32_t i = 0; i < Count(); ++i)
         EXPECT_LE(std::abs(PX(Point(i).x) - corners[size_t(i)]), 1) << i;
 
-    // The same stroke over a locked point in the middle keeps it.
-    Fill(Envelope(), {{0.3, 0.4}});
-    Point(1).Flags |= NuEnvelopePoint::kLocked;
-    Press(PX(0.1), y0, kCtrl);
-    Move(PX(0.2), y0 - 10, kCtrl);
-    Move(PX(0.25), y0 - 15, kCtrl);
-    Move(PX(0.4), y0 - 30, kCtrl);
-    Move(PX(0.5), y0 - 40, kCtrl);
-    Release(PX(0.5), y0 - 40, kCtrl);
-    Drain();
-    bool lockedKept = false;
-    for (int32_t i = 0; i < Count(); ++i)
-        lockedKept = lockedKept || (Point(i).Flags & NuEnvelopePoint::kLocked) != 0;
-    EXPECT_TRUE(lockedKept);
-    EXPECT_EQ(Point(0).x, 0.0);
-    EXPECT_EQ(Point(Count() - 1).x, 1.0);
+    // A locked point that the stroke passes and that then lies on the line
+    // from the point before it to the next stroke position stays: the
+    // corner rule spares fixed and locked points as drawing does.
+    for (uint8_t flag : {NuEnvelopePoint::kLocked, NuEnvelopePoint::kFixedY, NuEnvelopePoint::kFixedX}) {
+        SCOPED_TRACE(int(flag));
+        Fill(Envelope(), {});
+        const int32_t x0 = PX(0.0), y0 = PY(0.5);
+        Point(0).y = VY(y0);
+        const int32_t xL = x0 + 60, yL = y0 - 30;
+        NuEnvelopePoint* spared = Envelope().Points.AddPoint(VX(xL), VY(yL));
+        spared->Flags |= flag;
+        Envelope().SortPoints();
+        Press(xL, yL, kCtrl);
+        Move(2 * xL - x0, 2 * yL - y0, kCtrl);
+        Release(2 * xL - x0, 2 * yL - y0, kCtrl);
+        Drain();
+        EXPECT_TRUE(std::find(Envelope().Points.begin(), Envelope().Points.end(), spared) != Envelope().Points.end());
+        EXPECT_EQ(Count(), 4);
+    }
 }
 
 TEST_F(EnvelopeEditing, ACurvatureDragOnAFlatSegmentStoresNoNaN) {
@@ -316,4 +321,55 @@ TEST_F(EnvelopeEditing, WithoutImmediateNotificationADragAnnouncesOnceAtTheRelea
     // A rubber band changes no point and announces nothing.
     Drag(PX(0.1), PY(0.95), PX(0.2), PY(0.9));
     EXPECT_EQ(a, 1);
+}
+
+TEST_F(EnvelopeEditing, UnitOverridesBetween3And100ReplaceTheEditorsAxes) {
+    struct Case {
+        int32_t units;
+        int32_t labels;  // 0: the editor's own axis
+    };
+    for (const Case& c : {Case{2, 0}, Case{3, 3}, Case{100, 100}, Case{101, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.units);
+        Envelope().OverrideUnitsX = c.units;
+        Envelope().OverrideUnitsY = c.units;
+        graph.UpdateFromEditor(*editor);
+        for (NuAxisRenderer* renderer : {editor->xOverrideRenderer, editor->yOverrideRenderer}) {
+            if (c.labels == 0) {
+                EXPECT_EQ(renderer, nullptr);
+                continue;
+            }
+            auto* integers = dynamic_cast<NuAxisRendererIntegers*>(renderer);
+            ASSERT_NE(integers, nullptr);
+            EXPECT_EQ(integers->GetLabelCount(), c.labels);
+            EXPECT_EQ(NuToStdString(integers->GetLabel(0).content->GetText()), "1");
+        }
+    }
+}
+
+TEST_F(EnvelopeEditing, TheCursorFollowsWhatLiesUnderTheMouse) {
+    Fill(Envelope(), {{0.5, 0.5}});
+    Point(0).Flags |= NuEnvelopePoint::kFixedY;
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        uint8_t keys;
+        int32_t cursor;
+    };
+    const Case cases[] = {
+        {"a free point", PX(0.5), PY(0.5), 0, kStdCursorMove},
+        {"a point fixed both ways", PX(0.0), PY(0.2), 0, kStdCursorArrowLR},
+        {"a curvature handle", PX(0.25), PY(Envelope().GetValue(0.25)), 0, kStdCursorLink},
+        {"a segment", PX(0.1), PY(Envelope().GetValue(0.1)), 0, kStdCursorArrowUD},
+        {"empty space", PX(0.3), PY(0.95), 0, kStdCursorArrow},
+        {"empty space with Ctrl", PX(0.3), PY(0.95), kCtrl, kStdCursorPen},
+        {"Alt: no opinion", PX(0.5), PY(0.5), NuSystemEvent::kAlt, NuGraph::kNoCursor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NuSetKeyStateOverride(c.keys);
+        EXPECT_EQ(graph.GetCursor(*editor, c.x, c.y), c.cursor);
+    }
+    NuSetKeyStateOverride(0);
+    Envelope().DrawingMode = 1;
+    EXPECT_EQ(graph.GetCursor(*editor, PX(0.5), PY(0.5)), kStdCursorPen);
 }

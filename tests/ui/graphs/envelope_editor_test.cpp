@@ -97,6 +97,8 @@ void EditInside(NuWindow& window, void* context) {
     NuXMLItem preset(S("preset"));
     other.Serialize(NuStoreContext(true, &preset));
     editor.GetPresetManager().LoadPresetItem(preset, &editor);
+    // The editor maps the preset's range at once.
+    EXPECT_EQ(graph.minX, -1.0);
     send(NuSystemEvent::RightDown, 0.9, 0.45, NuSystemEvent::kRightButton);
     send(NuSystemEvent::RightUp, 0.9, 0.45, 0);
     edits.applied = true;
@@ -186,8 +188,9 @@ TEST_F(EnvelopeEditors, CancelRestoresPointsRangesAndSettingsExactlyAndOkKeepsTh
                 EXPECT_NE(Stored(envelope), before);
             }
         }
-        if (cancel)
+        if (cancel) {
             EXPECT_EQ(Stored(envelope), before);
+        }
         EXPECT_EQ(envelope.Points.GetCount(), cancel ? 3 : 1);
     }
 }

@@ -111,8 +111,9 @@ TEST(EnvelopeGraph, StateIsTheEnvelopeAndDamagedPointsLoadAsASaneEnvelope) {
         const NuEnvelopePoint& p = *points[i];
         EXPECT_TRUE(p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0);
         EXPECT_TRUE(p.c >= -1.0 && p.c <= 1.0);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(points[i - 1]->x, p.x);
+        }
     }
 }
 

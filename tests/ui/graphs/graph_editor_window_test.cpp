@@ -24,6 +24,7 @@ constexpr uint32_t kLeftDown = 513;
 constexpr uint32_t kLeftUp = 514;
 constexpr uint32_t kLeftDouble = 515;
 constexpr uint32_t kChar = 258;
+constexpr uint32_t kKeyDown = 256;
 constexpr uint32_t kWheel = 522;
 constexpr uint8_t kLeft = 0x01;
 constexpr uint8_t kAlt = 0x20;
@@ -151,4 +152,20 @@ TEST_F(EditorWindow, TheMouseValuesBoxFlipsLeftNearTheRightEdge) {
     const NuRect low = boxAt(r.left + 50, r.bottom);
     EXPECT_LE(low.bottom, r.bottom - 1);
     EXPECT_GE(low.top, r.top + 1);
+}
+
+TEST_F(EditorWindow, UpWithoutAYZoomerMovesTheFocus) {
+    auto* other = new NuControl(&root, NuString("other"));
+    other->GetFlags().layoutPlaced = true;
+    other->SetPosition(0, 0);
+    other->SetSize(20, 20);
+    root.BuildTabOrder();
+    NuWindow::SetFocus(*editor);
+    ASSERT_TRUE(editor->IsFocused());
+    editor->GetZoomerY()->SetRange(0.0, 1.0, 0.5, 0.25, false);
+    editor->GetOptions().showZoomerY = false;
+    system->Deliver(root, kKeyDown, 38, 0);
+    Pump();
+    EXPECT_DOUBLE_EQ(editor->GetZoomerY()->GetWindowPosition(), 0.5) << "the hidden zoomer stays";
+    EXPECT_TRUE(other->IsFocused());
 }
