@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audio/signal_generator.h"
+#include "core/event_processor.h"
 #include "core/exception.h"
 #include "io/xml_item.h"
 #include "ui/graphics/bitmap.h"
@@ -54,6 +55,14 @@ void Check(int32_t* count, float* values, NuSignalGenerator* generator, NuXMLIte
         Fault("a refused body changed the steps");
 }
 
+// The window LoadIntoWindow keeps, over its generator.
+struct Kept {
+    NuSignalGenerator generator;
+    NuStepSequencerEditor editor{NuString("StepSequencerEditor"), NuString("Step sequencer"), &generator.StepCount,
+                                 generator.StepValues, &generator, nullptr};
+};
+Kept* gKept = nullptr;
+
 }  // namespace
 
 namespace NuStepSequencerFuzz {
@@ -71,15 +80,20 @@ void LoadSteps(NuXMLItem& body) {
 }
 
 void LoadIntoWindow(NuXMLItem& body) {
-    auto generator = std::make_unique<NuSignalGenerator>();
-    auto editor = std::make_unique<NuStepSequencerEditor>(NuString("StepSequencerEditor"), NuString("Step sequencer"),
-                                                          &generator->StepCount, generator->StepValues,
-                                                          generator.get(), nullptr);
+    // One window for the whole run (building it per input would dominate
+    // the run); the steps start the same for every input.
+    if (gKept == nullptr)
+        gKept = new Kept();
+    NuSignalGenerator* generator = &gKept->generator;
+    NuStepSequencerEditor* editor = &gKept->editor;
+    generator->StepCount = 8;
+    std::memset(generator->StepValues, 0, sizeof generator->StepValues);
+    std::memset(generator->StepTypes, 0, sizeof generator->StepTypes);
     auto load = [](void* window, NuXMLItem& element) {
         auto* e = static_cast<NuStepSequencerEditor*>(window);
         e->GetPresetManager().LoadPresetItem(element, e);
     };
-    Check(&generator->StepCount, generator->StepValues, generator.get(), body, load, editor.get());
+    Check(&generator->StepCount, generator->StepValues, generator, body, load, editor);
     editor->LayoutWindow();
     NuGraphEditor& graph = *editor->GetGraphEditor();
     const int32_t w = graph.GetWidth() > 0 && graph.GetWidth() < 4096 ? graph.GetWidth() : 64;
@@ -89,6 +103,13 @@ void LoadIntoWindow(NuXMLItem& body) {
     drawer.SetTarget(&target);
     drawer.SetSystemDrawing(false);
     graph.PaintContent(drawer);
+    // The queued change notifications go now, not into the next input.
+    NuGetEventProcessor().ExecuteEvents();
+}
+
+void ReleaseWindow() {
+    delete gKept;
+    gKept = nullptr;
 }
 
 }  // namespace NuStepSequencerFuzz

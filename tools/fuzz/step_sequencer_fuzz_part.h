@@ -12,7 +12,10 @@ namespace NuStepSequencerFuzz {
 // The body into plain steps and into a generator's steps.
 void LoadSteps(NuXMLItem& body);
 // The body through the window's preset manager, then layout and a paint.
-// Needs a window system (NuFuzzHeadlessEnvironment).
+// Needs a window system (NuFuzzHeadlessEnvironment) for the whole run: the
+// window is made once and kept.
 void LoadIntoWindow(NuXMLItem& body);
+// Deletes the kept window (before its window system goes).
+void ReleaseWindow();
 
 }  // namespace NuStepSequencerFuzz

@@ -408,4 +408,5 @@ TEST_F(StepSequencerTest, TheFuzzPartTakesSoundDamagedAndOutOfRangeBodies) {
         NuStepSequencerFuzz::LoadSteps(body);
         NuStepSequencerFuzz::LoadIntoWindow(body);
     }
+    NuStepSequencerFuzz::ReleaseWindow();
 }
