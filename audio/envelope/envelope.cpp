@@ -392,6 +392,10 @@ void NuEnvelope::Validate() {
         }
         ++i;
     }
+    // Separating a point from a fixed or locked neighbour can move it past
+    // the point before (three points at one place, the first locked).
+    for (int32_t k = 1; !disorder && k < Points.GetCount(); ++k)
+        disorder = Points[k]->x < Points[k - 1]->x;
     if (disorder)
         SortPoints();
 }

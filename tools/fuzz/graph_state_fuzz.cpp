@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "audio/audio_data.h"
+#include "core/exception.h"
 #include "io/file_stream.h"
+#include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "tools/fuzz/headless_environment.h"
+#include "tools/fuzz/step_sequencer_fuzz_part.h"
 #include "ui/draw/bitmap_drawer.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphs/areas_graph.h"
@@ -119,5 +122,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < 32; ++i)
         if (!std::isfinite(steps[i]))
             std::abort();
+    // The same bytes as a step sequencer preset, into a headless step sequencer window.
+    {
+        NuMemoryStream stream;
+        stream.AttachData(data, static_cast<int32_t>(size));
+        NuXMLItem preset;
+        bool parsed = false;
+        try {
+            parsed = preset.Load(stream);
+        } catch (const NuException&) {
+        }
+        if (parsed)
+            NuStepSequencerFuzz::LoadIntoWindow(preset);
+    }
     return 0;
 }

@@ -268,6 +268,18 @@ TEST(EnvelopeValidate, FreePointPushedPastTheRangeIsDeleted) {
     EXPECT_EQ(f.Points[0]->y, 0.2);
 }
 
+TEST(EnvelopeValidate, ThreePointsAtOnePlaceAfterALockedOneEndInOrder) {
+    // The middle one is pushed past the locked one by its successor.
+    NuEnvelope e;
+    AddPoints(e, {{0.5, 0.1, 1, 0, 0, 0, 0, NuEnvelopePoint::kLocked}, {0.5, 0.2}, {0.5, 0.3}});
+    e.Validate();
+    ASSERT_EQ(e.Points.GetCount(), 3);
+    for (int32_t i = 1; i < e.Points.GetCount(); ++i)
+        EXPECT_LE(e.Points[i - 1]->x, e.Points[i]->x) << i;
+    EXPECT_EQ(e.Points[0]->y, 0.2);
+    EXPECT_EQ(e.Points[1]->y, 0.1);
+}
+
 TEST(EnvelopeValidate, FixedAndLockedPointsAreOnlyClamped) {
     NuEnvelope e;
     AddPoints(e, {{0.5, 0.0, 1, 0, 0, 0, 0, NuEnvelopePoint::kFixedX},
