@@ -484,14 +484,19 @@ bool NuDrawerToNuBitmap::SystemRoundRectangle(const NuRect& rect, int32_t radius
 void NuDrawerToNuBitmap::FillRectangleGradient(const NuRect& rect, const NuColor& start, const NuColor& end,
                                                int32_t direction, int32_t op) {
     NuGuardBoundary("NuDrawerToNuBitmap::FillRectangleGradient", [&] {
-        if (!NuColorOpDraws(op) || IsEmpty(rect))
+        if (!NuColorOpDraws(op) || IsEmpty(rect) || DrawableTarget() == nullptr)
             return;
         const bool columns = direction == 1;
         const int64_t n = columns ? int64_t(rect.right) - rect.left : int64_t(rect.bottom) - rect.top;
         const int64_t divisor = n > 1 ? n : 1;
         const uint8_t* s = &start.blue;
         const uint8_t* e = &end.blue;
-        for (int64_t d = 0; d <= n; ++d) {
+        // Only the lines inside the clip: a rectangle reaching far outside
+        // it (a graph zoomed in a long way) would cost a line per pixel.
+        const NuRect clip = target_->GetClip();
+        const int64_t from = columns ? int64_t(clip.left) - rect.left : int64_t(clip.top) - rect.top;
+        const int64_t to = columns ? int64_t(clip.right) - rect.left : int64_t(clip.bottom) - rect.top;
+        for (int64_t d = std::max<int64_t>(from, 0); d <= std::min(n, to); ++d) {
             const int64_t t = d * 255 / divisor;
             NuColor color;
             uint8_t* c = &color.blue;

@@ -337,6 +337,25 @@ TEST(BitmapDrawerTest, AThrowingRoutineEndsItsCallSilently) {
     EXPECT_EQ(drawer.fills, 6) << "the drawer stays usable";
 }
 
+// A gradient far taller than the target draws only the lines inside the
+// clip, weighted as lines of the whole rectangle.
+TEST(BitmapDrawerTest, AGradientReachingFarOutsideDrawsOnlyTheClippedLines) {
+    struct Counting : NuDrawerToNuBitmap {
+        using NuDrawerToNuBitmap::NuDrawerToNuBitmap;
+        void FillRectangle(const NuRect& rect, const NuColor& color, int32_t op) override {
+            ++fills;
+            NuDrawerToNuBitmap::FillRectangle(rect, color, op);
+        }
+        int64_t fills = 0;
+    };
+    NuBitmap target({2, 4}, false);
+    Counting drawer(&target);
+    drawer.FillRectangleGradient({0, -2000000000, 1, 2000000000}, {0, 0, 0, 0}, {255, 255, 255, 255}, 0,
+                                 kNuColorOpCopy);
+    EXPECT_EQ(drawer.fills, 4);
+    EXPECT_EQ(target.GetRow(3)[1], 0x7E7E7E7Eu);  // t = 127 half way down, (255 * 127) >> 8
+}
+
 TEST(BitmapDrawerTest, PensMoveOnlyForDrawingOperations) {
     NuBitmap target({4, 4}, false);
     NuDrawerToNuBitmap drawer(&target);
