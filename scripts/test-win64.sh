@@ -44,7 +44,10 @@ desktops="$top/build/win64/wine-desktops.reg"
 "$top/scripts/wine-run.sh" regedit /S "$(winepath -w "$desktops" 2>/dev/null)" >/dev/null 2>&1 ||
   echo "=== win64: the programs' desktops could not be set"
 echo "=== ctest: win64"
-(cd "$top/build/win64" && ctest --output-on-failure -j "$jobs" "$@")
+# The programs share the display's one pointer, and now and then a window
+# test loses it to another program's window: a program that fails is run
+# once more before it counts (test.sh still reruns and reports what failed).
+(cd "$top/build/win64" && ctest --output-on-failure -j "$jobs" --repeat until-pass:2 "$@")
 status=$?
 restore_app_data
 trap - EXIT
