@@ -92,11 +92,8 @@ public:
         SetStyle(EditorParts::style.get());
         NuWindow::ComputeMinimalSizes(*this);
     }
-    ~EditorWindow() override {
-        while (GetChildCount() > 0)
-            delete GetChild(GetChildCount() - 1);
-        SetStyle(nullptr);
-    }
+    // The parts (and the style) are the first base, so they outlive the
+    // editor's children, which the editor's own destructor still reaches.
 };
 
 // A root with a graph editor over an envelope graph of its own.

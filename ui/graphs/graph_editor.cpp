@@ -85,8 +85,11 @@ NuGraphEditor::~NuGraphEditor() {
     if (editorSlot_ != nullptr && *editorSlot_ == this)
         *editorSlot_ = nullptr;
     invalidator_.SetControl(nullptr);
-    for (int32_t i = 0; i < graphs_.GetCount(); ++i)
-        graphs_[i]->SetOverlayPainter(nullptr);
+    // Only the graphs given a painter here are reached: the others may be
+    // gone already (the editor does not own them, and owners often hold
+    // them in members that go before the editor, a child, does).
+    for (NuGraph* graph : overlayGraphs_)
+        graph->SetOverlayPainter(nullptr);
     graphs_.Free();
 }
 
@@ -179,8 +182,10 @@ void NuGraphEditor::InsertGraph(int32_t index, NuGraph* graph, bool takeRanges) 
     graphs_.Insert(index, graph);
     if (takeRanges && graphs_.GetCount() == 1)
         graph->GetRanges(rangeX_[0], rangeX_[1], rangeY_[0], rangeY_[1]);
-    if (graph->HasGraphFlag(NuGraph::kOverlayPainted) && graph->GetOverlayPainter() == nullptr)
+    if (graph->HasGraphFlag(NuGraph::kOverlayPainted) && graph->GetOverlayPainter() == nullptr) {
         graph->SetOverlayPainter(new NuGraph::NuOverlayPainter(this, NuString(), graph));
+        overlayGraphs_.push_back(graph);
+    }
 }
 
 // --- Special parameter editor.

@@ -241,6 +241,8 @@ private:
     void PaintZoomRect(NuDrawer& drawer, uint8_t alpha);
 
     NuArray<NuGraph*> graphs_;
+    // The graphs whose overlay painter this editor made; they must outlive it.
+    std::vector<NuGraph*> overlayGraphs_;
     NuRect graphRect_{0, 0, -1, -1};
     NuRect frameRect_{0, 0, -1, -1};
     NuRect overlayRect_{0, 0, -1, -1};

@@ -124,7 +124,6 @@ TEST(BarGraph, BarsAlternateAndStandOnTheDefault) {
 }
 
 TEST(BarGraph, StepsTakeTheCurrentTypeAndTellTheChangeOwner) {
-    Editor e(446, 122);
     NuSignalGenerator generator;
     float steps[NuSignalGenerator::kStepCount] = {};
     int32_t count = 8;
@@ -138,6 +137,7 @@ TEST(BarGraph, StepsTakeTheCurrentTypeAndTellTheChangeOwner) {
     ownerEvent.AddMethodHandler(&owner, &ItemCounter::OnItem);
     graph.stepEventOwner = &ownerEvent;
     graph.OnItemChange.AddMethodHandler(&changes, &ItemCounter::OnItem);
+    Editor e(446, 122);  // after the graph, which must outlive it
     e.editor.AddGraph(&graph, false);
     const NuRect r = e.editor.GetGraphRect();
 

@@ -522,13 +522,13 @@ TEST(GraphEditorSpecial, ListenersHearChangesAndTheEditorLeavesItsSlot) {
 }
 
 TEST(GraphEditorOverlay, AnOverlayGraphPaintsInItsOwnControlInEditorCoordinates) {
-    Editor e;
     struct Overlay : NuGraph {
         void Paint(NuGraphEditor& editor, NuDrawer& drawer) override {
             const NuRect& r = editor.GetGraphRect();
             drawer.FillRectangle(NuRect{r.left, r.top, r.left, r.top}, NuColor{0, 0, 0, 255}, kNuColorOpCopy);
         }
     } overlay;
+    Editor e;  // after the graph, which must outlive the editor that painted it
     overlay.SetGraphFlag(NuGraph::kOverlayPainted, true);
     e.editor.AddGraph(&overlay, false);
     NuGraph::NuOverlayPainter* painter = overlay.GetOverlayPainter();
