@@ -366,6 +366,33 @@ public:
     void Unlock() override {}
 };
 
+// Notes what the graph shows at the moment the lock is let go.
+class WatchingLock : public NuSynchronizer {
+public:
+    int32_t Lock(int32_t) override { return 0; }
+    void Unlock() override { seen = graph->current[3]; }
+    const NuSpectrumConstantGraph* graph = nullptr;
+    float seen = -1.0f;
+};
+
+TEST(SpectrumGraph, UnderTheLockTheUpdateOnlyCopies) {
+    Rig rig;
+    rig.analyser.settings.decay = 0.81;
+    std::fill(rig.Spectrum(), rig.Spectrum() + kPoints, 0.5f);
+    rig.graphs.Update();
+    std::fill(rig.Spectrum(), rig.Spectrum() + kPoints, 0.9f);
+    WatchingLock lock;
+    lock.graph = &rig.graphs.comparison;
+    rig.analyser.lock = &lock;
+    rig.graphs.Update();
+    // Release and post-processing came after the lock.
+    EXPECT_FLOAT_EQ(lock.seen, 0.5f);
+    EXPECT_FLOAT_EQ(rig.graphs.comparison.current[3], 0.9f);
+    // Changing the source after the update changes nothing until the next.
+    std::fill(rig.Spectrum(), rig.Spectrum() + kPoints, 0.1f);
+    EXPECT_FLOAT_EQ(rig.graphs.comparison.Release(), 0.9f);
+}
+
 TEST(SpectrumGraph, LockThatFailsLeavesEveryGraphAsItWas) {
     Rig rig;
     std::fill(rig.Spectrum(), rig.Spectrum() + kPoints, 0.5f);
