@@ -67,6 +67,17 @@ public:
 
     class Channel;
 
+    // ---- Spectrum graphs (defined in spectrum_graph.h) ----
+    class GraphBase;
+    class PostProcessor;
+    class Interpolator;
+    class GraphBaseWithRelease;
+    class GraphFunctionBase;
+    template <class Base>
+    class GraphStateT;
+    template <class Base>
+    class GraphStateConstantT;
+
     // A large transform handed from the feeding thread to the worker.
     struct TransformJob {
         enum State : int32_t {

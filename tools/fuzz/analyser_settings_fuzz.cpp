@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as an XML document loaded through the
 // advanced analyser's settings, then a reconfiguration at 48 kHz with a
-// rebuild and one fed block. Refusals are NuExceptions; a crash, a sanitizer
+// rebuild and one fed block, after which every spectrum graph is updated
+// and painted. Refusals are NuExceptions; a crash, a sanitizer
 // report, a leak, a hang or a setting outside its range is a fault.
 
 #include <cmath>
@@ -12,6 +13,11 @@
 
 #include "core/exception.h"
 #include "equalizer/analyser/advanced_analyzer.h"
+#include "equalizer/analyser/analyser_spectrum_graphs.h"
+#include "tools/fuzz/headless_environment.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphs/graph_editor.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
 
@@ -67,6 +73,68 @@ bool Parse(const uint8_t* data, size_t size, NuXMLItem& root) {
     }
 }
 
+// Paints into a bitmap and faults on a coordinate that is not a number or
+// lies outside the plotting area (one row below it for the base line).
+class CheckingDrawer : public NuDrawerToNuBitmap {
+public:
+    CheckingDrawer(NuBitmap* target, const NuRect& area) : NuDrawerToNuBitmap(target), area_(area) {}
+    void MoveToF(NuPointF p) override {
+        Check(p.x, p.y);
+        NuDrawerToNuBitmap::MoveToF(p);
+    }
+    void LineToF(NuPointF p, const NuColor& color, int32_t op) override {
+        Check(p.x, p.y);
+        NuDrawerToNuBitmap::LineToF(p, color, op);
+    }
+    void FillRectangle(const NuRect& r, const NuColor& color, int32_t op) override {
+        Check(r.left, r.top);
+        Check(r.right - 1, r.bottom - 1);
+        NuDrawerToNuBitmap::FillRectangle(r, color, op);
+    }
+
+private:
+    void Check(double x, double y) const {
+        // Thick lines reach one column either side and one row lower.
+        if (!(x >= area_.left - 2 && x <= area_.right + 1 && y >= area_.top - 1 && y <= area_.bottom + 1))
+            Fault("a spectrum graph drew outside its area");
+    }
+    NuRect area_;
+};
+
+// spectrum graphs: every graph updated and painted, plain and thick.
+void PaintSpectrumGraphs(NuSpectralAnalyzerAdvanced& analyzer) {
+    static NuFuzzHeadlessEnvironment environment("/tmp/nu-analyser-settings-fuzz-XXXXXX");
+    NuAnalyzerSpectrumGraphs graphs(analyzer);
+    NuGraphEditor editor(nullptr, NuString("Analyser"));
+    editor.SetSize(500, 260);
+    editor.Layout();
+    for (int32_t round = 0; round < 2; ++round) {
+        graphs.Update();
+        NuBitmap target(NuSize{500, 260}, false);
+        // Labels may stand beside their point; only the curves are held
+        // to the area.
+        CheckingDrawer drawer(&target, editor.GetGraphRect());
+        for (auto& pair : graphs.processors)
+            for (NuSpectrumGraph& graph : pair) {
+                graph.peaks = false;
+                graph.thick = round == 1;
+                graph.Paint(editor, drawer);
+                for (float v : graph.display)
+                    if (std::isnan(v))
+                        Fault("NaN in a display curve");
+            }
+        graphs.comparison.peaks = false;
+        graphs.comparison.Paint(editor, drawer);
+        // With labels, into an unchecked drawer.
+        NuDrawerToNuBitmap plain(&target);
+        for (auto& pair : graphs.processors)
+            for (NuSpectrumGraph& graph : pair) {
+                graph.peaks = true;
+                graph.Paint(editor, plain);
+            }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -115,5 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Fault("NaN in the readout");
     }
     CheckRanges(analyzer);
+    // The comparison curve as loaded, however odd.
+    analyzer.settings.comparisonEnable = true;
+    PaintSpectrumGraphs(analyzer);
     return 0;
 }

@@ -163,6 +163,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterCompositeWindows(all);
         NuRegisterMeterWindows(all);
         NuRegisterGraphEditorWindows(all);
+        NuRegisterAnalyserSpectrumWindows(all);
         NuRegisterHelpWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);

@@ -135,7 +135,8 @@ public:
     void UpdateTransform(NuGraphEditor& editor) {
         double x0 = 0.0, x1 = 1.0, y0 = 0.0, y1 = 1.0;
         this->GetRanges(x0, x1, y0, y1);
-        Update(editor, x0, x1, y0, y1);
+        // Qualified: a graph base may have an Update of its own.
+        NuGraphTransform::Update(editor, x0, x1, y0, y1);
     }
 };
 

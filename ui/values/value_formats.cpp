@@ -79,19 +79,38 @@ NuString NuFormatFrequencyFromLog10(double logFrequency) {
     return NuFormatFrequency(std::pow(10.0, logFrequency));
 }
 
-NuString NuFormatPitch(double frequency) {
-    // The 1200 keeps the note number positive for every audible frequency.
-    const double n = std::log(frequency / kPitchReference) * (1.0 / std::log(2.0)) * 12.0 + 60.0 + 1200.0;
-    if (!std::isfinite(n)) return NuString();
+namespace {
+
+// The nearest note number (+1200, so every audible frequency is positive)
+// and the unrounded one; false when there is no note.
+bool NearestNote(double frequency, double& n, int64_t& note) {
+    n = std::log(frequency / kPitchReference) * (1.0 / std::log(2.0)) * 12.0 + 60.0 + 1200.0;
+    if (!std::isfinite(n)) return false;
     const double nearest = RoundHalvesUp(n);
-    if (nearest < 0.0) return NuString();
-    const int64_t note = static_cast<int64_t>(nearest);
-    const int64_t cents = ToInteger(RoundHalvesUp((n - nearest) * 100.0));
+    if (nearest < 0.0) return false;
+    note = static_cast<int64_t>(nearest);
+    return true;
+}
+
+}  // namespace
+
+NuString NuFormatPitch(double frequency) {
+    double n = 0.0;
+    int64_t note = 0;
+    if (!NearestNote(frequency, n, note)) return NuString();
+    const int64_t cents = ToInteger(RoundHalvesUp((n - double(note)) * 100.0));
     return NuStringFormat(NuString("{0}{1} ({2+} cents)"))
         .AddText(kNoteNames[note % 12])
         .AddInteger(note / 12 - 100)
         .AddInteger(cents)
         .ToString();
+}
+
+NuString NuFrequencyToNoteName(double frequency) {
+    double n = 0.0;
+    int64_t note = 0;
+    if (!NearestNote(frequency, n, note)) return NuString();
+    return NuStringFormat(NuString("{0}{1}")).AddText(kNoteNames[note % 12]).AddInteger(note / 12 - 100).ToString();
 }
 
 NuString NuFormatPan(double pan) {

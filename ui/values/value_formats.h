@@ -20,6 +20,9 @@ NuString NuFormatFrequencyFromLog10(double logFrequency);
 // Note, octave and cents: "A4 (+20 cents)"; empty below the lowest note
 // and for frequencies that are not positive and finite.
 NuString NuFormatPitch(double frequency);
+// The nearest note with its octave: "A4", "D#0"; empty where NuFormatPitch
+// is.
+NuString NuFrequencyToNoteName(double frequency);
 // "center", "30% left", "99% right".
 NuString NuFormatPan(double pan);
 // A fraction of a turn: "180° (50.0%)".

@@ -62,6 +62,13 @@ TEST_P(ValueFormatTest, Pitch) {
                 "NuFormatPitch");
 }
 
+TEST_P(ValueFormatTest, NoteNames) {
+    ExpectTexts(NuFrequencyToNoteName,
+                {{440.0, u"A4"}, {261.6256, u"C4"}, {523.2511, u"C5"}, {1000.0, u"B5"}, {20.0, u"D#0"},
+                 {20000.0, u"D#10"}, {0.0, u""}, {kNaN, u""}, {1e-300, u""}},
+                "NuFrequencyToNoteName");
+}
+
 TEST_P(ValueFormatTest, PanoramaAndDegrees) {
     ExpectTexts(NuFormatPan,
                 {{-0.3, u"30% left"}, {0.0, u"center"}, {0.999, u"99% right"}, {0.004, u"0% right"},
