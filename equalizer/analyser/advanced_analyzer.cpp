@@ -23,6 +23,7 @@ Advanced::NuSpectralAnalyzerAdvancedT() {
     sonogram.Bind(this, &channels[0], 0, &settings.slope, &settings.gain, &settings.deharmonize, &settings.viewType);
     sonogram.SetGraphFlag(NuGraph::kVisible, false);
     channels[0].AddListener(&sonogram);
+    prefilterGraph.SetPoints(&settings.prefilter, false);
 }
 
 Advanced::~NuSpectralAnalyzerAdvancedT() = default;

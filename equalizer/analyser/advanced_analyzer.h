@@ -16,6 +16,7 @@
 #include "equalizer/analyser/analyser_sonogram.h"
 #include "audio/smoothing_kernel.h"
 #include "equalizer/analyser/spectral_analyzer.h"
+#include "ui/graphs/envelope_graph.h"
 
 struct NuStoreContext;
 
@@ -87,6 +88,9 @@ public:
     // Listens to channel 0 and reads processor 0; after the channels, so it
     // leaves them before they go.
     GraphSonogramBase sonogram;
+    // The prefilter curve as the prefiltering page edits it: a view of
+    // settings.prefilter, which stays the stored form.
+    NuEnvelopeGraph prefilterGraph;
     // Lock of the owner (the product mutex); null until it is set.
     NuSynchronizer* lock = nullptr;
     NuSmoothingKernel smoothingKernel;
