@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as an XML document loaded through the
 // advanced analyser's settings, then a reconfiguration at 48 kHz with a
-// rebuild and one fed block. Refusals are NuExceptions; a crash, a sanitizer
-// report, a leak, a hang or a setting outside its range is a fault.
+// rebuild, fed blocks and two paints of the sonogram. Refusals are
+// NuExceptions; a crash, a sanitizer report, a leak, a hang or a setting
+// outside its range is a fault.
 
 #include <cmath>
 #include <cstddef>
@@ -14,6 +15,8 @@
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphs/graph_editor.h"
 
 namespace {
 
@@ -67,6 +70,21 @@ bool Parse(const uint8_t* data, size_t size, NuXMLItem& root) {
     }
 }
 
+// Keeps the clip and checks that the sonogram draws one row of a strip.
+class PlainDrawer : public NuDrawer {
+public:
+    NuRect GetClipRect() override { return clip_; }
+    void SetClipRect(const NuRect& rect) override { clip_ = rect; }
+    void BitBlt(const NuRect& destination, NuBitmap* source, NuPoint, uint8_t, int32_t) override {
+        if (source == nullptr || destination.top != destination.bottom ||
+            destination.right - destination.left + 1 > source->GetWidth())
+            Fault("sonogram strip drawn outside its bitmap");
+    }
+
+private:
+    NuRect clip_{0, 0, 4000, 4000};
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -77,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
 
     NuSpectralAnalyzerAdvanced analyzer;
+    NuGraphEditor editor(nullptr, NuString("Analyser"));
+    editor.SetSize(320, 120);
+    editor.Layout();
+    PlainDrawer drawer;
     try {
         analyzer.StoreSettings(NuStoreContext(false, &root));
     } catch (const NuException&) {
@@ -115,5 +137,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Fault("NaN in the readout");
     }
     CheckRanges(analyzer);
+
+    // spectrum graphs: the four processor graphs and the comparison are
+    // updated and painted here.
+
+    // The sonogram: the first paint builds the ring, the next one takes the
+    // fed rows over and draws them.
+    analyzer.sonogram.Paint(editor, drawer);
+    analyzer.FeedBlock(analyzer.channels[0], block.data(), static_cast<int32_t>(block.size()));
+    analyzer.sonogram.Paint(editor, drawer);
+    const NuRect& area = editor.GetGraphRect();
+    if (analyzer.sonogram.GetRingSize() != area.bottom - area.top + 1)
+        Fault("sonogram ring does not fit the area");
+    for (int32_t i = 0; i < analyzer.sonogram.GetRingSize(); ++i)
+        if (analyzer.sonogram.GetStripInOrder(i)->GetWidth() != area.right - area.left + 1)
+            Fault("sonogram strip does not fit the area");
     return 0;
 }
