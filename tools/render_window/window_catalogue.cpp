@@ -167,6 +167,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);
+        NuRegisterAnalyserSonogramWindows(all);
         return all;
     }();
     return catalogue;

@@ -8,6 +8,8 @@
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "equalizer/analyser/analyser_sonogram.h"
 #include "tests/support/allocation_counter.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphs/graph_editor.h"
 
 namespace {
 
@@ -263,3 +265,81 @@ TEST(AnalyserSonogram, TheAnalyserFeedsClearsAndNeverAllocatesInTheFeed) {
 }
 
 } // namespace
+
+namespace {
+
+// Records where each strip goes.
+class StripDrawer : public NuDrawer {
+public:
+    NuRect GetClipRect() override { return clip; }
+    void SetClipRect(const NuRect& rect) override { clip = rect; }
+    void BitBlt(const NuRect& destination, NuBitmap* source, NuPoint, uint8_t alpha, int32_t) override {
+        rects.push_back(destination);
+        strips.push_back(source);
+        alphas.push_back(alpha);
+    }
+    NuRect clip{0, 0, 4000, 4000};
+    std::vector<NuRect> rects;
+    std::vector<const NuBitmap*> strips;
+    std::vector<uint8_t> alphas;
+};
+
+} // namespace
+
+// The picture's layout: one strip per area row from the top down, the
+// newest row of a rising sweep at the bottom and bright at the right end.
+TEST(AnalyserSonogram, PaintsTheRingIntoTheAreaNewestAtTheBottom) {
+    Advanced analyzer;
+    analyzer.settings.sonogramEnabled = true;
+    analyzer.settings.sonogramAlpha = 0.5;
+    analyzer.Reconfigure(44100.0, true);
+    analyzer.UpdateGraphs();
+    analyzer.displayFloor = analyzer.settings.resolutiondB;
+    NuGraphEditor editor(nullptr, NuString("Analyser"));
+    editor.SetSize(800, 280);
+    editor.Layout();
+    const NuRect area = editor.GetGraphRect();
+    const int32_t rows = area.bottom - area.top + 1;
+    ASSERT_GT(rows, 50);
+    StripDrawer first;
+    analyzer.sonogram.Paint(editor, first);
+
+    const int32_t blocks = 40, n = 4096 + (blocks - 1) * 1024;
+    std::vector<float> sweep(n);
+    double phase = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        phase += 2 * 3.141592653589793 * 20.0 * std::exp(std::log(1000.0) * i / n) / 44100.0;
+        sweep[i] = static_cast<float>(0.5 * std::sin(phase));
+    }
+    analyzer.FeedBlock(analyzer.channels[0], sweep.data(), n);
+    StripDrawer drawer;
+    analyzer.sonogram.Paint(editor, drawer);
+
+    ASSERT_EQ(static_cast<int32_t>(drawer.rects.size()), rows);
+    for (int32_t i = 0; i < rows; ++i) {
+        EXPECT_EQ(drawer.rects[i].left, area.left);
+        EXPECT_EQ(drawer.rects[i].right, area.right);
+        EXPECT_EQ(drawer.rects[i].top, area.top + i);
+        EXPECT_EQ(drawer.rects[i].bottom, area.top + i);
+        EXPECT_EQ(drawer.alphas[i], 127); // trunc(0.5 * 255)
+    }
+    EXPECT_EQ(drawer.clip.left, first.clip.left); // the drawer's clip is restored
+    const int32_t width = area.right - area.left + 1;
+    const auto brightest = [&](const NuBitmap* strip) {
+        int32_t at = -1, best = 0;
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t red = (strip->GetRow(0)[x] >> 16) & 0xFF;
+            if (red > best) {
+                best = red;
+                at = x;
+            }
+        }
+        return at;
+    };
+    const NuBitmap* newest = drawer.strips.back();
+    const NuBitmap* oldest = drawer.strips.front();
+    EXPECT_EQ(oldest->GetRow(0)[width / 2], 0u); // an empty row is transparent
+    // The sweep ends near 20 kHz at the right; the row before ends lower.
+    EXPECT_GT(brightest(newest), width * 9 / 10);
+    EXPECT_LT(brightest(drawer.strips[rows - 10]), brightest(newest));
+}
