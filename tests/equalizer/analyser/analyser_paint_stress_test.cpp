@@ -139,6 +139,11 @@ TEST(AnalyserPaintStress, FeedingWhilePaintingAndReconfiguring) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    if (!analyzer.settings.sonogramEnabled) {
+        analyzer.settings.sonogramEnabled = true;
+        analyzer.Reconfigure(44100.0, true);
+    }
+    analyzer.sonogram.Paint(editor, drawer);
     stop = true;
     audio.join();
 
