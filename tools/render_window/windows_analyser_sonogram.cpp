@@ -70,9 +70,18 @@ public:
 }  // namespace
 
 void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& c) {
-    for (const double factor : {1.0, 1.5, 2.0}) {
-        const std::string suffix = factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2";
-        c.Add(("analyser.sonogram" + suffix).c_str(), int32_t(800 * factor), int32_t(280 * factor),
-              [factor] { return std::make_unique<SonogramWindow>(factor); });
+    // Key pixels: the newest row, at the bottom of the area, is red where
+    // the sweep ended near 20 kHz; 60 rows up that column is background.
+    struct Scale {
+        double factor;
+        const char* suffix;
+        int32_t x, bottom;
+    };
+    const NuColor red{0, 0, 252, 255}, background{31, 28, 27, 255};
+    for (const Scale& s : {Scale{1.0, "", 750, 234}, Scale{1.5, " x1.5", 1131, 358}, Scale{2.0, " x2", 1510, 481}}) {
+        const double factor = s.factor;
+        c.Add((std::string("analyser.sonogram") + s.suffix).c_str(), int32_t(800 * factor), int32_t(280 * factor),
+              [factor] { return std::make_unique<SonogramWindow>(factor); },
+              {{s.x, s.bottom, red}, {s.x, s.bottom - 60, background}});
     }
 }
