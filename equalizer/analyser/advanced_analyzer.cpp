@@ -20,6 +20,10 @@ Advanced::NuSpectralAnalyzerAdvancedT() {
     levelLabels = NuBuildLevelAxisLabels(settings.resolutiondB, 0.0, 10.0);
     appliedResolutiondB = settings.resolutiondB;
     furtherGraphs.push_back(&sonogramGraph);
+    sonogram.Bind(this, &channels[0], 0, &settings.slope, &settings.gain, &settings.deharmonize, &settings.viewType);
+    sonogram.SetGraphFlag(NuGraph::kVisible, false);
+    channels[0].AddListener(&sonogram);
+    prefilterGraph.SetPoints(&settings.prefilter, false);
 }
 
 Advanced::~NuSpectralAnalyzerAdvancedT() = default;

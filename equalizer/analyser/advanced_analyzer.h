@@ -13,8 +13,10 @@
 #include "equalizer/analyser/analyser_block_processors.h"
 #include "equalizer/analyser/analyser_graphs.h"
 #include "equalizer/analyser/analyser_settings.h"
+#include "equalizer/analyser/analyser_sonogram.h"
 #include "audio/smoothing_kernel.h"
 #include "equalizer/analyser/spectral_analyzer.h"
+#include "ui/graphs/envelope_graph.h"
 
 struct NuStoreContext;
 
@@ -83,6 +85,12 @@ public:
     // Channel 0: "Left", "Right", "Mix" and the left side of "Left and
     // right"; channel 1: the right side.
     Channel channels[2];
+    // Listens to channel 0 and reads processor 0; after the channels, so it
+    // leaves them before they go.
+    GraphSonogramBase sonogram;
+    // The prefilter curve as the prefiltering page edits it: a view of
+    // settings.prefilter, which stays the stored form.
+    NuEnvelopeGraph prefilterGraph;
     // Lock of the owner (the product mutex); null until it is set.
     NuSynchronizer* lock = nullptr;
     NuSmoothingKernel smoothingKernel;

@@ -120,6 +120,10 @@ void Advanced::Reconfigure(double sampleRate, bool rebuild) {
             processorGraphs[k][1].visible = on && mode == kAnalyzerChannelLeftAndRight;
         }
         sonogramGraph.visible = settings.sonogramEnabled;
+        sonogram.SetGraphFlag(NuGraph::kVisible, settings.sonogramEnabled);
+        // Switching the sonogram back on starts an empty history.
+        if (!settings.sonogramEnabled)
+            sonogram.Clear();
     }
 
     NuLocker hold(lock, kNuWaitForever);
@@ -172,6 +176,7 @@ void Advanced::UpdateGraphs() {
         comparisonGraph.colorBarRow = row++;
     SetGraphColor(comparisonGraph, c, false, styleColorIndex);
     sonogramGraph.opacity = static_cast<float>(settings.sonogramAlpha * settings.alpha);
+    sonogram.SetOpacity(sonogramGraph.opacity);
     // The colour map the sonogram and the colour bars read.
     for (int32_t i = 0; i < NuSpectralAnalyzerSettings::kMapColors; ++i)
         colorMap[i] = settings.colors[i];

@@ -5,6 +5,7 @@
 #include "audio/envelope/envelope_computer.h"
 #include "core/color_hsv.h"
 #include "equalizer/analyser/analyser_configuration.h"
+#include "ui/graphs/envelope_graph.h"
 
 namespace {
 constexpr int32_t kPoints = 1024;
@@ -12,13 +13,7 @@ constexpr int32_t kPoints = 1024;
 
 bool NuComputePrefilterGains(const NuEnvelope& curve, double depth, float* gains) {
     if (depth - 1e-20 > 0.0) {
-        bool flat = true;
-        for (int32_t i = 0; i < curve.Points.GetCount(); ++i)
-            if (!(std::fabs(curve.Points[i]->y) < 1e-50)) {
-                flat = false;
-                break;
-            }
-        if (flat)
+        if (NuEnvelopeGraphBase::IsConstant(curve.Points, 0.0))
             return false;
     }
     float values[kPoints];

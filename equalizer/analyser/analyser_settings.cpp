@@ -8,6 +8,7 @@
 #include "core/locale.h"
 #include "equalizer/analyser/spectrum_storage.h"
 #include "io/xml_item.h"
+#include "ui/graphs/envelope_graph.h"
 
 using Limits = NuAnalyzerSettingLimits;
 
@@ -187,7 +188,7 @@ void StoreAll(NuSpectralAnalyzerSettings& s, NuXMLItem& item, bool saving) {
     {
         NuXMLItem standIn;
         NuXMLItem* child = ChildFor(item, "Prefiltering", saving, standIn);
-        s.prefilter.Serialize(NuStoreContext(saving, child));
+        NuEnvelopeGraph::Serialize(s.prefilter, NuStoreContext(saving, child));
         Store inner(*child, saving);
         inner.Optional("Depth", s.depth, 1.0, 0.0, 1.0);
     }

@@ -62,7 +62,12 @@ Analyzer::Channel::Channel() {
 
 Analyzer::Channel::~Channel() {
     // The members' own order already gives listeners, input states,
-    // processors, float buffer and levels; spelt out for the reader.
+    // processors, float buffer and levels; spelt out for the reader. A
+    // listener that outlives the channel must not come back to it.
+    for (Listener* listener : listeners) {
+        std::vector<Channel*>& list = listener->registeredChannels_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
     listeners.clear();
     NuReleaseFloatSectionStates(inputStates, NuFloatBiquadCascade::kMaxSections);
     for (int32_t l = 0; l < kLevels; ++l)
@@ -73,13 +78,27 @@ Analyzer::Channel::~Channel() {
 
 void Analyzer::Channel::AddListener(Listener* listener) {
     ChannelLock hold(*this);
-    if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+    if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
         listeners.push_back(listener);
+        listener->registeredChannels_.push_back(this);
+    }
 }
 
 void Analyzer::Channel::RemoveListener(Listener* listener) {
     ChannelLock hold(*this);
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    const auto found = std::find(listeners.begin(), listeners.end(), listener);
+    if (found == listeners.end())
+        return;
+    listeners.erase(found);
+    std::vector<Channel*>& list = listener->registeredChannels_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+Analyzer::Listener::~Listener() {
+    // RemoveListener edits the list being walked, so walk a copy.
+    const std::vector<Channel*> channels = registeredChannels_;
+    for (Channel* channel : channels)
+        channel->RemoveListener(this);
 }
 
 // ---- Core ----

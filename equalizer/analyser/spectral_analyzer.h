@@ -100,12 +100,23 @@ public:
     };
 
     // Called with the channel locked, on the audio thread, after each
-    // level-0 block; must only copy.
+    // level-0 block; must only copy. A listener leaves every channel it was
+    // added to when it goes.
     class Listener {
     public:
-        virtual ~Listener() = default;
+        Listener() = default;
+        virtual ~Listener();
+        Listener(const Listener&) = delete;
+        Listener& operator=(const Listener&) = delete;
         virtual void OnBlockAnalysed(Channel& channel) = 0;
+
+    private:
+        friend class Channel;
+        std::vector<Channel*> registeredChannels_;
     };
+
+    // The scrolling history of channel 0's analysis (analyser_sonogram.h).
+    class GraphSonogramBase;
 
     // One analysis level of a channel.
     struct LevelRecord {

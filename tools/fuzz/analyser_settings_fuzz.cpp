@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary bytes as an XML document loaded through the
 // advanced analyser's settings, then a reconfiguration at 48 kHz with a
-// rebuild and one fed block, after which every spectrum graph is updated
-// and painted. Refusals are NuExceptions; a crash, a sanitizer
-// report, a leak, a hang or a setting outside its range is a fault.
+// rebuild and fed blocks, after which every spectrum graph is updated and
+// painted and the sonogram painted twice. Refusals are NuExceptions; a crash,
+// a sanitizer report, a leak, a hang or a setting outside its range is a
+// fault.
 
 #include <cmath>
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include "ui/graphs/graph_editor.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "ui/draw/drawer.h"
 
 namespace {
 
@@ -103,7 +105,6 @@ private:
 
 // spectrum graphs: every graph updated and painted, plain and thick.
 void PaintSpectrumGraphs(NuSpectralAnalyzerAdvanced& analyzer) {
-    static NuFuzzHeadlessEnvironment environment("/tmp/nu-analyser-settings-fuzz-XXXXXX");
     NuAnalyzerSpectrumGraphs graphs(analyzer);
     NuGraphEditor editor(nullptr, NuString("Analyser"));
     editor.SetSize(500, 260);
@@ -135,6 +136,21 @@ void PaintSpectrumGraphs(NuSpectralAnalyzerAdvanced& analyzer) {
     }
 }
 
+// Keeps the clip and checks that the sonogram draws one row of a strip.
+class PlainDrawer : public NuDrawer {
+public:
+    NuRect GetClipRect() override { return clip_; }
+    void SetClipRect(const NuRect& rect) override { clip_ = rect; }
+    void BitBlt(const NuRect& destination, NuBitmap* source, NuPoint, uint8_t, int32_t) override {
+        if (source == nullptr || destination.top != destination.bottom ||
+            destination.right - destination.left + 1 > source->GetWidth())
+            Fault("sonogram strip drawn outside its bitmap");
+    }
+
+private:
+    NuRect clip_{0, 0, 4000, 4000};
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -144,7 +160,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Parse(data, size, root))
         return 0;
 
+    static NuFuzzHeadlessEnvironment environment("/tmp/nu-analyser-settings-fuzz-XXXXXX");
     NuSpectralAnalyzerAdvanced analyzer;
+    NuGraphEditor editor(nullptr, NuString("Analyser"));
+    editor.SetSize(320, 120);
+    editor.Layout();
+    PlainDrawer drawer;
     try {
         analyzer.StoreSettings(NuStoreContext(false, &root));
     } catch (const NuException&) {
@@ -183,6 +204,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Fault("NaN in the readout");
     }
     CheckRanges(analyzer);
+    // The sonogram: the first paint builds the ring, the next one takes the
+    // fed rows over and draws them.
+    analyzer.sonogram.Paint(editor, drawer);
+    analyzer.FeedBlock(analyzer.channels[0], block.data(), static_cast<int32_t>(block.size()));
+    analyzer.sonogram.Paint(editor, drawer);
+    const NuRect& area = editor.GetGraphRect();
+    if (analyzer.sonogram.GetRingSize() != area.bottom - area.top + 1)
+        Fault("sonogram ring does not fit the area");
+    for (int32_t i = 0; i < analyzer.sonogram.GetRingSize(); ++i)
+        if (analyzer.sonogram.GetStripInOrder(i)->GetWidth() != area.right - area.left + 1)
+            Fault("sonogram strip does not fit the area");
     // The comparison curve as loaded, however odd.
     analyzer.settings.comparisonEnable = true;
     PaintSpectrumGraphs(analyzer);

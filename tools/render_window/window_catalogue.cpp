@@ -168,6 +168,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);
+        NuRegisterAnalyserSonogramWindows(all);
         return all;
     }();
     return catalogue;

@@ -113,3 +113,4 @@ void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterGraphEditorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);
+void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& catalogue);

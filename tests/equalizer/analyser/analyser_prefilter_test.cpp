@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "audio/envelope/envelope.h"
 #include "core/color_hsv.h"
+#include "equalizer/analyser/advanced_analyzer.h"
 #include "equalizer/analyser/analyser_configuration.h"
+#include "io/xml_item.h"
 
 namespace {
 
@@ -63,4 +66,50 @@ TEST(AnalyserGraphs, LevelAxisLabels) {
     ASSERT_EQ(labels.size(), 7u);
     EXPECT_EQ(NuToStdString(labels.front()), "-60 dB");
     EXPECT_EQ(NuToStdString(labels.back()), "0 dB");
+}
+
+namespace {
+
+// The whole item as text: name, attributes in order, text and children.
+std::string Describe(const NuXMLItem& item) {
+    std::string out = NuToStdString(item.GetName()) + "[";
+    for (int32_t i = 0; i < item.GetAttributeCount(); ++i)
+        out += NuToStdString(item.GetAttributes()[i]->name) + "=" + NuToStdString(item.GetAttributes()[i]->value) +
+               ";";
+    out += "]" + NuToStdString(item.GetText()) + "{";
+    for (int32_t i = 0; i < item.GetSubItemCount(); ++i)
+        out += Describe(*item.GetSubItemAt(i));
+    return out + "}";
+}
+
+} // namespace
+
+// The analyser's prefilter graph shows the stored curve, and the analyser
+// writes back what it read, "Prefiltering" and all.
+TEST(AnalyserPrefilter, TheEnvelopeGraphLoadsAndStoresTheSameForm) {
+    NuSpectralAnalyzerSettings source;
+    source.prefilter.Points.AddPoint(2.5, 6.0);
+    source.prefilter.SortPoints();
+    source.depth = 0.5;
+    NuXMLItem stored(NuString("Analyzer"));
+    NuStoreAnalyzerSettings(source, NuStoreContext(true, &stored));
+    ASSERT_NE(stored.FindSubItem(NuString("Prefiltering")), nullptr);
+
+    NuSpectralAnalyzerAdvanced analyzer;
+    analyzer.StoreSettings(NuStoreContext(false, &stored));
+    const NuEnvelope& shown = analyzer.prefilterGraph.GetEnvelope();
+    EXPECT_EQ(&shown, &analyzer.settings.prefilter);
+    ASSERT_EQ(shown.Points.GetCount(), 3);
+    EXPECT_EQ(shown.Points[1]->y, 6.0);
+
+    NuXMLItem again(NuString("Analyzer"));
+    analyzer.StoreSettings(NuStoreContext(true, &again));
+    EXPECT_EQ(Describe(again), Describe(stored));
+
+    analyzer.Reconfigure(44100.0, false);
+    EXPECT_TRUE(analyzer.prefilterActive);
+    // Back to a flat 0 dB line: prefiltering is off again.
+    analyzer.settings.prefilter.Points[1]->y = 0.0;
+    analyzer.Reconfigure(44100.0, false);
+    EXPECT_FALSE(analyzer.prefilterActive);
 }

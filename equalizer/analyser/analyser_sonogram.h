@@ -1,0 +1,107 @@
+#pragma once
+// The sonogram: one pixel row per analysed block of channel 0, the newest at
+// the bottom, coloured through the analyser's five-colour map.
+//
+// Real time: the audio thread only copies a spectrum into one of the pending
+// rows, which the painting thread allocates when it builds the ring; the
+// painting thread takes the rows over by exchanging row pointers under the
+// sonogram's lock and renders and draws with no lock held.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/color.h"
+#include "core/lock.h"
+#include "equalizer/analyser/spectral_analyzer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphs/graph.h"
+
+// merge: the base becomes GraphBaseWithRelease with the reading state of
+// the spectrum graphs; the bound settings and the evaluation below move to
+// its post-processor and interpolator.
+class NuSpectralAnalyzerT<float, 1024>::GraphSonogramBase : public NuGraph, public Listener {
+public:
+    static constexpr int32_t kMaxPending = 256;
+    static constexpr int32_t kColors = 5;
+
+    GraphSonogramBase() = default;
+    ~GraphSonogramBase() override;
+
+    // What the sonogram reads and the settings it follows; any pointer may
+    // be null (the setting counts as 0).
+    void Bind(NuSpectralAnalyzerT* analyzer, Channel* channel, int32_t processor, const double* slope,
+              const double* gain, const double* deharmonize, const int32_t* viewType) noexcept;
+
+    void Paint(NuGraphEditor& editor, NuDrawer& drawer) override;
+    // Rows taken over and rendered, the ring rebuilt when the area or a
+    // display setting changed; no drawing. Paint starts with this.
+    void Prepare(int32_t width, int32_t rows, double minX, double maxX);
+    void OnBlockAnalysed(Channel& channel) override;
+    // Frees the history and the pending rows; blocks are ignored until the
+    // next paint builds the ring again.
+    void Clear();
+
+    // The spectrum a new row gets (the bound processor of the channel).
+    void GetCurrent(float* out);
+
+    // ---- Inspection ----
+    int32_t GetRingSize() const noexcept { return static_cast<int32_t>(history_.size()); }
+    int32_t GetWritePosition() const noexcept { return writePosition_; }
+    int32_t GetPendingCount();
+    int32_t GetPendingCapacity();
+    // Strips in drawing order: 0 the oldest (top), the last the newest.
+    const NuBitmap* GetStripInOrder(int32_t index) const noexcept;
+    const float* GetRowInOrder(int32_t index) const noexcept;
+    // Times the whole history was rendered.
+    int64_t GetRebuildCount() const noexcept { return rebuilds_; }
+    // Renders one row into one strip (what each new block costs).
+    void RenderRow(const float* row, NuBitmap& strip, int32_t width, double minX, double maxX);
+    // The sonogram's lock; tests replace it to make it fail.
+    void SetLockForTest(NuSynchronizer* lock) noexcept { lock_ = lock != nullptr ? lock : &ownLock_; }
+
+private:
+    struct RenderCache {
+        double slope = 0.0;
+        double gain = 0.0;
+        int32_t halfWidth = 0;
+        double minX = 0.0;
+        double maxX = 1.0;
+        double floor = 0.0;
+        int32_t viewType = 0;
+        int32_t width = 0;
+        NuColor colors[kColors] = {};
+    };
+    using Row = std::unique_ptr<float[]>;
+
+    RenderCache CurrentParameters(int32_t width, double minX, double maxX) const noexcept;
+    static bool SameParameters(const RenderCache& a, const RenderCache& b) noexcept;
+    void Rebuild(int32_t rows, int32_t width);
+
+    NuSpectralAnalyzerT* analyzer_ = nullptr;
+    Channel* channel_ = nullptr;
+    int32_t processor_ = 0;
+    const double* slope_ = nullptr;
+    const double* gain_ = nullptr;
+    const double* deharmonize_ = nullptr;
+    const int32_t* viewType_ = nullptr;
+
+    std::vector<Row> history_;
+    std::vector<std::unique_ptr<NuBitmap>> strips_;
+    int32_t writePosition_ = 0;
+    int32_t renderedPosition_ = 0;
+    NuLock ownLock_;
+    NuSynchronizer* lock_ = &ownLock_;
+    // Under the lock: the pending rows (kMaxPending once the ring is built,
+    // none before), how many hold a block, and whether blocks are taken.
+    std::vector<Row> pending_;
+    int32_t pendingCount_ = 0;
+    bool accepting_ = false;
+    RenderCache cache_;
+    bool cached_ = false;
+    int64_t rebuilds_ = 0;
+    float work_[kPoints] = {};
+    float display_[kPoints] = {};
+};
+
+using NuAnalyzerSonogram = NuSpectralAnalyzerT<float, 1024>::GraphSonogramBase;

@@ -1,0 +1,159 @@
+// The analyser fed on an audio thread in 256-sample blocks while the
+// painting thread paints every 50 ms and reconfigures: race-free under the
+// thread sanitizer, and nothing is drawn while the analyser's lock is held.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "core/lock.h"
+#include "equalizer/analyser/advanced_analyzer.h"
+#include "tests/support/sanitizers.h"
+#include "ui/draw/drawer.h"
+#include "ui/graphs/graph_editor.h"
+
+namespace {
+
+using Advanced = NuSpectralAnalyzerAdvancedT<float, 1024>;
+using Clock = std::chrono::steady_clock;
+
+// The product mutex as the analyser sees it, telling whether the calling
+// thread holds it and how long the painting thread held it at most.
+class WatchedLock : public NuSynchronizer {
+public:
+    int32_t Lock(int32_t timeoutMs) override {
+        const int32_t result = lock_.Lock(timeoutMs);
+        if (result == 0 && depth_++ == 0)
+            since_ = Clock::now();
+        return result;
+    }
+    void Unlock() override {
+        if (--depth_ == 0 && std::this_thread::get_id() == painter) {
+            const auto held = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - since_).count();
+            if (held > longestPaintHold)
+                longestPaintHold = held;
+        }
+        lock_.Unlock();
+    }
+    bool HeldHere() const noexcept { return depth_ > 0; }
+
+    std::thread::id painter;
+    int64_t longestPaintHold = 0;
+
+private:
+    NuLock lock_;
+    // Per thread, so reading it from the painting thread races with nobody.
+    static thread_local int32_t depth_;
+    static thread_local Clock::time_point since_;
+};
+thread_local int32_t WatchedLock::depth_ = 0;
+thread_local Clock::time_point WatchedLock::since_;
+
+// Counts what would be drawn and whether the analyser's lock was held then.
+class CheckingDrawer : public NuDrawer {
+public:
+    explicit CheckingDrawer(const WatchedLock& lock) : lock_(lock) {}
+    NuRect GetClipRect() override { return clip_; }
+    void SetClipRect(const NuRect& rect) override { clip_ = rect; }
+    void BitBlt(const NuRect&, NuBitmap* source, NuPoint, uint8_t, int32_t) override {
+        Drawn();
+        if (source != nullptr && source->GetWidth() > 0)
+            checksum += source->GetRow(0)[0];
+    }
+    void FillRectangle(const NuRect&, const NuColor&, int32_t) override { Drawn(); }
+    void LineToF(NuPointF, const NuColor&, int32_t) override { Drawn(); }
+
+    int64_t draws = 0;
+    int64_t drawsUnderLock = 0;
+    uint64_t checksum = 0;
+
+private:
+    void Drawn() {
+        ++draws;
+        if (lock_.HeldHere())
+            ++drawsUnderLock;
+    }
+    const WatchedLock& lock_;
+    NuRect clip_{0, 0, 4000, 4000};
+};
+
+TEST(AnalyserPaintStress, FeedingWhilePaintingAndReconfiguring) {
+    WatchedLock lock;
+    lock.painter = std::this_thread::get_id();
+    Advanced analyzer;
+    analyzer.lock = &lock;
+    analyzer.settings.sonogramEnabled = true;
+    // Under the thread sanitizer FFT sizes stay at 2^15 or below.
+    const int32_t sizes[] = {11, 12, 15, 13};
+    analyzer.settings.fftSizePow = sizes[0];
+    analyzer.Reconfigure(44100.0, true);
+
+    NuGraphEditor editor(nullptr, NuString("Analyser"));
+    editor.SetSize(800, 300);
+    editor.Layout();
+    ASSERT_TRUE(editor.HasPlottingArea());
+    CheckingDrawer drawer(lock);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> block(256);
+        double phase = 0.0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            for (float& x : block) {
+                x = static_cast<float>(0.5 * std::sin(phase));
+                phase += 0.031;
+            }
+            {
+                NuLocker hold(&lock, kNuWaitForever);
+                analyzer.FeedBlock(analyzer.channels[0], block.data(), static_cast<int32_t>(block.size()));
+            }
+            // Let go between feeds, as a host's audio thread does.
+            blocks.fetch_add(1, std::memory_order_relaxed);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+
+    const int32_t paints = NU_TEST_THREAD_SANITIZER ? 24 : 40;
+    for (int32_t p = 0; p < paints; ++p) {
+        {
+            NuLocker hold(&lock, kNuWaitForever);
+            // spectrum graphs: the four processor graphs and the comparison
+            // take their snapshots (Update) here, under the lock.
+            analyzer.normalisationMaximum = 0.0f;
+        }
+        // spectrum graphs: and paint here, after it.
+        analyzer.sonogram.Paint(editor, drawer);
+        if (p % 6 == 5) {
+            analyzer.settings.fftSizePow = sizes[(p / 6) % 4];
+            // Now and then the sonogram is switched off for one round.
+            analyzer.settings.sonogramEnabled = p % 12 != 11;
+            analyzer.Reconfigure(44100.0, true);
+        } else if (!analyzer.settings.sonogramEnabled) {
+            analyzer.settings.sonogramEnabled = true;
+            analyzer.Reconfigure(44100.0, true);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!analyzer.settings.sonogramEnabled) {
+        analyzer.settings.sonogramEnabled = true;
+        analyzer.Reconfigure(44100.0, true);
+    }
+    analyzer.sonogram.Paint(editor, drawer);
+    stop = true;
+    audio.join();
+
+    std::printf("analyser paint stress: %lld blocks, %lld draws, longest lock hold of the painting thread %lld us\n",
+                static_cast<long long>(blocks.load()), static_cast<long long>(drawer.draws),
+                static_cast<long long>(lock.longestPaintHold));
+    EXPECT_GT(blocks.load(), 100);
+    EXPECT_GT(drawer.draws, 0);
+    EXPECT_EQ(drawer.drawsUnderLock, 0);
+    EXPECT_EQ(analyzer.sonogram.GetRingSize(), editor.GetGraphRect().bottom - editor.GetGraphRect().top + 1);
+}
+
+} // namespace
