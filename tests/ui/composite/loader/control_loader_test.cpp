@@ -4,6 +4,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -391,4 +392,88 @@ TEST(ControlLoaderTest, TwoThreadsLoadingAtOnceFillTheRegistryOnce) {
         listed += registry.GetCreatorBucket(i).GetCount();
     EXPECT_EQ(listed, registry.GetCreatorCount());
     EXPECT_EQ(registry.GetCreatorCount(), 39) << "the signal generator editor and the menu bar register elsewhere";
+}
+
+namespace {
+
+std::unique_ptr<NuValue> MakeValue(const std::string& document) {
+    NuXMLItem element = Element(document);
+    return std::unique_ptr<NuValue>(NuControlLoader::CreateValue(&element));
+}
+
+std::string At(const NuValue& value, double position) { return NuToStdString(value.GetContentAt(position)->GetText()); }
+std::string Step(const NuValue& value, int32_t step) {
+    return NuToStdString(value.GetContentAtIndex(step)->GetText());
+}
+
+}  // namespace
+
+TEST(ControlLoaderTest, ValueTypesStartWithTheirDefaults) {
+    auto log = MakeValue(R"(<value type="frequencylog"/>)");
+    auto* frequency = dynamic_cast<NuValueDouble*>(log.get());
+    ASSERT_NE(frequency, nullptr);
+    EXPECT_EQ(frequency->GetValue(), 2.0);
+    EXPECT_DOUBLE_EQ(frequency->GetMinimum(), std::log10(20.0));
+    EXPECT_DOUBLE_EQ(frequency->GetMaximum(), std::log10(20000.0));
+    auto made = MakeValue(R"(<value type="pitch"/>)");
+    auto* pitch = dynamic_cast<NuValueDouble*>(made.get());
+    ASSERT_NE(pitch, nullptr);
+    EXPECT_EQ(pitch->GetValue(), 1.0);
+    EXPECT_EQ(pitch->GetMinimum(), 0.25);
+    EXPECT_EQ(pitch->GetMaximum(), 4.0);
+    EXPECT_EQ(NuToStdString(pitch->GetFormat()), "{0;+.02}");
+    EXPECT_DOUBLE_EQ(pitch->GetIncrement(), 0.0375);
+    EXPECT_DOUBLE_EQ(pitch->GetMaximumIncrement(), 0.375);
+    EXPECT_EQ(MakeValue(R"(<value type="button"/>)"), nullptr);
+}
+
+TEST(ControlLoaderTest, StepTextsOfTheLoadersValueTypes) {
+    enum Kind { kAt, kStep };
+    struct Case {
+        const char* type;
+        Kind kind;
+        double where;  // a position, or a step number
+        const char* text;
+    };
+    const Case cases[] = {
+        {"int64", kAt, 0.5, "50"},
+        {"int64", kAt, 0.004, "0"},
+        {"int64", kAt, 0.005, "1"},
+        {"int16", kAt, 1.0, "100"},
+        {"stdicon", kAt, 1.0, "phone"},
+        {"stdicon", kAt, 0.0, "left"},
+        {"stdicon", kStep, 29, "ok"},
+        {"stdicon", kStep, 53, ""},
+        {"checkboxstate", kAt, 0.5, "on"},
+        {"checkboxstate", kAt, 0.24, "off"},
+        {"language", kStep, 1, "C"},
+        {"country", kStep, 240, "Zimbabwe"},
+        {"horizontalobjectlayout", kStep, 0, "Left"},
+        {"horizontalobjectlayout", kStep, 1, "Center"},
+        {"horizontalobjectlayout", kStep, 2, "Right"},
+        {"controltype", kStep, 21, "menubar"},
+        {"threadpriority", kStep, 6, "Critical"},
+    };
+    for (const Case& c : cases) {
+        auto value = MakeValue(std::string("<value type=\"") + c.type + "\"/>");
+        ASSERT_NE(value, nullptr) << c.type;
+        EXPECT_EQ(c.kind == kStep ? Step(*value, static_cast<int32_t>(c.where)) : At(*value, c.where), c.text)
+            << c.type << " " << c.where;
+    }
+    EXPECT_EQ(MakeValue(R"(<value type="stdicon"/>)")->GetStepCount(), 53);
+    EXPECT_EQ(MakeValue(R"(<value type="country"/>)")->GetStepCount(), 241);
+}
+
+TEST(ControlLoaderTest, AValueControlLoadedAgainWithoutValueEndsWithoutOne) {
+    NuControl root(nullptr, NuString("root"));
+    Load(root, R"(<w><tracker><VALUE type="int" max="10"/></tracker></w>)");
+    auto* tracker = dynamic_cast<NuControlValue*>(root.GetChild(0));
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_NE(tracker->GetValue(), nullptr) << "the sub-element's name ignores case";
+    EXPECT_TRUE(tracker->HasValueFlag(NuControlValue::kOwnsValue));
+    // Under ASan a second free or a leak of the first value shows here.
+    NuXMLItem bare = Element(R"(<tracker/>)");
+    tracker->LoadFromXml(bare);
+    EXPECT_EQ(tracker->GetValue(), nullptr);
+    EXPECT_FALSE(tracker->HasValueFlag(NuControlValue::kOwnsValue));
 }
