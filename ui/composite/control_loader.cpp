@@ -21,6 +21,7 @@
 #include "ui/controls/vector_editor.h"
 #include "ui/controls/zoomer.h"
 #include "ui/graphs/graph_editor.h"
+#include "ui/lists/combo_menu.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/tree_control.h"
 #include "ui/values/unit_values.h"
@@ -98,6 +99,8 @@ void AddControls(NuControlLoaderRegistry& r) {
     r.AddCreator(
         NuMakeControlCreator("repeaterbutton", [](C p) -> C { return new NuRepeaterButton(p, NuString(), EmptyText()); }));
     r.AddCreator(NuMakeControlCreator("checkbox", [](C p) -> C { return new NuCheckBox(p, NuString(), EmptyText()); }));
+    // Combo edits come only from descriptions: their drop-downs with them.
+    NuInstallComboMenu();
     r.AddCreator(NuMakeControlCreator("comboedit", [](C p) -> C { return new NuComboEdit(p, NuString(), NuString()); }));
     r.AddCreator(NuMakeControlCreator("edit", [](C p) -> C { return new NuEdit(p, NuString(), NuString(), true); }));
     r.AddCreator(NuMakeControlCreator("multilineedit",
