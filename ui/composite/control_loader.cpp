@@ -23,6 +23,7 @@
 #include "ui/graphs/graph_editor.h"
 #include "ui/lists/combo_menu.h"
 #include "ui/lists/list_box.h"
+#include "ui/lists/menu_bar.h"
 #include "ui/lists/tree_control.h"
 #include "ui/values/unit_values.h"
 #include "ui/values/value_enum.h"
@@ -108,6 +109,7 @@ void AddControls(NuControlLoaderRegistry& r) {
     r.AddCreator(NuMakeControlCreator("tabset", [](C p) -> C { return new NuTabSet(p, NuString(), false); }));
     r.AddCreator(new NuControlLoaderControl<NuListBox>("listbox"));
     r.AddCreator(new NuControlLoaderControl<NuTreeControl>("treecontrol"));
+    r.AddCreator(new NuControlLoaderControl<NuMenuBar>("menubar"));
     r.AddCreator(new NuControlLoaderControl<NuProgressBar>("progressbar"));
     r.AddCreator(NuMakeControlCreator("scrollbar", [](C p) -> C { return new NuScrollBar(p, NuString(), 0, 0, 100, 0, 10, 1); }));
     r.AddCreator(NuMakeControlCreator("tracker", [](C p) -> C { return new NuTracker(p, NuString(), nullptr, false); }));

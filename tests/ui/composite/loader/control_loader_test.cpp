@@ -111,8 +111,8 @@ TEST(ControlLoaderTest, EveryNameIsRegisteredOnceInItsOwnTable) {
     NuControlLoader::Fill();
     const NuControlLoaderRegistry& registry = NuGetControlLoaderRegistry();
     EXPECT_TRUE(registry.IsFilled());
-    // 31 controls and 10 layouts once the signal generator editor and the
-    // menu bar register; the value types are all here.
+    // 31 controls and 10 layouts once the signal generator editor
+    // registers; the value types are all here.
     EXPECT_EQ(registry.GetValueCreatorCount(), 30);
     for (const char* name : {"grid", "Top", "OCCUPYBORDER", "button", "filelistbox", "fileselector",
                              "directorytree", "coloreditor", "colorselectbutton", "vector2deditor"})
@@ -181,6 +181,7 @@ const char* const kDefinition = R"(<window id="w">
   </right>
   <horizontal>
     <tabset id="tabs"/>
+    <menubar id="menu"><item text="File"><item text="Open"/></item></menubar>
     <listbox id="list"/>
     <treecontrol id="tree"/>
     <progressbar id="progress"/>
@@ -212,7 +213,7 @@ const char* const kExpectedDump = R"(NuControl w
   [NuLayoutBottom ok repeat check]
   [NuLayoutLeft side]
   [NuLayoutRight tools]
-  [NuLayoutHorizontal tabs list tree progress scroll zoom split]
+  [NuLayoutHorizontal tabs menu list tree progress scroll zoom split]
   [NuLayoutCorner c0]
   [NuLayoutSwitch graph vector]
   [NuLayoutOccupyBorder]
@@ -258,6 +259,7 @@ const char* const kExpectedDump = R"(NuControl w
     NuSwitcher modal value NuValueEnum<NuModalValue>=none
     NuSwitcher cb value NuValueEnum<NuCheckBoxState>=off
   NuTabSet tabs
+  NuMenuBar menu
   NuListBox list
   NuTreeControl tree
   NuProgressBar progress
@@ -391,7 +393,7 @@ TEST(ControlLoaderTest, TwoThreadsLoadingAtOnceFillTheRegistryOnce) {
     for (int32_t i = 0; i < NuControlLoaderRegistry::kCreatorBuckets; ++i)
         listed += registry.GetCreatorBucket(i).GetCount();
     EXPECT_EQ(listed, registry.GetCreatorCount());
-    EXPECT_EQ(registry.GetCreatorCount(), 39) << "the signal generator editor and the menu bar register elsewhere";
+    EXPECT_EQ(registry.GetCreatorCount(), 40) << "the signal generator editor registers with its library";
 }
 
 namespace {
