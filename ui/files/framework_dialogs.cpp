@@ -46,8 +46,6 @@ void AddFileControlCreators(NuControlLoaderRegistry& registry) {
         "fileselector", [](C p) -> C { return new NuFileSelector(p, NuString(), NuString(), nullptr, 118); }));
 }
 
-const bool fileCreatorsAdded = (NuControlLoader::AddInstaller(&AddFileControlCreators), true);
-
 constexpr uint8_t kSingleLine = 24;
 
 NuContentDataRef Line(const NuString& text) { return NuContentData::CreateFromString(text, kSingleLine); }
@@ -117,7 +115,15 @@ NuFrameworkDialogs::NuFrameworkDialogs() = default;
 
 NuFrameworkDialogs::~NuFrameworkDialogs() { CloseProgressWindow(); }
 
-void NuFrameworkDialogs::InstallWithWindowSystem() noexcept { NuSetWindowsLifecycleHook(OnWindows); }
+void NuFrameworkDialogs::InstallWithWindowSystem() noexcept {
+    NuAddFileControlCreators();
+    NuSetWindowsLifecycleHook(OnWindows);
+}
+
+void NuAddFileControlCreators() noexcept {
+    static const bool added = (NuControlLoader::AddInstaller(&AddFileControlCreators), true);
+    (void)added;
+}
 
 // --- Effect layer.
 

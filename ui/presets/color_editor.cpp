@@ -37,8 +37,6 @@ void AddColorControlCreators(NuControlLoaderRegistry& registry) {
     }));
 }
 
-const bool colorCreatorsAdded = (NuControlLoader::AddInstaller(&AddColorControlCreators), true);
-
 constexpr int32_t kStdIconCopy = 36;
 constexpr int32_t kStdIconPaste = 37;
 
@@ -399,4 +397,9 @@ void NuColorSelectButton::OnClick(int32_t x, int32_t y) {
     liveEditor_ = nullptr;
     SetColor(NuColorBinding::Value(result == kModalOk ? editor->GetColor() : old));
     NotifyChange();
+}
+
+void NuAddColorControlCreators() noexcept {
+    static const bool added = (NuControlLoader::AddInstaller(&AddColorControlCreators), true);
+    (void)added;
 }

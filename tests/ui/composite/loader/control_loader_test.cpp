@@ -29,11 +29,8 @@
 
 namespace {
 
-// The file controls' creators come with the framework dialogs' part of the
-// library.
-void (*volatile gLinkFileCreators)() noexcept = &NuFrameworkDialogs::InstallWithWindowSystem;
-// The colour controls' with the colour editor.
-const std::type_info* volatile gLinkColorCreators = &typeid(NuColorEditor);
+// The file and colour controls register from their own libraries.
+const bool gUpperCreators = (NuAddFileControlCreators(), NuAddColorControlCreators(), true);
 
 NuXMLItem Element(const std::string& document) {
     NuMemoryStream stream;
