@@ -12,8 +12,8 @@
 #include <typeinfo>
 
 #include "core/exception.h"
-#include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "tests/io/xml_test_support.h"
 #include "ui/composite/control_loader.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
@@ -33,11 +33,8 @@ namespace {
 const bool gUpperCreators = (NuAddFileControlCreators(), NuAddColorControlCreators(), true);
 
 NuXMLItem Element(const std::string& document) {
-    NuMemoryStream stream;
-    stream.Write(document.data(), static_cast<int32_t>(document.size()));
-    stream.Seek(0, NuStream::kSeekBegin);
     NuXMLItem item;
-    item.Load(stream);
+    LoadText(item, document);
     return item;
 }
 
