@@ -44,8 +44,9 @@ T* LoadTree(std::unique_ptr<T> root, const NuXMLItem& element) {
 void LoadAndPlace(NuControl* control, NuXMLItem* element, bool addToLayout);
 
 // Creators of classes in libraries above this one: the installer runs
-// inside the fill (at once when the registry is already filled). Add
-// installers at static initialisation.
+// inside the fill (at once when the registry is already filled, which is
+// safe only while no other thread loads a description). Add installers
+// before the first window is loaded.
 using Installer = void (*)(NuControlLoaderRegistry& registry);
 void AddInstaller(Installer installer);
 
