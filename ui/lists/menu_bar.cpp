@@ -271,19 +271,17 @@ bool NuMenuBarT<M>::ProcessEvent(const NuSystemEvent& event) {
     const int32_t count = items_.GetCount();
     switch (event.kind) {
     case NuSystemEvent::LeftDown: {
-        menuMode_ = !menuMode_;
         int32_t hit = -1;
         {
             NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
             hit = HitTestItem(x);
         }
         Item* item = GetItem(hit);
+        // A disabled plain item does nothing, as one with a menu.
+        if (item != nullptr && item->menu == nullptr && !item->IsEnabled())
+            return true;
+        menuMode_ = !menuMode_;
         if (item != nullptr && item->menu == nullptr) {
-            // A disabled plain item does nothing, as one with a menu.
-            if (!item->IsEnabled()) {
-                menuMode_ = false;
-                return true;
-            }
             NuOnNotifyParams notify;
             notify.sender = this;
             item->OnNotify.Queue(NuGetEventProcessor(), notify);
@@ -301,10 +299,7 @@ bool NuMenuBarT<M>::ProcessEvent(const NuSystemEvent& event) {
             NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
             hit = HitTestItem(x);
         }
-        // Outside every item the open menu stays: the pointer is on its way
-        // into it.
-        if (hit >= 0 || !menuMode_)
-            SetHotItem(hit);
+        SetHotItem(hit);
         return true;
     }
     case NuSystemEvent::MouseLeave:

@@ -173,12 +173,16 @@ TEST_F(MenuBars, APlainItemPostsItsNotificationAndTheBarsMenuEvent) {
     EXPECT_EQ(bar->GetLastBarItem(), bar->GetItem(2));
     EXPECT_EQ(bar->GetHotIndex(), -1);
     EXPECT_FALSE(bar->IsMenuMode());
-    // A disabled one does nothing.
+    // A disabled one does nothing, even with a menu open.
     bar->GetItem(2)->flags = NuMenuBar::Item::kOwnsMenu;
+    Mouse(NuSystemEvent::LeftDown, 0);
+    ASSERT_TRUE(MenuOf(0).HasNativeWindow());
     Mouse(NuSystemEvent::LeftDown, 2);
     EXPECT_EQ(recorder.notified, 1);
     EXPECT_EQ(recorder.menuItems.size(), 1u);
-    EXPECT_FALSE(bar->IsMenuMode());
+    EXPECT_TRUE(bar->IsMenuMode());
+    EXPECT_EQ(bar->GetHotIndex(), 0);
+    EXPECT_TRUE(MenuOf(0).HasNativeWindow());
 }
 
 TEST_F(MenuBars, AChoiceInABarMenuPostsItAndEscapeKeepsTheHighlight) {
