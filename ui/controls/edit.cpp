@@ -1253,7 +1253,7 @@ const char* const NuComboEdit::kHelpLine =
     "<control>Up, Down or Space key</control> or a click on the button shows the menu.";
 
 NuComboEdit::NuComboEdit(NuControl* parent, const NuString& identifier, const NuString& text)
-    : NuEdit(parent, identifier, text, false) {
+    : NuEdit(parent, identifier, text, true) {
     menuButton_ = new MenuButton(this);
     (new NuLayoutRight(this))->AddControl(menuButton_);
     menuButton_->leftClick.AddMethodHandler(this, &NuComboEdit::OnMenuButton);
