@@ -7,6 +7,7 @@
 #include "ui/files/framework_dialogs.h"
 #include "ui/graphs/step_sequencer_editor.h"
 #include "ui/presets/envelope_preset_bar.h"
+#include "ui/presets/color_editor.h"
 #include "ui/presets/group_preset_buttons.h"
 #include "ui/presets/step_sequencer_preset_bar.h"
 #include "ui/presets/style_configuration.h"
@@ -16,6 +17,7 @@
 NuAudioPlugin* NuCreatePluginWrapper() {
     // The real dialogs come with the first window system.
     NuFrameworkDialogs::InstallWithWindowSystem();
+    NuAddColorControlCreators();
     NuInstallGroupPresetButtons(true);
     NuInstallEnvelopePresetBar(true);
     NuInstallStepSequencerPresetBar(true);

@@ -161,6 +161,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterTexturedItemWindows(all);
         NuRegisterParameterWindows(all);
         NuRegisterCompositeWindows(all);
+        NuRegisterControlLoaderWindows(all);
         NuRegisterMeterWindows(all);
         NuRegisterGraphEditorWindows(all);
         NuRegisterAnalyserSpectrumWindows(all);

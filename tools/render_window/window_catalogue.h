@@ -108,6 +108,7 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& catalogue);
 void NuRegisterParameterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterCompositeWindows(NuWindowCatalogue& catalogue);
+void NuRegisterControlLoaderWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStepSequencerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterGraphEditorWindows(NuWindowCatalogue& catalogue);

@@ -1,7 +1,6 @@
 #include "ui/composite/control_loader_registry.h"
 
-#include "io/xml_item.h"
-#include "ui/window/control.h"
+#include "ui/composite/control_loader.h"
 
 #include "core/locale.h"
 
@@ -20,6 +19,7 @@ NuControlLoaderValueCreator::~NuControlLoaderValueCreator() = default;
 NuControlLoaderRegistry::~NuControlLoaderRegistry() { Release(); }
 
 void NuControlLoaderRegistry::Release() noexcept {
+    filled_.store(false, std::memory_order_release);
     valueCreatorCount_ = 0;
     for (Bucket<NuControlLoaderValueCreator>& bucket : valueCreators_)
         bucket.DeleteAll();
@@ -103,20 +103,10 @@ template int32_t NuControlLoaderRegistry::FindInBucket(int32_t, int32_t, const B
 template int32_t NuControlLoaderRegistry::FindInBucket(int32_t, int32_t,
                                                        const Bucket<NuControlLoaderValueCreator>&, const NuString&);
 
-namespace {
-
-// Child elements of control descriptions: the creator of the element's
-// name, if any, makes the child.
-void LoadChildElement(NuControl* parent, NuXMLItem* element) {
-    if (NuControlLoaderCreator* creator = NuGetControlLoaderRegistry().FindCreator(element->GetNameRef()))
-        creator->Create(parent, element, true);
-}
-
-}  // namespace
-
 NuControlLoaderRegistry& NuGetControlLoaderRegistry() {
     static NuControlLoaderRegistry registry;
-    static const bool installed = (NuSetChildElementLoader(&LoadChildElement), true);
+    // Whoever reaches the registry loads descriptions through the loader.
+    static const bool installed = (NuControlLoader::Install(), true);
     (void)installed;
     return registry;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/list.h"
@@ -60,7 +61,8 @@ public:
     NuControlLoaderRegistry& operator=(const NuControlLoaderRegistry&) = delete;
 
     // Deletes every creator, the value table first, and leaves both tables
-    // empty with their counts 0; nothing is freed when nothing was added.
+    // empty with their counts 0 and the registry unfilled; nothing is freed
+    // when nothing was added.
     void Release() noexcept;
 
     // The registry takes the creator.
@@ -72,9 +74,10 @@ public:
 
     int32_t GetCreatorCount() const noexcept { return creatorCount_; }
     int32_t GetValueCreatorCount() const noexcept { return valueCreatorCount_; }
-    bool IsFilled() const noexcept { return filled_; }
-    // Set when the first fill begins.
-    void SetFilled() noexcept { filled_ = true; }
+    // Set once a fill has finished, so that a thread that sees it set may
+    // read the tables.
+    bool IsFilled() const noexcept { return filled_.load(std::memory_order_acquire); }
+    void SetFilled() noexcept { filled_.store(true, std::memory_order_release); }
 
     static int32_t CreatorBucketOf(const NuString& name) noexcept;
     static int32_t ValueBucketOf(const NuString& name) noexcept;
@@ -96,7 +99,7 @@ private:
     int32_t creatorCount_ = 0;
     Bucket<NuControlLoaderValueCreator> valueCreators_[kValueBuckets];
     int32_t valueCreatorCount_ = 0;
-    bool filled_ = false;
+    std::atomic<bool> filled_{false};
 };
 
 // The library's registry.

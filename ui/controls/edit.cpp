@@ -6,6 +6,7 @@
 #include "core/color_contrast.h"
 #include "core/erw_lock.h"
 #include "core/event_processor.h"
+#include "core/locale.h"
 #include "core/exception.h"
 #include "core/memory_block.h"
 #include "io/xml_item.h"
@@ -20,6 +21,7 @@
 #include "ui/values/enum_names.h"
 #include "ui/window/layout.h"
 #include "ui/window/style.h"
+#include "ui/window/window.h"
 #include "ui/window/window.h"
 
 using namespace NuEditSupport;
@@ -1251,13 +1253,22 @@ const char* const NuComboEdit::kHelpLine =
     "<control>Up, Down or Space key</control> or a click on the button shows the menu.";
 
 NuComboEdit::NuComboEdit(NuControl* parent, const NuString& identifier, const NuString& text)
-    : NuEdit(parent, identifier, text, false) {
+    : NuEdit(parent, identifier, text, true) {
     menuButton_ = new MenuButton(this);
     (new NuLayoutRight(this))->AddControl(menuButton_);
     menuButton_->leftClick.AddMethodHandler(this, &NuComboEdit::OnMenuButton);
 }
 
+NuComboEdit::~NuComboEdit() { delete dropDown_; }
+
 void NuComboEdit::SetMenuPresenter(MenuPresenter presenter) noexcept { gMenuPresenter = presenter; }
+
+void NuComboEdit::SetDropDown(NuWindow* window) {
+    if (window == dropDown_)
+        return;
+    delete dropDown_;
+    dropDown_ = window;
+}
 
 void NuComboEdit::OnMenuButton() {
     if (gMenuPresenter != nullptr)
@@ -1266,7 +1277,14 @@ void NuComboEdit::OnMenuButton() {
 
 void NuComboEdit::ChooseItem(int32_t index) {
     if (index >= 0 && index < items_.GetCount())
-        SetText(items_[index]);
+        ChooseText(items_[index]);
+}
+
+void NuComboEdit::ChooseText(const NuString& text) {
+    if (GetText() == text)
+        return;
+    SetText(text);
+    NotifyChange();
 }
 
 void NuComboEdit::LoadFromXml(const NuXMLItem& item) {
@@ -1274,13 +1292,15 @@ void NuComboEdit::LoadFromXml(const NuXMLItem& item) {
     const NuXMLItem* list = item.FindSubItem(NuString("items"));
     if (list == nullptr)
         return;
-    NuSyncLocker lock(LockOf(*this), NuERWLock::kWrite, kNuWaitForever);
-    items_.Free();
+    NuArray<NuString> texts;
+    const NuString kItem("item");
     for (int32_t i = 0; i < list->GetSubItemCount(); ++i) {
         const NuXMLItem* entry = list->GetSubItemAt(i);
-        if (entry->GetNameRef() == NuString("item"))
-            AddItem(entry->GetAttribute(NuString("text"), NuString()));
+        if (NuGlobalLocale.CompareNoCase(entry->GetNameRef(), 0, kItem, 0, 2147483647) == 0)
+            texts.Append(entry->GetRequiredAttribute(NuString("text")));
     }
+    NuSyncLocker lock(LockOf(*this), NuERWLock::kWrite, kNuWaitForever);
+    items_ = texts;
 }
 
 void NuComboEdit::GetHelpText(NuXMLItem& item) {

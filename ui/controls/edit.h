@@ -217,16 +217,22 @@ public:
     static const char* const kHelpLine;
 
     NuComboEdit(NuControl* parent, const NuString& identifier, const NuString& text);
+    ~NuComboEdit() override;
 
-    // The edit's attributes, then "items" with one "item" per entry.
+    // The edit's attributes, then "items" with one "item" (any case) per
+    // entry, each with its required "text"; the entries change only when
+    // every one has been read.
     void LoadFromXml(const NuXMLItem& item) override;
     void GetHelpText(NuXMLItem& item) override;
     bool ProcessEvent(const NuSystemEvent& event) override;
 
     // The click of the menu button: shows the menu.
     void OnMenuButton();
-    // The menu's choice: the entry's text through SetText; no notification.
+    // A choice from the drop-down replaces the text whenever it differs in
+    // any character, even in a read-only edit, then notifies; an equal one
+    // sends nothing.
     void ChooseItem(int32_t index);
+    void ChooseText(const NuString& text);
     void AddItem(const NuString& text) { items_.Append(text); }
     void ClearItems() { items_.Free(); }
     int32_t GetItemCount() const noexcept { return items_.GetCount(); }
@@ -237,8 +243,12 @@ public:
     // it); none: nothing shows.
     using MenuPresenter = void (*)(NuComboEdit& edit);
     static void SetMenuPresenter(MenuPresenter presenter) noexcept;
+    // The drop-down window the presenter made; the edit deletes it.
+    NuWindow* GetDropDown() const noexcept { return dropDown_; }
+    void SetDropDown(NuWindow* window);
 
 private:
     NuArray<NuString> items_;
     NuControl* menuButton_ = nullptr;
+    NuWindow* dropDown_ = nullptr;
 };

@@ -7,15 +7,19 @@
 #include "core/file.h"
 #include "core/sorted_name_table.h"
 #include "core/thread.h"
+#include "ui/composite/control_loader.h"
 #include "ui/composite/keyboard_control.h"
 #include "ui/composite/tab_menu.h"
 #include "ui/composite/value_state_menu.h"
 #include "ui/controls/edit.h"
 #include "ui/files/close_query.h"
 #include "ui/files/dialog_cursor.h"
+#include "ui/files/directory_tree_control.h"
 #include "ui/files/edit_context_menu.h"
 #include "ui/files/edit_text_dialog.h"
 #include "ui/files/file_dialog.h"
+#include "ui/files/file_list_box.h"
+#include "ui/files/file_selector.h"
 #include "ui/files/help_window.h"
 #include "ui/files/message_dialog.h"
 #include "ui/controls/static.h"
@@ -30,6 +34,17 @@
 #include "ui/window/windows.h"
 
 namespace {
+
+// Descriptions name the file controls too.
+void AddFileControlCreators(NuControlLoaderRegistry& registry) {
+    using C = NuControl*;
+    registry.AddCreator(NuMakeControlCreator(
+        "directorytree", [](C p) -> C { return new NuDirectoryTreeControl(p, NuString(), NuString(), false, true); }));
+    registry.AddCreator(
+        NuMakeControlCreator("filelistbox", [](C p) -> C { return new NuFileListBox(p, NuString(), false, true); }));
+    registry.AddCreator(NuMakeControlCreator(
+        "fileselector", [](C p) -> C { return new NuFileSelector(p, NuString(), NuString(), nullptr, 118); }));
+}
 
 constexpr uint8_t kSingleLine = 24;
 
@@ -100,7 +115,15 @@ NuFrameworkDialogs::NuFrameworkDialogs() = default;
 
 NuFrameworkDialogs::~NuFrameworkDialogs() { CloseProgressWindow(); }
 
-void NuFrameworkDialogs::InstallWithWindowSystem() noexcept { NuSetWindowsLifecycleHook(OnWindows); }
+void NuFrameworkDialogs::InstallWithWindowSystem() noexcept {
+    NuAddFileControlCreators();
+    NuSetWindowsLifecycleHook(OnWindows);
+}
+
+void NuAddFileControlCreators() noexcept {
+    static const bool added = (NuControlLoader::AddInstaller(&AddFileControlCreators), true);
+    (void)added;
+}
 
 // --- Effect layer.
 

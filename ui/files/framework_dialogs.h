@@ -61,3 +61,7 @@ private:
     std::unique_ptr<NuProgressWindow> progress_;
     bool waitCursor_ = false;
 };
+
+// Lets descriptions name "directorytree", "filelistbox" and "fileselector"
+// (InstallWithWindowSystem does it too). Idempotent.
+void NuAddFileControlCreators() noexcept;

@@ -22,3 +22,7 @@ public:
 // The drop-down of a combo edit: the pop-up menu over its values. Its state
 // holds no selection and no checks.
 using NuComboMenu = NuMenuT<NuList<NuComboEdit::MenuItem, 2>>;
+
+// Makes every combo edit's button, Up and Down open its drop-down: one menu
+// per edit, kept by the edit, filled again when the edit's values changed.
+void NuInstallComboMenu() noexcept;

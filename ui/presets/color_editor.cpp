@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "ui/composite/control_loader.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/static.h"
@@ -24,6 +25,17 @@
 #include "ui/window/window.h"
 
 namespace {
+
+// Descriptions name the colour controls; each keeps its own colour.
+void AddColorControlCreators(NuControlLoaderRegistry& registry) {
+    using C = NuControl*;
+    registry.AddCreator(NuMakeControlCreator("coloreditor", [](C p) -> C {
+        return new NuColorEditor(p, NuString(), NuColorBinding::Own());
+    }));
+    registry.AddCreator(NuMakeControlCreator("colorselectbutton", [](C p) -> C {
+        return new NuColorSelectButton(p, NuString(), NuColorBinding::Own());
+    }));
+}
 
 constexpr int32_t kStdIconCopy = 36;
 constexpr int32_t kStdIconPaste = 37;
@@ -385,4 +397,9 @@ void NuColorSelectButton::OnClick(int32_t x, int32_t y) {
     liveEditor_ = nullptr;
     SetColor(NuColorBinding::Value(result == kModalOk ? editor->GetColor() : old));
     NotifyChange();
+}
+
+void NuAddColorControlCreators() noexcept {
+    static const bool added = (NuControlLoader::AddInstaller(&AddColorControlCreators), true);
+    (void)added;
 }

@@ -128,3 +128,6 @@ public:
 private:
     NuColorEditor* liveEditor_ = nullptr;
 };
+
+// Lets descriptions name "coloreditor" and "colorselectbutton". Idempotent.
+void NuAddColorControlCreators() noexcept;

@@ -20,6 +20,12 @@
 #include "ui/composite/keyboard_control.h"
 #include "ui/composite/peak_meter.h"
 #include "ui/controls/button.h"
+#include "ui/controls/container.h"
+#include "ui/controls/splitter.h"
+#include "ui/controls/vector_editor.h"
+#include "ui/controls/zoomer.h"
+#include "ui/files/file_selector.h"
+#include "ui/lists/menu_bar.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/color_button.h"
 #include "ui/controls/color_editor_field.h"
@@ -255,6 +261,52 @@ std::vector<SweepRow> SweepTable() {
          },
          StateOf<NuStepSequencerEditor>},
     };
+    // The classes the control loader builds for its element names, made as
+    // its creators make them; the type is the one the class gives itself.
+    const auto loaded = [&rows](const char* className, std::function<NuControl*(NuControl*)> make,
+                                uint8_t* (*state)(NuControl*)) {
+        std::unique_ptr<NuControl> probe(make(nullptr));
+        rows.push_back(SweepRow{probe->GetControlType(), className, make, state});
+    };
+    const NuContentDataRef empty = NuContentData::CreateFromString(NuString(), 24);
+    loaded("NuContainer", [](NuControl* p) { return new Stated<NuContainer>(p, NuString(), false); },
+           StateOf<NuContainer>);
+    loaded("NuStaticMultiLine",
+           [](NuControl* p) { return new Stated<NuStaticMultiLine>(p, NuString(), NuString("Text"), 8); },
+           StateOf<NuStaticMultiLine>);
+    loaded("NuRepeaterButton", [empty](NuControl* p) { return new Stated<NuRepeaterButton>(p, NuString(), empty); },
+           StateOf<NuRepeaterButton>);
+    loaded("NuComboEdit", [](NuControl* p) { return new Stated<NuComboEdit>(p, NuString(), NuString("48000")); },
+           StateOf<NuComboEdit>);
+    loaded("NuMultiLineEdit",
+           [](NuControl* p) { return new Stated<NuMultiLineEdit>(p, NuString(), NuString("a\nb"), true); },
+           StateOf<NuMultiLineEdit>);
+    loaded("NuListBox", [](NuControl* p) { return new Stated<NuListBox>(p, NuString()); }, StateOf<NuListBox>);
+    loaded("NuMenuBar",
+           [](NuControl* p) {
+               auto* bar = new Stated<NuMenuBar>(p, NuString());
+               for (const char* name : {"File", "Edit"})
+                   bar->AddItem(new NuMenuBar::Item(NuContentData::CreateFromString(NuString(name), 24), nullptr,
+                                                    false, true));
+               return static_cast<NuControl*>(bar);
+           },
+           StateOf<NuMenuBar>);
+    loaded("NuZoomer", [](NuControl* p) { return new Stated<NuZoomer>(p, NuString()); }, StateOf<NuZoomer>);
+    loaded("NuSplitter", [](NuControl* p) { return new Stated<NuSplitter>(p, NuString(), false); },
+           StateOf<NuSplitter>);
+    loaded("NuVector2DEditor", [](NuControl* p) { return new Stated<NuVector2DEditor>(p, NuString()); },
+           StateOf<NuVector2DEditor>);
+    loaded("NuDirectoryTreeControl",
+           [](NuControl* p) { return new Stated<NuDirectoryTreeControl>(p, NuString(), NuString(), false, true); },
+           StateOf<NuDirectoryTreeControl>);
+    loaded("NuFileListBox", [](NuControl* p) { return new Stated<NuFileListBox>(p, NuString(), false, true); },
+           StateOf<NuFileListBox>);
+    loaded("NuFileSelector",
+           [](NuControl* p) { return new Stated<NuFileSelector>(p, NuString(), NuString(), nullptr, 118); },
+           StateOf<NuFileSelector>);
+    loaded("NuColorEditor",
+           [](NuControl* p) { return new Stated<NuColorEditor>(p, NuString(), NuColorBinding::Own()); },
+           StateOf<NuColorEditor>);
     return rows;
 }
 

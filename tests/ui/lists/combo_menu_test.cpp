@@ -242,3 +242,115 @@ TEST(ComboMenuState, TheStateHoldsNoValueAndLoadingClearsChecksAndSelection) {
     EXPECT_EQ(Std(help.GetAttribute(NuString("controlname"), NuString())), "Multi-selection listbox");
     EXPECT_EQ(CountChildren(help, "controlitem"), 7);
 }
+
+namespace {
+
+class Changes : public NuEventTarget {
+public:
+    void OnNotify(NuOnNotifyParams*) { ++count; }
+    int count = 0;
+};
+
+NuSystemEvent KeyEvent(int32_t kind, int32_t key) {
+    NuSystemEvent event;
+    event.kind = kind;
+    event.key = key;
+    return event;
+}
+
+// The combo edit with its values loaded from a definition and its drop-down.
+class ComboDropDowns : public ComboMenus {
+protected:
+    ComboDropDowns() {
+        NuInstallComboMenu();
+        NuXMLItem element(NuString("comboedit"));
+        NuXMLItem* items = element.AddSubItem(NuString("items"));
+        for (const char* text : {"44100", "ABC", "96000"})
+            items->AddSubItem(NuString("Item"))->SetAttribute(NuString("text"), NuString(text));
+        items->AddSubItem(NuString("other"));
+        combo->LoadFromXml(element);
+        combo->notify.AddMethodHandler(&changes, &Changes::OnNotify);
+    }
+    ~ComboDropDowns() override {
+        if (NuWindow* menu = combo->GetDropDown())
+            menu->Hide();
+        Pump();
+    }
+    NuComboMenu& Open(int32_t key, int32_t x, int32_t y) {
+        system->SetMouse(NuPoint{x, y}, 0);
+        EXPECT_TRUE(combo->ProcessEvent(KeyEvent(NuSystemEvent::KeyDown, key)));
+        EXPECT_TRUE(combo->ProcessEvent(KeyEvent(NuSystemEvent::KeyUp, key)));
+        Pump();
+        auto* menu = dynamic_cast<NuComboMenu*>(combo->GetDropDown());
+        EXPECT_NE(menu, nullptr);
+        return *menu;
+    }
+    // Opens the drop-down and chooses the value at index.
+    void Choose(int32_t index) {
+        NuComboMenu& menu = Open(kDown, 60, 60);
+        menu.SetCurrentIndex(index, false);
+        KeyTo(menu, kEnter);
+        Pump();
+    }
+    Changes changes;
+};
+
+}  // namespace
+
+TEST_F(ComboDropDowns, TheValuesComeFromItemsAndUpOrDownOpensTheDropDownAtThePointer) {
+    ASSERT_EQ(combo->GetItemCount(), 3) << "only item children, in any case";
+    EXPECT_EQ(Std(combo->GetItemText(1)), "ABC");
+    for (int32_t key : {38, 40}) {
+        NuComboMenu& menu = Open(key, 120 + key, 140);
+        ASSERT_TRUE(menu.HasNativeWindow()) << key;
+        EXPECT_EQ(ScreenRect(menu).left, 120 + key);
+        EXPECT_EQ(ScreenRect(menu).top, 140);
+        ASSERT_EQ(menu.GetCount(), 3);
+        EXPECT_EQ(Std(menu.GetItem(2)->GetText()), "96000");
+        KeyTo(menu, kEscape);
+        EXPECT_FALSE(menu.HasNativeWindow());
+    }
+    EXPECT_EQ(Std(combo->GetText()), "44100") << "Escape keeps the text";
+    EXPECT_EQ(changes.count, 0);
+    // Space is the edit's: it opens nothing.
+    combo->SetDropDown(nullptr);
+    combo->ProcessEvent(KeyEvent(NuSystemEvent::KeyDown, 32));
+    combo->ProcessEvent(KeyEvent(NuSystemEvent::KeyUp, 32));
+    Pump();
+    EXPECT_EQ(combo->GetDropDown(), nullptr);
+}
+
+TEST_F(ComboDropDowns, AChoiceReplacesTheTextEvenReadOnlyAndNotifiesOnlyWhenItDiffers) {
+    combo->SetReadOnly(true);
+    Choose(2);
+    EXPECT_EQ(Std(combo->GetText()), "96000");
+    EXPECT_EQ(changes.count, 1);
+    Choose(2);
+    EXPECT_EQ(changes.count, 1) << "an equal choice sends nothing";
+    // A text that differs only in letter case is replaced too.
+    combo->SetText(NuString("abc"));
+    Choose(1);
+    EXPECT_EQ(Std(combo->GetText()), "ABC");
+    EXPECT_EQ(changes.count, 2);
+}
+
+TEST_F(ComboDropDowns, AClickElsewhereKeepsTheTextAndAValueWithoutTextThrows) {
+    NuComboMenu& menu = Open(kDown, 300, 300);
+    ASSERT_TRUE(menu.HasNativeWindow());
+    Click(NuPoint{5, 5});
+    EXPECT_FALSE(menu.HasNativeWindow());
+    EXPECT_EQ(Std(combo->GetText()), "44100");
+    EXPECT_EQ(changes.count, 0);
+
+    NuXMLItem element(NuString("comboedit"));
+    NuXMLItem* items = element.AddSubItem(NuString("items"));
+    items->AddSubItem(NuString("item"))->SetAttribute(NuString("text"), NuString("x"));
+    items->AddSubItem(NuString("item"));
+    try {
+        combo->LoadFromXml(element);
+        FAIL() << "an item needs its text";
+    } catch (const NuException& e) {
+        EXPECT_EQ(Std(e.GetMessageText()), "Could not find required attribute (text).");
+    }
+    EXPECT_EQ(combo->GetItemCount(), 3) << "the earlier values stay";
+}

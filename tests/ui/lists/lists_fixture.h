@@ -115,6 +115,7 @@ public:
 class ListWindow : public nu_buttons_test::ShownWindow {
 protected:
     ListWindow() : ShownWindow(new ListStyle()) {}
+    explicit ListWindow(ListStyle* listStyle) : ShownWindow(listStyle) {}
     ListStyle& Style() { return *static_cast<ListStyle*>(style); }
 
     // A string list box of items "Item 0" ... at the given place.

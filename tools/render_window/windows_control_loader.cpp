@@ -1,0 +1,139 @@
+// A window loaded from a description with every control, layout and value
+// element, the combo edit's drop-down as it opens, and a menu bar with its
+// first menu, in the default style at three size factors.
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "core/content_data.h"
+#include "io/memory_stream.h"
+#include "io/xml_item.h"
+#include "tools/render_window/window_catalogue.h"
+#include "ui/composite/control_loader.h"
+#include "ui/files/framework_dialogs.h"
+#include "ui/lists/combo_menu.h"
+#include "ui/lists/menu_bar.h"
+#include "ui/presets/color_editor.h"
+#include "ui/style/textured_style.h"
+
+namespace {
+
+const char* const kDefinition = R"(<w>
+  <occupyborder x1="6" y1="6" x2="6" y2="6"/>
+  <top layoutspace="4">
+    <menubar><item text="File"><item text="Open"/></item><item text="Edit"><item text="Copy"/></item><item text="Help"/></menubar>
+    <static text="Loaded from a description" space="4"/>
+  </top>
+  <bottom layoutspace="4">
+    <button text="OK"/><repeaterbutton text="Repeat"/><checkbox text="Check"/><progressbar value="40"/>
+  </bottom>
+  <left layoutspace="4">
+    <panel sizex="170">
+      <vertical layoutspace="3">
+        <edit text="Edit"/>
+        <comboedit text="48000"><items><item text="44100"/><item text="48000"/></items></comboedit>
+        <multilineedit text="Multi&#10;line" sizey="40"/>
+        <multilinestatic text="A wrapping label that needs two lines."/>
+        <colorselectbutton/>
+      </vertical>
+    </panel>
+  </left>
+  <right layoutspace="4">
+    <container>
+      <grid columns="2">
+        <static text="Frequency"/><tracker><value type="frequency"/></tracker>
+        <static text="Pitch"/><rotator><value type="pitch"/></rotator>
+        <static text="Range"/><tracker><value type="int" value="2"/><maxvalue type="int" value="7"/></tracker>
+        <static text="Icon"/><switcher><value type="stdicon" value="ok"/></switcher>
+        <knob hspan="2"><value type="percents" value="0.4"/></knob>
+      </grid>
+    </container>
+  </right>
+  <horizontal layoutspace="4">
+    <tabset/>
+    <listbox/>
+    <treecontrol/>
+    <scrollbar/>
+    <zoomer/>
+    <vector2deditor/>
+  </horizontal>
+  <corner><control target="corner2"/></corner>
+  <overlay><splitter/></overlay>
+</w>)";
+
+NuXMLItem Parse(const char* document) {
+    const std::string text(document);
+    NuMemoryStream stream;
+    stream.Write(text.data(), static_cast<int32_t>(text.size()));
+    stream.Seek(0, NuStream::kSeekBegin);
+    NuXMLItem item;
+    item.Load(stream);
+    return item;
+}
+
+std::unique_ptr<NuWindow> Loaded(double factor) {
+    const NuXMLItem element = Parse(kDefinition);
+    return std::unique_ptr<NuWindow>(
+        NuControlLoader::LoadTree(std::make_unique<NuStyledRoot>("loaded window", factor), element));
+}
+
+std::unique_ptr<NuTexturedStyle>& MenuStyle() {
+    static std::unique_ptr<NuTexturedStyle> style;
+    return style;
+}
+
+// The combo edit's drop-down as its button opens it.
+std::unique_ptr<NuWindow> ComboDropDown(double factor) {
+    MenuStyle().reset(NuMakeBuiltInStyle(factor).release());
+    auto menu = std::make_unique<NuComboMenu>(nullptr, NuString());
+    menu->SetStyle(MenuStyle().get());
+    for (const char* text : {"44100", "48000", "88200", "96000"})
+        menu->AddItem(new NuComboEdit::MenuItem(NuString(text)));
+    menu->SetCurrentIndex(1, false);
+    menu->SizeToItems();
+    return menu;
+}
+
+// A bar with its first item pressed, and that item's menu as it opens.
+std::unique_ptr<NuWindow> Bar(double factor) {
+    const NuXMLItem element = Parse(
+        R"(<w><top><menubar><item text="File"><item text="Open"/><item text="Save"/></item><item text="Edit"><item text="Copy"/></item><item text="Help"/></menubar></top></w>)");
+    auto root = std::unique_ptr<NuWindow>(
+        NuControlLoader::LoadTree(std::make_unique<NuStyledRoot>("menu bar", factor), element));
+    if (auto* bar = dynamic_cast<NuMenuBar*>(root->GetChild(0)))
+        bar->SetHotItem(0);
+    return root;
+}
+
+std::unique_ptr<NuWindow> BarMenu(double factor) {
+    MenuStyle().reset(NuMakeBuiltInStyle(factor).release());
+    auto menu = std::make_unique<NuMenu>(nullptr, NuString());
+    menu->SetStyle(MenuStyle().get());
+    int32_t i = 0;
+    for (const char* text : {"Open", "Save", "Save as", "Close"})
+        menu->AddItem(new NuMenuItem(NuContentData::CreateFromString(NuString(text), 24), i++));
+    menu->SetCurrentIndex(0, false);
+    menu->SizeToItems();
+    return menu;
+}
+
+}  // namespace
+
+void NuRegisterControlLoaderWindows(NuWindowCatalogue& c) {
+    NuAddFileControlCreators();
+    NuAddColorControlCreators();
+    static std::deque<std::string> names;
+    const auto keep = [](std::string name) { return names.emplace_back(std::move(name)).c_str(); };
+    const struct {
+        double factor;
+        const char* suffix;
+    } scales[] = {{1.0, ""}, {1.5, " 1.5"}, {2.0, " 2.0"}};
+    for (const auto& s : scales) {
+        const double factor = s.factor;
+        const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
+        c.Add(keep(std::string("loaded window") + s.suffix), scaled(720), scaled(420), [factor] { return Loaded(factor); });
+        c.AddDialog(keep(std::string("combo drop-down") + s.suffix), [factor] { return ComboDropDown(factor); });
+        c.Add(keep(std::string("menu bar") + s.suffix), scaled(300), scaled(60), [factor] { return Bar(factor); });
+        c.AddDialog(keep(std::string("menu bar menu") + s.suffix), [factor] { return BarMenu(factor); });
+    }
+}
