@@ -16,12 +16,6 @@ using namespace nu_graphs_test;
 
 namespace {
 
-class NotifyCounter : public NuEventTarget {
-public:
-    void OnNotify(NuOnNotifyParams*) { ++count; }
-    int count = 0;
-};
-
 struct Viewer {
     explicit Viewer(int32_t width = 200, int32_t height = 100, bool target = true)
         : reference(&generator), viewer(nullptr, NuString("Viewer"), reference) {
