@@ -44,6 +44,11 @@ double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept {
     return (keyState & NuSystemEvent::kControl) != 0 ? 0.1 : 1.0;
 }
 
+NuControl* NuCreateSignalGeneratorEditor(NuControl* parent) {
+    const NuSignalGeneratorReference own;
+    return new NuSignalGeneratorEditor(parent, NuString(), own, 0, 0);
+}
+
 NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuString& id,
                                                  const NuSignalGeneratorReference& reference, uint32_t styleCode,
                                                  int32_t columns)

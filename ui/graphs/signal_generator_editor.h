@@ -29,6 +29,10 @@ int32_t NuFindSignalGeneratorShape(const NuString& name);
 // whatever else is held, otherwise 1.0.
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept;
 
+// What the control loader makes for "signalgeneratoreditor": an editor of
+// its own default generator, empty id, style code 0, columns option 0.
+NuControl* NuCreateSignalGeneratorEditor(NuControl* parent);
+
 class NuSignalGeneratorEditor : public NuControl, public NuSpecialParameterEditor {
 public:
     using NotifyEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;

@@ -87,6 +87,15 @@ TEST(SignalGeneratorEditor, TypeNamesAFactoryShape) {
     EXPECT_EQ(e.g().ShapePosition, 7.5);
 }
 
+TEST(SignalGeneratorEditor, TheLoadersCreatorMakesAnEditorOfItsOwnGenerator) {
+    NuControl parent(nullptr, NuString("Parent"));
+    auto* editor = dynamic_cast<NuSignalGeneratorEditor*>(NuCreateSignalGeneratorEditor(&parent));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetStyleCode(), 0u);
+    EXPECT_EQ(editor->GetGenerator().ShapePosition, kNuSignalGeneratorDefaultShapePosition);
+    delete editor;
+}
+
 TEST(SignalGeneratorEditor, EditsItsOwnDefaultOrAnOutsideGenerator) {
     Rig e;
     EXPECT_NE(&e.g(), &e.reference.value);
