@@ -163,6 +163,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterCompositeWindows(all);
         NuRegisterMeterWindows(all);
         NuRegisterGraphEditorWindows(all);
+        NuRegisterSignalGeneratorWindows(all);
         NuRegisterHelpWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);

@@ -83,7 +83,8 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     auto* left = new NuLayoutLeft(this);
     auto* column = new NuContainer(this, NuString("ModeNormal"));
     left->AddControl(column);
-    auto* stack = new NuLayoutTop(column);
+    // One column: the buttons stand one under the other.
+    auto* stack = new NuLayoutGrid(column, 1, 0);
     modeButtons_[0] = MakeButton(column, "ModeNormal", "Shape",
                                  "<name>Shape button</name> lets you edit shape of the oscillator. This is especially "
                                  "advantageous for low-frequency oscillators, where the shape matters despite it "
@@ -121,7 +122,7 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     countTracker_ = new NuTracker(pages_[1], NuString("Count"), &count_, false);
     pages_[1]->AddLabel(countTracker_, Text("Count"));
     countTracker_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnHarmonicsCountChange);
-    auto* buttons = new NuLayoutLeft(pages_[1]);
+    auto* buttons = new NuLayoutTop(pages_[1]);
     random_ = MakeButton(pages_[1], "Random", "Randomize",
                          "<name>Randomize button</name> selects random parameters for the harmonics generator, so "
                          "you can use it to instantly get a random sound character. Hold <control>Ctrl</control> to "
