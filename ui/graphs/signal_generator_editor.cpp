@@ -14,6 +14,7 @@
 #include "ui/graphs/signal_generator_viewer.h"
 #include "ui/system/system_event.h"
 #include "ui/values/signal_generator_shape_names.h"
+#include "ui/values/value_formats.h"
 #include "ui/window/layout.h"
 #include "ui/window/window_system.h"
 
@@ -39,6 +40,8 @@ int32_t NuFindSignalGeneratorShape(const NuString& name) {
     }
     return -1;
 }
+
+NuString NuSignalGeneratorShapeValue::ValueToText() const { return NuFormatSignalGeneratorShape(GetValue()); }
 
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept {
     return (keyState & NuSystemEvent::kControl) != 0 ? 0.1 : 1.0;

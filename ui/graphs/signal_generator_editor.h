@@ -33,6 +33,14 @@ double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept;
 // its own default generator, empty id, style code 0, columns option 0.
 NuControl* NuCreateSignalGeneratorEditor(NuControl* parent);
 
+// The shape position, shown as the mix of its two neighbouring factory
+// shapes ("60% Harmonics, 40% More harmonics").
+class NuSignalGeneratorShapeValue : public NuValueStepDouble {
+public:
+    using NuValueStepDouble::NuValueStepDouble;
+    NuString ValueToText() const override;
+};
+
 class NuSignalGeneratorEditor : public NuControl, public NuSpecialParameterEditor {
 public:
     using NotifyEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;
@@ -72,7 +80,7 @@ public:
     NuSignalGeneratorViewer* GetViewer() const noexcept { return viewer_; }
     NuTracker* GetRow(int32_t index) const noexcept { return index >= 0 && index < 4 ? rows_[index] : nullptr; }
     NuTracker* GetCountTracker() const noexcept { return countTracker_; }
-    NuValueStepDouble& GetShapeValue() noexcept { return shape_; }
+    NuSignalGeneratorShapeValue& GetShapeValue() noexcept { return shape_; }
 
     void OnModeButton(NuOnClickParams* params);
     void UpdateModeControls();
@@ -115,7 +123,7 @@ private:
     NuSignalGeneratorViewer* viewer_ = nullptr;
     NuTracker* rows_[4] = {};
     NuTracker* countTracker_ = nullptr;
-    NuValueStepDouble shape_;
+    NuSignalGeneratorShapeValue shape_;
     NuValuePercents envelopeDepth_;
     NuValuePercents stepDepth_;
     NuValuePercents smoothness_;

@@ -101,6 +101,7 @@ TEST(SignalGeneratorEditor, EditsItsOwnDefaultOrAnOutsideGenerator) {
     EXPECT_NE(&e.g(), &e.reference.value);
     EXPECT_EQ(e.editor.GetShapeValue().GetDefault(), 5.0);
     EXPECT_EQ(e.editor.GetShapeValue().GetValue(), 5.0);
+    EXPECT_EQ(NuToStdString(e.editor.GetShapeValue().ValueToText()), "Sine");
     NuSignalGenerator outside;
     outside.ShapePosition = 3.0;
     outside.Harmonics.Count = 1000;
