@@ -1,6 +1,8 @@
 #include "ui/graphs/signal_generator_editor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 
 #include "audio/signal_generator.h"
 #include "core/content_data.h"
@@ -12,6 +14,12 @@
 #include "ui/controls/container.h"
 #include "ui/controls/tracker.h"
 #include "ui/graphs/signal_generator_viewer.h"
+#include "ui/graphs/signal_type_preview.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/lists/menu.h"
+#include "ui/lists/menu_item.h"
+#include "ui/window/style_drawer.h"
+#include "audio/signal_generator_shapes.h"
 #include "ui/system/system_event.h"
 #include "ui/values/signal_generator_shape_names.h"
 #include "ui/values/value_formats.h"
@@ -30,7 +38,21 @@ NuButton* MakeButton(NuControl* parent, const char* id, const char* text, const 
     return button;
 }
 
+std::atomic<NuSignalGeneratorPresetWindowOpener> presetWindowOpener{nullptr};
+
+constexpr int64_t kPresetsEntry = 100;
+constexpr int64_t kRandomizeEntry = 101;
+constexpr int32_t kStdIconProcess = 38;
+
 }  // namespace
+
+void NuSetSignalGeneratorPresetWindowOpener(NuSignalGeneratorPresetWindowOpener opener) noexcept {
+    presetWindowOpener.store(opener);
+}
+
+NuSignalGeneratorPresetWindowOpener NuGetSignalGeneratorPresetWindowOpener() noexcept {
+    return presetWindowOpener.load();
+}
 
 int32_t NuFindSignalGeneratorShape(const NuString& name) {
     for (int32_t i = 0; i < kNuSignalGeneratorFactoryShapeCount; ++i) {
@@ -119,6 +141,7 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     pages_[0]->SetClientControl(viewer_);
     viewer_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnValuesChange);
     viewer_->OnChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnViewerChange);
+    viewer_->rightClick.AddMemberHandler(this, &NuSignalGeneratorEditor::ShowSignalTypeMenu);
 
     // Harmonics page.
     new NuLayoutGrid(pages_[1], 2, 0);
@@ -136,6 +159,7 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
 }
 
 NuSignalGeneratorEditor::~NuSignalGeneratorEditor() {
+    typeMenu_.reset();
     // The children show the values and the generator, which go first.
     NuSyncLocker gui(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     while (GetChildCount() > 0)
@@ -316,4 +340,57 @@ void NuSignalGeneratorEditor::OnRandomize() {
     NuOnNotifyParams record;
     record.sender = this;
     notifyEvents[4].Queue(NuGetEventProcessor(), record);
+}
+
+void NuSignalGeneratorEditor::ShowSignalTypeMenu() {
+    typeMenu_.reset();
+    typeMenu_ = std::make_unique<NuMenu>(nullptr, NuString("SignalTypeMenu"));
+    NuMenu& menu = *typeMenu_;
+    {
+        NuSyncLocker lock(menu.GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        menu.SetColumnCount(2);
+    }
+    for (int32_t i = 0; i < kNuSignalGeneratorFactoryShapeCount; ++i) {
+        if (previews_[i] == nullptr) {
+            previews_[i] = std::make_unique<NuBitmap>(NuSize{kNuSignalTypePreviewWidth, kNuSignalTypePreviewHeight},
+                                                      false);
+            NuStyleBitmapDrawer drawer(&menu);
+            drawer.SetTarget(previews_[i].get());
+            drawer.SetSystemDrawing(false);
+            if (const float* waveform = NuSignalGeneratorWaveform(i))
+                NuDrawSignalTypePreview(*previews_[i], drawer, waveform);
+            ++previewsDrawn_;
+        }
+        const std::string name = NuToStdString(NuGetSignalGeneratorShapeName(i));
+        menu.AddItem(new NuMenuItem(NuContentData::CreateFromTextAndImage(name.c_str(), previews_[i].get(), 0), i));
+    }
+    menu.AddSeparator();
+    menu.AddSeparator();
+    menu.AddItem(new NuMenuItem(NuTranslate(NuString("Presets")), NuTranslate(NuString("Shows preset manager window.")),
+                                kStdIconProcess, kPresetsEntry));
+    menu.AddItem(new NuMenuItem(NuTranslate(NuString("Randomize")),
+                                NuTranslate(NuString("Generates random settings using presets.")), kStdIconProcess,
+                                kRandomizeEntry));
+    menu.notify2.AddMemberHandler(this, &NuSignalGeneratorEditor::OnSignalTypeMenu);
+    menu.Show(GetWindow());
+}
+
+void NuSignalGeneratorEditor::OnSignalTypeMenu() {
+    if (typeMenu_ == nullptr)
+        return;
+    const int64_t v = typeMenu_->GetResult();
+    if (v >= 0 && v < kPresetsEntry) {
+        shape_.SetValue(static_cast<double>(v));
+        if (rows_[0] != nullptr)
+            rows_[0]->Actualise();
+        generator_->ShapePosition = static_cast<double>(v);
+        generator_->ComputeWaveTable();
+        Invalidate();
+        NotifyChange();
+    } else if (v == kPresetsEntry) {
+        if (NuSignalGeneratorPresetWindowOpener opener = NuGetSignalGeneratorPresetWindowOpener())
+            opener(*generator_, this);
+    } else if (v == kRandomizeEntry) {
+        generator_->GetPresetManager().LoadRandomPreset();
+    }
 }

@@ -9,6 +9,7 @@
 // the special parameter editor interface.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/event.h"
@@ -18,8 +19,10 @@
 #include "ui/values/value_number.h"
 #include "ui/window/control.h"
 
+class NuBitmap;
 class NuButton;
 class NuContainer;
+class NuMenu;
 class NuSignalGeneratorViewer;
 class NuTracker;
 
@@ -28,6 +31,13 @@ int32_t NuFindSignalGeneratorShape(const NuString& name);
 // Randomize's amount for the held keys (window-system flags): 0.1 with Ctrl,
 // whatever else is held, otherwise 1.0.
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept;
+
+// The preset window of a generator's preset manager comes from the preset
+// windows' layer, which installs its opener here; without one the menu's
+// "Presets" does nothing.
+using NuSignalGeneratorPresetWindowOpener = void (*)(NuSignalGenerator& generator, NuControl* owner);
+void NuSetSignalGeneratorPresetWindowOpener(NuSignalGeneratorPresetWindowOpener opener) noexcept;
+NuSignalGeneratorPresetWindowOpener NuGetSignalGeneratorPresetWindowOpener() noexcept;
 
 // What the control loader makes for "signalgeneratoreditor": an editor of
 // its own default generator, empty id, style code 0, columns option 0.
@@ -89,6 +99,18 @@ public:
     void OnHarmonicsCountChange();
     void OnRandomize();
 
+    // The signal-type menu (a right click on the viewer): the sixteen
+    // factory shapes with their pictures, "Presets" (100) and "Randomize"
+    // (101), shown modeless; the choice arrives when it closes. The editor
+    // keeps the last menu until the next one or its end.
+    void ShowSignalTypeMenu();
+    void OnSignalTypeMenu();
+    NuMenu* GetSignalTypeMenu() const noexcept { return typeMenu_.get(); }
+    const NuBitmap* GetShapePreview(int32_t index) const noexcept {
+        return index >= 0 && index < 16 ? previews_[index].get() : nullptr;
+    }
+    int32_t GetPreviewsDrawn() const noexcept { return previewsDrawn_; }
+
     // Forwarding events (see the adapters: notify 1 the value rows, notify 2
     // the viewer, notify 3 the shape transformations, notify 4 the custom
     // shape, notify 5 Randomize and the harmonics generator; items 1 and 2
@@ -129,4 +151,8 @@ private:
     NuValuePercents smoothness_;
     NuValueNumber<int, int, 1, 0> count_;
     std::vector<ChangeListener*> listeners_;
+    std::unique_ptr<NuMenu> typeMenu_;
+    // Drawn at the first menu, in its style, and kept.
+    std::unique_ptr<NuBitmap> previews_[16];
+    int32_t previewsDrawn_ = 0;
 };

@@ -17,7 +17,10 @@
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
 #include "ui/graphs/signal_generator_editor.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/graphs/signal_generator_viewer.h"
+#include "ui/lists/menu.h"
+#include "ui/lists/menu_item.h"
 #include "ui/system/system_event.h"
 #include "ui/window/window_system.h"
 
@@ -239,4 +242,68 @@ TEST(SignalGeneratorEditor, RandomizeHelpClosesItsControlTag) {
     const std::string help = NuToStdString(e.editor.GetRandomButton()->GetHelp());
     EXPECT_NE(help.find("<control>Ctrl</control>"), std::string::npos);
     EXPECT_EQ(help.find("</ctrl>"), std::string::npos);
+}
+
+namespace {
+
+// Chooses the menu entry at index as a click on it would.
+void Choose(NuMenu& menu, int32_t index) {
+    menu.SetCurrentIndex(index, false);
+    menu.Choose();
+    NuGetEventProcessor().ExecuteEvents();
+}
+
+}  // namespace
+
+TEST(SignalTypeMenu, PreviewsAreDrawnOnceAndTheEntriesFollowTheShapes) {
+    Rig e;
+    e.editor.ShowSignalTypeMenu();
+    NuMenu* first = e.editor.GetSignalTypeMenu();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(e.editor.GetPreviewsDrawn(), 16);
+    const NuBitmap* preview = e.editor.GetShapePreview(3);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetWidth(), 54);
+    EXPECT_EQ(preview->GetHeight(), 25);
+    // (The column count, 2, is narrowed by the menu's sizing to what the
+    // work area holds; without a window system that is one column.)
+    auto& items = *first->GetItems();
+    ASSERT_EQ(items.GetCount(), 20);
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(items[i]->value, i);
+    EXPECT_EQ(items[18]->value, 100);
+    EXPECT_EQ(items[19]->value, 101);
+    first->CancelMenu();
+    NuGetEventProcessor().ExecuteEvents();
+
+    e.editor.ShowSignalTypeMenu();
+    EXPECT_EQ(e.editor.GetPreviewsDrawn(), 16);
+    EXPECT_EQ(e.editor.GetShapePreview(3), preview);
+}
+
+TEST(SignalTypeMenu, AChosenShapeIsSetExactlyAndDismissingChangesNothing) {
+    Rig e;
+    e.g().ShapePosition = 11.4;
+    e.editor.Actualise();
+    e.editor.ShowSignalTypeMenu();
+    e.editor.GetSignalTypeMenu()->CancelMenu();
+    NuGetEventProcessor().ExecuteEvents();
+    EXPECT_EQ(e.g().ShapePosition, 11.4);
+    EXPECT_EQ(e.notifies.count, 0);
+
+    e.editor.ShowSignalTypeMenu();
+    Choose(*e.editor.GetSignalTypeMenu(), 12);
+    EXPECT_EQ(e.g().ShapePosition, 12.0);
+    EXPECT_EQ(e.editor.GetShapeValue().GetValue(), 12.0);
+    EXPECT_EQ(e.notifies.count, 1);
+}
+
+TEST(SignalTypeMenu, PresetsOpensThePresetWindowEvenWithoutACollection) {
+    static NuSignalGenerator* opened = nullptr;
+    NuSetSignalGeneratorPresetWindowOpener([](NuSignalGenerator& generator, NuControl*) { opened = &generator; });
+    Rig e;
+    e.editor.ShowSignalTypeMenu();
+    Choose(*e.editor.GetSignalTypeMenu(), 18);
+    NuSetSignalGeneratorPresetWindowOpener(nullptr);
+    EXPECT_EQ(opened, &e.g());
 }
