@@ -121,6 +121,11 @@ public:
     // The harmonics of one period of 8192 samples become the magnitudes and
     // phases; the mode becomes "Harmonics" and the table is recomputed.
     void ConvertToHarmonics(const float* period);
+    // The inverse of the harmonics synthesis for the shape mode's table:
+    // harmonic k's amplitude A and sine phase give magnitude sqrt(A / largest
+    // A) and phase / 2 pi for the first 256 harmonics. The count stays; the
+    // mode becomes "Harmonics" and the table is recomputed.
+    void ConvertShapeToHarmonics();
     // New harmonics-synthesis settings from the shared random state: all
     // drawn anew when *amount is 1 or more, else each varied by a draw times
     // the amount. A missing or non-finite amount changes nothing. Takes no

@@ -304,3 +304,36 @@ void NuSignalGenerator::ConvertToHarmonics(const float* period) {
     Mode = kModeHarmonics;
     ComputeWaveTable();
 }
+
+void NuSignalGenerator::ConvertShapeToHarmonics() {
+    NuLocker lock(lock_, kNuWaitForever);
+    NuSignalGeneratorHarmonics& h = Harmonics;
+    if (h.Fft.size != kSize)
+        h.Fft.Create(kHarmonicsOrder);
+    Mode = kModeNormal;
+    ComputeWaveTable();
+    float* a = workA_.GetData();
+    const float* table = output_.GetData();
+    for (int32_t i = 0; i < kSize; ++i)
+        a[i] = std::isfinite(table[i]) ? table[i] : 0.0f;
+    h.Fft.Forward(a);
+    // The synthesis writes bin k + 1 as (A sin phi, -A cos phi).
+    double amplitude[kCount];
+    double largest = 0.0;
+    for (int32_t k = 0; k < kCount; ++k) {
+        const double re = a[2 * (k + 1)];
+        const double im = a[2 * (k + 1) + 1];
+        amplitude[k] = std::sqrt(re * re + im * im);
+        largest = std::max(largest, amplitude[k]);
+        double phase = std::atan2(re, -im) / kTwoPi;
+        if (phase < 0.0)
+            phase += 1.0;
+        // Just below 1 rounds to 1 in single precision.
+        const float single = static_cast<float>(phase);
+        h.Phases[k] = single >= 1.0f ? 0.0f : single;
+    }
+    for (int32_t k = 0; k < kCount; ++k)
+        h.Magnitudes[k] = largest > 0.0 ? static_cast<float>(std::sqrt(amplitude[k] / largest)) : 0.0f;
+    Mode = kModeHarmonics;
+    ComputeWaveTable();
+}

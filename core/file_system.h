@@ -33,6 +33,7 @@ public:
     struct Attributes {
         bool directory = false;  // a folder, or a link that leads to one
         bool link = false;       // a symbolic link, junction or other reparse point
+        bool regular = false;    // a plain file (after links): no folder, device, pipe or socket
     };
     // False when the system reports no attributes for the path (nothing
     // there). A link is reported with what it leads to as directory and

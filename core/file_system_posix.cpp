@@ -120,10 +120,13 @@ bool NuFileSystem::GetAttributes(const NuString& path, Attributes& attributes) {
         return false;
     attributes.link = S_ISLNK(entry.st_mode);
     attributes.directory = S_ISDIR(entry.st_mode);
+    attributes.regular = S_ISREG(entry.st_mode);
     if (attributes.link) {
         struct stat target;
         const int saved = errno;
-        attributes.directory = stat(native.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+        const bool reached = stat(native.c_str(), &target) == 0;
+        attributes.directory = reached && S_ISDIR(target.st_mode);
+        attributes.regular = reached && S_ISREG(target.st_mode);
         errno = saved;
     }
     return true;

@@ -99,6 +99,7 @@ bool NuFileSystem::GetAttributes(const NuString& path, Attributes& attributes) {
         return false;
     attributes.directory = (value & FILE_ATTRIBUTE_DIRECTORY) != 0;
     attributes.link = (value & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    attributes.regular = (value & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
     return true;
 }
 

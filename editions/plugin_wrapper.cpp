@@ -9,6 +9,7 @@
 #include "ui/presets/envelope_preset_bar.h"
 #include "ui/presets/color_editor.h"
 #include "ui/presets/group_preset_buttons.h"
+#include "ui/presets/signal_generator_preset_window.h"
 #include "ui/presets/step_sequencer_preset_bar.h"
 #include "ui/presets/style_configuration.h"
 
@@ -21,6 +22,7 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     NuInstallGroupPresetButtons(true);
     NuInstallEnvelopePresetBar(true);
     NuInstallStepSequencerPresetBar(true);
+    NuInstallSignalGeneratorPresetWindow(true);
     NuInstallEnvelopeStepSequencer(true);
     NuInstallStyleConfiguration(true);
     const NuEdition& edition = NuGetEdition();

@@ -5,20 +5,6 @@
 #include "audio/signal_generator.h"
 #include "plugin/parameters/parameter_special.h"
 
-// The change events a signal generator editor raises for its adapters.
-enum NuSignalGeneratorEditorEvent : int32_t {
-    kNuGeneratorEventMain = 0,
-    kNuGeneratorEventStepValue = 1,
-    kNuGeneratorEventStepType = 2,
-    kNuGeneratorEventTransformations = 3,
-    kNuGeneratorEventTransformationPhase = 4,
-    kNuGeneratorEventShapeHarmonicLevel = 5,
-    kNuGeneratorEventShapeHarmonicPhase = 6,
-    kNuGeneratorEventGeneratorSettings = 7,
-    kNuGeneratorEventHarmonicLevel = 8,
-    kNuGeneratorEventHarmonicPhase = 9,
-};
-
 using ParameterSignalGeneratorBase = ParameterSpecialBase<NuSignalGenerator, NuSpecialParameterEditor>;
 
 // The shared answers of the generator adapters.

@@ -2,7 +2,8 @@
 // preset order, compressed, decoded preset by preset (each body also loaded
 // into a signal generator), merged with a copy of itself and with a fixed
 // collection, and crossed into a random preset; every body is loaded into
-// the step sequencer's steps too. Refusals are NuExceptions;
+// the step sequencer's steps and, as its state, into a signal generator
+// editor too. Refusals are NuExceptions;
 // anything else (a crash, a sanitizer report, a leak, a hang, a refused load
 // that changed the generator) is a fault.
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "audio/signal_generator.h"
+#include "core/event_processor.h"
 #include "core/exception.h"
 #include "core/global_objects.h"
 #include "core/string.h"
@@ -21,6 +23,7 @@
 #include "io/zlib_stream.h"
 #include "presets/preset_manager_base.h"
 #include "tools/fuzz/step_sequencer_fuzz_part.h"
+#include "ui/graphs/signal_generator_editor.h"
 
 namespace {
 
@@ -67,6 +70,28 @@ void LoadGenerator(NuSignalGenerator& generator, NuXMLItem& element) {
     }
 }
 
+// One editor for the whole run; a refused state must leave its generator
+// as it was.
+NuSignalGeneratorEditor* gEditor = nullptr;
+
+void LoadEditorState(const NuXMLItem& body) {
+    if (gEditor == nullptr) {
+        const NuSignalGeneratorReference own;
+        gEditor = new NuSignalGeneratorEditor(nullptr, NuString("Editor"), own);
+    }
+    NuXMLItem state(NuString("state"));
+    *state.AddSubItem(NuString("value")) = body;
+    NuSignalGenerator& generator = gEditor->GetGenerator();
+    const std::string before = GeneratorState(generator);
+    try {
+        gEditor->LoadState(state);
+    } catch (const NuException&) {
+        if (GeneratorState(generator) != before)
+            Fault("refused editor state changed the generator");
+    }
+    NuGetEventProcessor().ExecuteEvents();
+}
+
 void DecodeAll(NuXMLItem& root, NuSignalGenerator& generator) {
     NuPresetManagerBase::PresetList list;
     NuPresetManagerBase::GatherPresetItems(root, list);
@@ -80,6 +105,7 @@ void DecodeAll(NuXMLItem& root, NuSignalGenerator& generator) {
             continue;
         }
         LoadGenerator(generator, body);
+        LoadEditorState(body);
         NuStepSequencerFuzz::LoadSteps(body);
     }
 }

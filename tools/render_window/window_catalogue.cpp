@@ -165,6 +165,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterMeterWindows(all);
         NuRegisterGraphEditorWindows(all);
         NuRegisterAnalyserSpectrumWindows(all);
+        NuRegisterSignalGeneratorWindows(all);
         NuRegisterHelpWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);

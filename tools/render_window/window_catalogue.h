@@ -112,6 +112,7 @@ void NuRegisterControlLoaderWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStepSequencerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterGraphEditorWindows(NuWindowCatalogue& catalogue);
+void NuRegisterSignalGeneratorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& catalogue);

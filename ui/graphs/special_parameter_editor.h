@@ -32,3 +32,17 @@ public:
     virtual bool HasPart(int32_t part) = 0;
     virtual void LayoutPart(int32_t part) = 0;
 };
+
+// The change events a signal generator editor raises for its adapters.
+enum NuSignalGeneratorEditorEvent : int32_t {
+    kNuGeneratorEventMain = 0,
+    kNuGeneratorEventStepValue = 1,
+    kNuGeneratorEventStepType = 2,
+    kNuGeneratorEventTransformations = 3,
+    kNuGeneratorEventTransformationPhase = 4,
+    kNuGeneratorEventShapeHarmonicLevel = 5,
+    kNuGeneratorEventShapeHarmonicPhase = 6,
+    kNuGeneratorEventGeneratorSettings = 7,
+    kNuGeneratorEventHarmonicLevel = 8,
+    kNuGeneratorEventHarmonicPhase = 9,
+};

@@ -332,3 +332,63 @@ TEST(SamplePitch, WaveFilesThroughTheLoader) {
 }
 
 }  // namespace
+
+// Converting the shape into harmonics, played back by the harmonics mode,
+// gives the shape again up to its mean, its scale and the 256-harmonic band
+// limit: the correlation of the two tables.
+TEST(ConvertShapeToHarmonics, HarmonicsModeReplaysTheShape) {
+    struct Case {
+        double position;
+        int32_t count;
+        double correlation;
+    } cases[] = {{5.0, 17, 0.0}, {12.0, 256, 0.99}, {1.0, 256, 0.9999}, {6.5, 256, 0.999}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        NuSignalGenerator g;
+        g.ShapePosition = c.position;
+        g.ComputeWaveTable();
+        std::vector<float> shape(g.GetOutputTable(), g.GetOutputTable() + kN);
+        g.Harmonics.Count = c.count;
+        g.ConvertShapeToHarmonics();
+        EXPECT_EQ(g.Mode, NuSignalGenerator::kModeHarmonics);
+        EXPECT_EQ(g.Harmonics.Count, c.count);
+        float largest = 0.0f;
+        for (int32_t k = 0; k < NuSignalGeneratorHarmonics::kMaxCount; ++k) {
+            largest = std::max(largest, g.Harmonics.Magnitudes[k]);
+            EXPECT_GE(g.Harmonics.Phases[k], 0.0f);
+            EXPECT_LT(g.Harmonics.Phases[k], 1.0f);
+        }
+        EXPECT_FLOAT_EQ(largest, 1.0f);
+        if (c.count == 256) {
+            const float* t = g.GetOutputTable();
+            double ms = 0.0, mt = 0.0;
+            for (int32_t i = 0; i < kN; ++i) {
+                ms += shape[i];
+                mt += t[i];
+            }
+            ms /= kN;
+            mt /= kN;
+            double st = 0.0, ss = 0.0, tt = 0.0;
+            for (int32_t i = 0; i < kN; ++i) {
+                st += (shape[i] - ms) * (t[i] - mt);
+                ss += (shape[i] - ms) * (shape[i] - ms);
+                tt += (t[i] - mt) * (t[i] - mt);
+            }
+            EXPECT_GT(st / std::sqrt(ss * tt), c.correlation);
+        }
+    }
+}
+
+TEST(ConvertShapeToHarmonics, SineIsTheFundamentalAlone) {
+    NuSignalGenerator g;
+    g.ShapePosition = 5.0;
+    g.Mode = NuSignalGenerator::kModeHarmonics;
+    g.ConvertShapeToHarmonics();
+    EXPECT_NEAR(g.Harmonics.Magnitudes[0], 1.0f, 1e-6);
+    for (int32_t k = 1; k < NuSignalGeneratorHarmonics::kMaxCount; ++k)
+        EXPECT_LT(g.Harmonics.Magnitudes[k], 0.01f) << k;
+    g.Harmonics.Count = 1;
+    g.ComputeWaveTable();
+    for (int32_t i = 0; i < kN; i += 512)
+        EXPECT_NEAR(g.GetOutputTable()[i], std::sin(2.0 * kPi * i / kN), 1e-3) << i;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/event.h"
 #include "core/string.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphs/graph_editor.h"
@@ -76,6 +77,13 @@ public:
     std::vector<NuRect> frames;
     std::vector<RecordedText> texts;
     std::vector<NuRect> stretched;
+};
+
+// Counts the notifications it receives.
+class NotifyCounter : public NuEventTarget {
+public:
+    void OnNotify(NuOnNotifyParams*) { ++count; }
+    int count = 0;
 };
 
 // The editor as a root control of the given size, laid out.

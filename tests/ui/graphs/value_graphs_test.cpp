@@ -15,16 +15,6 @@
 
 using namespace nu_graphs_test;
 
-namespace {
-
-class NotifyCounter : public NuEventTarget {
-public:
-    void OnNotify(NuOnNotifyParams*) { ++count; }
-    int count = 0;
-};
-
-}  // namespace
-
 TEST(GraphBase, ColourFollowsTheOwnColourOrTheStyleAndNeverLosesAllAlpha) {
     RecordingDrawer drawer;
     drawer.style = NuColor{10, 20, 30, 200};

@@ -1,0 +1,396 @@
+#include "ui/graphs/signal_generator_editor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "audio/signal_generator.h"
+#include "core/content_data.h"
+#include "core/erw_lock.h"
+#include "core/exception.h"
+#include "core/string_format.h"
+#include "io/xml_item.h"
+#include "ui/controls/button.h"
+#include "ui/controls/container.h"
+#include "ui/controls/tracker.h"
+#include "ui/graphs/signal_generator_viewer.h"
+#include "ui/graphs/signal_type_preview.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/lists/menu.h"
+#include "ui/lists/menu_item.h"
+#include "ui/window/style_drawer.h"
+#include "audio/signal_generator_shapes.h"
+#include "ui/system/system_event.h"
+#include "ui/values/signal_generator_shape_names.h"
+#include "ui/values/value_formats.h"
+#include "ui/window/layout.h"
+#include "ui/window/window_system.h"
+
+namespace {
+
+constexpr uint8_t kSingleLine = 24;
+
+NuContentDataRef Text(const char* text) { return NuContentData::CreateFromString(NuTranslate(NuString(text)), kSingleLine); }
+
+NuButton* MakeButton(NuControl* parent, const char* id, const char* text, const char* help) {
+    auto* button = new NuButton(parent, NuString(id), Text(text));
+    button->SetHelp(NuTranslate(NuString(help)));
+    return button;
+}
+
+std::atomic<NuSignalGeneratorPresetWindowOpener> presetWindowOpener{nullptr};
+
+constexpr int64_t kPresetsEntry = 100;
+constexpr int64_t kRandomizeEntry = 101;
+constexpr int32_t kStdIconProcess = 38;
+
+}  // namespace
+
+void NuSetSignalGeneratorPresetWindowOpener(NuSignalGeneratorPresetWindowOpener opener) noexcept {
+    presetWindowOpener.store(opener);
+}
+
+NuSignalGeneratorPresetWindowOpener NuGetSignalGeneratorPresetWindowOpener() noexcept {
+    return presetWindowOpener.load();
+}
+
+int32_t NuFindSignalGeneratorShape(const NuString& name) {
+    for (int32_t i = 0; i < kNuSignalGeneratorFactoryShapeCount; ++i) {
+        const NuString shape = NuGetSignalGeneratorShapeName(i);
+        if (!shape.IsEmpty() && shape.GetLength() == name.GetLength() && shape.FindNoCase(name, 0) == 0)
+            return i;
+    }
+    return -1;
+}
+
+NuString NuSignalGeneratorShapeValue::ValueToText() const { return NuFormatSignalGeneratorShape(GetValue()); }
+
+double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept {
+    return (keyState & NuSystemEvent::kControl) != 0 ? 0.1 : 1.0;
+}
+
+NuControl* NuCreateSignalGeneratorEditor(NuControl* parent) {
+    const NuSignalGeneratorReference own;
+    return new NuSignalGeneratorEditor(parent, NuString(), own, 0, 0);
+}
+
+NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuString& id,
+                                                 const NuSignalGeneratorReference& reference, uint32_t styleCode,
+                                                 int32_t columns)
+    : NuControl(parent, id),
+      styleCode_(styleCode),
+      generator_(reference.Resolve(own_)),
+      shape_(NuValue::ValueRef<double>::Own(), 0.0, 15.0, 0.01),
+      envelopeDepth_(NuValue::ValueRef<double>::Own(), 0.0, 1.0),
+      stepDepth_(NuValue::ValueRef<double>::Own(), 0.0, 1.0),
+      smoothness_(NuValue::ValueRef<double>::Own(), 0.0, 1.0),
+      count_(NuValue::ValueRef<int>::Bind(generator_->Harmonics.Count), 1, NuSignalGeneratorHarmonics::kMaxCount) {
+    (void)columns;
+    shape_.SetDefault(kNuSignalGeneratorDefaultShapePosition);
+    count_.SetDefault(32);
+    count_.SetIncrement(1);
+    count_.SetMaximumIncrement(10);
+    generator_->Harmonics.Count = std::clamp(generator_->Harmonics.Count, 1, NuSignalGeneratorHarmonics::kMaxCount);
+
+    notifyEvents[0].AddMemberHandler(this, &NuSignalGeneratorEditor::OnNotify1);
+    notifyEvents[1].AddMemberHandler(this, &NuSignalGeneratorEditor::OnNotify2);
+    notifyEvents[2].AddMemberHandler(this, &NuSignalGeneratorEditor::OnNotify3);
+    notifyEvents[4].AddMemberHandler(this, &NuSignalGeneratorEditor::OnNotify5);
+    itemEvents[0].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem1);
+    itemEvents[1].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem2);
+    itemEvents[2].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem3);
+    itemEvents[3].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem4);
+    itemEvents[4].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem5);
+    itemEvents[5].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem6);
+
+    NuSyncLocker gui(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    // The left column: the two mode buttons and the convert button.
+    auto* left = new NuLayoutLeft(this);
+    auto* column = new NuContainer(this, NuString("ModeNormal"));
+    left->AddControl(column);
+    // One column: the buttons stand one under the other.
+    auto* stack = new NuLayoutGrid(column, 1, 0);
+    modeButtons_[0] = MakeButton(column, "ModeNormal", "Shape",
+                                 "<name>Shape button</name> lets you edit shape of the oscillator. This is especially "
+                                 "advantageous for low-frequency oscillators, where the shape matters despite it "
+                                 "doesn't have any physical meaning.");
+    modeButtons_[1] = MakeButton(column, "ModeNormal", "Harmonics",
+                                 "<name>Harmonics button</name> lets you define the oscillator by its harmonics.");
+    convert_ = MakeButton(column, "ModeNormal", "Convert",
+                          "<name>Convert button</name> converts the current shape into harmonics.");
+    for (NuButton* button : {modeButtons_[0], modeButtons_[1], convert_})
+        stack->AddControl(button);
+    modeButtons_[0]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
+    modeButtons_[1]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
+    convert_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnConvertToHarmonics);
+
+    auto* pages = new NuLayoutSwitch(this);
+    pages_[0] = new NuContainer(this, NuString("ModeNormal"));
+    pages_[1] = new NuContainer(this, NuString("ModeHarmonics"));
+    pages->AddControl(pages_[0]);
+    pages->AddControl(pages_[1]);
+
+    // Shape page: the value rows above the viewer.
+    new NuLayoutGrid(pages_[0], 2, 0);
+    rows_[0] = AddRow(pages_[0], "Shape", "Main shape", &shape_);
+    rows_[1] = AddRow(pages_[0], "EnvelopeDepth", "Custom shape", &envelopeDepth_);
+    rows_[2] = AddRow(pages_[0], "StepDepth", "Step sequencer", &stepDepth_);
+    rows_[3] = AddRow(pages_[0], "Smoothness", "Smoothness", &smoothness_);
+    viewer_ = new NuSignalGeneratorViewer(pages_[0], NuString("Viewer"), NuSignalGeneratorReference(generator_));
+    viewer_->dragTarget = &generator_->Operations.Phase;
+    pages_[0]->SetClientControl(viewer_);
+    viewer_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnValuesChange);
+    viewer_->OnChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnViewerChange);
+    viewer_->rightClick.AddMemberHandler(this, &NuSignalGeneratorEditor::ShowSignalTypeMenu);
+
+    // Harmonics page.
+    new NuLayoutGrid(pages_[1], 2, 0);
+    countTracker_ = new NuTracker(pages_[1], NuString("Count"), &count_, false);
+    pages_[1]->AddLabel(countTracker_, Text("Count"));
+    countTracker_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnHarmonicsCountChange);
+    auto* buttons = new NuLayoutTop(pages_[1]);
+    random_ = MakeButton(pages_[1], "Random", "Randomize",
+                         "<name>Randomize button</name> selects random parameters for the harmonics generator, so "
+                         "you can use it to instantly get a random sound character. Hold <control>Ctrl</control> to "
+                         "slightly modify existing generator settings instead of completely changing them.");
+    buttons->AddControl(random_);
+    random_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnRandomize);
+    LoadValues();
+}
+
+NuSignalGeneratorEditor::~NuSignalGeneratorEditor() {
+    typeMenu_.reset();
+    // The children show the values and the generator, which go first.
+    NuSyncLocker gui(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    while (GetChildCount() > 0)
+        delete GetChild(0);
+}
+
+NuTracker* NuSignalGeneratorEditor::AddRow(NuControl* page, const char* id, const char* caption, NuValue* value) {
+    auto* row = new NuTracker(page, NuString(id), value, false);
+    page->AddLabel(row, Text(caption));
+    row->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnRowChange);
+    return row;
+}
+
+void NuSignalGeneratorEditor::LoadValues() {
+    shape_.SetValue(generator_->ShapePosition);
+    envelopeDepth_.SetValue(generator_->EnvelopeDepth);
+    stepDepth_.SetValue(generator_->StepDepth);
+    smoothness_.SetValue(generator_->Smoothness);
+}
+
+void NuSignalGeneratorEditor::Tell(int32_t event, int32_t index) {
+    // A copy: a listener may disconnect itself.
+    const std::vector<ChangeListener*> listeners = listeners_;
+    for (ChangeListener* listener : listeners)
+        listener->OnEditorChange(event, index);
+}
+
+void NuSignalGeneratorEditor::ConnectChanges(ChangeListener* listener) {
+    if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void NuSignalGeneratorEditor::DisconnectChanges(ChangeListener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+bool NuSignalGeneratorEditor::HasPart(int32_t part) { return part == kPartMain; }
+
+void NuSignalGeneratorEditor::LayoutPart(int32_t part) {
+    // The step sequencer, advanced and harmonics windows are not opened here
+    // yet, so only the editor itself follows.
+    if (part == kPartMain)
+        Relayout();
+}
+
+void NuSignalGeneratorEditor::LoadFromXml(const NuXMLItem& item) {
+    NuControl::LoadFromXml(item);
+    const NuString none;
+    const NuString type = item.GetAttribute(NuString("type"), none);
+    if (type.IsEmpty())
+        return;
+    const int32_t index = NuFindSignalGeneratorShape(type);
+    if (index < 0) {
+        NuStringFormat message(NuTranslate(NuString("Invalid caption type identifier to parse ({0}).")));
+        message.AddString(type);
+        throw NuException(message.ToString());
+    }
+    generator_->ShapePosition = static_cast<double>(index);
+}
+
+void NuSignalGeneratorEditor::Actualise() {
+    Invalidate();
+    LoadValues();
+    for (NuTracker* row : rows_)
+        if (row != nullptr)
+            row->Actualise();
+    generator_->ComputeWaveTable();
+    Invalidate();
+    UpdateModeControls();
+}
+
+void NuSignalGeneratorEditor::Layout() {
+    NuControl::Layout();
+    Actualise();
+}
+
+void NuSignalGeneratorEditor::GetHelpText(NuXMLItem& item) {
+    NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
+    NuControl::GetHelpText(item);
+    item.SetAttribute(NuString("controlname"), NuTranslate(NuString("Signal-generator editor")));
+    item.SetAttribute(
+        NuString("control"),
+        NuTranslate(NuString(
+            "Signal generator is an incredible way to select a custom shape. You can choose several predefined "
+            "shapes by clicking and picking one from the menu shown afterwards, or combine them with the main "
+            "shape tracker, which mixes adjacent signals. Custom shapes drawn with envelopes can be combined with "
+            "the selected signal, and the result with a fully featured step sequencer. Smoothing may diminish "
+            "abrupt edges coming from the step sequencer. The advanced features perform more complicated "
+            "transformations and add harmonics.")));
+}
+
+bool NuSignalGeneratorEditor::SaveState(NuXMLItem& element) {
+    NuControl::SaveState(element);
+    generator_->Serialize(*element.GetChild(NuString("value")));
+    return true;
+}
+
+void NuSignalGeneratorEditor::LoadState(const NuXMLItem& element) {
+    // A state without "value" reads an empty one.
+    NuXMLItem empty(NuString("value"));
+    NuXMLItem* found = element.FindSubItem(NuString("value"));
+    NuXMLItem& value = found != nullptr ? *found : empty;
+    // Read once aside first: the rows' own states would otherwise already
+    // have reached the generator when a damaged value throws.
+    {
+        NuSignalGenerator check;
+        check.LoadFromXML(value);
+    }
+    NuControl::LoadState(element);
+    generator_->LoadFromXML(value);
+    generator_->ComputeWaveTable();
+}
+
+void NuSignalGeneratorEditor::UpdateModeControls() {
+    NuSyncLocker gui(GetLock(), NuERWLock::kWrite, kNuWaitForever);
+    const uint32_t mode = generator_->Mode;
+    for (uint32_t i = 0; i < 2; ++i) {
+        modeButtons_[i]->SetSwitched(mode == i);
+        pages_[i]->SetVisible(mode == i);
+    }
+    convert_->SetEnabled(mode == NuSignalGenerator::kModeNormal);
+}
+
+void NuSignalGeneratorEditor::OnModeButton(NuOnClickParams* params) {
+    const void* sender = params != nullptr ? params->sender : nullptr;
+    for (uint32_t i = 0; i < 2; ++i)
+        if (sender == static_cast<NuControl*>(modeButtons_[i]) || sender == modeButtons_[i])
+            generator_->Mode = i;
+    generator_->ComputeWaveTable();
+    UpdateModeControls();
+    Relayout();
+    NotifyChange();
+}
+
+void NuSignalGeneratorEditor::OnConvertToHarmonics() {
+    generator_->ConvertShapeToHarmonics();
+    UpdateModeControls();
+    Relayout();
+    NotifyChange();
+}
+
+void NuSignalGeneratorEditor::OnValuesChange() {
+    generator_->ShapePosition = shape_.GetValue();
+    generator_->EnvelopeDepth = envelopeDepth_.GetValue();
+    generator_->StepDepth = stepDepth_.GetValue();
+    generator_->Smoothness = smoothness_.GetValue();
+    generator_->ComputeWaveTable();
+    Invalidate();
+    NotifyChange();
+}
+
+void NuSignalGeneratorEditor::OnRowChange(NuOnNotifyParams* params) {
+    OnValuesChange();
+    NuOnNotifyParams record;
+    record.sender = params != nullptr ? params->sender : this;
+    notifyEvents[0].Queue(NuGetEventProcessor(), record);
+}
+
+void NuSignalGeneratorEditor::OnViewerChange(NuOnNotifyParams* params) {
+    NuOnNotifyParams record;
+    record.sender = params != nullptr ? params->sender : viewer_;
+    notifyEvents[1].Queue(NuGetEventProcessor(), record);
+}
+
+void NuSignalGeneratorEditor::OnHarmonicsCountChange() {
+    generator_->ComputeWaveTable();
+    Invalidate();
+    NotifyChange();
+}
+
+void NuSignalGeneratorEditor::OnRandomize() {
+    const double amount = NuSignalGeneratorRandomizeAmount(NuGetCurrentKeyState());
+    generator_->Randomize(&amount);
+    generator_->DetectSamplePitch();
+    generator_->ComputeWaveTable();
+    Invalidate();
+    NotifyChange();
+    NuOnNotifyParams record;
+    record.sender = this;
+    notifyEvents[4].Queue(NuGetEventProcessor(), record);
+}
+
+void NuSignalGeneratorEditor::ShowSignalTypeMenu() {
+    typeMenu_.reset();
+    typeMenu_ = std::make_unique<NuMenu>(nullptr, NuString("SignalTypeMenu"));
+    NuMenu& menu = *typeMenu_;
+    {
+        NuSyncLocker lock(menu.GetLock(), NuERWLock::kWrite, kNuWaitForever);
+        menu.SetColumnCount(2);
+    }
+    for (int32_t i = 0; i < kNuSignalGeneratorFactoryShapeCount; ++i) {
+        if (previews_[i] == nullptr) {
+            previews_[i] = std::make_unique<NuBitmap>(NuSize{kNuSignalTypePreviewWidth, kNuSignalTypePreviewHeight},
+                                                      false);
+            NuStyleBitmapDrawer drawer(&menu);
+            drawer.SetTarget(previews_[i].get());
+            drawer.SetSystemDrawing(false);
+            if (const float* waveform = NuSignalGeneratorWaveform(i))
+                NuDrawSignalTypePreview(*previews_[i], drawer, waveform);
+            ++previewsDrawn_;
+        }
+        const std::string name = NuToStdString(NuGetSignalGeneratorShapeName(i));
+        menu.AddItem(new NuMenuItem(NuContentData::CreateFromTextAndImage(name.c_str(), previews_[i].get(), 0), i));
+    }
+    menu.AddSeparator();
+    menu.AddSeparator();
+    menu.AddItem(new NuMenuItem(NuTranslate(NuString("Presets")), NuTranslate(NuString("Shows preset manager window.")),
+                                kStdIconProcess, kPresetsEntry));
+    menu.AddItem(new NuMenuItem(NuTranslate(NuString("Randomize")),
+                                NuTranslate(NuString("Generates random settings using presets.")), kStdIconProcess,
+                                kRandomizeEntry));
+    menu.notify2.AddMemberHandler(this, &NuSignalGeneratorEditor::OnSignalTypeMenu);
+    menu.Show(GetWindow());
+}
+
+void NuSignalGeneratorEditor::OnSignalTypeMenu() {
+    if (typeMenu_ == nullptr)
+        return;
+    const int64_t v = typeMenu_->GetResult();
+    if (v >= 0 && v < kPresetsEntry) {
+        shape_.SetValue(static_cast<double>(v));
+        if (rows_[0] != nullptr)
+            rows_[0]->Actualise();
+        generator_->ShapePosition = static_cast<double>(v);
+        generator_->ComputeWaveTable();
+        Invalidate();
+        NotifyChange();
+    } else if (v == kPresetsEntry) {
+        if (NuSignalGeneratorPresetWindowOpener opener = NuGetSignalGeneratorPresetWindowOpener())
+            opener(*generator_, this);
+    } else if (v == kRandomizeEntry) {
+        generator_->GetPresetManager().LoadRandomPreset();
+    }
+}

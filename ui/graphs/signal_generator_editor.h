@@ -1,0 +1,158 @@
+#pragma once
+// The control that edits one signal generator on two pages, one per mode:
+// the shape page (main shape, custom shape depth, step depth, smoothness
+// and a viewer whose drag moves the phase) and the harmonics page (the
+// number of harmonics and Randomize). A left column switches the mode and
+// converts the shape into harmonics. Every edit goes straight into the
+// generator, which is recomputed, and the editor notifies; forwarding
+// events tell which part changed, and the host adapters hear them through
+// the special parameter editor interface.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/event.h"
+#include "ui/graphs/signal_generator_reference.h"
+#include "ui/graphs/special_parameter_editor.h"
+#include "ui/values/unit_values.h"
+#include "ui/values/value_number.h"
+#include "ui/window/control.h"
+
+class NuBitmap;
+class NuButton;
+class NuContainer;
+class NuMenu;
+class NuSignalGeneratorViewer;
+class NuTracker;
+
+// The index of a factory shape name (letter case and accents ignored), or -1.
+int32_t NuFindSignalGeneratorShape(const NuString& name);
+// Randomize's amount for the held keys (window-system flags): 0.1 with Ctrl,
+// whatever else is held, otherwise 1.0.
+double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept;
+
+// The preset window of a generator's preset manager comes from the preset
+// windows' layer, which installs its opener here; without one the menu's
+// "Presets" does nothing.
+using NuSignalGeneratorPresetWindowOpener = void (*)(NuSignalGenerator& generator, NuControl* owner);
+void NuSetSignalGeneratorPresetWindowOpener(NuSignalGeneratorPresetWindowOpener opener) noexcept;
+NuSignalGeneratorPresetWindowOpener NuGetSignalGeneratorPresetWindowOpener() noexcept;
+
+// What the control loader makes for "signalgeneratoreditor": an editor of
+// its own default generator, empty id, style code 0, columns option 0.
+NuControl* NuCreateSignalGeneratorEditor(NuControl* parent);
+
+// The shape position, shown as the mix of its two neighbouring factory
+// shapes ("60% Harmonics, 40% More harmonics").
+class NuSignalGeneratorShapeValue : public NuValueStepDouble {
+public:
+    using NuValueStepDouble::NuValueStepDouble;
+    NuString ValueToText() const override;
+};
+
+class NuSignalGeneratorEditor : public NuControl, public NuSpecialParameterEditor {
+public:
+    using NotifyEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;
+    using ItemEvent = NuEvent<NuOnItemParams<int>, NuHandlerNoAdditionals>;
+
+    NuSignalGeneratorEditor(NuControl* parent, const NuString& id, const NuSignalGeneratorReference& reference,
+                            uint32_t styleCode = 0, int32_t columns = 0);
+    ~NuSignalGeneratorEditor() override;
+
+    // "type" names a factory shape, which becomes the shape position; an
+    // unknown name throws "Invalid caption type identifier to parse ({0}).".
+    void LoadFromXml(const NuXMLItem& item) override;
+    void Actualise() override;
+    void GetHelpText(NuXMLItem& item) override;
+    bool HasTypeHelp() override { return true; }
+    uint8_t GetStretchDirections() override { return 3; }
+    void Layout() override;
+    // The generator goes into and comes from the child "value". A damaged
+    // one throws and leaves the generator as it was.
+    bool SaveState(NuXMLItem& element) override;
+    void LoadState(const NuXMLItem& element) override;
+
+    void ConnectChanges(ChangeListener* listener) override;
+    void DisconnectChanges(ChangeListener* listener) override;
+    void Actualize() override { Actualise(); }
+    bool HasPart(int32_t part) override;
+    void LayoutPart(int32_t part) override;
+
+    NuSignalGenerator& GetGenerator() const noexcept { return *generator_; }
+    uint32_t GetStyleCode() const noexcept { return styleCode_; }
+    NuContainer* GetPage(int32_t mode) const noexcept { return mode == 0 || mode == 1 ? pages_[mode] : nullptr; }
+    NuButton* GetModeButton(int32_t mode) const noexcept {
+        return mode == 0 || mode == 1 ? modeButtons_[mode] : nullptr;
+    }
+    NuButton* GetConvertButton() const noexcept { return convert_; }
+    NuButton* GetRandomButton() const noexcept { return random_; }
+    NuSignalGeneratorViewer* GetViewer() const noexcept { return viewer_; }
+    NuTracker* GetRow(int32_t index) const noexcept { return index >= 0 && index < 4 ? rows_[index] : nullptr; }
+    NuTracker* GetCountTracker() const noexcept { return countTracker_; }
+    NuSignalGeneratorShapeValue& GetShapeValue() noexcept { return shape_; }
+
+    void OnModeButton(NuOnClickParams* params);
+    void UpdateModeControls();
+    void OnConvertToHarmonics();
+    void OnValuesChange();
+    void OnHarmonicsCountChange();
+    void OnRandomize();
+
+    // The signal-type menu (a right click on the viewer): the sixteen
+    // factory shapes with their pictures, "Presets" (100) and "Randomize"
+    // (101), shown modeless; the choice arrives when it closes. The editor
+    // keeps the last menu until the next one or its end.
+    void ShowSignalTypeMenu();
+    void OnSignalTypeMenu();
+    NuMenu* GetSignalTypeMenu() const noexcept { return typeMenu_.get(); }
+    const NuBitmap* GetShapePreview(int32_t index) const noexcept {
+        return index >= 0 && index < 16 ? previews_[index].get() : nullptr;
+    }
+    int32_t GetPreviewsDrawn() const noexcept { return previewsDrawn_; }
+
+    // Forwarding events (see the adapters: notify 1 the value rows, notify 2
+    // the viewer, notify 3 the shape transformations, notify 4 the custom
+    // shape, notify 5 Randomize and the harmonics generator; items 1 and 2
+    // the steps, 3 and 4 the shape harmonics, 5 and 6 the harmonic bars).
+    NotifyEvent notifyEvents[5];
+    ItemEvent itemEvents[6];
+
+private:
+    void OnNotify1(NuOnNotifyParams*) { Tell(kNuGeneratorEventMain, 0); }
+    void OnNotify2(NuOnNotifyParams*) { Tell(kNuGeneratorEventTransformationPhase, 0); }
+    void OnNotify3(NuOnNotifyParams*) { Tell(kNuGeneratorEventTransformations, 0); }
+    void OnNotify5(NuOnNotifyParams*) { Tell(kNuGeneratorEventGeneratorSettings, 0); }
+    void OnItem1(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventStepValue, p->item); }
+    void OnItem2(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventStepType, p->item); }
+    void OnItem3(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventShapeHarmonicLevel, p->item); }
+    void OnItem4(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventShapeHarmonicPhase, p->item); }
+    void OnItem5(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventHarmonicLevel, p->item); }
+    void OnItem6(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventHarmonicPhase, p->item); }
+    void OnViewerChange(NuOnNotifyParams* params);
+    void OnRowChange(NuOnNotifyParams* params);
+    void Tell(int32_t event, int32_t index);
+    NuTracker* AddRow(NuControl* page, const char* id, const char* caption, NuValue* value);
+    void LoadValues();
+
+    uint32_t styleCode_;
+    NuSignalGenerator own_;
+    NuSignalGenerator* generator_;
+    NuContainer* pages_[2] = {};
+    NuButton* modeButtons_[2] = {};
+    NuButton* convert_ = nullptr;
+    NuButton* random_ = nullptr;
+    NuSignalGeneratorViewer* viewer_ = nullptr;
+    NuTracker* rows_[4] = {};
+    NuTracker* countTracker_ = nullptr;
+    NuSignalGeneratorShapeValue shape_;
+    NuValuePercents envelopeDepth_;
+    NuValuePercents stepDepth_;
+    NuValuePercents smoothness_;
+    NuValueNumber<int, int, 1, 0> count_;
+    std::vector<ChangeListener*> listeners_;
+    std::unique_ptr<NuMenu> typeMenu_;
+    // Drawn at the first menu, in its style, and kept.
+    std::unique_ptr<NuBitmap> previews_[16];
+    int32_t previewsDrawn_ = 0;
+};
