@@ -131,7 +131,7 @@ void NuRegisterControlLoaderWindows(NuWindowCatalogue& c) {
     for (const auto& s : scales) {
         const double factor = s.factor;
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
-        c.Add(keep(std::string("loaded window") + s.suffix), scaled(720), scaled(420), [factor] { return Loaded(factor); });
+        c.Add(keep(std::string("loaded window") + s.suffix), scaled(740), scaled(420), [factor] { return Loaded(factor); });
         c.AddDialog(keep(std::string("combo drop-down") + s.suffix), [factor] { return ComboDropDown(factor); });
         c.Add(keep(std::string("menu bar") + s.suffix), scaled(300), scaled(60), [factor] { return Bar(factor); });
         c.AddDialog(keep(std::string("menu bar menu") + s.suffix), [factor] { return BarMenu(factor); });

@@ -286,7 +286,7 @@ void WritePage(NuControl& control, const NuString& path) {
     if (window == nullptr || window->GetOwnerWindow() == nullptr) {
         for (int i = 0; i < 4; ++i)
             page.WriteLine(NuString());
-        page.WriteLine(Text("<br /><h1>Control specification</h1><br />"));
+        page.WriteLine(NuString::ConcatText("<br /><h1>", NuString::Concat(Text(kNuHelpGeneralHeading), Text("</h1><br />"))));
         page.WriteLine(NuString());
         page.WriteLine(NuTranslate(Text(
             "<p>Here we will discuss the general properties of all application controls. As a most important rule "

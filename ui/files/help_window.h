@@ -39,6 +39,9 @@ bool NuShowHelpWindowWithBrowserButton(const NuContentDataRef& content, NuContro
 // the user, not passed on.
 void GenerateHtmlDocumentation(NuControl& control, const NuString& path);
 
+// Heading of the general section a top-level window's page closes with.
+inline constexpr const char kNuHelpGeneralHeading[] = "Control specification";
+
 // The Help caption button: help in mode 1, or with Ctrl, Alt and Shift the
 // documentation page written to a chosen file.
 void NuOnHelpCaptionButton(NuWindow& window);

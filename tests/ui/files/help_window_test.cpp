@@ -323,7 +323,7 @@ TEST_F(PageTest, ThePageIsLatin1WithItsFrameLinesAndTheStyleSheet) {
     // é as its Latin-1 byte, the euro sign as a reference.
     EXPECT_NE(text.find("<span class=\"name\">Level</span> <br />in dB \xE9 &#8364;"), std::string::npos);
     EXPECT_NE(text.find("<span class=\"cred\">everything</span>"), std::string::npos);
-    EXPECT_NE(text.find("<br /><h1>Control specification</h1><br />"), std::string::npos);
+    EXPECT_NE(text.find(std::string("<br /><h1>") + kNuHelpGeneralHeading + "</h1><br />"), std::string::npos);
     EXPECT_NE(text.find("<div class=\"controltypeinfo\">Turns a <span class=\"value\">value</span>.</div>"),
               std::string::npos);
     const std::string css = ReadFile(NuFile::CombinePath(folder, S("styles.css")));
@@ -378,7 +378,7 @@ TEST_F(PageTest, IncludeFilesComeFromTheDocumentationFolder) {
     EXPECT_LT(three, outro);
 }
 
-TEST_F(PageTest, AnOwnedDialogHasNoControlSpecification) {
+TEST_F(PageTest, AnOwnedDialogHasNoGeneralSection) {
     NuWindow dialog(nullptr, S("Dialog"));
     NuWindow::Create(dialog, &window, S("Dialog"), 0, 0, 0, 100, 60);
     dialog.GetFlags().autoSaveState = false;
@@ -387,7 +387,7 @@ TEST_F(PageTest, AnOwnedDialogHasNoControlSpecification) {
     GenerateHtmlDocumentation(dialog, page);
     const std::string text = ReadFile(page);
     EXPECT_NE(text.find("A dialog."), std::string::npos);
-    EXPECT_EQ(text.find("Control specification"), std::string::npos);
+    EXPECT_EQ(text.find(kNuHelpGeneralHeading), std::string::npos);
 }
 
 TEST_F(PageTest, AFileThatCannotBeWrittenShowsTheError) {
