@@ -169,4 +169,12 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
         c.Add(named("controls zoom textured").c_str(), scaled(320), scaled(220),
               [factor] { return ValueControls("controls zoom textured", factor, NuAddZoomControls); });
     }
+    // A scale between the drawn ones: marks and arrows come from the next
+    // larger drawing, reduced.
+    const double between = 1.25;
+    c.Add("controls gallery textured 1.25", 640, 1135, [between] { return Gallery(between); },
+          {{2, 2, NuWindowCatalogue::kBackground}});
+    c.Add("controls II gallery textured 1.25", 800, 750, [between] { return Gallery2(between); },
+          {{2, 2, NuWindowCatalogue::kBackground}});
+    c.Add("controls edits textured 1.25", 375, 300, [between] { return Edits(between); });
 }

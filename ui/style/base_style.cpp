@@ -170,8 +170,9 @@ void NuBaseStyle::LoadImage(NuBitmap& target, const NuString& name, bool scale) 
     const double high = resizeX_ < resizeY_ ? resizeY_ : resizeX_;
     // An image the style draws for larger scales too ("<name>x15", "<name>x20"):
     // the nearest drawn scale at or above the style's, reduced to it when
-    // larger, so an image is never a smaller one scaled up.
-    if (scale && low >= 1.0 && high + 1e-50 >= 1.5) {
+    // larger, so an image is never a smaller one scaled up, nor a smaller
+    // one left at its size between the drawn scales (1.25).
+    if (scale && low >= 1.0 && high > 1.0 + 1e-9) {
         for (const auto& [drawn, suffix] : {std::pair<double, const char*>{1.5, "x15"}, {2.0, "x20"}}) {
             if (high > drawn + 1e-9)
                 continue;

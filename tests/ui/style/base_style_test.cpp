@@ -74,7 +74,8 @@ TEST(BaseStyleTest, AnImageDrawnForALargerScaleIsTakenAndOnlyEverReduced) {
         int32_t width;
         int32_t red;  // which drawing was taken: 60 the plain one, 150 the 1.5, 240 the 2.0
     } cases[] = {
-        {"1.0", true, true, 10, 60},    {"1.2", true, true, 10, 60},   {"1.5", true, true, 15, 150},
+        {"1.0", true, true, 10, 60},    {"1.2", true, true, 12, 150},  {"1.5", true, true, 15, 150},
+        {"1.25", false, true, 12, 240}, {"1.2", false, false, 10, 60},
         {"1.75", true, true, 17, 240},  {"2.0", true, true, 20, 240},  {"3.0", true, true, 30, 60},
         {"1.5", false, true, 15, 240},  {"1.5", false, false, 15, 60}, {"0.9", true, true, 9, 60},
     };

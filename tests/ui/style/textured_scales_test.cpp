@@ -33,6 +33,8 @@ const struct Scale {
     const char* suffix;
     double factor;
 } kScales[] = {{"", 1.0}, {" 1.5", 1.5}, {" 2.0", 2.0}};
+// With a scale between the drawn ones, whose marks come from a larger drawing.
+const Scale kMarkScales[] = {{"", 1.0}, {" 1.25", 1.25}, {" 1.5", 1.5}, {" 2.0", 2.0}};
 
 // Pixels are 0xAARRGGBB.
 NuColor Colour(uint32_t v) {
@@ -99,7 +101,7 @@ TEST_F(TexturedScales, MarksAndArrowsGrowWithTheScale) {
     };
     for (const Mark& mark : marks) {
         int32_t size[2] = {0, 0};  // at scale 1.0
-        for (const Scale& scale : kScales) {
+        for (const Scale& scale : kMarkScales) {
             const std::string where = std::string(mark.gallery) + scale.suffix + " " + mark.owner +
                                       (mark.control != nullptr ? std::string(" ") + mark.control : "");
             SCOPED_TRACE(where);
