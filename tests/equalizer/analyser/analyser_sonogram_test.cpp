@@ -45,7 +45,10 @@ public:
 };
 
 struct Rig {
-    Rig() { sonogram.Bind(&analyzer, &channel, 0, nullptr, nullptr, nullptr, nullptr); }
+    Rig() {
+        sonogram.analyser = &analyzer;
+        sonogram.channel = &channel;
+    }
     void Blocks(int32_t n) {
         for (int32_t i = 0; i < n; ++i)
             sonogram.OnBlockAnalysed(channel);
@@ -54,7 +57,7 @@ struct Rig {
 
     FakeAnalyzer analyzer;
     Analyzer::Channel channel;
-    Sonogram sonogram;
+    NuAnalyzerSonogram sonogram;
 };
 
 uint32_t Pixel(const NuColor& c) { return c.ToPixel(); }
@@ -221,13 +224,13 @@ TEST(AnalyserSonogram, ListenersLeaveTheirChannels) {
     FakeAnalyzer analyzer;
     Analyzer::Channel channel;
     {
-        Sonogram sonogram;
+        NuAnalyzerSonogram sonogram;
         channel.AddListener(&sonogram);
         EXPECT_EQ(channel.listeners.size(), 1u);
     }
     EXPECT_TRUE(channel.listeners.empty());
     // A channel that goes first leaves nothing behind for the listener.
-    Sonogram survivor;
+    NuAnalyzerSonogram survivor;
     {
         Analyzer::Channel shortLived;
         shortLived.AddListener(&survivor);
