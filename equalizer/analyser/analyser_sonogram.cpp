@@ -141,8 +141,10 @@ void Sonogram::Prepare(int32_t width, int32_t rows, double minX, double maxX) {
         return;
     const int32_t size = GetRingSize();
     int32_t arrived = 0;
+    const double deharmonizeNow = PostProcessor::GetDeharmonize();
     {
         NuLocker hold(lock_, kNuWaitForever);
+        deharmonize_ = deharmonizeNow;
         if (size > 0) {
             for (int32_t i = 0; i < pendingCount_; ++i) {
                 history_[writePosition_].swap(pending_[i]);

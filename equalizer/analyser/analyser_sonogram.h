@@ -34,6 +34,10 @@ public:
     float Release() override { return 0.0f; }
     void PostProcess() override {}
     void Normalize() override {}
+    // The value the last paint took from the bound setting: the settings
+    // window edits the setting without the analyser's lock while the audio
+    // thread reads rows.
+    double GetDeharmonize() const override { return deharmonize_; }
 
     void Paint(NuGraphEditor& editor, NuDrawer& drawer) override;
     // Rows taken over and rendered, the ring rebuilt when the area or a
@@ -88,6 +92,7 @@ private:
     std::vector<Row> pending_;
     int32_t pendingCount_ = 0;
     bool accepting_ = false;
+    double deharmonize_ = 0.0;
     RenderCache cache_;
     bool cached_ = false;
     int64_t rebuilds_ = 0;

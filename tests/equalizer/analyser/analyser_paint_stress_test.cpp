@@ -158,6 +158,8 @@ TEST(AnalyserPaintStress, FeedingWhilePaintingAndReconfiguring) {
         analyzer.sonogram.Paint(editor, drawer);
     };
     for (int32_t p = 0; p < paints; ++p) {
+        // The settings window edits the settings without the lock.
+        analyzer.settings.deharmonize = 0.25 * (p % 3);
         paint();
         if (p % 6 == 5) {
             analyzer.settings.fftSizePow = sizes[(p / 6) % 4];

@@ -30,7 +30,8 @@ public:
         colorMap[4] = NuColor{0, 0, 255, 255};
         SetLevel(0.0f);
     }
-    void ReadSpectrum(Channel&, float* out, int32_t, double) override {
+    void ReadSpectrum(Channel&, float* out, int32_t, double deharmonize) override {
+        lastDeharmonize = deharmonize;
         for (int32_t i = 0; i < kPoints; ++i)
             out[i] = spectrum[i];
     }
@@ -42,6 +43,7 @@ public:
     static float Level(double d) { return static_cast<float>(std::pow(10.0, (d - 1.0) * 60.0 / 20.0)); }
 
     float spectrum[kPoints];
+    double lastDeharmonize = -1.0;
 };
 
 struct Rig {
@@ -218,6 +220,21 @@ TEST(AnalyserSonogram, ClearEmptiesTheHistoryUntilTheNextPaint) {
     r.Prepare(8);
     for (int32_t i = 0; i < 8; ++i)
         EXPECT_EQ(FirstPixel(r.sonogram, i), Pixel({0, 0, 0, 0})) << i;
+}
+
+// The settings window edits Deharmonize without the analyser's lock, so the
+// audio thread reads the value the last paint took over.
+TEST(AnalyserSonogram, RowsUseTheDeharmonizeOfTheLastPaint) {
+    Rig r;
+    double deharmonize = 0.5;
+    r.sonogram.deharmonize = &deharmonize;
+    r.Prepare(4);
+    deharmonize = 0.75;
+    r.Blocks(1);
+    EXPECT_EQ(r.analyzer.lastDeharmonize, 0.5);
+    r.Prepare(4);
+    r.Blocks(1);
+    EXPECT_EQ(r.analyzer.lastDeharmonize, 0.75);
 }
 
 TEST(AnalyserSonogram, ListenersLeaveTheirChannels) {
