@@ -364,7 +364,7 @@ void Analyzer::GraphBaseWithRelease::PaintLabels(NuGraphEditor& editor, NuDrawer
         const double x = (std::log10(frequency) - 1.30103) / 3.0;
         const int32_t px = PixelRow(transform.ValueToPixelX(x));
         const int32_t py = PixelRow(transform.ValueToPixelY(c));
-        if (px < rect.left || px >= rect.right || py < rect.top || py >= rect.bottom)
+        if (px < rect.left || px > rect.right || py < rect.top || py > rect.bottom)
             continue;
         NuString text = NuFrequencyToNoteName(frequency);
         text += "\n";
@@ -386,14 +386,15 @@ void Analyzer::GraphBaseWithRelease::PaintColorBar(NuGraphEditor& editor, NuDraw
     if (!fullColorValues) {
         const int32_t h = drawer.ScaleY(10);
         bottom = rect.bottom - static_cast<int32_t>(colorBarRow) * h;
-        top = bottom - h;
+        top = bottom - h + 1;
     }
-    for (int32_t x = rect.left; x < rect.right; ++x) {
+    // Rectangles are inclusive: one column each, the area's right one too.
+    for (int32_t x = rect.left; x <= rect.right; ++x) {
         NuColor color = MapColor(colorMap_, Evaluate(transform.PixelToValueX(x)));
         color.alpha = static_cast<uint8_t>((color.alpha + 1) * lineColor_.alpha / 256);
         if (fullColorValues)
             color.alpha /= 2;
-        drawer.FillRectangle(NuRect{x, top, x + 1, bottom}, color, kNuColorOpAlphablend);
+        drawer.FillRectangle(NuRect{x, top, x, bottom}, color, kNuColorOpAlphablend);
     }
 }
 
@@ -408,7 +409,7 @@ void NuFunctionGraphT<State>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     const NuRect old = drawer.GetClipRect();
     const NuRect clip{std::max(rect.left, old.left), std::max(rect.top, old.top), std::min(rect.right, old.right),
                       std::min(rect.bottom, old.bottom)};
-    if (clip.right <= clip.left || clip.bottom <= clip.top)
+    if (clip.right < clip.left || clip.bottom < clip.top)
         return;
     drawer.SetClipRect(clip);
     this->UpdateTransform(editor);
@@ -424,11 +425,12 @@ void NuFunctionGraphT<State>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
         drawer.LineToF(NuPointF{double(x1), double(y1)}, lineColor, kNuColorOpAlphablend);
     };
     int32_t previous = 0;
-    for (int32_t x = clip.left; x < clip.right; ++x) {
+    // Rectangles are inclusive: one column each, the clip's right one too.
+    for (int32_t x = clip.left; x <= clip.right; ++x) {
         const float v = std::clamp(this->Evaluate(transform.PixelToValueX(x)), 0.0f, 1.0f);
         const int32_t y = PixelRow(transform.ValueToPixelY(v));
         if (fill)
-            drawer.FillRectangle(NuRect{x, y, x + 1, base}, fillColor, kNuColorOpAlphablend);
+            drawer.FillRectangle(NuRect{x, y, x, base}, fillColor, kNuColorOpAlphablend);
         if (line && x > clip.left) {
             segment(x - 1, previous, x, y);
             if (thick) {
