@@ -363,3 +363,23 @@ TEST(AnalyserSonogram, PaintsTheRingIntoTheAreaNewestAtTheBottom) {
     EXPECT_GT(brightest(newest), width * 9 / 10);
     EXPECT_LT(brightest(drawer.strips[rows - 10]), brightest(newest));
 }
+
+// An editor too small for a plotting area: no ring, nothing drawn, and
+// blocks are still ignored.
+TEST(AnalyserSonogram, AnEditorWithoutAreaPaintsNothing) {
+    Advanced analyzer;
+    analyzer.settings.sonogramEnabled = true;
+    analyzer.Reconfigure(44100.0, true);
+    NuGraphEditor editor(nullptr, NuString("Analyser"));
+    editor.SetSize(20, 12);
+    editor.Layout();
+    const NuRect area = editor.GetGraphRect();
+    ASSERT_TRUE(area.right < area.left || area.bottom < area.top);
+    StripDrawer drawer;
+    analyzer.sonogram.Paint(editor, drawer);
+    EXPECT_EQ(analyzer.sonogram.GetRingSize(), 0);
+    EXPECT_TRUE(drawer.rects.empty());
+    std::vector<float> x(8192, 0.25f);
+    analyzer.FeedBlock(analyzer.channels[0], x.data(), static_cast<int32_t>(x.size()));
+    EXPECT_EQ(analyzer.sonogram.GetPendingCount(), 0);
+}
