@@ -322,7 +322,7 @@ void Analyzer::GraphBaseWithRelease::Prepare(NuGraphEditor& editor, NuDrawer& dr
     Normalize();
     MapToDisplay(floor_);
     const NuRect& rect = editor.GetGraphRect();
-    ChooseEvaluation(editor.GetViewEndX() - editor.GetViewStartX(), rect.right - rect.left);
+    ChooseEvaluation(editor.GetViewEndX() - editor.GetViewStartX(), rect.right - rect.left + 1);
     ComputeLineColor(drawer);
     if (analyser == nullptr)
         return;
