@@ -20,13 +20,29 @@ Advanced::NuSpectralAnalyzerAdvancedT() {
     levelLabels = NuBuildLevelAxisLabels(settings.resolutiondB, 0.0, 10.0);
     appliedResolutiondB = settings.resolutiondB;
     furtherGraphs.push_back(&sonogramGraph);
-    sonogram.Bind(this, &channels[0], 0, &settings.slope, &settings.gain, &settings.deharmonize, &settings.viewType);
+    // Rows are never smoothed.
+    BindGraph(sonogram, false);
+    sonogram.channel = &channels[0];
+    sonogram.processor = 0;
     sonogram.SetGraphFlag(NuGraph::kVisible, false);
     channels[0].AddListener(&sonogram);
     prefilterGraph.SetPoints(&settings.prefilter, false);
 }
 
 Advanced::~NuSpectralAnalyzerAdvancedT() = default;
+
+void Advanced::BindGraph(GraphBaseWithRelease& graph, bool withSmoothing) {
+    graph.slope = &settings.slope;
+    graph.gain = &settings.gain;
+    graph.deharmonize = &settings.deharmonize;
+    graph.smoothing = withSmoothing ? &smoothingKernel : nullptr;
+    graph.viewType = &settings.viewType;
+    graph.maximizedSmoothing = &settings.maximizedSmoothing;
+    graph.normalize = &settings.normalize;
+    graph.sharedMaximum = &normalisationMaximum;
+    graph.decay = &settings.decay;
+    graph.analyser = this;
+}
 
 void Advanced::StoreSettings(const NuStoreContext& context) {
     if (context.item == nullptr)

@@ -74,6 +74,10 @@ public:
     // The settings window's "comparecopy" button.
     void OnCompareCopyRequested() { OnCompareCopy(); }
 
+    // Binds a graph to everything the analyser offers one (the smoothing
+    // kernel only when asked), but to no display record.
+    void BindGraph(GraphBaseWithRelease& graph, bool withSmoothing);
+
     // Appends a further channel to the block-processor rebuild (processor
     // index negative: all four).
     void AddGraphState(Channel* channel, int32_t processor);
@@ -87,7 +91,7 @@ public:
     Channel channels[2];
     // Listens to channel 0 and reads processor 0; after the channels, so it
     // leaves them before they go.
-    GraphSonogramBase sonogram;
+    NuAnalyzerSonogram sonogram;
     // The prefilter curve as the prefiltering page edits it: a view of
     // settings.prefilter, which stays the stored form.
     NuEnvelopeGraph prefilterGraph;

@@ -14,13 +14,13 @@
 #include "core/color.h"
 #include "core/lock.h"
 #include "equalizer/analyser/spectral_analyzer.h"
+#include "equalizer/analyser/spectrum_graph.h"
 #include "ui/graphics/bitmap.h"
-#include "ui/graphs/graph.h"
 
-// merge: the base becomes GraphBaseWithRelease with the reading state of
-// the spectrum graphs; the bound settings and the evaluation below move to
-// its post-processor and interpolator.
-class NuSpectralAnalyzerT<float, 1024>::GraphSonogramBase : public NuGraph, public Listener {
+// Bound like the line graphs but without a smoothing kernel; Decay and
+// Normalize do nothing here. What it reads comes from the reading state
+// (NuAnalyzerSonogram).
+class NuSpectralAnalyzerT<float, 1024>::GraphSonogramBase : public GraphBaseWithRelease, public Listener {
 public:
     static constexpr int32_t kMaxPending = 256;
     static constexpr int32_t kColors = 5;
@@ -28,10 +28,16 @@ public:
     GraphSonogramBase() = default;
     ~GraphSonogramBase() override;
 
-    // What the sonogram reads and the settings it follows; any pointer may
-    // be null (the setting counts as 0).
-    void Bind(NuSpectralAnalyzerT* analyzer, Channel* channel, int32_t processor, const double* slope,
-              const double* gain, const double* deharmonize, const int32_t* viewType) noexcept;
+    // Rows are never released, post-processed here or normalised: each is
+    // processed once when it is rendered.
+    void Update() override {}
+    float Release() override { return 0.0f; }
+    void PostProcess() override {}
+    void Normalize() override {}
+    // The value the last paint took from the bound setting: the settings
+    // window edits the setting without the analyser's lock while the audio
+    // thread reads rows.
+    double GetDeharmonize() const override { return deharmonize_; }
 
     void Paint(NuGraphEditor& editor, NuDrawer& drawer) override;
     // Rows taken over and rendered, the ring rebuilt when the area or a
@@ -41,9 +47,6 @@ public:
     // Frees the history and the pending rows; blocks are ignored until the
     // next paint builds the ring again.
     void Clear();
-
-    // The spectrum a new row gets (the bound processor of the channel).
-    void GetCurrent(float* out);
 
     // ---- Inspection ----
     int32_t GetRingSize() const noexcept { return static_cast<int32_t>(history_.size()); }
@@ -78,14 +81,6 @@ private:
     static bool SameParameters(const RenderCache& a, const RenderCache& b) noexcept;
     void Rebuild(int32_t rows, int32_t width);
 
-    NuSpectralAnalyzerT* analyzer_ = nullptr;
-    Channel* channel_ = nullptr;
-    int32_t processor_ = 0;
-    const double* slope_ = nullptr;
-    const double* gain_ = nullptr;
-    const double* deharmonize_ = nullptr;
-    const int32_t* viewType_ = nullptr;
-
     std::vector<Row> history_;
     std::vector<std::unique_ptr<NuBitmap>> strips_;
     int32_t writePosition_ = 0;
@@ -97,11 +92,11 @@ private:
     std::vector<Row> pending_;
     int32_t pendingCount_ = 0;
     bool accepting_ = false;
+    double deharmonize_ = 0.0;
     RenderCache cache_;
     bool cached_ = false;
     int64_t rebuilds_ = 0;
-    float work_[kPoints] = {};
-    float display_[kPoints] = {};
 };
 
-using NuAnalyzerSonogram = NuSpectralAnalyzerT<float, 1024>::GraphSonogramBase;
+// The sonogram as the analyser holds it: it reads a processor of a channel.
+using NuAnalyzerSonogram = NuSpectralAnalyzerT<float, 1024>::GraphStateT<NuSpectralAnalyzerT<float, 1024>::GraphSonogramBase>;

@@ -18,22 +18,15 @@ NuAnalyzerSpectrumGraphs::NuAnalyzerSpectrumGraphs(NuSpectralAnalyzerAdvanced& a
     Bind(comparison, analyser);
     comparison.spectrum = analyser.settings.comparison;
     comparison.record = &analyser.comparisonGraph;
+    // Bound to the shared maximum like the line graphs (its update adds
+    // nothing to it).
+    further.push_back(&analyser.sonogram);
     updated_.reserve(2 * kProcessors + 1);
 }
 
 void NuAnalyzerSpectrumGraphs::Bind(NuSpectralAnalyzer::GraphBaseWithRelease& graph,
                                     NuSpectralAnalyzerAdvanced& analyser) {
-    NuSpectralAnalyzerSettings& s = analyser.settings;
-    graph.slope = &s.slope;
-    graph.gain = &s.gain;
-    graph.deharmonize = &s.deharmonize;
-    graph.smoothing = &analyser.smoothingKernel;
-    graph.viewType = &s.viewType;
-    graph.maximizedSmoothing = &s.maximizedSmoothing;
-    graph.normalize = &s.normalize;
-    graph.sharedMaximum = &analyser.normalisationMaximum;
-    graph.decay = &s.decay;
-    graph.analyser = &analyser;
+    analyser.BindGraph(graph, true);
 }
 
 void NuAnalyzerSpectrumGraphs::Update() {

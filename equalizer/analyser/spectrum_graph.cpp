@@ -281,9 +281,7 @@ void Analyzer::GraphBaseWithRelease::ComputeLineColor(NuDrawer& drawer) {
     lineColor_ = c;
 }
 
-void Analyzer::GraphBaseWithRelease::Prepare(NuGraphEditor& editor, NuDrawer& drawer,
-                                             const NuGraphTransform& transform) {
-    Normalize();
+void Analyzer::GraphBaseWithRelease::MapToDisplay(double floor) {
     for (int32_t i = 0; i < kPoints; ++i) {
         double db = 8.685889 * std::log(static_cast<double>(current[i]));
         // NaN and -inf (a zero) go to the bottom, +inf to a finite top, so
@@ -292,20 +290,39 @@ void Analyzer::GraphBaseWithRelease::Prepare(NuGraphEditor& editor, NuDrawer& dr
             db = -200.0;
         if (db > 200.0)
             db = 200.0;
-        display[i] = static_cast<float>(NuMapRangeToUnit(db, floor_, 0.0));
+        display[i] = static_cast<float>(NuMapRangeToUnit(db, floor, 0.0));
     }
-    const NuRect& rect = editor.GetGraphRect();
-    const int32_t width = rect.right - rect.left;
-    const double pointsPerPixel =
-        width > 0 ? (editor.GetViewEndX() - editor.GetViewStartX()) * kPoints / width : 0.0;
+}
+
+void Analyzer::GraphBaseWithRelease::ChooseEvaluation(double viewRange, int32_t width) {
+    const double pointsPerPixel = width > 0 ? viewRange * kPoints / width : 0.0;
     if (pointsPerPixel <= 1.0) {
         evaluate = &Interpolator::Linear;
     } else if (pointsPerPixel <= 3.0) {
         evaluate = &Interpolator::MaxOfTwo;
     } else {
         evaluate = &Interpolator::MaxOfWindow;
-        halfWidth = static_cast<int32_t>(pointsPerPixel) / 2;
+        // Past the whole range a wider window shows nothing more.
+        halfWidth = static_cast<int32_t>(std::min(pointsPerPixel, 4.0 * kPoints)) / 2;
     }
+}
+
+NuColor Analyzer::GraphBaseWithRelease::MapColor(const NuColor* map, float v) {
+    const double t = std::clamp(5.0 * static_cast<double>(v), 0.0, 4.0);
+    const int32_t i = std::min(static_cast<int32_t>(t), 3);
+    const int32_t w = static_cast<int32_t>((t - i) * 255.0);
+    const NuColor& a = map[i];
+    const NuColor& b = map[i + 1];
+    auto mix = [w](uint8_t low, uint8_t high) { return static_cast<uint8_t>((high * w + low * (255 - w)) / 256); };
+    return NuColor{mix(a.blue, b.blue), mix(a.green, b.green), mix(a.red, b.red), mix(a.alpha, b.alpha)};
+}
+
+void Analyzer::GraphBaseWithRelease::Prepare(NuGraphEditor& editor, NuDrawer& drawer,
+                                             const NuGraphTransform& transform) {
+    Normalize();
+    MapToDisplay(floor_);
+    const NuRect& rect = editor.GetGraphRect();
+    ChooseEvaluation(editor.GetViewEndX() - editor.GetViewStartX(), rect.right - rect.left + 1);
     ComputeLineColor(drawer);
     if (analyser == nullptr)
         return;
@@ -347,7 +364,7 @@ void Analyzer::GraphBaseWithRelease::PaintLabels(NuGraphEditor& editor, NuDrawer
         const double x = (std::log10(frequency) - 1.30103) / 3.0;
         const int32_t px = PixelRow(transform.ValueToPixelX(x));
         const int32_t py = PixelRow(transform.ValueToPixelY(c));
-        if (px < rect.left || px >= rect.right || py < rect.top || py >= rect.bottom)
+        if (px < rect.left || px > rect.right || py < rect.top || py > rect.bottom)
             continue;
         NuString text = NuFrequencyToNoteName(frequency);
         text += "\n";
@@ -369,23 +386,15 @@ void Analyzer::GraphBaseWithRelease::PaintColorBar(NuGraphEditor& editor, NuDraw
     if (!fullColorValues) {
         const int32_t h = drawer.ScaleY(10);
         bottom = rect.bottom - static_cast<int32_t>(colorBarRow) * h;
-        top = bottom - h;
+        top = bottom - h + 1;
     }
-    for (int32_t x = rect.left; x < rect.right; ++x) {
-        const float v = Evaluate(transform.PixelToValueX(x));
-        const double t = std::clamp(5.0 * v, 0.0, 4.0);
-        const int32_t i = std::min(static_cast<int32_t>(t), 3);
-        const int32_t w = static_cast<int32_t>((t - i) * 255.0);
-        const NuColor& a = colorMap_[i];
-        const NuColor& b = colorMap_[i + 1];
-        auto mix = [w](uint8_t low, uint8_t high) {
-            return static_cast<uint8_t>((high * w + low * (255 - w)) / 256);
-        };
-        NuColor color{mix(a.blue, b.blue), mix(a.green, b.green), mix(a.red, b.red), mix(a.alpha, b.alpha)};
+    // Rectangles are inclusive: one column each, the area's right one too.
+    for (int32_t x = rect.left; x <= rect.right; ++x) {
+        NuColor color = MapColor(colorMap_, Evaluate(transform.PixelToValueX(x)));
         color.alpha = static_cast<uint8_t>((color.alpha + 1) * lineColor_.alpha / 256);
         if (fullColorValues)
             color.alpha /= 2;
-        drawer.FillRectangle(NuRect{x, top, x + 1, bottom}, color, kNuColorOpAlphablend);
+        drawer.FillRectangle(NuRect{x, top, x, bottom}, color, kNuColorOpAlphablend);
     }
 }
 
@@ -400,7 +409,7 @@ void NuFunctionGraphT<State>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     const NuRect old = drawer.GetClipRect();
     const NuRect clip{std::max(rect.left, old.left), std::max(rect.top, old.top), std::min(rect.right, old.right),
                       std::min(rect.bottom, old.bottom)};
-    if (clip.right <= clip.left || clip.bottom <= clip.top)
+    if (clip.right < clip.left || clip.bottom < clip.top)
         return;
     drawer.SetClipRect(clip);
     this->UpdateTransform(editor);
@@ -416,11 +425,12 @@ void NuFunctionGraphT<State>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
         drawer.LineToF(NuPointF{double(x1), double(y1)}, lineColor, kNuColorOpAlphablend);
     };
     int32_t previous = 0;
-    for (int32_t x = clip.left; x < clip.right; ++x) {
+    // Rectangles are inclusive: one column each, the clip's right one too.
+    for (int32_t x = clip.left; x <= clip.right; ++x) {
         const float v = std::clamp(this->Evaluate(transform.PixelToValueX(x)), 0.0f, 1.0f);
         const int32_t y = PixelRow(transform.ValueToPixelY(v));
         if (fill)
-            drawer.FillRectangle(NuRect{x, y, x + 1, base}, fillColor, kNuColorOpAlphablend);
+            drawer.FillRectangle(NuRect{x, y, x, base}, fillColor, kNuColorOpAlphablend);
         if (line && x > clip.left) {
             segment(x - 1, previous, x, y);
             if (thick) {

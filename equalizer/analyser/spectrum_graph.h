@@ -99,13 +99,20 @@ public:
     }
     // After the lock: prefilter, release and post-processing of the copy;
     // the maximum of the current spectrum.
-    float Release();
+    virtual float Release();
 
     // Display frequency of each point, for the peak labels (level 0).
     const float* GetDisplayFrequencies() const;
     // Preparation of a paint: normalisation, display values, evaluation
     // mode, line colour, peak labels and colour bar.
     void Prepare(NuGraphEditor& editor, NuDrawer& drawer, const NuGraphTransform& transform);
+    // display[] from current[]: dB, at least -200, mapped from [floor, 0]
+    // to [0, 1].
+    void MapToDisplay(double floor);
+    // The evaluation for viewRange (display units) over width pixels.
+    void ChooseEvaluation(double viewRange, int32_t width);
+    // The colour of display value v through a five-colour map.
+    static NuColor MapColor(const NuColor* map, float v);
     // The evaluated display value at a position.
     float Evaluate(double p) const { return evaluate(display, p, halfWidth); }
     // The line colour of the last preparation (alpha may be 0).

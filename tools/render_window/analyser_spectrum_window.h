@@ -9,7 +9,18 @@
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "equalizer/analyser/analyser_spectrum_graphs.h"
 #include "tools/render_window/window_catalogue.h"
+#include "ui/graphs/axis_renderer.h"
 #include "ui/graphs/graph_editor.h"
+
+// The analyser view's axes: 20 Hz to 20 kHz and the display floor to 0 dB
+// (the graphs map their own ranges over the same area).
+struct NuAnalyserViewAxes {
+    NuAnalyserViewAxes();
+    void Apply(NuGraphEditor& editor, int32_t floor);
+
+    NuAxisRendererFrequencyLog frequencies;
+    NuAxisRendererVolumedBValues levels;
+};
 
 class NuAnalyserSpectrumWindow : public NuStyledRoot {
 public:
@@ -23,4 +34,5 @@ public:
     NuSpectralAnalyzerAdvanced analyser;
     std::unique_ptr<NuAnalyzerSpectrumGraphs> graphs;
     NuGraphEditor* editor;
+    NuAnalyserViewAxes axes;
 };

@@ -8,6 +8,7 @@
 
 #include "core/erw_lock.h"
 #include "equalizer/analyser/advanced_analyzer.h"
+#include "tools/render_window/analyser_spectrum_window.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/graphs/graph_editor.h"
 
@@ -56,6 +57,7 @@ public:
         NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
         editor = new NuGraphEditor(this, NuString("Analyser"));
         SetClientControl(editor);
+        axes.Apply(*editor, sonogram.analyzer.settings.resolutiondB);
         editor->AddGraph(&sonogram, false);
     }
     ~SonogramWindow() override {
@@ -65,6 +67,7 @@ public:
 
     NuGraphEditor* editor;
     SweptSonogram sonogram;
+    NuAnalyserViewAxes axes;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "core/erw_lock.h"
 #include "tools/render_window/analyser_spectrum_window.h"
+#include "ui/graphs/line_graph.h"
+#include "ui/values/graph_value_texts.h"
 
 namespace {
 
@@ -26,6 +28,19 @@ std::vector<float> Signal() {
 }
 
 }  // namespace
+
+NuAnalyserViewAxes::NuAnalyserViewAxes()
+    : frequencies(NuLineGraphVerticalLogFrequency::kLogMinimum, NuLineGraphVerticalLogFrequency::kLogMaximum) {}
+
+void NuAnalyserViewAxes::Apply(NuGraphEditor& editor, int32_t floor) {
+    editor.SetRangeX(NuLineGraphVerticalLogFrequency::kLogMinimum, NuLineGraphVerticalLogFrequency::kLogMaximum);
+    editor.SetRangeY(double(floor), 0.0);
+    editor.SetXValueToText(&NuFormatLogFrequency);
+    editor.SetYValueToText(&NuFormatSignedDecibels);
+    editor.xRenderer = &frequencies;
+    levels.BuildLabels(double(floor), 0.0, 10, false);
+    editor.yRenderer = &levels;
+}
 
 NuAnalyserSpectrumWindow::NuAnalyserSpectrumWindow(double factor, bool colorValues)
     : NuStyledRoot("analyser.spectrum", factor) {
@@ -49,6 +64,7 @@ NuAnalyserSpectrumWindow::NuAnalyserSpectrumWindow(double factor, bool colorValu
     s.comparisonGraph.color = NuColor{0xE0, 0xE0, 0xE0, 255};
     editor = new NuGraphEditor(this, NuString("Analyser"));
     SetClientControl(editor);
+    axes.Apply(*editor, s.resolutiondB);
     graphs = std::make_unique<NuAnalyzerSpectrumGraphs>(analyser);
     analyser.graphEditor = nullptr;
     analyser.Reconfigure(48000.0, true);

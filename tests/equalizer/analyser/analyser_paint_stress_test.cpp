@@ -12,6 +12,7 @@
 
 #include "core/lock.h"
 #include "equalizer/analyser/advanced_analyzer.h"
+#include "equalizer/analyser/analyser_spectrum_graphs.h"
 #include "tests/support/sanitizers.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphs/graph_editor.h"
@@ -34,15 +35,18 @@ public:
     void Unlock() override {
         if (--depth_ == 0 && std::this_thread::get_id() == painter) {
             const auto held = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - since_).count();
-            if (held > longestPaintHold)
-                longestPaintHold = held;
+            lastPainterHold = held;
+            if (held > longestPainterHold)
+                longestPainterHold = held;
         }
         lock_.Unlock();
     }
     bool HeldHere() const noexcept { return depth_ > 0; }
 
     std::thread::id painter;
-    int64_t longestPaintHold = 0;
+    // Of the painting thread's holds (the paints' and the reconfigurations').
+    int64_t lastPainterHold = 0;
+    int64_t longestPainterHold = 0;
 
 private:
     NuLock lock_;
@@ -66,6 +70,8 @@ public:
     }
     void FillRectangle(const NuRect&, const NuColor&, int32_t) override { Drawn(); }
     void LineToF(NuPointF, const NuColor&, int32_t) override { Drawn(); }
+    void Rectangle(const NuRect&, const NuColor&, int32_t) override { Drawn(); }
+    void AlignedTextOut(NuFont*, const NuRect&, const NuString&, uint8_t, const NuColor&, int32_t) override { Drawn(); }
 
     int64_t draws = 0;
     int64_t drawsUnderLock = 0;
@@ -87,6 +93,17 @@ TEST(AnalyserPaintStress, FeedingWhilePaintingAndReconfiguring) {
     Advanced analyzer;
     analyzer.lock = &lock;
     analyzer.settings.sonogramEnabled = true;
+    analyzer.settings.channelMode = kAnalyzerChannelLeftAndRight;
+    for (NuAnalyzerGraphSettings& g : analyzer.settings.processors) {
+        g.enabled = true;
+        g.fill = true;
+        g.peaks = true;
+        g.showColorValues = true;
+    }
+    analyzer.settings.comparisonEnable = true;
+    for (int32_t i = 0; i < Advanced::kPoints; ++i)
+        analyzer.settings.comparison[i] = 0.01f * static_cast<float>(1 + i % 37);
+    analyzer.settings.decay = 0.81;
     // Under the thread sanitizer FFT sizes stay at 2^15 or below.
     const int32_t sizes[] = {11, 12, 15, 13};
     analyzer.settings.fftSizePow = sizes[0];
@@ -97,6 +114,13 @@ TEST(AnalyserPaintStress, FeedingWhilePaintingAndReconfiguring) {
     editor.Layout();
     ASSERT_TRUE(editor.HasPlottingArea());
     CheckingDrawer drawer(lock);
+    NuAnalyzerSpectrumGraphs graphs(analyzer);
+    graphs.AddTo(editor);
+    std::vector<NuGraph*> painted;
+    for (auto& pair : graphs.processors)
+        for (NuSpectrumGraph& graph : pair)
+            painted.push_back(&graph);
+    painted.push_back(&graphs.comparison);
 
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
@@ -111,6 +135,7 @@ TEST(AnalyserPaintStress, FeedingWhilePaintingAndReconfiguring) {
             {
                 NuLocker hold(&lock, kNuWaitForever);
                 analyzer.FeedBlock(analyzer.channels[0], block.data(), static_cast<int32_t>(block.size()));
+                analyzer.FeedBlock(analyzer.channels[1], block.data(), static_cast<int32_t>(block.size()));
             }
             // Let go between feeds, as a host's audio thread does.
             blocks.fetch_add(1, std::memory_order_relaxed);
@@ -119,15 +144,23 @@ TEST(AnalyserPaintStress, FeedingWhilePaintingAndReconfiguring) {
     });
 
     const int32_t paints = NU_TEST_THREAD_SANITIZER ? 24 : 40;
-    for (int32_t p = 0; p < paints; ++p) {
-        {
-            NuLocker hold(&lock, kNuWaitForever);
-            // spectrum graphs: the four processor graphs and the comparison
-            // take their snapshots (Update) here, under the lock.
-            analyzer.normalisationMaximum = 0.0f;
+    int64_t longestPaintHold = 0, graphsPainted = 0;
+    const auto paint = [&] {
+        // Snapshots under the lock, release and painting after it.
+        graphs.Update();
+        longestPaintHold = std::max(longestPaintHold, lock.lastPainterHold);
+        for (NuGraph* graph : painted) {
+            if (!graph->IsVisibleGraph())
+                continue;
+            graph->Paint(editor, drawer);
+            ++graphsPainted;
         }
-        // spectrum graphs: and paint here, after it.
         analyzer.sonogram.Paint(editor, drawer);
+    };
+    for (int32_t p = 0; p < paints; ++p) {
+        // The settings window edits the settings without the lock.
+        analyzer.settings.deharmonize = 0.25 * (p % 3);
+        paint();
         if (p % 6 == 5) {
             analyzer.settings.fftSizePow = sizes[(p / 6) % 4];
             // Now and then the sonogram is switched off for one round.
@@ -143,15 +176,18 @@ TEST(AnalyserPaintStress, FeedingWhilePaintingAndReconfiguring) {
         analyzer.settings.sonogramEnabled = true;
         analyzer.Reconfigure(44100.0, true);
     }
-    analyzer.sonogram.Paint(editor, drawer);
+    paint();
     stop = true;
     audio.join();
 
-    std::printf("analyser paint stress: %lld blocks, %lld draws, longest lock hold of the painting thread %lld us\n",
+    std::printf("analyser paint stress: %lld blocks, %lld draws, longest lock hold of one paint %lld us "
+                "(of any hold of the painting thread, reconfiguring included, %lld us)\n",
                 static_cast<long long>(blocks.load()), static_cast<long long>(drawer.draws),
-                static_cast<long long>(lock.longestPaintHold));
+                static_cast<long long>(longestPaintHold), static_cast<long long>(lock.longestPainterHold));
     EXPECT_GT(blocks.load(), 100);
     EXPECT_GT(drawer.draws, 0);
+    // Eight processor graphs and the comparison shown in every paint.
+    EXPECT_EQ(graphsPainted, 9 * (paints + 1));
     EXPECT_EQ(drawer.drawsUnderLock, 0);
     EXPECT_EQ(analyzer.sonogram.GetRingSize(), editor.GetGraphRect().bottom - editor.GetGraphRect().top + 1);
 }

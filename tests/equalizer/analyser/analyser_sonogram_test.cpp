@@ -30,7 +30,8 @@ public:
         colorMap[4] = NuColor{0, 0, 255, 255};
         SetLevel(0.0f);
     }
-    void ReadSpectrum(Channel&, float* out, int32_t, double) override {
+    void ReadSpectrum(Channel&, float* out, int32_t, double deharmonize) override {
+        lastDeharmonize = deharmonize;
         for (int32_t i = 0; i < kPoints; ++i)
             out[i] = spectrum[i];
     }
@@ -42,10 +43,14 @@ public:
     static float Level(double d) { return static_cast<float>(std::pow(10.0, (d - 1.0) * 60.0 / 20.0)); }
 
     float spectrum[kPoints];
+    double lastDeharmonize = -1.0;
 };
 
 struct Rig {
-    Rig() { sonogram.Bind(&analyzer, &channel, 0, nullptr, nullptr, nullptr, nullptr); }
+    Rig() {
+        sonogram.analyser = &analyzer;
+        sonogram.channel = &channel;
+    }
     void Blocks(int32_t n) {
         for (int32_t i = 0; i < n; ++i)
             sonogram.OnBlockAnalysed(channel);
@@ -54,7 +59,7 @@ struct Rig {
 
     FakeAnalyzer analyzer;
     Analyzer::Channel channel;
-    Sonogram sonogram;
+    NuAnalyzerSonogram sonogram;
 };
 
 uint32_t Pixel(const NuColor& c) { return c.ToPixel(); }
@@ -217,17 +222,32 @@ TEST(AnalyserSonogram, ClearEmptiesTheHistoryUntilTheNextPaint) {
         EXPECT_EQ(FirstPixel(r.sonogram, i), Pixel({0, 0, 0, 0})) << i;
 }
 
+// The settings window edits Deharmonize without the analyser's lock, so the
+// audio thread reads the value the last paint took over.
+TEST(AnalyserSonogram, RowsUseTheDeharmonizeOfTheLastPaint) {
+    Rig r;
+    double deharmonize = 0.5;
+    r.sonogram.deharmonize = &deharmonize;
+    r.Prepare(4);
+    deharmonize = 0.75;
+    r.Blocks(1);
+    EXPECT_EQ(r.analyzer.lastDeharmonize, 0.5);
+    r.Prepare(4);
+    r.Blocks(1);
+    EXPECT_EQ(r.analyzer.lastDeharmonize, 0.75);
+}
+
 TEST(AnalyserSonogram, ListenersLeaveTheirChannels) {
     FakeAnalyzer analyzer;
     Analyzer::Channel channel;
     {
-        Sonogram sonogram;
+        NuAnalyzerSonogram sonogram;
         channel.AddListener(&sonogram);
         EXPECT_EQ(channel.listeners.size(), 1u);
     }
     EXPECT_TRUE(channel.listeners.empty());
     // A channel that goes first leaves nothing behind for the listener.
-    Sonogram survivor;
+    NuAnalyzerSonogram survivor;
     {
         Analyzer::Channel shortLived;
         shortLived.AddListener(&survivor);
@@ -342,4 +362,24 @@ TEST(AnalyserSonogram, PaintsTheRingIntoTheAreaNewestAtTheBottom) {
     // The sweep ends near 20 kHz at the right; the row before ends lower.
     EXPECT_GT(brightest(newest), width * 9 / 10);
     EXPECT_LT(brightest(drawer.strips[rows - 10]), brightest(newest));
+}
+
+// An editor too small for a plotting area: no ring, nothing drawn, and
+// blocks are still ignored.
+TEST(AnalyserSonogram, AnEditorWithoutAreaPaintsNothing) {
+    Advanced analyzer;
+    analyzer.settings.sonogramEnabled = true;
+    analyzer.Reconfigure(44100.0, true);
+    NuGraphEditor editor(nullptr, NuString("Analyser"));
+    editor.SetSize(20, 12);
+    editor.Layout();
+    const NuRect area = editor.GetGraphRect();
+    ASSERT_TRUE(area.right < area.left || area.bottom < area.top);
+    StripDrawer drawer;
+    analyzer.sonogram.Paint(editor, drawer);
+    EXPECT_EQ(analyzer.sonogram.GetRingSize(), 0);
+    EXPECT_TRUE(drawer.rects.empty());
+    std::vector<float> x(8192, 0.25f);
+    analyzer.FeedBlock(analyzer.channels[0], x.data(), static_cast<int32_t>(x.size()));
+    EXPECT_EQ(analyzer.sonogram.GetPendingCount(), 0);
 }

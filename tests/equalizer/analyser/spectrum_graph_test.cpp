@@ -214,21 +214,24 @@ TEST(SpectrumGraph, PaintingLineFillAndThick) {
     const NuRect r = area.Rect();
     c.graph.Paint(area.editor, area.drawer);
     const auto& lines = area.drawer.lines;
-    ASSERT_EQ(int32_t(lines.size()), r.right - r.left - 1);
-    for (int32_t x = r.left + 1; x < r.right; x += 37) {
+    // Every column of the inclusive area, the right one too.
+    ASSERT_EQ(int32_t(lines.size()), r.right - r.left);
+    for (int32_t x = r.left + 1; x <= r.right; x += 37) {
         const auto& l = lines[x - r.left - 1];
         ASSERT_EQ(int32_t(l.x1), x);
         EXPECT_NEAR(l.y1, ModelRow(c.spectrum, r, x, -90.0), 1.0) << x;
         EXPECT_EQ(l.color.alpha, 201);
     }
-    ASSERT_EQ(int32_t(area.drawer.fills.size()), r.right - r.left);
+    ASSERT_EQ(int32_t(area.drawer.fills.size()), r.right - r.left + 1);
     EXPECT_EQ(area.drawer.fills[5].bottom, r.bottom);
+    // One column wide, so no pixel is blended twice.
+    EXPECT_EQ(area.drawer.fills[5].left, area.drawer.fills[5].right);
     EXPECT_EQ(area.drawer.fillColors[5].alpha, (201 + 1) * 100 / 256);
 
     c.graph.thick = true;
     area.drawer.Clear();
     c.graph.Paint(area.editor, area.drawer);
-    ASSERT_EQ(int32_t(area.drawer.lines.size()), 4 * (r.right - r.left - 1));
+    ASSERT_EQ(int32_t(area.drawer.lines.size()), 4 * (r.right - r.left));
     const auto& main = area.drawer.lines[40];
     for (int32_t j = 1; j <= 3; ++j) {
         EXPECT_EQ(area.drawer.lines[40 + j].y0, main.y0 + 1);
@@ -350,10 +353,12 @@ TEST(SpectrumGraph, ColourBarsSitInTheirRows) {
         rig.graphs.comparison.fill = false;
         rig.graphs.comparison.Paint(area.editor, area.drawer);
         const NuRect r = area.Rect();
-        ASSERT_EQ(int32_t(area.drawer.fills.size()), r.right - r.left);
+        ASSERT_EQ(int32_t(area.drawer.fills.size()), r.right - r.left + 1);
         const NuRect& bar = area.drawer.fills[7];
         EXPECT_EQ(bar.bottom, r.bottom - int32_t(row) * 10);
-        EXPECT_EQ(bar.top, bar.bottom - 10);
+        // Ten rows and one column (inclusive), so bars never overlap.
+        EXPECT_EQ(bar.top, bar.bottom - 9);
+        EXPECT_EQ(bar.left, bar.right);
         // 0 dB (display 1) shows the last colour (weight 255 of 256).
         EXPECT_EQ(area.drawer.fillColors[7].blue, 200 * 255 / 256);
         EXPECT_EQ(area.drawer.fillColors[7].alpha, (255 * 255 / 256 + 1) * 255 / 256);

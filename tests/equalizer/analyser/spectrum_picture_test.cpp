@@ -21,6 +21,7 @@ namespace {
 struct Picture {
     std::vector<uint32_t> pixels;
     int32_t width = 0;
+    int32_t height = 0;
     NuRect area;
     int32_t barHeight = 0;
     uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x]; }
@@ -47,6 +48,7 @@ Picture Render(bool colorValues, bool enabled) {
     editor.PaintContent(drawer);
     Picture p;
     p.width = target.GetWidth();
+    p.height = target.GetHeight();
     p.pixels.assign(target.GetPixels(), target.GetPixels() + size_t(p.width) * target.GetHeight());
     p.area = editor.GetGraphRect();
     p.barHeight = drawer.ScaleY(10);
@@ -63,17 +65,18 @@ TEST(SpectrumPicture, AreaBaseLineAndColourBarRows) {
     ASSERT_GT(a.bottom - a.top, 400);
     ASSERT_EQ(bars.barHeight, 10);
 
-    // The graphs draw inside the area, never over the level labels on the
-    // left or the margin above (the zoomers lying over the right and bottom
-    // edges are the editor's, not the graphs').
-    int32_t changed = 0;
-    for (int32_t y = 0; y < a.bottom; ++y)
-        for (int32_t x = 0; x < a.right; ++x) {
+    // The graphs draw inside the area, its right column and bottom row
+    // included, never over the labels or the zoomers around it.
+    int32_t changed = 0, rightColumn = 0;
+    for (int32_t y = 0; y < bars.height; ++y)
+        for (int32_t x = 0; x < bars.width; ++x) {
             if (plain.At(x, y) == empty.At(x, y))
                 continue;
             ++changed;
-            ASSERT_TRUE(x >= a.left && y >= a.top) << x << "," << y;
+            ASSERT_TRUE(x >= a.left && y >= a.top && x <= a.right && y <= a.bottom) << x << "," << y;
+            rightColumn += x == a.right;
         }
+    EXPECT_GT(rightColumn, 0);
     EXPECT_GT(changed, 1000);
 
     // The 440 Hz peak's fill reaches the base line.
@@ -83,12 +86,12 @@ TEST(SpectrumPicture, AreaBaseLineAndColourBarRows) {
     // Four bars, rows 0 to 3 up from the bottom, and nothing else.
     const int32_t stackTop = a.bottom - 4 * bars.barHeight;
     std::vector<int32_t> perRow(4, 0);
-    for (int32_t y = 0; y < a.bottom; ++y)
-        for (int32_t x = 0; x < a.right; ++x) {
+    for (int32_t y = 0; y < bars.height; ++y)
+        for (int32_t x = 0; x < bars.width; ++x) {
             if (bars.At(x, y) == plain.At(x, y))
                 continue;
-            ASSERT_TRUE(x >= a.left && y >= stackTop) << x << "," << y;
-            ++perRow[(a.bottom - 1 - y) / bars.barHeight];
+            ASSERT_TRUE(x >= a.left && x <= a.right && y > stackTop && y <= a.bottom) << x << "," << y;
+            ++perRow[(a.bottom - y) / bars.barHeight];
         }
     for (int32_t row = 0; row < 4; ++row)
         EXPECT_GT(perRow[row], a.right - a.left) << row;
