@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/string_list.h"
-#include "tests/support/dialog_windows.h"
-#include "tests/support/modal_script.h"
-#include "tests/ui/controls/textured_fixture.h"
+#include "tests/ui/files/dialog_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/lists/string_list_box_with_tree.h"
 #include "ui/lists/tree_control.h"
@@ -17,17 +15,8 @@ namespace {
 
 NuString S(const char* text) { return NuString(text); }
 
-class PickerDialogs : public ::testing::Test {
+class PickerDialogs : public DialogTest {
 protected:
-    PickerDialogs() : windows(textured_test::MakeDefaultStyle()) {}
-    void SetUp() override {
-        if (!windows.IsAvailable())
-            GTEST_SKIP() << "the system makes no windows here (no display)";
-        const NuRect area{0, 0, 1599, 899};
-        NuWindowSystem::SetWorkAreaOverride(&area);
-    }
-    void TearDown() override { NuWindowSystem::SetWorkAreaOverride(nullptr); }
-
     // The parameter selector's names, each split at " - ".
     static void Fill(NuStringListBoxWithTreeWindow& window, std::initializer_list<const char*> names) {
         int64_t value = 10;
@@ -38,9 +27,6 @@ protected:
         }
         window.GetFlags().autoSaveState = false;
     }
-
-    textured_test::SystemFonts fonts;
-    NuDialogTestWindows windows;
 };
 
 // A double click in the middle of the shown list's first row (its top
