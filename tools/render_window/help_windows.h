@@ -19,3 +19,14 @@ void NuAddGalleryHelp(NuWindow& window);
 // A gallery made a window at its size, opened on the installed window
 // system and given its help texts.
 std::unique_ptr<NuWindow> NuOpenDocumentationGallery(int32_t part);
+
+// A window loaded from a description with every control element name the
+// control loader knows, each with an id, in the default style at a size
+// factor; not yet made a window. The page check writes its documentation
+// page.
+std::unique_ptr<NuWindow> NuMakeDocumentedControlsWindow(double factor);
+constexpr int32_t kNuDocumentedControlsWidth = 1780;
+constexpr int32_t kNuDocumentedControlsHeight = 760;
+// That window made a window at its size, opened on the installed window
+// system and given its help texts.
+std::unique_ptr<NuWindow> NuOpenDocumentedControlsWindow();
