@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/exception.h"
+#include "core/object.h"
 #include "core/string_list.h"
 #include "tests/ui/lists/lists_fixture.h"
 #include "ui/controls/splitter.h"
@@ -170,4 +171,23 @@ TEST(PickerModel, EntriesWithoutPartsAreIgnoredAndGroupsLiveWithoutAWindow) {
     int64_t value = -1;
     ASSERT_TRUE(picker.GetSelectedValue(value));
     EXPECT_EQ(value, 3);
+}
+
+TEST(PickerModel, OwnedOwnerDataGoesWithThePickerAndLentDataStays) {
+    struct Witness : NuObject {
+        explicit Witness(int& deleted) : deleted(deleted) {}
+        ~Witness() override { ++deleted; }
+        int& deleted;
+    };
+    for (int32_t kind : {1, 2}) {
+        int deleted = 0;
+        Witness lent(deleted);
+        Witness* data = kind == 2 ? new Witness(deleted) : &lent;
+        {
+            NuStringListBoxWithTree picker(nullptr, NuString("picker"), NuString("Global"));
+            picker.ownerDataKind = kind;
+            picker.ownerData = data;
+        }
+        EXPECT_EQ(deleted, kind == 2 ? 1 : 0) << kind;
+    }
 }
