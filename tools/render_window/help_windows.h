@@ -8,8 +8,7 @@
 // bar, buttons, check boxes, edits) or the second gallery (part 1: value
 // controls, bars, tabs, selectors, splitter, scroller, viewer, vector
 // editor) in the default style at a size factor, with help on the window;
-// not yet made a window. Their documentation pages are what the page check
-// and the benchmark write.
+// not yet made a window. The benchmark writes their documentation pages.
 std::unique_ptr<NuWindow> NuMakeDocumentationGallery(int32_t part, double factor);
 constexpr int32_t kNuDocumentationGalleryWidth = 860;
 constexpr int32_t kNuDocumentationGalleryHeight = 900;
