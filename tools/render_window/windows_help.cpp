@@ -1,5 +1,6 @@
-// The help window over a sample control's merged help, and the window of
-// every standard control whose documentation page the page check writes.
+// The help window over a sample control's merged help, the galleries of the
+// standard controls, and the openers of the windows whose documentation
+// pages the page check and the benchmark write.
 #include "core/content_data.h"
 #include "io/xml_item.h"
 #include "tests/ui/controls/controls2_gallery.h"
