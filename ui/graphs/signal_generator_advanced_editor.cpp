@@ -75,7 +75,7 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
                               "<name>Custom sample panel</name> contains paramters of the custom sample you can load "
                               "and mix with the other sources.");
     (new NuLayoutTop(container))->AddControl(customSample_);
-    depth_ = AddTracker(customSample_, NuString("Depth"), "Depth",
+    depth_ = AddTracker(customSample_, NuString("Depth"), T("Depth"),
                         Bound<NuValuePercents>(generator.CustomDepth, 0.0, 1.0));
     depth_->notify.AddMemberHandler(this, &NuSignalGeneratorEditorAdvanced::OnTrackerChange);
     loadButton_ = new NuCaptionButton(NuString("Load"), Text("Load sample"), false);
@@ -98,7 +98,7 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
         {"Halve", "Halve", Bound<NuValuePercents>(operations.Halve, -1.0, 1.0)},
     };
     for (const ShapeRow& row : shapeRows) {
-        NuTracker* tracker = AddTracker(shape, NuString(row.id), row.label, row.value);
+        NuTracker* tracker = AddTracker(shape, NuString(row.id), T(row.label), row.value);
         tracker->notify.AddMemberHandler(this, &NuSignalGeneratorEditorAdvanced::OnTrackerChange);
         tracker->notify.AddMemberHandler(this, &NuSignalGeneratorEditorAdvanced::OnShapeTrackerChange);
     }
@@ -109,9 +109,11 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
     auto* grid = new NuLayoutGrid(harmonics, 3, 0);
     for (int32_t i = 0; i < kHarmonicCount; ++i) {
         const std::string number = std::to_string(i + 2);
-        NuTracker* level = AddTracker(harmonics, NuString(number.c_str()), number.c_str(),
+        // Owned copies: a narrow NuString only borrows its text.
+        const NuString levelId = NuString::FromNarrow(number.c_str());
+        NuTracker* level = AddTracker(harmonics, levelId, levelId,
                                       Bound<NuValuePercents>(operations.HarmonicAmounts[i], -1.0, 1.0));
-        auto* phase = new NuTracker(harmonics, NuString((number + "phase").c_str()),
+        auto* phase = new NuTracker(harmonics, NuString::FromNarrow((number + "phase").c_str()),
                                     Bound<NuValueDegreesFrom01>(operations.HarmonicPhases[i], 0.0, 1.0), true);
         phase->SetLayoutRatio(phase->GetLayoutRatioX(), 0);
         grid->AddControl(phase);
@@ -169,11 +171,11 @@ NuSignalGeneratorEditorAdvanced::~NuSignalGeneratorEditorAdvanced() {
         delete GetChild(0);
 }
 
-NuTracker* NuSignalGeneratorEditorAdvanced::AddTracker(NuControl* panel, const NuString& id, const char* label,
+NuTracker* NuSignalGeneratorEditorAdvanced::AddTracker(NuControl* panel, const NuString& id, const NuString& label,
                                                       NuValue* value) {
     auto* tracker = new NuTracker(panel, id, value, true);
     tracker->SetLayoutRatio(tracker->GetLayoutRatioX(), 0);
-    panel->AddLabel(tracker, NuContentData::CreateFromString(T(label), kSingleLine));
+    panel->AddLabel(tracker, NuContentData::CreateFromString(label, kSingleLine));
     return tracker;
 }
 

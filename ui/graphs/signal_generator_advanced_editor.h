@@ -64,7 +64,7 @@ private:
     void OnTransformChange(NuOnNotifyParams* params);
     void OnEnabledClick();
     void OnLoadClick();
-    NuTracker* AddTracker(NuControl* panel, const NuString& id, const char* label, NuValue* value);
+    NuTracker* AddTracker(NuControl* panel, const NuString& id, const NuString& label, NuValue* value);
     void ForwardToOwner(int32_t event, void* sender);
 
     NuSignalGenerator& generator_;
