@@ -150,6 +150,9 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
         auto* control = new NuEnvelopeEditorControl(this, NuString(column.id), column.envelope);
         control->SetCaption(T(column.caption), kCaptionLine);
         control->SetHelp(T(column.help));
+        // A window opens at its minimal size: room for the graph, its caption
+        // with the switch, and the trackers' degree texts above.
+        control->SetMinClientSize(220, 170);
         control->notify.AddMemberHandler(this, &NuSignalGeneratorEditorAdvanced::OnTransformChange);
         auto* enabled = new NuCaptionButton(NuString("Enabled"), NuContentData::CreateFromIcon(kStdIconEnable, 0),
                                             false, column.enabled);
