@@ -601,3 +601,65 @@ TEST_F(SignalGeneratorWindows, CancelPutsBackEverythingTheWindowEdits) {
         EXPECT_EQ(e.items.heard, (std::vector<std::pair<int, int>>{{3, 2}, {4, 6}}));
     }
 }
+
+namespace {
+
+NuRect InRoot(NuControl& control) {
+    const NuPoint at = control.GetPositionInRoot();
+    return NuRect{at.x, at.y, at.x + control.GetEffectiveWidth() - 1, at.y + control.GetEffectiveHeight() - 1};
+}
+
+// The window laid out at its own minimal size in a style of that factor.
+template <class Window>
+void LayOut(Window& window, NuStyle* style) {
+    window.SetStyle(style);
+    window.GetFlags().autoSaveState = false;
+    window.LayoutWindow();
+}
+
+}  // namespace
+
+TEST_F(SignalGeneratorWindows, TheWindowsOpenWithRoomForTheirGraphsAtEveryScale) {
+    for (const double factor : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(factor);
+        std::unique_ptr<NuStyle> style(textured_test::MakeDefaultStyle(factor));
+        {
+            NuSignalGenerator g;
+            NuSignalGeneratorEditorAdvanced window(g, nullptr);
+            LayOut(window, style.get());
+            const NuRect shape = InRoot(*window.GetTransform(0));
+            const NuRect amplitude = InRoot(*window.GetTransform(1));
+            const NuRect harmonics = InRoot(*NuModalScript::FindControl(window, S("Harmonics")));
+            const NuRect ok = InRoot(*NuModalScript::FindControl(window, S("okbutton")));
+            EXPECT_LT(shape.right, amplitude.left);
+            EXPECT_EQ(shape.top, amplitude.top);
+            EXPECT_GT(shape.top, harmonics.bottom);
+            EXPECT_GT(ok.top, shape.bottom);
+            EXPECT_GE(shape.right - shape.left + 1, window.GetTransform(0)->ScaleX(220));
+            EXPECT_GE(window.GetEffectiveWidth(), window.ScaleX(300));
+            for (int32_t k = 2; k <= 8; ++k) {
+                const NuRect level = InRoot(*window.GetHarmonicTracker(k, false));
+                const NuRect phase = InRoot(*window.GetHarmonicTracker(k, true));
+                EXPECT_LT(level.right, phase.left);
+                EXPECT_LE(phase.right, window.GetEffectiveWidth() - 1);
+            }
+            window.SetStyle(nullptr);
+        }
+        {
+            NuSignalGenerator g;
+            NuSignalGeneratorEditorHarmonicsGenerator window(g, nullptr, 0);
+            LayOut(window, style.get());
+            const NuRect sample = InRoot(*window.GetSampleEditor());
+            const NuRect period = InRoot(*window.GetPeriodEditor());
+            const NuRect log = InRoot(*window.GetLog());
+            const NuRect close = InRoot(*NuModalScript::FindControl(window, S("closebutton")));
+            EXPECT_LT(sample.right, period.left);
+            EXPECT_EQ(sample.top, period.top);
+            EXPECT_GT(log.top, sample.bottom);
+            EXPECT_GT(close.top, log.bottom);
+            EXPECT_GE(sample.bottom - sample.top + 1, window.ScaleY(150));
+            EXPECT_GE(period.right - period.left + 1, window.ScaleX(250));
+            window.SetStyle(nullptr);
+        }
+    }
+}
