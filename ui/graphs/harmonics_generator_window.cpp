@@ -11,6 +11,7 @@
 #include "ui/controls/control_value.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/panel.h"
+#include "ui/graphs/captioned_panel.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/graphs/sample_file_path.h"
 #include "ui/graphs/signal_generator_audio_files.h"
@@ -28,14 +29,6 @@ constexpr int32_t kOwnerGeneratorEvent = 4;
 
 NuString T(const char* text) { return NuTranslate(NuString(text)); }
 NuContentDataRef Text(const char* text) { return NuContentData::CreateFromString(T(text), kSingleLine); }
-
-NuPanel* MakePanel(NuControl* parent, const char* id, const char* caption, const char* help) {
-    auto* panel = new NuPanel(parent, NuString(id), true);
-    panel->SetControlType(NuPanel::kControlTypePanel);
-    panel->SetCaption(T(caption), kCaptionBand);
-    panel->SetHelp(T(help));
-    return panel;
-}
 
 NuButton* MakeButton(NuControl* parent, const char* id, const char* text, const char* help) {
     auto* button = new NuButton(parent, NuString(id), Text(text));
@@ -73,7 +66,7 @@ NuSignalGeneratorEditorHarmonicsGenerator::NuSignalGeneratorEditorHarmonicsGener
 
     auto* top = new NuLayoutTop(this);
     NuPanel* generatorPanel =
-        MakePanel(this, "Generator", "Generator",
+        NuMakeCaptionedPanel(this, "Generator", "Generator",
                   "<name>Generator panel</name> Every parameter changes the harmonics, but only the Random seed "
                   "button changes the structure completely; the others tweak the result.");
     top->AddControl(generatorPanel);
@@ -94,7 +87,7 @@ NuSignalGeneratorEditorHarmonicsGenerator::NuSignalGeneratorEditorHarmonicsGener
                             "button will create a whole new timbre.");
     seed->click.AddMemberHandler(this, &NuSignalGeneratorEditorHarmonicsGenerator::OnNewSeed);
 
-    NuPanel* post = MakePanel(this, "PostProcessor", "Post-processor",
+    NuPanel* post = NuMakeCaptionedPanel(this, "PostProcessor", "Post-processor",
                               "<name>Post-processor panel</name> The generator and the sample analyzer first create a "
                               "series of harmonics, which are mixed by the sample ratio; then the post-processor "
                               "transforms them.");
@@ -114,7 +107,7 @@ NuSignalGeneratorEditorHarmonicsGenerator::NuSignalGeneratorEditorHarmonicsGener
              "disharmonic timbres into harmonic ones.");
 
     NuPanel* analyzer =
-        MakePanel(this, "SampleAnalyzer", "Sample analyzer",
+        NuMakeCaptionedPanel(this, "SampleAnalyzer", "Sample analyzer",
                   "<name>Sample analyzer panel</name> Without a loaded sample the analyzer is off. Only the path of "
                   "the sample file is stored with the settings, so the sample can be reloaded only on the same "
                   "computer, while the generated harmonics stay until the settings change.");

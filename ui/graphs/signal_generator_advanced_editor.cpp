@@ -10,6 +10,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
 #include "ui/controls/panel.h"
+#include "ui/graphs/captioned_panel.h"
 #include "ui/controls/tracker.h"
 #include "ui/graphs/envelope_editor.h"
 #include "ui/graphs/signal_generator_audio_files.h"
@@ -22,21 +23,12 @@
 namespace {
 
 constexpr uint8_t kSingleLine = 24;
-constexpr int32_t kCaptionBand = 2;
 constexpr int32_t kCaptionLine = 1;
 // The editor's forwarding event of the shape transformation trackers.
 constexpr int32_t kOwnerShapeEvent = 2;
 
 NuString T(const char* text) { return NuTranslate(NuString(text)); }
 NuContentDataRef Text(const char* text) { return NuContentData::CreateFromString(T(text), kSingleLine); }
-
-NuPanel* MakePanel(NuControl* parent, const char* id, const char* caption, const char* help) {
-    auto* panel = new NuPanel(parent, NuString(id), true);
-    panel->SetControlType(NuPanel::kControlTypePanel);
-    panel->SetCaption(T(caption), kCaptionBand);
-    panel->SetHelp(T(help));
-    return panel;
-}
 
 // The trackers' captions follow their restored values.
 void ActualiseTree(NuControl& control) {
@@ -71,7 +63,7 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
     auto* container = new NuContainer(this, NuString("Container"));
     top->AddControl(container);
 
-    customSample_ = MakePanel(container, "CustomSample", "Custom sample",
+    customSample_ = NuMakeCaptionedPanel(container, "CustomSample", "Custom sample",
                               "<name>Custom sample panel</name> contains paramters of the custom sample you can load "
                               "and mix with the other sources.");
     (new NuLayoutTop(container))->AddControl(customSample_);
@@ -83,7 +75,7 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
     customSample_->AddStateObject(loadButton_);
     customSample_->GetFlags().childrenEnabled = generator.CustomSamplePresent != 0;
 
-    auto* shape = MakePanel(container, "Shape", "Shape",
+    auto* shape = NuMakeCaptionedPanel(container, "Shape", "Shape",
                             "<name>Shape panel</name> contains paramters modifying shape of the signal.");
     (new NuLayoutTop(container))->AddControl(shape);
     struct ShapeRow {
@@ -103,7 +95,7 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
         tracker->notify.AddMemberHandler(this, &NuSignalGeneratorEditorAdvanced::OnShapeTrackerChange);
     }
 
-    auto* harmonics = MakePanel(container, "Harmonics", "Harmonics",
+    auto* harmonics = NuMakeCaptionedPanel(container, "Harmonics", "Harmonics",
                                 "<name>Harmonics panel</name> lets you add separate harmonics of the original signal.");
     (new NuLayoutTop(container))->AddControl(harmonics);
     auto* grid = new NuLayoutGrid(harmonics, 3, 0);
