@@ -158,19 +158,10 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     buttons->AddControl(random_);
     random_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnRandomize);
 
-    // Owned windows (w63c): the buttons that open them.
-    advanced_ = MakeButton(pages_[0], "Advanced", "Advanced",
-                           "<name>Advanced button</name> shows the advanced settings of the signal.");
+    // Owned windows (w63c): the button of the advanced window.
+    advanced_ = new NuButton(pages_[0], NuString("Advanced"), Text("Advanced"));
     (new NuLayoutRight(pages_[0]))->AddControl(advanced_);
     advanced_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnAdvanced);
-    harmonicsGenerator_ =
-        new NuButton(pages_[1], NuString("Generator"), NuContentData::CreateFromIcon(kStdIconProcess, 0));
-    harmonicsGenerator_->SetHelp(NuTranslate(NuString(
-        "<name><img icon=process> button</name> shows a powerful harmonics generator, which can create unlimited "
-        "number of various timbres and even analyze a sample and extract harmonics from it.")));
-    harmonicsGenerator_->SetMinClientSize(32, harmonicsGenerator_->GetMinClientHeight());
-    buttons->AddControl(harmonicsGenerator_);
-    harmonicsGenerator_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnHarmonicsGenerator);
     // End of owned windows (w63c).
     LoadValues();
 }

@@ -133,7 +133,6 @@ public:
         return slot >= 0 && slot < 3 ? ownedWindows_[slot].window : nullptr;
     }
     NuButton* GetAdvancedButton() const noexcept { return advanced_; }
-    NuButton* GetGeneratorButton() const noexcept { return harmonicsGenerator_; }
     // --- End of owned windows (w63c).
 
     // Forwarding events (see the adapters: notify 1 the value rows, notify 2
@@ -183,7 +182,6 @@ private:
     void RecomputeWindowChange();
     OwnedWindow ownedWindows_[3];
     NuButton* advanced_ = nullptr;
-    NuButton* harmonicsGenerator_ = nullptr;
     std::unique_ptr<NuMenu> typeMenu_;
     // Drawn at the first menu, in its style, and kept.
     std::unique_ptr<NuBitmap> previews_[16];
