@@ -160,6 +160,9 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
 
     // Owned windows (w63c): the button of the advanced window.
     advanced_ = new NuButton(pages_[0], NuString("Advanced"), Text("Advanced"));
+    // At the top of its column, as tall as its text.
+    advanced_->SetLayoutRatio(0, 0);
+    advanced_->SetLayoutPlacement(NuControl::kPlaceTop);
     (new NuLayoutRight(pages_[0]))->AddControl(advanced_);
     advanced_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnAdvanced);
     // End of owned windows (w63c).
