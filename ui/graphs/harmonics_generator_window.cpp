@@ -123,6 +123,8 @@ NuSignalGeneratorEditorHarmonicsGenerator::NuSignalGeneratorEditorHarmonicsGener
     log_->SetReadOnly(true);
     log_->SetControlType(NuPanel::kControlTypePanel);
     log_->SetLayoutRatio(log_->GetLayoutRatioX(), 0);
+    // Both lines of a successful analysis, at every scale.
+    log_->SetMinClientSize(0, 36);
     (new NuLayoutBottom(analyzer))->AddControl(log_);
     auto* graphs = new NuLayoutClient(analyzer, 0);
     auto makeEditor = [&](const char* id, const char* caption, const char* help) {

@@ -659,6 +659,8 @@ TEST_F(SignalGeneratorWindows, TheWindowsOpenWithRoomForTheirGraphsAtEveryScale)
             EXPECT_GT(close.top, log.bottom);
             EXPECT_GE(sample.bottom - sample.top + 1, window.ScaleY(150));
             EXPECT_GE(period.right - period.left + 1, window.ScaleX(250));
+            // The two lines of an analysis, not cut at the larger scales.
+            EXPECT_GE(log.bottom - log.top + 1, window.ScaleY(36));
             window.SetStyle(nullptr);
         }
     }
