@@ -166,6 +166,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterGraphEditorWindows(all);
         NuRegisterAnalyserSpectrumWindows(all);
         NuRegisterSignalGeneratorWindows(all);
+        NuRegisterSignalGeneratorDialogWindows(all);
         NuRegisterHelpWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);

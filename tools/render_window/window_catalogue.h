@@ -113,6 +113,7 @@ void NuRegisterStepSequencerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMeterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterGraphEditorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterSignalGeneratorWindows(NuWindowCatalogue& catalogue);
+void NuRegisterSignalGeneratorDialogWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& catalogue);

@@ -25,6 +25,7 @@
 #include "ui/controls/static.h"
 #include "ui/files/progress_window.h"
 #include "ui/files/value_entry.h"
+#include "ui/graphs/signal_generator_audio_files.h"
 #include "ui/parameters/group_panel_builder.h"
 #include "ui/parameters/plugin_parameters.h"
 #include "ui/values/enum_names.h"
@@ -49,6 +50,42 @@ void AddFileControlCreators(NuControlLoaderRegistry& registry) {
 constexpr uint8_t kSingleLine = 24;
 
 NuContentDataRef Line(const NuString& text) { return NuContentData::CreateFromString(text, kSingleLine); }
+
+// One load or save file dialog with a single filter (extensions sorted by
+// the caller), modal over the owner; start: a folder to open in (empty:
+// the dialog's stored one).
+bool RunFileDialog(bool save, const NuString& identifier, const NuString& title, const NuString& filterName,
+                   const NuStringList& extensions, uint32_t options, const NuString& start, NuControl* owner,
+                   NuString& path) {
+    NuFileDialog::FilterList filters;
+    auto* filter = new NuFileFilter();
+    filter->description = filterName;
+    for (int32_t i = 0; i < extensions.GetCount(); ++i)
+        filter->extensions.Append(extensions[i]);
+    filters.Append(filter);
+    bool chosen = false;
+    try {
+        // The whole file system as root, opened in the given folder (which
+        // the stored folder then does not replace).
+        NuFileDialog dialog(identifier, save, title, NuString(), &filters, static_cast<uint16_t>(options));
+        if (!start.IsEmpty() && NuFile::IsDriveReady(start))
+            dialog.SetPath(start, true);
+        if (dialog.ShowModal(owner) == kModalOk) {
+            path = dialog.GetSelectedFilePath();
+            chosen = true;
+        }
+    } catch (...) {
+        filters.DeleteAll();
+        throw;
+    }
+    filters.DeleteAll();
+    return chosen;
+}
+
+bool ChooseAudioFile(const NuAudioFileRequest& request, NuControl* owner, NuString& path) {
+    return RunFileDialog(false, request.identifier, request.title, request.filterName, request.extensions,
+                         request.options, NuString(), owner, path);
+}
 
 // A preset operation's window: row 0 of the progress window.
 class PresetProgress final : public NuPresetProgress {
@@ -87,6 +124,7 @@ void OnWindows(NuWindows&, bool started) {
         NuInstallValueStateMenu(true);
         NuInstallTabMenu(true);
         NuInstallHelpHooks(true);
+        NuSetAudioFileChooser(ChooseAudioFile);
         if (NuPluginParameters::GetGroupBuilder() == nullptr)
             NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
         return;
@@ -95,6 +133,7 @@ void OnWindows(NuWindows&, bool started) {
         return;
     if (NuPluginParameters::GetGroupBuilder() == &NuBuildGroupPanel)
         NuPluginParameters::SetGroupBuilder(nullptr);
+    NuSetAudioFileChooser(nullptr);
     NuInstallHelpHooks(false);
     NuInstallTabMenu(false);
     NuInstallValueStateMenu(false);
@@ -155,32 +194,15 @@ void NuFrameworkDialogs::ShowInformation(const NuString& text) { NuShowInformati
 void NuFrameworkDialogs::ShowError(const NuString& text) { NuShowErrorMessage(text, nullptr); }
 
 bool NuFrameworkDialogs::ChooseFile(const NuProductFileRequest& request, NuString& path) {
-    NuFileDialog::FilterList filters;
-    auto* filter = new NuFileFilter();
-    filter->description = request.filterName;
+    NuStringList extensions;
     for (const NuString& extension : request.extensions)
-        filter->extensions.Append(extension);
+        extensions.Append(extension);
     // The listing looks extensions up by binary search.
-    NuStringList& names = filter->extensions;
-    for (int32_t i = 1; i < names.GetCount(); ++i)
-        for (int32_t j = i; j > 0 && NuSortedNameTable::CompareNames(names[j], names[j - 1]) < 0; --j)
-            std::swap(names[j], names[j - 1]);
-    filters.Append(filter);
-    bool chosen = false;
-    {
-        // The whole file system as root, opened in the request's folder
-        // (which the stored folder then does not replace).
-        NuFileDialog dialog(request.identifier, request.save, request.title, NuString(), &filters,
-                            static_cast<uint16_t>(request.options));
-        if (!request.folder.IsEmpty() && NuFile::IsDriveReady(request.folder))
-            dialog.SetPath(request.folder, true);
-        if (dialog.ShowModal(nullptr) == kModalOk) {
-            path = dialog.GetSelectedFilePath();
-            chosen = true;
-        }
-    }
-    filters.DeleteAll();
-    return chosen;
+    for (int32_t i = 1; i < extensions.GetCount(); ++i)
+        for (int32_t j = i; j > 0 && NuSortedNameTable::CompareNames(extensions[j], extensions[j - 1]) < 0; --j)
+            std::swap(extensions[j], extensions[j - 1]);
+    return RunFileDialog(request.save, request.identifier, request.title, request.filterName, extensions,
+                         request.options, request.folder, nullptr, path);
 }
 
 void NuFrameworkDialogs::OpenProgress(const NuString& text, double minimum, double maximum) {

@@ -16,6 +16,8 @@ public:
     // Writes the fields back and recomputes the table.
     void Restore(NuSignalGenerator& generator) const;
 
+    const NuSignalGeneratorOperations& GetOperations() const noexcept { return operations_; }
+
 private:
     uint8_t customSamplePresent_;
     NuSampleArray customTable_;

@@ -13,6 +13,8 @@
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
 #include "ui/controls/tracker.h"
+#include "ui/graphs/harmonics_generator_window.h"
+#include "ui/graphs/signal_generator_advanced_editor.h"
 #include "ui/graphs/signal_generator_viewer.h"
 #include "ui/graphs/signal_type_preview.h"
 #include "ui/graphics/bitmap.h"
@@ -155,11 +157,22 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
                          "slightly modify existing generator settings instead of completely changing them.");
     buttons->AddControl(random_);
     random_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnRandomize);
+
+    // Owned windows (w63c): the button of the advanced window.
+    advanced_ = new NuButton(pages_[0], NuString("Advanced"), Text("Advanced"));
+    // At the top of its column, as tall as its text.
+    advanced_->SetLayoutRatio(0, 0);
+    advanced_->SetLayoutPlacement(NuControl::kPlaceTop);
+    (new NuLayoutRight(pages_[0]))->AddControl(advanced_);
+    advanced_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnAdvanced);
+    // End of owned windows (w63c).
     LoadValues();
 }
 
 NuSignalGeneratorEditor::~NuSignalGeneratorEditor() {
     typeMenu_.reset();
+    // The windows edit the generator and are told of by this editor.
+    DeleteOwnedWindows();
     // The children show the values and the generator, which go first.
     NuSyncLocker gui(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     while (GetChildCount() > 0)
@@ -199,10 +212,15 @@ void NuSignalGeneratorEditor::DisconnectChanges(ChangeListener* listener) {
 bool NuSignalGeneratorEditor::HasPart(int32_t part) { return part == kPartMain; }
 
 void NuSignalGeneratorEditor::LayoutPart(int32_t part) {
-    // The step sequencer, advanced and harmonics windows are not opened here
-    // yet, so only the editor itself follows.
-    if (part == kPartMain)
+    // Owned windows (w63c): each part's window follows the host too.
+    if (part == kPartMain) {
         Relayout();
+        RelayoutAdvancedWindow();
+    } else if (part == kPartSteps) {
+        RelayoutStepSequencerWindow();
+    } else if (part == kPartHarmonics) {
+        RelayoutHarmonicsWindow();
+    }
 }
 
 void NuSignalGeneratorEditor::LoadFromXml(const NuXMLItem& item) {
@@ -394,3 +412,76 @@ void NuSignalGeneratorEditor::OnSignalTypeMenu() {
         generator_->GetPresetManager().LoadRandomPreset();
     }
 }
+
+// --- Owned windows (w63c).
+
+void NuSignalGeneratorEditor::ReplaceOwnedWindow(int32_t slot, NuWindow* window) {
+    OwnedWindow& held = ownedWindows_[slot];
+    NuWindow* previous = held.window;
+    const bool owned = held.owned;
+    held.window = window;
+    held.owned = true;
+    // Its events, and what they had queued, go with it.
+    if (owned)
+        delete previous;
+}
+
+void NuSignalGeneratorEditor::DeleteOwnedWindows() noexcept {
+    for (int32_t slot : {kHarmonicsSlot, kStepSequencerSlot, kAdvancedSlot}) {
+        OwnedWindow& held = ownedWindows_[slot];
+        if (held.owned)
+            delete held.window;
+        held.window = nullptr;
+    }
+}
+
+void NuSignalGeneratorEditor::RecomputeWindowChange() {
+    generator_->ComputeWaveTable();
+    Invalidate();
+    NotifyChange();
+}
+
+void NuSignalGeneratorEditor::OnAdvanced() {
+    auto* window = new NuSignalGeneratorEditorAdvanced(*generator_, this);
+    window->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnValuesChange);
+    window->harmonicChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnAdvancedButton);
+    ReplaceOwnedWindow(kAdvancedSlot, window);
+    window->Show(this);
+}
+
+void NuSignalGeneratorEditor::OnHarmonicsGenerator() {
+    auto* window = new NuSignalGeneratorEditorHarmonicsGenerator(*generator_, this, styleCode_);
+    ReplaceOwnedWindow(kHarmonicsSlot, window);
+    window->Show();
+}
+
+void NuSignalGeneratorEditor::OnAdvancedButton(NuOnNotifyParams* params) {
+    auto* sender = params != nullptr ? static_cast<NuControl*>(params->sender) : nullptr;
+    int64_t v = 0;
+    if (sender == nullptr || !sender->GetAttachedData().GetInteger(0, v))
+        return;
+    NuOnItemParams<int> record;
+    record.processor = nullptr;
+    record.sender = this;
+    record.item = static_cast<int>(v / 2);
+    itemEvents[(v % 2) != 0 ? 3 : 2].CallWith(record);
+    // The table follows a harmonic at once, not at the next layout.
+    RecomputeWindowChange();
+}
+
+void NuSignalGeneratorEditor::RelayoutAdvancedWindow() {
+    if (NuWindow* window = ownedWindows_[kAdvancedSlot].window)
+        window->Relayout();
+}
+
+void NuSignalGeneratorEditor::RelayoutStepSequencerWindow() {
+    if (NuWindow* window = ownedWindows_[kStepSequencerSlot].window)
+        window->Relayout();
+}
+
+void NuSignalGeneratorEditor::RelayoutHarmonicsWindow() {
+    if (NuWindow* window = ownedWindows_[kHarmonicsSlot].window)
+        window->Relayout();
+}
+
+// --- End of owned windows (w63c).

@@ -25,6 +25,7 @@ class NuContainer;
 class NuMenu;
 class NuSignalGeneratorViewer;
 class NuTracker;
+class NuWindow;
 
 // The index of a factory shape name (letter case and accents ignored), or -1.
 int32_t NuFindSignalGeneratorShape(const NuString& name);
@@ -111,6 +112,29 @@ public:
     }
     int32_t GetPreviewsDrawn() const noexcept { return previewsDrawn_; }
 
+    // --- Owned windows (w63c): the advanced settings, step sequencer and
+    // harmonics generator windows, one slot each. Opening a window again
+    // deletes the one in its slot; the destructor deletes all three.
+    struct OwnedWindow {
+        NuWindow* window = nullptr;
+        bool owned = true;
+    };
+    enum WindowSlot : int32_t { kAdvancedSlot = 0, kStepSequencerSlot = 1, kHarmonicsSlot = 2 };
+    void OnAdvanced();
+    void OnHarmonicsGenerator();
+    // A harmonic tracker of the advanced window changed: its tag-0 number v
+    // gives index v / 2, raised at once as item event 4 (phase) when v is
+    // odd and item event 3 (level) when even; then recomputes and notifies.
+    void OnAdvancedButton(NuOnNotifyParams* params);
+    void RelayoutAdvancedWindow();
+    void RelayoutStepSequencerWindow();
+    void RelayoutHarmonicsWindow();
+    NuWindow* GetOwnedWindow(int32_t slot) const noexcept {
+        return slot >= 0 && slot < 3 ? ownedWindows_[slot].window : nullptr;
+    }
+    NuButton* GetAdvancedButton() const noexcept { return advanced_; }
+    // --- End of owned windows (w63c).
+
     // Forwarding events (see the adapters: notify 1 the value rows, notify 2
     // the viewer, notify 3 the shape transformations, notify 4 the custom
     // shape, notify 5 Randomize and the harmonics generator; items 1 and 2
@@ -151,6 +175,13 @@ private:
     NuValuePercents smoothness_;
     NuValueNumber<int, int, 1, 0> count_;
     std::vector<ChangeListener*> listeners_;
+    // Owned windows (w63c).
+    void ReplaceOwnedWindow(int32_t slot, NuWindow* window);
+    void DeleteOwnedWindows() noexcept;
+    // Joins RecomputeAndNotify at the merge.
+    void RecomputeWindowChange();
+    OwnedWindow ownedWindows_[3];
+    NuButton* advanced_ = nullptr;
     std::unique_ptr<NuMenu> typeMenu_;
     // Drawn at the first menu, in its style, and kept.
     std::unique_ptr<NuBitmap> previews_[16];

@@ -11,6 +11,13 @@
 #include "tests/ui/controls/textured_fixture.h"
 #include "core/exception.h"
 #include "ui/files/framework_dialogs.h"
+#include "core/file.h"
+#include "tests/core/scratch_folder.h"
+#include "tests/ui/files/file_browser_support.h"
+#include "ui/files/file_dialog.h"
+#include "ui/files/file_list_box.h"
+#include "ui/files/file_selector.h"
+#include "ui/graphs/signal_generator_audio_files.h"
 #include "ui/controls/button.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/files/progress_window.h"
@@ -72,6 +79,45 @@ TEST_F(SeamTest, EachSeamShowsItsRealWindow) {
     files.Key(S("Load"), NuModalScript::kEscape);
     EXPECT_FALSE(NuGetProductDialogs().ChooseFile(request, file)) << "the file dialog, cancelled";
     EXPECT_TRUE(files.IsDone());
+}
+
+namespace {
+
+struct AudioPick {
+    NuString folder;
+    std::string rows;
+};
+
+// Opens the folder, notes what the list shows and picks "c.wav".
+void PickWave(NuWindow& window, void* context) {
+    auto& dialog = static_cast<NuFileDialog&>(window);
+    auto& pick = *static_cast<AudioPick*>(context);
+    dialog.SetPath(pick.folder, false);
+    NuFileListBox& list = *dialog.GetSelector()->GetList();
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        pick.rows += (pick.rows.empty() ? "" : " ") + NuToStdString(list.GetItem(i)->displayText);
+    dialog.GetSelector()->SelectFile(S("c.wav"));
+}
+
+}  // namespace
+
+TEST_F(SeamTest, TheSignalGeneratorsAudioFilesComeFromTheRealDialog) {
+    NuScratchFolder scratch;
+    for (const char* name : {"a.flac", "b.MP3", "c.wav", "d.aif", "e.txt"})
+        file_browser_test::WriteFile(scratch / name, "x");
+    const NuAudioFileChooser chooser = NuGetAudioFileChooser();
+    ASSERT_NE(chooser, nullptr);
+    AudioPick pick{scratch.GetPath(), {}};
+    NuModalScript script;
+    script.Call(S("Analyse audio file"), PickWave, &pick).Click(S("Analyse audio file"), S("ok"));
+    NuString path;
+    EXPECT_TRUE(chooser(NuMakeAudioFileRequest("Analyse audio file"), nullptr, path));
+    EXPECT_EQ(NuToStdString(path), NuToStdString(scratch / "c.wav"));
+    EXPECT_EQ(pick.rows, "a.flac b.MP3 c.wav");
+    NuModalScript cancel;
+    cancel.Key(S("Load custom sample"), NuModalScript::kEscape);
+    EXPECT_FALSE(chooser(NuMakeAudioFileRequest("Load custom sample"), nullptr, path));
+    EXPECT_TRUE(cancel.IsDone());
 }
 
 TEST_F(SeamTest, TheProgressCallsRunTheProgressWindowUnderAWaitCursor) {
