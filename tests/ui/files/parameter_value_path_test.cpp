@@ -16,9 +16,10 @@
 #include "equalizer/product/product_interface.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "io/xml_item.h"
-#include "plugin/audio_plugin_adapter.h"
 #include "plugin/plugin_parameter_records.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/plugin/parameters/parameter_fixture.h"
+#include "tests/ui/files/panel_window.h"
 #include "tests/plugin/test_edition.h"
 #include "ui/controls/control_value.h"
 #include "ui/parameters/group_panel_builder.h"
@@ -35,16 +36,6 @@ public:
         Initialize(NuString("Tonalign"), NuString("Korvell"), &TonalignAudioEffectPluginInterface,
                    EditorSize{800, 560});
     }
-};
-
-class HostRecorder : public NuAudioPluginAdapter {
-public:
-    void SendAutomation(int32_t index, double value) override { sent.emplace_back(index, value); }
-    void SendBypassAutomation(bool) override {}
-    void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
-    void ReportLatency() override {}
-    bool ChangeEditorSize(int32_t, int32_t) override { return false; }
-    std::vector<std::pair<int32_t, double>> sent;
 };
 
 // The layer's panel as far as the value path goes: an edit makes the
@@ -109,35 +100,24 @@ protected:
     void Build(int32_t mode) {
         records.Build(Definitions(), NuString("Tonalign"), mode);
         layer->GetProductHost()->SetParameterTable(&records.GetTable());
-        window = std::make_unique<NuWindow>(nullptr, NuString("panel"));
-        NuWindow::Create(*window, nullptr, NuString("Parameters"), 0, 40, 40, 420, 300);
-        window->GetFlags().autoSaveState = false;
-        panel = new LayerPanel(window.get(), *layer);
-        window->SetClientControl(panel);
+        panel = shown.Open<LayerPanel>(*layer->GetProductHost(), 300, *layer);
+        // Where the layer's adapters send the host's changes.
         *layer->GetPanelSlot() = panel;
-        panel->SetParameters(layer->GetProductHost(), false);
-        window->Open();
-        windows.Pump();
     }
     void Close() {
-        if (window == nullptr)
-            return;
-        *layer->GetPanelSlot() = nullptr;
-        panel->SetParameters(nullptr, false);
-        window->Hide();
-        window->DestroyChildren(0);
-        window.reset();
-        windows.Pump();
+        if (layer != nullptr)
+            *layer->GetPanelSlot() = nullptr;
+        shown.Close();
     }
     NuControlValue* Control(int32_t index) { return dynamic_cast<NuControlValue*>(panel->FindControl(index)); }
 
     NuScratchFolder scratch;
-    HostRecorder recorder;
+    RecordingHostAdapter recorder;
     std::unique_ptr<Layer> layer;
     TonalignAudioEffectPlugin* product = nullptr;
     NuPluginParameterRecords records;
     NuPluginParameters::GroupBuilder previous = nullptr;
-    std::unique_ptr<NuWindow> window;
+    NuPanelWindow shown{windows};
     LayerPanel* panel = nullptr;
 };
 

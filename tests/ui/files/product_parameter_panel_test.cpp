@@ -3,6 +3,7 @@
 // each record becomes, where it sits, and that an edit tells the plug-in
 // exactly once while building leaves every definition as it was.
 #include "tests/ui/files/dialog_fixture.h"
+#include "tests/ui/files/panel_window.h"
 
 #include <algorithm>
 #include <memory>
@@ -83,31 +84,16 @@ protected:
     void Build(int32_t mode) {
         records.Build(Definitions(), NuString("Tonalign"), mode);
         host.SetParameterTable(&records.GetTable());
-        window = std::make_unique<NuWindow>(nullptr, NuString("panel"));
-        NuWindow::Create(*window, nullptr, NuString("Parameters"), 0, 40, 40, 420, 300);
-        window->GetFlags().autoSaveState = false;
-        panel = new CountingPanel(window.get());
-        window->SetClientControl(panel);
-        panel->SetParameters(&host, false);
-        window->Open();
-        windows.Pump();
+        panel = shown.Open<CountingPanel>(host, 300);
     }
-    void Close() {
-        if (window == nullptr)
-            return;
-        panel->SetParameters(nullptr, false);
-        window->Hide();
-        window->DestroyChildren(0);
-        window.reset();
-        windows.Pump();
-    }
-    NuControl* Find(const char* id) { return FindById(*window, id); }
+    void Close() { shown.Close(); }
+    NuControl* Find(const char* id) { return FindById(*shown.GetWindow(), id); }
 
     std::unique_ptr<TonalignAudioEffectPlugin> product;
     NuPluginParameterRecords records;
     Host host;
     NuPluginParameters::GroupBuilder previous = nullptr;
-    std::unique_ptr<NuWindow> window;
+    NuPanelWindow shown{windows};
     CountingPanel* panel = nullptr;
 };
 
