@@ -248,6 +248,8 @@ void NuPluginParameters::NotifyParameter(int32_t index) {
             if (const NuPluginParameterTable* table = panel->host_ != nullptr ? panel->host_->GetParameterTable() : nullptr)
                 for (int32_t i = 0; i < table->records.GetCount(); ++i)
                     panel->TakeRecordValue(i);
+            // A group's switch may have changed with the rest.
+            panel->ApplyEnabledStates();
             panel->ActualiseAll();
             WriteLock lock(*panel);
             if (NuControl* content = panel->GetContentControl())

@@ -119,8 +119,8 @@ public:
     // This panel and the chain, after a change on the host's side: index
     // >= 0 takes that parameter's value into its record, refreshes its
     // control and calls ParameterChanged; a negative index takes every
-    // record's value, refreshes every control and lays the content control
-    // out again.
+    // record's value, applies the enabled states and group switches,
+    // refreshes every control and lays the content control out again.
     void NotifyParameter(int32_t index);
     // The enabled states of the table's parameters into their controls (and
     // the switches into their containers), along the chain.

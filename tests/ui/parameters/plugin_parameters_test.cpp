@@ -644,12 +644,16 @@ TEST_F(SourcedPanelTest, AHostChangeTakesTheValueIntoTheRecordBeforeOnlyItsContr
     EXPECT_EQ(dynamic_cast<NuEdit*>(Built().controls.at(9))->GetText(), NuString("from the host"));
 
     // Everything changed (a state load): every record taken, every control
-    // refreshed, no parameter-changed call, nothing told to the plug-in.
+    // refreshed, a group's switch applied, no parameter-changed call,
+    // nothing told to the plug-in.
+    panel->AddEnableSwitch(View(10), &groupOn);
     log.clear();
     for (SourcedRecord* record : sourced)
         record->source = 0.75;
+    groupOn = 0;
     host.NotifyParametersChanged();
     Deliver();
+    EXPECT_FALSE(View(10)->GetFlags().childrenEnabled);
     Log taken;
     for (int32_t i = 0; i < int32_t(sourced.size()); ++i)
         taken.push_back(Entry("take", i));
