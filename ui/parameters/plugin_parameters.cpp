@@ -71,7 +71,11 @@ void NuPluginParameters::Layout() {
 
 void NuPluginParameters::ParameterChanged(int32_t index) { (void)index; }
 
-void NuPluginParameters::OnParameterEdited(int32_t index) { (void)index; }
+void NuPluginParameters::OnParameterEdited(int32_t index) {
+    // The advanced settings' edits reach the host as the main panel's do.
+    if (mainPanel_ != nullptr)
+        mainPanel_->OnParameterEdited(index);
+}
 
 NuContainer* NuPluginParameters::GetTargetContainer() const noexcept {
     const NuPluginParameterTable* table = host_ != nullptr ? host_->GetParameterTable() : nullptr;
@@ -453,6 +457,8 @@ void NuPluginParameters::SetAdvancedWindow(NuWindow* window, NuPluginParameters*
     advancedPanel_ = nullptr;
     advancedWindow_.reset(window);
     advancedPanel_ = window != nullptr ? panel : nullptr;
+    if (advancedPanel_ != nullptr)
+        advancedPanel_->mainPanel_ = this;
     if (advancedPanel_ != nullptr && nextPanel_ == nullptr)
         nextPanel_ = advancedPanel_;
 }

@@ -65,7 +65,8 @@ public:
     virtual void ParameterChanged(int32_t index);
     // Called once for each edit the user made in the panel, after the value
     // reached the plug-in and the plug-in heard of it (never for changes
-    // that came from the host); nothing here. The layer tells the host.
+    // that came from the host). The layer tells the host; here an advanced
+    // panel passes it to its main panel, and a main panel does nothing.
     virtual void OnParameterEdited(int32_t index);
 
     // --- Binding.
@@ -205,6 +206,8 @@ private:
     bool allGroupsCollapsable_ = false;
     bool compact_ = false;
     NuPluginParameters* advancedPanel_ = nullptr;
+    // The panel whose advanced settings this one shows; none.
+    NuPluginParameters* mainPanel_ = nullptr;
     const bool scrolled_;
     NuScroller* scroller_ = nullptr;
     NuContainer* fill_ = nullptr;

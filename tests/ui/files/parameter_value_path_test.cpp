@@ -97,8 +97,12 @@ protected:
         EXPECT_NE(adapter, nullptr) << index;
         return adapter != nullptr ? int32_t(adapter->firstIndex) : -1;
     }
-    void Build(int32_t mode) {
+    // bothPanels: that record shown in the main and the advanced panel.
+    void Build(int32_t mode, int32_t bothPanels = -1) {
         records.Build(Definitions(), NuString("Tonalign"), mode);
+        if (bothPanels >= 0)
+            records.GetRecord(bothPanels).placement = NuPluginParameterRecord::kPlaceMain |
+                                                      NuPluginParameterRecord::kPlaceAdvanced;
         layer->GetProductHost()->SetParameterTable(&records.GetTable());
         panel = shown.Open<LayerPanel>(*layer->GetProductHost(), 300, *layer);
         // Where the layer's adapters send the host's changes.
@@ -235,4 +239,33 @@ TEST_F(ValuePath, AStateLoadComesBackIntoEveryRecord) {
     }
     EXPECT_TRUE(recorder.sent.empty());
     EXPECT_TRUE(panel->edited.empty());
+}
+
+TEST_F(ValuePath, TheAdvancedPanelsEditsReachTheHostAndAutomationReachesBothPanels) {
+    const int32_t gain = Index(kProductParameterGain);
+    Build(0, gain);
+    NuPluginParameterRecord& record = records.GetRecord(gain);
+    ASSERT_NE(panel->GetAdvancedPanel(), nullptr);
+    auto* mainControl = dynamic_cast<NuControlValue*>(record.mainControl);
+    auto* advancedControl = dynamic_cast<NuControlValue*>(record.advancedControl);
+    ASSERT_NE(mainControl, nullptr);
+    ASSERT_NE(advancedControl, nullptr);
+    ASSERT_NE(mainControl, advancedControl);
+
+    advancedControl->StepValue(10);
+    windows.Pump();
+    EXPECT_EQ(Definitions()[gain].value.Load(), record.floatValue);
+    EXPECT_NE(record.floatValue, 0.0);
+    using Sent = std::vector<std::pair<int32_t, double>>;
+    EXPECT_EQ(recorder.sent, (Sent{{Global(gain), (record.floatValue + 24.0) / 48.0}}));
+    EXPECT_EQ(panel->edited, std::vector<int32_t>{gain}) << "through the main panel's hook, once";
+
+    recorder.sent.clear();
+    layer->SetParameter(Global(gain), 0.25);
+    layer->OnAutomationUpdateRequest();
+    windows.Pump();
+    EXPECT_DOUBLE_EQ(record.floatValue, -12.0);
+    for (NuControlValue* control : {mainControl, advancedControl})
+        EXPECT_NE(TextOf(control).find("-12.00 dB"), std::string::npos) << TextOf(control);
+    EXPECT_TRUE(recorder.sent.empty());
 }
