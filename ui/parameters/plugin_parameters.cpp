@@ -249,9 +249,10 @@ void NuPluginParameters::ActualiseParameter(int32_t index) {
 void NuPluginParameters::NotifyParameter(int32_t index) {
     for (NuPluginParameters* panel = this; panel != nullptr; panel = panel->nextPanel_) {
         if (index < 0) {
-            if (const NuPluginParameterTable* table = panel->host_ != nullptr ? panel->host_->GetParameterTable() : nullptr)
-                for (int32_t i = 0; i < table->records.GetCount(); ++i)
-                    panel->TakeRecordValue(i);
+            const NuPluginParameterTable* table =
+                panel->host_ != nullptr ? panel->host_->GetParameterTable() : nullptr;
+            for (int32_t i = 0; table != nullptr && i < table->records.GetCount(); ++i)
+                panel->TakeRecordValue(i);
             // A group's switch may have changed with the rest.
             panel->ApplyEnabledStates();
             panel->ActualiseAll();
