@@ -17,6 +17,7 @@
 #include "ui/values/enum_names.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/layout.h"
+#include "ui/window/std_metric.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
 
@@ -279,10 +280,15 @@ private:
     }
 
     void AddCaptionSwitch(Record& record, int32_t index) {
-        // In the small font of a group's caption band: the standard one is
-        // taller than the band and was cut at its bottom.
+        // In the small font of a group's caption band and without the
+        // content's vertical borders: else the name is taller than the band
+        // and is cut at its bottom.
         NuContentDataRef content = NuContentData::CreateFromString(record.name, 24);
-        content.MakeUnique().SetFont(kStdFontSmall);
+        NuContentData& data = content.MakeUnique();
+        data.SetFont(kStdFontSmall);
+        NuStyle* style = panel_.GetStyle();
+        data.SetBorder(static_cast<int16_t>(style != nullptr ? style->GetMetric(NuStdMetric::XBorderInNuContent) : 0),
+                       0);
         auto* item = new NuCaptionButton(record.key, content, true, &record.switchValue);
         item->SetButtonFlags(uint8_t(item->GetButtonFlags() | NuCaptionButton::kSwitching));
         item->SetText(record.help);
