@@ -9,12 +9,15 @@
 #include "plugin/product_protocol.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
+#include "ui/controls/knob.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/static.h"
 #include "ui/parameters/plugin_parameters.h"
 #include "ui/parameters/value_control_factory.h"
+#include "ui/values/enum_names.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/layout.h"
+#include "ui/window/std_metric.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
 
@@ -223,10 +226,17 @@ private:
         NuControl* control = NuCreateValueControl(record, current_, nullptr, needsLabel, mode_);
         if (control != nullptr)
             panel_.AddParameterControl(index, control);
-        if (needsLabel)
+        if (needsLabel) {
             AddLabel(record, control);
-        else if (control != nullptr)
+        } else if (control != nullptr) {
+            // A knob shows its name and value beside its picture: stretched
+            // over both cells they would be centred far from it.
+            if (dynamic_cast<NuKnob*>(control) != nullptr) {
+                control->SetLayoutRatio(0, control->GetLayoutRatioY());
+                control->SetSize(0, control->GetHeight());
+            }
             Place(control);
+        }
         if (control != nullptr)
             Finish(record, index, control);
     }
@@ -237,6 +247,9 @@ private:
         auto* label = new NuStatic(current_, Joined(record.key, "Label"),
                                    NuContentData::CreateFromString(record.name, mode_ == 0 ? 24 : 25));
         label->SetControlType(NuStatic::kControlTypeStatic);
+        // As wide as its text, not the style's default for statics, so
+        // that a centred name does not drift away from its control.
+        label->SetSize(0, label->GetHeight());
         label->SetLayoutRatio(0, label->GetLayoutRatioY());
         label->SetLayoutBorder(2, label->GetLayoutBorderY());
         if ((record.displayFlags & Record::kDisplayLabelFont) != 0)
@@ -267,8 +280,16 @@ private:
     }
 
     void AddCaptionSwitch(Record& record, int32_t index) {
-        auto* item = new NuCaptionButton(record.key, NuContentData::CreateFromString(record.name, 24), true,
-                                         &record.switchValue);
+        // In the small font of a group's caption band and without the
+        // content's vertical borders: else the name is taller than the band
+        // and is cut at its bottom.
+        NuContentDataRef content = NuContentData::CreateFromString(record.name, 24);
+        NuContentData& data = content.MakeUnique();
+        data.SetFont(kStdFontSmall);
+        NuStyle* style = panel_.GetStyle();
+        data.SetBorder(static_cast<int16_t>(style != nullptr ? style->GetMetric(NuStdMetric::XBorderInNuContent) : 0),
+                       0);
+        auto* item = new NuCaptionButton(record.key, content, true, &record.switchValue);
         item->SetButtonFlags(uint8_t(item->GetButtonFlags() | NuCaptionButton::kSwitching));
         item->SetText(record.help);
         NuPluginParameters::SetParameterIndex(item->GetAttachedData(), index);

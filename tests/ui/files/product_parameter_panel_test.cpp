@@ -3,6 +3,7 @@
 // each record becomes, where it sits, and that an edit tells the plug-in
 // exactly once while building leaves every definition as it was.
 #include "tests/ui/files/dialog_fixture.h"
+#include "tests/ui/files/panel_window.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "ui/parameters/group_panel_builder.h"
 #include "ui/parameters/plugin_parameters.h"
 #include "ui/values/value_formats.h"
+#include "ui/window/caption_button.h"
 #include "ui/window/layout.h"
 
 namespace {
@@ -83,31 +85,16 @@ protected:
     void Build(int32_t mode) {
         records.Build(Definitions(), NuString("Tonalign"), mode);
         host.SetParameterTable(&records.GetTable());
-        window = std::make_unique<NuWindow>(nullptr, NuString("panel"));
-        NuWindow::Create(*window, nullptr, NuString("Parameters"), 0, 40, 40, 420, 300);
-        window->GetFlags().autoSaveState = false;
-        panel = new CountingPanel(window.get());
-        window->SetClientControl(panel);
-        panel->SetParameters(&host, false);
-        window->Open();
-        windows.Pump();
+        panel = shown.Open<CountingPanel>(host, 300);
     }
-    void Close() {
-        if (window == nullptr)
-            return;
-        panel->SetParameters(nullptr, false);
-        window->Hide();
-        window->DestroyChildren(0);
-        window.reset();
-        windows.Pump();
-    }
-    NuControl* Find(const char* id) { return FindById(*window, id); }
+    void Close() { shown.Close(); }
+    NuControl* Find(const char* id) { return FindById(*shown.GetWindow(), id); }
 
     std::unique_ptr<TonalignAudioEffectPlugin> product;
     NuPluginParameterRecords records;
     Host host;
     NuPluginParameters::GroupBuilder previous = nullptr;
-    std::unique_ptr<NuWindow> window;
+    NuPanelWindow shown{windows};
     CountingPanel* panel = nullptr;
 };
 
@@ -273,4 +260,42 @@ TEST_F(ProductPanel, BuildsTheProductsPanelInEachEditorMode) {
         EXPECT_EQ(panel->changed, std::vector<int32_t>{gain});
         Close();
     }
+}
+
+TEST_F(ProductPanel, NamesSitBesideTheirControlsAndACaptionSwitchFitsItsBand) {
+    const int32_t gain = product->ParameterIndex(kProductParameterGain);
+    // A label is as wide as its name, so a centred name stays at the left
+    // of its cell, beside its control.
+    Build(2);
+    NuControl* label = Find("gainLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetWidth(), label->GetMinimalWidth());
+    EXPECT_LT(label->GetPositionInRoot().x + label->GetWidth(), panel->FindControl(gain)->GetPositionInRoot().x);
+    Close();
+
+    // A knob is as wide as its picture and texts, at the left of its cells.
+    Build(1);
+    NuControl* knob = panel->FindControl(gain);
+    ASSERT_EQ(KindOf(knob), Made::Knob);
+    EXPECT_EQ(knob->GetWidth(), knob->GetMinimalWidth());
+    EXPECT_LT(knob->GetWidth(), panel->FindControl(product->ParameterIndex(kProductParameterMode))->GetWidth());
+    Close();
+
+    // A switch in the analyser group's caption: its name is no taller than
+    // the band that holds it.
+    const int32_t switchIndex = product->ParameterIndex(kProductParameterPsychoacoustic);
+    records.Build(Definitions(), NuString("Tonalign"), 0);
+    Record& record = records.GetRecord(switchIndex);
+    record.displayFlags = 0;
+    record.inCaption = 1;
+    host.SetParameterTable(&records.GetTable());
+    panel = shown.Open<CountingPanel>(host, 300);
+    NuCaptionButton* item = panel->FindDrawnItem(switchIndex);
+    ASSERT_NE(item, nullptr);
+    NuControl* button = item->GetShownBy();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetParent(), nullptr);
+    int32_t width = 0, height = 0;
+    button->GetMinimalSize(width, height);
+    EXPECT_LE(height, button->GetParent()->GetHeight()) << "the band's height";
 }
