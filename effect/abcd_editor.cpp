@@ -10,6 +10,7 @@
 #include "ui/draw/drawer.h"
 #include "core/color.h"
 #include "ui/graphics/color_op.h"
+#include "ui/window/style.h"
 #include "ui/window/window.h"
 
 namespace {
@@ -169,6 +170,18 @@ void NuKorvellAudioEffectPlugin::ABCDEditor::SetPosition(double x, double y) noe
     y_ = Clamp01(y);
 }
 
+int32_t NuKorvellAudioEffectPlugin::ABCDEditor::Scaled(int32_t pixels, bool vertical) const noexcept {
+    // The pad's marks grow with the style's scale; at 1.0 they are pixels.
+    NuStyle* style = const_cast<ABCDEditor&>(*this).GetStyle();
+    if (style == nullptr)
+        return pixels;
+    try {
+        return vertical ? style->ScaleY(pixels) : style->ScaleX(pixels);
+    } catch (...) {
+        return pixels;
+    }
+}
+
 NuRect NuKorvellAudioEffectPlugin::ABCDEditor::GetClientRect() const noexcept {
     auto& self = const_cast<ABCDEditor&>(*this);
     try {
@@ -180,7 +193,9 @@ NuRect NuKorvellAudioEffectPlugin::ABCDEditor::GetClientRect() const noexcept {
 
 NuRect NuKorvellAudioEffectPlugin::ABCDEditor::GetInnerRect() const noexcept {
     const NuRect client = GetClientRect();
-    return NuRect{client.left + kMargin, client.top + kMargin, client.right - kMargin, client.bottom - kMargin};
+    const int32_t mx = Scaled(kMargin, false);
+    const int32_t my = Scaled(kMargin, true);
+    return NuRect{client.left + mx, client.top + my, client.right - mx, client.bottom - my};
 }
 
 NuPoint NuKorvellAudioEffectPlugin::ABCDEditor::GetCursorCentre() const noexcept {
@@ -195,7 +210,9 @@ bool NuKorvellAudioEffectPlugin::ABCDEditor::IsOnCursor(const NuPoint& point) co
     const NuPoint centre = GetCursorCentre();
     const int64_t dx = static_cast<int64_t>(point.x) - centre.x;
     const int64_t dy = static_cast<int64_t>(point.y) - centre.y;
-    return dx >= -kCursorReach && dx <= kCursorReach && dy >= -kCursorReach && dy <= kCursorReach;
+    const int32_t rx = Scaled(kCursorReach, false);
+    const int32_t ry = Scaled(kCursorReach, true);
+    return dx >= -rx && dx <= rx && dy >= -ry && dy <= ry;
 }
 
 void NuKorvellAudioEffectPlugin::ABCDEditor::GetPadPosition(const NuPoint& point, double& x,
@@ -275,18 +292,19 @@ void NuKorvellAudioEffectPlugin::ABCDEditor::PaintContent(NuDrawer& drawer) {
     drawer.LineTo(NuPoint{midX, r.bottom}, grid, op);
     drawer.MoveTo(NuPoint{r.left, midY});
     drawer.LineTo(NuPoint{r.right, midY}, grid, op);
-    drawer.FillCircle(NuPoint{midX, midY}, kCentreDotRadius, grid, op);
+    drawer.FillCircle(NuPoint{midX, midY}, Scaled(kCentreDotRadius, false), grid, op);
 
     struct Corner {
         NuRect square;
         const char* letter;
     };
-    const int32_t s = kCornerSquare - 1;
+    const int32_t sx = Scaled(kCornerSquare, false) - 1;
+    const int32_t sy = Scaled(kCornerSquare, true) - 1;
     const Corner corners[] = {
-        {NuRect{r.left, r.top, r.left + s, r.top + s}, "A"},
-        {NuRect{r.right - s, r.top, r.right, r.top + s}, "B"},
-        {NuRect{r.left, r.bottom - s, r.left + s, r.bottom}, "C"},
-        {NuRect{r.right - s, r.bottom - s, r.right, r.bottom}, "D"},
+        {NuRect{r.left, r.top, r.left + sx, r.top + sy}, "A"},
+        {NuRect{r.right - sx, r.top, r.right, r.top + sy}, "B"},
+        {NuRect{r.left, r.bottom - sy, r.left + sx, r.bottom}, "C"},
+        {NuRect{r.right - sx, r.bottom - sy, r.right, r.bottom}, "D"},
     };
     NuFont* font = drawer.GetStdFont(0);
     const NuColor black{0, 0, 0, 255};
@@ -297,7 +315,8 @@ void NuKorvellAudioEffectPlugin::ABCDEditor::PaintContent(NuDrawer& drawer) {
 
     const NuPoint centre = GetCursorCentre();
     const NuColor cursor = drawer.GetStdColor(kCursorColour);
-    drawer.FillCircle(centre, kCursorRadius, ScaledAlpha(cursor, kCursorFillAlpha), op);
-    drawer.Circle(centre, kCursorRadius, cursor, op);
-    drawer.FillCircle(centre, kCursorDotRadius, cursor, op);
+    const int32_t radius = Scaled(kCursorRadius, false);
+    drawer.FillCircle(centre, radius, ScaledAlpha(cursor, kCursorFillAlpha), op);
+    drawer.Circle(centre, radius, cursor, op);
+    drawer.FillCircle(centre, Scaled(kCursorDotRadius, false), cursor, op);
 }

@@ -91,6 +91,8 @@ public:
 private:
     static double Clamp01(double value) noexcept { return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
     void MoveTo(const NuPoint& point);
+    // A length of the pad's geometry at the style's scale.
+    int32_t Scaled(int32_t pixels, bool vertical) const noexcept;
 
     double x_ = 0.5;
     double y_ = 0.5;

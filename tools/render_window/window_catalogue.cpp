@@ -167,6 +167,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterAnalyserSpectrumWindows(all);
         NuRegisterSignalGeneratorWindows(all);
         NuRegisterHelpWindows(all);
+        NuRegisterEffectPadWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);

@@ -272,7 +272,8 @@ TEST_F(PadWindowTest, ThePictureShowsTheGridTheCornerLettersAndTheCursor) {
                     const int32_t sum = static_cast<int32_t>((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF));
                     darkest = sum < darkest ? sum : darkest;
                 }
-            EXPECT_LT(darkest, 3 * 60) << "the letter of square " << k;
+            // Fully covered glyph pixels are black.
+            EXPECT_LT(darkest, 40) << "the letter of square " << k;
         }
 
         // The cursor: translucent disc, outline and dot over what is there.
