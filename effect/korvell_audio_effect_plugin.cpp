@@ -5,8 +5,8 @@
 #include "core/locale.h"
 #include "core/scoped_lock.h"
 #include "core/string_list.h"
-#include "effect/string_list_box_with_tree.h"
 #include "plugin/plugin_configuration.h"
+#include "ui/lists/string_list_box_with_tree.h"
 #include "ui/window/control.h"
 #include "ui/window/windows.h"
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Renders the galleries' documentation pages (written by the ctest
-# "documentation_page_check") in headless Chromium: fails when a page does
-# not load or its picture is blank; says "skipped" where Chromium cannot be
-# installed. Usage: render-page.sh <build tree>
+# Renders the documentation page of the window with every control (written
+# by the ctest "documentation_page_check") in headless Chromium: fails when
+# the page does not load or its picture is blank; says "skipped" where
+# Chromium cannot be installed. Usage: render-page.sh <build tree>
 set -uo pipefail
 tree=${1:?usage: render-page.sh <build tree>}
 pages=$tree/tools/render_window/documentation
@@ -18,7 +18,7 @@ if [ -z "$browser" ]; then
   exit 0
 fi
 status=0
-for name in gallery gallery2; do
+for name in controls; do
   page=$pages/$name/$name.htm
   if [ ! -f "$page" ]; then
     echo "=== page rendering: $page is missing (run the ctest documentation_page_check first)"

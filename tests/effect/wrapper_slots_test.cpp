@@ -4,9 +4,10 @@
 
 #include "core/event_processor.h"
 #include "core/string_list.h"
-#include "effect/string_list_box_with_tree.h"
 #include "plugin/plugin_configuration.h"
 #include "tests/effect/state_fixture.h"
+#include "ui/lists/string_list_box_with_tree.h"
+#include "ui/lists/tree_item.h"
 #include "ui/window/control.h"
 
 // The wrapper's settings slots, MIDI program changes, upsampling and the
@@ -301,75 +302,22 @@ TEST(ChannelModeCaptions, TableAndComparison) {
     EXPECT_FALSE(NuKorvellAudioEffectPlugin::ChannelModeCaptionShows(NuString("L+R"), 6));
 }
 
-NuStringList Parts(std::initializer_list<const char*> texts) {
-    NuStringList list;
-    for (const char* text : texts)
-        list.Append(NuString(text));
-    return list;
-}
-
-TEST(StringListBoxWithTree, ItemsListUnderTheirGroups) {
-    NuStringListBoxWithTree model(NuString("Global"));
-    model.AddItem(Parts({}), 99);
-    model.AddItem(Parts({"Level"}), 0);
-    model.AddItem(Parts({"A", "B", "C"}), 1);
-    model.AddItem(Parts({"a", "b", "D"}), 2);
-    model.AddItem(Parts({"A", "E"}), 3);
-    ASSERT_EQ(model.GetItems().size(), 4u);
-    EXPECT_EQ(model.GetItems()[0].group, &model.GetRoot());
-    EXPECT_EQ(model.GetGroupCount(), 2);
-    const auto* b = model.FindGroup(NuString("A#B"));
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->text, NuString("B"));
-    ASSERT_NE(b->parent, nullptr);
-    EXPECT_EQ(b->parent->text, NuString("A"));
-    EXPECT_EQ(b->parent->parent, &model.GetRoot());
-    EXPECT_EQ(model.FindGroup(NuString("a#b")), b);
-    EXPECT_EQ(model.GetItems()[2].group, b);
-    EXPECT_EQ(model.GetItems()[3].group, b->parent);
-
-    struct Case {
-        int32_t value;
-        const char* group;
-        const char* name;
-        int32_t rows;
-    };
-    for (const Case& c : {Case{1, "A#B", "C", 2}, Case{2, "A#B", "D", 2}, Case{0, "", "Level", 1},
-                          Case{3, "A", "E", 1}}) {
-        SCOPED_TRACE(c.value);
-        model.SetValue(c.value);
-        EXPECT_EQ(model.GetSelectedGroup(), model.FindGroup(NuString(c.group)));
-        EXPECT_EQ(model.GetListRows().GetCount(), c.rows);
-        int32_t value = -1;
-        ASSERT_TRUE(model.GetSelectedValue(value));
-        EXPECT_EQ(value, c.value);
-        EXPECT_EQ(model.GetListRows()[model.GetSelectedRow()], NuString(c.name));
-    }
-    try {
-        model.SetValue(42);
-        ADD_FAILURE() << "no exception";
-    } catch (const NuException& e) {
-        EXPECT_EQ(e.GetMessageText(), NuString("Unknown item to set."));
-    }
-    EXPECT_EQ(model.GetSelectedGroup(), model.FindGroup(NuString("A")));
-}
-
 TEST_F(NuEffectTest, ParameterSelectorSplitsIdentifiers) {
     NuEffectTestProduct::Configure = DescribeStateProduct;
     NuTestKorvellPlugin plugin(FullEdition());
     plugin.InitializeWith();
-    NuStringListBoxWithTree model(NuString("Global"));
+    NuStringListBoxWithTree model(nullptr, NuString("picker"), NuString("Global"));
     plugin.FillParameterSelector(model);
-    ASSERT_EQ(static_cast<int32_t>(model.GetItems().size()), plugin.GetTotalParameterCount());
+    ASSERT_EQ(static_cast<int32_t>(model.GetEntries().size()), plugin.GetTotalParameterCount());
     // "Preset trigger - previous" lists "previous" in the group "Preset trigger".
     const auto* trigger = model.FindGroup(NuString("Preset trigger"));
     ASSERT_NE(trigger, nullptr);
     bool found = false;
-    for (const auto& item : model.GetItems())
-        found = found || (item.group == trigger && item.name == NuString("previous"));
+    for (const auto& entry : model.GetEntries())
+        found = found || (entry->group == trigger && entry->name == NuString("previous"));
     EXPECT_TRUE(found);
-    EXPECT_EQ(model.GetItems()[0].group, &model.GetRoot());
-    EXPECT_EQ(model.GetItems()[0].name, NuString("Level"));
+    EXPECT_EQ(model.GetEntries()[0]->group, model.GetRoot());
+    EXPECT_EQ(model.GetEntries()[0]->name, NuString("Level"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the documentation pages of the two galleries.
+"""Checks the documentation page of the window with every control.
 
 Runs the page writer twice into a fresh folder (with a foreign file placed
 in each "images" folder between the runs) and checks each page: the frame
@@ -15,7 +15,7 @@ import struct
 import subprocess
 import sys
 
-PAGES = ("gallery", "gallery2")
+PAGES = ("controls",)
 HELP_TAGS = {"name", "shortcut", "shortcutnop", "control", "value", "range", "reference", "symbol",
              "example", "cred", "cblue", "cgreen", "l1", "l2", "l3"}
 DOCTYPE = '<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">'

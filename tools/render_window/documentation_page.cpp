@@ -1,8 +1,8 @@
-// Writes the documentation pages of the two documentation galleries:
-// <folder>/gallery/gallery.htm and <folder>/gallery2/gallery2.htm, each
-// with its "images" and "styles.css". The data root is <folder>/data, so
-// nothing reaches the user's folders. The page check runs it (twice, to
-// see that a second run keeps a foreign file).
+// Writes the documentation page of the window that holds every control a
+// description can hold: <folder>/controls/controls.htm with its "images"
+// and "styles.css". The data root is <folder>/data, so nothing reaches the
+// user's folders. The page check runs it (twice, to see that a second run
+// keeps a foreign file).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -65,8 +65,7 @@ void ListSizes(NuControl& control, const std::string& base, FILE* list) {
         ListSizes(*control.GetChild(i), name, list);
 }
 
-void WritePage(int32_t part, const NuString& folder, const char* name) {
-    std::unique_ptr<NuWindow> window = NuOpenDocumentationGallery(part);
+void WritePage(std::unique_ptr<NuWindow> window, const NuString& folder, const char* name) {
     const NuString pageFolder = NuFile::CombinePath(folder, NuString(name));
     NuFile::CreatePath(pageFolder);
     const std::string sizes = NuToStdString(NuFile::CombinePath(pageFolder, NuString("sizes.txt")));
@@ -97,8 +96,7 @@ int main(int argc, char** argv) {
         NuSetWindows(&windows);
         EndEveryLoop loops;
         NuSetModalLoopHook(&loops);
-        WritePage(0, folder, "gallery");
-        WritePage(1, folder, "gallery2");
+        WritePage(NuOpenDocumentedControlsWindow(), folder, "controls");
         NuSetModalLoopHook(nullptr);
         NuSetWindows(nullptr);
         return loops.failed ? 1 : 0;

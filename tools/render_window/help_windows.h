@@ -8,8 +8,7 @@
 // bar, buttons, check boxes, edits) or the second gallery (part 1: value
 // controls, bars, tabs, selectors, splitter, scroller, viewer, vector
 // editor) in the default style at a size factor, with help on the window;
-// not yet made a window. Their documentation pages are what the page check
-// and the benchmark write.
+// not yet made a window. The benchmark writes their documentation pages.
 std::unique_ptr<NuWindow> NuMakeDocumentationGallery(int32_t part, double factor);
 constexpr int32_t kNuDocumentationGalleryWidth = 860;
 constexpr int32_t kNuDocumentationGalleryHeight = 900;
@@ -19,3 +18,14 @@ void NuAddGalleryHelp(NuWindow& window);
 // A gallery made a window at its size, opened on the installed window
 // system and given its help texts.
 std::unique_ptr<NuWindow> NuOpenDocumentationGallery(int32_t part);
+
+// A window loaded from a description with every control element name the
+// control loader knows, each with an id, in the default style at a size
+// factor; not yet made a window. The page check writes its documentation
+// page.
+std::unique_ptr<NuWindow> NuMakeDocumentedControlsWindow(double factor);
+constexpr int32_t kNuDocumentedControlsWidth = 1780;
+constexpr int32_t kNuDocumentedControlsHeight = 760;
+// That window made a window at its size, opened on the installed window
+// system and given its help texts.
+std::unique_ptr<NuWindow> NuOpenDocumentedControlsWindow();

@@ -1,5 +1,6 @@
-// The help window over a sample control's merged help, and the window of
-// every standard control whose documentation page the page check writes.
+// The help window over a sample control's merged help, the galleries of the
+// standard controls, and the openers of the windows whose documentation
+// pages the page check and the benchmark write.
 #include "core/content_data.h"
 #include "io/xml_item.h"
 #include "tests/ui/controls/controls2_gallery.h"
@@ -92,17 +93,29 @@ void NuAddGalleryHelp(NuWindow& window) {
     AddHelp(window, true);
 }
 
-std::unique_ptr<NuWindow> NuOpenDocumentationGallery(int32_t part) {
-    std::unique_ptr<NuWindow> window = NuMakeDocumentationGallery(part, 1.0);
-    NuWindow::Create(*window, nullptr, NuString("Gallery"), 0, 0, 0, kNuDocumentationGalleryWidth,
-                     kNuDocumentationGalleryHeight);
+namespace {
+
+std::unique_ptr<NuWindow> OpenForDocumentation(std::unique_ptr<NuWindow> window, int32_t width, int32_t height) {
+    NuWindow::Create(*window, nullptr, NuString("Gallery"), 0, 0, 0, width, height);
     window->SetWindowSizeSet(true);
     window->GetFlags().adaptSize = false;
     window->GetFlags().autoSaveState = false;
-    window->SetSize(kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight);
+    window->SetSize(width, height);
     window->Open();
     NuAddGalleryHelp(*window);
     return window;
+}
+
+}  // namespace
+
+std::unique_ptr<NuWindow> NuOpenDocumentationGallery(int32_t part) {
+    return OpenForDocumentation(NuMakeDocumentationGallery(part, 1.0), kNuDocumentationGalleryWidth,
+                                kNuDocumentationGalleryHeight);
+}
+
+std::unique_ptr<NuWindow> NuOpenDocumentedControlsWindow() {
+    return OpenForDocumentation(NuMakeDocumentedControlsWindow(1.0), kNuDocumentedControlsWidth,
+                                kNuDocumentedControlsHeight);
 }
 
 void NuRegisterHelpWindows(NuWindowCatalogue& c) {

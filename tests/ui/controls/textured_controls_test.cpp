@@ -49,6 +49,7 @@
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/preset_tree_control.h"
+#include "ui/lists/string_list_box_with_tree.h"
 #include "ui/lists/tree_control.h"
 #include "ui/presets/color_editor.h"
 #include "ui/style/textured_style.h"
@@ -260,6 +261,13 @@ std::vector<SweepRow> SweepTable() {
                  NuString("StepSequencerEditor"), NuString("Step sequencer"), &count, values, nullptr, nullptr));
          },
          StateOf<NuStepSequencerEditor>},
+        // The picker dialog: a window of its own; its picker is a row below.
+        {kControlTypeWindow, "NuStringListBoxWithTreeWindow",
+         [](NuControl*) {
+             return static_cast<NuControl*>(new Stated<NuStringListBoxWithTreeWindow>(
+                 NuString("ParameterSelector"), NuString("Select parameter"), NuString("Global")));
+         },
+         StateOf<NuStringListBoxWithTreeWindow>},
     };
     // The classes the control loader builds for its element names, made as
     // its creators make them; the type is the one the class gives itself.
@@ -304,6 +312,9 @@ std::vector<SweepRow> SweepTable() {
     loaded("NuFileSelector",
            [](NuControl* p) { return new Stated<NuFileSelector>(p, NuString(), NuString(), nullptr, 118); },
            StateOf<NuFileSelector>);
+    loaded("NuStringListBoxWithTree",
+           [](NuControl* p) { return new Stated<NuStringListBoxWithTree>(p, NuString(), NuString("Global")); },
+           StateOf<NuStringListBoxWithTree>);
     loaded("NuColorEditor",
            [](NuControl* p) { return new Stated<NuColorEditor>(p, NuString(), NuColorBinding::Own()); },
            StateOf<NuColorEditor>);

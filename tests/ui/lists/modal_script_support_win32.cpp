@@ -1,0 +1,2 @@
+#include "tests/support/dialog_windows_win32.cpp"
+#include "tests/support/modal_script_win32.cpp"
