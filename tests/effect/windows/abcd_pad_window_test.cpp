@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "effect/abcd_editor.h"
-#include "tests/effect/state_fixture.h"
-#include "tests/support/dialog_windows.h"
+#include "tests/effect/windows/window_fixture.h"
 #include "tests/support/modal_script.h"
-#include "tests/ui/controls/textured_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/static.h"
 #include "ui/draw/bitmap_drawer.h"
-#include "ui/files/framework_dialogs.h"
 #include "ui/files/message_dialog.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/color_op.h"
@@ -43,11 +40,6 @@ void DescribeMorphProduct(NuEffectTestProduct& p) {
         d.maximum = 1.0;
     }
 }
-
-// The dialogs join the window system when it starts.
-struct InstallDialogs {
-    InstallDialogs() { NuFrameworkDialogs::InstallWithWindowSystem(); }
-};
 
 uint32_t Rgb(uint32_t pixel) { return pixel & 0x00FFFFFFu; }
 
@@ -117,24 +109,12 @@ void ClickAnswer(NuWindow& window, void* context) {
     NuModalScript::PostClick(window, *box->GetButton(*static_cast<int32_t*>(context)));
 }
 
-class PadWindowTest : public NuEffectTest {
+class PadWindowTest : public NuEffectWindowTest {
 protected:
     void SetUp() override {
-        NuEffectTest::SetUp();
-        if (!windows_.IsAvailable())
-            GTEST_SKIP() << "the system makes no windows here (no display)";
-        NuEffectTestProduct::Configure = DescribeMorphProduct;
-        plugin_ = std::make_unique<NuTestKorvellPlugin>(FullEdition());
-        plugin_->InitializeWith();
-        ASSERT_NE(plugin_->GetProduct(), nullptr);
-        PrepareStereo(*plugin_);
-        plugin_->SetHostAdapter(&host_);
-    }
-    void TearDown() override {
-        if (plugin_)
-            plugin_->SetHostAdapter(nullptr);
-        plugin_.reset();
-        NuEffectTest::TearDown();
+        NuEffectWindowTest::SetUp();
+        if (!IsSkipped())
+            MakeInstance(DescribeMorphProduct);
     }
 
     void SetAll(const SlotSettings& values) {
@@ -167,11 +147,6 @@ protected:
                                               {0.0, 0.6, 0.3, 0.5},
                                               {1.0, 1.0, 0.3, 0.5}}};
 
-    InstallDialogs install_;
-    textured_test::SystemFonts fonts_;
-    NuDialogTestWindows windows_{textured_test::MakeDefaultStyle()};
-    NuRecordingHostAdapter host_;
-    std::unique_ptr<NuTestKorvellPlugin> plugin_;
 };
 
 TEST_F(PadWindowTest, ThePictureShowsTheGridTheCornerLettersAndTheCursor) {
