@@ -11,6 +11,7 @@
 #include "core/exception.h"
 #include "effect/abcd_editor.h"
 #include "effect/effect_dialogs.h"
+#include "tests/effect/morph_product.h"
 #include "tests/effect/state_fixture.h"
 #include "ui/window/window.h"
 
@@ -21,21 +22,8 @@
 namespace {
 
 using Pad = NuKorvellAudioEffectPlugin::ABCDEditor;
-constexpr int32_t kParameters = 4;
-using SlotSettings = std::array<double, kParameters>;
-
-// Four plain parameters from 0 to 1, so normalised values are the values.
-void DescribeMorphProduct(NuEffectTestProduct& p) {
-    const char* const names[kParameters] = {"P0", "P1", "P2", "P3"};
-    const char* const keys[kParameters] = {"p0", "p1", "p2", "p3"};
-    for (int32_t i = 0; i < kParameters; ++i) {
-        NuPluginParameterDefinition& d = p.Add(NuPluginParameterDefinition::kKindFloat, names[i], 0x01,
-                                               static_cast<uint32_t>(i + 1));
-        d.key = NuString(keys[i]);
-        d.minimum = 0.0;
-        d.maximum = 1.0;
-    }
-}
+constexpr int32_t kParameters = kMorphParameters;
+using SlotSettings = NuMorphSlotSettings;
 
 class MorphPlugin : public NuTestKorvellPlugin {
 public:

@@ -19,6 +19,7 @@
 #include "io/xml_item.h"
 #include "plugin/edition.h"
 #include "tests/core/scratch_folder.h"
+#include "tools/fuzz/wrapper_block.h"
 #include "tests/effect/plain_state_product.h"
 
 namespace {
@@ -94,12 +95,7 @@ bool MustRefuse(const uint8_t* data, size_t size) {
 }
 
 void Block(NuKorvellAudioEffectPlugin& plugin) {
-    static float in[2][64];
-    static float out[2][64];
-    float* inputs[NuAudioPlugin::kMaxPositions] = {in[0], in[1]};
-    float* outputs[NuAudioPlugin::kMaxPositions] = {out[0], out[1]};
-    plugin.ProcessHostBuffers(inputs, outputs, 64, true);
-    if (plugin.GetInterpolationBlock() < 1 || plugin.GetInterpolationBlock() > 2048)
+    if (!NuFuzzWrapperBlock(plugin))
         Fault("interpolation length");
 }
 

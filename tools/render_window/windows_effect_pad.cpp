@@ -9,6 +9,7 @@
 #include "effect/abcd_editor.h"
 #include "plugin/edition.h"
 #include "plugin/product_protocol.h"
+#include "tests/effect/plain_state_product.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/style/textured_style.h"
 
@@ -31,21 +32,13 @@ public:
             GetInformation().parameters.Append(record);
         }
     }
-    static int64_t Interface(void* object, int64_t operation, NuPluginCallArguments* arguments) {
-        auto* product = static_cast<PadProduct*>(object);
-        if (product == nullptr)
-            product = new PadProduct();
-        if (operation == 7)
-            return reinterpret_cast<intptr_t>(product);
-        return product->Dispatch(operation, arguments);
-    }
 };
 
 // Made before the pad and gone after it: its style and its plug-in.
 struct PadParts {
     explicit PadParts(double factor) : style(NuMakeBuiltInStyle(factor)), edition{10, false, true, true} {
         plugin = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
-        plugin->Initialize(NuString("TonalignLinearPhase"), NuString("Korvell"), &PadProduct::Interface,
+        plugin->Initialize(NuString("TonalignLinearPhase"), NuString("Korvell"), &NuDispatchTestProduct<PadProduct>,
                            NuKorvellAudioEffectPlugin::GetEditionEditorSize(true));
     }
     std::unique_ptr<NuTexturedStyle> style;

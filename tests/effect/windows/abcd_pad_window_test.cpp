@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effect/abcd_editor.h"
+#include "tests/effect/morph_product.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "tests/support/modal_script.h"
 #include "ui/controls/button.h"
@@ -26,20 +27,8 @@
 namespace {
 
 using Pad = NuKorvellAudioEffectPlugin::ABCDEditor;
-constexpr int32_t kParameters = 4;
-using SlotSettings = std::array<double, kParameters>;
-
-void DescribeMorphProduct(NuEffectTestProduct& p) {
-    const char* const names[kParameters] = {"P0", "P1", "P2", "P3"};
-    const char* const keys[kParameters] = {"p0", "p1", "p2", "p3"};
-    for (int32_t i = 0; i < kParameters; ++i) {
-        NuPluginParameterDefinition& d = p.Add(NuPluginParameterDefinition::kKindFloat, names[i], 0x01,
-                                               static_cast<uint32_t>(i + 1));
-        d.key = NuString(keys[i]);
-        d.minimum = 0.0;
-        d.maximum = 1.0;
-    }
-}
+constexpr int32_t kParameters = kMorphParameters;
+using SlotSettings = NuMorphSlotSettings;
 
 uint32_t Rgb(uint32_t pixel) { return pixel & 0x00FFFFFFu; }
 
