@@ -160,10 +160,12 @@ struct PaintedPad {
         NuSetModuleInstance(nullptr);
     }
     NuKorvellAudioEffectPlugin::ABCDEditor& Pad() { return *instance->pad; }
-    void Paint() {
+    // The window's own look (background, caption, frame), then the pad.
+    void Paint(bool withWindow = true) {
         NuStyleBitmapDrawer drawer(&Pad());
         drawer.SetTarget(&buffer);
-        Pad().Paint(drawer);
+        if (withWindow)
+            Pad().Paint(drawer);
         Pad().PaintContent(drawer);
     }
     NuSystemEvent Mouse(int32_t kind, int32_t x, int32_t y) {
@@ -201,12 +203,14 @@ void BM_PadDragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PadDragStep)->Unit(benchmark::kMicrosecond);
 
-// The repaint of the drag step alone, on the same pad.
+// The repaint of the drag step alone, on the same pad: the whole window,
+// and the pad's own drawing over it.
 void BM_PadPaint(benchmark::State& state) {
     PaintedPad pad;
+    const bool withWindow = state.range(0) != 0;
     for (auto _ : state)
-        pad.Paint();
+        pad.Paint(withWindow);
 }
-BENCHMARK(BM_PadPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PadPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
