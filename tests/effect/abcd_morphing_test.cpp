@@ -103,16 +103,8 @@ protected:
         NuEffectEditionTest::TearDown();
     }
 
-    void SetAll(const SlotSettings& values) {
-        for (int32_t p = 0; p < kParameters; ++p)
-            plugin_->SetParameter(p, values[p], true);
-    }
-    SlotSettings Current() {
-        SlotSettings values{};
-        for (int32_t p = 0; p < kParameters; ++p)
-            values[p] = plugin_->GetParameter(p);
-        return values;
-    }
+    void SetAll(const SlotSettings& values) { NuSetMorphParameters(*plugin_, values); }
+    SlotSettings Current() { return NuMorphParameters(*plugin_); }
     // Stores the settings of slots "A" to "D" and selects `open`.
     void FillPadSlots(const std::array<SlotSettings, 4>& slots, int32_t open) {
         for (int32_t s = 0; s < 4; ++s) {

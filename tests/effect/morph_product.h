@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "plugin/audio_plugin.h"
 #include "tests/effect/effect_fixture.h"
 
 constexpr int32_t kMorphParameters = 4;
@@ -20,4 +21,16 @@ inline void DescribeMorphProduct(NuEffectTestProduct& p) {
         d.minimum = 0.0;
         d.maximum = 1.0;
     }
+}
+
+// The four parameters set quietly, and read back.
+inline void NuSetMorphParameters(NuAudioPlugin& plugin, const NuMorphSlotSettings& values) {
+    for (int32_t p = 0; p < kMorphParameters; ++p)
+        plugin.SetParameter(p, values[p], true);
+}
+inline NuMorphSlotSettings NuMorphParameters(NuAudioPlugin& plugin) {
+    NuMorphSlotSettings values{};
+    for (int32_t p = 0; p < kMorphParameters; ++p)
+        values[p] = plugin.GetParameter(p);
+    return values;
 }

@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/memory_block.h"
 #include "core/module.h"
+#include "tests/effect/size_recording_host.h"
 #include "tests/effect/state_fixture.h"
 #include "ui/style/base_style.h"
 #include "ui/style/textured_style.h"
@@ -161,19 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Editions, SettingsClipboardTest, ::testing::Bool(), NuE
 
 // --- Style saving.
 
-// Records the editor size the host was asked for.
-class SizeRecordingHost : public NuRecordingHostAdapter {
-public:
-    bool ChangeEditorSize(int32_t width, int32_t height) override {
-        ++requests;
-        lastWidth = width;
-        lastHeight = height;
-        return false;
-    }
-    int32_t requests = 0;
-    int32_t lastWidth = 0;
-    int32_t lastHeight = 0;
-};
 
 int32_t gConfigureCalls = 0;
 
@@ -216,7 +204,7 @@ TEST_F(StyleSavingTest, TheConfirmedStyleIsKeptInStyleCfgAndTheHostIsAskedForThe
     NuSetWindows(&windows);
     NuTestKorvellPlugin plugin(FullEdition());
     plugin.InitializeWith();
-    SizeRecordingHost host;
+    NuSizeRecordingHost host;
     plugin.SetHostAdapter(&host);
     ASSERT_FALSE(NuFile::Exists(StylePath()));
 

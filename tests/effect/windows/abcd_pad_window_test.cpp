@@ -106,16 +106,8 @@ protected:
             MakeInstance(DescribeMorphProduct);
     }
 
-    void SetAll(const SlotSettings& values) {
-        for (int32_t p = 0; p < kParameters; ++p)
-            plugin_->SetParameter(p, values[p], true);
-    }
-    SlotSettings Current() {
-        SlotSettings values{};
-        for (int32_t p = 0; p < kParameters; ++p)
-            values[p] = plugin_->GetParameter(p);
-        return values;
-    }
+    void SetAll(const SlotSettings& values) { NuSetMorphParameters(*plugin_, values); }
+    SlotSettings Current() { return NuMorphParameters(*plugin_); }
     void FillPadSlots(int32_t open) {
         for (int32_t s = 0; s < 4; ++s) {
             plugin_->SelectSlot(s);

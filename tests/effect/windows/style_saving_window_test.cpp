@@ -3,6 +3,7 @@
 #include "core/file.h"
 #include "core/module.h"
 #include "io/xml_item.h"
+#include "tests/effect/size_recording_host.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "tests/support/modal_script.h"
 #include "ui/controls/color_button.h"
@@ -15,19 +16,6 @@
 
 namespace {
 
-// Records the editor size the host was asked for.
-class SizeHost : public NuRecordingHostAdapter {
-public:
-    bool ChangeEditorSize(int32_t width, int32_t height) override {
-        ++requests;
-        lastWidth = width;
-        lastHeight = height;
-        return false;
-    }
-    int32_t requests = 0;
-    int32_t lastWidth = 0;
-    int32_t lastHeight = 0;
-};
 
 void DescribeOneParameter(NuEffectTestProduct& p) {
     p.Add(NuPluginParameterDefinition::kKindFloat, "Level", 0x01, 1).key = NuString("level");
@@ -57,7 +45,7 @@ protected:
     NuString StylePath() {
         return NuFile::CombinePath(NuGetModuleInstance()->GetDataPathCopy(), NuString("Style.cfg"));
     }
-    SizeHost sizes_;
+    NuSizeRecordingHost sizes_;
 };
 
 TEST_F(StyleWindowTest, OkInTheStyleWindowKeepsTheStyleForTheNextWindowSystem) {
