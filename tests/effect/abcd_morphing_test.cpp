@@ -172,6 +172,20 @@ TEST_P(AbcdMorphingTest, ThePadIsAWindowOfItsOwnWithTheValueTableOfTheFourSlots)
     EXPECT_EQ(dialogs_.modalCount, 1);
 }
 
+TEST_P(AbcdMorphingTest, BuildingThePadIsFiveFullSettingsLoads) {
+    FillPadSlots(kDistinct, 6);
+    const int32_t before = plugin_->TestProduct()->initCount;
+    int32_t during = -1;
+    RunMorph([&](Pad&) {
+        during = plugin_->TestProduct()->initCount;
+        return 1;
+    });
+    // Slots "A" to "D", then the backup: each runs the processing set-up.
+    EXPECT_EQ(during - before, 5);
+    // Confirming without a click loads nothing more.
+    EXPECT_EQ(plugin_->TestProduct()->initCount, during);
+}
+
 TEST_P(AbcdMorphingTest, TheCursorStartsAtTheCornerOfTheCurrentSlot) {
     const double expected[NuKorvellAudioEffectPlugin::kSlotCount][2] = {
         {0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}};
