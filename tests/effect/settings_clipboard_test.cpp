@@ -9,6 +9,7 @@
 #include "core/module.h"
 #include "tests/effect/size_recording_host.h"
 #include "tests/effect/state_fixture.h"
+#include "tests/ui/controls/textured_fixture.h"
 #include "ui/style/base_style.h"
 #include "ui/style/textured_style.h"
 #include "ui/window/windows.h"
@@ -192,6 +193,8 @@ protected:
     }
     NuString StylePath() { return NuFile::CombinePath(module_.GetDataPathCopy(), NuString("Style.cfg")); }
 
+    // The default style's faces (on Windows Debian's fonts through Wine).
+    textured_test::SystemFonts fonts_;
     NuModule module_;
     NuBaseStyle::Configurator previousConfigurator_ = nullptr;
 };
