@@ -1,6 +1,7 @@
 // One step of the A/B/C/D pad over every parameter of a full-edition
 // instance (the real product inside the maker's wrapper), beside one full
-// settings load of the same instance. The step holds the state lock for its
+// settings load of the same instance, and one mouse move of a drag (the
+// step and the pad's repaint in the built-in style) beside the step alone. The step holds the state lock for its
 // whole sweep and the load holds all three locks, so each time is what the
 // audio thread waits for; the counters give both and their ratio.
 
@@ -14,7 +15,13 @@
 #include "equalizer/product/product_interface.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/edition.h"
+#include "core/module.h"
 #include "tests/core/scratch_folder.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/style/textured_style.h"
+#include "ui/system/system_event.h"
+#include "ui/window/style_drawer.h"
 // The edition the product reads; set to the full one below.
 #include "tests/plugin/test_edition.cpp"
 
@@ -131,5 +138,79 @@ void BM_AbcdMorphStepVersusLoad(benchmark::State& state) {
     state.counters["parameters"] = static_cast<double>(instance.plugin->GetTotalParameterCount());
 }
 BENCHMARK(BM_AbcdMorphStepVersusLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The pad in the built-in style at its 300 x 300 size, painted into a
+// bitmap as the window's back buffer.
+struct PaintedPad {
+    PaintedPad() {
+        NuSetModuleInstance(&module);
+        NuLoadGlobalResources();
+        style = std::make_unique<NuTexturedStyle>();
+        NuXMLItem configuration(NuString("StyleConfiguration"));
+        style->LoadConfiguration(configuration);
+        style->Initialize(nullptr);
+        instance = std::make_unique<MorphInstance>();
+        Pad().SetStyle(style.get());
+        Pad().SetSize(302, 356);
+        buffer.Create(NuSize{Pad().GetWidth(), Pad().GetHeight()}, false);
+    }
+    ~PaintedPad() {
+        instance.reset();
+        style.reset();
+        NuSetModuleInstance(nullptr);
+    }
+    NuKorvellAudioEffectPlugin::ABCDEditor& Pad() { return *instance->pad; }
+    // The window's own look (background, caption, frame), then the pad.
+    void Paint(bool withWindow = true) {
+        NuStyleBitmapDrawer drawer(&Pad());
+        drawer.SetTarget(&buffer);
+        if (withWindow)
+            Pad().Paint(drawer);
+        Pad().PaintContent(drawer);
+    }
+    NuSystemEvent Mouse(int32_t kind, int32_t x, int32_t y) {
+        NuSystemEvent event;
+        event.kind = kind;
+        event.x = x;
+        event.y = y;
+        return event;
+    }
+
+    NuModule module;
+    std::unique_ptr<NuTexturedStyle> style;
+    std::unique_ptr<MorphInstance> instance;
+    NuBitmap buffer;
+};
+
+// One mouse move of a drag: the pad moves, every parameter is mixed and the
+// pad is painted again.
+void BM_PadDragStep(benchmark::State& state) {
+    PaintedPad pad;
+    using Editor = NuKorvellAudioEffectPlugin::ABCDEditor;
+    const NuPoint centre = pad.Pad().GetCursorCentre();
+    pad.Pad().ProcessEvent(pad.Mouse(Editor::kLeftButtonDown, centre.x, centre.y));
+    int64_t iteration = 0;
+    pad.instance->host.sent = 0;
+    for (auto _ : state) {
+        const bool odd = (iteration++ & 1) != 0;
+        pad.Pad().ProcessEvent(pad.Mouse(Editor::kMouseMove, odd ? 90 : 210, odd ? 200 : 70));
+        pad.Paint();
+    }
+    pad.Pad().ProcessEvent(pad.Mouse(Editor::kLeftButtonUp, 0, 0));
+    state.counters["parameters"] = static_cast<double>(pad.instance->plugin->GetTotalParameterCount());
+    state.counters["sent_per_step"] =
+        static_cast<double>(pad.instance->host.sent) / static_cast<double>(iteration > 0 ? iteration : 1);
+}
+BENCHMARK(BM_PadDragStep)->Unit(benchmark::kMicrosecond);
+
+// The repaint of the drag step alone, on the same pad: the whole window,
+// and the pad's own drawing over it.
+void BM_PadPaint(benchmark::State& state) {
+    PaintedPad pad;
+    const bool withWindow = state.range(0) != 0;
+    for (auto _ : state)
+        pad.Paint(withWindow);
+}
+BENCHMARK(BM_PadPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

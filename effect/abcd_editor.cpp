@@ -6,6 +6,11 @@
 #include "core/scoped_lock.h"
 #include "core/string_format.h"
 #include "effect/effect_dialogs.h"
+#include "ui/controls/control_content.h"
+#include "ui/draw/drawer.h"
+#include "core/color.h"
+#include "ui/graphics/color_op.h"
+#include "ui/window/style.h"
 #include "ui/window/window.h"
 
 namespace {
@@ -14,6 +19,23 @@ namespace {
 constexpr int32_t kPadSlots = 4;
 // The slot whose selection keeps "A" to "D" as they are stored.
 constexpr int32_t kFreeSlot = 4;
+
+// Palette colours of the pad: its grid and its cursor.
+constexpr int32_t kGridColour = 7;
+constexpr int32_t kCursorColour = 1;
+constexpr uint32_t kGridAlpha = 80;
+constexpr uint32_t kCursorFillAlpha = 60;
+constexpr int32_t kCornerSquare = 16;
+constexpr int32_t kCentreDotRadius = 3;
+constexpr int32_t kCursorRadius = 8;
+constexpr int32_t kCursorDotRadius = 2;
+// Centred both ways.
+constexpr uint8_t kLetterAlignment = 9;
+
+NuColor ScaledAlpha(NuColor colour, uint32_t alpha) {
+    colour.alpha = static_cast<uint8_t>(((static_cast<uint32_t>(colour.alpha) + 1) * alpha) >> 8);
+    return colour;
+}
 
 }  // namespace
 
@@ -62,10 +84,14 @@ void NuKorvellAudioEffectPlugin::OnPresetMorph() {
                 .ToString();
         if (!dialogs.AskQuestion(message, owner, false))
             return;
-        // Nothing is loaded: the morphed settings become those of "E".
-        NuScopedLock s(slotLock_, kNuWaitForever);
-        requestedSlot_ = kFreeSlot;
-        currentSlot_ = kFreeSlot;
+        {
+            // Nothing is loaded: the morphed settings become those of "E".
+            NuScopedLock s(slotLock_, kNuWaitForever);
+            requestedSlot_ = kFreeSlot;
+            currentSlot_ = kFreeSlot;
+        }
+        if (programSelector_ != nullptr)
+            programSelector_->Actualise();
     });
 }
 
@@ -75,6 +101,7 @@ NuKorvellAudioEffectPlugin::ABCDEditor::ABCDEditor(NuControl* owner, NuKorvellAu
     : NuWindow(nullptr, NuString("ABCDEditor")), plugin_(plugin), backup_(NuString("settings")) {
     NuWindow::Create(*this, owner != nullptr ? owner->GetWindow() : nullptr, NuTranslate(NuString("ABCD morphing")),
                      0, 0, 0, kMinimalClientSize, kMinimalClientSize);
+    AddOKCancelButtons(buttons_, true);
     SetMinClientSize(kMinimalClientSize, kMinimalClientSize);
 
     NuScopedLock s(plugin_.slotLock_, kNuWaitForever);
@@ -143,13 +170,32 @@ void NuKorvellAudioEffectPlugin::ABCDEditor::SetPosition(double x, double y) noe
     y_ = Clamp01(y);
 }
 
+int32_t NuKorvellAudioEffectPlugin::ABCDEditor::Scaled(int32_t pixels, bool vertical) const noexcept {
+    // The pad's marks grow with the style's scale; at 1.0 they are pixels.
+    NuStyle* style = const_cast<ABCDEditor&>(*this).GetStyle();
+    if (style == nullptr)
+        return pixels;
+    try {
+        return vertical ? style->ScaleY(pixels) : style->ScaleX(pixels);
+    } catch (...) {
+        return pixels;
+    }
+}
+
 NuRect NuKorvellAudioEffectPlugin::ABCDEditor::GetClientRect() const noexcept {
-    return NuRect{0, 0, GetWidth() - 1, GetHeight() - 1};
+    auto& self = const_cast<ABCDEditor&>(*this);
+    try {
+        return NuControlContent::ClientRectOf(self);
+    } catch (...) {
+        return GetOwnRect();
+    }
 }
 
 NuRect NuKorvellAudioEffectPlugin::ABCDEditor::GetInnerRect() const noexcept {
     const NuRect client = GetClientRect();
-    return NuRect{client.left + kMargin, client.top + kMargin, client.right - kMargin, client.bottom - kMargin};
+    const int32_t mx = Scaled(kMargin, false);
+    const int32_t my = Scaled(kMargin, true);
+    return NuRect{client.left + mx, client.top + my, client.right - mx, client.bottom - my};
 }
 
 NuPoint NuKorvellAudioEffectPlugin::ABCDEditor::GetCursorCentre() const noexcept {
@@ -164,7 +210,9 @@ bool NuKorvellAudioEffectPlugin::ABCDEditor::IsOnCursor(const NuPoint& point) co
     const NuPoint centre = GetCursorCentre();
     const int64_t dx = static_cast<int64_t>(point.x) - centre.x;
     const int64_t dy = static_cast<int64_t>(point.y) - centre.y;
-    return dx >= -kCursorReach && dx <= kCursorReach && dy >= -kCursorReach && dy <= kCursorReach;
+    const int32_t rx = Scaled(kCursorReach, false);
+    const int32_t ry = Scaled(kCursorReach, true);
+    return dx >= -rx && dx <= rx && dy >= -ry && dy <= ry;
 }
 
 void NuKorvellAudioEffectPlugin::ABCDEditor::GetPadPosition(const NuPoint& point, double& x,
@@ -190,7 +238,7 @@ bool NuKorvellAudioEffectPlugin::ABCDEditor::ProcessEvent(const NuSystemEvent& e
     case kLeftButtonDown: {
         const NuRect client = GetClientRect();
         if (mouse.x < client.left || mouse.x > client.right || mouse.y < client.top || mouse.y > client.bottom)
-            return false;
+            break;
         if (!IsOnCursor(mouse))
             MoveTo(mouse);
         const NuPoint centre = GetCursorCentre();
@@ -203,16 +251,72 @@ bool NuKorvellAudioEffectPlugin::ABCDEditor::ProcessEvent(const NuSystemEvent& e
         return true;
     case kMouseMove:
         if (!dragging_)
-            return false;
+            break;
         MoveTo(NuPoint{mouse.x - grabOffset_.x, mouse.y - grabOffset_.y});
         return true;
     default:
-        return false;
+        break;
     }
+    return NuControl::ProcessEvent(event);
 }
 
 int32_t NuKorvellAudioEffectPlugin::ABCDEditor::GetCursor(const NuPoint& point) const noexcept {
     if (dragging_)
         return kCursorDragging;
     return IsOnCursor(point) ? kCursorOverPadCursor : kWindowCursor;
+}
+
+int32_t NuKorvellAudioEffectPlugin::ABCDEditor::GetCursor(int32_t x, int32_t y) {
+    const int32_t kind = GetCursor(NuPoint{x, y});
+    return kind != kWindowCursor ? kind : NuWindow::GetCursor(x, y);
+}
+
+uint8_t NuKorvellAudioEffectPlugin::ABCDEditor::GetStretchDirections() {
+    return kStretchHorizontal | kStretchVertical;
+}
+
+void NuKorvellAudioEffectPlugin::ABCDEditor::PaintContent(NuDrawer& drawer) {
+    const NuRect r = GetClientRect();
+    if (r.right < r.left || r.bottom < r.top)
+        return;
+    const NuColor grid = ScaledAlpha(drawer.GetStdColor(kGridColour), kGridAlpha);
+    const int32_t op = kNuColorOpAlphablend;
+    const int32_t midX = (r.left + r.right) / 2;
+    const int32_t midY = (r.top + r.bottom) / 2;
+
+    drawer.MoveTo(NuPoint{r.left, r.top});
+    drawer.LineTo(NuPoint{r.right, r.bottom}, grid, op);
+    drawer.MoveTo(NuPoint{r.right, r.top});
+    drawer.LineTo(NuPoint{r.left, r.bottom}, grid, op);
+    drawer.MoveTo(NuPoint{midX, r.top});
+    drawer.LineTo(NuPoint{midX, r.bottom}, grid, op);
+    drawer.MoveTo(NuPoint{r.left, midY});
+    drawer.LineTo(NuPoint{r.right, midY}, grid, op);
+    drawer.FillCircle(NuPoint{midX, midY}, Scaled(kCentreDotRadius, false), grid, op);
+
+    struct Corner {
+        NuRect square;
+        const char* letter;
+    };
+    const int32_t sx = Scaled(kCornerSquare, false) - 1;
+    const int32_t sy = Scaled(kCornerSquare, true) - 1;
+    const Corner corners[] = {
+        {NuRect{r.left, r.top, r.left + sx, r.top + sy}, "A"},
+        {NuRect{r.right - sx, r.top, r.right, r.top + sy}, "B"},
+        {NuRect{r.left, r.bottom - sy, r.left + sx, r.bottom}, "C"},
+        {NuRect{r.right - sx, r.bottom - sy, r.right, r.bottom}, "D"},
+    };
+    NuFont* font = drawer.GetStdFont(0);
+    const NuColor black{0, 0, 0, 255};
+    for (const Corner& corner : corners) {
+        drawer.FillRectangle(corner.square, grid, op);
+        drawer.AlignedTextOut(font, corner.square, NuString(corner.letter), kLetterAlignment, black, op);
+    }
+
+    const NuPoint centre = GetCursorCentre();
+    const NuColor cursor = drawer.GetStdColor(kCursorColour);
+    const int32_t radius = Scaled(kCursorRadius, false);
+    drawer.FillCircle(centre, radius, ScaledAlpha(cursor, kCursorFillAlpha), op);
+    drawer.Circle(centre, radius, cursor, op);
+    drawer.FillCircle(centre, Scaled(kCursorDotRadius, false), cursor, op);
 }

@@ -52,14 +52,24 @@ public:
     void Morph();
     // Mouse handling on the pad; true when handled. Every other event is
     // left to the window's own processing.
-    bool ProcessEvent(const NuSystemEvent& event);
-    // The cursor kind over a point (relative to the control).
+    bool ProcessEvent(const NuSystemEvent& event) override;
+    // The cursor kind over a point (relative to the control); kWindowCursor
+    // where the window's own cursor shows.
     int32_t GetCursor(const NuPoint& point) const noexcept;
+    int32_t GetCursor(int32_t x, int32_t y) override;
+    // The pad grows both ways with the window (the button row alone would
+    // keep its height).
+    uint8_t GetStretchDirections() override;
+    // Diagonals, centre lines, the corner letters and the cursor.
+    void PaintContent(NuDrawer& drawer) override;
+    // The window's OK and Cancel buttons.
+    const NuOKCancelButtons& GetButtons() const noexcept { return buttons_; }
 
     // The mix of one parameter at (x, y).
     static double Mix(const SlotValues& values, double x, double y) noexcept;
 
-    // --- Geometry, in pixels of the client rectangle (bounds included).
+    // --- Geometry, in pixels of the client rectangle (bounds included):
+    // what the window's frame, caption and button row leave.
     NuRect GetClientRect() const noexcept;
     NuRect GetInnerRect() const noexcept;
     NuPoint GetCursorCentre() const noexcept;
@@ -81,6 +91,8 @@ public:
 private:
     static double Clamp01(double value) noexcept { return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
     void MoveTo(const NuPoint& point);
+    // A length of the pad's geometry at the style's scale.
+    int32_t Scaled(int32_t pixels, bool vertical) const noexcept;
 
     double x_ = 0.5;
     double y_ = 0.5;
@@ -89,4 +101,5 @@ private:
     NuPoint grabOffset_;
     NuArray<SlotValues> values_;
     NuXMLItem backup_;
+    NuOKCancelButtons buttons_;
 };

@@ -157,6 +157,13 @@ public:
     // Runs the product's reset operation.
     void Reset();
 
+    // The parameter selector over the parent: one parameter among all of
+    // them, in groups made of the parts of their identifiers. The chosen
+    // index, 0 when confirmed without a row, -1 when cancelled. A
+    // preselected index no parameter has throws "Unknown item to set."
+    // before any window shows (parameter_selector.cpp).
+    int32_t SelectParameter(NuControl* parent, int32_t preselected);
+
     // --- Active presets (active_presets.cpp); full editions only.
     // One entry of the list: the selector's text and the body as read
     // (hexadecimal zlib text of a settings element, decoded when loaded).

@@ -11,6 +11,7 @@
 #include "core/exception.h"
 #include "effect/abcd_editor.h"
 #include "effect/effect_dialogs.h"
+#include "tests/effect/morph_product.h"
 #include "tests/effect/state_fixture.h"
 #include "ui/window/window.h"
 
@@ -21,21 +22,8 @@
 namespace {
 
 using Pad = NuKorvellAudioEffectPlugin::ABCDEditor;
-constexpr int32_t kParameters = 4;
-using SlotSettings = std::array<double, kParameters>;
-
-// Four plain parameters from 0 to 1, so normalised values are the values.
-void DescribeMorphProduct(NuEffectTestProduct& p) {
-    const char* const names[kParameters] = {"P0", "P1", "P2", "P3"};
-    const char* const keys[kParameters] = {"p0", "p1", "p2", "p3"};
-    for (int32_t i = 0; i < kParameters; ++i) {
-        NuPluginParameterDefinition& d = p.Add(NuPluginParameterDefinition::kKindFloat, names[i], 0x01,
-                                               static_cast<uint32_t>(i + 1));
-        d.key = NuString(keys[i]);
-        d.minimum = 0.0;
-        d.maximum = 1.0;
-    }
-}
+constexpr int32_t kParameters = kMorphParameters;
+using SlotSettings = NuMorphSlotSettings;
 
 class MorphPlugin : public NuTestKorvellPlugin {
 public:
@@ -115,16 +103,8 @@ protected:
         NuEffectEditionTest::TearDown();
     }
 
-    void SetAll(const SlotSettings& values) {
-        for (int32_t p = 0; p < kParameters; ++p)
-            plugin_->SetParameter(p, values[p], true);
-    }
-    SlotSettings Current() {
-        SlotSettings values{};
-        for (int32_t p = 0; p < kParameters; ++p)
-            values[p] = plugin_->GetParameter(p);
-        return values;
-    }
+    void SetAll(const SlotSettings& values) { NuSetMorphParameters(*plugin_, values); }
+    SlotSettings Current() { return NuMorphParameters(*plugin_); }
     // Stores the settings of slots "A" to "D" and selects `open`.
     void FillPadSlots(const std::array<SlotSettings, 4>& slots, int32_t open) {
         for (int32_t s = 0; s < 4; ++s) {
@@ -190,6 +170,20 @@ TEST_P(AbcdMorphingTest, ThePadIsAWindowOfItsOwnWithTheValueTableOfTheFourSlots)
         return 0;
     });
     EXPECT_EQ(dialogs_.modalCount, 1);
+}
+
+TEST_P(AbcdMorphingTest, BuildingThePadIsFiveFullSettingsLoads) {
+    FillPadSlots(kDistinct, 6);
+    const int32_t before = plugin_->TestProduct()->initCount;
+    int32_t during = -1;
+    RunMorph([&](Pad&) {
+        during = plugin_->TestProduct()->initCount;
+        return 1;
+    });
+    // Slots "A" to "D", then the backup: each runs the processing set-up.
+    EXPECT_EQ(during - before, 5);
+    // Confirming without a click loads nothing more.
+    EXPECT_EQ(plugin_->TestProduct()->initCount, during);
 }
 
 TEST_P(AbcdMorphingTest, TheCursorStartsAtTheCornerOfTheCurrentSlot) {

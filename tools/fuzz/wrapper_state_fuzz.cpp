@@ -18,6 +18,7 @@
 #include "plugin/edition.h"
 #include "plugin/product_protocol.h"
 #include "tests/core/scratch_folder.h"
+#include "tools/fuzz/wrapper_block.h"
 #include "tests/effect/plain_state_product.h"
 
 namespace {
@@ -61,12 +62,7 @@ void Check(NuKorvellAudioEffectPlugin& plugin) {
 }
 
 void Block(NuKorvellAudioEffectPlugin& plugin) {
-    static float in[2][64];
-    static float out[2][64];
-    float* inputs[NuAudioPlugin::kMaxPositions] = {in[0], in[1]};
-    float* outputs[NuAudioPlugin::kMaxPositions] = {out[0], out[1]};
-    plugin.ProcessHostBuffers(inputs, outputs, 64, true);
-    if (plugin.GetInterpolationBlock() < 1 || plugin.GetInterpolationBlock() > 2048)
+    if (!NuFuzzWrapperBlock(plugin))
         Fault("interpolation length");
 }
 

@@ -168,6 +168,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterSignalGeneratorWindows(all);
         NuRegisterSignalGeneratorDialogWindows(all);
         NuRegisterHelpWindows(all);
+        NuRegisterEffectPadWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);
