@@ -13,11 +13,14 @@
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
 #include "ui/controls/tracker.h"
+#include "ui/graphs/graph_editor.h"
 #include "ui/graphs/signal_generator_viewer.h"
 #include "ui/graphs/signal_type_preview.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/menu_item.h"
+#include "ui/style/base_style.h"
+#include "ui/window/style.h"
 #include "ui/window/style_drawer.h"
 #include "audio/signal_generator_shapes.h"
 #include "ui/system/system_event.h"
@@ -39,10 +42,15 @@ NuButton* MakeButton(NuControl* parent, const char* id, const char* text, const 
 }
 
 std::atomic<NuSignalGeneratorPresetWindowOpener> presetWindowOpener{nullptr};
+std::atomic<NuSignalGeneratorPresetButtonsAdder> presetButtonsAdder{nullptr};
 
 constexpr int64_t kPresetsEntry = 100;
 constexpr int64_t kRandomizeEntry = 101;
 constexpr int32_t kStdIconProcess = 38;
+constexpr int32_t kControlTypeNoBackground = 1;
+constexpr int32_t kStdIconDown = 3;
+constexpr uint8_t kImageOnly = 0;
+const char* const kGlyphNames[2] = {"modeshape", "modeharmonics"};
 
 }  // namespace
 
@@ -52,6 +60,14 @@ void NuSetSignalGeneratorPresetWindowOpener(NuSignalGeneratorPresetWindowOpener 
 
 NuSignalGeneratorPresetWindowOpener NuGetSignalGeneratorPresetWindowOpener() noexcept {
     return presetWindowOpener.load();
+}
+
+void NuSetSignalGeneratorPresetButtonsAdder(NuSignalGeneratorPresetButtonsAdder adder) noexcept {
+    presetButtonsAdder.store(adder);
+}
+
+NuSignalGeneratorPresetButtonsAdder NuGetSignalGeneratorPresetButtonsAdder() noexcept {
+    return presetButtonsAdder.load();
 }
 
 int32_t NuFindSignalGeneratorShape(const NuString& name) {
@@ -66,7 +82,8 @@ int32_t NuFindSignalGeneratorShape(const NuString& name) {
 NuString NuSignalGeneratorShapeValue::ValueToText() const { return NuFormatSignalGeneratorShape(GetValue()); }
 
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept {
-    return (keyState & NuSystemEvent::kControl) != 0 ? 0.1 : 1.0;
+    constexpr uint8_t kModifiers = NuSystemEvent::kControl | NuSystemEvent::kShift | NuSystemEvent::kAlt;
+    return (keyState & kModifiers) != 0 ? 0.1 : 1.0;
 }
 
 NuControl* NuCreateSignalGeneratorEditor(NuControl* parent) {
@@ -86,11 +103,16 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
       smoothness_(NuValue::ValueRef<double>::Own(), 0.0, 1.0),
       count_(NuValue::ValueRef<int>::Bind(generator_->Harmonics.Count), 1, NuSignalGeneratorHarmonics::kMaxCount) {
     (void)columns;
+    LoadGlyphs();
     shape_.SetDefault(kNuSignalGeneratorDefaultShapePosition);
     count_.SetDefault(32);
     count_.SetIncrement(1);
     count_.SetMaximumIncrement(10);
     generator_->Harmonics.Count = std::clamp(generator_->Harmonics.Count, 1, NuSignalGeneratorHarmonics::kMaxCount);
+    magnitudes_.values = generator_->Harmonics.Magnitudes;
+    magnitudes_.count = &generator_->Harmonics.Count;
+    phases_.values = generator_->Harmonics.Phases;
+    phases_.count = &generator_->Harmonics.Count;
 
     notifyEvents[0].AddMemberHandler(this, &NuSignalGeneratorEditor::OnNotify1);
     notifyEvents[1].AddMemberHandler(this, &NuSignalGeneratorEditor::OnNotify2);
@@ -103,26 +125,39 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     itemEvents[4].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem5);
     itemEvents[5].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem6);
 
+    // The preset caption buttons come before the editor's own controls.
+    if (NuSignalGeneratorPresetButtonsAdder adder = NuGetSignalGeneratorPresetButtonsAdder())
+        adder(*generator_, this);
+    generator_->GetPresetManager().GetChangeEvent().AddMemberHandler(this, &NuSignalGeneratorEditor::OnPresetChange);
+
     NuSyncLocker gui(GetLock(), NuERWLock::kWrite, kNuWaitForever);
-    // The left column: the two mode buttons and the convert button.
+    // The left column: Shape, convert, Harmonics, one under the other.
     auto* left = new NuLayoutLeft(this);
     auto* column = new NuContainer(this, NuString("ModeNormal"));
     left->AddControl(column);
-    // One column: the buttons stand one under the other.
     auto* stack = new NuLayoutGrid(column, 1, 0);
-    modeButtons_[0] = MakeButton(column, "ModeNormal", "Shape",
-                                 "<name>Shape button</name> lets you edit shape of the oscillator. This is especially "
-                                 "advantageous for low-frequency oscillators, where the shape matters despite it "
-                                 "doesn't have any physical meaning.");
-    modeButtons_[1] = MakeButton(column, "ModeNormal", "Harmonics",
-                                 "<name>Harmonics button</name> lets you define the oscillator by its harmonics.");
-    convert_ = MakeButton(column, "ModeNormal", "Convert",
-                          "<name>Convert button</name> converts the current shape into harmonics.");
-    for (NuButton* button : {modeButtons_[0], modeButtons_[1], convert_})
-        stack->AddControl(button);
-    modeButtons_[0]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
-    modeButtons_[1]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
+    const char* const captions[2] = {"Shape", "Harmonics"};
+    const char* const helps[2] = {
+        "<name>Shape button</name> lets you edit shape of the oscillator. This is especially advantageous for "
+        "low-frequency oscillators, where the shape matters despite it doesn't have any physical meaning.",
+        "<name>Harmonics button</name> lets you edit levels and phases of individual harmonics. This is especially "
+        "advantageous for high-frequency oscillators, hence sound generators."};
+    for (int32_t i = 0; i < 2; ++i) {
+        // Without a style picture the caption stands in.
+        NuContentDataRef content = glyphs_[i].GetWidth() > 0 ? NuContentData::CreateFromImage(&glyphs_[i], kImageOnly)
+                                                             : Text(captions[i]);
+        modeButtons_[i] = new NuButton(column, NuString("ModeNormal"), content);
+        modeButtons_[i]->SetHelp(NuTranslate(NuString(helps[i])));
+        modeButtons_[i]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
+    }
+    convert_ = new NuButton(column, NuString("ModeNormal"), NuContentData::CreateFromIcon(kStdIconDown, kImageOnly));
+    convert_->SetHelp(NuTranslate(
+        NuString("<name><img icon=down> button</name> converts current shape into harmonic-based representation. "
+                 "Note that since the number of harmonics is limited, the result will not perfectly resemble the "
+                 "original shape.")));
     convert_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnConvertToHarmonics);
+    for (NuButton* button : {modeButtons_[0], convert_, modeButtons_[1]})
+        stack->AddControl(button);
 
     auto* pages = new NuLayoutSwitch(this);
     pages_[0] = new NuContainer(this, NuString("ModeNormal"));
@@ -139,31 +174,79 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     viewer_ = new NuSignalGeneratorViewer(pages_[0], NuString("Viewer"), NuSignalGeneratorReference(generator_));
     viewer_->dragTarget = &generator_->Operations.Phase;
     pages_[0]->SetClientControl(viewer_);
-    viewer_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnValuesChange);
+    viewer_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::ApplyViewerSettings);
     viewer_->OnChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnViewerChange);
     viewer_->rightClick.AddMemberHandler(this, &NuSignalGeneratorEditor::ShowSignalTypeMenu);
 
-    // Harmonics page.
+    // Harmonics page: the count, the Generator and Random buttons on the
+    // left, the magnitudes above the phases.
     new NuLayoutGrid(pages_[1], 2, 0);
     countTracker_ = new NuTracker(pages_[1], NuString("Count"), &count_, false);
     pages_[1]->AddLabel(countTracker_, Text("Count"));
     countTracker_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnHarmonicsCountChange);
-    auto* buttons = new NuLayoutTop(pages_[1]);
+    auto* buttons = new NuLayoutLeft(pages_[1]);
+    generatorButton_ = new NuButton(pages_[1], NuString("Generator"),
+                                    NuContentData::CreateFromIcon(kStdIconProcess, kImageOnly));
+    generatorButton_->SetHelp(NuTranslate(
+        NuString("<name><img icon=process> button</name> shows a powerful harmonics generator, which can create "
+                 "unlimited number of various timbres and even analyze a sample and extract harmonics from it.")));
+    generatorButton_->SetMinClientSize(32, generatorButton_->GetMinClientHeight());
+    buttons->AddControl(generatorButton_);
     random_ = MakeButton(pages_[1], "Random", "Randomize",
                          "<name>Randomize button</name> selects random parameters for the harmonics generator, so "
                          "you can use it to instantly get a random sound character. Hold <control>Ctrl</control> to "
                          "slightly modify existing generator settings instead of completely changing them.");
     buttons->AddControl(random_);
     random_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnRandomize);
+    auto* graphs = new NuLayoutVertical(pages_[1]);
+    const char* const graphIds[2] = {"Magnitudes", "Phases"};
+    const char* const graphHelps[2] = {"<name>Magnitudes graph</name> contains levels of the individual harmonics.",
+                                       "<name>Phases graph</name> contains phases of the individual harmonics."};
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* editor = new NuGraphEditor(pages_[1], NuString(graphIds[i]));
+        editor->SetControlType(kControlTypeNoBackground);
+        NuGraphEditor::Options& options = editor->GetOptions();
+        options.showZoomerX = false;
+        options.showZoomerY = false;
+        options.showXLabels = false;
+        editor->SetHelp(NuTranslate(NuString(graphHelps[i])));
+        editor->AddGraph(&GetHarmonicsGraph(i), false);
+        editor->xRenderer = &harmonicLabels_;
+        // The two share the page's height.
+        editor->SetLayoutRatio(editor->GetLayoutRatioX(), 100);
+        graphs->AddControl(editor);
+        harmonicsEditors_[i] = editor;
+    }
+    magnitudes_.OnItemChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnMagnitudeBar);
+    phases_.OnItemChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnPhaseBar);
     LoadValues();
+    UpdateHarmonicLabels();
 }
 
 NuSignalGeneratorEditor::~NuSignalGeneratorEditor() {
+    // The adapters' destructors do not disconnect: leave them first.
+    listeners_.clear();
+    if (editorSlot_ != nullptr && *editorSlot_ == static_cast<NuSpecialParameterEditor*>(this))
+        *editorSlot_ = nullptr;
+    generator_->GetPresetManager().GetChangeEvent().DisconnectTarget(this);
     typeMenu_.reset();
-    // The children show the values and the generator, which go first.
+    // The children show the values, the graphs and the generator, which go
+    // first.
     NuSyncLocker gui(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     while (GetChildCount() > 0)
         delete GetChild(0);
+}
+
+void NuSignalGeneratorEditor::LoadGlyphs() {
+    // Drawn by the style for its scale: loaded again when either changes.
+    NuStyle* style = NuLayout::GetStyleOf(this);
+    const int32_t scale = style != nullptr ? style->ScaleX(1000) + style->ScaleY(1000) * 10000 : 0;
+    if (style == glyphStyle_ && scale == glyphScale_)
+        return;
+    glyphStyle_ = style;
+    glyphScale_ = scale;
+    for (int32_t i = 0; i < 2; ++i)
+        NuBaseStyle::LoadNamedMask(style, NuString(kGlyphNames[i]), glyphs_[i]);
 }
 
 NuTracker* NuSignalGeneratorEditor::AddRow(NuControl* page, const char* id, const char* caption, NuValue* value) {
@@ -232,6 +315,7 @@ void NuSignalGeneratorEditor::Actualise() {
 }
 
 void NuSignalGeneratorEditor::Layout() {
+    LoadGlyphs();
     NuControl::Layout();
     Actualise();
 }
@@ -301,18 +385,22 @@ void NuSignalGeneratorEditor::OnConvertToHarmonics() {
     NotifyChange();
 }
 
-void NuSignalGeneratorEditor::OnValuesChange() {
-    generator_->ShapePosition = shape_.GetValue();
-    generator_->EnvelopeDepth = envelopeDepth_.GetValue();
-    generator_->StepDepth = stepDepth_.GetValue();
-    generator_->Smoothness = smoothness_.GetValue();
+void NuSignalGeneratorEditor::RecomputeAndNotify() {
     generator_->ComputeWaveTable();
     Invalidate();
     NotifyChange();
 }
 
+void NuSignalGeneratorEditor::ApplyViewerSettings() {
+    generator_->ShapePosition = shape_.GetValue();
+    generator_->EnvelopeDepth = envelopeDepth_.GetValue();
+    generator_->StepDepth = stepDepth_.GetValue();
+    generator_->Smoothness = smoothness_.GetValue();
+    RecomputeAndNotify();
+}
+
 void NuSignalGeneratorEditor::OnRowChange(NuOnNotifyParams* params) {
-    OnValuesChange();
+    ApplyViewerSettings();
     NuOnNotifyParams record;
     record.sender = params != nullptr ? params->sender : this;
     notifyEvents[0].Queue(NuGetEventProcessor(), record);
@@ -324,9 +412,49 @@ void NuSignalGeneratorEditor::OnViewerChange(NuOnNotifyParams* params) {
     notifyEvents[1].Queue(NuGetEventProcessor(), record);
 }
 
+void NuSignalGeneratorEditor::ForwardItem(int32_t event, int32_t index, void* sender) {
+    NuOnItemParams<int> record;
+    record.sender = sender;
+    record.item = index;
+    itemEvents[event].Queue(NuGetEventProcessor(), record);
+}
+
+void NuSignalGeneratorEditor::OnMagnitudeBar(NuOnItemParams<int>* params) {
+    OnHarmonicsChange();
+    ForwardItem(4, params != nullptr ? params->item : 0, params != nullptr ? params->sender : this);
+}
+
+void NuSignalGeneratorEditor::OnPhaseBar(NuOnItemParams<int>* params) {
+    OnHarmonicsChange();
+    ForwardItem(5, params != nullptr ? params->item : 0, params != nullptr ? params->sender : this);
+}
+
+void NuSignalGeneratorEditor::OnAdvancedHarmonicChange(int32_t tag) {
+    if (tag < 0)
+        return;
+    ForwardItem(tag % 2 == 0 ? 2 : 3, tag / 2, this);
+}
+
 void NuSignalGeneratorEditor::OnHarmonicsCountChange() {
     generator_->ComputeWaveTable();
+    UpdateHarmonicLabels();
     Invalidate();
+    NotifyChange();
+}
+
+void NuSignalGeneratorEditor::UpdateHarmonicLabels() {
+    harmonicLabels_.ClearLabels();
+    const int32_t count = generator_->Harmonics.Count;
+    for (int32_t i = 0; i <= count && count > 0; ++i)
+        harmonicLabels_.AddLabel(NuString::FromInteger(i), static_cast<double>(i) / count);
+    for (NuGraphEditor* editor : harmonicsEditors_)
+        if (editor != nullptr)
+            editor->Invalidate();
+    Invalidate();
+}
+
+void NuSignalGeneratorEditor::OnPresetChange() {
+    Relayout();
     NotifyChange();
 }
 

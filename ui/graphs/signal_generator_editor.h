@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "core/event.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/graphs/axis_renderer.h"
+#include "ui/graphs/bar_graph.h"
 #include "ui/graphs/signal_generator_reference.h"
 #include "ui/graphs/special_parameter_editor.h"
 #include "ui/values/unit_values.h"
@@ -22,14 +25,16 @@
 class NuBitmap;
 class NuButton;
 class NuContainer;
+class NuGraphEditor;
 class NuMenu;
+class NuStyle;
 class NuSignalGeneratorViewer;
 class NuTracker;
 
 // The index of a factory shape name (letter case and accents ignored), or -1.
 int32_t NuFindSignalGeneratorShape(const NuString& name);
 // Randomize's amount for the held keys (window-system flags): 0.1 with Ctrl,
-// whatever else is held, otherwise 1.0.
+// Shift or Alt, otherwise 1.0.
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept;
 
 // The preset window of a generator's preset manager comes from the preset
@@ -38,6 +43,12 @@ double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept;
 using NuSignalGeneratorPresetWindowOpener = void (*)(NuSignalGenerator& generator, NuControl* owner);
 void NuSetSignalGeneratorPresetWindowOpener(NuSignalGeneratorPresetWindowOpener opener) noexcept;
 NuSignalGeneratorPresetWindowOpener NuGetSignalGeneratorPresetWindowOpener() noexcept;
+// The same layer adds the generator's preset caption buttons (Presets,
+// previous, next, Random) to each editor it builds; without an adder the
+// editor has none.
+using NuSignalGeneratorPresetButtonsAdder = void (*)(NuSignalGenerator& generator, NuControl* editor);
+void NuSetSignalGeneratorPresetButtonsAdder(NuSignalGeneratorPresetButtonsAdder adder) noexcept;
+NuSignalGeneratorPresetButtonsAdder NuGetSignalGeneratorPresetButtonsAdder() noexcept;
 
 // What the control loader makes for "signalgeneratoreditor": an editor of
 // its own default generator, empty id, style code 0, columns option 0.
@@ -55,9 +66,12 @@ class NuSignalGeneratorEditor : public NuControl, public NuSpecialParameterEdito
 public:
     using NotifyEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;
     using ItemEvent = NuEvent<NuOnItemParams<int>, NuHandlerNoAdditionals>;
+    using HarmonicsGraph = NuBarGraph<NuBarGraphArrayWithCountBase<float, 256>>;
 
     NuSignalGeneratorEditor(NuControl* parent, const NuString& id, const NuSignalGeneratorReference& reference,
                             uint32_t styleCode = 0, int32_t columns = 0);
+    // Leaves the special parameter adapters first: their listeners are
+    // disconnected and the editor slot they reach it through is emptied.
     ~NuSignalGeneratorEditor() override;
 
     // "type" names a factory shape, which becomes the shape position; an
@@ -78,6 +92,9 @@ public:
     void Actualize() override { Actualise(); }
     bool HasPart(int32_t part) override;
     void LayoutPart(int32_t part) override;
+    // Where the adapters find this editor; cleared by the destructor when it
+    // still points here. Not owned.
+    void SetEditorSlot(NuSpecialParameterEditor** slot) noexcept { editorSlot_ = slot; }
 
     NuSignalGenerator& GetGenerator() const noexcept { return *generator_; }
     uint32_t GetStyleCode() const noexcept { return styleCode_; }
@@ -91,13 +108,36 @@ public:
     NuTracker* GetRow(int32_t index) const noexcept { return index >= 0 && index < 4 ? rows_[index] : nullptr; }
     NuTracker* GetCountTracker() const noexcept { return countTracker_; }
     NuSignalGeneratorShapeValue& GetShapeValue() noexcept { return shape_; }
+    NuButton* GetGeneratorButton() const noexcept { return generatorButton_; }
+    // 0 the magnitudes, 1 the phases.
+    NuGraphEditor* GetHarmonicsEditor(int32_t index) const noexcept {
+        return index == 0 || index == 1 ? harmonicsEditors_[index] : nullptr;
+    }
+    HarmonicsGraph& GetHarmonicsGraph(int32_t index) noexcept { return index == 0 ? magnitudes_ : phases_; }
+    const NuAxisRendererList& GetHarmonicLabels() const noexcept { return harmonicLabels_; }
+    // The mode buttons' pictures (0 shape, 1 harmonics), from the style.
+    const NuAlphaMask& GetGlyph(int32_t mode) const noexcept { return glyphs_[mode == 1 ? 1 : 0]; }
 
     void OnModeButton(NuOnClickParams* params);
     void UpdateModeControls();
     void OnConvertToHarmonics();
-    void OnValuesChange();
+    // Recomputes the edited generator's table, repaints and notifies.
+    void RecomputeAndNotify();
+    // Copies the shape position, the custom shape and step depths and the
+    // smoothness into the generator, then as RecomputeAndNotify.
+    void ApplyViewerSettings();
+    void OnValuesChange() { ApplyViewerSettings(); }
+    // A bar of the magnitudes or phases graph changed.
+    void OnHarmonicsChange() { RecomputeAndNotify(); }
     void OnHarmonicsCountChange();
+    void UpdateHarmonicLabels();
     void OnRandomize();
+    // A harmonic tracker of the advanced window with user value tag: an
+    // even tag is harmonic tag / 2's level (item event 3), an odd one its
+    // phase (item event 4).
+    void OnAdvancedHarmonicChange(int32_t tag);
+    // A preset was loaded into the generator.
+    void OnPresetChange();
 
     // The signal-type menu (a right click on the viewer): the sixteen
     // factory shapes with their pictures, "Presets" (100) and "Randomize"
@@ -130,12 +170,19 @@ private:
     void OnItem5(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventHarmonicLevel, p->item); }
     void OnItem6(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventHarmonicPhase, p->item); }
     void OnViewerChange(NuOnNotifyParams* params);
+    void OnMagnitudeBar(NuOnItemParams<int>* params);
+    void OnPhaseBar(NuOnItemParams<int>* params);
+    void ForwardItem(int32_t event, int32_t index, void* sender);
+    void LoadGlyphs();
     void OnRowChange(NuOnNotifyParams* params);
     void Tell(int32_t event, int32_t index);
     NuTracker* AddRow(NuControl* page, const char* id, const char* caption, NuValue* value);
     void LoadValues();
 
     uint32_t styleCode_;
+    NuAlphaMask glyphs_[2];
+    NuStyle* glyphStyle_ = nullptr;
+    int32_t glyphScale_ = -1;
     NuSignalGenerator own_;
     NuSignalGenerator* generator_;
     NuContainer* pages_[2] = {};
@@ -145,6 +192,12 @@ private:
     NuSignalGeneratorViewer* viewer_ = nullptr;
     NuTracker* rows_[4] = {};
     NuTracker* countTracker_ = nullptr;
+    NuButton* generatorButton_ = nullptr;
+    NuGraphEditor* harmonicsEditors_[2] = {};
+    HarmonicsGraph magnitudes_;
+    HarmonicsGraph phases_;
+    NuAxisRendererList harmonicLabels_;
+    NuSpecialParameterEditor** editorSlot_ = nullptr;
     NuSignalGeneratorShapeValue shape_;
     NuValuePercents envelopeDepth_;
     NuValuePercents stepDepth_;
