@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/event_processor.h"
 #include "core/global_objects.h"
 #include "parameter_fixture.h"
 #include "plugin/parameters/parameter_signal_generator.h"
+#include "ui/controls/tracker.h"
+#include "ui/graphs/signal_generator_editor.h"
 #include "ui/values/value_formats.h"
 
 namespace {
@@ -246,3 +250,69 @@ TEST(SignalGeneratorParameters, HarmonicsRandomizationRecomputesUnderTheMutex) {
 }
 
 }  // namespace
+
+TEST(SignalGeneratorParameters, TheEditorsEditsReachTheHostAndTheHostsValuesReachTheEditor) {
+    NuAudioPlugin host;
+    RecordingHostAdapter recorder;
+    host.SetHostAdapter(&recorder);
+    RecordingProduct product;
+    NuSignalGenerator generator;
+    NuSpecialParameterEditor* holder = nullptr;
+    auto editor = std::make_unique<NuSignalGeneratorEditor>(nullptr, NuString("Editor"),
+                                                            NuSignalGeneratorReference(&generator));
+    holder = editor.get();
+    editor->SetEditorSlot(&holder);
+    // Parameters 0..3 the main settings, 4..35 the steps, 36..39 the
+    // transformations.
+    auto* main = new MainAdapter();
+    auto* steps = new StepAdapter();
+    auto* transforms = new TransformAdapter();
+    for (Common* a : std::vector<Common*>{main, steps, transforms}) {
+        a->plugin = &product;
+        a->object = &generator;
+        a->editorHolder = &holder;
+        a->owner = &host;
+        host.AddAutomationAdapter(a);
+    }
+    host.UpdateParameterIndices();
+    for (Common* a : std::vector<Common*>{main, steps, transforms})
+        a->ConnectEvents();
+    auto sent = [&](const std::function<void()>& edit) {
+        recorder.sent.clear();
+        edit();
+        NuGetEventProcessor().ExecuteEvents();
+        std::vector<int32_t> ids;
+        for (auto& s : recorder.sent)
+            ids.push_back(s.first);
+        return ids;
+    };
+    // The step sequencer window tells a step's change on item event 1.
+    EXPECT_EQ(sent([&] {
+                  NuOnItemParams<int> step;
+                  step.item = 5;
+                  editor->itemEvents[0].CallWith(step);
+              }),
+              std::vector<int32_t>{4 + 5});
+    // The advanced window's transformation trackers on notify event 3.
+    EXPECT_EQ(sent([&] { editor->notifyEvents[2].Call(nullptr); }), (std::vector<int32_t>{36, 37, 38, 39}));
+    // A value row of the editor sends the main settings.
+    const std::vector<int32_t> rows = sent([&] { editor->GetRow(3)->notify.Call(editor->GetRow(3)); });
+    EXPECT_FALSE(rows.empty());
+    for (int32_t id : rows)
+        EXPECT_LT(id, 4);
+
+    // The host moves the shape: the editor's row follows once the update
+    // request is served.
+    main->SetValue(0, 0.8, false);
+    const double written = generator.ShapePosition;
+    EXPECT_NE(editor->GetShapeValue().GetValue(), written);
+    host.OnAutomationUpdateRequest();
+    EXPECT_EQ(editor->GetShapeValue().GetValue(), written);
+
+    // Gone, the editor leaves the adapters and their slot.
+    editor.reset();
+    EXPECT_EQ(holder, nullptr);
+    recorder.sent.clear();
+    main->SetValue(1, 0.5, false);
+    host.OnAutomationUpdateRequest();
+}
