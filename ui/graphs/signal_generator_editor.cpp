@@ -50,6 +50,7 @@ constexpr int32_t kStdIconProcess = 38;
 constexpr int32_t kControlTypeNoBackground = 1;
 constexpr int32_t kStdIconDown = 3;
 constexpr uint8_t kImageOnly = 0;
+constexpr uint32_t kStdColorText = 0;
 const char* const kGlyphNames[2] = {"modeshape", "modeharmonics"};
 
 }  // namespace
@@ -81,6 +82,10 @@ int32_t NuFindSignalGeneratorShape(const NuString& name) {
 
 NuString NuSignalGeneratorShapeValue::ValueToText() const { return NuFormatSignalGeneratorShape(GetValue()); }
 
+NuContentDataRef NuSignalGeneratorShapeValue::GetContentAt(double position) const {
+    return MakeContent(NuFormatSignalGeneratorShape(position * 15.0));
+}
+
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept {
     constexpr uint8_t kModifiers = NuSystemEvent::kControl | NuSystemEvent::kShift | NuSystemEvent::kAlt;
     return (keyState & kModifiers) != 0 ? 0.1 : 1.0;
@@ -109,6 +114,7 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     count_.SetIncrement(1);
     count_.SetMaximumIncrement(10);
     generator_->Harmonics.Count = std::clamp(generator_->Harmonics.Count, 1, NuSignalGeneratorHarmonics::kMaxCount);
+    percentLabels_.BuildLabels(0, 100, 25);
     magnitudes_.values = generator_->Harmonics.Magnitudes;
     magnitudes_.count = &generator_->Harmonics.Count;
     phases_.values = generator_->Harmonics.Phases;
@@ -144,8 +150,15 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
         "advantageous for high-frequency oscillators, hence sound generators."};
     for (int32_t i = 0; i < 2; ++i) {
         // Without a style picture the caption stands in.
-        NuContentDataRef content = glyphs_[i].GetWidth() > 0 ? NuContentData::CreateFromImage(&glyphs_[i], kImageOnly)
-                                                             : Text(captions[i]);
+        NuContentDataRef content = Text(captions[i]);
+        if (glyphs_[i].GetWidth() > 0) {
+            // A mask, painted in the text colour.
+            content = NuContentData::CreateFromImage(nullptr, kImageOnly);
+            NuContentData& data = content.MakeUnique();
+            data.SetImage(NuContentData::kImageTintedBitmap,
+                          reinterpret_cast<uint64_t>(static_cast<NuBaseBitmap*>(&glyphs_[i])));
+            data.SetImageColorIndex(kStdColorText);
+        }
         modeButtons_[i] = new NuButton(column, NuString("ModeNormal"), content);
         modeButtons_[i]->SetHelp(NuTranslate(NuString(helps[i])));
         modeButtons_[i]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
@@ -184,19 +197,23 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     countTracker_ = new NuTracker(pages_[1], NuString("Count"), &count_, false);
     pages_[1]->AddLabel(countTracker_, Text("Count"));
     countTracker_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnHarmonicsCountChange);
+    // The buttons stand at the top of their column, as the mode buttons do.
     auto* buttons = new NuLayoutLeft(pages_[1]);
-    generatorButton_ = new NuButton(pages_[1], NuString("Generator"),
+    auto* buttonColumn = new NuContainer(pages_[1], NuString("Buttons"));
+    buttons->AddControl(buttonColumn);
+    auto* buttonStack = new NuLayoutGrid(buttonColumn, 1, 0);
+    generatorButton_ = new NuButton(buttonColumn, NuString("Generator"),
                                     NuContentData::CreateFromIcon(kStdIconProcess, kImageOnly));
     generatorButton_->SetHelp(NuTranslate(
         NuString("<name><img icon=process> button</name> shows a powerful harmonics generator, which can create "
                  "unlimited number of various timbres and even analyze a sample and extract harmonics from it.")));
     generatorButton_->SetMinClientSize(32, generatorButton_->GetMinClientHeight());
-    buttons->AddControl(generatorButton_);
-    random_ = MakeButton(pages_[1], "Random", "Randomize",
+    buttonStack->AddControl(generatorButton_);
+    random_ = MakeButton(buttonColumn, "Random", "Randomize",
                          "<name>Randomize button</name> selects random parameters for the harmonics generator, so "
                          "you can use it to instantly get a random sound character. Hold <control>Ctrl</control> to "
                          "slightly modify existing generator settings instead of completely changing them.");
-    buttons->AddControl(random_);
+    buttonStack->AddControl(random_);
     random_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnRandomize);
     auto* graphs = new NuLayoutVertical(pages_[1]);
     const char* const graphIds[2] = {"Magnitudes", "Phases"};
@@ -212,6 +229,7 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
         editor->SetHelp(NuTranslate(NuString(graphHelps[i])));
         editor->AddGraph(&GetHarmonicsGraph(i), false);
         editor->xRenderer = &harmonicLabels_;
+        editor->yRenderer = &percentLabels_;
         // The two share the page's height.
         editor->SetLayoutRatio(editor->GetLayoutRatioX(), 100);
         graphs->AddControl(editor);
@@ -474,6 +492,12 @@ void NuSignalGeneratorEditor::ShowSignalTypeMenu() {
     typeMenu_.reset();
     typeMenu_ = std::make_unique<NuMenu>(nullptr, NuString("SignalTypeMenu"));
     NuMenu& menu = *typeMenu_;
+    FillSignalTypeMenu(menu);
+    menu.notify2.AddMemberHandler(this, &NuSignalGeneratorEditor::OnSignalTypeMenu);
+    menu.Show(GetWindow());
+}
+
+void NuSignalGeneratorEditor::FillSignalTypeMenu(NuMenu& menu) {
     {
         NuSyncLocker lock(menu.GetLock(), NuERWLock::kWrite, kNuWaitForever);
         menu.SetColumnCount(2);
@@ -499,8 +523,6 @@ void NuSignalGeneratorEditor::ShowSignalTypeMenu() {
     menu.AddItem(new NuMenuItem(NuTranslate(NuString("Randomize")),
                                 NuTranslate(NuString("Generates random settings using presets.")), kStdIconProcess,
                                 kRandomizeEntry));
-    menu.notify2.AddMemberHandler(this, &NuSignalGeneratorEditor::OnSignalTypeMenu);
-    menu.Show(GetWindow());
 }
 
 void NuSignalGeneratorEditor::OnSignalTypeMenu() {

@@ -60,6 +60,7 @@ class NuSignalGeneratorShapeValue : public NuValueStepDouble {
 public:
     using NuValueStepDouble::NuValueStepDouble;
     NuString ValueToText() const override;
+    NuContentDataRef GetContentAt(double position) const override;
 };
 
 class NuSignalGeneratorEditor : public NuControl, public NuSpecialParameterEditor {
@@ -144,6 +145,8 @@ public:
     // (101), shown modeless; the choice arrives when it closes. The editor
     // keeps the last menu until the next one or its end.
     void ShowSignalTypeMenu();
+    // The entries of that menu (the previews drawn at the first call).
+    void FillSignalTypeMenu(NuMenu& menu);
     void OnSignalTypeMenu();
     NuMenu* GetSignalTypeMenu() const noexcept { return typeMenu_.get(); }
     const NuBitmap* GetShapePreview(int32_t index) const noexcept {
@@ -197,6 +200,7 @@ private:
     HarmonicsGraph magnitudes_;
     HarmonicsGraph phases_;
     NuAxisRendererList harmonicLabels_;
+    NuAxisRendererPercents percentLabels_;
     NuSpecialParameterEditor** editorSlot_ = nullptr;
     NuSignalGeneratorShapeValue shape_;
     NuValuePercents envelopeDepth_;

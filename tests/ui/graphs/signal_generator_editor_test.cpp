@@ -108,6 +108,10 @@ TEST(SignalGeneratorEditor, EditsItsOwnDefaultOrAnOutsideGenerator) {
     EXPECT_EQ(e.editor.GetShapeValue().GetDefault(), 5.0);
     EXPECT_EQ(e.editor.GetShapeValue().GetValue(), 5.0);
     EXPECT_EQ(NuToStdString(e.editor.GetShapeValue().ValueToText()), "Sine");
+    // The row shows the mix of the two neighbouring shapes.
+    e.editor.GetShapeValue().SetValue(6.4);
+    EXPECT_EQ(NuToStdString(e.editor.GetShapeValue().GetContent()->GetText()), "60% Harmonics, 40% More harmonics");
+    e.editor.GetShapeValue().SetValue(5.0);
     NuSignalGenerator outside;
     outside.ShapePosition = 3.0;
     outside.Harmonics.Count = 1000;
