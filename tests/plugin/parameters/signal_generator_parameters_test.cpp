@@ -26,6 +26,20 @@ using HarmonicsAdapter = ParameterSignalGeneratorHarmonicsT<Common>;
 
 std::string S(const NuString& text) { return NuToStdString(text); }
 
+// The adapters edit the generator through the editor in the holder, in
+// the host's parameter numbering (in the order given).
+void AddToHost(NuAudioPlugin& host, RecordingProduct& product, NuSignalGenerator& generator,
+               NuSpecialParameterEditor** holder, const std::vector<Common*>& adapters) {
+    for (Common* a : adapters) {
+        a->plugin = &product;
+        a->object = &generator;
+        a->editorHolder = holder;
+        a->owner = &host;
+        host.AddAutomationAdapter(a);
+    }
+    host.UpdateParameterIndices();
+}
+
 struct GeneratorRig {
     RecordingProduct product;
     NuSignalGenerator generator;
@@ -207,14 +221,7 @@ TEST(SignalGeneratorParameters, EditorEventsSendTheirParameters) {
     auto* types = new TypeAdapter();
     auto* transforms = new TransformAdapter();
     auto* harmonics = new HarmonicsAdapter();
-    for (Common* a : std::vector<Common*>{steps, types, transforms, harmonics}) {
-        a->plugin = &product;
-        a->object = &generator;
-        a->editorHolder = &holder;
-        a->owner = &host;
-        host.AddAutomationAdapter(a);
-    }
-    host.UpdateParameterIndices();
+    AddToHost(host, product, generator, &holder, {steps, types, transforms, harmonics});
     auto raise = [&](Common* a, int32_t event, int32_t index) {
         recorder.sent.clear();
         a->ConnectEvents();
@@ -267,14 +274,7 @@ TEST(SignalGeneratorParameters, TheEditorsEditsReachTheHostAndTheHostsValuesReac
     auto* main = new MainAdapter();
     auto* steps = new StepAdapter();
     auto* transforms = new TransformAdapter();
-    for (Common* a : std::vector<Common*>{main, steps, transforms}) {
-        a->plugin = &product;
-        a->object = &generator;
-        a->editorHolder = &holder;
-        a->owner = &host;
-        host.AddAutomationAdapter(a);
-    }
-    host.UpdateParameterIndices();
+    AddToHost(host, product, generator, &holder, {main, steps, transforms});
     for (Common* a : std::vector<Common*>{main, steps, transforms})
         a->ConnectEvents();
     auto sent = [&](const std::function<void()>& edit) {

@@ -417,7 +417,7 @@ TEST(SignalGeneratorEditor, RecomputeAndApplyViewerSettings) {
     NuGetEventProcessor().ExecuteEvents();
     EXPECT_EQ(e.g().ShapePosition, 12.0);
     EXPECT_EQ(e.notifies.count, 2);
-    // The table follows: a saw's first sample differs from a sine's.
+    // The table follows: it is a saw's now.
     NuSignalGenerator saw;
     saw.ShapePosition = 12.0;
     saw.ComputeWaveTable();
