@@ -10,6 +10,7 @@
 #include "core/exception.h"
 #include "core/string_format.h"
 #include "io/xml_item.h"
+#include "presets/preset_user_interface.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
 #include "ui/controls/tracker.h"
@@ -365,10 +366,14 @@ void NuSignalGeneratorEditor::LoadState(const NuXMLItem& element) {
     NuXMLItem* found = element.FindSubItem(NuString("value"));
     NuXMLItem& value = found != nullptr ? *found : empty;
     // Read once aside first: the rows' own states would otherwise already
-    // have reached the generator when a damaged value throws.
-    {
+    // have reached the generator when a damaged value throws. The storage's
+    // message is shown, and the loader still hears the failure.
+    try {
         NuSignalGenerator check;
         check.LoadFromXML(value);
+    } catch (const NuException& e) {
+        NuGetPresetUserInterface().ShowErrorMessage(e.GetMessageText(), this);
+        throw;
     }
     NuControl::LoadState(element);
     generator_->LoadFromXML(value);
@@ -541,6 +546,11 @@ void NuSignalGeneratorEditor::OnSignalTypeMenu() {
         if (NuSignalGeneratorPresetWindowOpener opener = NuGetSignalGeneratorPresetWindowOpener())
             opener(*generator_, this);
     } else if (v == kRandomizeEntry) {
-        generator_->GetPresetManager().LoadRandomPreset();
+        // A preset that cannot be read leaves the generator; its message shows.
+        try {
+            generator_->GetPresetManager().LoadRandomPreset();
+        } catch (const NuException& e) {
+            NuGetPresetUserInterface().ShowErrorMessage(e.GetMessageText(), this);
+        }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "io/xml_item.h"
+#include "presets/preset_user_interface.h"
 #include "tests/ui/graphs/graph_editor_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
@@ -57,6 +59,23 @@ struct Rig {
 };
 
 std::string Std(const NuString& text) { return NuToStdString(text); }
+
+// Records the error boxes the editor asks for.
+class ShownErrors : public NuPresetUserInterface {
+public:
+    bool EditText(const NuString&, NuString&, NuControl*) override { return false; }
+    void ShowErrorMessage(const NuString& message, NuControl* owner) override {
+        messages.push_back(Std(message));
+        owners.push_back(owner);
+    }
+    std::unique_ptr<NuPresetProgress> CreateProgress(const NuString&, NuControl*, double, double, bool) override {
+        return nullptr;
+    }
+    void ProcessMessages() override {}
+    void Relayout(NuControl*) override {}
+    std::vector<std::string> messages;
+    std::vector<NuControl*> owners;
+};
 
 std::string Message(const std::function<void()>& f) {
     try {
@@ -194,11 +213,17 @@ TEST(SignalGeneratorEditor, StateKeepsTheGeneratorAndADamagedOneChangesNothing) 
     EXPECT_EQ(other.g().ShapePosition, 11.0);
     EXPECT_EQ(other.g().Smoothness, 0.25);
 
-    // A damaged value throws and keeps the generator.
+    // A damaged value throws, shows the storage's message and keeps the
+    // generator.
     NuXMLItem damaged(state);
     damaged.FindSubItem(NuString("value"))->AddSubItem(NuString("CustomSample"));
     other.g().ShapePosition = 2.0;
+    ShownErrors shown;
+    NuPresetUserInterface* before = NuSetPresetUserInterface(&shown);
     EXPECT_EQ(Message([&] { other.editor.LoadState(damaged); }), "Value doesn't have correct format.");
+    NuSetPresetUserInterface(before);
+    EXPECT_EQ(shown.messages, std::vector<std::string>{"Value doesn't have correct format."});
+    EXPECT_EQ(shown.owners, std::vector<NuControl*>{&other.editor});
     EXPECT_EQ(other.g().ShapePosition, 2.0);
 
     // Without "value" an empty one is read: mode 0, no custom sample.

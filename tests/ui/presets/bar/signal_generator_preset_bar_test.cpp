@@ -10,6 +10,8 @@
 #include "io/xml_item.h"
 #include "tests/ui/presets/preset_window_fixture.h"
 #include "ui/graphs/signal_generator_editor.h"
+#include "ui/lists/menu.h"
+#include "ui/lists/menu_item.h"
 #include "ui/presets/signal_generator_preset_window.h"
 #include "ui/window/caption_button.h"
 
@@ -96,6 +98,18 @@ TEST_F(PresetWindowTest, TheSignalGeneratorEditorsPresetButtonsStepRoundTheColle
         }
         EXPECT_TRUE(manager.LoadAdjacentPreset(&editor, -1));
         EXPECT_EQ(editor.GetGenerator().ShapePosition, 1.0);
+
+        // The signal-type menu's "Randomize" crosses the collection's
+        // presets: two alike give their settings.
+        WriteBytes(path, Presets({9, 9}));
+        editor.ShowSignalTypeMenu();
+        NuMenu& menu = *editor.GetSignalTypeMenu();
+        menu.SetCurrentIndex(19, false);
+        ASSERT_EQ(menu.GetItems()->GetCount(), 20);
+        ASSERT_EQ((*menu.GetItems())[19]->value, 101);
+        menu.Choose();
+        NuGetEventProcessor().ExecuteEvents();
+        EXPECT_EQ(editor.GetGenerator().ShapePosition, 9.0);
     }
     NuInstallSignalGeneratorPresetWindow(false);
     EXPECT_EQ(NuGetSignalGeneratorPresetButtonsAdder(), nullptr);
