@@ -439,7 +439,8 @@ void NuSignalGeneratorEditor::ForwardItem(int32_t event, int32_t index, void* se
     NuOnItemParams<int> record;
     record.sender = sender;
     record.item = index;
-    itemEvents[event].Queue(NuGetEventProcessor(), record);
+    // Re-raised at once: the source's own event was the queued one.
+    itemEvents[event].CallWith(record);
 }
 
 void NuSignalGeneratorEditor::OnMagnitudeBar(NuOnItemParams<int>* params) {

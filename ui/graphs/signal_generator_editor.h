@@ -135,7 +135,7 @@ public:
     void OnRandomize();
     // A harmonic tracker of the advanced window with user value tag: an
     // even tag is harmonic tag / 2's level (item event 3), an odd one its
-    // phase (item event 4).
+    // phase (item event 4), raised at once.
     void OnAdvancedHarmonicChange(int32_t tag);
     // A preset was loaded into the generator.
     void OnPresetChange();
