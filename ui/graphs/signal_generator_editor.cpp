@@ -143,24 +143,13 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     auto* column = new NuContainer(this, NuString("ModeNormal"));
     left->AddControl(column);
     auto* stack = new NuLayoutGrid(column, 1, 0);
-    const char* const captions[2] = {"Shape", "Harmonics"};
     const char* const helps[2] = {
         "<name>Shape button</name> lets you edit shape of the oscillator. This is especially advantageous for "
         "low-frequency oscillators, where the shape matters despite it doesn't have any physical meaning.",
         "<name>Harmonics button</name> lets you edit levels and phases of individual harmonics. This is especially "
         "advantageous for high-frequency oscillators, hence sound generators."};
     for (int32_t i = 0; i < 2; ++i) {
-        // Without a style picture the caption stands in.
-        NuContentDataRef content = Text(captions[i]);
-        if (glyphs_[i].GetWidth() > 0) {
-            // A mask, painted in the text colour.
-            content = NuContentData::CreateFromImage(nullptr, kImageOnly);
-            NuContentData& data = content.MakeUnique();
-            data.SetImage(NuContentData::kImageTintedBitmap,
-                          reinterpret_cast<uint64_t>(static_cast<NuBaseBitmap*>(&glyphs_[i])));
-            data.SetImageColorIndex(kStdColorText);
-        }
-        modeButtons_[i] = new NuButton(column, NuString("ModeNormal"), content);
+        modeButtons_[i] = new NuButton(column, NuString("ModeNormal"), ModeContent(i));
         modeButtons_[i]->SetHelp(NuTranslate(NuString(helps[i])));
         modeButtons_[i]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
     }
@@ -264,8 +253,26 @@ void NuSignalGeneratorEditor::LoadGlyphs() {
         return;
     glyphStyle_ = style;
     glyphScale_ = scale;
-    for (int32_t i = 0; i < 2; ++i)
+    for (int32_t i = 0; i < 2; ++i) {
+        const bool had = glyphs_[i].GetWidth() > 0;
         NuBaseStyle::LoadNamedMask(style, NuString(kGlyphNames[i]), glyphs_[i]);
+        // A button made before the style had its picture shows it now.
+        if (modeButtons_[i] != nullptr && had != (glyphs_[i].GetWidth() > 0))
+            modeButtons_[i]->ReplaceContent(ModeContent(i));
+    }
+}
+
+NuContentDataRef NuSignalGeneratorEditor::ModeContent(int32_t mode) {
+    // Without a style picture the caption stands in.
+    if (glyphs_[mode].GetWidth() == 0)
+        return Text(mode == 0 ? "Shape" : "Harmonics");
+    // A mask, painted in the text colour.
+    NuContentDataRef content = NuContentData::CreateFromImage(nullptr, kImageOnly);
+    NuContentData& data = content.MakeUnique();
+    data.SetImage(NuContentData::kImageTintedBitmap,
+                  reinterpret_cast<uint64_t>(static_cast<NuBaseBitmap*>(&glyphs_[mode])));
+    data.SetImageColorIndex(kStdColorText);
+    return content;
 }
 
 NuTracker* NuSignalGeneratorEditor::AddRow(NuControl* page, const char* id, const char* caption, NuValue* value) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/content_data.h"
 #include "core/event.h"
 #include "ui/graphics/alpha_mask.h"
 #include "ui/graphs/axis_renderer.h"
@@ -177,6 +178,7 @@ private:
     void OnPhaseBar(NuOnItemParams<int>* params);
     void ForwardItem(int32_t event, int32_t index, void* sender);
     void LoadGlyphs();
+    NuContentDataRef ModeContent(int32_t mode);
     void OnRowChange(NuOnNotifyParams* params);
     void Tell(int32_t event, int32_t index);
     NuTracker* AddRow(NuControl* page, const char* id, const char* caption, NuValue* value);
