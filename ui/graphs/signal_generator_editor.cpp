@@ -335,6 +335,10 @@ void NuSignalGeneratorEditor::Actualise() {
     for (NuTracker* row : rows_)
         if (row != nullptr)
             row->Actualise();
+    // The host may have moved the harmonics too.
+    if (countTracker_ != nullptr)
+        countTracker_->Actualise();
+    UpdateHarmonicLabels();
     generator_->ComputeWaveTable();
     Invalidate();
     UpdateModeControls();

@@ -427,6 +427,10 @@ TEST(SignalGeneratorEditor, HarmonicLabelsFollowTheCount) {
         EXPECT_EQ(labels, c.labels) << c.count;
     }
     EXPECT_EQ(e.editor.GetHarmonicsEditor(0)->xRenderer, &e.editor.GetHarmonicLabels());
+    // A count the host set shows after the editor is actualised.
+    e.g().Harmonics.Count = 2;
+    e.editor.Actualise();
+    EXPECT_EQ(e.editor.GetHarmonicLabels().GetLabelCount(), 3);
 }
 
 TEST(SignalGeneratorEditor, RecomputeAndApplyViewerSettings) {
