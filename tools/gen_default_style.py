@@ -473,6 +473,27 @@ def key_art(name, k=1.0):
 KEY_IMAGES = ["keyenter", "keybackspace", "keyedit"]
 
 
+def mode_art(name, k=1.0):
+    """The signal generator editor's mode buttons: one period of a wave for
+    the shape, falling bars for the harmonics. 24 x 18 at 1.0, so the mask
+    file holds four full sectors (1064 bytes)."""
+    white = (255, 255, 255)
+    a = Art(24, 18, k, True)
+    if name == "modeshape":
+        wave = [(2 + i * 0.5, 9 - 6.5 * math.sin(i * 0.5 * 2 * math.pi / 20)) for i in range(41)]
+        a.line([(1, 9), (23, 9)], (255, 255, 255, 90), 1.0)
+        a.line(wave, white, 1.6)
+    else:
+        for i, height in enumerate((14, 10, 7.5, 5.5, 4, 3)):
+            x = 2 + i * 3.6
+            a.rrect(x, 16 - height, x + 2.4, 16, 0, white)
+        a.line([(1, 16.5), (23, 16.5)], white, 1.0)
+    return a.image()
+
+
+MODE_IMAGES = ["modeshape", "modeharmonics"]
+
+
 def cursor_arrow_shape(a, ox, oy, scale=1.0, hollow=False):
     pts = [(ox + 0.5 + x * scale, oy + 0.5 + y * scale) for x, y in ARROW]
     if hollow:
@@ -1224,6 +1245,11 @@ def build():
         blobs.append((name, tga(drawn[name]), []))
         for k, suffix in DRAWN_SCALES:
             blobs.append((name + suffix, tga(key_art(name, k)), []))
+    for name in MODE_IMAGES:
+        drawn[name] = mode_art(name)
+        blobs.append((name, tga(drawn[name]), []))
+        for k, suffix in DRAWN_SCALES:
+            blobs.append((name + suffix, tga(mode_art(name, k)), []))
     for name in BITMAPS:
         img = message_art(name)
         drawn["bitmap" + name] = img

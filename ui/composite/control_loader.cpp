@@ -21,6 +21,7 @@
 #include "ui/controls/vector_editor.h"
 #include "ui/controls/zoomer.h"
 #include "ui/graphs/graph_editor.h"
+#include "ui/graphs/signal_generator_editor.h"
 #include "ui/lists/combo_menu.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu_bar.h"
@@ -120,6 +121,8 @@ void AddControls(NuControlLoaderRegistry& r) {
     r.AddCreator(new NuControlLoaderControl<NuSwitcher>("switcher"));
     r.AddCreator(new NuControlLoaderControl<NuGraphEditor>("grapheditor"));
     r.AddCreator(new NuControlLoaderControl<NuVector2DEditor>("vector2deditor"));
+    // Its own default generator, style code 0, columns option 0.
+    r.AddCreator(NuMakeControlCreator("signalgeneratoreditor", &NuCreateSignalGeneratorEditor));
 }
 
 void AddValues(NuControlLoaderRegistry& r) {

@@ -10,16 +10,20 @@
 #include "core/exception.h"
 #include "core/string_format.h"
 #include "io/xml_item.h"
+#include "presets/preset_user_interface.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
 #include "ui/controls/tracker.h"
 #include "ui/graphs/harmonics_generator_window.h"
 #include "ui/graphs/signal_generator_advanced_editor.h"
+#include "ui/graphs/graph_editor.h"
 #include "ui/graphs/signal_generator_viewer.h"
 #include "ui/graphs/signal_type_preview.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/menu_item.h"
+#include "ui/style/base_style.h"
+#include "ui/window/style.h"
 #include "ui/window/style_drawer.h"
 #include "audio/signal_generator_shapes.h"
 #include "ui/system/system_event.h"
@@ -41,10 +45,16 @@ NuButton* MakeButton(NuControl* parent, const char* id, const char* text, const 
 }
 
 std::atomic<NuSignalGeneratorPresetWindowOpener> presetWindowOpener{nullptr};
+std::atomic<NuSignalGeneratorPresetButtonsAdder> presetButtonsAdder{nullptr};
 
 constexpr int64_t kPresetsEntry = 100;
 constexpr int64_t kRandomizeEntry = 101;
 constexpr int32_t kStdIconProcess = 38;
+constexpr int32_t kControlTypeNoBackground = 1;
+constexpr int32_t kStdIconDown = 3;
+constexpr uint8_t kImageOnly = 0;
+constexpr uint32_t kStdColorText = 0;
+const char* const kGlyphNames[2] = {"modeshape", "modeharmonics"};
 
 }  // namespace
 
@@ -54,6 +64,14 @@ void NuSetSignalGeneratorPresetWindowOpener(NuSignalGeneratorPresetWindowOpener 
 
 NuSignalGeneratorPresetWindowOpener NuGetSignalGeneratorPresetWindowOpener() noexcept {
     return presetWindowOpener.load();
+}
+
+void NuSetSignalGeneratorPresetButtonsAdder(NuSignalGeneratorPresetButtonsAdder adder) noexcept {
+    presetButtonsAdder.store(adder);
+}
+
+NuSignalGeneratorPresetButtonsAdder NuGetSignalGeneratorPresetButtonsAdder() noexcept {
+    return presetButtonsAdder.load();
 }
 
 int32_t NuFindSignalGeneratorShape(const NuString& name) {
@@ -67,8 +85,13 @@ int32_t NuFindSignalGeneratorShape(const NuString& name) {
 
 NuString NuSignalGeneratorShapeValue::ValueToText() const { return NuFormatSignalGeneratorShape(GetValue()); }
 
+NuContentDataRef NuSignalGeneratorShapeValue::GetContentAt(double position) const {
+    return MakeContent(NuFormatSignalGeneratorShape(position * 15.0));
+}
+
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept {
-    return (keyState & NuSystemEvent::kControl) != 0 ? 0.1 : 1.0;
+    constexpr uint8_t kModifiers = NuSystemEvent::kControl | NuSystemEvent::kShift | NuSystemEvent::kAlt;
+    return (keyState & kModifiers) != 0 ? 0.1 : 1.0;
 }
 
 NuControl* NuCreateSignalGeneratorEditor(NuControl* parent) {
@@ -88,11 +111,17 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
       smoothness_(NuValue::ValueRef<double>::Own(), 0.0, 1.0),
       count_(NuValue::ValueRef<int>::Bind(generator_->Harmonics.Count), 1, NuSignalGeneratorHarmonics::kMaxCount) {
     (void)columns;
+    LoadGlyphs();
     shape_.SetDefault(kNuSignalGeneratorDefaultShapePosition);
     count_.SetDefault(32);
     count_.SetIncrement(1);
     count_.SetMaximumIncrement(10);
     generator_->Harmonics.Count = std::clamp(generator_->Harmonics.Count, 1, NuSignalGeneratorHarmonics::kMaxCount);
+    percentLabels_.BuildLabels(0, 100, 25);
+    magnitudes_.values = generator_->Harmonics.Magnitudes;
+    magnitudes_.count = &generator_->Harmonics.Count;
+    phases_.values = generator_->Harmonics.Phases;
+    phases_.count = &generator_->Harmonics.Count;
 
     notifyEvents[0].AddMemberHandler(this, &NuSignalGeneratorEditor::OnNotify1);
     notifyEvents[1].AddMemberHandler(this, &NuSignalGeneratorEditor::OnNotify2);
@@ -105,26 +134,35 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     itemEvents[4].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem5);
     itemEvents[5].AddMemberHandler(this, &NuSignalGeneratorEditor::OnItem6);
 
+    // The preset caption buttons come before the editor's own controls.
+    if (NuSignalGeneratorPresetButtonsAdder adder = NuGetSignalGeneratorPresetButtonsAdder())
+        adder(*generator_, this);
+    generator_->GetPresetManager().GetChangeEvent().AddMemberHandler(this, &NuSignalGeneratorEditor::OnPresetChange);
+
     NuSyncLocker gui(GetLock(), NuERWLock::kWrite, kNuWaitForever);
-    // The left column: the two mode buttons and the convert button.
+    // The left column: Shape, convert, Harmonics, one under the other.
     auto* left = new NuLayoutLeft(this);
     auto* column = new NuContainer(this, NuString("ModeNormal"));
     left->AddControl(column);
-    // One column: the buttons stand one under the other.
     auto* stack = new NuLayoutGrid(column, 1, 0);
-    modeButtons_[0] = MakeButton(column, "ModeNormal", "Shape",
-                                 "<name>Shape button</name> lets you edit shape of the oscillator. This is especially "
-                                 "advantageous for low-frequency oscillators, where the shape matters despite it "
-                                 "doesn't have any physical meaning.");
-    modeButtons_[1] = MakeButton(column, "ModeNormal", "Harmonics",
-                                 "<name>Harmonics button</name> lets you define the oscillator by its harmonics.");
-    convert_ = MakeButton(column, "ModeNormal", "Convert",
-                          "<name>Convert button</name> converts the current shape into harmonics.");
-    for (NuButton* button : {modeButtons_[0], modeButtons_[1], convert_})
-        stack->AddControl(button);
-    modeButtons_[0]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
-    modeButtons_[1]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
+    const char* const helps[2] = {
+        "<name>Shape button</name> lets you edit shape of the oscillator. This is especially advantageous for "
+        "low-frequency oscillators, where the shape matters despite it doesn't have any physical meaning.",
+        "<name>Harmonics button</name> lets you edit levels and phases of individual harmonics. This is especially "
+        "advantageous for high-frequency oscillators, hence sound generators."};
+    for (int32_t i = 0; i < 2; ++i) {
+        modeButtons_[i] = new NuButton(column, NuString("ModeNormal"), ModeContent(i));
+        modeButtons_[i]->SetHelp(NuTranslate(NuString(helps[i])));
+        modeButtons_[i]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnModeButton);
+    }
+    convert_ = new NuButton(column, NuString("ModeNormal"), NuContentData::CreateFromIcon(kStdIconDown, kImageOnly));
+    convert_->SetHelp(NuTranslate(
+        NuString("<name><img icon=down> button</name> converts current shape into harmonic-based representation. "
+                 "Note that since the number of harmonics is limited, the result will not perfectly resemble the "
+                 "original shape.")));
     convert_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnConvertToHarmonics);
+    for (NuButton* button : {modeButtons_[0], convert_, modeButtons_[1]})
+        stack->AddControl(button);
 
     auto* pages = new NuLayoutSwitch(this);
     pages_[0] = new NuContainer(this, NuString("ModeNormal"));
@@ -141,42 +179,113 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     viewer_ = new NuSignalGeneratorViewer(pages_[0], NuString("Viewer"), NuSignalGeneratorReference(generator_));
     viewer_->dragTarget = &generator_->Operations.Phase;
     pages_[0]->SetClientControl(viewer_);
-    viewer_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnValuesChange);
+    viewer_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::ApplyViewerSettings);
     viewer_->OnChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnViewerChange);
     viewer_->rightClick.AddMemberHandler(this, &NuSignalGeneratorEditor::ShowSignalTypeMenu);
 
-    // Harmonics page.
+    // Harmonics page: the count, the Generator and Random buttons on the
+    // left, the magnitudes above the phases.
     new NuLayoutGrid(pages_[1], 2, 0);
     countTracker_ = new NuTracker(pages_[1], NuString("Count"), &count_, false);
     pages_[1]->AddLabel(countTracker_, Text("Count"));
     countTracker_->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnHarmonicsCountChange);
-    auto* buttons = new NuLayoutTop(pages_[1]);
-    random_ = MakeButton(pages_[1], "Random", "Randomize",
+    // The buttons stand at the top of their column, as the mode buttons do.
+    auto* buttons = new NuLayoutLeft(pages_[1]);
+    auto* buttonColumn = new NuContainer(pages_[1], NuString("Buttons"));
+    buttons->AddControl(buttonColumn);
+    auto* buttonStack = new NuLayoutGrid(buttonColumn, 1, 0);
+    generatorButton_ = new NuButton(buttonColumn, NuString("Generator"),
+                                    NuContentData::CreateFromIcon(kStdIconProcess, kImageOnly));
+    generatorButton_->SetHelp(NuTranslate(
+        NuString("<name><img icon=process> button</name> shows a powerful harmonics generator, which can create "
+                 "unlimited number of various timbres and even analyze a sample and extract harmonics from it.")));
+    generatorButton_->SetMinClientSize(32, generatorButton_->GetMinClientHeight());
+    buttonStack->AddControl(generatorButton_);
+    generatorButton_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnHarmonicsGenerator);
+    random_ = MakeButton(buttonColumn, "Random", "Randomize",
                          "<name>Randomize button</name> selects random parameters for the harmonics generator, so "
                          "you can use it to instantly get a random sound character. Hold <control>Ctrl</control> to "
                          "slightly modify existing generator settings instead of completely changing them.");
-    buttons->AddControl(random_);
+    buttonStack->AddControl(random_);
     random_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnRandomize);
+    auto* graphs = new NuLayoutVertical(pages_[1]);
+    const char* const graphIds[2] = {"Magnitudes", "Phases"};
+    const char* const graphHelps[2] = {"<name>Magnitudes graph</name> contains levels of the individual harmonics.",
+                                       "<name>Phases graph</name> contains phases of the individual harmonics."};
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* editor = new NuGraphEditor(pages_[1], NuString(graphIds[i]));
+        editor->SetControlType(kControlTypeNoBackground);
+        NuGraphEditor::Options& options = editor->GetOptions();
+        options.showZoomerX = false;
+        options.showZoomerY = false;
+        options.showXLabels = false;
+        editor->SetHelp(NuTranslate(NuString(graphHelps[i])));
+        editor->AddGraph(&GetHarmonicsGraph(i), false);
+        editor->xRenderer = &harmonicLabels_;
+        editor->yRenderer = &percentLabels_;
+        // The two share the page's height.
+        editor->SetLayoutRatio(editor->GetLayoutRatioX(), 100);
+        graphs->AddControl(editor);
+        harmonicsEditors_[i] = editor;
+    }
+    magnitudes_.OnItemChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnMagnitudeBar);
+    phases_.OnItemChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnPhaseBar);
 
-    // Owned windows (w63c): the button of the advanced window.
+    // The button of the advanced window.
     advanced_ = new NuButton(pages_[0], NuString("Advanced"), Text("Advanced"));
     // At the top of its column, as tall as its text.
     advanced_->SetLayoutRatio(0, 0);
     advanced_->SetLayoutPlacement(NuControl::kPlaceTop);
     (new NuLayoutRight(pages_[0]))->AddControl(advanced_);
     advanced_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnAdvanced);
-    // End of owned windows (w63c).
     LoadValues();
+    UpdateHarmonicLabels();
 }
 
 NuSignalGeneratorEditor::~NuSignalGeneratorEditor() {
+    // The adapters' destructors do not disconnect: leave them first.
+    listeners_.clear();
+    if (editorSlot_ != nullptr && *editorSlot_ == static_cast<NuSpecialParameterEditor*>(this))
+        *editorSlot_ = nullptr;
+    generator_->GetPresetManager().GetChangeEvent().DisconnectTarget(this);
     typeMenu_.reset();
     // The windows edit the generator and are told of by this editor.
     DeleteOwnedWindows();
-    // The children show the values and the generator, which go first.
+    // The children show the values, the graphs and the generator, which go
+    // first.
     NuSyncLocker gui(GetLock(), NuERWLock::kWrite, kNuWaitForever);
     while (GetChildCount() > 0)
         delete GetChild(0);
+}
+
+void NuSignalGeneratorEditor::LoadGlyphs() {
+    // Drawn by the style for its scale: loaded again when either changes.
+    NuStyle* style = NuLayout::GetStyleOf(this);
+    const int32_t scale = style != nullptr ? style->ScaleX(1000) + style->ScaleY(1000) * 10000 : 0;
+    if (style == glyphStyle_ && scale == glyphScale_)
+        return;
+    glyphStyle_ = style;
+    glyphScale_ = scale;
+    for (int32_t i = 0; i < 2; ++i) {
+        const bool had = glyphs_[i].GetWidth() > 0;
+        NuBaseStyle::LoadNamedMask(style, NuString(kGlyphNames[i]), glyphs_[i]);
+        // A button made before the style had its picture shows it now.
+        if (modeButtons_[i] != nullptr && had != (glyphs_[i].GetWidth() > 0))
+            modeButtons_[i]->ReplaceContent(ModeContent(i));
+    }
+}
+
+NuContentDataRef NuSignalGeneratorEditor::ModeContent(int32_t mode) {
+    // Without a style picture the caption stands in.
+    if (glyphs_[mode].GetWidth() == 0)
+        return Text(mode == 0 ? "Shape" : "Harmonics");
+    // A mask, painted in the text colour.
+    NuContentDataRef content = NuContentData::CreateFromImage(nullptr, kImageOnly);
+    NuContentData& data = content.MakeUnique();
+    data.SetImage(NuContentData::kImageTintedBitmap,
+                  reinterpret_cast<uint64_t>(static_cast<NuBaseBitmap*>(&glyphs_[mode])));
+    data.SetImageColorIndex(kStdColorText);
+    return content;
 }
 
 NuTracker* NuSignalGeneratorEditor::AddRow(NuControl* page, const char* id, const char* caption, NuValue* value) {
@@ -212,7 +321,7 @@ void NuSignalGeneratorEditor::DisconnectChanges(ChangeListener* listener) {
 bool NuSignalGeneratorEditor::HasPart(int32_t part) { return part == kPartMain; }
 
 void NuSignalGeneratorEditor::LayoutPart(int32_t part) {
-    // Owned windows (w63c): each part's window follows the host too.
+    // Owned windows: each part's window follows the host too.
     if (part == kPartMain) {
         Relayout();
         RelayoutAdvancedWindow();
@@ -244,12 +353,17 @@ void NuSignalGeneratorEditor::Actualise() {
     for (NuTracker* row : rows_)
         if (row != nullptr)
             row->Actualise();
+    // The host may have moved the harmonics too.
+    if (countTracker_ != nullptr)
+        countTracker_->Actualise();
+    UpdateHarmonicLabels();
     generator_->ComputeWaveTable();
     Invalidate();
     UpdateModeControls();
 }
 
 void NuSignalGeneratorEditor::Layout() {
+    LoadGlyphs();
     NuControl::Layout();
     Actualise();
 }
@@ -281,10 +395,14 @@ void NuSignalGeneratorEditor::LoadState(const NuXMLItem& element) {
     NuXMLItem* found = element.FindSubItem(NuString("value"));
     NuXMLItem& value = found != nullptr ? *found : empty;
     // Read once aside first: the rows' own states would otherwise already
-    // have reached the generator when a damaged value throws.
-    {
+    // have reached the generator when a damaged value throws. The storage's
+    // message is shown, and the loader still hears the failure.
+    try {
         NuSignalGenerator check;
         check.LoadFromXML(value);
+    } catch (const NuException& e) {
+        NuGetPresetUserInterface().ShowErrorMessage(e.GetMessageText(), this);
+        throw;
     }
     NuControl::LoadState(element);
     generator_->LoadFromXML(value);
@@ -319,18 +437,22 @@ void NuSignalGeneratorEditor::OnConvertToHarmonics() {
     NotifyChange();
 }
 
-void NuSignalGeneratorEditor::OnValuesChange() {
-    generator_->ShapePosition = shape_.GetValue();
-    generator_->EnvelopeDepth = envelopeDepth_.GetValue();
-    generator_->StepDepth = stepDepth_.GetValue();
-    generator_->Smoothness = smoothness_.GetValue();
+void NuSignalGeneratorEditor::RecomputeAndNotify() {
     generator_->ComputeWaveTable();
     Invalidate();
     NotifyChange();
 }
 
+void NuSignalGeneratorEditor::ApplyViewerSettings() {
+    generator_->ShapePosition = shape_.GetValue();
+    generator_->EnvelopeDepth = envelopeDepth_.GetValue();
+    generator_->StepDepth = stepDepth_.GetValue();
+    generator_->Smoothness = smoothness_.GetValue();
+    RecomputeAndNotify();
+}
+
 void NuSignalGeneratorEditor::OnRowChange(NuOnNotifyParams* params) {
-    OnValuesChange();
+    ApplyViewerSettings();
     NuOnNotifyParams record;
     record.sender = params != nullptr ? params->sender : this;
     notifyEvents[0].Queue(NuGetEventProcessor(), record);
@@ -342,9 +464,50 @@ void NuSignalGeneratorEditor::OnViewerChange(NuOnNotifyParams* params) {
     notifyEvents[1].Queue(NuGetEventProcessor(), record);
 }
 
+void NuSignalGeneratorEditor::ForwardItem(int32_t event, int32_t index, void* sender) {
+    NuOnItemParams<int> record;
+    record.sender = sender;
+    record.item = index;
+    // Re-raised at once: the source's own event was the queued one.
+    itemEvents[event].CallWith(record);
+}
+
+void NuSignalGeneratorEditor::OnMagnitudeBar(NuOnItemParams<int>* params) {
+    OnHarmonicsChange();
+    ForwardItem(4, params != nullptr ? params->item : 0, params != nullptr ? params->sender : this);
+}
+
+void NuSignalGeneratorEditor::OnPhaseBar(NuOnItemParams<int>* params) {
+    OnHarmonicsChange();
+    ForwardItem(5, params != nullptr ? params->item : 0, params != nullptr ? params->sender : this);
+}
+
+void NuSignalGeneratorEditor::OnAdvancedHarmonicChange(int32_t tag) {
+    if (tag < 0)
+        return;
+    ForwardItem(tag % 2 == 0 ? 2 : 3, tag / 2, this);
+}
+
 void NuSignalGeneratorEditor::OnHarmonicsCountChange() {
     generator_->ComputeWaveTable();
+    UpdateHarmonicLabels();
     Invalidate();
+    NotifyChange();
+}
+
+void NuSignalGeneratorEditor::UpdateHarmonicLabels() {
+    harmonicLabels_.ClearLabels();
+    const int32_t count = generator_->Harmonics.Count;
+    for (int32_t i = 0; i <= count && count > 0; ++i)
+        harmonicLabels_.AddLabel(NuString::FromInteger(i), static_cast<double>(i) / count);
+    for (NuGraphEditor* editor : harmonicsEditors_)
+        if (editor != nullptr)
+            editor->Invalidate();
+    Invalidate();
+}
+
+void NuSignalGeneratorEditor::OnPresetChange() {
+    Relayout();
     NotifyChange();
 }
 
@@ -364,6 +527,12 @@ void NuSignalGeneratorEditor::ShowSignalTypeMenu() {
     typeMenu_.reset();
     typeMenu_ = std::make_unique<NuMenu>(nullptr, NuString("SignalTypeMenu"));
     NuMenu& menu = *typeMenu_;
+    FillSignalTypeMenu(menu);
+    menu.notify2.AddMemberHandler(this, &NuSignalGeneratorEditor::OnSignalTypeMenu);
+    menu.Show(GetWindow());
+}
+
+void NuSignalGeneratorEditor::FillSignalTypeMenu(NuMenu& menu) {
     {
         NuSyncLocker lock(menu.GetLock(), NuERWLock::kWrite, kNuWaitForever);
         menu.SetColumnCount(2);
@@ -389,8 +558,6 @@ void NuSignalGeneratorEditor::ShowSignalTypeMenu() {
     menu.AddItem(new NuMenuItem(NuTranslate(NuString("Randomize")),
                                 NuTranslate(NuString("Generates random settings using presets.")), kStdIconProcess,
                                 kRandomizeEntry));
-    menu.notify2.AddMemberHandler(this, &NuSignalGeneratorEditor::OnSignalTypeMenu);
-    menu.Show(GetWindow());
 }
 
 void NuSignalGeneratorEditor::OnSignalTypeMenu() {
@@ -409,11 +576,16 @@ void NuSignalGeneratorEditor::OnSignalTypeMenu() {
         if (NuSignalGeneratorPresetWindowOpener opener = NuGetSignalGeneratorPresetWindowOpener())
             opener(*generator_, this);
     } else if (v == kRandomizeEntry) {
-        generator_->GetPresetManager().LoadRandomPreset();
+        // A preset that cannot be read leaves the generator; its message shows.
+        try {
+            generator_->GetPresetManager().LoadRandomPreset();
+        } catch (const NuException& e) {
+            NuGetPresetUserInterface().ShowErrorMessage(e.GetMessageText(), this);
+        }
     }
 }
 
-// --- Owned windows (w63c).
+// --- Owned windows.
 
 void NuSignalGeneratorEditor::ReplaceOwnedWindow(int32_t slot, NuWindow* window) {
     OwnedWindow& held = ownedWindows_[slot];
@@ -435,12 +607,6 @@ void NuSignalGeneratorEditor::DeleteOwnedWindows() noexcept {
     }
 }
 
-void NuSignalGeneratorEditor::RecomputeWindowChange() {
-    generator_->ComputeWaveTable();
-    Invalidate();
-    NotifyChange();
-}
-
 void NuSignalGeneratorEditor::OnAdvanced() {
     auto* window = new NuSignalGeneratorEditorAdvanced(*generator_, this);
     window->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnValuesChange);
@@ -460,13 +626,9 @@ void NuSignalGeneratorEditor::OnAdvancedButton(NuOnNotifyParams* params) {
     int64_t v = 0;
     if (sender == nullptr || !sender->GetAttachedData().GetInteger(0, v))
         return;
-    NuOnItemParams<int> record;
-    record.processor = nullptr;
-    record.sender = this;
-    record.item = static_cast<int>(v / 2);
-    itemEvents[(v % 2) != 0 ? 3 : 2].CallWith(record);
+    OnAdvancedHarmonicChange(static_cast<int32_t>(v));
     // The table follows a harmonic at once, not at the next layout.
-    RecomputeWindowChange();
+    RecomputeAndNotify();
 }
 
 void NuSignalGeneratorEditor::RelayoutAdvancedWindow() {
@@ -484,4 +646,4 @@ void NuSignalGeneratorEditor::RelayoutHarmonicsWindow() {
         window->Relayout();
 }
 
-// --- End of owned windows (w63c).
+// --- End of owned windows.

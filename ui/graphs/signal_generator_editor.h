@@ -12,7 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/content_data.h"
 #include "core/event.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/graphs/axis_renderer.h"
+#include "ui/graphs/bar_graph.h"
 #include "ui/graphs/signal_generator_reference.h"
 #include "ui/graphs/special_parameter_editor.h"
 #include "ui/values/unit_values.h"
@@ -22,7 +26,9 @@
 class NuBitmap;
 class NuButton;
 class NuContainer;
+class NuGraphEditor;
 class NuMenu;
+class NuStyle;
 class NuSignalGeneratorViewer;
 class NuTracker;
 class NuWindow;
@@ -30,7 +36,7 @@ class NuWindow;
 // The index of a factory shape name (letter case and accents ignored), or -1.
 int32_t NuFindSignalGeneratorShape(const NuString& name);
 // Randomize's amount for the held keys (window-system flags): 0.1 with Ctrl,
-// whatever else is held, otherwise 1.0.
+// Shift or Alt, otherwise 1.0.
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept;
 
 // The preset window of a generator's preset manager comes from the preset
@@ -39,6 +45,12 @@ double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept;
 using NuSignalGeneratorPresetWindowOpener = void (*)(NuSignalGenerator& generator, NuControl* owner);
 void NuSetSignalGeneratorPresetWindowOpener(NuSignalGeneratorPresetWindowOpener opener) noexcept;
 NuSignalGeneratorPresetWindowOpener NuGetSignalGeneratorPresetWindowOpener() noexcept;
+// The same layer adds the generator's preset caption buttons (Presets,
+// previous, next, Random) to each editor it builds; without an adder the
+// editor has none.
+using NuSignalGeneratorPresetButtonsAdder = void (*)(NuSignalGenerator& generator, NuControl* editor);
+void NuSetSignalGeneratorPresetButtonsAdder(NuSignalGeneratorPresetButtonsAdder adder) noexcept;
+NuSignalGeneratorPresetButtonsAdder NuGetSignalGeneratorPresetButtonsAdder() noexcept;
 
 // What the control loader makes for "signalgeneratoreditor": an editor of
 // its own default generator, empty id, style code 0, columns option 0.
@@ -50,15 +62,19 @@ class NuSignalGeneratorShapeValue : public NuValueStepDouble {
 public:
     using NuValueStepDouble::NuValueStepDouble;
     NuString ValueToText() const override;
+    NuContentDataRef GetContentAt(double position) const override;
 };
 
 class NuSignalGeneratorEditor : public NuControl, public NuSpecialParameterEditor {
 public:
     using NotifyEvent = NuEvent<NuOnNotifyParams, NuHandlerNoAdditionals>;
     using ItemEvent = NuEvent<NuOnItemParams<int>, NuHandlerNoAdditionals>;
+    using HarmonicsGraph = NuBarGraph<NuBarGraphArrayWithCountBase<float, 256>>;
 
     NuSignalGeneratorEditor(NuControl* parent, const NuString& id, const NuSignalGeneratorReference& reference,
                             uint32_t styleCode = 0, int32_t columns = 0);
+    // Leaves the special parameter adapters first: their listeners are
+    // disconnected and the editor slot they reach it through is emptied.
     ~NuSignalGeneratorEditor() override;
 
     // "type" names a factory shape, which becomes the shape position; an
@@ -79,6 +95,9 @@ public:
     void Actualize() override { Actualise(); }
     bool HasPart(int32_t part) override;
     void LayoutPart(int32_t part) override;
+    // Where the adapters find this editor; cleared by the destructor when it
+    // still points here. Not owned.
+    void SetEditorSlot(NuSpecialParameterEditor** slot) noexcept { editorSlot_ = slot; }
 
     NuSignalGenerator& GetGenerator() const noexcept { return *generator_; }
     uint32_t GetStyleCode() const noexcept { return styleCode_; }
@@ -92,19 +111,44 @@ public:
     NuTracker* GetRow(int32_t index) const noexcept { return index >= 0 && index < 4 ? rows_[index] : nullptr; }
     NuTracker* GetCountTracker() const noexcept { return countTracker_; }
     NuSignalGeneratorShapeValue& GetShapeValue() noexcept { return shape_; }
+    NuButton* GetGeneratorButton() const noexcept { return generatorButton_; }
+    // 0 the magnitudes, 1 the phases.
+    NuGraphEditor* GetHarmonicsEditor(int32_t index) const noexcept {
+        return index == 0 || index == 1 ? harmonicsEditors_[index] : nullptr;
+    }
+    HarmonicsGraph& GetHarmonicsGraph(int32_t index) noexcept { return index == 0 ? magnitudes_ : phases_; }
+    const NuAxisRendererList& GetHarmonicLabels() const noexcept { return harmonicLabels_; }
+    // The mode buttons' pictures (0 shape, 1 harmonics), from the style.
+    const NuAlphaMask& GetGlyph(int32_t mode) const noexcept { return glyphs_[mode == 1 ? 1 : 0]; }
 
     void OnModeButton(NuOnClickParams* params);
     void UpdateModeControls();
     void OnConvertToHarmonics();
-    void OnValuesChange();
+    // Recomputes the edited generator's table, repaints and notifies.
+    void RecomputeAndNotify();
+    // Copies the shape position, the custom shape and step depths and the
+    // smoothness into the generator, then as RecomputeAndNotify.
+    void ApplyViewerSettings();
+    void OnValuesChange() { ApplyViewerSettings(); }
+    // A bar of the magnitudes or phases graph changed.
+    void OnHarmonicsChange() { RecomputeAndNotify(); }
     void OnHarmonicsCountChange();
+    void UpdateHarmonicLabels();
     void OnRandomize();
+    // A harmonic tracker of the advanced window with user value tag: an
+    // even tag is harmonic tag / 2's level (item event 3), an odd one its
+    // phase (item event 4), raised at once.
+    void OnAdvancedHarmonicChange(int32_t tag);
+    // A preset was loaded into the generator.
+    void OnPresetChange();
 
     // The signal-type menu (a right click on the viewer): the sixteen
     // factory shapes with their pictures, "Presets" (100) and "Randomize"
     // (101), shown modeless; the choice arrives when it closes. The editor
     // keeps the last menu until the next one or its end.
     void ShowSignalTypeMenu();
+    // The entries of that menu (the previews drawn at the first call).
+    void FillSignalTypeMenu(NuMenu& menu);
     void OnSignalTypeMenu();
     NuMenu* GetSignalTypeMenu() const noexcept { return typeMenu_.get(); }
     const NuBitmap* GetShapePreview(int32_t index) const noexcept {
@@ -112,7 +156,7 @@ public:
     }
     int32_t GetPreviewsDrawn() const noexcept { return previewsDrawn_; }
 
-    // --- Owned windows (w63c): the advanced settings, step sequencer and
+    // --- Owned windows: the advanced settings, step sequencer and
     // harmonics generator windows, one slot each. Opening a window again
     // deletes the one in its slot; the destructor deletes all three.
     struct OwnedWindow {
@@ -133,7 +177,7 @@ public:
         return slot >= 0 && slot < 3 ? ownedWindows_[slot].window : nullptr;
     }
     NuButton* GetAdvancedButton() const noexcept { return advanced_; }
-    // --- End of owned windows (w63c).
+    // --- End of owned windows.
 
     // Forwarding events (see the adapters: notify 1 the value rows, notify 2
     // the viewer, notify 3 the shape transformations, notify 4 the custom
@@ -154,12 +198,20 @@ private:
     void OnItem5(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventHarmonicLevel, p->item); }
     void OnItem6(NuOnItemParams<int>* p) { Tell(kNuGeneratorEventHarmonicPhase, p->item); }
     void OnViewerChange(NuOnNotifyParams* params);
+    void OnMagnitudeBar(NuOnItemParams<int>* params);
+    void OnPhaseBar(NuOnItemParams<int>* params);
+    void ForwardItem(int32_t event, int32_t index, void* sender);
+    void LoadGlyphs();
+    NuContentDataRef ModeContent(int32_t mode);
     void OnRowChange(NuOnNotifyParams* params);
     void Tell(int32_t event, int32_t index);
     NuTracker* AddRow(NuControl* page, const char* id, const char* caption, NuValue* value);
     void LoadValues();
 
     uint32_t styleCode_;
+    NuAlphaMask glyphs_[2];
+    NuStyle* glyphStyle_ = nullptr;
+    int32_t glyphScale_ = -1;
     NuSignalGenerator own_;
     NuSignalGenerator* generator_;
     NuContainer* pages_[2] = {};
@@ -169,17 +221,22 @@ private:
     NuSignalGeneratorViewer* viewer_ = nullptr;
     NuTracker* rows_[4] = {};
     NuTracker* countTracker_ = nullptr;
+    NuButton* generatorButton_ = nullptr;
+    NuGraphEditor* harmonicsEditors_[2] = {};
+    HarmonicsGraph magnitudes_;
+    HarmonicsGraph phases_;
+    NuAxisRendererList harmonicLabels_;
+    NuAxisRendererPercents percentLabels_;
+    NuSpecialParameterEditor** editorSlot_ = nullptr;
     NuSignalGeneratorShapeValue shape_;
     NuValuePercents envelopeDepth_;
     NuValuePercents stepDepth_;
     NuValuePercents smoothness_;
     NuValueNumber<int, int, 1, 0> count_;
     std::vector<ChangeListener*> listeners_;
-    // Owned windows (w63c).
+    // Owned windows.
     void ReplaceOwnedWindow(int32_t slot, NuWindow* window);
     void DeleteOwnedWindows() noexcept;
-    // Joins RecomputeAndNotify at the merge.
-    void RecomputeWindowChange();
     OwnedWindow ownedWindows_[3];
     NuButton* advanced_ = nullptr;
     std::unique_ptr<NuMenu> typeMenu_;

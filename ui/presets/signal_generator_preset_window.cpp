@@ -10,12 +10,22 @@ void OpenPresetWindow(NuSignalGenerator& generator, NuControl* owner) {
     generator.GetPresetManager().ShowPresetWindow(owner);
 }
 
+void AddPresetButtons(NuSignalGenerator& generator, NuControl* editor) {
+    NuPresetManagerT<NuSignalGenerator>& manager = generator.GetPresetManager();
+    manager.CreatePresetBar(editor, true, false);
+    manager.CreateRandomButton(editor);
+}
+
 }  // namespace
 
 void NuInstallSignalGeneratorPresetWindow(bool install) noexcept {
     if (install) {
         NuSetSignalGeneratorPresetWindowOpener(&OpenPresetWindow);
-    } else if (NuGetSignalGeneratorPresetWindowOpener() == &OpenPresetWindow) {
-        NuSetSignalGeneratorPresetWindowOpener(nullptr);
+        NuSetSignalGeneratorPresetButtonsAdder(&AddPresetButtons);
+        return;
     }
+    if (NuGetSignalGeneratorPresetWindowOpener() == &OpenPresetWindow)
+        NuSetSignalGeneratorPresetWindowOpener(nullptr);
+    if (NuGetSignalGeneratorPresetButtonsAdder() == &AddPresetButtons)
+        NuSetSignalGeneratorPresetButtonsAdder(nullptr);
 }

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/event_processor.h"
 #include "core/global_objects.h"
 #include "parameter_fixture.h"
 #include "plugin/parameters/parameter_signal_generator.h"
+#include "ui/controls/tracker.h"
+#include "ui/graphs/signal_generator_editor.h"
 #include "ui/values/value_formats.h"
 
 namespace {
@@ -21,6 +25,20 @@ using ShapeHarmonicsAdapter = ParameterSignalGeneratorShapeHarmonicsT<Common>;
 using HarmonicsAdapter = ParameterSignalGeneratorHarmonicsT<Common>;
 
 std::string S(const NuString& text) { return NuToStdString(text); }
+
+// The adapters edit the generator through the editor in the holder, in
+// the host's parameter numbering (in the order given).
+void AddToHost(NuAudioPlugin& host, RecordingProduct& product, NuSignalGenerator& generator,
+               NuSpecialParameterEditor** holder, const std::vector<Common*>& adapters) {
+    for (Common* a : adapters) {
+        a->plugin = &product;
+        a->object = &generator;
+        a->editorHolder = holder;
+        a->owner = &host;
+        host.AddAutomationAdapter(a);
+    }
+    host.UpdateParameterIndices();
+}
 
 struct GeneratorRig {
     RecordingProduct product;
@@ -203,14 +221,7 @@ TEST(SignalGeneratorParameters, EditorEventsSendTheirParameters) {
     auto* types = new TypeAdapter();
     auto* transforms = new TransformAdapter();
     auto* harmonics = new HarmonicsAdapter();
-    for (Common* a : std::vector<Common*>{steps, types, transforms, harmonics}) {
-        a->plugin = &product;
-        a->object = &generator;
-        a->editorHolder = &holder;
-        a->owner = &host;
-        host.AddAutomationAdapter(a);
-    }
-    host.UpdateParameterIndices();
+    AddToHost(host, product, generator, &holder, {steps, types, transforms, harmonics});
     auto raise = [&](Common* a, int32_t event, int32_t index) {
         recorder.sent.clear();
         a->ConnectEvents();
@@ -246,3 +257,62 @@ TEST(SignalGeneratorParameters, HarmonicsRandomizationRecomputesUnderTheMutex) {
 }
 
 }  // namespace
+
+TEST(SignalGeneratorParameters, TheEditorsEditsReachTheHostAndTheHostsValuesReachTheEditor) {
+    NuAudioPlugin host;
+    RecordingHostAdapter recorder;
+    host.SetHostAdapter(&recorder);
+    RecordingProduct product;
+    NuSignalGenerator generator;
+    NuSpecialParameterEditor* holder = nullptr;
+    auto editor = std::make_unique<NuSignalGeneratorEditor>(nullptr, NuString("Editor"),
+                                                            NuSignalGeneratorReference(&generator));
+    holder = editor.get();
+    editor->SetEditorSlot(&holder);
+    // Parameters 0..3 the main settings, 4..35 the steps, 36..39 the
+    // transformations.
+    auto* main = new MainAdapter();
+    auto* steps = new StepAdapter();
+    auto* transforms = new TransformAdapter();
+    AddToHost(host, product, generator, &holder, {main, steps, transforms});
+    for (Common* a : std::vector<Common*>{main, steps, transforms})
+        a->ConnectEvents();
+    auto sent = [&](const std::function<void()>& edit) {
+        recorder.sent.clear();
+        edit();
+        NuGetEventProcessor().ExecuteEvents();
+        std::vector<int32_t> ids;
+        for (auto& s : recorder.sent)
+            ids.push_back(s.first);
+        return ids;
+    };
+    // The step sequencer window tells a step's change on item event 1.
+    EXPECT_EQ(sent([&] {
+                  NuOnItemParams<int> step;
+                  step.item = 5;
+                  editor->itemEvents[0].CallWith(step);
+              }),
+              std::vector<int32_t>{4 + 5});
+    // The advanced window's transformation trackers on notify event 3.
+    EXPECT_EQ(sent([&] { editor->notifyEvents[2].Call(nullptr); }), (std::vector<int32_t>{36, 37, 38, 39}));
+    // A value row of the editor sends the main settings.
+    const std::vector<int32_t> rows = sent([&] { editor->GetRow(3)->notify.Call(editor->GetRow(3)); });
+    EXPECT_FALSE(rows.empty());
+    for (int32_t id : rows)
+        EXPECT_LT(id, 4);
+
+    // The host moves the shape: the editor's row follows once the update
+    // request is served.
+    main->SetValue(0, 0.8, false);
+    const double written = generator.ShapePosition;
+    EXPECT_NE(editor->GetShapeValue().GetValue(), written);
+    host.OnAutomationUpdateRequest();
+    EXPECT_EQ(editor->GetShapeValue().GetValue(), written);
+
+    // Gone, the editor leaves the adapters and their slot.
+    editor.reset();
+    EXPECT_EQ(holder, nullptr);
+    recorder.sent.clear();
+    main->SetValue(1, 0.5, false);
+    host.OnAutomationUpdateRequest();
+}

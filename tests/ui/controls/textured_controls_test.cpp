@@ -44,6 +44,7 @@
 #include "ui/graphs/axis_renderer.h"
 #include "ui/graphs/envelope_editor.h"
 #include "ui/graphs/graph_editor.h"
+#include "ui/graphs/signal_generator_editor.h"
 #include "ui/graphs/static_axis.h"
 #include "ui/graphs/step_sequencer_editor.h"
 #include "ui/lists/list_box.h"
@@ -318,6 +319,12 @@ std::vector<SweepRow> SweepTable() {
     loaded("NuColorEditor",
            [](NuControl* p) { return new Stated<NuColorEditor>(p, NuString(), NuColorBinding::Own()); },
            StateOf<NuColorEditor>);
+    loaded("NuSignalGeneratorEditor",
+           [](NuControl* p) {
+               const NuSignalGeneratorReference own;
+               return new Stated<NuSignalGeneratorEditor>(p, NuString(), own, 0u, 0);
+           },
+           StateOf<NuSignalGeneratorEditor>);
     return rows;
 }
 
@@ -709,3 +716,24 @@ TEST_F(Textured, AnotherStyleReleasesTheCaptionPanelsAndBuildsItsOwn) {
 }
 
 }  // namespace
+
+TEST_F(Textured, TheSignalGeneratorModeButtonsShowTheStylesPictures) {
+    // 24 x 18 at 1.0: the mask file of each holds four full sectors.
+    NuSignalGeneratorReference own;
+    auto* editor = new NuSignalGeneratorEditor(&root, NuString("generator"), own);
+    for (int32_t mode = 0; mode < 2; ++mode) {
+        const NuAlphaMask& glyph = editor->GetGlyph(mode);
+        EXPECT_EQ(glyph.GetWidth(), style->ScaleX(24)) << mode;
+        EXPECT_EQ(glyph.GetHeight(), style->ScaleY(18)) << mode;
+        EXPECT_EQ(glyph.GetSectorColumns() * glyph.GetSectorRows(), 4) << mode;
+        int32_t covered = 0;
+        for (int32_t y = 0; y < glyph.GetHeight(); ++y)
+            for (int32_t x = 0; x < glyph.GetWidth(); ++x)
+                covered += glyph.GetCoverage(x, y) > 128 ? 1 : 0;
+        EXPECT_GT(covered, 40) << mode;
+        EXPECT_EQ(editor->GetModeButton(mode)->GetContent()->GetImage(), reinterpret_cast<uint64_t>(static_cast<const NuBaseBitmap*>(&glyph))) << mode;
+    }
+    // The two pictures differ.
+    EXPECT_NE(editor->GetGlyph(0).GetCoverage(4, 15), editor->GetGlyph(1).GetCoverage(4, 15));
+    delete editor;
+}

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +14,11 @@
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "io/xml_item.h"
+#include "presets/preset_user_interface.h"
 #include "tests/ui/graphs/graph_editor_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
+#include "ui/graphs/graph_editor.h"
 #include "ui/graphs/signal_generator_editor.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphs/signal_generator_viewer.h"
@@ -53,6 +56,25 @@ struct Rig {
     NuSignalGeneratorReference reference;
     NuSignalGeneratorEditor editor;
     NotifyCounter notifies;
+};
+
+std::string Std(const NuString& text) { return NuToStdString(text); }
+
+// Records the error boxes the editor asks for.
+class ShownErrors : public NuPresetUserInterface {
+public:
+    bool EditText(const NuString&, NuString&, NuControl*) override { return false; }
+    void ShowErrorMessage(const NuString& message, NuControl* owner) override {
+        messages.push_back(Std(message));
+        owners.push_back(owner);
+    }
+    std::unique_ptr<NuPresetProgress> CreateProgress(const NuString&, NuControl*, double, double, bool) override {
+        return nullptr;
+    }
+    void ProcessMessages() override {}
+    void Relayout(NuControl*) override {}
+    std::vector<std::string> messages;
+    std::vector<NuControl*> owners;
 };
 
 std::string Message(const std::function<void()>& f) {
@@ -105,6 +127,10 @@ TEST(SignalGeneratorEditor, EditsItsOwnDefaultOrAnOutsideGenerator) {
     EXPECT_EQ(e.editor.GetShapeValue().GetDefault(), 5.0);
     EXPECT_EQ(e.editor.GetShapeValue().GetValue(), 5.0);
     EXPECT_EQ(NuToStdString(e.editor.GetShapeValue().ValueToText()), "Sine");
+    // The row shows the mix of the two neighbouring shapes.
+    e.editor.GetShapeValue().SetValue(6.4);
+    EXPECT_EQ(NuToStdString(e.editor.GetShapeValue().GetContent()->GetText()), "60% Harmonics, 40% More harmonics");
+    e.editor.GetShapeValue().SetValue(5.0);
     NuSignalGenerator outside;
     outside.ShapePosition = 3.0;
     outside.Harmonics.Count = 1000;
@@ -143,7 +169,7 @@ TEST(SignalGeneratorEditor, ModeButtonsSwitchPagesAndConvertMakesHarmonics) {
     EXPECT_NEAR(e.g().Harmonics.Magnitudes[0], 1.0f, 1e-6);
 }
 
-TEST(SignalGeneratorEditor, RandomizeAmountFollowsCtrl) {
+TEST(SignalGeneratorEditor, RandomizeAmountFollowsTheModifierKeys) {
     const struct {
         uint8_t keys;
         double amount;
@@ -151,8 +177,9 @@ TEST(SignalGeneratorEditor, RandomizeAmountFollowsCtrl) {
                  {NuSystemEvent::kControl, 0.1},
                  {NuSystemEvent::kControl | NuSystemEvent::kShift, 0.1},
                  {NuSystemEvent::kControl | NuSystemEvent::kAlt, 0.1},
-                 {NuSystemEvent::kShift, 1.0},
-                 {NuSystemEvent::kAlt, 1.0}};
+                 {NuSystemEvent::kShift, 0.1},
+                 {NuSystemEvent::kAlt, 0.1},
+                 {NuSystemEvent::kLeftButton, 1.0}};
     for (const auto& c : cases)
         EXPECT_EQ(NuSignalGeneratorRandomizeAmount(c.keys), c.amount) << int(c.keys);
 }
@@ -186,11 +213,17 @@ TEST(SignalGeneratorEditor, StateKeepsTheGeneratorAndADamagedOneChangesNothing) 
     EXPECT_EQ(other.g().ShapePosition, 11.0);
     EXPECT_EQ(other.g().Smoothness, 0.25);
 
-    // A damaged value throws and keeps the generator.
+    // A damaged value throws, shows the storage's message and keeps the
+    // generator.
     NuXMLItem damaged(state);
     damaged.FindSubItem(NuString("value"))->AddSubItem(NuString("CustomSample"));
     other.g().ShapePosition = 2.0;
+    ShownErrors shown;
+    NuPresetUserInterface* before = NuSetPresetUserInterface(&shown);
     EXPECT_EQ(Message([&] { other.editor.LoadState(damaged); }), "Value doesn't have correct format.");
+    NuSetPresetUserInterface(before);
+    EXPECT_EQ(shown.messages, std::vector<std::string>{"Value doesn't have correct format."});
+    EXPECT_EQ(shown.owners, std::vector<NuControl*>{&other.editor});
     EXPECT_EQ(other.g().ShapePosition, 2.0);
 
     // Without "value" an empty one is read: mode 0, no custom sample.
@@ -306,4 +339,137 @@ TEST(SignalTypeMenu, PresetsOpensThePresetWindowEvenWithoutACollection) {
     Choose(*e.editor.GetSignalTypeMenu(), 18);
     NuSetSignalGeneratorPresetWindowOpener(nullptr);
     EXPECT_EQ(opened, &e.g());
+}
+
+namespace {
+
+std::vector<std::pair<int32_t, int32_t>> Heard(Rig& e, const std::function<void()>& edit) {
+    Listener listener;
+    e.editor.ConnectChanges(&listener);
+    edit();
+    NuGetEventProcessor().ExecuteEvents();
+    e.editor.DisconnectChanges(&listener);
+    return listener.heard;
+}
+
+}  // namespace
+
+TEST(SignalGeneratorEditor, TheAdvancedWindowsHarmonicTrackersRaiseTheirItemEvents) {
+    Rig e;
+    // Tags count level, phase, level, ... from harmonic 2: harmonic 5 is index 3.
+    const struct {
+        int32_t tag;
+        std::vector<std::pair<int32_t, int32_t>> heard;
+    } cases[] = {{6, {{kNuGeneratorEventShapeHarmonicLevel, 3}}},
+                 {7, {{kNuGeneratorEventShapeHarmonicPhase, 3}}},
+                 {0, {{kNuGeneratorEventShapeHarmonicLevel, 0}}},
+                 {13, {{kNuGeneratorEventShapeHarmonicPhase, 6}}},
+                 {-1, {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Heard(e, [&] { e.editor.OnAdvancedHarmonicChange(c.tag); }), c.heard) << c.tag;
+}
+
+TEST(SignalGeneratorEditor, HarmonicsPageBarsEditTheGeneratorAndReachTheirAdapter) {
+    Rig e;
+    e.g().Harmonics.Count = 4;
+    e.Click(e.editor.GetModeButton(1));
+    NuGraphEditor& magnitudes = *e.editor.GetHarmonicsEditor(0);
+    NuGraphEditor& phases = *e.editor.GetHarmonicsEditor(1);
+    // Laid out down to the graphs, as a window's layout walk would.
+    for (NuControl* control : {static_cast<NuControl*>(&e.editor), static_cast<NuControl*>(e.editor.GetPage(1)),
+                               static_cast<NuControl*>(&magnitudes), static_cast<NuControl*>(&phases)})
+        control->Layout();
+    e.notifies.count = 0;
+    EXPECT_EQ(Std(magnitudes.GetID()), "Magnitudes");
+    EXPECT_EQ(Std(phases.GetID()), "Phases");
+    EXPECT_FALSE(magnitudes.GetOptions().showZoomerX);
+    EXPECT_FALSE(magnitudes.GetOptions().showXLabels);
+    ASSERT_TRUE(phases.HasPlottingArea());
+    // The magnitudes stand above the phases.
+    EXPECT_LT(magnitudes.GetY(), phases.GetY());
+
+    // A left press at the top of the third bar of the phases sets it to 1.
+    const NuRect area = phases.GetGraphRect();
+    NuSystemEvent press;
+    press.kind = NuSystemEvent::LeftDown;
+    press.x = area.left + (area.right - area.left + 1) * 5 / 8;
+    press.y = area.top;
+    const std::vector<std::pair<int32_t, int32_t>> heard = Heard(e, [&] { phases.ProcessEvent(press); });
+    EXPECT_EQ(e.g().Harmonics.Phases[2], 1.0f);
+    EXPECT_EQ(heard, (std::vector<std::pair<int32_t, int32_t>>{{kNuGeneratorEventHarmonicPhase, 2}}));
+    EXPECT_EQ(e.notifies.count, 1);
+
+    // A right press puts the second magnitude back to its default 0.
+    e.g().Harmonics.Magnitudes[1] = 0.5f;
+    const NuRect top = magnitudes.GetGraphRect();
+    NuSystemEvent reset;
+    reset.kind = NuSystemEvent::RightDown;
+    reset.x = top.left + (top.right - top.left + 1) * 3 / 8;
+    reset.y = top.top;
+    EXPECT_EQ(Heard(e, [&] { magnitudes.ProcessEvent(reset); }),
+              (std::vector<std::pair<int32_t, int32_t>>{{kNuGeneratorEventHarmonicLevel, 1}}));
+    EXPECT_EQ(e.g().Harmonics.Magnitudes[1], 0.0f);
+}
+
+TEST(SignalGeneratorEditor, HarmonicLabelsFollowTheCount) {
+    Rig e;
+    const struct {
+        int32_t count;
+        std::vector<std::pair<std::string, double>> labels;
+    } cases[] = {{1, {{"0", 0.0}, {"1", 1.0}}}, {4, {{"0", 0.0}, {"1", 0.25}, {"2", 0.5}, {"3", 0.75}, {"4", 1.0}}}};
+    for (const auto& c : cases) {
+        e.g().Harmonics.Count = c.count;
+        e.editor.OnHarmonicsCountChange();
+        std::vector<std::pair<std::string, double>> labels;
+        const NuAxisRendererList& list = e.editor.GetHarmonicLabels();
+        for (int32_t i = 0; i < list.GetLabelCount(); ++i)
+            labels.emplace_back(Std(list.GetLabel(i).content->GetText()), list.GetLabel(i).position);
+        EXPECT_EQ(labels, c.labels) << c.count;
+    }
+    EXPECT_EQ(e.editor.GetHarmonicsEditor(0)->xRenderer, &e.editor.GetHarmonicLabels());
+    // A count the host set shows after the editor is actualised.
+    e.g().Harmonics.Count = 2;
+    e.editor.Actualise();
+    EXPECT_EQ(e.editor.GetHarmonicLabels().GetLabelCount(), 3);
+}
+
+TEST(SignalGeneratorEditor, RecomputeAndApplyViewerSettings) {
+    Rig e;
+    e.editor.GetShapeValue().SetValue(12.0);
+    e.g().Harmonics.Count = 3;
+    // RecomputeAndNotify copies nothing: the shape stays until applied.
+    e.editor.RecomputeAndNotify();
+    NuGetEventProcessor().ExecuteEvents();
+    EXPECT_EQ(e.g().ShapePosition, 5.0);
+    EXPECT_EQ(e.notifies.count, 1);
+    e.editor.ApplyViewerSettings();
+    NuGetEventProcessor().ExecuteEvents();
+    EXPECT_EQ(e.g().ShapePosition, 12.0);
+    EXPECT_EQ(e.notifies.count, 2);
+    // The table follows: it is a saw's now.
+    NuSignalGenerator saw;
+    saw.ShapePosition = 12.0;
+    saw.ComputeWaveTable();
+    EXPECT_EQ(e.g().GetOutputTable()[100], saw.GetOutputTable()[100]);
+}
+
+TEST(SignalGeneratorEditor, ItsEndLeavesTheAdaptersAndEmptiesTheirSlot) {
+    Listener listener;
+    NuSpecialParameterEditor* slot = nullptr;
+    {
+        Rig e;
+        slot = &e.editor;
+        e.editor.SetEditorSlot(&slot);
+        e.editor.ConnectChanges(&listener);
+    }
+    EXPECT_EQ(slot, nullptr);
+    // Another editor in the slot stays.
+    NuSignalGeneratorReference reference;
+    NuSignalGeneratorEditor other(nullptr, NuString("Other"), reference);
+    slot = &other;
+    {
+        Rig e;
+        e.editor.SetEditorSlot(&slot);
+    }
+    EXPECT_EQ(slot, &other);
 }

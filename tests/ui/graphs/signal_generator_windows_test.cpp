@@ -439,7 +439,11 @@ TEST_F(SignalGeneratorWindows, OpeningTheAdvancedWindowTwiceLeavesOne) {
         }
     }
     NuSignalGeneratorEditorHarmonicsGenerator* harmonics = nullptr;
-    e.editor.OnHarmonicsGenerator();
+    // The harmonics page's Generator button opens it.
+    ASSERT_NE(e.editor.GetGeneratorButton(), nullptr);
+    NuOnClickParams click;
+    click.sender = e.editor.GetGeneratorButton();
+    e.editor.GetGeneratorButton()->click.CallWith(click);
     harmonics = dynamic_cast<NuSignalGeneratorEditorHarmonicsGenerator*>(e.editor.GetOwnedWindow(e.editor.kHarmonicsSlot));
     ASSERT_NE(harmonics, nullptr);
     e.editor.OnHarmonicsGenerator();

@@ -11,6 +11,8 @@
 #include <thread>
 #include <typeinfo>
 
+#include "audio/signal_generator.h"
+#include "core/event_processor.h"
 #include "core/exception.h"
 #include "io/xml_item.h"
 #include "tests/io/xml_test_support.h"
@@ -21,6 +23,7 @@
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/files/framework_dialogs.h"
+#include "ui/graphs/signal_generator_editor.h"
 #include "ui/presets/color_editor.h"
 #include "ui/values/value.h"
 #include "ui/values/value_number.h"
@@ -105,11 +108,11 @@ TEST(ControlLoaderTest, EveryNameIsRegisteredOnceInItsOwnTable) {
     NuControlLoader::Fill();
     const NuControlLoaderRegistry& registry = NuGetControlLoaderRegistry();
     EXPECT_TRUE(registry.IsFilled());
-    // 31 controls and 10 layouts once the signal generator editor
-    // registers; the value types are all here.
+    // 31 controls and 10 layouts; the value types are all here.
     EXPECT_EQ(registry.GetValueCreatorCount(), 30);
     for (const char* name : {"grid", "Top", "OCCUPYBORDER", "button", "filelistbox", "fileselector",
-                             "directorytree", "coloreditor", "colorselectbutton", "vector2deditor"})
+                             "directorytree", "coloreditor", "colorselectbutton", "vector2deditor",
+                             "SignalGeneratorEditor"})
         EXPECT_NE(registry.FindCreator(NuString(name)), nullptr) << name;
     EXPECT_EQ(registry.FindCreator(NuString("int")), nullptr);
     EXPECT_EQ(registry.FindValueCreator(NuString("button")), nullptr);
@@ -189,6 +192,7 @@ const char* const kDefinition = R"(<window id="w">
   <overlay>
     <grapheditor id="graph"/>
     <vector2deditor id="vector"/>
+    <signalgeneratoreditor id="generator" type="Saw"/>
   </overlay>
   <occupyborder x1="1" y1="2" x2="3" y2="4"/>
   <control id="body" clientlayout="1">
@@ -209,7 +213,7 @@ const char* const kExpectedDump = R"(NuControl w
   [NuLayoutRight tools]
   [NuLayoutHorizontal tabs menu list tree progress scroll zoom split]
   [NuLayoutCorner c0]
-  [NuLayoutSwitch graph vector]
+  [NuLayoutSwitch graph vector generator]
   [NuLayoutOccupyBorder]
   NuStatic title
   NuStaticMultiLine notes
@@ -263,6 +267,7 @@ const char* const kExpectedDump = R"(NuControl w
   NuControl c0
   NuGraphEditor graph
   NuVector2DEditor vector
+  NuSignalGeneratorEditor generator
   NuControl body client
     NuDirectoryTreeControl dirs
     NuFileListBox files
@@ -387,7 +392,7 @@ TEST(ControlLoaderTest, TwoThreadsLoadingAtOnceFillTheRegistryOnce) {
     for (int32_t i = 0; i < NuControlLoaderRegistry::kCreatorBuckets; ++i)
         listed += registry.GetCreatorBucket(i).GetCount();
     EXPECT_EQ(listed, registry.GetCreatorCount());
-    EXPECT_EQ(registry.GetCreatorCount(), 40) << "the signal generator editor registers with its library";
+    EXPECT_EQ(registry.GetCreatorCount(), 41);
 }
 
 namespace {
@@ -472,4 +477,37 @@ TEST(ControlLoaderTest, AValueControlLoadedAgainWithoutValueEndsWithoutOne) {
     tracker->LoadFromXml(bare);
     EXPECT_EQ(tracker->GetValue(), nullptr);
     EXPECT_FALSE(tracker->HasValueFlag(NuControlValue::kOwnsValue));
+}
+
+TEST(ControlLoaderTest, SignalGeneratorEditorsFromADescription) {
+    NuControl root(nullptr, NuString("root"));
+    Load(root, R"(<w><signalgeneratoreditor id="saw" type="Saw"/><signalgeneratoreditor id="sine" type="sine"/></w>)");
+    ASSERT_EQ(root.GetChildCount(), 2);
+    auto* saw = dynamic_cast<NuSignalGeneratorEditor*>(root.GetChild(0));
+    auto* sine = dynamic_cast<NuSignalGeneratorEditor*>(root.GetChild(1));
+    ASSERT_NE(saw, nullptr);
+    ASSERT_NE(sine, nullptr);
+    EXPECT_EQ(saw->GetGenerator().ShapePosition, 12.0);
+    EXPECT_EQ(sine->GetGenerator().ShapePosition, 5.0);
+    EXPECT_NE(&saw->GetGenerator(), &sine->GetGenerator()) << "each edits its own generator";
+    EXPECT_EQ(saw->GetStyleCode(), 0u);
+
+    // The Shape and Harmonics buttons switch the pages.
+    saw->Actualise();
+    auto click = [](NuButton* button) {
+        NuOnClickParams record;
+        record.sender = button;
+        button->click.CallWith(record);
+        NuGetEventProcessor().ExecuteEvents();
+    };
+    const struct {
+        int32_t button;
+        uint32_t mode;
+    } steps[] = {{1, 1u}, {0, 0u}, {1, 1u}};
+    for (const auto& step : steps) {
+        click(saw->GetModeButton(step.button));
+        EXPECT_EQ(saw->GetGenerator().Mode, step.mode);
+        EXPECT_EQ(saw->GetPage(0)->IsVisible(), step.mode == 0);
+        EXPECT_EQ(saw->GetPage(1)->IsVisible(), step.mode == 1);
+    }
 }
