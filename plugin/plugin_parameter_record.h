@@ -105,6 +105,14 @@ struct NuPluginParameterRecord : public NuObject {
     int32_t moveOffsets[kEditorModes] = {0, 0, 0};
     bool moved = false;
 
+    // Records made over a plug-in's own values keep a copy of them: an edit
+    // in a panel gives the record's value to the plug-in (GiveValue) and a
+    // change on the host's side is taken back (TakeValue: true when the
+    // record changed). A record that is itself the storage does neither.
+    // User-interface thread.
+    virtual void GiveValue() {}
+    virtual bool TakeValue() { return false; }
+
     bool IsEnabled() const noexcept { return (stateFlags & kStateEnabled) != 0; }
     bool IsHidden() const noexcept { return (displayFlags & kDisplayHidden) != 0; }
     // Outside the three modes every per-mode field reads as absent.

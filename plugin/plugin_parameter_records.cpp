@@ -4,8 +4,65 @@
 
 namespace {
 
+// The host may set a definition's value on the audio thread while the
+// editor reads or writes it here.
+template <typename T>
+T LoadRelaxed(const T& value) noexcept {
+    return __atomic_load_n(&value, __ATOMIC_RELAXED);
+}
+template <typename T>
+void StoreRelaxed(T& place, T value) noexcept {
+    __atomic_store_n(&place, value, __ATOMIC_RELAXED);
+}
+
+template <typename T>
+bool TakeInto(T& copy, T value) noexcept {
+    if (copy == value)
+        return false;
+    copy = value;
+    return true;
+}
+
 struct DefinitionRecord : public NuPluginParameterRecord {
     NuPluginParameterDefinition* definition = nullptr;
+
+    void GiveValue() override {
+        if (definition == nullptr)
+            return;
+        NuPluginParameterDefinition& d = *definition;
+        switch (kind) {
+        case kKindFloat: d.value = floatValue; break;
+        case kKindInteger: StoreRelaxed(d.intValue, intValue); break;
+        case kKindEnumeration: StoreRelaxed(d.valueIndex, enumValue); break;
+        case kKindBool:
+            StoreRelaxed(d.boolValue, static_cast<uint8_t>((inCaption != 0 ? switchValue != 0 : boolValue) ? 1 : 0));
+            break;
+        case kKindText: d.text = text; break;
+        default: break;  // a group's switch is the plug-in's own byte
+        }
+    }
+
+    bool TakeValue() override {
+        if (definition == nullptr)
+            return false;
+        const NuPluginParameterDefinition& d = *definition;
+        switch (kind) {
+        case kKindFloat: return TakeInto(floatValue, d.value.Load());
+        case kKindInteger: return TakeInto(intValue, LoadRelaxed(d.intValue));
+        case kKindEnumeration: return TakeInto(enumValue, LoadRelaxed(d.valueIndex));
+        case kKindBool: {
+            const bool on = LoadRelaxed(d.boolValue) != 0;
+            const bool changed = TakeInto(boolValue, on);
+            return TakeInto(switchValue, static_cast<uint8_t>(on ? 1 : 0)) || changed;
+        }
+        case kKindText:
+            if (text == d.text)
+                return false;
+            text = d.text;
+            return true;
+        default: return false;
+        }
+    }
 };
 
 // The definition's own text for the value the record holds now: the factory
@@ -65,6 +122,7 @@ void Fill(DefinitionRecord& record, NuPluginParameterDefinition& definition, int
     record.enumDefault = definition.defaultIndex;
     record.enumValue = definition.valueIndex;
     record.boolValue = definition.boolValue != 0;
+    record.switchValue = definition.boolValue != 0 ? 1 : 0;
     record.groupSwitch = definition.groupSwitch;
     record.text = definition.text;
 }

@@ -71,6 +71,8 @@ void NuPluginParameters::Layout() {
 
 void NuPluginParameters::ParameterChanged(int32_t index) { (void)index; }
 
+void NuPluginParameters::OnParameterEdited(int32_t index) { (void)index; }
+
 NuContainer* NuPluginParameters::GetTargetContainer() const noexcept {
     const NuPluginParameterTable* table = host_ != nullptr ? host_->GetParameterTable() : nullptr;
     const bool filling = table != nullptr && (table->flags & NuPluginParameterTable::kFillingPage) != 0;
@@ -243,14 +245,42 @@ void NuPluginParameters::ActualiseParameter(int32_t index) {
 void NuPluginParameters::NotifyParameter(int32_t index) {
     for (NuPluginParameters* panel = this; panel != nullptr; panel = panel->nextPanel_) {
         if (index < 0) {
+            if (const NuPluginParameterTable* table = panel->host_ != nullptr ? panel->host_->GetParameterTable() : nullptr)
+                for (int32_t i = 0; i < table->records.GetCount(); ++i)
+                    panel->TakeRecordValue(i);
+            panel->ActualiseAll();
             WriteLock lock(*panel);
             if (NuControl* content = panel->GetContentControl())
                 content->Relayout();
         } else {
+            panel->TakeRecordValue(index);
             panel->ActualiseParameter(index);
             panel->ParameterChanged(index);
         }
     }
+}
+
+void NuPluginParameters::TakeRecordValue(int32_t index) {
+    NuPluginParameterRecord* record = RecordAt(index);
+    if (record == nullptr || !record->TakeValue() || record->kind != NuPluginParameterRecord::kKindText)
+        return;
+    // An edit holds its own copy of the text.
+    WriteLock lock(*this);
+    if (auto* edit = dynamic_cast<NuEdit*>(FindControl(index)))
+        edit->SetText(record->text);
+}
+
+void NuPluginParameters::ActualiseAll() {
+    WriteLock lock(*this);
+    for (const NuIndexBucket<ControlEntry>& bucket : controls_)
+        for (int32_t i = 0; i < bucket.GetCount(); ++i)
+            if (NuControl* control = bucket[i].control)
+                control->Actualise();
+    for (const NuIndexBucket<DrawnEntry>& bucket : drawn_)
+        if (bucket.GetCount() > 0) {
+            Invalidate();
+            break;
+        }
 }
 
 void NuPluginParameters::OnParameterNotify(NuOnItemParams<int32_t>* params) {
@@ -332,14 +362,22 @@ void NuPluginParameters::QueueChange(void* source, int32_t index) {
     NuSetEventsPending();
 }
 
+void NuPluginParameters::GiveEdit(NuPluginParameterRecord* record, int32_t index) {
+    if (host_ == nullptr)
+        return;
+    if (record != nullptr)
+        record->GiveValue();
+    NuParameterGroupNotifyEdited(host_, index);
+    OnParameterEdited(index);
+}
+
 void NuPluginParameters::OnParameterItemChanged(NuOnItemParams<NuCaptionButton*>* params) {
     if (params == nullptr || params->item == nullptr)
         return;
     int32_t index = 0;
     if (!FindParameterIndex(params->item->GetAttachedData(), index))
         return;
-    if (host_ != nullptr)
-        NuParameterGroupNotifyEdited(host_, index);
+    GiveEdit(RecordAt(index), index);
     ParameterChanged(index);
     QueueChange(params->sender, index);
 }
@@ -350,44 +388,48 @@ void NuPluginParameters::OnParameterControlChanged(NuOnNotifyParams* params) {
     if (control == nullptr || !FindParameterIndex(control->GetAttachedData(), index))
         return;
     NuPluginParameterRecord* record = RecordAt(index);
-    if (host_ != nullptr) {
-        if (record != nullptr && record->kind == NuPluginParameterRecord::kKindText)
-            if (auto* edit = dynamic_cast<NuEdit*>(control))
-                record->text = edit->GetText();
-        NuParameterGroupNotifyEdited(host_, index);
-    }
+    if (host_ != nullptr && record != nullptr && record->kind == NuPluginParameterRecord::kKindText)
+        if (auto* edit = dynamic_cast<NuEdit*>(control))
+            record->text = edit->GetText();
+    GiveEdit(record, index);
     QueueChange(control, index);
     if (host_ != nullptr && record != nullptr) {
         const uint8_t both = NuPluginParameterRecord::kPlaceMain | NuPluginParameterRecord::kPlaceAdvanced;
         if ((record->placement & both) == both) {
+            // The same record shown in the other panel.
             NuControl* other = advanced_ ? record->mainControl : record->advancedControl;
-            if (other != nullptr)
+            if (other != nullptr) {
+                other->Actualise();
                 other->Relayout();
+            }
         }
     }
     ParameterChanged(index);
 }
 
 void NuPluginParameters::OnGroupEnableClicked(NuOnItemParams<NuCaptionButton*>* params) {
-    WriteLock lock(*this);
     if (host_ == nullptr || params == nullptr || params->item == nullptr)
         return;
-    NuTaggedTable<8>& table = params->item->GetAttachedData();
     int32_t index = 0;
-    if (!FindParameterIndex(table, index))
-        return;
-    const NuTaggedSlot* groupSlot = table.Find(kGroupTag);
-    auto* group = groupSlot != nullptr ? dynamic_cast<NuControl*>(groupSlot->object) : nullptr;
-    if (group != nullptr) {
-        // The group's switch, which the enable button is bound to.
-        const NuPluginParameterRecord* record = RecordAt(index);
-        const uint8_t* switchByte = record != nullptr && record->groupSwitch != nullptr
-                                        ? record->groupSwitch
-                                        : params->item->GetSwitchValue();
-        group->GetFlags().childrenEnabled = *switchByte != 0;
-        group->Relayout();
+    {
+        WriteLock lock(*this);
+        NuTaggedTable<8>& table = params->item->GetAttachedData();
+        if (!FindParameterIndex(table, index))
+            return;
+        const NuTaggedSlot* groupSlot = table.Find(kGroupTag);
+        auto* group = groupSlot != nullptr ? dynamic_cast<NuControl*>(groupSlot->object) : nullptr;
+        if (group != nullptr) {
+            // The group's switch, which the enable button is bound to.
+            const NuPluginParameterRecord* record = RecordAt(index);
+            const uint8_t* switchByte = record != nullptr && record->groupSwitch != nullptr
+                                            ? record->groupSwitch
+                                            : params->item->GetSwitchValue();
+            group->GetFlags().childrenEnabled = *switchByte != 0;
+            group->Relayout();
+        }
     }
-    NuParameterGroupNotifyEdited(host_, index);
+    // The plug-in may take its own locks: not under the window's.
+    GiveEdit(RecordAt(index), index);
     ParameterChanged(index);
     QueueChange(params->sender, index);
 }

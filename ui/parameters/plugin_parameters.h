@@ -63,6 +63,10 @@ public:
     // Called for every parameter the user or the plug-in changed (slot 40);
     // nothing here.
     virtual void ParameterChanged(int32_t index);
+    // Called once for each edit the user made in the panel, after the value
+    // reached the plug-in and the plug-in heard of it (never for changes
+    // that came from the host); nothing here. The layer tells the host.
+    virtual void OnParameterEdited(int32_t index);
 
     // --- Binding.
     // Binds the host (null: none) and rebuilds the contents through the
@@ -112,9 +116,11 @@ public:
     // The control of the index is actualised, or the panel repainted when it
     // draws the index itself; nothing else.
     void ActualiseParameter(int32_t index);
-    // This panel and the chain: index >= 0 refreshes that parameter and
-    // calls ParameterChanged; a negative index lays the content control out
-    // again.
+    // This panel and the chain, after a change on the host's side: index
+    // >= 0 takes that parameter's value into its record, refreshes its
+    // control and calls ParameterChanged; a negative index takes every
+    // record's value, refreshes every control and lays the content control
+    // out again.
     void NotifyParameter(int32_t index);
     // The enabled states of the table's parameters into their controls (and
     // the switches into their containers), along the chain.
@@ -181,6 +187,12 @@ private:
     // The record of an index in the bound table; null when none.
     NuPluginParameterRecord* RecordAt(int32_t index) const noexcept;
     void QueueChange(void* source, int32_t index);
+    // A user edit of the record at index: its value to the plug-in, which
+    // is told, then OnParameterEdited. Nothing without a bound host.
+    void GiveEdit(NuPluginParameterRecord* record, int32_t index);
+    // The host's value into the record at index (and a text into its edit).
+    void TakeRecordValue(int32_t index);
+    void ActualiseAll();
     void ClearMaps() noexcept;
     void ApplyEnabledStates();
 

@@ -1,11 +1,14 @@
 // A parameter panel from the group builder as a real window of the build's
 // window system (a native window under Wine): posted drags step a knob and
-// a slider, and the pointer ends back at the press point.
+// a slider, over a test table and over the product's own, and the pointer
+// ends back at the press point.
 #include "tests/ui/files/dialog_fixture.h"
 
 #include <memory>
 #include <vector>
 
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/plugin_parameter_records.h"
 #include "plugin/product_protocol.h"
 #include "ui/parameters/group_panel_builder.h"
 #include "ui/parameters/plugin_parameters.h"
@@ -42,6 +45,7 @@ protected:
     }
     void TearDown() override {
         if (window != nullptr) {
+            panel->SetParameters(nullptr, false);
             window->Hide();
             window->DestroyChildren(0);
             window.reset();
@@ -52,12 +56,15 @@ protected:
     }
     void Build(int32_t mode) {
         table.editorMode = mode;
+        BuildOver(host);
+    }
+    void BuildOver(NuPluginHost& bound) {
         window = std::make_unique<NuWindow>(nullptr, NuString::FromNarrow("panel"));
         NuWindow::Create(*window, nullptr, NuString::FromNarrow("Parameters"), 0, 40, 40, 420, 200);
         window->GetFlags().autoSaveState = false;
         panel = new NuPluginParameters(window.get(), NuString::FromNarrow("MainPluginParameters"), false, false);
         window->SetClientControl(panel);
-        panel->SetParameters(&host, false);
+        panel->SetParameters(&bound, false);
         window->Open();
         windows.Pump();
     }
@@ -70,9 +77,11 @@ protected:
     }
     // Drags the parameter's control ten pixels up; where the pointer is
     // afterwards.
-    NuPoint DragUp(int32_t index, uintptr_t keys) {
-        NuControl* control = records[size_t(index)]->mainControl;
+    NuPoint DragUp(int32_t index, uintptr_t keys) { return DragUp(records[size_t(index)]->mainControl, keys); }
+    NuPoint DragUp(NuControl* control, uintptr_t keys) {
         EXPECT_NE(control, nullptr);
+        if (control == nullptr)
+            return NuPoint{-1, -1};
         const NuPoint at = control->GetPositionInRoot();
         // The knob's picture (as wide as it is high) is where a drag starts.
         const int32_t x = at.x + control->GetEffectiveHeight() / 2;
@@ -113,5 +122,68 @@ TEST_F(PanelDrag, SlidersDragRelativelyWithCtrl) {
     Build(0);
     const NuPoint pointer = DragUp(2, kMkControl);
     EXPECT_DOUBLE_EQ(records[2]->floatValue, 505.0);
+    EXPECT_EQ(pointer.y, press.y);
+}
+
+namespace {
+
+// The product's own definitions through its records; the host's interface
+// function reaches the product, so an edit is heard where it is processed.
+class ProductHost : public NuPluginHost {
+public:
+    explicit ProductHost(NuPlugin& product) {
+        interfaceFunction_ = &ProductHost::Interface;
+        pluginObject_ = &product;
+    }
+    bool Connect(NuPluginInterfaceFunction) override { return false; }
+
+private:
+    static int64_t Interface(void* object, int64_t operation, NuPluginCallArguments* arguments) {
+        return static_cast<NuPlugin*>(object)->Dispatch(operation, arguments);
+    }
+};
+
+class ProductPanelDrag : public PanelDrag {
+protected:
+    void BuildProduct(int32_t mode) {
+        product = std::make_unique<TonalignAudioEffectPlugin>(NuEdition{10, true, true, true});
+        productHost = std::make_unique<ProductHost>(*product);
+        productRecords.Build(product->GetInformation().parameters, NuString::FromNarrow("Tonalign"), mode);
+        productHost->SetParameterTable(&productRecords.GetTable());
+        BuildOver(*productHost);
+    }
+    void TearDown() override {
+        PanelDrag::TearDown();
+        productHost.reset();
+        product.reset();
+    }
+    NuControl* ControlOf(NuProductParameter parameter) {
+        return panel->FindControl(product->ParameterIndex(parameter));
+    }
+    double Gain() { return product->EffectiveValue(kProductParameterGain); }
+
+    std::unique_ptr<TonalignAudioEffectPlugin> product;
+    std::unique_ptr<ProductHost> productHost;
+    NuPluginParameterRecords productRecords;
+};
+
+}  // namespace
+
+TEST_F(ProductPanelDrag, TheProductsGainKnobStepsWhereTheProductProcessesIt) {
+    BuildProduct(1);
+    // Increments of a two-thousandth of -24 .. +24 dB.
+    NuPoint pointer = DragUp(ControlOf(kProductParameterGain), 0);
+    EXPECT_NEAR(Gain(), 40 * 0.024, 1e-9);
+    EXPECT_EQ(pointer.x, press.x);
+    EXPECT_EQ(pointer.y, press.y) << "the pointer is back at the press point";
+    pointer = DragUp(ControlOf(kProductParameterGain), kMkControl);
+    EXPECT_NEAR(Gain(), 50 * 0.024, 1e-9);
+    EXPECT_EQ(pointer.y, press.y);
+}
+
+TEST_F(ProductPanelDrag, TheProductsGainSliderDragsRelativelyWithCtrl) {
+    BuildProduct(0);
+    const NuPoint pointer = DragUp(ControlOf(kProductParameterGain), kMkControl);
+    EXPECT_NEAR(Gain(), 10 * 0.024, 1e-9);
     EXPECT_EQ(pointer.y, press.y);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,10 +57,14 @@ public:
     NuPluginParameterTable table;
     std::vector<std::unique_ptr<NuPluginParameterRecord>> records;
     std::vector<void*> releasedPanels;
+    // Runs inside every call of the interface function.
+    std::function<void(int64_t operation)> onCall;
 
 private:
     static int64_t Interface(void* object, int64_t operation, NuPluginCallArguments* arguments) {
         auto* host = static_cast<TestHost*>(object);
+        if (host->onCall)
+            host->onCall(operation);
         if (operation == 4)
             host->log_.push_back(Entry("edited", static_cast<int32_t>(arguments->slots[0].value)));
         else

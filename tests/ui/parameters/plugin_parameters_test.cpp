@@ -481,3 +481,182 @@ TEST(ParameterTextConverter, ShowsTheRecordsTextAndLeavesTheParameterAloneOnType
     // The value referred to the record and leaves it.
     EXPECT_EQ(record.textFunction(record), NuString("high"));
 }
+
+namespace {
+
+// A record whose value lives elsewhere, as the product's records' values
+// live in its definitions: logs the panel's hand-overs.
+class SourcedRecord : public NuPluginParameterRecord {
+public:
+    SourcedRecord(Log& log, int32_t index) : log_(log), index_(index) {}
+    void GiveValue() override {
+        log_.push_back(Entry("give", index_));
+        given = floatValue;
+    }
+    bool TakeValue() override {
+        log_.push_back(Entry("take", index_));
+        actualisedAtTake = view != nullptr ? view->actualised : -1;
+        if (kind == kKindText) {
+            if (text == sourceText)
+                return false;
+            text = sourceText;
+            return true;
+        }
+        const bool changed = floatValue != source;
+        floatValue = source;
+        return changed;
+    }
+
+    double source = 0.0;
+    double given = -1.0;
+    NuString sourceText;
+    const ParameterView* view = nullptr;
+    int32_t actualisedAtTake = -1;
+
+private:
+    Log& log_;
+    int32_t index_;
+};
+
+// Logs the edited hook too, and whether the window's lock was held there
+// and while the plug-in was told.
+class EditLoggingPanel : public LoggingPanel {
+public:
+    EditLoggingPanel(NuControl* parent, Log& log, std::vector<bool>& lockHeld)
+        : LoggingPanel(parent, "panel", true, log), log_(log), lockHeld_(lockHeld) {}
+    void OnParameterEdited(int32_t index) override {
+        log_.push_back(Entry("hook", index));
+        lockHeld_.push_back(HoldsLock());
+    }
+    bool HoldsLock() {
+        NuERWLock* lock = GetLock();
+        return lock != nullptr && lock->GetThreadReads() + lock->GetThreadWrites() > 0;
+    }
+
+private:
+    Log& log_;
+    std::vector<bool>& lockHeld_;
+};
+
+class SourcedPanelTest : public PanelWindow {
+protected:
+    // kTenKinds as sourced records, then a group with a switch at 10.
+    EditLoggingPanel* Bind() {
+        std::vector<int32_t> kinds = kTenKinds;
+        kinds.push_back(5);
+        for (int32_t i = 0; i < int32_t(kinds.size()); ++i) {
+            auto record = std::make_unique<SourcedRecord>(log, i);
+            record->kind = kinds[size_t(i)];
+            sourced.push_back(record.get());
+            host.table.records.Append(record.get());
+            host.records.push_back(std::move(record));
+        }
+        sourced[10]->groupSwitch = &groupOn;
+        host.onCall = [this](int64_t operation) {
+            if (operation == 4)
+                lockHeld.push_back(panel->HoldsLock());
+        };
+        panel = new EditLoggingPanel(&root, log, lockHeld);
+        root.SetClientControl(panel);
+        Open();
+        panel->SetParameters(&host, false);
+        for (int32_t i = 0; i < int32_t(sourced.size()); ++i)
+            sourced[size_t(i)]->view = View(i);
+        log.clear();
+        return panel;
+    }
+    ParameterView* View(int32_t index) { return dynamic_cast<ParameterView*>(Built().controls.at(size_t(index))); }
+
+    std::vector<SourcedRecord*> sourced;
+    std::vector<bool> lockHeld;
+    uint8_t groupOn = 1;
+    EditLoggingPanel* panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SourcedPanelTest, AUserEditGivesItsValueTellsThePlugInThenRunsTheEditedHookOnce) {
+    Bind();
+    NuCaptionButton enable(NuString("enable"), false);
+    NuPluginParameters::SetParameterIndex(enable.GetAttachedData(), 10);
+    ASSERT_TRUE(enable.GetAttachedData().SetBorrowed(NuPluginParameters::kGroupTag, View(10)));
+    enable.click.AddMethodHandler(panel, &NuPluginParameters::OnGroupEnableClicked);
+    struct Case {
+        const char* what;
+        int32_t index;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"value control", 4, [&] { View(4)->notify.Call(View(4)); }},
+        {"caption switch", 7, [&] { ClickItem(Built().switchByIndex.at(7)); }},
+        {"text", 9,
+         [&] {
+             auto* edit = dynamic_cast<NuEdit*>(Built().controls.at(9));
+             edit->SetText(NuString("typed"));
+             edit->notify.Call(edit);
+         }},
+        {"group switch", 10, [&] { ClickItem(&enable); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        lockHeld.clear();
+        sourced[size_t(c.index)]->floatValue = 0.5 + c.index;
+        c.edit();
+        Deliver();
+        EXPECT_EQ(log, (Log{Entry("give", c.index), Entry("edited", c.index), Entry("hook", c.index),
+                            Entry("changed", c.index)}));
+        EXPECT_EQ(sourced[size_t(c.index)]->given, 0.5 + c.index);
+        // The plug-in may wait for its own locks there.
+        EXPECT_EQ(lockHeld, (std::vector<bool>{false, false})) << "told, hook";
+    }
+    EXPECT_EQ(sourced[9]->text, NuString("typed")) << "the text is in the record before it is given";
+
+    // Unbound, an edit reaches no plug-in and no edited hook.
+    panel->ClearParameters();
+    log.clear();
+    ClickItem(Built().switchByIndex.at(7));
+    Deliver();
+    EXPECT_EQ(log, (Log{"changed 7"}));
+}
+
+TEST_F(SourcedPanelTest, AHostChangeTakesTheValueIntoTheRecordBeforeOnlyItsControlIsRefreshed) {
+    Bind();
+    auto* advanced = new LoggingPanel(&root, "advanced", false, log);
+    advanced->SetSize(200, 100);
+    panel->SetNextPanel(advanced);
+    std::vector<ParameterView*> mainViews;
+    for (int32_t i = 0; i < 7; ++i)
+        mainViews.push_back(View(i));
+
+    sourced[3]->source = 0.25;
+    panel->RefreshParameterControl(3);
+    EXPECT_EQ(sourced[3]->floatValue, 0.25);
+    EXPECT_EQ(sourced[3]->actualisedAtTake, 0) << "taken before the refresh";
+    for (int32_t i = 0; i < 7; ++i)
+        EXPECT_EQ(mainViews[size_t(i)]->actualised, i == 3 ? 1 : 0) << i;
+    EXPECT_EQ(log, (Log{"take 3", "changed 3", "changed 3"})) << "never given back, never an edit";
+
+    // A text from the host reaches the edit that shows it.
+    log.clear();
+    sourced[9]->sourceText = NuString("from the host");
+    panel->NotifyParameter(9);
+    EXPECT_EQ(dynamic_cast<NuEdit*>(Built().controls.at(9))->GetText(), NuString("from the host"));
+
+    // Everything changed (a state load): every record taken, every control
+    // refreshed, no parameter-changed call, nothing told to the plug-in.
+    log.clear();
+    for (SourcedRecord* record : sourced)
+        record->source = 0.75;
+    host.NotifyParametersChanged();
+    Deliver();
+    Log taken;
+    for (int32_t i = 0; i < int32_t(sourced.size()); ++i)
+        taken.push_back(Entry("take", i));
+    EXPECT_EQ(log, taken);
+    for (int32_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(sourced[size_t(i)]->floatValue, 0.75) << i;
+        EXPECT_EQ(mainViews[size_t(i)]->actualised, i == 3 ? 2 : 1) << i;
+    }
+    panel->SetNextPanel(nullptr);
+}
