@@ -17,6 +17,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/edition.h"
 #include "plugin/parameters/parameter_base.h"
+#include "plugin/plugin_parameter_records.h"
 #include "plugin/product_protocol.h"
 #include "presets/preset_manager.h"
 
@@ -425,6 +426,7 @@ private:
     NuCaptionButton* bypassButton_ = nullptr;
     NuCaptionButton* panicButton_ = nullptr;
     PluginParametersExt* pluginParameters_ = nullptr;
+    NuPluginParameterRecords editorRecords_;
 
 private:
     static void OnControllerPresetStep(void* context, int32_t step);

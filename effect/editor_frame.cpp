@@ -49,16 +49,7 @@ NuEffectPresetBarBuilder NuGetEffectPresetBarBuilder() noexcept { return gPreset
 NuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::PluginParametersExt(
     NuControl* parent, const NuString& identifier, NuAudioEffectPluginToAudioPluginAdapter* owner,
     const ParameterLists* lists)
-    : NuPluginParameters(parent, identifier, false, true), owner_(owner), lists_(lists) {
-    // Every user change is reported through this event, once it is applied.
-    parameterChange.AddMethodHandler(this, &PluginParametersExt::OnUserChange);
-}
-
-void NuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::OnUserChange(
-    NuOnPluginParameterChangeParams* params) {
-    if (params != nullptr)
-        OnParameterChanged(params->index);
-}
+    : NuPluginParameters(parent, identifier, false, false), owner_(owner), lists_(lists) {}
 
 void NuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::OnParameterChanged(int32_t index) {
     if (lists_ == nullptr || index < 0)
@@ -124,6 +115,12 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateEditor(NuControl& editor) {
         pluginParameters_ = panel;
         panelSlot_ = panel;
         parameters->SetClientControl(panel);
+        if (host_ != nullptr && product_ != nullptr) {
+            // The records live as long as the adapter; the panel binds them
+            // through the product host.
+            editorRecords_.Build(product_->GetInformation().parameters, ProductName, editorMode_);
+            host_->SetParameterTable(&editorRecords_.GetTable());
+        }
         panel->SetParameters(host_, false);
         panel->SetProduct(product_);
 

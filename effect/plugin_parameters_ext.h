@@ -22,10 +22,10 @@ public:
     // A product parameter the user changed (its index in the product's
     // lists); nothing for one without an automation adapter.
     virtual void OnParameterChanged(int32_t index);
+    // Once per user edit, after the value reached the product.
+    void OnParameterEdited(int32_t index) override { OnParameterChanged(index); }
 
 private:
-    void OnUserChange(NuOnPluginParameterChangeParams* params);
-
     NuAudioEffectPluginToAudioPluginAdapter* owner_;
     const ParameterLists* lists_;
     NuAudioEffectPlugin* product_ = nullptr;

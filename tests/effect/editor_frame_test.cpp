@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file.h"
+#include "effect/custom_editor.h"
+#include "effect/plugin_parameters_ext.h"
+#include "plugin/plugin_configuration.h"
+#include "tests/effect/state_fixture.h"
+#include "tests/ui/controls/textured_fixture.h"
+#include "ui/controls/button.h"
+#include "ui/controls/selector.h"
+#include "ui/parameters/group_panel_builder.h"
+#include "ui/presets/effect_preset_bar.h"
+#include "ui/window/caption_button.h"
+#include "ui/window/control.h"
+#include "ui/window/native_window.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+
+// The wrapper's editor as a host opens it: the frame of the effect layer,
+// the header bar, and what their controls do to the instance.
+
+namespace {
+
+constexpr uint32_t kMouseMove = 512;
+constexpr uint32_t kLeftDown = 513;
+constexpr uint32_t kLeftUp = 514;
+
+// Records the bypass notifications beside the automation.
+class BypassRecorder : public NuRecordingHostAdapter {
+public:
+    void SendBypassAutomation(bool on) override { bypass.push_back(on); }
+    std::vector<bool> bypass;
+};
+
+NuControl* FindChild(NuControl& parent, const char* id) {
+    for (int32_t i = 0; i < parent.GetChildCount(); ++i)
+        if (NuToStdString(parent.GetChild(i)->GetID()) == id)
+            return parent.GetChild(i);
+    return nullptr;
+}
+
+std::vector<std::string> ChildIds(NuControl& parent) {
+    std::vector<std::string> ids;
+    for (int32_t i = 0; i < parent.GetChildCount(); ++i)
+        ids.push_back(NuToStdString(parent.GetChild(i)->GetID()));
+    return ids;
+}
+
+// A rectangle in the window's client coordinates.
+NuRect InWindow(NuControl& control) {
+    const NuPoint o = control.GetWindowOffset();
+    return NuRect{o.x, o.y, o.x + control.GetWidth() - 1, o.y + control.GetHeight() - 1};
+}
+
+intptr_t Point(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
+}
+
+struct Product {
+    bool outputGain = true;
+    void operator()(NuEffectTestProduct& p) const {
+        DescribeStateProduct(p);
+        p.GetInformation().parameters[0].flags3 =
+            outputGain ? NuAudioEffectPluginToAudioPluginAdapter::kOutputGainFlag : 0;
+    }
+};
+
+class EditorTest : public NuEffectEditionTest {
+protected:
+    void SetUp() override {
+        NuEffectEditionTest::SetUp();
+        style_ = textured_test::MakeDefaultStyle();
+        windows_ = std::make_unique<NuWindows>(nullptr, style_, system_);
+        NuSetWindows(windows_.get());
+        previousBuilder_ = NuPluginParameters::GetGroupBuilder();
+        NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
+        NuInstallEffectPresetBar(true);
+        frame_ = NuNativeWindow::CreateFrame(NuString("host"), 1000, 800, false);
+    }
+    void TearDown() override {
+        plugin_.reset();
+        NuNativeWindow::DestroyFrame(frame_);
+        NuInstallEffectPresetBar(false);
+        NuPluginParameters::SetGroupBuilder(previousBuilder_);
+        system_->Drain();
+        NuSetWindows(nullptr);
+        windows_.reset();
+        NuTakeEventsPending();
+        NuGetEventProcessor().ExecuteEvents();
+        NuEffectEditionTest::TearDown();
+    }
+
+    // An instance of the edition with its editor open in the host's frame.
+    void Open(bool outputGain = true) {
+        static Product product;
+        product.outputGain = outputGain;
+        NuEffectTestProduct::Configure = [](NuEffectTestProduct& p) { product(p); };
+        plugin_ = std::make_unique<NuTestKorvellPlugin>(Edition());
+        plugin_->InitializeWith(GetParam() ? "TonalignLinearPhase" : "TonalignLinearPhaseMini");
+        ASSERT_NE(plugin_->GetProduct(), nullptr);
+        PrepareStereo(*plugin_);
+        plugin_->SetHostAdapter(&host_);
+        ASSERT_TRUE(plugin_->CreateEditor());
+        plugin_->PrepareEditor();
+        window_ = plugin_->GetEditorWindow();
+        ASSERT_NE(window_, nullptr);
+        window_->SetParentHandle(frame_, 0);
+        plugin_->SetEditorOpen(true);
+        window_->Open();
+        Pump();
+    }
+    NuControl& Editor() { return *plugin_->GetEditor(); }
+    // The header's column (the parameter panel has a "container" of its own).
+    NuControl& Column() {
+        NuControl* column = FindChild(Editor(), "container");
+        if (column == nullptr)
+            throw std::runtime_error("no column");
+        return *column;
+    }
+    NuControl& Find(const char* id) {
+        NuControl* found = FindDeep(Editor(), id);
+        if (found == nullptr)
+            throw std::runtime_error(std::string("no control ") + id);
+        return *found;
+    }
+    static NuControl* FindDeep(NuControl& parent, const char* id) {
+        if (NuToStdString(parent.GetID()) == id)
+            return &parent;
+        for (int32_t i = 0; i < parent.GetChildCount(); ++i)
+            if (NuControl* found = FindDeep(*parent.GetChild(i), id))
+                return found;
+        return nullptr;
+    }
+    std::vector<std::string> CaptionButtonIds() {
+        std::vector<std::string> ids;
+        for (int32_t i = 0; i < Editor().GetStateObjectCount(); ++i)
+            if (auto* d = dynamic_cast<NuCaptionButton*>(Editor().GetStateObject(i)))
+                ids.push_back(NuToStdString(d->GetID()));
+        return ids;
+    }
+    NuCaptionButton* Descriptor(const char* id) {
+        for (int32_t i = 0; i < Editor().GetStateObjectCount(); ++i)
+            if (auto* d = dynamic_cast<NuCaptionButton*>(Editor().GetStateObject(i)))
+                if (NuToStdString(d->GetID()) == id)
+                    return d;
+        return nullptr;
+    }
+    void Pump() {
+        NuQueuedMessage message;
+        while (system_->Peek(message))
+            system_->Dispatch(message);
+        NuGetEventProcessor().ExecuteEvents();
+    }
+    // A left click at the centre of a control, through the window's
+    // messages.
+    void Click(NuControl& control) {
+        const NuRect r = InWindow(control);
+        const int32_t x = (r.left + r.right) / 2;
+        const int32_t y = (r.top + r.bottom) / 2;
+        system_->SetMouse(NuPoint{x, y}, 0x1);
+        system_->Deliver(*window_, kMouseMove, 0x1, Point(x, y));
+        system_->Deliver(*window_, kLeftDown, 0x1, Point(x, y));
+        system_->SetMouse(NuPoint{x, y}, 0);
+        system_->Deliver(*window_, kLeftUp, 0, Point(x, y));
+        Pump();
+    }
+    // The caption panel's button that shows a descriptor.
+    NuControl& Shown(const char* id) {
+        NuCaptionButton* d = Descriptor(id);
+        if (d == nullptr || d->GetShownBy() == nullptr)
+            throw std::runtime_error(std::string("caption button not shown: ") + id);
+        return *d->GetShownBy();
+    }
+
+    textured_test::SystemFonts fonts_;
+    NuWindowSystemHeadless* system_ = new NuWindowSystemHeadless();
+    NuTexturedStyle* style_ = nullptr;
+    std::unique_ptr<NuWindows> windows_;
+    NuPluginParameters::GroupBuilder previousBuilder_ = nullptr;
+    void* frame_ = nullptr;
+    BypassRecorder host_;
+    std::unique_ptr<NuTestKorvellPlugin> plugin_;
+    NuWindow* window_ = nullptr;
+};
+
+TEST_P(EditorTest, TheTreeHasTheFrameAndTheHeaderInOrder) {
+    Open();
+    EXPECT_EQ(CaptionButtonIds(), (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext", "Bypass",
+                                                            "Panic", "ChannelMode", "settings"}));
+    for (const char* id : {"Bypass", "Panic", "ChannelMode", "settings"})
+        EXPECT_NE(Descriptor(id)->GetShownBy(), nullptr) << id;
+    EXPECT_EQ(NuToStdString(Descriptor("ChannelMode")->GetContent()->GetText()), "L+R");
+
+    NuControl& column = Column();
+    EXPECT_EQ(column.GetParent(), &Editor());
+    EXPECT_EQ(ChildIds(column),
+              (std::vector<std::string>{"upsampling", "AGC", "SetAGC", "presets", "AH", "Morph", "copy", "paste"}));
+    // The frame goes into the window (no active presets editor yet).
+    EXPECT_NE(FindChild(Editor(), "UserControls"), nullptr);
+    NuControl* parameters = FindChild(Editor(), "PluginParametersContainer");
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(Editor().GetClientControl(), parameters);
+    NuControl* panel = FindChild(*parameters, "MainPluginParameters");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(parameters->GetClientControl(), panel);
+    EXPECT_EQ(FindChild(*parameters, "MultiParameters") != nullptr, GetParam());
+    auto* ext = dynamic_cast<NuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt*>(panel);
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(plugin_->GetPluginParametersPanel(), ext);
+    EXPECT_EQ(ext->GetProduct(), plugin_->GetProduct());
+    // One control per product parameter.
+    EXPECT_NE(ext->FindControl(0), nullptr);
+    EXPECT_NE(ext->FindControl(1), nullptr);
+    EXPECT_EQ(ext->FindControl(2), nullptr);
+    EXPECT_NE(dynamic_cast<NuKorvellAudioEffectPlugin::NuCustomEditor*>(&Editor()), nullptr);
+}
+
+TEST_P(EditorTest, TheColumnTakesTheRightEdgeAndTheSwitcherItsBottom) {
+    Open();
+    NuControl& editor = Editor();
+    EXPECT_GE(editor.GetWidth(), GetParam() ? 800 : 650);
+    NuControl& column = Column();
+    NuControl& parameters = Find("PluginParametersContainer");
+    NuControl& user = Find("UserControls");
+    const NuRect c = InWindow(column);
+    const NuRect p = InWindow(parameters);
+    const NuRect u = InWindow(user);
+    // The client area: the column over its whole height at the right edge.
+    const NuRect e = editor.GetLayoutArea();
+    EXPECT_EQ(c.right, e.right);
+    EXPECT_EQ(c.top, e.top);
+    EXPECT_EQ(c.bottom, e.bottom);
+    EXPECT_EQ(p.bottom, e.bottom);
+    EXPECT_EQ(p.left, e.left);
+    EXPECT_LT(p.right, c.left);
+    if (user.GetHeight() > 0) {
+        EXPECT_LT(u.right, c.left);
+        EXPECT_LE(u.bottom, p.top);
+    }
+    EXPECT_GT(p.bottom - p.top, 100);
+
+    // From the top: the stack, then the switcher at the bottom.
+    int32_t previousBottom = c.top - 1;
+    for (const char* id : {"AGC", "SetAGC", "presets", "AH", "Morph", "copy", "paste"}) {
+        const NuRect r = InWindow(Find(id));
+        EXPECT_GT(r.top, previousBottom) << id;
+        EXPECT_GE(r.left, c.left) << id;
+        EXPECT_LE(r.right, c.right) << id;
+        previousBottom = r.bottom;
+    }
+    const NuRect s = InWindow(Find("upsampling"));
+    EXPECT_GT(s.top, previousBottom);
+    EXPECT_EQ(s.bottom, c.bottom - (InWindow(column).bottom - s.bottom));
+    EXPECT_GE(Find("AGC").GetHeight(), 24);
+    EXPECT_GE(s.bottom - s.top + 1, 24);
+    EXPECT_GT(c.bottom - s.bottom, -1);
+    // Nothing of the stack runs into the switcher's place at the bottom.
+    EXPECT_LT(c.bottom - s.bottom, 24);
+}
+
+TEST_P(EditorTest, WithoutAnOutputGainThereIsNoSetButton) {
+    Open(false);
+    EXPECT_EQ(ChildIds(Column()),
+              (std::vector<std::string>{"upsampling", "AGC", "presets", "AH", "Morph", "copy", "paste"}));
+}
+
+TEST_P(EditorTest, BypassTogglesTheFlagAndTellsTheHost) {
+    Open();
+    Click(Shown("Bypass"));
+    EXPECT_TRUE(plugin_->GetBypass());
+    ASSERT_EQ(host_.bypass.size(), 1u);
+    EXPECT_TRUE(host_.bypass[0]);
+    Click(Shown("Bypass"));
+    EXPECT_FALSE(plugin_->GetBypass());
+    EXPECT_EQ(host_.bypass, (std::vector<bool>{true, false}));
+}
+
+TEST_P(EditorTest, PanicAndAGCRunTheProcessingSetUp) {
+    Open();
+    const int32_t before = plugin_->TestProduct()->initCount;
+    Click(Shown("Panic"));
+    EXPECT_EQ(plugin_->TestProduct()->initCount, before + 1);
+
+    EXPECT_FALSE(plugin_->GetGainCompensationRequested());
+    Click(Find("AGC"));
+    EXPECT_TRUE(plugin_->GetGainCompensationRequested());
+    EXPECT_EQ(plugin_->TestProduct()->initCount, before + 2);
+    Click(Find("AGC"));
+    EXPECT_FALSE(plugin_->GetGainCompensationRequested());
+    EXPECT_EQ(plugin_->TestProduct()->initCount, before + 3);
+}
+
+TEST_P(EditorTest, TheSlotSelectorSwitchesSlotsAndABAlternates) {
+    Open();
+    auto& slots = static_cast<NuSelector&>(Find("presets"));
+    ASSERT_EQ(slots.GetItemCount(), 8);
+    plugin_->Level() = 30.0;
+    // A click on "D".
+    const NuRect d = slots.GetItemRect(3);
+    const NuPoint o = slots.GetWindowOffset();
+    const int32_t x = o.x + (d.left + d.right) / 2;
+    const int32_t y = o.y + (d.top + d.bottom) / 2;
+    system_->SetMouse(NuPoint{x, y}, 0x1);
+    system_->Deliver(*window_, kMouseMove, 0x1, Point(x, y));
+    system_->Deliver(*window_, kLeftDown, 0x1, Point(x, y));
+    system_->SetMouse(NuPoint{x, y}, 0);
+    system_->Deliver(*window_, kLeftUp, 0, Point(x, y));
+    Pump();
+    EXPECT_EQ(plugin_->GetCurrentSlot(), 3);
+    EXPECT_EQ(plugin_->GetPreviousSlot(), 0);
+    EXPECT_EQ(plugin_->Level(), 0.0);
+    // The slot left kept the settings of that moment.
+    plugin_->Level() = 60.0;
+    Click(Find("AH"));
+    EXPECT_EQ(plugin_->GetCurrentSlot(), 0);
+    EXPECT_EQ(plugin_->GetPreviousSlot(), 3);
+    EXPECT_EQ(plugin_->Level(), 30.0);
+    EXPECT_EQ(slots.GetSelected(), 0);
+    Click(Find("AH"));
+    EXPECT_EQ(plugin_->GetCurrentSlot(), 3);
+    EXPECT_EQ(plugin_->Level(), 60.0);
+    EXPECT_EQ(slots.GetSelected(), 3);
+}
+
+TEST_P(EditorTest, ABBeforeAnySwitchSelectsB) {
+    Open();
+    Click(Find("AH"));
+    EXPECT_EQ(plugin_->GetCurrentSlot(), 1);
+    EXPECT_EQ(plugin_->GetPreviousSlot(), 0);
+}
+
+TEST_P(EditorTest, HostAutomationActualisesOnlyThatParameterControl) {
+    Open();
+    auto* panel = plugin_->GetPluginParametersPanel();
+    ASSERT_NE(panel, nullptr);
+    NuControl* level = panel->FindControl(0);
+    NuControl* mode = panel->FindControl(1);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(mode, nullptr);
+    const int32_t modeBefore = mode->GetInvalidateCount();
+    const int32_t levelBefore = level->GetInvalidateCount();
+    plugin_->SetParameter(0, 0.75);
+    host_.automation.clear();
+    plugin_->OnAutomationUpdateRequest();
+    Pump();
+    EXPECT_GT(level->GetInvalidateCount(), levelBefore);
+    EXPECT_EQ(mode->GetInvalidateCount(), modeBefore);
+    EXPECT_TRUE(host_.automation.empty()) << "the host's own change is not sent back";
+}
+
+TEST_P(EditorTest, AUserChangeInThePanelReachesTheHost) {
+    Open();
+    auto* panel = plugin_->GetPluginParametersPanel();
+    ASSERT_NE(panel, nullptr);
+    host_.automation.clear();
+    panel->OnParameterChanged(0);
+    ASSERT_FALSE(host_.automation.empty());
+    EXPECT_EQ(host_.automation[0].first, 0);
+    host_.automation.clear();
+    panel->OnParameterChanged(57);  // no adapter holds it
+    EXPECT_TRUE(host_.automation.empty());
+}
+
+TEST_P(EditorTest, TheHeaderBarColourFollowsTheStoredIndex) {
+    Open();
+    NuControl& column = Column();
+    struct Case {
+        int32_t stored;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{5, 5u}, Case{-1, 1u}, Case{0, 0u}, Case{-200, 1u}}) {
+        plugin_->OnHeaderBarColor(column, c.stored);
+        ASSERT_TRUE(column.HasColorSource());
+        EXPECT_EQ(column.GetColorSourceIndex(), c.expected) << c.stored;
+        EXPECT_EQ(column.GetColorSourceArgument(), 1);
+    }
+    // The control paints with the palette colour of the index.
+    plugin_->OnHeaderBarColor(column, 7);
+    NuBitmap target(NuSize{column.GetWidth(), column.GetHeight()}, false);
+    target.Fill(NuColor{255, 0, 255, 0});
+    NuDrawerToNuBitmap drawer(&target);
+    column.Paint(drawer);
+    NuColor expected;
+    column.GetStdColor(expected, 7);
+    EXPECT_EQ(target.GetRow(column.GetHeight() / 2)[column.GetWidth() / 2], expected.ToPixel());
+}
+
+TEST_P(EditorTest, AnUnwritableConfigurationStillGivesTheHeader) {
+    // A folder where the configuration file should be: neither readable nor
+    // writable as a file.
+    NuFile::CreatePath(NuAudioPlugin::GetPluginConfigurationPath());
+    Open();
+    EXPECT_NE(FindDeep(Editor(), "paste"), nullptr);
+    EXPECT_NE(Descriptor("settings"), nullptr);
+    EXPECT_EQ(plugin_->GetPresetManager().GetExchangeAddress(), NuString());
+}
+
+TEST_P(EditorTest, TheTitleCarriesTheProductAndVersion) {
+    Open();
+    auto* editor = dynamic_cast<NuAudioPlugin::NuEditor*>(&Editor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(editor->GetCaptionContent().IsNull());
+    EXPECT_NE(editor->GetCaptionContent()->GetSTML(), nullptr);
+    EXPECT_EQ(NuToStdString(Editor().GetCaption()), GetParam() ? "TonalignLinearPhase" : "TonalignLinearPhaseMini");
+}
+
+TEST_P(EditorTest, ClosingTheEditorForgetsEveryControl) {
+    Open();
+    plugin_->DestroyEditor();
+    EXPECT_EQ(plugin_->GetPluginParametersPanel(), nullptr);
+    EXPECT_EQ(plugin_->GetBypassButton(), nullptr);
+    EXPECT_EQ(plugin_->GetProgramSelector(), nullptr);
+    EXPECT_EQ(plugin_->GetUpsamplingControl(), nullptr);
+    EXPECT_EQ(plugin_->GetChannelModeButton(), nullptr);
+    // Host automation after the editor went reaches nothing of it.
+    plugin_->SetParameter(0, 0.25);
+    plugin_->OnAutomationUpdateRequest();
+    Pump();
+    // And a new editor is built complete again.
+    ASSERT_TRUE(plugin_->CreateEditor());
+    plugin_->PrepareEditor();
+    EXPECT_NE(FindDeep(Editor(), "MainPluginParameters"), nullptr);
+    EXPECT_NE(plugin_->GetProgramSelector(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EditorTest, ::testing::Values(true, false), NuEditionTestName);
+
+}  // namespace
