@@ -111,16 +111,15 @@ NuControl* NuKorvellAudioEffectPlugin::NewEditor(NuControl* parent, NuStyle* sty
     return new NuCustomEditor(this, parent);
 }
 
-void NuKorvellAudioEffectPlugin::CreateEditorContents(NuControl& editor) {
-    (void)editor;
-    BuildHeaderBar();
-}
+void NuKorvellAudioEffectPlugin::CreateEditorContents(NuControl& editor) { BuildHeaderBarInto(editor); }
 
 int32_t NuKorvellAudioEffectPlugin::BuildHeaderBar() {
-    NuControl* editorControl = GetEditor();
-    if (editorControl == nullptr)
-        return 0;
-    NuControl& editor = *editorControl;
+    if (NuControl* editor = GetEditor())
+        BuildHeaderBarInto(*editor);
+    return 0;
+}
+
+void NuKorvellAudioEffectPlugin::BuildHeaderBarInto(NuControl& editor) {
     CreateEditor(editor);
     NuGuardBoundary("NuKorvellAudioEffectPlugin::BuildHeaderBar", [&]() {
         ConfigureOnlineExchange();
@@ -180,6 +179,8 @@ int32_t NuKorvellAudioEffectPlugin::BuildHeaderBar() {
                                      new SlotList(NuValue::ValueRef<int>::Bind(requestedSlot_), kSlotNames, kSlotCount),
                                      true);
         slots->SetFont(kBoldFont);
+        // One slot a row: the column is narrow and tall.
+        slots->SetVertical(true);
         slots->notify.AddMethodHandler(this, &NuKorvellAudioEffectPlugin::OnChangePreset);
         slots->SetHelp(Documentation("FAHPresets"));
         stack->AddControl(slots);
@@ -206,7 +207,6 @@ int32_t NuKorvellAudioEffectPlugin::BuildHeaderBar() {
 
         SetHeaderControls(slots, upsampling, channelMode);
     });
-    return 0;
 }
 
 void NuKorvellAudioEffectPlugin::OnAGCChange() {

@@ -111,6 +111,9 @@ public:
     // settings caption buttons, and the column at the right edge.
     void CreateEditorContents(NuControl& editor) override;
     int32_t BuildHeaderBar();
+    // The same into a given window (the editor's, or one that shows the
+    // editor's contents without a host).
+    void BuildHeaderBarInto(NuControl& editor);
     // "AGC" was clicked: the processing set-up picks the switch up.
     void OnAGCChange();
     // "Set" was clicked: OnSetAGC with the keys held now.

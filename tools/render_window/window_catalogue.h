@@ -116,3 +116,4 @@ void NuRegisterSignalGeneratorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& catalogue);
+void NuRegisterEffectEditorWindows(NuWindowCatalogue& catalogue);
