@@ -6,6 +6,7 @@
 #include "core/module.h"
 #include "effect/custom_editor.h"
 #include "effect/korvell_audio_effect_plugin.h"
+#include "io/file_stream.h"
 #include "io/xml_item.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
@@ -91,7 +92,12 @@ bool NuKorvellAudioEffectPlugin::InitializeNuWindows() {
             return false;
         NuXMLItem configuration(NuString("StyleConfiguration"));
         try {
-            configuration.LoadFromFile(NuFile::CombinePath(module->GetDataPathCopy(), NuString("Style.cfg")));
+            NuStdFileStream file;
+            file.Open(NuFile::CombinePath(module->GetDataPathCopy(), NuString("Style.cfg")), NuStdFileStream::kRead);
+            const bool document = configuration.Load(file);
+            file.Close();
+            if (!document)
+                throw NuException(NuString("Style.cfg is no XML document."));
         } catch (const NuException&) {
             configuration = NuXMLItem(NuString("StyleConfiguration"));
             SetStyleDefaults(configuration);

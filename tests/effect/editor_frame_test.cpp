@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "core/file.h"
+#include "core/file_system.h"
+#include "core/module.h"
 #include "effect/custom_editor.h"
 #include "effect/plugin_parameters_ext.h"
 #include "plugin/plugin_configuration.h"
@@ -20,6 +24,7 @@
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"
+#include "ui/window/windows_module.h"
 
 // The wrapper's editor as a host opens it: the frame of the effect layer,
 // the header bar, and what their controls do to the instance.
@@ -429,5 +434,90 @@ TEST_P(EditorTest, ClosingTheEditorForgetsEveryControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, EditorTest, ::testing::Values(true, false), NuEditionTestName);
+
+}  // namespace
+
+namespace {
+
+// The wrapper sets the window system up with the textured style that
+// "Style.cfg" in the module's data folder configures.
+class StyleSetUp : public NuEffectTest {
+protected:
+    void SetUp() override {
+        NuEffectTest::SetUp();
+        previous_ = NuGetModuleInstance();
+        module_ = std::make_unique<NuWindowsModule>();
+        module_->SetName(NuString("TonalignMini"));
+        NuSetModuleInstance(module_.get());
+        NuLoadGlobalResources();
+        plugin_ = std::make_unique<NuTestKorvellPlugin>(ReducedEdition());
+    }
+    void TearDown() override {
+        plugin_.reset();
+        // The module deletes the window system it made.
+        module_.reset();
+        NuSetModuleInstance(previous_);
+        NuEffectTest::TearDown();
+    }
+    NuString StyleFile() { return NuFile::CombinePath(module_->GetDataPathCopy(), NuString("Style.cfg")); }
+    void WriteStyleFile(const std::string& bytes) {
+        std::FILE* file = NuFileSystem::OpenFile(StyleFile(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    // What the window system's style was configured with.
+    NuXMLItem Configured() {
+        NuXMLItem saved(NuString("StyleConfiguration"));
+        auto* style = NuGetWindows() != nullptr ? dynamic_cast<NuTexturedStyle*>(NuGetWindows()->GetDefaultStyle())
+                                                : nullptr;
+        if (style != nullptr)
+            style->SaveConfiguration(saved);
+        return saved;
+    }
+    static std::string Attribute(const NuXMLItem& item, const char* name) {
+        return NuToStdString(item.GetAttribute(NuString(name), NuString()));
+    }
+
+    textured_test::SystemFonts fonts_;
+    NuModule* previous_ = nullptr;
+    std::unique_ptr<NuWindowsModule> module_;
+    std::unique_ptr<NuTestKorvellPlugin> plugin_;
+};
+
+// Each case in a fresh module: a module that goes releases the fonts.
+void ExpectDefaultLight(NuKorvellAudioEffectPlugin& plugin, const NuXMLItem& saved) {
+    (void)plugin;
+    EXPECT_EQ(NuToStdString(saved.GetAttribute(NuString("Style"), NuString())), "Default");
+    const char* const colours[4] = {"F9A002B6", "F9A002FF", "E7DE81DC", "2CE312FF"};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(NuToStdString(saved.GetAttribute(NuString::Concat(NuString("maincolor"), NuString::FromInteger(i)),
+                                                   NuString())),
+                  colours[i])
+            << i;
+}
+
+TEST_F(StyleSetUp, WithoutAFileTheStyleIsTheDefaultLight) {
+    ASSERT_TRUE(plugin_->InitializeNuWindows());
+    ASSERT_NE(NuGetWindows(), nullptr);
+    ExpectDefaultLight(*plugin_, Configured());
+    // A second call finds the window system and makes no other.
+    NuWindows* made = NuGetWindows();
+    EXPECT_TRUE(plugin_->InitializeNuWindows());
+    EXPECT_EQ(NuGetWindows(), made);
+}
+
+TEST_F(StyleSetUp, AFileThatIsNoDocumentGivesTheDefaultLight) {
+    WriteStyleFile("\x01\x02 not a document <<");
+    ASSERT_TRUE(plugin_->InitializeNuWindows());
+    ExpectDefaultLight(*plugin_, Configured());
+}
+
+TEST_F(StyleSetUp, ASavedConfigurationIsWhatTheStyleLoads) {
+    WriteStyleFile("<StyleConfiguration Style=\"Default (light)\" maincolor0=\"10203040\" maincolor1=\"F9A002FF\" "
+                   "maincolor2=\"E7DE81DC\" maincolor3=\"2CE312FF\"/>");
+    ASSERT_TRUE(plugin_->InitializeNuWindows());
+    EXPECT_EQ(Attribute(Configured(), "maincolor0"), "10203040");
+}
 
 }  // namespace
