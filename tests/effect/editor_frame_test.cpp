@@ -165,8 +165,9 @@ protected:
     // messages.
     void Click(NuControl& control) {
         const NuRect r = InWindow(control);
-        const int32_t x = (r.left + r.right) / 2;
-        const int32_t y = (r.top + r.bottom) / 2;
+        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    void ClickAt(int32_t x, int32_t y) {
         system_->SetMouse(NuPoint{x, y}, 0x1);
         system_->Deliver(*window_, kMouseMove, 0x1, Point(x, y));
         system_->Deliver(*window_, kLeftDown, 0x1, Point(x, y));
@@ -308,14 +309,7 @@ TEST_P(EditorTest, TheSlotSelectorSwitchesSlotsAndABAlternates) {
     // A click on "D".
     const NuRect d = slots.GetItemRect(3);
     const NuPoint o = slots.GetWindowOffset();
-    const int32_t x = o.x + (d.left + d.right) / 2;
-    const int32_t y = o.y + (d.top + d.bottom) / 2;
-    system_->SetMouse(NuPoint{x, y}, 0x1);
-    system_->Deliver(*window_, kMouseMove, 0x1, Point(x, y));
-    system_->Deliver(*window_, kLeftDown, 0x1, Point(x, y));
-    system_->SetMouse(NuPoint{x, y}, 0);
-    system_->Deliver(*window_, kLeftUp, 0, Point(x, y));
-    Pump();
+    ClickAt(o.x + (d.left + d.right) / 2, o.y + (d.top + d.bottom) / 2);
     EXPECT_EQ(plugin_->GetCurrentSlot(), 3);
     EXPECT_EQ(plugin_->GetPreviousSlot(), 0);
     EXPECT_EQ(plugin_->Level(), 0.0);

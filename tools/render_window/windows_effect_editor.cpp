@@ -7,7 +7,7 @@
 #include "core/file.h"
 #include "core/file_system.h"
 #include "effect/custom_editor.h"
-#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "equalizer/product/product_interface.h"
 #include "plugin/edition.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/parameters/group_panel_builder.h"
@@ -33,26 +33,7 @@ const EditionCase kEditions[] = {
 // edition they were linked with).
 template <int E>
 int64_t EditionInterface(void* object, int64_t operation, NuPluginCallArguments* arguments) {
-    if (object == nullptr) {
-        if (operation != 7 && operation != 0)
-            return -1;
-        NuPlugin* created = nullptr;
-        try {
-            created = new TonalignAudioEffectPlugin(kEditions[E].edition);
-        } catch (...) {
-            return operation == 7 ? 0 : -1;
-        }
-        if (operation == 7)
-            return reinterpret_cast<intptr_t>(created);
-        const int64_t result = created->Dispatch(operation, arguments);
-        if (result == -1)
-            delete created;
-        return result;
-    }
-    auto* plugin = static_cast<NuPlugin*>(object);
-    if (operation == 7)
-        return reinterpret_cast<intptr_t>(plugin);
-    return plugin->Dispatch(operation, arguments);
+    return NuTonalignInterfaceForEdition(kEditions[E].edition, object, operation, arguments);
 }
 
 const NuPluginInterfaceFunction kInterfaces[] = {&EditionInterface<0>, &EditionInterface<1>, &EditionInterface<2>,
