@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 #include "core/file.h"
 #include "core/file_system.h"
@@ -66,6 +70,13 @@ intptr_t Point(int32_t x, int32_t y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
 }
 
+// The plug-in's first lock, for a test that holds it from another thread.
+class LockablePlugin : public NuTestKorvellPlugin {
+public:
+    using NuTestKorvellPlugin::NuTestKorvellPlugin;
+    NuPluginLock& FirstLock() noexcept { return processingLock_; }
+};
+
 struct Product {
     bool outputGain = true;
     void operator()(NuEffectTestProduct& p) const {
@@ -105,7 +116,7 @@ protected:
         static Product product;
         product.outputGain = outputGain;
         NuEffectTestProduct::Configure = [](NuEffectTestProduct& p) { product(p); };
-        plugin_ = std::make_unique<NuTestKorvellPlugin>(Edition());
+        plugin_ = std::make_unique<LockablePlugin>(Edition());
         plugin_->InitializeWith(GetParam() ? "TonalignLinearPhase" : "TonalignLinearPhaseMini");
         ASSERT_NE(plugin_->GetProduct(), nullptr);
         PrepareStereo(*plugin_);
@@ -324,6 +335,45 @@ TEST_P(EditorTest, TheSlotSelectorSwitchesSlotsAndABAlternates) {
     EXPECT_EQ(plugin_->GetCurrentSlot(), 3);
     EXPECT_EQ(plugin_->Level(), 60.0);
     EXPECT_EQ(slots.GetSelected(), 3);
+}
+
+// While a handler waits for the plug-in's first lock (which the audio
+// side may hold), the window's GUI lock is free.
+TEST_P(EditorTest, NoHandlerHoldsTheWindowLockWhileItWaitsForThePlugin) {
+    Open();
+    auto& plugin = static_cast<LockablePlugin&>(*plugin_);
+    auto& slots = static_cast<NuSelector&>(Find("presets"));
+    const NuRect c = slots.GetItemRect(2);
+    const NuPoint o = slots.GetWindowOffset();
+    struct Case {
+        const char* name;
+        std::function<void()> click;
+    };
+    const Case cases[] = {
+        {"Panic", [&] { Click(Shown("Panic")); }},
+        {"AGC", [&] { Click(Find("AGC")); }},
+        {"slot C", [&] { ClickAt(o.x + (c.left + c.right) / 2, o.y + (c.top + c.bottom) / 2); }},
+        {"A/B", [&] { Click(Find("AH")); }},
+    };
+    for (const Case& k : cases) {
+        const int32_t initsBefore = plugin.TestProduct()->initCount;
+        std::atomic<bool> held{false};
+        NuERWLock::Counters seen{};
+        std::thread audio([&] {
+            plugin.FirstLock().Lock(kNuWaitForever);
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            seen = window_->GetGUILock().GetCounters();
+            plugin.FirstLock().Unlock();
+        });
+        while (!held)
+            std::this_thread::yield();
+        k.click();
+        audio.join();
+        EXPECT_EQ(seen.readers + seen.writers + seen.waitingWriters, 0) << k.name;
+        EXPECT_GT(plugin.TestProduct()->initCount, initsBefore) << k.name << " reached the plug-in";
+    }
+    EXPECT_EQ(plugin_->GetCurrentSlot(), 0);
 }
 
 TEST_P(EditorTest, ABBeforeAnySwitchSelectsB) {
