@@ -280,6 +280,35 @@ TEST_P(EditorTest, TheColumnTakesTheRightEdgeAndTheSwitcherItsBottom) {
     EXPECT_LT(c.bottom - s.bottom, 24);
 }
 
+// Key pixels of the painted header: the "AGC" caption in palette colour
+// 6, the other captions in colour 0.
+TEST_P(EditorTest, TheAGCCaptionIsDrawnInColourSix) {
+    Open();
+    system_->PaintWindow(*window_, NuRect{0, 0, window_->GetWidth(), window_->GetHeight()});
+    const NuBitmap* screen = system_->GetScreenSnapshot(*window_);
+    ASSERT_NE(screen, nullptr);
+    auto count = [&](NuControl& control, int32_t colour) {
+        NuColor c;
+        control.GetStdColor(c, colour);
+        // The glyphs' cores, near the colour (their edges blend).
+        auto near = [](int32_t a, int32_t b) { return a - b < 24 && b - a < 24; };
+        const NuRect r = InWindow(control);
+        int32_t n = 0;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) {
+                const uint32_t p = screen->GetRow(y)[x];
+                n += near(int32_t(p >> 16 & 0xFF), c.red) && near(int32_t(p >> 8 & 0xFF), c.green) &&
+                             near(int32_t(p & 0xFF), c.blue)
+                         ? 1
+                         : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(count(Find("AGC"), 6), 4);
+    EXPECT_EQ(count(Find("AH"), 6), 0);
+    EXPECT_GT(count(Find("AH"), 0), 4);
+}
+
 TEST_P(EditorTest, WithoutAnOutputGainThereIsNoSetButton) {
     Open(false);
     EXPECT_EQ(ChildIds(Column()),
