@@ -28,7 +28,7 @@ public:
     // The caption's rich content (the product title with its version),
     // shared with the caller; null: the plain caption.
     void SetSharedContent(const NuContentDataRef& content) { captionContent_ = content; }
-    const NuContentDataRef& GetCaptionContent() const noexcept { return captionContent_; }
+    const NuContentData* GetCaptionContent() override { return captionContent_.Get(); }
 
 private:
     NuAudioPlugin* owner_;

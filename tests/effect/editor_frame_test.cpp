@@ -482,7 +482,7 @@ TEST_P(EditorTest, TheTitleCarriesTheProductAndVersion) {
     Open();
     auto* editor = dynamic_cast<NuAudioPlugin::NuEditor*>(&Editor());
     ASSERT_NE(editor, nullptr);
-    ASSERT_FALSE(editor->GetCaptionContent().IsNull());
+    ASSERT_NE(editor->GetCaptionContent(), nullptr);
     EXPECT_NE(editor->GetCaptionContent()->GetSTML(), nullptr);
     EXPECT_EQ(NuToStdString(Editor().GetCaption()), GetParam() ? "TonalignLinearPhase" : "TonalignLinearPhaseMini");
 }

@@ -10,6 +10,7 @@
 #include "ui/graphics/geometry.h"
 
 class NuBitmap;
+class NuContentData;
 class NuContentDataRef;
 class NuCursor;
 class NuDrawer;
@@ -354,6 +355,9 @@ public:
     void SetCaptionType(int32_t type);
     // A copy taken under the read lock.
     NuString GetCaption();
+    // Rich content the style draws in place of the plain caption text
+    // (markup); null: the plain text.
+    virtual const NuContentData* GetCaptionContent() { return nullptr; }
     // Keeps the caption type. Texts are compared exactly, so a change of
     // letter case is a change.
     void SetCaption(const NuString& caption);
