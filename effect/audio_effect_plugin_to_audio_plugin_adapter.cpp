@@ -203,6 +203,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading() {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading", [&]() {
         if (NuControl* editor = GetEditor())
             editor->Relayout();
+        // The panel's records take the loaded values (queued for the
+        // user-interface thread).
+        if (host_ != nullptr)
+            host_->NotifyParametersChanged();
         if (fullEdition_)
             ActualiseActivePresetsAfterLoading();
     });

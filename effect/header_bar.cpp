@@ -28,7 +28,6 @@ namespace {
 constexpr uint8_t kSingleLine = 24;
 constexpr int32_t kBoldFont = 1;
 constexpr int32_t kRowHeight = 24;
-constexpr int32_t kChannelModeWidth = 36;
 constexpr uint32_t kAGCCaptionColor = 6;
 
 const char* const kSlotNames[NuKorvellAudioEffectPlugin::kSlotCount] = {"A", "B", "C", "D", "E", "F", "G", "H"};
@@ -138,7 +137,6 @@ void NuKorvellAudioEffectPlugin::BuildHeaderBarInto(NuControl& editor) {
         editor.SetHelp(Documentation(GetCollectionName(ProductName)));
 
         auto* channelMode = new NuCaptionButton(NuString("ChannelMode"), Text(GetChannelModeCaption(0)), false);
-        channelMode->SetUserValue(kChannelModeWidth);
         channelMode->SetText(Documentation("FChannelMode"));
         channelMode->click.AddMethodHandler(this, &NuKorvellAudioEffectPlugin::ShowChannelModeMenu);
         editor.AddStateObject(channelMode);

@@ -77,6 +77,13 @@ public:
     // "Morph": the A/B/C/D pad over the first four slots (abcd_editor.h).
     class ABCDEditor;
     void OnPresetMorph();
+    // --- Settings clipboard and style (settings_clipboard.cpp).
+    // "copy": the settings to the clipboard as "NuAudioPluginSettings".
+    void OnCopySettings();
+    // "paste": the clipboard's settings; anything else changes nothing.
+    void OnPasteSettings();
+    // The style window, then "Style.cfg" and the editor's size.
+    void OnEditStyle();
     // The caption the channel-mode button shows for a mode.
     static NuString GetChannelModeCaption(int32_t mode);
     // Whether a caption already shows the mode (case and accents ignored).
@@ -126,10 +133,6 @@ public:
     // index (1 for a negative one).
     void OnHeaderBarColor(NuControl& header, int32_t storedIndex);
 
-    // --- Settings clipboard and style (defined with the clipboard).
-    void OnCopySettings();
-    void OnPasteSettings();
-    void OnEditStyle();
     void BeforeEditorDestroyed(NuControl& editor) override;
 
     // --- Access.

@@ -353,12 +353,18 @@ TEST_P(EditorTest, TheSlotSelectorSwitchesSlotsAndABAlternates) {
     EXPECT_EQ(plugin_->GetCurrentSlot(), 3);
     EXPECT_EQ(plugin_->GetPreviousSlot(), 0);
     EXPECT_EQ(plugin_->Level(), 0.0);
+    // The panel shows the slot's values.
+    Pump();
+    NuPluginParameterTable* table = plugin_->GetProductHost()->GetParameterTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->records[0]->floatValue, 0.0);
     // The slot left kept the settings of that moment.
     plugin_->Level() = 60.0;
     Click(Find("AH"));
     EXPECT_EQ(plugin_->GetCurrentSlot(), 0);
     EXPECT_EQ(plugin_->GetPreviousSlot(), 3);
     EXPECT_EQ(plugin_->Level(), 30.0);
+    EXPECT_EQ(table->records[0]->floatValue, 30.0);
     EXPECT_EQ(slots.GetSelected(), 0);
     Click(Find("AH"));
     EXPECT_EQ(plugin_->GetCurrentSlot(), 3);
