@@ -437,6 +437,19 @@ TEST_P(EditorTest, HostAutomationActualisesOnlyThatParameterControl) {
     EXPECT_TRUE(host_.automation.empty()) << "the host's own change is not sent back";
 }
 
+TEST_P(EditorTest, AWholeChangeLaysTheContentOutAgain) {
+    Open();
+    auto* panel = plugin_->GetPluginParametersPanel();
+    ASSERT_NE(panel, nullptr);
+    NuControl* content = panel->GetContentControl();
+    ASSERT_NE(content, nullptr);
+    const int32_t before = content->GetInvalidateCount();
+    // What a product's rebuild of its parameter set sends through the slot.
+    (*plugin_->GetPanelSlot())->RelayoutEditor();
+    Pump();
+    EXPECT_GT(content->GetInvalidateCount(), before);
+}
+
 TEST_P(EditorTest, AUserChangeInThePanelReachesTheHost) {
     Open();
     auto* panel = plugin_->GetPluginParametersPanel();
