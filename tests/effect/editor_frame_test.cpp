@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -329,8 +331,25 @@ TEST_P(EditorTest, BypassTogglesTheFlagAndTellsTheHost) {
 TEST_P(EditorTest, PanicAndAGCRunTheProcessingSetUp) {
     Open();
     const int32_t before = plugin_->TestProduct()->initCount;
+    // A host block while the set-up runs is silent, and does not wait.
+    float loudest = -1.0f;
+    plugin_->TestProduct()->onInit = [&] {
+        std::thread audio([&] {
+            NuEffectHostBlock block(64);
+            block.Fill(0, 0.5f);
+            block.Fill(1, 0.5f);
+            plugin_->ProcessHostBuffers(block.inPointers, block.outPointers, block.n, true);
+            loudest = 0.0f;
+            for (const std::vector<float>& channel : block.out)
+                for (float x : channel)
+                    loudest = std::max(loudest, std::fabs(x));
+        });
+        audio.join();
+    };
     Click(Shown("Panic"));
+    plugin_->TestProduct()->onInit = nullptr;
     EXPECT_EQ(plugin_->TestProduct()->initCount, before + 1);
+    EXPECT_EQ(loudest, 0.0f);
 
     EXPECT_FALSE(plugin_->GetGainCompensationRequested());
     Click(Find("AGC"));
