@@ -17,6 +17,7 @@
 #include "core/module.h"
 #include "effect/custom_editor.h"
 #include "effect/plugin_parameters_ext.h"
+#include "equalizer/product/product_interface.h"
 #include "plugin/plugin_configuration.h"
 #include "tests/effect/state_fixture.h"
 #include "tests/ui/controls/textured_fixture.h"
@@ -120,6 +121,16 @@ protected:
         NuEffectTestProduct::Configure = [](NuEffectTestProduct& p) { product(p); };
         plugin_ = std::make_unique<LockablePlugin>(Edition());
         plugin_->InitializeWith(GetParam() ? "TonalignLinearPhase" : "TonalignLinearPhaseMini");
+        ShowEditor();
+    }
+    // An instance over the real product of an edition.
+    void OpenEdition(const NuEdition& edition, NuPluginInterfaceFunction productInterface) {
+        plugin_.reset();
+        plugin_ = std::make_unique<LockablePlugin>(edition);
+        plugin_->InitializeEdition(NuString(edition.productName), productInterface);
+        ShowEditor();
+    }
+    void ShowEditor() {
         ASSERT_NE(plugin_->GetProduct(), nullptr);
         PrepareStereo(*plugin_);
         plugin_->SetHostAdapter(&host_);
@@ -237,6 +248,48 @@ TEST_P(EditorTest, TheTreeHasTheFrameAndTheHeaderInOrder) {
     EXPECT_NE(ext->FindControl(1), nullptr);
     EXPECT_EQ(ext->FindControl(2), nullptr);
     EXPECT_NE(dynamic_cast<NuKorvellAudioEffectPlugin::NuCustomEditor*>(&Editor()), nullptr);
+}
+
+// The product's own parameters, for each phase of the edition kind.
+const NuEdition kRealEditions[] = {
+    {10, true, true, true, "TonalignLinearPhase"},
+    {10, false, true, true, "Tonalign"},
+    {6, true, false, false, "TonalignLinearPhaseMini"},
+    {6, false, false, false, "TonalignMini"},
+};
+template <int E>
+int64_t RealProduct(void* object, int64_t operation, NuPluginCallArguments* arguments) {
+    return NuTonalignInterfaceForEdition(kRealEditions[E], object, operation, arguments);
+}
+
+TEST_P(EditorTest, TheRealProductHasAControlForEveryMainPanelParameter) {
+    const NuPluginInterfaceFunction interfaces[4] = {&RealProduct<0>, &RealProduct<1>, &RealProduct<2>,
+                                                     &RealProduct<3>};
+    for (int e = GetParam() ? 0 : 2, end = e + 2; e < end; ++e) {
+        SCOPED_TRACE(kRealEditions[e].productName);
+        OpenEdition(kRealEditions[e], interfaces[e]);
+        EXPECT_EQ(FindChild(*FindChild(Editor(), "PluginParametersContainer"), "MultiParameters") != nullptr,
+                  GetParam());
+        EXPECT_EQ(ChildIds(Column()).front(), "upsampling");
+        auto* panel = plugin_->GetPluginParametersPanel();
+        ASSERT_NE(panel, nullptr);
+        NuPluginParameterTable* table = plugin_->GetProductHost()->GetParameterTable();
+        ASSERT_NE(table, nullptr);
+        int32_t shown = 0;
+        for (int32_t i = 0; i < table->records.GetCount(); ++i) {
+            const uint8_t where = table->records[i]->placement;
+            const bool main = (where & NuPluginParameterRecord::kPlaceMain) != 0 ||
+                              (where & NuPluginParameterRecord::kPlaceAdvanced) == 0;
+            const NuPluginParameterRecord& record = *table->records[i];
+            if (!main || record.kind == NuPluginParameterRecord::kKindGroup ||
+                (record.displayFlags & NuPluginParameterRecord::kDisplayHidden) != 0)
+                continue;
+            const bool found = panel->FindControl(i) != nullptr || panel->FindDrawnItem(i) != nullptr;
+            EXPECT_TRUE(found) << "parameter " << i << " " << NuToStdString(record.name);
+            shown += found ? 1 : 0;
+        }
+        EXPECT_GT(shown, 3);
+    }
 }
 
 TEST_P(EditorTest, TheColumnTakesTheRightEdgeAndTheSwitcherItsBottom) {
