@@ -6,6 +6,7 @@
 #include "plugin/exports/entry_points.h"
 #include "ui/files/framework_dialogs.h"
 #include "ui/graphs/step_sequencer_editor.h"
+#include "ui/presets/effect_preset_bar.h"
 #include "ui/presets/envelope_preset_bar.h"
 #include "ui/presets/color_editor.h"
 #include "ui/presets/group_preset_buttons.h"
@@ -20,6 +21,7 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     NuFrameworkDialogs::InstallWithWindowSystem();
     NuAddColorControlCreators();
     NuInstallGroupPresetButtons(true);
+    NuInstallEffectPresetBar(true);
     NuInstallEnvelopePresetBar(true);
     NuInstallStepSequencerPresetBar(true);
     NuInstallSignalGeneratorPresetWindow(true);

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/scoped_lock.h"
 #include "effect/parameter_base_custom.h"
+#include "effect/plugin_parameters_ext.h"
 #include "effect/plugin_system.h"
 #include "plugin/midi_processor.h"
 #include "presets/preset_manager_base.h"
@@ -202,6 +203,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading() {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading", [&]() {
         if (NuControl* editor = GetEditor())
             editor->Relayout();
+        // The panel's records take the loaded values (queued for the
+        // user-interface thread).
+        if (host_ != nullptr)
+            host_->NotifyParametersChanged();
         if (fullEdition_)
             ActualiseActivePresetsAfterLoading();
     });
@@ -293,7 +298,13 @@ int32_t NuAudioEffectPluginToAudioPluginAdapter::GetTailLength() {
 
 void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& editor) {
     NuAudioPlugin::BeforeEditorDestroyed(editor);
-    // Nothing may point into the editor that goes.
+    // Nothing may point into the editor that goes; the panel lets go of
+    // the product host first, which may go before the editor's controls.
+    if (pluginParameters_ != nullptr)
+        pluginParameters_->ClearParameters();
+    pluginParameters_ = nullptr;
+    bypassButton_ = nullptr;
+    panicButton_ = nullptr;
     panelSlot_ = nullptr;
     metersPanel_ = nullptr;
     if (meters_) {

@@ -17,9 +17,11 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/edition.h"
 #include "plugin/parameters/parameter_base.h"
+#include "plugin/plugin_parameter_records.h"
 #include "plugin/product_protocol.h"
 #include "presets/preset_manager.h"
 
+class NuCaptionButton;
 class NuContentData;
 class NuControl;
 class ParameterBaseCustom;
@@ -237,6 +239,30 @@ public:
     // re-runs the processing set-up under all three locks.
     void OnBypassChange();
     void OnPanic();
+
+    // --- Editor frame (editor_frame.cpp).
+    // The host parameters' panel of the frame (plugin_parameters_ext.h).
+    class PluginParametersExt;
+    // Builds the frame in the editor window: caption, preset bar, bypass
+    // and panic, "UserControls", the parameter panel and, in the full
+    // editions, "MultiParameters". An exception boundary; the frame stays
+    // as far as it was built. (The plug-in base's CreateEditor opens the
+    // window itself, hence the editor argument.)
+    using NuAudioPlugin::CreateEditor;
+    void CreateEditor(NuControl& editor);
+    // Caption, preset bar, active presets editor, bypass and panic; the
+    // container the rest of the frame goes into.
+    NuControl* CreateTopBar(NuControl& editor);
+    // The panel the active presets editor returns as the frame container;
+    // null while there is none (the frame then goes into the window).
+    virtual NuControl* CreateActivePresetsEditor(NuControl& editor);
+    // Fills the "MultiParameters" panel; empty until the buttons exist.
+    virtual void CreateMultiParameterButtons(NuControl& panel);
+    // The editor's contents: the frame alone.
+    void CreateEditorContents(NuControl& editor) override;
+    NuCaptionButton* GetBypassButton() const noexcept { return bypassButton_; }
+    NuCaptionButton* GetPanicButton() const noexcept { return panicButton_; }
+    PluginParametersExt* GetPluginParametersPanel() const noexcept { return pluginParameters_; }
     // A product parameter changed in the parameter panel: its adapter
     // sends all its values to the host. False when no adapter holds it.
     bool OnProductParameterChanged(uint32_t index);
@@ -403,6 +429,11 @@ private:
     double meterSampleRate_ = 0.0;
     int32_t processedMeterChannels_ = kMeterChannels;
     NuControl* metersPanel_ = nullptr;
+    // The frame's controls, owned by the editor's tree.
+    NuCaptionButton* bypassButton_ = nullptr;
+    NuCaptionButton* panicButton_ = nullptr;
+    PluginParametersExt* pluginParameters_ = nullptr;
+    NuPluginParameterRecords editorRecords_;
 
 private:
     static void OnControllerPresetStep(void* context, int32_t step);

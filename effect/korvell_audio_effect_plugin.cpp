@@ -1,5 +1,6 @@
 #include "effect/korvell_audio_effect_plugin.h"
 
+#include "core/content_data.h"
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "core/locale.h"
@@ -7,6 +8,7 @@
 #include "core/string_list.h"
 #include "plugin/plugin_configuration.h"
 #include "ui/lists/string_list_box_with_tree.h"
+#include "ui/window/caption_button.h"
 #include "ui/window/control.h"
 #include "ui/window/windows.h"
 
@@ -35,6 +37,8 @@ NuKorvellAudioEffectPlugin::NuKorvellAudioEffectPlugin(const NuEdition& edition)
 }
 
 NuKorvellAudioEffectPlugin::~NuKorvellAudioEffectPlugin() {
+    // The header's controls point into this object's members.
+    DestroyEditor();
     // A queued slot request must not reach a half-destroyed instance.
     slotEvent_.ClearQueue();
 }
@@ -238,6 +242,8 @@ void NuKorvellAudioEffectPlugin::UpdateChannelModeButton() {
     if (ChannelModeCaptionShows(channelModeCaption_, mode))
         return;
     channelModeCaption_ = GetChannelModeCaption(mode);
+    channelModeButton_->SetContent(NuContentData::CreateFromString(
+        channelModeCaption_, static_cast<uint8_t>(NuContentData::kOneLine | NuContentData::kCentreVertically)));
     // The caption's width may change.
     if (NuControl* editor = GetEditor())
         editor->Relayout();
@@ -266,7 +272,12 @@ void NuKorvellAudioEffectPlugin::ConfigureOnlineExchange() {
     NuPluginConfiguration::Load(configuration);
     if (!configuration.HasAttribute(key)) {
         configuration.SetAttribute(key, NuString("0"));
-        NuPluginConfiguration::Save(configuration);
+        // An unwritable file still gives a header (without exchange
+        // address); the next start writes it again.
+        try {
+            NuPluginConfiguration::Save(configuration);
+        } catch (const NuException&) {
+        }
     }
     if (ReadStateInteger(configuration.GetAttribute(key, NuString("0"))) == 0)
         return;
@@ -285,7 +296,7 @@ void NuKorvellAudioEffectPlugin::FillParameterSelector(NuStringListBoxWithTree& 
 }
 
 void NuKorvellAudioEffectPlugin::SetHeaderControls(NuControl* programSelector, NuControl* upsamplingControl,
-                                                   NuControl* channelModeButton) {
+                                                   NuCaptionButton* channelModeButton) {
     programSelector_ = programSelector;
     upsamplingControl_ = upsamplingControl;
     channelModeButton_ = channelModeButton;

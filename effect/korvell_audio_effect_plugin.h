@@ -11,8 +11,10 @@
 #include "plugin/edition.h"
 #include "ui/values/value_number.h"
 
+class NuCaptionButton;
 class NuControl;
 class NuStringListBoxWithTree;
+class NuStyle;
 
 // The maker's plug-in: the adapter with eight settings slots "A" to "H"
 // switched by the header and by MIDI program changes, the upsampling setting
@@ -102,7 +104,35 @@ public:
     void FillParameterSelector(NuStringListBoxWithTree& model);
 
     // The header's controls as it builds them; null until then.
-    void SetHeaderControls(NuControl* programSelector, NuControl* upsamplingControl, NuControl* channelModeButton);
+    void SetHeaderControls(NuControl* programSelector, NuControl* upsamplingControl,
+                           NuCaptionButton* channelModeButton);
+
+    // --- Editor (header_bar.cpp).
+    // The editor control: the base's but for MoveWindow.
+    class NuCustomEditor;
+    // The window system with the textured style configured from
+    // "Style.cfg" (the default light style without a readable file).
+    bool InitializeNuWindows() override;
+    NuControl* NewEditor(NuControl* parent, NuStyle* style) override;
+    // The frame, then the header: title, help, the channel-mode and
+    // settings caption buttons, and the column at the right edge.
+    void CreateEditorContents(NuControl& editor) override;
+    int32_t BuildHeaderBar();
+    // The same into a given window (the editor's, or one that shows the
+    // editor's contents without a host).
+    void BuildHeaderBarInto(NuControl& editor);
+    // "AGC" was clicked: the processing set-up picks the switch up.
+    void OnAGCChange();
+    // "Set" was clicked: OnSetAGC with the keys held now.
+    void OnSetAGCClick();
+    // The channel-mode and settings buttons; their menus come with the
+    // main menu.
+    void ShowChannelModeMenu();
+    void ShowMainMenu();
+    // The header-bar colour: the control's colour follows the stored
+    // index (1 for a negative one).
+    void OnHeaderBarColor(NuControl& header, int32_t storedIndex);
+
     void BeforeEditorDestroyed(NuControl& editor) override;
 
     // --- Access.
@@ -121,7 +151,7 @@ public:
     void SetHighQualityUpsampling(bool on) noexcept { highQualityUpsampling_ = on; }
     NuControl* GetProgramSelector() const noexcept { return programSelector_; }
     NuControl* GetUpsamplingControl() const noexcept { return upsamplingControl_; }
-    NuControl* GetChannelModeButton() const noexcept { return channelModeButton_; }
+    NuCaptionButton* GetChannelModeButton() const noexcept { return channelModeButton_; }
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t sampleCount) override;
 
 private:
@@ -136,8 +166,9 @@ private:
     NuXMLItem slots_[kSlotCount];
     NuValueInt upsampling_;
     NuControl* upsamplingControl_ = nullptr;
-    NuControl* channelModeButton_ = nullptr;
+    NuCaptionButton* channelModeButton_ = nullptr;
     NuString channelModeCaption_;
+    uint32_t headerBarColor_ = 1;
     bool highQualityUpsampling_ = true;
     NuLock slotLock_;
     std::atomic<int32_t> pendingSlot_{-1};

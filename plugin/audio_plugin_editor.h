@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/content_data.h"
 #include "plugin/audio_plugin.h"
 #include "ui/window/window.h"
 
@@ -24,6 +25,12 @@ public:
     // The plug-in's ProcessUpdate while the editor is open.
     void OnTimer() override;
 
+    // The caption's rich content (the product title with its version),
+    // shared with the caller; null: the plain caption.
+    void SetSharedContent(const NuContentDataRef& content) { captionContent_ = content; }
+    const NuContentData* GetCaptionContent() override { return captionContent_.Get(); }
+
 private:
     NuAudioPlugin* owner_;
+    NuContentDataRef captionContent_;
 };

@@ -14,6 +14,12 @@ if [ -d "$WINEPREFIX" ]; then
   wineserver -w >/dev/null 2>&1 || true
 fi
 "$top/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
+# The plug-ins' editors draw with the system's fonts, and a fresh prefix
+# holds none: it gets Debian's DejaVu faces (fonts-dejavu-core).
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d "$fonts" ] && [ -d /usr/share/fonts/truetype/dejavu ]; then
+  cp -n /usr/share/fonts/truetype/dejavu/*.ttf "$fonts/" 2>/dev/null || true
+fi
 # While the tests run, the prefix's application-data folder is a scratch
 # folder in the build tree, so nothing the plug-ins and tests keep there is
 # left in the prefix; the usual folder comes back however the run ends.

@@ -51,6 +51,8 @@ public:
         channels = channelCount;
         rate = sampleRate;
         ++initCount;
+        if (onInit)
+            onInit();
         return 0;
     }
 
@@ -124,6 +126,8 @@ public:
     int32_t tail = 0;
     std::function<void(int32_t)> onProcess;
     std::function<void()> onStore;
+    // Runs inside the processing set-up, under the instance's locks.
+    std::function<void()> onInit;
     std::vector<std::unique_ptr<NuPluginParameterDefinition>> dynamicRecords;
     uint8_t groupSwitch = 1;
     std::string randomOperations;

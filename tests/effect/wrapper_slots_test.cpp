@@ -8,6 +8,7 @@
 #include "tests/effect/state_fixture.h"
 #include "ui/lists/string_list_box_with_tree.h"
 #include "ui/lists/tree_item.h"
+#include "ui/window/caption_button.h"
 #include "ui/window/control.h"
 
 // The wrapper's settings slots, MIDI program changes, upsampling and the
@@ -239,12 +240,18 @@ TEST_P(WrapperTest, OnlineExchangeSwitchIsWrittenWhenMissing) {
 TEST_P(WrapperTest, ChannelModeButtonFollowsTheModeAndForgetsADestroyedEditor) {
     plugin_->UpdateChannelModeButton();  // no button: nothing
     EXPECT_EQ(plugin_->GetChannelModeButtonCaption(), NuString());
-    NuControl button;
+    NuCaptionButton button(NuString("ChannelMode"), false);
     plugin_->SetHeaderControls(nullptr, nullptr, &button);
     EXPECT_EQ(plugin_->GetChannelModeButtonCaption(), NuString("L+R"));
+    EXPECT_EQ(button.GetContent()->GetText(), NuString("L+R"));
     plugin_->SetRequestedChannelMode(5);
     plugin_->UpdateChannelModeButton();
     EXPECT_EQ(plugin_->GetChannelModeButtonCaption(), NuString("M+S"));
+    EXPECT_EQ(button.GetContent()->GetText(), NuString("M+S"));
+    // The same mode again keeps the content record itself.
+    const NuContentData* shown = button.GetContent().Get();
+    plugin_->UpdateChannelModeButton();
+    EXPECT_EQ(button.GetContent().Get(), shown);
     NuControl editor;
     plugin_->BeforeEditorDestroyed(editor);
     EXPECT_EQ(plugin_->GetChannelModeButton(), nullptr);

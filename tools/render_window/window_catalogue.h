@@ -118,3 +118,4 @@ void NuRegisterSignalGeneratorDialogWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& catalogue);
+void NuRegisterEffectEditorWindows(NuWindowCatalogue& catalogue);

@@ -2,7 +2,9 @@
 #include <cstdint>
 
 #include "core/array.h"
+#include "core/content_data.h"
 #include "ui/draw/drawer.h"
+#include "ui/style/stml.h"
 #include "ui/style/textured_style.h"
 #include "ui/text/text_layout.h"
 #include "ui/values/enum_names.h"
@@ -77,13 +79,7 @@ void NuTexturedStyle::DrawCaptionText(NuControl* control, NuDrawer& drawer) {
     NuCaptionLook* c = GetCaptionLook(control->GetControlType(), control->GetCaptionType());
     if (c == nullptr)
         return;
-    const NuString text = control->GetCaption();
-    if (text.IsEmpty())
-        return;
     const uint8_t s = drawer.GetVisualState();
-    NuFont* font = GetStdFont(c->CaptionFont, control, s);
-    if (font == nullptr)
-        return;
     NuColor color = c->CaptionTextColor;
     const float alpha = color.alpha * StateAlphaFactor(s);
     color.alpha = static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, alpha)));
@@ -91,6 +87,17 @@ void NuTexturedStyle::DrawCaptionText(NuControl* control, NuDrawer& drawer) {
                       control->GetEffectiveWidth() - 1 - c->ContentRightBorder,
                       c->CaptionImageHeight - 1 - c->ContentBottomBorder};
     if (IsEmpty(band))
+        return;
+    if (const NuContentData* content = control->GetCaptionContent())
+        if (NuSTML* document = content->GetSTML()) {
+            document->Draw(drawer, band, false, c->CaptionFont, &color);
+            return;
+        }
+    const NuString text = control->GetCaption();
+    if (text.IsEmpty())
+        return;
+    NuFont* font = GetStdFont(c->CaptionFont, control, s);
+    if (font == nullptr)
         return;
     const uint8_t flags = static_cast<uint8_t>(kNuTextSingleLine | kNuTextVerticalCentre |
                                                (c->CenterText != 0 ? kNuTextCentre : kNuTextLeft));

@@ -1694,6 +1694,12 @@ void NuControl::Paint(NuDrawer& drawer) {
                       NuPoint{0, 0}, 255, kNuColorOpCopy);
         return;
     }
+    if (colorSource_ != nullptr) {
+        NuColor color;
+        GetStdColor(color, static_cast<int32_t>(*colorSource_));
+        drawer.FillRectangle(GetOwnRect(), color, kNuColorOpCopy);
+        return;
+    }
     StyleOf(*this).PaintControl(this, drawer);
 }
 

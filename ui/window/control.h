@@ -10,6 +10,7 @@
 #include "ui/graphics/geometry.h"
 
 class NuBitmap;
+class NuContentData;
 class NuContentDataRef;
 class NuCursor;
 class NuDrawer;
@@ -24,6 +25,8 @@ class NuStyle;
 class NuWindow;
 class NuXMLItem;
 struct NuColor;
+template <typename T>
+struct NuBindable;
 struct NuSystemEvent;
 
 // The base of every control and of every window: a node of a control tree
@@ -352,6 +355,9 @@ public:
     void SetCaptionType(int32_t type);
     // A copy taken under the read lock.
     NuString GetCaption();
+    // Rich content the style draws in place of the plain caption text
+    // (markup); null: the plain text.
+    virtual const NuContentData* GetCaptionContent() { return nullptr; }
     // Keeps the caption type. Texts are compared exactly, so a change of
     // letter case is a change.
     void SetCaption(const NuString& caption);
@@ -388,6 +394,14 @@ public:
     // The style lets go of what it keeps for the control and its children
     // (caption panels, back buffers).
     void ReleaseStyleData();
+    // The palette index the control paints its background with: a value
+    // of its own or an outside variable it reads at each paint (defined
+    // with the standard controls); the argument is kept beside it. Without
+    // a source the style paints the control.
+    void SetColorSource(const NuBindable<uint32_t>& source, int32_t argument);
+    bool HasColorSource() const noexcept { return colorSource_ != nullptr; }
+    uint32_t GetColorSourceIndex() const noexcept { return colorSource_ != nullptr ? *colorSource_ : 0; }
+    int32_t GetColorSourceArgument() const noexcept { return colorSourceArgument_; }
     // The child that fills what the layouts leave ("clientlayout").
     NuControl* GetClientControl() const noexcept { return clientControl_; }
     void SetClientControl(NuControl* child) noexcept;
@@ -721,6 +735,17 @@ public:
                 return;
             }
     }
+    // The layout added last goes to position index of the list (clamped to
+    // 0 .. count - 1); the layouts from there on move one place back.
+    void MoveLastLayoutTo(int32_t index) {
+        const int32_t count = layoutItems_.GetCount();
+        if (count < 2)
+            return;
+        index = index < 0 ? 0 : (index > count - 1 ? count - 1 : index);
+        NuLayout* last = layoutItems_[count - 1];
+        layoutItems_.RemoveAt(count - 1);
+        layoutItems_.Insert(index, last);
+    }
     // Deletes every layout (their children stay where they are).
     void ClearLayouts() noexcept;
     // The layout that places this control; null when none.
@@ -830,6 +855,9 @@ private:
     NuPoint windowOffset_;
     NuRect visibleRect_{0, 0, -1, -1};
     NuRect unplacedChildArea_{0, 0, -1, -1};
+    uint32_t* colorSource_ = nullptr;
+    uint32_t colorSourceValue_ = 0;
+    int32_t colorSourceArgument_ = 0;
     NuRect layoutInsets_{0, 0, 0, 0};
     NuRect pendingRepaintRect_{0, 0, -1, -1};
     NuRect repaintRect_{0, 0, -1, -1};

@@ -222,6 +222,35 @@ TEST(ControlBaseTest, AnotherClientControlLeavesThePreviousOneLayoutPlaced) {
     EXPECT_EQ(parent.GetClientControl(), nullptr);
 }
 
+TEST(ControlBaseTest, MoveLastLayoutToClampsTheIndexAndShiftsTheRestBack) {
+    struct Case {
+        int32_t index;
+        std::vector<int> order;  // layouts by creation number after the move
+    };
+    const Case cases[] = {
+        {0, {3, 0, 1, 2}},  {1, {0, 3, 1, 2}}, {2, {0, 1, 3, 2}},
+        {3, {0, 1, 2, 3}},  {-7, {3, 0, 1, 2}}, {99, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        NuControl control;
+        NuLayout* made[4];
+        for (NuLayout*& layout : made)
+            layout = new NuLayoutTop(&control);
+        control.MoveLastLayoutTo(c.index);
+        ASSERT_EQ(control.GetLayoutCount(), 4) << c.index;
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(control.GetLayoutAt(i), made[c.order[size_t(i)]]) << "index " << c.index << " position " << i;
+    }
+    // One layout, or none, stays as it is.
+    NuControl single;
+    NuLayout* only = new NuLayoutTop(&single);
+    single.MoveLastLayoutTo(0);
+    EXPECT_EQ(single.GetLayoutAt(0), only);
+    NuControl empty;
+    empty.MoveLastLayoutTo(3);
+    EXPECT_EQ(empty.GetLayoutCount(), 0);
+}
+
 TEST(ControlBaseTest, TheTabRingHoldsEveryDescendantDepthFirst) {
     NuControl root(nullptr, NuString("r"));
     NuControl* a = new NuControl(&root, NuString("a"));
