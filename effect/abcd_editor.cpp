@@ -163,6 +163,9 @@ void NuKorvellAudioEffectPlugin::ABCDEditor::Morph() {
     plugin_.Reset();
     if (NuControl* editor = plugin_.GetEditor())
         editor->Relayout();
+    // The values were set silently: the panel's records take them.
+    if (NuAudioEffectPluginHost* host = plugin_.GetProductHost())
+        host->NotifyParametersChanged();
 }
 
 void NuKorvellAudioEffectPlugin::ABCDEditor::SetPosition(double x, double y) noexcept {

@@ -15,6 +15,7 @@
 #include "core/file.h"
 #include "core/file_system.h"
 #include "core/module.h"
+#include "effect/abcd_editor.h"
 #include "effect/custom_editor.h"
 #include "effect/plugin_parameters_ext.h"
 #include "equalizer/product/product_interface.h"
@@ -442,6 +443,34 @@ TEST_P(EditorTest, TheSlotSelectorSwitchesSlotsAndABAlternates) {
     EXPECT_EQ(plugin_->GetCurrentSlot(), 3);
     EXPECT_EQ(plugin_->Level(), 60.0);
     EXPECT_EQ(slots.GetSelected(), 3);
+}
+
+// A pad step sets the parameters without telling the host's path of each:
+// the panel still shows the mixed values.
+TEST_P(EditorTest, APadStepShowsItsValuesInThePanel) {
+    Open();
+    plugin_->Level() = 40.0;
+    // "B" keeps A's 40 in slot A.
+    auto& slots = static_cast<NuSelector&>(Find("presets"));
+    const NuRect b = slots.GetItemRect(1);
+    const NuPoint o = slots.GetWindowOffset();
+    ClickAt(o.x + (b.left + b.right) / 2, o.y + (b.top + b.bottom) / 2);
+    ASSERT_EQ(plugin_->GetCurrentSlot(), 1);
+    Pump();
+    NuPluginParameterTable* table = plugin_->GetProductHost()->GetParameterTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->records[0]->floatValue, 0.0);
+    {
+        NuKorvellAudioEffectPlugin::ABCDEditor pad(&Editor(), *plugin_);
+        // What building the pad queued is done before the step.
+        Pump();
+        pad.SetPosition(0.0, 0.0);
+        pad.Morph();
+        Pump();
+        EXPECT_EQ(plugin_->Level(), 40.0);
+        EXPECT_EQ(table->records[0]->floatValue, 40.0);
+    }
+    Pump();
 }
 
 // While a handler waits for the plug-in's first lock (which the audio
