@@ -117,6 +117,7 @@ const char* const kDocumentedDefinition = R"(<w id="controls">
     <grid columns="2" layoutspace="4">
       <grapheditor id="grapheditor"/>
       <coloreditor id="coloreditor"/>
+      <signalgeneratoreditor id="signalgeneratoreditor"/>
       <fileselector id="fileselector"/>
       <container id="folders">
         <horizontal layoutspace="4">
