@@ -42,6 +42,16 @@ NuColor SampleBilinear(const NuRasterSource& s, float x, float y) noexcept {
     return LerpPixel(first, second, wy);
 }
 
+void StretchSamples(const NuRasterSource& s, const ScaledAxis& ax, const ScaledAxis& ay, uint32_t* out) noexcept {
+    for (int64_t y = ay.lo; y <= ay.hi; ++y) {
+        const float py = ClampPosition(ay.s0 + static_cast<float>(y - ay.lo) * ay.step, s.height);
+        for (int64_t x = ax.lo; x <= ax.hi; ++x, ++out) {
+            const float px = ClampPosition(ax.s0 + static_cast<float>(x - ax.lo) * ax.step, s.width);
+            StorePixel(out, SampleBilinear(s, px, py));
+        }
+    }
+}
+
 StretchBltFn* const kStretchBlt[kColorOpCount] = NU_RASTER_OP_TABLE(StretchBlt);
 StretchBltHFn* const kStretchBltH[kColorOpCount] = NU_RASTER_OP_TABLE(StretchBltH);
 StretchBltVFn* const kStretchBltV[kColorOpCount] = NU_RASTER_OP_TABLE(StretchBltV);

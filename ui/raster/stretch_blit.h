@@ -65,19 +65,31 @@ inline bool Finite(float a, float b, float c, float d) noexcept {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
+// The pixels a both-axes stretch writes: false when it writes none. The
+// samples depend only on each axis's s0, step and length, never on where
+// the frame lies.
+inline bool StretchFrame(const NuRasterTarget& t, const NuRect& r, const NuRasterSource& s, float sx0, float sy0,
+                         float sx1, float sy1, ScaledAxis& ax, ScaledAxis& ay) noexcept {
+    if (r.left > r.right || r.top > r.bottom || !(sx0 <= sx1) || !(sy0 <= sy1) || !Finite(sx0, sy0, sx1, sy1) ||
+        s.width < 1 || s.height < 1)
+        return false;
+    if (!ClipScaledAxis(r.left, r.right, sx0, sx1, t.clipLeft, t.clipRight, s.width, ax) ||
+        !ClipScaledAxis(r.top, r.bottom, sy0, sy1, t.clipTop, t.clipBottom, s.height, ay))
+        return false;
+    return ax.lo >= t.clipLeft && ay.lo >= t.clipTop;
+}
+
+// The unblended samples of a frame, row after row, as the stretch would
+// blend them.
+void StretchSamples(const NuRasterSource& s, const ScaledAxis& ax, const ScaledAxis& ay, uint32_t* out) noexcept;
+
 // The destination rectangle is the routine's own copy; only the colour's
 // alpha (the global alpha) is read.
 template <class Op>
 void StretchBlt(const NuRasterTarget& t, NuRect r, const NuRasterSource& s, float sx0, float sy0, float sx1,
                 float sy1, const NuColor& colour) noexcept {
-    if (r.left > r.right || r.top > r.bottom || !(sx0 <= sx1) || !(sy0 <= sy1) || !Finite(sx0, sy0, sx1, sy1) ||
-        s.width < 1 || s.height < 1)
-        return;
     ScaledAxis ax, ay;
-    if (!ClipScaledAxis(r.left, r.right, sx0, sx1, t.clipLeft, t.clipRight, s.width, ax) ||
-        !ClipScaledAxis(r.top, r.bottom, sy0, sy1, t.clipTop, t.clipBottom, s.height, ay))
-        return;
-    if (ax.lo < t.clipLeft || ay.lo < t.clipTop)
+    if (!StretchFrame(t, r, s, sx0, sy0, sx1, sy1, ax, ay))
         return;
     const uint8_t g = colour.alpha;
     for (int64_t y = ay.lo; y <= ay.hi; ++y) {
