@@ -43,12 +43,11 @@ NuColor SampleBilinear(const NuRasterSource& s, float x, float y) noexcept {
 }
 
 void StretchSamples(const NuRasterSource& s, const ScaledAxis& ax, const ScaledAxis& ay, uint32_t* out) noexcept {
-    for (int64_t y = ay.lo; y <= ay.hi; ++y) {
+    const StretchRowKernels& k = StretchRowsInUse();
+    const int32_t n = static_cast<int32_t>(ax.hi - ax.lo + 1);
+    for (int64_t y = ay.lo; y <= ay.hi; ++y, out += n) {
         const float py = ClampPosition(ay.s0 + static_cast<float>(y - ay.lo) * ay.step, s.height);
-        for (int64_t x = ax.lo; x <= ax.hi; ++x, ++out) {
-            const float px = ClampPosition(ax.s0 + static_cast<float>(x - ax.lo) * ax.step, s.width);
-            StorePixel(out, SampleBilinear(s, px, py));
-        }
+        k.sampleRow(s.pixels, s.width, s.height, py, ax.s0, ax.step, 0, n, out);
     }
 }
 

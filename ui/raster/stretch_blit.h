@@ -3,9 +3,11 @@
 // the other repeating source rows (columns) as a pattern.
 
 #include <cmath>
+#include <type_traits>
 
 #include "ui/raster/color_ops.h"
 #include "ui/raster/raster_target.h"
+#include "ui/raster/stretch_rows.h"
 
 namespace nu_raster {
 
@@ -83,6 +85,37 @@ inline bool StretchFrame(const NuRasterTarget& t, const NuRect& r, const NuRaste
 // blend them.
 void StretchSamples(const NuRasterSource& s, const ScaledAxis& ax, const ScaledAxis& ay, uint32_t* out) noexcept;
 
+// Rows are sampled and written in runs of this many pixels.
+constexpr int32_t kStretchRun = 256;
+
+// A run of samples through the operation: the alpha blend and the copy by
+// the level's row kernels, the others pixel by pixel.
+template <class Op>
+inline void WriteSamples(const StretchRowKernels& k, uint32_t* d, const uint32_t* samples, int32_t n,
+                         uint8_t g) noexcept {
+    if constexpr (std::is_same<Op, OpAlphablend>::value) {
+        k.alphablendRow(d, samples, n, g);
+    } else if constexpr (std::is_same<Op, OpCopy>::value) {
+        k.copyRow(d, samples, n, g);
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            NuColor c = LoadPixel(samples + i);
+            BlitAt<Op>(d + i, g, c);
+        }
+    }
+}
+
+// One destination row of a scaled horizontal axis at source row position py.
+template <class Op>
+inline void StretchRow(const NuRasterTarget& t, const NuRasterSource& s, const ScaledAxis& ax, int64_t y, float py,
+                       uint8_t g, const StretchRowKernels& k, uint32_t* samples) noexcept {
+    for (int64_t x = ax.lo; x <= ax.hi; x += kStretchRun) {
+        const int32_t n = static_cast<int32_t>(Min64(kStretchRun, ax.hi - x + 1));
+        k.sampleRow(s.pixels, s.width, s.height, py, ax.s0, ax.step, static_cast<int32_t>(x - ax.lo), n, samples);
+        WriteSamples<Op>(k, t.Span(x, x + n - 1, y), samples, n, g);
+    }
+}
+
 // The destination rectangle is the routine's own copy; only the colour's
 // alpha (the global alpha) is read.
 template <class Op>
@@ -92,12 +125,11 @@ void StretchBlt(const NuRasterTarget& t, NuRect r, const NuRasterSource& s, floa
     if (!StretchFrame(t, r, s, sx0, sy0, sx1, sy1, ax, ay))
         return;
     const uint8_t g = colour.alpha;
+    const StretchRowKernels& k = StretchRowsInUse();
+    alignas(16) uint32_t samples[kStretchRun];
     for (int64_t y = ay.lo; y <= ay.hi; ++y) {
         const float py = ClampPosition(ay.s0 + static_cast<float>(y - ay.lo) * ay.step, s.height);
-        for (int64_t x = ax.lo; x <= ax.hi; ++x) {
-            const float px = ClampPosition(ax.s0 + static_cast<float>(x - ax.lo) * ax.step, s.width);
-            WriteSample<Op>(t, static_cast<int32_t>(x), static_cast<int32_t>(y), SampleBilinear(s, px, py), g);
-        }
+        StretchRow<Op>(t, s, ax, y, py, g, k, samples);
     }
 }
 
@@ -130,13 +162,10 @@ void StretchBltH(const NuRasterTarget& t, NuRect r, const NuRasterSource& s, flo
     if (!ClipScaledAxis(r.left, r.right, sx0, sx1, t.clipLeft, t.clipRight, s.width, ax) || ax.lo < t.clipLeft)
         return;
     const uint8_t g = colour.alpha;
-    for (int64_t y = top; y <= bottom; ++y) {
-        const float py = static_cast<float>(first + (y - anchor) % period);
-        for (int64_t x = ax.lo; x <= ax.hi; ++x) {
-            const float px = ClampPosition(ax.s0 + static_cast<float>(x - ax.lo) * ax.step, s.width);
-            WriteSample<Op>(t, static_cast<int32_t>(x), static_cast<int32_t>(y), SampleBilinear(s, px, py), g);
-        }
-    }
+    const StretchRowKernels& k = StretchRowsInUse();
+    alignas(16) uint32_t samples[kStretchRun];
+    for (int64_t y = top; y <= bottom; ++y)
+        StretchRow<Op>(t, s, ax, y, static_cast<float>(first + (y - anchor) % period), g, k, samples);
 }
 
 // Scaled vertically, source columns sx0..sx1 repeated across.

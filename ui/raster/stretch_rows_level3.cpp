@@ -1,0 +1,19 @@
+// The stretch rows of processor level 3.
+#include "ui/raster/stretch_rows_body.h"
+
+namespace nu_raster {
+
+void StretchSampleRowLevel3(const uint32_t* pixels, int32_t width, int32_t height, float py, float s0, float step,
+                            int32_t k0, int32_t n, uint32_t* out) noexcept {
+    SampleRowBody(pixels, width, height, py, s0, step, k0, n, out);
+}
+
+void StretchAlphablendRowLevel3(uint32_t* d, const uint32_t* samples, int32_t n, uint32_t g) noexcept {
+    AlphablendRowBody(d, samples, n, g);
+}
+
+void StretchCopyRowLevel3(uint32_t* d, const uint32_t* samples, int32_t n, uint32_t g) noexcept {
+    CopyRowBody(d, samples, n, g);
+}
+
+} // namespace nu_raster
