@@ -43,12 +43,13 @@ NuColor SampleBilinear(const NuRasterSource& s, float x, float y) noexcept {
 }
 
 void StretchSamples(const NuRasterSource& s, const ScaledAxis& ax, const ScaledAxis& ay, uint32_t* out) noexcept {
-    const StretchRowKernels& k = StretchRowsInUse();
-    const int32_t n = static_cast<int32_t>(ax.hi - ax.lo + 1);
-    for (int64_t y = ay.lo; y <= ay.hi; ++y, out += n) {
-        const float py = ClampPosition(ay.s0 + static_cast<float>(y - ay.lo) * ay.step, s.height);
-        k.sampleRow(s.pixels, s.width, s.height, py, ax.s0, ax.step, 0, n, out);
-    }
+    const int64_t width = ax.hi - ax.lo + 1;
+    ForEachSampleRun(
+        s, ax, ay.lo, ay.hi,
+        [&](int64_t y) { return ClampPosition(ay.s0 + static_cast<float>(y - ay.lo) * ay.step, s.height); },
+        [&](int64_t x, int64_t y, const uint32_t* samples, int32_t n) {
+            std::memcpy(out + (y - ay.lo) * width + (x - ax.lo), samples, static_cast<size_t>(n) * sizeof(uint32_t));
+        });
 }
 
 StretchBltFn* const kStretchBlt[kColorOpCount] = NU_RASTER_OP_TABLE(StretchBlt);

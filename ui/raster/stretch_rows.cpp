@@ -7,7 +7,8 @@ namespace nu_raster {
 namespace {
 
 #define NU_STRETCH_ROW_TABLE(level) \
-    {&StretchSampleRowLevel##level, &StretchAlphablendRowLevel##level, &StretchCopyRowLevel##level}
+    {&StretchSampleRowLevel##level, &StretchHorizontalRowLevel##level, &StretchVerticalRowLevel##level, \
+     &StretchAlphablendRowLevel##level, &StretchCopyRowLevel##level}
 const StretchRowKernels kLevels[NuSPLevelCount] = {NU_STRETCH_ROW_TABLE(0), NU_STRETCH_ROW_TABLE(1),
                                                    NU_STRETCH_ROW_TABLE(2), NU_STRETCH_ROW_TABLE(3),
                                                    NU_STRETCH_ROW_TABLE(4)};

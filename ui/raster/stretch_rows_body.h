@@ -133,6 +133,58 @@ void SampleRowBody(const uint32_t* pixels, int32_t width, int32_t height, float 
     }
 }
 
+void HorizontalRowBody(const uint32_t* row, int32_t width, float s0, float step, int32_t k0, int32_t n,
+                       uint32_t* out) {
+    const __m128 last = _mm_set1_ps(static_cast<float>(width - 1));
+    const __m128i lastIndex = _mm_set1_epi32(width - 2);
+    const __m128 start = _mm_set1_ps(s0);
+    const __m128 advance = _mm_set1_ps(step);
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i byteMask = _mm_set1_epi32(255);
+    __m128i k = _mm_add_epi32(_mm_set1_epi32(k0), _mm_setr_epi32(0, 1, 2, 3));
+    alignas(16) int32_t index[4];
+    alignas(16) uint32_t tail[4];
+    for (int32_t i = 0; i < n; i += 4) {
+        __m128 p = _mm_add_ps(start, _mm_mul_ps(_mm_cvtepi32_ps(k), advance));
+        p = _mm_and_ps(p, _mm_cmpge_ps(p, _mm_setzero_ps()));
+        p = _mm_min_ps(last, p);
+        const __m128i ix = MinEpi32(_mm_cvttps_epi32(p), lastIndex);
+        const __m128 fx = _mm_sub_ps(p, _mm_cvtepi32_ps(ix));
+        const __m128i w32 = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(fx, scale)), byteMask);
+        const __m128i w16 = _mm_packs_epi32(w32, w32);
+        const __m128i w = _mm_unpacklo_epi16(w16, w16);
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), ix);
+        __m128i a, b;
+        Pairs(row, index, a, b);
+        const __m128i result =
+            _mm_packus_epi16(Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi32(w, w)),
+                             Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi32(w, w)));
+        if (n - i >= 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+        } else {
+            _mm_store_si128(reinterpret_cast<__m128i*>(tail), result);
+            std::memcpy(out + i, tail, static_cast<size_t>(n - i) * sizeof(uint32_t));
+        }
+        k = _mm_add_epi32(k, _mm_set1_epi32(4));
+    }
+}
+
+void VerticalRowBody(const uint32_t* upper, const uint32_t* lower, uint32_t wy, int32_t n, uint32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_set1_epi16(static_cast<int16_t>(wy));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i result = _mm_packus_epi16(Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), w),
+                                                Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), w));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+    }
+    for (; i < n; ++i)
+        out[i] = LerpWord(upper[i], lower[i], wy);
+}
+
 // The effective alpha (g * (source alpha + 1)) >> 8 of four pixels, in the
 // 16-bit lanes of each pixel's channels: low pair and high pair.
 inline void BlitAlphas(__m128i samples, uint32_t g, __m128i& alpha32, __m128i& low, __m128i& high) {

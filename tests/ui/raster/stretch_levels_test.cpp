@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -48,9 +49,9 @@ float RandomCoordinate(std::mt19937& rng, int32_t size) {
 }
 
 // Random sizes (1-pixel and one-row sources included), offsets, clips,
-// source ranges and every operation, both scaled families: each level the
-// machine has draws exactly the bytes of level 0, and nothing outside the
-// clip.
+// source ranges and every operation, both scaled families and the block
+// transfer, sometimes from the target itself: each level the machine has
+// draws exactly the bytes of level 0.
 TEST(StretchLevels, EveryLevelDrawsTheBytesOfLevelZero) {
     if (kMachineLevel < 1)
         GTEST_SKIP() << "no vector level to compare";
@@ -70,15 +71,27 @@ TEST(StretchLevels, EveryLevelDrawsTheBytesOfLevelZero) {
         }
         const NuRasterSource s{source.data(), sw, sh};
         Call c;
-        c.repeatedRows = rng() % 3 == 0;
+        c.family = static_cast<stretch_levels::Family>(rng() % 3);
+        c.sourceIsTarget = rng() % 8 == 0;
         c.op = 1 + int32_t(rng() % 16);
         c.alpha = rng() % 3 == 0 ? 255 : static_cast<uint8_t>(rng());
         const int32_t left = int32_t(rng() % (tw + 40)) - 20, top = int32_t(rng() % (th + 40)) - 20;
         c.rect = {left, top, left + int32_t(rng() % 300) - 5, top + int32_t(rng() % 200) - 5};
         c.sx0 = RandomCoordinate(rng, sw);
         c.sx1 = rng() % 8 == 0 ? c.sx0 : RandomCoordinate(rng, sw);
-        c.sy0 = c.repeatedRows ? float(int32_t(rng() % (sh + 2)) - 1) : RandomCoordinate(rng, sh);
-        c.sy1 = c.repeatedRows ? float(int32_t(rng() % (sh + 2)) - 1) : RandomCoordinate(rng, sh);
+        c.sy0 = RandomCoordinate(rng, sh);
+        c.sy1 = RandomCoordinate(rng, sh);
+        c.rowTop = int32_t(rng() % (sh + 2)) - 1;
+        c.rowBottom = rng() % 8 == 0 ? c.rowTop - 1 : c.rowTop + int32_t(rng() % (sh + 1));
+        if (c.family == stretch_levels::kBlit) {
+            c.blitX = int32_t(rng() % (sw + 20)) - 10;
+            c.blitY = int32_t(rng() % (sh + 20)) - 10;
+            if (c.sourceIsTarget) {
+                // Source and destination runs a few pixels apart on one row.
+                c.blitX = std::max(0, c.rect.left) + int32_t(rng() % 7) - 3;
+                c.blitY = std::max(0, c.rect.top) + int32_t(rng() % 3) - 1;
+            }
+        }
         // Mostly ordered ranges, so that most rounds draw.
         if (rng() % 8 != 0) {
             if (c.sx1 < c.sx0)
@@ -90,7 +103,7 @@ TEST(StretchLevels, EveryLevelDrawsTheBytesOfLevelZero) {
         for (int32_t level = 1; level <= kMachineLevel; ++level) {
             const std::vector<uint32_t> vector = stretch_levels::DrawnAt(level, t, before, s, c);
             ASSERT_EQ(0, std::memcmp(plain.data(), vector.data(), plain.size() * 4))
-                << "round " << round << " level " << level << " op " << c.op << " rows " << c.repeatedRows
+                << "round " << round << " level " << level << " op " << c.op << " family " << c.family
                 << " source " << sw << "x" << sh << " (" << c.sx0 << "," << c.sy0 << ")-(" << c.sx1 << ","
                 << c.sy1 << ")";
         }
@@ -112,6 +125,12 @@ TEST(StretchLevels, RowKernelsMatchLevelZero) {
         const uint32_t g = rng() % 256;
         std::vector<uint32_t> expected(size_t(n) + 1, 0x5A5A5A5Au);
         plain.sampleRow(source.data(), sw, sh, py, s0, step, k0, n, expected.data());
+        std::vector<uint32_t> across(size_t(n) + 1, 0x5A5A5A5Au), down(size_t(n) + 1, 0x5A5A5A5Au);
+        const uint32_t wy = rng() % 256;
+        if (sw >= 2) {
+            plain.horizontalRow(source.data(), sw, s0, step, k0, n, across.data());
+            plain.verticalRow(expected.data(), destination.data(), wy, n, down.data());
+        }
         std::vector<uint32_t> blended = destination, copied = destination;
         plain.alphablendRow(blended.data(), expected.data(), n, g);
         plain.copyRow(copied.data(), expected.data(), n, g);
@@ -121,6 +140,13 @@ TEST(StretchLevels, RowKernelsMatchLevelZero) {
             std::vector<uint32_t> samples(size_t(n) + 1, 0x5A5A5A5Au);
             k.sampleRow(source.data(), sw, sh, py, s0, step, k0, n, samples.data());
             ASSERT_EQ(expected, samples);  // and the word after the run untouched
+            if (sw >= 2) {
+                std::vector<uint32_t> h(size_t(n) + 1, 0x5A5A5A5Au), v(size_t(n) + 1, 0x5A5A5A5Au);
+                k.horizontalRow(source.data(), sw, s0, step, k0, n, h.data());
+                k.verticalRow(expected.data(), destination.data(), wy, n, v.data());
+                ASSERT_EQ(across, h);
+                ASSERT_EQ(down, v);
+            }
             std::vector<uint32_t> b = destination, c = destination;
             k.alphablendRow(b.data(), expected.data(), n, g);
             k.copyRow(c.data(), expected.data(), n, g);
@@ -128,6 +154,30 @@ TEST(StretchLevels, RowKernelsMatchLevelZero) {
             ASSERT_EQ(copied, c);
         }
     }
+}
+
+// A blit from the target's own pixels a few pixels along the same row reads
+// what the plain form has already written.
+TEST(StretchLevels, BlitsWithinOneBitmapAgree) {
+    std::mt19937 rng(11);
+    const std::vector<uint32_t> before = RandomPixels(rng, 40 * 6);
+    const NuRasterTarget t{nullptr, 40, 6, 0, 0, 39, 5};
+    for (int32_t op = 1; op <= 16; ++op)
+        for (int32_t shift = -5; shift <= 5; ++shift)
+            for (int32_t rows = -1; rows <= 1; ++rows) {
+                Call c;
+                c.family = stretch_levels::kBlit;
+                c.sourceIsTarget = true;
+                c.op = op;
+                c.alpha = 200;
+                c.rect = {8, 1, 30, 4};
+                c.blitX = 8 + shift;
+                c.blitY = 1 + rows;
+                const std::vector<uint32_t> plain = stretch_levels::DrawnAt(0, t, before, {}, c);
+                for (int32_t level = 1; level <= kMachineLevel; ++level)
+                    ASSERT_EQ(plain, stretch_levels::DrawnAt(level, t, before, {}, c))
+                        << "op " << op << " shift " << shift << " rows " << rows << " level " << level;
+            }
 }
 
 // Degenerate ranges draw what level 0 draws (here: nothing or clipped
