@@ -9,7 +9,7 @@
 namespace nu_raster {
 
 // Samples k0 .. k0 + n - 1 of a scaled axis (position s0 + k * step,
-// clamped to the source) on source row position py.
+// clamped to the source) on source row position py, 0 <= py <= height - 1.
 using StretchSampleRowFn = void(const uint32_t* pixels, int32_t width, int32_t height, float py, float s0,
                                 float step, int32_t k0, int32_t n, uint32_t* out) noexcept;
 // For a source at least 2 x 2: the horizontal blends of samples k0 ..

@@ -52,8 +52,6 @@ inline uint32_t LerpWord(uint32_t a, uint32_t b, uint32_t w) {
     return r;
 }
 
-inline float Clamp(float p, float last) { return !(p >= 0.0f) ? 0.0f : (p > last ? last : p); }
-
 // A source one pixel wide: no horizontal weight.
 void NarrowRow(const uint32_t* pixels, int32_t height, int32_t iy, uint32_t wy, int32_t n, uint32_t* out) {
     const uint32_t p00 = pixels[iy];
@@ -61,76 +59,6 @@ void NarrowRow(const uint32_t* pixels, int32_t height, int32_t iy, uint32_t wy, 
     const uint32_t v = LerpWord(p00, second, wy);
     for (int32_t i = 0; i < n; ++i)
         out[i] = v;
-}
-
-void SampleRowBody(const uint32_t* pixels, int32_t width, int32_t height, float py, float s0, float step,
-                   int32_t k0, int32_t n, uint32_t* out) {
-    int32_t iy = static_cast<int32_t>(py);
-    if (iy < 0)
-        iy = 0;
-    else if (height >= 2 && iy >= height - 1)
-        iy = height - 2;
-    const float fy = py - static_cast<float>(iy);
-    const int32_t wy = static_cast<int32_t>(fy * 255.0) & 255;
-    if (width < 2) {
-        NarrowRow(pixels, height, iy, static_cast<uint32_t>(wy), n, out);
-        return;
-    }
-    const uint32_t* r0 = pixels + static_cast<int64_t>(width) * iy;
-    const bool single = height < 2;
-    const uint32_t* r1 = single ? r0 : r0 + width;
-    const __m128 last = _mm_set1_ps(static_cast<float>(width - 1));
-    const __m128i lastIndex = _mm_set1_epi32(width - 2);
-    const __m128 start = _mm_set1_ps(s0);
-    const __m128 advance = _mm_set1_ps(step);
-    const __m128 scale = _mm_set1_ps(255.0f);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i byteMask = _mm_set1_epi32(255);
-    const __m128i rowWeight = _mm_set1_epi16(static_cast<int16_t>(wy));
-    __m128i k = _mm_add_epi32(_mm_set1_epi32(k0), _mm_setr_epi32(0, 1, 2, 3));
-    alignas(16) int32_t index[4];
-    alignas(16) uint32_t tail[4];
-    for (int32_t i = 0; i < n; i += 4) {
-        // Every lane is clamped into the source, so lanes past n read
-        // valid pixels and are only not stored.
-        __m128 p = _mm_add_ps(start, _mm_mul_ps(_mm_cvtepi32_ps(k), advance));
-        p = _mm_and_ps(p, _mm_cmpge_ps(p, _mm_setzero_ps()));
-        p = _mm_min_ps(last, p);
-        const __m128i ix = MinEpi32(_mm_cvttps_epi32(p), lastIndex);
-        const __m128 fx = _mm_sub_ps(p, _mm_cvtepi32_ps(ix));
-        // The plain form weighs in double precision; for every float in
-        // [0, 1] the single-precision product truncates to the same integer.
-        const __m128i w32 = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(fx, scale)), byteMask);
-        const __m128i w16 = _mm_packs_epi32(w32, w32);
-        const __m128i w = _mm_unpacklo_epi16(w16, w16);
-        const __m128i wLow = _mm_unpacklo_epi32(w, w);
-        const __m128i wHigh = _mm_unpackhi_epi32(w, w);
-        _mm_store_si128(reinterpret_cast<__m128i*>(index), ix);
-
-        __m128i a, b;
-        Pairs(r0, index, a, b);
-        const __m128i firstLow = Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wLow);
-        const __m128i firstHigh = Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wHigh);
-        __m128i secondLow, secondHigh;
-        if (single) {
-            // The plain form's second sample is then the top-left pixel.
-            secondLow = _mm_unpacklo_epi8(a, zero);
-            secondHigh = _mm_unpackhi_epi8(a, zero);
-        } else {
-            Pairs(r1, index, a, b);
-            secondLow = Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wLow);
-            secondHigh = Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wHigh);
-        }
-        const __m128i result = _mm_packus_epi16(Lerp16(firstLow, secondLow, rowWeight),
-                                                Lerp16(firstHigh, secondHigh, rowWeight));
-        if (n - i >= 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
-        } else {
-            _mm_store_si128(reinterpret_cast<__m128i*>(tail), result);
-            std::memcpy(out + i, tail, static_cast<size_t>(n - i) * sizeof(uint32_t));
-        }
-        k = _mm_add_epi32(k, _mm_set1_epi32(4));
-    }
 }
 
 void HorizontalRowBody(const uint32_t* row, int32_t width, float s0, float step, int32_t k0, int32_t n,
@@ -146,11 +74,15 @@ void HorizontalRowBody(const uint32_t* row, int32_t width, float s0, float step,
     alignas(16) int32_t index[4];
     alignas(16) uint32_t tail[4];
     for (int32_t i = 0; i < n; i += 4) {
+        // Every lane is clamped into the row, so lanes past n read valid
+        // pixels and are only not stored.
         __m128 p = _mm_add_ps(start, _mm_mul_ps(_mm_cvtepi32_ps(k), advance));
         p = _mm_and_ps(p, _mm_cmpge_ps(p, _mm_setzero_ps()));
         p = _mm_min_ps(last, p);
         const __m128i ix = MinEpi32(_mm_cvttps_epi32(p), lastIndex);
         const __m128 fx = _mm_sub_ps(p, _mm_cvtepi32_ps(ix));
+        // The plain form weighs in double precision; for every float in
+        // [0, 1] the single-precision product truncates to the same integer.
         const __m128i w32 = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(fx, scale)), byteMask);
         const __m128i w16 = _mm_packs_epi32(w32, w32);
         const __m128i w = _mm_unpacklo_epi16(w16, w16);
@@ -183,6 +115,32 @@ void VerticalRowBody(const uint32_t* upper, const uint32_t* lower, uint32_t wy, 
     }
     for (; i < n; ++i)
         out[i] = LerpWord(upper[i], lower[i], wy);
+}
+
+// A whole sample: the vertical blend of the horizontal blends of its two
+// source rows (with py inside the source, a one-row source has weight 0).
+void SampleRowBody(const uint32_t* pixels, int32_t width, int32_t height, float py, float s0, float step,
+                   int32_t k0, int32_t n, uint32_t* out) {
+    int32_t iy = static_cast<int32_t>(py);
+    if (iy < 0)
+        iy = 0;
+    else if (height >= 2 && iy >= height - 1)
+        iy = height - 2;
+    const uint32_t wy = static_cast<uint32_t>(static_cast<int32_t>((py - static_cast<float>(iy)) * 255.0) & 255);
+    if (width < 2) {
+        NarrowRow(pixels, height, iy, wy, n, out);
+        return;
+    }
+    const uint32_t* upper = pixels + static_cast<int64_t>(width) * iy;
+    const uint32_t* lower = height >= 2 ? upper + width : upper;
+    constexpr int32_t kRun = 64;
+    alignas(16) uint32_t a[kRun], b[kRun];
+    for (int32_t i = 0; i < n; i += kRun) {
+        const int32_t m = n - i < kRun ? n - i : kRun;
+        HorizontalRowBody(upper, width, s0, step, k0 + i, m, a);
+        HorizontalRowBody(lower, width, s0, step, k0 + i, m, b);
+        VerticalRowBody(a, b, wy, m, out + i);
+    }
 }
 
 // The effective alpha (g * (source alpha + 1)) >> 8 of four pixels, in the
@@ -234,3 +192,26 @@ void CopyRowBody(uint32_t* d, const uint32_t* samples, int32_t n, uint32_t g) {
 }
 
 } // namespace
+
+// The entries of a level file.
+#define NU_STRETCH_ROW_LEVEL(level)                                                                              \
+    namespace nu_raster {                                                                                        \
+    void StretchSampleRowLevel##level(const uint32_t* pixels, int32_t width, int32_t height, float py, float s0,  \
+                                      float step, int32_t k0, int32_t n, uint32_t* out) noexcept {              \
+        SampleRowBody(pixels, width, height, py, s0, step, k0, n, out);                                          \
+    }                                                                                                            \
+    void StretchHorizontalRowLevel##level(const uint32_t* row, int32_t width, float s0, float step, int32_t k0,     \
+                                          int32_t n, uint32_t* out) noexcept {                                    \
+        HorizontalRowBody(row, width, s0, step, k0, n, out);                                                     \
+    }                                                                                                            \
+    void StretchVerticalRowLevel##level(const uint32_t* upper, const uint32_t* lower, uint32_t wy, int32_t n,       \
+                                        uint32_t* out) noexcept {                                                 \
+        VerticalRowBody(upper, lower, wy, n, out);                                                               \
+    }                                                                                                            \
+    void StretchAlphablendRowLevel##level(uint32_t* d, const uint32_t* samples, int32_t n, uint32_t g) noexcept { \
+        AlphablendRowBody(d, samples, n, g);                                                                     \
+    }                                                                                                            \
+    void StretchCopyRowLevel##level(uint32_t* d, const uint32_t* samples, int32_t n, uint32_t g) noexcept {      \
+        CopyRowBody(d, samples, n, g);                                                                           \
+    }                                                                                                            \
+    }

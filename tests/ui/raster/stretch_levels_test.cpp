@@ -210,10 +210,13 @@ TEST(StretchLevels, DegenerateRangesAgree) {
             call.rect = c.rect;
             call.sx0 = c.sx0, call.sy0 = c.sy0, call.sx1 = c.sx1, call.sy1 = c.sy1;
             const std::vector<uint32_t> plain = stretch_levels::DrawnAt(0, t, before, s, call);
-            for (int32_t y = 0; y < 32; ++y)
-                for (int32_t x = 0; x < 32; ++x)
-                    if (!t.Inside(x, y))
+            for (int32_t y = 0; y < 32; ++y) {
+                for (int32_t x = 0; x < 32; ++x) {
+                    if (!t.Inside(x, y)) {
                         ASSERT_EQ(before[size_t(y) * 32 + x], plain[size_t(y) * 32 + x]);
+                    }
+                }
+            }
             for (int32_t level = 1; level <= kMachineLevel; ++level)
                 ASSERT_EQ(plain, stretch_levels::DrawnAt(level, t, before, s, call)) << "op " << op;
         }
