@@ -61,8 +61,30 @@ void NarrowRow(const uint32_t* pixels, int32_t height, int32_t iy, uint32_t wy, 
         out[i] = v;
 }
 
+// Unscaled (step 1 from a whole position, all inside the row): each blend
+// is the pixel itself with weight 0, read in order.
+bool UnscaledRow(const uint32_t* row, int32_t width, float s0, float step, int32_t k0, int32_t n, uint32_t* out) {
+    if (step != 1.0f || !(s0 >= 0.0f) || s0 >= 16777216.0f || static_cast<float>(static_cast<int32_t>(s0)) != s0 ||
+        int64_t(s0) + k0 + n > width || int64_t(s0) + k0 + n >= 16777216)
+        return false;
+    const uint32_t* p = row + static_cast<int32_t>(s0) + k0;
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(Lerp16(_mm_unpacklo_epi8(a, zero), zero, zero),
+                                          Lerp16(_mm_unpackhi_epi8(a, zero), zero, zero)));
+    }
+    for (; i < n; ++i)
+        out[i] = LerpWord(p[i], 0, 0);
+    return true;
+}
+
 void HorizontalRowBody(const uint32_t* row, int32_t width, float s0, float step, int32_t k0, int32_t n,
                        uint32_t* out) {
+    if (UnscaledRow(row, width, s0, step, k0, n, out))
+        return;
     const __m128 last = _mm_set1_ps(static_cast<float>(width - 1));
     const __m128i lastIndex = _mm_set1_epi32(width - 2);
     const __m128 start = _mm_set1_ps(s0);

@@ -92,6 +92,15 @@ TEST(StretchLevels, EveryLevelDrawsTheBytesOfLevelZero) {
                 c.blitY = std::max(0, c.rect.top) + int32_t(rng() % 3) - 1;
             }
         }
+        // Slices of scale 1 in a direction.
+        if (rng() % 4 == 0) {
+            c.sx0 = float(rng() % sw);
+            c.sx1 = c.sx0 + float(int64_t(c.rect.right) - c.rect.left);
+        }
+        if (rng() % 4 == 0) {
+            c.sy0 = float(rng() % sh);
+            c.sy1 = c.sy0 + float(int64_t(c.rect.bottom) - c.rect.top);
+        }
         // Mostly ordered ranges, so that most rounds draw.
         if (rng() % 8 != 0) {
             if (c.sx1 < c.sx0)
@@ -117,9 +126,16 @@ TEST(StretchLevels, RowKernelsMatchLevelZero) {
     for (int32_t round = 0; round < 2000; ++round) {
         const int32_t sw = 1 + int32_t(rng() % 50), sh = 1 + int32_t(rng() % 5);
         const std::vector<uint32_t> source = RandomPixels(rng, size_t(sw) * sh);
-        const int32_t n = int32_t(rng() % 40), k0 = int32_t(rng() % 1000);
-        const float s0 = static_cast<float>(rng() % (sw * 8)) / 8.0f;
-        const float step = static_cast<float>(rng() % 64) / 37.0f;
+        const int32_t n = int32_t(rng() % 40);
+        int32_t k0 = int32_t(rng() % 1000);
+        float s0 = static_cast<float>(rng() % (sw * 8)) / 8.0f;
+        float step = static_cast<float>(rng() % 64) / 37.0f;
+        if (rng() % 4 == 0) {
+            // Unscaled: whole positions one apart, running past the row's end.
+            s0 = static_cast<float>(rng() % sw);
+            step = 1.0f;
+            k0 = int32_t(rng() % 4);
+        }
         const float py = nu_raster::ClampPosition(static_cast<float>(rng() % (sh * 8)) / 8.0f, sh);
         const std::vector<uint32_t> destination = RandomPixels(rng, size_t(n) + 1);
         const uint32_t g = rng() % 256;
