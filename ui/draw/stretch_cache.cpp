@@ -65,32 +65,38 @@ NuStretchCache::Entry* NuStretchCache::Find(const uint32_t* pixels, int32_t widt
     return nullptr;
 }
 
-NuStretchCache::Entry& NuStretchCache::Make(int64_t pixels) noexcept {
-    Entry* chosen = &entries_[0];
-    for (Entry& e : entries_) {
+NuStretchCache::Entry* NuStretchCache::Make(int64_t pixels) noexcept {
+    Entry* chosen = nullptr;
+    for (Entry& e : entries_)
         if (!e.valid) {
             chosen = &e;
             break;
         }
-        if (e.used < chosen->used)
-            chosen = &e;
-    }
-    chosen->valid = false;
-    // The oldest entries give up their pixels until the new one fits.
-    while (HeldPixels() - static_cast<int64_t>(chosen->source.capacity() + chosen->samples.capacity()) + pixels >
-           kPixelBudget) {
+    if (chosen == nullptr)
+        for (Entry& e : entries_)
+            if (Stale(e) && (chosen == nullptr || e.used < chosen->used))
+                chosen = &e;
+    if (chosen == nullptr)
+        return nullptr;
+    auto held = [](const Entry& e) { return static_cast<int64_t>(e.source.capacity() + e.samples.capacity()); };
+    // Stale entries give up their pixels, the oldest first, until the new
+    // one fits.
+    int64_t others = HeldPixels() - held(*chosen);
+    while (others + pixels > kPixelBudget) {
         Entry* oldest = nullptr;
         for (Entry& e : entries_)
-            if (&e != chosen && (e.source.capacity() + e.samples.capacity()) != 0 &&
+            if (&e != chosen && held(e) != 0 && (!e.valid || Stale(e)) &&
                 (oldest == nullptr || e.used < oldest->used))
                 oldest = &e;
         if (oldest == nullptr)
-            break;
+            return nullptr;
+        others -= held(*oldest);
         oldest->valid = false;
         Release(oldest->source);
         Release(oldest->samples);
     }
-    return *chosen;
+    chosen->valid = false;
+    return chosen;
 }
 
 bool NuStretchCache::Draw(NuBitmap& target, const NuRect& destination, const NuBitmap& source,
@@ -122,13 +128,17 @@ bool NuStretchCache::Draw(NuBitmap& target, const NuRect& destination, const NuB
     if (count + read > kPixelBudget)
         return false;
 
+    ++clock_;
     Entry* e = Find(s.pixels, s.width, s.height, ax, ay, area);
     if (e != nullptr && !SameSource(e->source, s, area)) {
         e->valid = false;
+        e->used = 0;
         e = nullptr;
     }
     if (e == nullptr) {
-        e = &Make(count + read);
+        e = Make(count + read);
+        if (e == nullptr)
+            return false;
         e->samples.resize(static_cast<size_t>(count));
         e->source.resize(static_cast<size_t>(read));
         uint32_t* k = e->source.data();
@@ -147,7 +157,7 @@ bool NuStretchCache::Draw(NuBitmap& target, const NuRect& destination, const NuB
         e->bottom = area.bottom;
         e->valid = true;
     }
-    e->used = ++clock_;
+    e->used = clock_;
     // Each kept sample gets the blit's alpha and operation, as the stretch
     // gives each fresh one.
     NuRect frame{int32_t(ax.lo), int32_t(ay.lo), int32_t(ax.hi), int32_t(ay.hi)};

@@ -1,7 +1,10 @@
 #pragma once
 // The stretched pieces of one image, kept between paints: a control drawn
 // again at the same size stretches nothing and only blends the samples it
-// kept. Bounded in entries and pixels; a copy starts empty.
+// kept. Bounded in entries and pixels; a copy starts empty. Only an entry
+// unused for a while makes room for a new one, so an image drawn at more
+// frames than fit keeps the ones it has and stretches the others every
+// time, instead of replacing (and allocating) on every paint.
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +17,9 @@ class NuBitmap;
 
 class NuStretchCache {
 public:
-    static constexpr int32_t kEntries = 16;
+    static constexpr int32_t kEntries = 64;
+    // Draws through this cache after which an unused entry may be replaced.
+    static constexpr uint64_t kStaleDraws = 4 * kEntries;
     // Samples and source copies of all entries together.
     static constexpr int64_t kPixelBudget = int64_t(1) << 20;
 
@@ -51,7 +56,9 @@ private:
 
     Entry* Find(const uint32_t* pixels, int32_t width, int32_t height, const nu_raster::ScaledAxis& ax,
                 const nu_raster::ScaledAxis& ay, const NuRect& area) noexcept;
-    Entry& Make(int64_t pixels) noexcept;
+    // A free or stale entry with room for the pixels, or null.
+    Entry* Make(int64_t pixels) noexcept;
+    bool Stale(const Entry& e) const noexcept { return clock_ - e.used > kStaleDraws; }
 
     NuLock lock_;
     Entry entries_[kEntries];

@@ -116,4 +116,30 @@ TEST(StretchCache, StaysBounded) {
     EXPECT_LE(cache.HeldPixels(), NuStretchCache::kPixelBudget);
 }
 
+// An image drawn at more frames than there are entries, over and over:
+// every pixel stays right and the cache holds no more after each round.
+TEST(StretchCache, MoreFramesThanEntriesKeepsWhatItHolds) {
+    std::mt19937 rng(9);
+    NuBitmap source(NuSize{12, 12}, false);
+    Randomise(source, rng);
+    NuStretchCache cache;
+    NuBitmap fresh(NuSize{120, 60}, false), kept(NuSize{120, 60}, false);
+    int64_t held = -1;
+    for (int32_t paint = 0; paint < 4; ++paint) {
+        for (int32_t frame = 0; frame < NuStretchCache::kEntries + 20; ++frame) {
+            const NuRect d{0, 0, 20 + frame, 40};
+            fresh.Fill(NuColor{1, 2, 3, 255});
+            kept.Fill(NuColor{1, 2, 3, 255});
+            NuDrawerToNuBitmap a(&fresh), b(&kept);
+            a.StretchBlt(d, &source, {0, 0, 11, 11}, 180, kNuColorOpAlphablend);
+            b.StretchBltReusing(d, &source, {0, 0, 11, 11}, 180, kNuColorOpAlphablend, cache);
+            ASSERT_TRUE(SamePixels(fresh, kept)) << "paint " << paint << " frame " << frame;
+        }
+        if (paint == 0)
+            held = cache.HeldPixels();
+        else
+            EXPECT_EQ(held, cache.HeldPixels()) << "paint " << paint;
+    }
+}
+
 }  // namespace
