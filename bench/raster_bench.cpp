@@ -257,6 +257,13 @@ void OursSolidFill(benchmark::State& state, int32_t level) {
         FillRectangle<OpCopy>(img.target, r, kColour);
     });
 }
+void OursBlendedFill(benchmark::State& state, int32_t level) {
+    Image img(kFillWidth, kFillHeight);
+    AtLevel(state, level, int64_t(kFillWidth) * kFillHeight, [&] {
+        NuRect r{0, 0, kFillWidth - 1, kFillHeight - 1};
+        FillRectangle<OpAlphablend>(img.target, r, kColour);
+    });
+}
 void OursAlphaOver(benchmark::State& state, int32_t level) {
     Image img(kBlitSide, kBlitSide), src(kBlitSide, kBlitSide);
     AtLevel(state, level, int64_t(kBlitSide) * kBlitSide, [&] {
@@ -307,6 +314,16 @@ void PixmanSolidFill(benchmark::State& state) {
     PixmanImage dst(kFillWidth, kFillHeight);
     for (auto _ : state)
         pixman_fill(dst.pixels.data(), kFillWidth, 32, 0, 0, kFillWidth, kFillHeight, 0xC8DCA028u);
+    state.SetItemsProcessed(state.iterations() * kFillWidth * kFillHeight);
+}
+void PixmanBlendedFill(benchmark::State& state) {
+    PixmanImage dst(kFillWidth, kFillHeight);
+    const pixman_color_t colour{220 * 257, 160 * 257, 40 * 257, 200 * 257};
+    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kFillWidth,
+                                 kFillHeight);
+    pixman_image_unref(solid);
     state.SetItemsProcessed(state.iterations() * kFillWidth * kFillHeight);
 }
 void PixmanAlphaOver(benchmark::State& state) {
@@ -364,6 +381,7 @@ void AddAnchoredCases() {
     void (*copyAnchor)(benchmark::State&) = nullptr;
     void (*fillAnchor)(benchmark::State&) = nullptr;
     void (*overAnchor)(benchmark::State&) = nullptr;
+    void (*blendedFillAnchor)(benchmark::State&) = nullptr;
     void (*bilinearOverAnchor)(benchmark::State&) = nullptr;
     void (*bilinearCopyAnchor)(benchmark::State&) = nullptr;
     void (*glyphAnchor)(benchmark::State&) = nullptr;
@@ -371,6 +389,7 @@ void AddAnchoredCases() {
     copyAnchor = PixmanCopyBlit;
     fillAnchor = PixmanSolidFill;
     overAnchor = PixmanAlphaOver;
+    blendedFillAnchor = PixmanBlendedFill;
     bilinearOverAnchor = [](benchmark::State& s) { PixmanScaled(s, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR); };
     bilinearCopyAnchor = [](benchmark::State& s) { PixmanScaled(s, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR); };
     glyphAnchor = PixmanGlyphs;
@@ -380,6 +399,7 @@ void AddAnchoredCases() {
     AddAnchored("Anchor/CopyBlit", OursCopyBlit, int64_t(kBlitSide) * kBlitSide, copyAnchor);
     benchmark::RegisterBenchmark("Anchor/CopyBlit/memcpy", MemcpyCopy);
     AddAnchored("Anchor/SolidFill", OursSolidFill, int64_t(kFillWidth) * kFillHeight, fillAnchor);
+    AddAnchored("Anchor/BlendedFill", OursBlendedFill, int64_t(kFillWidth) * kFillHeight, blendedFillAnchor);
     AddAnchored("Anchor/ConstantAlphaOver", OursAlphaOver, int64_t(kBlitSide) * kBlitSide, overAnchor);
     AddAnchored("Anchor/BilinearOver", OursBilinear<OpAlphablend>, int64_t(kStretchTarget) * kStretchTarget,
                 bilinearOverAnchor);

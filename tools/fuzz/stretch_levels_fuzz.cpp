@@ -1,6 +1,6 @@
 // libFuzzer target: bytes pick a stretch family (both axes scaled, or rows
-// repeated) or the block transfer, maybe from the target itself, a colour
-// operation, target and source sizes (0 x 0 and 1 x 1
+// repeated), the block transfer (maybe from the target itself) or the
+// rectangle fill, a colour operation, target and source sizes (0 x 0 and 1 x 1
 // included), a clip, any float source range (NaN, infinities, huge) and a
 // global alpha. Every processor level the machine has must draw exactly
 // the bytes of level 0; the images are exact-size heap blocks, so any
@@ -37,10 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nu_raster_fuzz::Reader r{data, size};
     stretch_levels::Call c;
     const uint8_t kind = r.Get<uint8_t>();
-    c.family = static_cast<stretch_levels::Family>(kind % 3);
+    c.family = static_cast<stretch_levels::Family>(kind % 4);
     c.sourceIsTarget = (kind & 8) != 0;
     c.op = 1 + r.Get<uint8_t>() % 16;
     c.alpha = r.Get<uint8_t>();
+    c.colour = NuColor{r.Get<uint8_t>(), r.Get<uint8_t>(), r.Get<uint8_t>(), r.Get<uint8_t>()};
     nu_raster_fuzz::Image target(r, true);
     nu_raster_fuzz::Image source(r, true);
     c.rect = NuRect{r.Coord(), r.Coord(), r.Coord(), r.Coord()};

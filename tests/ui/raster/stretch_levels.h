@@ -8,12 +8,13 @@
 
 #include "primitives/dispatch/cpu_level.h"
 #include "ui/raster/block_transfer.h"
+#include "ui/raster/fill_rectangle.h"
 #include "ui/raster/raster_target.h"
 #include "ui/raster/stretch_blit.h"
 
 namespace stretch_levels {
 
-enum Family { kStretch, kStretchRepeatedRows, kBlit };
+enum Family { kStretch, kStretchRepeatedRows, kBlit, kFill };
 
 struct Call {
     Family family = kStretch;  // kStretchRepeatedRows: rows sy0..sy1 repeat down
@@ -26,6 +27,7 @@ struct Call {
     int32_t blitX = 0, blitY = 0;       // the block transfer's source position
     int32_t rowTop = 0, rowBottom = 0;  // the repeated source rows
     uint8_t alpha = 255;
+    NuColor colour{0, 0, 0, 0};  // the fill's
 };
 
 inline void Draw(const NuRasterTarget& t, const NuRasterSource& s, const Call& c) {
@@ -35,6 +37,12 @@ inline void Draw(const NuRasterTarget& t, const NuRasterSource& s, const Call& c
     case kStretchRepeatedRows:
         nu_raster::kStretchBltH[c.op](t, r, s, c.sx0, c.rowTop, c.sx1, c.rowBottom, alpha);
         break;
+    case kFill: {
+        using FillFn = void(const NuRasterTarget&, NuRect&, const NuColor&);
+        static FillFn* const fills[nu_raster::kColorOpCount] = NU_RASTER_OP_TABLE(nu_raster::FillRectangle);
+        fills[c.op](t, r, c.colour);
+        break;
+    }
     case kBlit:
         nu_raster::kBitBlt[c.op](t, r, s, c.blitX, c.blitY, alpha);
         break;

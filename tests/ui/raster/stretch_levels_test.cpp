@@ -49,9 +49,9 @@ float RandomCoordinate(std::mt19937& rng, int32_t size) {
 }
 
 // Random sizes (1-pixel and one-row sources included), offsets, clips,
-// source ranges and every operation, both scaled families and the block
-// transfer, sometimes from the target itself: each level the machine has
-// draws exactly the bytes of level 0.
+// source ranges and every operation, both scaled families, the block
+// transfer (sometimes from the target itself) and the rectangle fill: each
+// level the machine has draws exactly the bytes of level 0.
 TEST(StretchLevels, EveryLevelDrawsTheBytesOfLevelZero) {
     if (kMachineLevel < 1)
         GTEST_SKIP() << "no vector level to compare";
@@ -71,7 +71,9 @@ TEST(StretchLevels, EveryLevelDrawsTheBytesOfLevelZero) {
         }
         const NuRasterSource s{source.data(), sw, sh};
         Call c;
-        c.family = static_cast<stretch_levels::Family>(rng() % 3);
+        c.family = static_cast<stretch_levels::Family>(rng() % 4);
+        c.colour = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                    static_cast<uint8_t>(rng())};
         c.sourceIsTarget = rng() % 8 == 0;
         c.op = 1 + int32_t(rng() % 16);
         c.alpha = rng() % 3 == 0 ? 255 : static_cast<uint8_t>(rng());
