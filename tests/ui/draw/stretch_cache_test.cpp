@@ -22,6 +22,18 @@ bool SamePixels(const NuBitmap& a, const NuBitmap& b) {
     return std::memcmp(a.GetPixels(), b.GetPixels(), size_t(a.GetWidth()) * a.GetHeight() * 4) == 0;
 }
 
+// Both bitmaps filled with the background, one stretched onto, the other
+// drawn through the cache: whether they agree.
+bool SameAsStretch(NuBitmap& fresh, NuBitmap& kept, NuBitmap& source, const NuRect& d, const NuRect& s,
+                   uint8_t alpha, NuStretchCache& cache) {
+    fresh.Fill(NuColor{10, 20, 30, 255});
+    kept.Fill(NuColor{10, 20, 30, 255});
+    NuDrawerToNuBitmap a(&fresh), b(&kept);
+    a.StretchBlt(d, &source, s, alpha, kNuColorOpAlphablend);
+    b.StretchBltReusing(d, &source, s, alpha, kNuColorOpAlphablend, cache);
+    return SamePixels(fresh, kept);
+}
+
 struct Case {
     NuRect destination;
     NuRect source;
@@ -78,12 +90,7 @@ TEST(StretchCache, ChangedSourcePixelsAreStretchedAgain) {
     NuBitmap fresh(NuSize{40, 40}, false), kept(NuSize{40, 40}, false);
     for (int32_t round = 0; round < 3; ++round) {
         source.GetPixels()[9 + round] ^= 0x00FF00FFu;
-        fresh.Fill(NuColor{10, 20, 30, 255});
-        kept.Fill(NuColor{10, 20, 30, 255});
-        NuDrawerToNuBitmap a(&fresh), b(&kept);
-        a.StretchBlt({0, 0, 39, 39}, &source, {0, 0, 7, 7}, 255, kNuColorOpAlphablend);
-        b.StretchBltReusing({0, 0, 39, 39}, &source, {0, 0, 7, 7}, 255, kNuColorOpAlphablend, cache);
-        ASSERT_TRUE(SamePixels(fresh, kept)) << "round " << round;
+        ASSERT_TRUE(SameAsStretch(fresh, kept, source, {0, 0, 39, 39}, {0, 0, 7, 7}, 255, cache)) << "round " << round;
     }
 }
 
@@ -127,13 +134,8 @@ TEST(StretchCache, MoreFramesThanEntriesKeepsWhatItHolds) {
     int64_t held = -1;
     for (int32_t paint = 0; paint < 4; ++paint) {
         for (int32_t frame = 0; frame < NuStretchCache::kEntries + 20; ++frame) {
-            const NuRect d{0, 0, 20 + frame, 40};
-            fresh.Fill(NuColor{1, 2, 3, 255});
-            kept.Fill(NuColor{1, 2, 3, 255});
-            NuDrawerToNuBitmap a(&fresh), b(&kept);
-            a.StretchBlt(d, &source, {0, 0, 11, 11}, 180, kNuColorOpAlphablend);
-            b.StretchBltReusing(d, &source, {0, 0, 11, 11}, 180, kNuColorOpAlphablend, cache);
-            ASSERT_TRUE(SamePixels(fresh, kept)) << "paint " << paint << " frame " << frame;
+            ASSERT_TRUE(SameAsStretch(fresh, kept, source, {0, 0, 20 + frame, 40}, {0, 0, 11, 11}, 180, cache))
+                << "paint " << paint << " frame " << frame;
         }
         if (paint == 0)
             held = cache.HeldPixels();
