@@ -17,11 +17,6 @@
 
 namespace {
 
-int32_t MachineLevel() {
-    uint64_t mask = 0;
-    return NuSPGetFeatureMask(&mask) != 0 ? NuSPLevelFromFeatureMask(mask) : 0;
-}
-
 // Mostly positions on and near the source, sometimes any float.
 float Position(nu_raster_fuzz::Reader& r) {
     const uint8_t kind = r.Get<uint8_t>();
@@ -33,7 +28,7 @@ float Position(nu_raster_fuzz::Reader& r) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const int32_t top = MachineLevel();
+    static const int32_t top = stretch_levels::MachineLevel();
     nu_raster_fuzz::Reader r{data, size};
     stretch_levels::Call c;
     const uint8_t kind = r.Get<uint8_t>();

@@ -52,6 +52,12 @@ inline void Draw(const NuRasterTarget& t, const NuRasterSource& s, const Call& c
     }
 }
 
+// The highest level the processor has, whatever a test forces.
+inline int32_t MachineLevel() {
+    uint64_t mask = 0;
+    return NuSPGetFeatureMask(&mask) != 0 ? NuSPLevelFromFeatureMask(mask) : 0;
+}
+
 // The target's pixels after the call at the level (pixels start as before).
 inline std::vector<uint32_t> DrawnAt(int32_t level, NuRasterTarget t, const std::vector<uint32_t>& before,
                                      const NuRasterSource& s, const Call& c) {

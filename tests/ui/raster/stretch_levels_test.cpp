@@ -16,12 +16,7 @@ namespace {
 
 using stretch_levels::Call;
 
-// The highest level the processor has, whatever a test forces.
-int32_t MachineLevel() {
-    uint64_t mask = 0;
-    return NuSPGetFeatureMask(&mask) != 0 ? NuSPLevelFromFeatureMask(mask) : 0;
-}
-const int32_t kMachineLevel = MachineLevel();
+const int32_t kMachineLevel = stretch_levels::MachineLevel();
 
 std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n) {
     std::vector<uint32_t> p(n);
