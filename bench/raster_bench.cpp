@@ -4,10 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#if defined(NU_BENCH_PIXMAN)
+#include <pixman.h>
+#endif
+
 #include "bench/median_reporter.h"
+#include "primitives/dispatch/cpu_level.h"
 #include "tests/ui/raster/raster_model.h"
 #include "ui/raster/alpha_mask_draw.h"
 #include "ui/raster/block_transfer.h"
@@ -204,9 +210,228 @@ NU_CASE(GlyphPlain)
 NU_CASE(GlyphRuns)
 NU_CASE(PolyLine)
 
+// --- The families at the level in use and at level 0, beside pixman doing
+// the same work on the same sizes. pixman works on premultiplied pixels, so
+// its bytes differ from ours by design; only the time is compared.
+struct Anchored {
+    std::string name;
+    int64_t pixels;
+};
+std::vector<Anchored> gAnchored;
+
+// Runs the body at a forced level (-1: the level in use).
+template <class Body>
+void AtLevel(benchmark::State& state, int32_t level, int64_t pixels, Body body) {
+    const int32_t previous = NuSPCPULevel();
+    if (level >= 0)
+        NuSPForceCPULevel(level);
+    for (auto _ : state)
+        body();
+    NuSPForceCPULevel(previous);
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+constexpr int32_t kStretchSource = 256, kStretchTarget = 1024;
+constexpr int32_t kBlitSide = 512;
+constexpr int32_t kFillWidth = 1920, kFillHeight = 1080;
+
+void OursCopyBlit(benchmark::State& state, int32_t level) {
+    Image img(kBlitSide, kBlitSide), src(kBlitSide, kBlitSide);
+    AtLevel(state, level, int64_t(kBlitSide) * kBlitSide, [&] {
+        NuRect r{0, 0, kBlitSide - 1, kBlitSide - 1};
+        CopyRect(img.target, r, src.Source(), 0, 0);
+    });
+}
+void MemcpyCopy(benchmark::State& state) {
+    Image img(kBlitSide, kBlitSide), src(kBlitSide, kBlitSide);
+    for (auto _ : state) {
+        std::memcpy(img.pixels.data(), src.pixels.data(), img.pixels.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlitSide * kBlitSide);
+}
+void OursSolidFill(benchmark::State& state, int32_t level) {
+    Image img(kFillWidth, kFillHeight);
+    AtLevel(state, level, int64_t(kFillWidth) * kFillHeight, [&] {
+        NuRect r{0, 0, kFillWidth - 1, kFillHeight - 1};
+        FillRectangle<OpCopy>(img.target, r, kColour);
+    });
+}
+void OursBlendedFill(benchmark::State& state, int32_t level) {
+    Image img(kFillWidth, kFillHeight);
+    AtLevel(state, level, int64_t(kFillWidth) * kFillHeight, [&] {
+        NuRect r{0, 0, kFillWidth - 1, kFillHeight - 1};
+        FillRectangle<OpAlphablend>(img.target, r, kColour);
+    });
+}
+void OursAlphaOver(benchmark::State& state, int32_t level) {
+    Image img(kBlitSide, kBlitSide), src(kBlitSide, kBlitSide);
+    AtLevel(state, level, int64_t(kBlitSide) * kBlitSide, [&] {
+        NuRect r{0, 0, kBlitSide - 1, kBlitSide - 1};
+        BitBlt<OpAlphablend>(img.target, r, src.Source(), 0, 0, kColour);
+    });
+}
+template <class Op>
+void OursBilinear(benchmark::State& state, int32_t level) {
+    Image img(kStretchTarget, kStretchTarget), src(kStretchSource, kStretchSource);
+    AtLevel(state, level, int64_t(kStretchTarget) * kStretchTarget, [&] {
+        StretchBlt<Op>(img.target, NuRect{0, 0, kStretchTarget - 1, kStretchTarget - 1}, src.Source(), 0, 0,
+                       kStretchSource - 1, kStretchSource - 1, NuColor{0, 0, 0, 255});
+    });
+}
+void OursGlyphs(benchmark::State& state, int32_t level) {
+    Image img(640, 120);
+    const NuAlphaMask& glyph = Glyph(true);
+    AtLevel(state, level, 8 * 64 * 9 * 12, [&] {
+        for (int32_t row = 0; row < 8; ++row)
+            for (int32_t x = 0; x < 64; ++x) {
+                NuRect r{x * 10, row * 14, x * 10 + 8, row * 14 + 11};
+                AlphaMask<OpAlphablend>(img.target, r, glyph, NuPoint{0, 0}, kColour);
+            }
+    });
+}
+
+#if defined(NU_BENCH_PIXMAN)
+struct PixmanImage {
+    std::vector<uint32_t> pixels;
+    pixman_image_t* image;
+    PixmanImage(int32_t w, int32_t h) : pixels(size_t(w) * h) {
+        uint32_t v = 0x12345678u;
+        for (auto& p : pixels)
+            p = v = v * 1664525u + 1013904223u;
+        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels.data(), w * 4);
+    }
+    ~PixmanImage() { pixman_image_unref(image); }
+};
+void PixmanCopyBlit(benchmark::State& state) {
+    PixmanImage dst(kBlitSide, kBlitSide), src(kBlitSide, kBlitSide);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_SRC, src.image, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kBlitSide,
+                                 kBlitSide);
+    state.SetItemsProcessed(state.iterations() * kBlitSide * kBlitSide);
+}
+void PixmanSolidFill(benchmark::State& state) {
+    PixmanImage dst(kFillWidth, kFillHeight);
+    for (auto _ : state)
+        pixman_fill(dst.pixels.data(), kFillWidth, 32, 0, 0, kFillWidth, kFillHeight, 0xC8DCA028u);
+    state.SetItemsProcessed(state.iterations() * kFillWidth * kFillHeight);
+}
+void PixmanBlendedFill(benchmark::State& state) {
+    PixmanImage dst(kFillWidth, kFillHeight);
+    const pixman_color_t colour{220 * 257, 160 * 257, 40 * 257, 200 * 257};
+    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kFillWidth,
+                                 kFillHeight);
+    pixman_image_unref(solid);
+    state.SetItemsProcessed(state.iterations() * kFillWidth * kFillHeight);
+}
+void PixmanAlphaOver(benchmark::State& state) {
+    PixmanImage dst(kBlitSide, kBlitSide), src(kBlitSide, kBlitSide);
+    const pixman_color_t alpha{0, 0, 0, 200 * 257};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&alpha);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_OVER, src.image, mask, dst.image, 0, 0, 0, 0, 0, 0, kBlitSide,
+                                 kBlitSide);
+    pixman_image_unref(mask);
+    state.SetItemsProcessed(state.iterations() * kBlitSide * kBlitSide);
+}
+void PixmanScaled(benchmark::State& state, pixman_op_t op, pixman_filter_t filter) {
+    PixmanImage dst(kStretchTarget, kStretchTarget), src(kStretchSource, kStretchSource);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(kStretchSource - 1) / (kStretchTarget - 1)),
+                                pixman_double_to_fixed(double(kStretchSource - 1) / (kStretchTarget - 1)));
+    pixman_image_set_transform(src.image, &t);
+    pixman_image_set_filter(src.image, filter, nullptr, 0);
+    for (auto _ : state)
+        pixman_image_composite32(op, src.image, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kStretchTarget,
+                                 kStretchTarget);
+    state.SetItemsProcessed(state.iterations() * kStretchTarget * kStretchTarget);
+}
+void PixmanGlyphs(benchmark::State& state) {
+    PixmanImage dst(640, 120);
+    std::vector<uint8_t> coverage(12 * 12, 0);  // a8 rows padded to 4 bytes
+    const NuAlphaMask& glyph = Glyph(false);
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 9; ++x)
+            coverage[size_t(y) * 12 + x] = glyph.GetCoverage(x, y);
+    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, 9, 12, reinterpret_cast<uint32_t*>(coverage.data()), 12);
+    const pixman_color_t colour{220 * 257, 160 * 257, 40 * 257, 200 * 257};
+    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+    for (auto _ : state)
+        for (int32_t row = 0; row < 8; ++row)
+            for (int32_t x = 0; x < 64; ++x)
+                pixman_image_composite32(PIXMAN_OP_OVER, solid, mask, dst.image, 0, 0, 0, 0, x * 10, row * 14, 9, 12);
+    pixman_image_unref(solid);
+    pixman_image_unref(mask);
+    state.SetItemsProcessed(state.iterations() * 8 * 64 * 9 * 12);
+}
+#endif
+
+void AddAnchored(const std::string& name, void (*ours)(benchmark::State&, int32_t), int64_t pixels,
+                 void (*anchor)(benchmark::State&)) {
+    benchmark::RegisterBenchmark((name + "/level").c_str(), [ours](benchmark::State& s) { ours(s, -1); });
+    benchmark::RegisterBenchmark((name + "/level0").c_str(), [ours](benchmark::State& s) { ours(s, 0); });
+    if (anchor != nullptr)
+        benchmark::RegisterBenchmark((name + "/anchor").c_str(), anchor);
+    gAnchored.push_back({name, pixels});
+}
+
+void AddAnchoredCases() {
+    void (*copyAnchor)(benchmark::State&) = nullptr;
+    void (*fillAnchor)(benchmark::State&) = nullptr;
+    void (*overAnchor)(benchmark::State&) = nullptr;
+    void (*blendedFillAnchor)(benchmark::State&) = nullptr;
+    void (*bilinearOverAnchor)(benchmark::State&) = nullptr;
+    void (*bilinearCopyAnchor)(benchmark::State&) = nullptr;
+    void (*glyphAnchor)(benchmark::State&) = nullptr;
+#if defined(NU_BENCH_PIXMAN)
+    copyAnchor = PixmanCopyBlit;
+    fillAnchor = PixmanSolidFill;
+    overAnchor = PixmanAlphaOver;
+    blendedFillAnchor = PixmanBlendedFill;
+    bilinearOverAnchor = [](benchmark::State& s) { PixmanScaled(s, PIXMAN_OP_OVER, PIXMAN_FILTER_BILINEAR); };
+    bilinearCopyAnchor = [](benchmark::State& s) { PixmanScaled(s, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR); };
+    glyphAnchor = PixmanGlyphs;
+    benchmark::RegisterBenchmark("Anchor/NearestOver/anchor",
+                                 [](benchmark::State& s) { PixmanScaled(s, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST); });
+#endif
+    AddAnchored("Anchor/CopyBlit", OursCopyBlit, int64_t(kBlitSide) * kBlitSide, copyAnchor);
+    benchmark::RegisterBenchmark("Anchor/CopyBlit/memcpy", MemcpyCopy);
+    AddAnchored("Anchor/SolidFill", OursSolidFill, int64_t(kFillWidth) * kFillHeight, fillAnchor);
+    AddAnchored("Anchor/BlendedFill", OursBlendedFill, int64_t(kFillWidth) * kFillHeight, blendedFillAnchor);
+    AddAnchored("Anchor/ConstantAlphaOver", OursAlphaOver, int64_t(kBlitSide) * kBlitSide, overAnchor);
+    AddAnchored("Anchor/BilinearOver", OursBilinear<OpAlphablend>, int64_t(kStretchTarget) * kStretchTarget,
+                bilinearOverAnchor);
+    AddAnchored("Anchor/BilinearCopy", OursBilinear<OpCopy>, int64_t(kStretchTarget) * kStretchTarget,
+                bilinearCopyAnchor);
+    AddAnchored("Anchor/GlyphsA8Over", OursGlyphs, 8 * 64 * 9 * 12, glyphAnchor);
+}
+
+void PrintAnchored(const NuMedianReporter& reporter) {
+    std::printf("\nMpixel/s: level in use (%d), level 0, anchor (pixman); time ours/anchor (at most 1 meets "
+                "the goal)\n",
+                NuSPCPULevel());
+    auto rate = [](double ns, int64_t pixels) { return ns > 0 ? double(pixels) * 1e3 / ns : 0.0; };
+    for (const Anchored& a : gAnchored) {
+        const double level = reporter.Median(a.name + "/level"), zero = reporter.Median(a.name + "/level0");
+        const double anchor = reporter.Median(a.name + "/anchor");
+        std::printf("%-28s %9.1f %9.1f %9.1f", a.name.c_str(), rate(level, a.pixels), rate(zero, a.pixels),
+                    rate(anchor, a.pixels));
+        if (level > 0 && anchor > 0)
+            std::printf("   %6.3f", level / anchor);
+        std::printf("\n");
+    }
+    const double copy = reporter.Median("Anchor/CopyBlit/level");
+    const double memcpyTime = reporter.Median("Anchor/CopyBlit/memcpy");
+    if (copy > 0 && memcpyTime > 0)
+        std::printf("copy blit at %.0f%% of memcpy's bandwidth\n", 100.0 * memcpyTime / copy);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    AddAnchoredCases();
     AddPair<OpAlphablend, FillCircleT>("FillCircle");
     AddPair<OpAlphablend, FillRoundRectangleT>("FillRoundRectangle");
     AddPair<OpAlphablend, CircleT>("Circle");
@@ -234,6 +459,7 @@ int main(int argc, char** argv) {
         if (inst > 0 && model > 0)
             std::printf("%-28s %8.3f\n", p.family.c_str(), inst / model);
     }
+    PrintAnchored(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "primitives/dispatch/catalogue.h"
+#include "ui/draw/stretch_cache.h"
 #include "ui/graphics/alpha_mask.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/sys_bitmap.h"
@@ -312,6 +313,21 @@ void NuDrawerToNuBitmap::StretchBlt(const NuRect& destination, NuBitmap* source,
             routine(*target_, destination, *source, float(sourceRect.left), float(sourceRect.top),
                     float(sourceRect.right), float(sourceRect.bottom), AlphaColor(alpha));
     });
+}
+
+void NuDrawerToNuBitmap::StretchBltReusing(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
+                                           uint8_t alpha, int32_t op, NuStretchCache& cache) {
+    // Only the raster's pixels are kept; every other road stretches as ever.
+    const bool done = op != kNuColorOpCopy && NuGuardBoundary("NuDrawerToNuBitmap::StretchBltReusing", false, [&] {
+        if (!NuColorOpDraws(op) || DrawableTarget() == nullptr || UsableSource(source) == nullptr ||
+            !PrepareBitmap(*source))
+            return true;
+        if (ChooseStretchRoad(source, op, false) != Road::kRaster)
+            return false;
+        return cache.Draw(*target_, destination, *source, sourceRect, alpha, op);
+    });
+    if (!done)
+        StretchBlt(destination, source, sourceRect, alpha, op);
 }
 
 void NuDrawerToNuBitmap::StretchBltH(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,

@@ -47,6 +47,8 @@ public:
     void LineToF(NuPointF point, const NuColor& color, int32_t op) override;
     void StretchBlt(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect, uint8_t alpha,
                     int32_t op) override;
+    void StretchBltReusing(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect, uint8_t alpha,
+                           int32_t op, NuStretchCache& cache) override;
     void StretchBltH(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect, uint8_t alpha,
                      int32_t op) override;
     void StretchBltV(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect, uint8_t alpha,

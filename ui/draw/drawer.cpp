@@ -79,6 +79,14 @@ void NuDrawer::StretchBlt(const NuRect& destination, NuBitmap* source, const NuR
         parent_->StretchBlt(Translate(destination), source, sourceRect, alpha, op);
 }
 
+void NuDrawer::StretchBltReusing(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
+                                 uint8_t alpha, int32_t op, NuStretchCache& cache) {
+    if (parent_ != nullptr)
+        parent_->StretchBltReusing(Translate(destination), source, sourceRect, alpha, op, cache);
+    else
+        StretchBlt(destination, source, sourceRect, alpha, op);
+}
+
 namespace {
 
 bool HasPixels(const NuBitmap* source);

@@ -14,6 +14,7 @@ class NuBitmap;
 class NuContentData;
 class NuContentDataRef;
 class NuFont;
+class NuStretchCache;
 
 // The one drawing interface. The class itself is a translating view of a
 // parent drawer: every destination coordinate moves by the origin, the rest
@@ -53,6 +54,11 @@ public:
                            int32_t op);
     virtual void StretchBlt(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect, uint8_t alpha,
                             int32_t op);
+    // The same pixels as StretchBlt; where the raster stretches, the
+    // samples are kept in cache and reused while the frame and the source
+    // pixels stay the same.
+    virtual void StretchBltReusing(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect,
+                                   uint8_t alpha, int32_t op, NuStretchCache& cache);
     // Stretched horizontally; the source rows repeat downwards.
     virtual void StretchBltH(const NuRect& destination, NuBitmap* source, const NuRect& sourceRect, uint8_t alpha,
                              int32_t op);

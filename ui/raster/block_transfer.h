@@ -3,9 +3,11 @@
 // operation with a global alpha, and the plain copy.
 
 #include <cstring>
+#include <type_traits>
 
 #include "ui/raster/color_ops.h"
 #include "ui/raster/raster_target.h"
+#include "ui/raster/stretch_rows.h"
 
 namespace nu_raster {
 
@@ -30,6 +32,25 @@ void BitBlt(const NuRasterTarget& t, NuRect& r, const NuRasterSource& s, int32_t
     if (!ClipBlock(t, r, s, sx, sy))
         return;
     const uint8_t g = colour.alpha;
+    // The alpha blend and the copy take the level's row kernels.
+    if constexpr (std::is_same<Op, OpAlphablend>::value || std::is_same<Op, OpCopy>::value) {
+        const StretchRowKernels& k = StretchRowsInUse();
+        StretchWriteRowFn* const write = std::is_same<Op, OpCopy>::value ? k.copyRow : k.alphablendRow;
+        const int32_t n = r.right - r.left + 1;
+        for (int32_t y = r.top; y <= r.bottom; ++y, ++sy) {
+            const uint32_t* src = s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+            uint32_t* d = t.Span(r.left, r.right, y);
+            if (!Overlapping(src, n, d, n)) {
+                write(d, src, n, g);
+                continue;
+            }
+            for (int32_t x = r.left; x <= r.right; ++x, ++src, ++d) {
+                NuColor copy = LoadPixel(src);
+                BlitAt<Op>(d, g, copy);
+            }
+        }
+        return;
+    }
     for (int32_t y = r.top; y <= r.bottom; ++y, ++sy) {
         const uint32_t* src = s.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
         uint32_t* d = t.Span(r.left, r.right, y);

@@ -71,6 +71,13 @@ struct NuRasterSource {
 
 namespace nu_raster {
 
+// Whether the runs [a, a + an) and [b, b + bn) of pixels share memory: a
+// routine that reads ahead of its writes takes the pixel-by-pixel road then.
+inline bool Overlapping(const uint32_t* a, int64_t an, const uint32_t* b, int64_t bn) noexcept {
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    return x < y + static_cast<uintptr_t>(bn) * 4 && y < x + static_cast<uintptr_t>(an) * 4;
+}
+
 inline int64_t Min64(int64_t a, int64_t b) noexcept { return a < b ? a : b; }
 inline int64_t Max64(int64_t a, int64_t b) noexcept { return a > b ? a : b; }
 

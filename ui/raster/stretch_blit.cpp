@@ -42,6 +42,16 @@ NuColor SampleBilinear(const NuRasterSource& s, float x, float y) noexcept {
     return LerpPixel(first, second, wy);
 }
 
+void StretchSamples(const NuRasterSource& s, const ScaledAxis& ax, const ScaledAxis& ay, uint32_t* out) noexcept {
+    const int64_t width = ax.hi - ax.lo + 1;
+    ForEachSampleRun(
+        s, ax, ay.lo, ay.hi,
+        [&](int64_t y) { return ClampPosition(ay.s0 + static_cast<float>(y - ay.lo) * ay.step, s.height); },
+        [&](int64_t x, int64_t y, const uint32_t* samples, int32_t n) {
+            std::memcpy(out + (y - ay.lo) * width + (x - ax.lo), samples, static_cast<size_t>(n) * sizeof(uint32_t));
+        });
+}
+
 StretchBltFn* const kStretchBlt[kColorOpCount] = NU_RASTER_OP_TABLE(StretchBlt);
 StretchBltHFn* const kStretchBltH[kColorOpCount] = NU_RASTER_OP_TABLE(StretchBltH);
 StretchBltVFn* const kStretchBltV[kColorOpCount] = NU_RASTER_OP_TABLE(StretchBltV);

@@ -4,6 +4,7 @@
 
 #include "core/color.h"
 #include "core/list.h"
+#include "ui/draw/stretch_cache.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/color_op.h"
 
@@ -26,6 +27,8 @@ class NuTextureLayer {
 public:
     NuTextureParams Params;
     NuBitmap Bitmap;
+    // The layer's stretched pieces from earlier paints.
+    NuStretchCache Stretches;
 };
 
 // One visual state of an image set: alternative layers (the first that

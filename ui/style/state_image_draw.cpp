@@ -54,7 +54,8 @@ void FillColor(const NuStateImage& image, NuDrawer& drawer, const NuRect& rect, 
 }  // namespace
 
 void NuTexturedStyle::DrawBitmapPiece(NuDrawer& drawer, const NuRect& destination, NuBitmap* bitmap,
-                                      const NuRect& source, uint8_t fill, uint8_t alpha, int32_t op) {
+                                      const NuRect& source, uint8_t fill, uint8_t alpha, int32_t op,
+                                      NuStretchCache* stretches) {
     if (bitmap == nullptr || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1)
         return;
     switch (fill) {
@@ -62,7 +63,10 @@ void NuTexturedStyle::DrawBitmapPiece(NuDrawer& drawer, const NuRect& destinatio
         drawer.PatBlt(destination, bitmap, source, alpha, op);
         return;
     case kNuBitmapFillStretch:
-        drawer.StretchBlt(destination, bitmap, source, alpha, op);
+        if (stretches != nullptr)
+            drawer.StretchBltReusing(destination, bitmap, source, alpha, op, *stretches);
+        else
+            drawer.StretchBlt(destination, bitmap, source, alpha, op);
         return;
     case kNuBitmapFillHPattern:
         drawer.StretchBltV(destination, bitmap, source, alpha, op);
@@ -78,7 +82,7 @@ void NuTexturedStyle::DrawBitmapPiece(NuDrawer& drawer, const NuRect& destinatio
 
 void NuTexturedStyle::DrawSlicedBitmap(NuDrawer& drawer, const NuRect& d, NuBitmap* bitmap, const NuRect& s,
                                        NuSize corners, uint8_t centreFill, uint8_t hEdgeFill, uint8_t vEdgeFill,
-                                       uint8_t alpha, int32_t op) {
+                                       uint8_t alpha, int32_t op, NuStretchCache* stretches) {
     if (bitmap == nullptr || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1)
         return;
     if (d.right - d.left == s.right - s.left && d.bottom - d.top == s.bottom - s.top) {
@@ -90,9 +94,10 @@ void NuTexturedStyle::DrawSlicedBitmap(NuDrawer& drawer, const NuRect& d, NuBitm
     if (hc > 0 || vc > 0) {
         if (vc > 0) {
             DrawBitmapPiece(drawer, NuRect{d.left + hc, d.top, d.right - hc, d.top + vc - 1}, bitmap,
-                            NuRect{s.left + hc, s.top, s.right - hc, s.top + vc - 1}, hEdgeFill, alpha, op);
+                            NuRect{s.left + hc, s.top, s.right - hc, s.top + vc - 1}, hEdgeFill, alpha, op, stretches);
             DrawBitmapPiece(drawer, NuRect{d.left + hc, d.bottom - vc + 1, d.right - hc, d.bottom}, bitmap,
-                            NuRect{s.left + hc, s.bottom - vc + 1, s.right - hc, s.bottom}, hEdgeFill, alpha, op);
+                            NuRect{s.left + hc, s.bottom - vc + 1, s.right - hc, s.bottom}, hEdgeFill,
+                            alpha, op, stretches);
             if (hc >= 1) {
                 drawer.BitBlt(NuRect{d.left, d.top, d.left + hc - 1, d.top + vc - 1}, bitmap, NuPoint{s.left, s.top},
                               alpha, op);
@@ -106,13 +111,15 @@ void NuTexturedStyle::DrawSlicedBitmap(NuDrawer& drawer, const NuRect& d, NuBitm
         }
         if (hc > 0) {
             DrawBitmapPiece(drawer, NuRect{d.left, d.top + vc, d.left + hc - 1, d.bottom - vc}, bitmap,
-                            NuRect{s.left, s.top + vc, s.left + hc - 1, s.bottom - vc}, vEdgeFill, alpha, op);
+                            NuRect{s.left, s.top + vc, s.left + hc - 1, s.bottom - vc}, vEdgeFill,
+                            alpha, op, stretches);
             DrawBitmapPiece(drawer, NuRect{d.right - hc + 1, d.top + vc, d.right, d.bottom - vc}, bitmap,
-                            NuRect{s.right - hc + 1, s.top + vc, s.right, s.bottom - vc}, vEdgeFill, alpha, op);
+                            NuRect{s.right - hc + 1, s.top + vc, s.right, s.bottom - vc}, vEdgeFill,
+                            alpha, op, stretches);
         }
     }
     DrawBitmapPiece(drawer, NuRect{d.left + hc, d.top + vc, d.right - hc, d.bottom - vc}, bitmap,
-                    NuRect{s.left + hc, s.top + vc, s.right - hc, s.bottom - vc}, centreFill, alpha, op);
+                    NuRect{s.left + hc, s.top + vc, s.right - hc, s.bottom - vc}, centreFill, alpha, op, stretches);
 }
 
 NuTextureLayer* NuTexturedStyle::ChooseLayer(NuStateImage& image, int32_t width, int32_t height) {
@@ -130,7 +137,7 @@ void NuTexturedStyle::DrawStateImage(NuStateImage& image, NuDrawer& drawer, NuRe
         const NuTextureParams& p = layer->Params;
         DrawSlicedBitmap(drawer, rect, &bitmap, NuRect{0, 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1},
                          NuSize{p.HCorner, p.VCorner}, p.Fill, p.HFill, p.VFill, Combine(image.Alpha, alpha),
-                         image.Op);
+                         image.Op, &layer->Stretches);
     }
     rect.left += image.RectangleBorderX;
     rect.right -= image.RectangleBorderX;

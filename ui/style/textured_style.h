@@ -186,10 +186,10 @@ public:
 
     // Drawing of state images.
     static void DrawBitmapPiece(NuDrawer& drawer, const NuRect& destination, NuBitmap* bitmap, const NuRect& source,
-                                uint8_t fill, uint8_t alpha, int32_t op);
+                                uint8_t fill, uint8_t alpha, int32_t op, NuStretchCache* stretches = nullptr);
     static void DrawSlicedBitmap(NuDrawer& drawer, const NuRect& destination, NuBitmap* bitmap,
                                  const NuRect& source, NuSize corners, uint8_t centreFill, uint8_t hEdgeFill,
-                                 uint8_t vEdgeFill, uint8_t alpha, int32_t op);
+                                 uint8_t vEdgeFill, uint8_t alpha, int32_t op, NuStretchCache* stretches = nullptr);
     static void DrawStateImage(NuStateImage& image, NuDrawer& drawer, NuRect& rect, uint8_t alpha);
     static void DrawStateImageFitted(NuStateImage& image, NuDrawer& drawer, const NuRect& rect, uint8_t flags,
                                      uint8_t alpha);

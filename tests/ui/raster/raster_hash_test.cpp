@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "primitives/dispatch/cpu_level.h"
 #include "tests/ui/raster/raster_test_support.h"
+#include "tests/ui/raster/stretch_levels.h"
 #include "ui/raster/alpha_mask_draw.h"
 #include "ui/raster/block_transfer.h"
 #include "ui/raster/fill_rectangle.h"
@@ -154,6 +156,19 @@ TEST(RasterSweep, BothBuildsWriteTheSameBytesInTheSecondFamilies) {
     const uint64_t h = SecondSweepHash();
     std::printf("second raster sweep hash %016llx\n", static_cast<unsigned long long>(h));
     EXPECT_EQ(h, UINT64_C(0x73987ffcd72b361b)) << "the sweep's bytes changed";
+}
+
+// Every processor level the machine has writes the sweeps' bytes (the
+// hashes of the two tests above).
+TEST(RasterSweep, EveryProcessorLevelWritesTheSameBytes) {
+    for (int32_t level = 0; level <= stretch_levels::MachineLevel(); ++level) {
+        const int32_t previous = NuSPCPULevel();
+        NuSPForceCPULevel(level);
+        const uint64_t first = SweepHash(), second = SecondSweepHash();
+        NuSPForceCPULevel(previous);
+        EXPECT_EQ(first, UINT64_C(0x0ae19e337eeae561)) << "level " << level;
+        EXPECT_EQ(second, UINT64_C(0x73987ffcd72b361b)) << "level " << level;
+    }
 }
 
 } // namespace

@@ -1,0 +1,4 @@
+// The stretch rows of processor level 2.
+#include "ui/raster/stretch_rows_body.h"
+
+NU_STRETCH_ROW_LEVEL(2)
