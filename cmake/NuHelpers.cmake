@@ -139,8 +139,16 @@ function(nu_add_test name)
       set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK wine_display)
     endif()
   endif()
+  # Under Wine the programs that use the system clipboard share one (the
+  # display's): they take turns, so none reads what another just wrote.
+  if(WIN32 AND name IN_LIST NU_CLIPBOARD_TEST_PROGRAMS)
+    set_property(TEST ${entries} APPEND PROPERTY RESOURCE_LOCK wine_clipboard)
+  endif()
   set_property(GLOBAL PROPERTY NU_TEST_ENTRIES_${name} ${entries})
 endfunction()
+
+set(NU_CLIPBOARD_TEST_PROGRAMS io_tests midi_tests equalizer_tests product_tests effect_tests ui_controls_tests ui_files_tests
+    ui_presets_tests)
 
 # nu_test_environment(<name> VAR=value...): adds to the environment of every
 # CTest entry of the test program <name>.
