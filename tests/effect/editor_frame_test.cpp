@@ -21,6 +21,7 @@
 #include "equalizer/product/product_interface.h"
 #include "plugin/plugin_configuration.h"
 #include "tests/effect/state_fixture.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/ui/controls/textured_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/selector.h"
@@ -443,6 +444,20 @@ TEST_P(EditorTest, TheSlotSelectorSwitchesSlotsAndABAlternates) {
     EXPECT_EQ(plugin_->GetCurrentSlot(), 3);
     EXPECT_EQ(plugin_->Level(), 60.0);
     EXPECT_EQ(slots.GetSelected(), 3);
+}
+
+TEST_P(EditorTest, ASteadyRepaintAllocatesNothing) {
+    Open();
+    const auto repaint = [this] {
+        window_->Invalidate();
+        system_->Update(*window_);
+        system_->Drain();
+    };
+    repaint();
+    repaint();
+    NuAllocationCounter counter;
+    repaint();
+    EXPECT_EQ(counter.GetCount(), 0);
 }
 
 // A pad step sets the parameters without telling the host's path of each:

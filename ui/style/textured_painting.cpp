@@ -174,11 +174,10 @@ void NuTexturedStyle::PaintControl(NuControl* control, NuDrawer& drawer) {
         if (control->IsResizableX() || control->IsResizableY()) {
             NuColor shape = drawer.GetStyleColor(kStdColorShape);
             shape.alpha = static_cast<uint8_t>(((shape.alpha + 1) * 180) >> 8);
-            NuArray<NuPoint> grip;
-            grip.Append(NuPoint{w - 7, h - 3});
-            grip.Append(NuPoint{w - 3, h - 3});
-            grip.Append(NuPoint{w - 3, h - 7});
-            drawer.FillPolygon(grip, shape, kNuColorOpAlphablend);
+            // The grip's triangle (w - 7, h - 3), (w - 3, h - 3), (w - 3, h - 7)
+            // row by row: a polygon's edge tables would allocate every paint.
+            for (int32_t row = 0; row <= 4; ++row)
+                drawer.FillRectangle(NuRect{w - 3 - row, h - 7 + row, w - 3, h - 7 + row}, shape, kNuColorOpAlphablend);
         }
         break;
     case kControlTypePanel: DrawFrameLook(Panel, control, drawer, r, s); break;
