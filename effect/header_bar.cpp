@@ -137,6 +137,8 @@ void NuKorvellAudioEffectPlugin::BuildHeaderBarInto(NuControl& editor) {
         editor.SetHelp(Documentation(GetCollectionName(ProductName)));
 
         auto* channelMode = new NuCaptionButton(NuString("ChannelMode"), Text(GetChannelModeCaption(0)), false);
+        // One width for "L+R" … "7.1".
+        channelMode->SetMinClientSize(36, 0);
         channelMode->SetText(Documentation("FChannelMode"));
         channelMode->click.AddMethodHandler(this, &NuKorvellAudioEffectPlugin::ShowChannelModeMenu);
         editor.AddStateObject(channelMode);

@@ -227,6 +227,11 @@ TEST_P(EditorTest, TheTreeHasTheFrameAndTheHeaderInOrder) {
     for (const char* id : {"Bypass", "Panic", "ChannelMode", "settings"})
         EXPECT_NE(Descriptor(id)->GetShownBy(), nullptr) << id;
     EXPECT_EQ(NuToStdString(Descriptor("ChannelMode")->GetContent()->GetText()), "L+R");
+    // The channel-mode button keeps one width for every caption.
+    NuControl* channelMode = Descriptor("ChannelMode")->GetShownBy();
+    ASSERT_NE(channelMode, nullptr);
+    EXPECT_GE(channelMode->GetMinClientWidth(), 36);
+    EXPECT_GE(channelMode->GetWidth(), 36);
 
     NuControl& column = Column();
     EXPECT_EQ(column.GetParent(), &Editor());

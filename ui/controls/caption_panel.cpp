@@ -294,6 +294,10 @@ int32_t NuTexturedStyle::ControlCaptionInstance::Arrange(NuTexturedStyle* style,
             NuSyncLocker lock(button->GetGUILockOrNull(), NuERWLock::kWrite, kNuWaitForever);
             button->SetHelp(d->GetText());
         }
+        if (d->GetMinClientWidth() > 0 || d->GetMinClientHeight() > 0)
+            button->SetMinClientSize(d->GetMinClientWidth() > 0 ? d->GetMinClientWidth() : button->GetMinClientWidth(),
+                                     d->GetMinClientHeight() > 0 ? d->GetMinClientHeight()
+                                                                 : button->GetMinClientHeight());
         button->SetVisible((f & NuCaptionButton::kVisible) != 0);
         const bool enabled = (f & NuCaptionButton::kEnabled) != 0;
         if (enabled != button->IsEnabledFlag())

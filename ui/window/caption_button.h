@@ -61,6 +61,14 @@ public:
     const NuContentDataRef& GetSecondContent() const noexcept { return secondContent_; }
     void SetSecondContent(const NuContentDataRef& content) { secondContent_ = content; }
     void SetContent(const NuContentDataRef& content) { content_ = content; }
+    // The minimal client size of the button that shows it (style units; 0
+    // leaves the button's own).
+    int32_t GetMinClientWidth() const noexcept { return minClientWidth_; }
+    int32_t GetMinClientHeight() const noexcept { return minClientHeight_; }
+    void SetMinClientSize(int32_t width, int32_t height) noexcept {
+        minClientWidth_ = width;
+        minClientHeight_ = height;
+    }
     int64_t GetUserValue() const noexcept { return userValue_; }
     void SetUserValue(int64_t value) noexcept { userValue_ = value; }
     // The byte the switch value lives in (its own or the bound one).
@@ -84,5 +92,7 @@ private:
     NuTaggedTable<8> attachedData_;
     uint8_t buttonFlags_ = kVisible | kEnabled;
     int64_t userValue_ = 0;
+    int32_t minClientWidth_ = 0;
+    int32_t minClientHeight_ = 0;
     NuControl* shownBy_ = nullptr;
 };
