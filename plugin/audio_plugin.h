@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "audio/array_queue.h"
 #include "audio/gain_compensation.h"
@@ -406,15 +407,19 @@ public:
     const NuArray<InterpolationRecord>& GetInterpolationTable() const noexcept { return interpolationTable_; }
     const NuArray<int32_t>& GetInterpolatedIndices() const noexcept { return interpolatedIndices_; }
 
-    // Any thread, after a non-silent change: queues the adapter once.
+    // Any thread, after a non-silent change: queues the adapter once. The
+    // processing thread neither waits for the list nor grows it: when the
+    // list is held or full, the next request refreshes every adapter.
     void NeedUpdateEditor(AutomationAdapter* adapter) noexcept;
     // Processing thread: an adapter kept values it could not write; the next
     // block that holds the state lock writes them.
     void NoteSpecialValuesPending() noexcept { specialValuesPending_.store(true, std::memory_order_release); }
-    // User-interface thread: refreshes every queued adapter.
+    // User-interface thread: refreshes every queued adapter (every adapter
+    // after a change the processing thread could not queue).
     void OnAutomationUpdateRequest() noexcept;
     // Readable without the list's mutex.
     int32_t GetUpdateListCount() const noexcept { return updateListCount_.load(std::memory_order_acquire); }
+    bool IsWholeUpdatePending() const noexcept { return wholeUpdatePending_.load(std::memory_order_acquire); }
     bool IsUpdatePending(const AutomationAdapter* adapter);
 
     int32_t FindParameterByID(const NuString& identifier);
@@ -430,8 +435,12 @@ private:
 
     NuMutex updateListMutex_;
     std::atomic<bool> specialValuesPending_{false};
-    NuArray<AutomationAdapter*> updateList_;
+    // Keeps its capacity (one slot an adapter, reserved on the
+    // user-interface thread), so the processing thread's queueing never
+    // allocates.
+    std::vector<AutomationAdapter*> updateList_;
     std::atomic<int32_t> updateListCount_{0};
+    std::atomic<bool> wholeUpdatePending_{false};
     NuLock lookupLock_;
     ParameterLookupTable exactLookup_;
     ParameterLookupTable simplifiedLookup_;

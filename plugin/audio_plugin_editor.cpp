@@ -54,7 +54,8 @@ int32_t NuAudioPlugin::AutomationUpdateRequestThread::Run() {
         NuAudioPlugin* owner = owner_;
         // One pending delivery is enough: it takes the whole list. Without
         // this a host that never lets events run would grow the queue.
-        if (owner != nullptr && owner->GetUpdateListCount() > 0 && NuGetWindows() != nullptr &&
+        if (owner != nullptr && (owner->GetUpdateListCount() > 0 || owner->IsWholeUpdatePending()) &&
+            NuGetWindows() != nullptr &&
             updateRequestEvent_.GetQueueCount() == 0) {
             NuOnNotifyParams record;
             record.sender = owner;

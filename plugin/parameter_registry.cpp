@@ -2,6 +2,7 @@
 #include "core/lock.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/parameters/join_with_dash.h"
+#include "plugin/parameters/parameter_special.h"
 
 
 void NuAudioPlugin::ParameterLookupTable::Clear() noexcept {
@@ -139,10 +140,10 @@ void NuAudioPlugin::DestroyTemporaryAutomationAdapters() {
         // an adapter about to be deleted leave the pending list.
         {
             NuLocker hold(&updateListMutex_, -1);
-            for (int32_t i = updateList_.GetCount() - 1; i >= 0; --i)
+            for (size_t i = updateList_.size(); i-- > 0;)
                 if (updateList_[i] != nullptr && updateList_[i]->temporary)
-                    updateList_.RemoveAt(i);
-            updateListCount_.store(updateList_.GetCount(), std::memory_order_release);
+                    updateList_.erase(updateList_.begin() + static_cast<std::ptrdiff_t>(i));
+            updateListCount_.store(static_cast<int32_t>(updateList_.size()), std::memory_order_release);
         }
         {
             NuLocker hold(&lookupLock_, -1);
@@ -163,12 +164,27 @@ void NuAudioPlugin::DestroyTemporaryAutomationAdapters() {
 
 void NuAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) noexcept {
     NuGuardBoundary("NuAudioPlugin::NeedUpdateEditor", [&]() {
-        NuLocker hold(&updateListMutex_, -1);
+        const bool processing = ParameterSpecialMainBase::IsProcessingThread();
+        if (updateListMutex_.Lock(processing ? 0 : -1) != 0) {
+            if (!processing)
+                throw NuException(NuString("Could not acquire mutex."), kNuErrorGeneral);
+            wholeUpdatePending_.store(true, std::memory_order_release);
+            return;
+        }
+        struct Release {
+            NuMutex& mutex;
+            ~Release() { mutex.Unlock(); }
+        } release{updateListMutex_};
         for (AutomationAdapter* queued : updateList_)
             if (queued == adapter)
                 return;
-        updateList_.Append(adapter);
-        updateListCount_.store(updateList_.GetCount(), std::memory_order_release);
+        // Growing the list would allocate on the processing thread.
+        if (processing && updateList_.size() >= updateList_.capacity()) {
+            wholeUpdatePending_.store(true, std::memory_order_release);
+            return;
+        }
+        updateList_.push_back(adapter);
+        updateListCount_.store(static_cast<int32_t>(updateList_.size()), std::memory_order_release);
     });
 }
 
@@ -183,12 +199,24 @@ bool NuAudioPlugin::IsUpdatePending(const AutomationAdapter* adapter) {
 void NuAudioPlugin::OnAutomationUpdateRequest() noexcept {
     NuGuardBoundary("NuAudioPlugin::OnAutomationUpdateRequest", [&]() {
         NuArray<AutomationAdapter*> pending;
+        bool whole = false;
         {
             NuLocker hold(&updateListMutex_, -1);
             for (AutomationAdapter* adapter : updateList_)
                 pending.Append(adapter);
-            updateList_.Free();
+            updateList_.clear();
+            // Room for every adapter, so the processing thread can queue
+            // any of them without allocating.
+            const size_t room = static_cast<size_t>(automationAdapters_.GetCount());
+            if (updateList_.capacity() < room)
+                updateList_.reserve(room);
             updateListCount_.store(0, std::memory_order_release);
+            whole = wholeUpdatePending_.exchange(false, std::memory_order_acq_rel);
+        }
+        if (whole) {
+            pending.Free();
+            for (AutomationAdapter* adapter : automationAdapters_)
+                pending.Append(adapter);
         }
         for (AutomationAdapter* adapter : pending)
             if (adapter != nullptr)

@@ -3,6 +3,8 @@
 #include "core/global_objects.h"
 #include "parameter_fixture.h"
 #include "plugin/parameters/join_with_dash.h"
+#include "plugin/parameters/parameter_special.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -207,6 +209,42 @@ TEST(ParameterRegistry, UpdateListHoldsEachAdapterOnce) {
     EXPECT_EQ(r.host.GetUpdateListCount(), 0);
     r.host.OnAutomationUpdateRequest();
     EXPECT_EQ(a->updates, 1);
+}
+
+// Host automation on the processing thread: the queue never allocates
+// there; a change it cannot queue makes the next request refresh every
+// adapter, so no change goes unshown.
+TEST(ParameterRegistry, TheProcessingThreadQueuesWithoutAllocatingOrLosingAChange) {
+    Registry r;
+    CountingAdapter* a = r.Add(2, 0);
+    CountingAdapter* b = r.Add(1, 1);
+    r.host.UpdateParameterIndices();
+    {
+        // Before any request the list has no room.
+        ParameterSpecialMainBase::ProcessingThreadScope processing;
+        NuAllocationCounter counter;
+        r.host.SetParameter(2, 0.5);
+        EXPECT_EQ(counter.GetCount(), 0);
+    }
+    EXPECT_EQ(r.host.GetUpdateListCount(), 0);
+    EXPECT_TRUE(r.host.IsWholeUpdatePending());
+    r.host.OnAutomationUpdateRequest();
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(b->updates, 1);
+    EXPECT_FALSE(r.host.IsWholeUpdatePending());
+    {
+        // The request made room for every adapter.
+        ParameterSpecialMainBase::ProcessingThreadScope processing;
+        NuAllocationCounter counter;
+        r.host.SetParameter(2, 0.25);
+        r.host.SetParameter(0, 0.25);
+        EXPECT_EQ(counter.GetCount(), 0);
+    }
+    EXPECT_EQ(r.host.GetUpdateListCount(), 2);
+    EXPECT_FALSE(r.host.IsWholeUpdatePending());
+    r.host.OnAutomationUpdateRequest();
+    EXPECT_EQ(a->updates, 2);
+    EXPECT_EQ(b->updates, 2);
 }
 
 TEST(ParameterRegistry, RebuildOfTemporaryAdaptersKeepsEditorRefreshes) {
