@@ -287,8 +287,14 @@ int32_t NuListBoxT<NuList<T, 2>, Base>::GetItemHeight() {
         return 0;
     NuStyle* style = this->GetStyle();
     // The style's own row height comes already scaled.
-    const int32_t h =
+    int32_t h =
         options_.absoluteSizes || styleHeight_ || style == nullptr ? itemHeight_ : style->ScaleY(itemHeight_);
+    // The present style's row height, as for the tree.
+    if (styleHeight_ && style != nullptr) {
+        const int32_t current = style->GetMetric(NuStdMetric::DefaultListBoxItemHeight);
+        if (current > 0)
+            h = current;
+    }
     // A small height scaled down to nothing still makes rows.
     return h < 1 ? 1 : h;
 }

@@ -140,7 +140,14 @@ int32_t NuTreeControlT<T>::GetCheckSize() {
 template <typename T>
 int32_t NuTreeControlT<T>::GetItemHeight() {
     NuStyle* style = GetStyle();
-    const int32_t h = styleHeight_ || style == nullptr ? itemHeight_ : style->ScaleY(itemHeight_);
+    int32_t h = styleHeight_ || style == nullptr ? itemHeight_ : style->ScaleY(itemHeight_);
+    // The style's row height is the present style's: the tree may have been
+    // made under another one (a window made before its owner's style).
+    if (styleHeight_ && style != nullptr) {
+        const int32_t current = style->GetMetric(NuStdMetric::DefaultTreeItemHeight);
+        if (current > 0)
+            h = current;
+    }
     // The rows divide by it: a height scaled to nothing is one pixel.
     return h < 1 ? 1 : h;
 }

@@ -10,6 +10,7 @@
 #include "ui/controls/scroll_bar.h"
 #include "ui/draw/bitmap_drawer.h"
 #include "ui/graphics/bitmap.h"
+#include "ui/lists/list_box.h"
 #include "ui/lists/tree_control.h"
 
 using namespace nu_lists_test;
@@ -332,4 +333,32 @@ TEST_F(Trees, TheScrollBarShowsOnlyWhileTheRowsDoNotFit) {
     EXPECT_FALSE(tree->GetScrollBar()->IsShown());
     EXPECT_EQ(tree->GetClientRect().right, wide);
     delete tree;
+}
+
+// A tree or list made under one style and shown under another (a window
+// made before its owner's style) takes the present style's row height.
+TEST_F(Trees, RowsTakeThePresentStylesRowHeight) {
+    class TallStyle : public ListStyle {
+    public:
+        int32_t GetMetric(NuStdMetric metric) override {
+            if (metric == NuStdMetric::DefaultTreeItemHeight || metric == NuStdMetric::DefaultListBoxItemHeight)
+                return 2 * kRowHeight;
+            return ListStyle::GetMetric(metric);
+        }
+    } tall;
+    NuTreeControl* tree = Define(kTree);
+    auto* list = new NuListBox(&root, NuString("list"));
+    EXPECT_EQ(tree->GetItemHeight(), kRowHeight);
+    EXPECT_EQ(list->GetItemHeight(), kRowHeight);
+    // The style is the window's.
+    NuStyle* before = root.GetStyle();
+    root.SetStyle(&tall);
+    EXPECT_EQ(tree->GetItemHeight(), 2 * kRowHeight);
+    EXPECT_EQ(list->GetItemHeight(), 2 * kRowHeight);
+    // A set height stays the tree's own.
+    tree->SetItemHeight(17);
+    EXPECT_EQ(tree->GetItemHeight(), 17);
+    root.SetStyle(before);
+    delete tree;
+    delete list;
 }
