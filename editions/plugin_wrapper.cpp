@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "editor/product_editor_contents.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "equalizer/product/product_interface.h"
 #include "plugin/edition.h"
@@ -27,6 +28,7 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     NuInstallSignalGeneratorPresetWindow(true);
     NuInstallEnvelopeStepSequencer(true);
     NuInstallStyleConfiguration(true);
+    NuInstallProductEditor(true);
     const NuEdition& edition = NuGetEdition();
     auto wrapper = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
     wrapper->InitializeEdition(NuString(edition.productName), &TonalignAudioEffectPluginInterface);

@@ -297,6 +297,9 @@ int32_t NuAudioEffectPluginToAudioPluginAdapter::GetTailLength() {
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& editor) {
+    if (product_ != nullptr)
+        NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed",
+                        [&]() { product_->OnEditorDestroyed(&editor); });
     NuAudioPlugin::BeforeEditorDestroyed(editor);
     // Nothing may point into the editor that goes; the panel lets go of
     // the product host first, which may go before the editor's controls.

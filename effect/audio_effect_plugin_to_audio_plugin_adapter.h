@@ -288,7 +288,8 @@ public:
     // The preset triggers and a pending preset step.
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t sampleCount) override;
     void SetEditorOpen(bool open) override;
-    // The editor is about to go: the adapter forgets every pointer into it.
+    // The editor is about to go: the product releases its page, and the
+    // adapter forgets every pointer into it.
     void BeforeEditorDestroyed(NuControl& editor) override;
 
     // --- Access.

@@ -132,5 +132,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateEditor(NuControl& editor) {
         for (int32_t i = 0; i < automationAdapters_.GetCount(); ++i)
             if (automationAdapters_[i] != nullptr)
                 automationAdapters_[i]->ConnectEvents();
+        // The product's own page goes last, over the finished frame.
+        if (product_ != nullptr)
+            product_->CreateEditorContents(static_cast<void*>(static_cast<NuControl*>(user)));
     });
 }

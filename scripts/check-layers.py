@@ -39,6 +39,7 @@ LAYERS = [
     "ui/files",
     "ui/presets",
     "midi",
+    "editor",
     "editions",
 ]
 

@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "core/scoped_lock.h"
+#include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 
 void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inputs, float** outputs,
@@ -95,9 +96,20 @@ void TonalignAudioEffectPlugin::ProcessUpdate() {
     });
 }
 
+void TonalignAudioEffectPlugin::CreateEditorContents(void* parent) {
+    const NuProductEditorFactory* factory = NuGetProductEditorFactory();
+    if (factory != nullptr && factory->create != nullptr && parent != nullptr)
+        factory->create(*this, *static_cast<NuControl*>(parent));
+}
+
 void TonalignAudioEffectPlugin::OnEditorDestroyed(void* destroyed) {
     (void)destroyed;
-    NuScopedLock lock(GetProductMutex(), kNuWaitForever);
-    editor = nullptr;
-    analyser.graphEditor = nullptr;
+    {
+        NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+        editor = nullptr;
+        analyser.graphEditor = nullptr;
+    }
+    const NuProductEditorFactory* factory = NuGetProductEditorFactory();
+    if (factory != nullptr && factory->release != nullptr)
+        factory->release(*this);
 }

@@ -98,7 +98,11 @@ public:
     // Re-prepares the equalizer and primes the display delay when the
     // latency changed; nothing before a sample rate is set.
     void Reset() override;
-    // Drops the editor handles under the product mutex.
+    // Builds the editor's contents into the container (a NuControl)
+    // through the installed editor factory; nothing without one.
+    void CreateEditorContents(void* parent) override;
+    // Drops the editor handles under the product mutex, then lets the
+    // editor factory release what it attached.
     void OnEditorDestroyed(void* editor) override;
     // The product's part of the state, both directions. Loading refuses a
     // damaged analysis before anything changes.

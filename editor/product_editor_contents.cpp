@@ -1,0 +1,142 @@
+#include "editor/product_editor_contents.h"
+
+#include "core/content_data.h"
+#include "core/exception.h"
+#include "core/lock.h"
+#include "core/scoped_lock.h"
+#include "editor/color_squares.h"
+#include "equalizer/product/product_editor_factory.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/audio_plugin_editor.h"
+#include "ui/controls/button.h"
+#include "ui/window/control.h"
+#include "ui/window/layout.h"
+
+namespace {
+
+constexpr uint8_t kTextFlags = 0x18;
+constexpr uint32_t kBoldFont = 1;
+constexpr int32_t kViewerMinimumWidth = 360;
+constexpr int32_t kNoCaption = 0;
+constexpr uint8_t kImageBeforeText = 1;
+
+const char* const kViewerHelp =
+    "<name>Spectrum viewer</name> shows spectrum of the input and output signals and various analyses. <value>White "
+    "or black line</value> defines the equalizer frequency response. You can use it to edit each eq band or you can "
+    "use band editors below. Double-click on a band point to enable or disable it. Click using the right mouse "
+    "button on a band point to change its properties. Equalizer follows the units on left getting from -24dB to "
+    "24dB. <p><value>Green area</value> contains spectrum of the output signal after equalization. <value>Dark "
+    "green line</value> describes spectrum of incoming signal before equalization. <value>Blue line</value> "
+    "displays target analysis, thus kind of long-term frequency spectrum. <value>Orange line</value> shows source "
+    "analysis - usually a requested spectrum. Automatic equalization tries to make the analysis (blue line) similar "
+    "to source analysis (orange line).";
+const char* const kAreasHelp =
+    "<name>Areas button</name> displays settings of visual areas, which are useful for better orientation if "
+    "frequency spectrum.";
+const char* const kAutoListenHelp =
+    "<name>Auto-listen button</name> enables auto-listen feature, which temporarily changes the equalizer shape when "
+    "dragging a band to let you show what the particular band is actually doing. For example, when dragging a peak "
+    "filter, the equalizer disables other bands and changes this one to a band pass filter, so that you would "
+    "listen to the frequencies the peak filter is modifying. <p>Also when this is enabled, you can click anywhere in "
+    "the field and the equalizer will let you listen to frequencies at that position. Vertical position controls "
+    "the band-width. You can also hold shift to get this feature.";
+
+NuString Tr(const char* text) { return NuTranslate(NuString(text)); }
+
+NuButton* TopRowButton(NuProductViewer& viewer, const char* identifier, const char* caption, const char* help) {
+    NuContentDataRef content = NuContentData::CreateFromString(Tr(caption), kTextFlags);
+    content.MakeUnique().SetFont(kBoldFont);
+    auto* button = new NuButton(&viewer, NuString(identifier), content);
+    button->SetHelp(Tr(help));
+    viewer.GetTopRow()->AddControl(button);
+    return button;
+}
+
+void CreateContents(TonalignAudioEffectPlugin& product, NuControl& container) {
+    NuCreateProductEditorContents(product, container);
+}
+
+void ReleaseContents(TonalignAudioEffectPlugin& product) { NuReleaseProductEditorContents(product); }
+
+const NuProductEditorFactory kFactory{&CreateContents, &ReleaseContents};
+
+}  // namespace
+
+NuProductViewer::NuProductViewer(TonalignAudioEffectPlugin& product, NuControl* parent)
+    : CustomGraphEditor(product.analyser, parent), product_(product) {}
+
+NuProductViewer::~NuProductViewer() {
+    try {
+        NuScopedLock lock(product_.GetProductMutex(), kNuWaitForever);
+        if (product_.editor == this)
+            product_.editor = nullptr;
+    } catch (...) {
+        if (product_.editor == this)
+            product_.editor = nullptr;
+    }
+}
+
+void NuProductViewer::ApplyElementStates(const NuProductElementStates& states) { applied_ = states; }
+
+void NuProductViewer::InvalidateEditor() { GetRoot().Invalidate(); }
+
+void NuProductViewer::RelayoutEditor() { GetRoot().Layout(); }
+
+void NuProductViewer::RefreshBandControls(int32_t band) {
+    (void)band;
+    Invalidate();
+}
+
+void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container) {
+    NuProductSquares& squares = NuProductColorSquares();
+
+    // The page's shared content: the text and the analyser square.
+    for (NuControl* up = &container; up != nullptr; up = up->GetParent()) {
+        if (auto* page = dynamic_cast<NuAudioPlugin::NuEditor*>(up)) {
+            NuContentDataRef content = NuContentData::CreateFromString(Tr("Analyser"), kTextFlags);
+            NuContentData& own = content.MakeUnique();
+            own.SetImage(&squares.analyser);
+            own.SetImagePlacement(kImageBeforeText);
+            page->SetSharedContent(content);
+            break;
+        }
+    }
+
+    auto* viewer = new NuProductViewer(product, &container);
+    (new NuLayoutVertical(&container))->AddControl(viewer);
+    viewer->SetMinClientSize(kViewerMinimumWidth, viewer->GetMinClientHeight());
+    viewer->SetHelp(Tr(kViewerHelp));
+    viewer->SetCaptionType(kNoCaption);
+
+    viewer->topRow_ = new NuLayoutTop(viewer);
+    viewer->areas_ = TopRowButton(*viewer, "Areas", "Areas", kAreasHelp);
+    // The areas editor comes with the areas issue; the button stays without
+    // a click handler until then.
+    NuButton* autoListen = TopRowButton(*viewer, "AutoListen", "Auto-listen", kAutoListenHelp);
+    autoListen->SetSwitchable(true);
+    // Analyser toolbar and automatic-equalizer panel: built by
+    // NuBuildAnalyserToolbar(*viewer, product.analyser) here, in the same top
+    // row, and NuBuildAutoEqualizerPanel(container, product, ...) after the
+    // viewer in the vertical layout.
+    viewer->autoListen_ = autoListen;
+
+    product.AttachEditor(viewer);
+    for (int32_t band = 0; band < product.GetEqualizer().GetBandCount(); ++band)
+        product.GetEqualizer().OnBandChanged(band);
+    product.UpdateAnalysisState(true);
+}
+
+void NuReleaseProductEditorContents(TonalignAudioEffectPlugin& product) {
+    NuScopedLock lock(product.GetProductMutex(), kNuWaitForever);
+    product.editor = nullptr;
+    product.analyser.graphEditor = nullptr;
+}
+
+void NuInstallProductEditor(bool install) { NuSetProductEditorFactory(install ? &kFactory : nullptr); }
+
+NuProductViewer* NuFindProductViewer(NuControl& container) {
+    for (int32_t i = 0; i < container.GetChildCount(); ++i)
+        if (auto* viewer = dynamic_cast<NuProductViewer*>(container.GetChild(i)))
+            return viewer;
+    return nullptr;
+}

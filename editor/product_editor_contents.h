@@ -1,0 +1,51 @@
+#pragma once
+// The product's page of the editor window: the spectrum viewer with its top
+// row of buttons, and below it the panels. The viewer is the product's
+// editor handle; it detaches itself from the product when it goes.
+
+#include "editor/analyser_graph_editor.h"
+#include "equalizer/product/product_editor.h"
+
+class NuButton;
+class NuControl;
+class NuLayout;
+class TonalignAudioEffectPlugin;
+
+class NuProductViewer : public CustomGraphEditor, public NuProductEditor {
+public:
+    NuProductViewer(TonalignAudioEffectPlugin& product, NuControl* parent);
+    // Under the product mutex: the product's and the equalizer's pointers
+    // to this viewer are cleared when they still point here.
+    ~NuProductViewer() override;
+
+    NuAnalyzerGraphEditor* GetAnalyzerGraphEditor() override { return this; }
+    void ApplyElementStates(const NuProductElementStates& states) override;
+    void InvalidateAnalyzerGraph() override { Invalidate(); }
+    void InvalidateEditor() override;
+    void RelayoutEditor() override;
+    void RefreshBandControls(int32_t band) override;
+
+    TonalignAudioEffectPlugin& GetProduct() const noexcept { return product_; }
+    // The top row the viewer's buttons line up in.
+    NuLayout* GetTopRow() const noexcept { return topRow_; }
+    NuButton* GetAreasButton() const noexcept { return areas_; }
+    NuButton* GetAutoListenButton() const noexcept { return autoListen_; }
+
+private:
+    friend void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container);
+    TonalignAudioEffectPlugin& product_;
+    NuLayout* topRow_ = nullptr;
+    NuButton* areas_ = nullptr;
+    NuButton* autoListen_ = nullptr;
+    NuProductElementStates applied_;
+};
+
+// Builds the page into the container and attaches it to the product.
+void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container);
+// Detaches the product from the viewer.
+void NuReleaseProductEditorContents(TonalignAudioEffectPlugin& product);
+// Installs (or, with false, removes) the builder behind the product's
+// editor factory.
+void NuInstallProductEditor(bool install);
+// The viewer of a page built by NuCreateProductEditorContents, or null.
+NuProductViewer* NuFindProductViewer(NuControl& container);

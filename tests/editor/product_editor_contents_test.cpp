@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/color.h"
+#include "editor/analyser_graph_editor.h"
+#include "editor/color_squares.h"
+#include "editor/product_editor_contents.h"
+#include "equalizer/product/product_editor_factory.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "ui/controls/button.h"
+#include "ui/controls/container.h"
+
+namespace {
+
+const NuEdition kFull{10, true, true, true};
+const NuEdition kMini{6, false, false, false};
+
+std::string Text(const NuString& s) { return NuToStdString(s); }
+
+TEST(ColorSquaresTest, FilledAndFramedOncePerProcess) {
+    struct Case {
+        const char* name;
+        const NuBitmap* square;
+        uint32_t fill;
+    };
+    NuProductSquares& squares = NuProductColorSquares();
+    const Case cases[] = {{"target", &squares.target, 0xFF0040ACu},
+                          {"source", &squares.source, 0xFFAC4000u},
+                          {"analyser", &squares.analyser, 0xFF006000u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.square->GetWidth(), 10);
+        ASSERT_EQ(c.square->GetHeight(), 10);
+        for (int32_t y = 0; y < 10; ++y)
+            for (int32_t x = 0; x < 10; ++x) {
+                const bool border = x == 0 || y == 0 || x == 9 || y == 9;
+                ASSERT_EQ(c.square->GetRow(y)[x], border ? 0xFFFFFFFFu : c.fill) << x << "," << y;
+            }
+    }
+    // A second editor reuses the same pixels.
+    const uint32_t* pixels = squares.target.GetPixels();
+    EXPECT_EQ(NuProductColorSquares().target.GetPixels(), pixels);
+}
+
+TEST(ColorSquaresTest, LightColourGetsBlackBorder) {
+    NuBitmap square;
+    NuMakeColorSquare(square, 0xFFE0E0E0u);
+    EXPECT_EQ(square.GetRow(0)[0], 0xFF000000u);
+    EXPECT_EQ(square.GetRow(5)[9], 0xFF000000u);
+    EXPECT_EQ(square.GetRow(5)[5], 0xFFE0E0E0u);
+}
+
+TEST(AnalyzerHintTextTest, FrequencyNoteAndLevel) {
+    struct Case {
+        double frequency;
+        double level;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1000.0, -12.0, "1000 Hz\nB5 (+21 cents)\n-12.00 dB"},
+        {440.0, 0.0, "440 Hz\nA4 (0 cents)\n0.00 dB"},
+        {261.6256, 3.0, "262 Hz\nC4 (0 cents)\n+3.00 dB"},
+        {20.0, 0.0, "20.0 Hz\nD#0 (+49 cents)\n0.00 dB"},
+        {100.0, 0.0, "100 Hz\nG2 (+35 cents)\n0.00 dB"},
+        {15000.0, 0.0, "15.0 kHz\nA#9 (+10 cents)\n0.00 dB"},
+        {9999.0, 0.0, "9999 Hz\nD#9 (+7 cents)\n0.00 dB"},
+        // Below the lowest note the note line is empty.
+        {1e-35, -24.0, "0 Hz\n\n-24.00 dB"},
+    };
+    for (const Case& c : cases) {
+        const double point[2] = {std::log10(c.frequency), c.level};
+        EXPECT_EQ(Text(NuAnalyzerGraphHintText(nullptr, point)), c.text) << c.frequency;
+    }
+}
+
+// A product with its editor page built into a root container.
+struct Page {
+    explicit Page(const NuEdition& edition) : product(edition), container(nullptr, NuString("UserControls")) {
+        product.InitProcessing(2, 48000.0);
+        NuCreateProductEditorContents(product, container);
+        viewer = NuFindProductViewer(container);
+    }
+    void Resize(int32_t width, int32_t height) {
+        container.SetSize(width, height);
+        container.Layout();
+        viewer->Layout();
+    }
+    TonalignAudioEffectPlugin product;
+    NuContainer container;
+    NuProductViewer* viewer = nullptr;
+};
+
+TEST(ProductEditorContentsTest, ViewerIsTheProductsEditorWithItsTopRow) {
+    for (const NuEdition& edition : {kFull, kMini}) {
+        Page page(edition);
+        ASSERT_NE(page.viewer, nullptr);
+        EXPECT_EQ(Text(page.viewer->GetIdentifier()), "Graph");
+        EXPECT_EQ(page.product.GetEditor(), page.viewer);
+        EXPECT_EQ(page.product.analyser.graphEditor, static_cast<NuAnalyzerGraphEditor*>(page.viewer));
+        EXPECT_EQ(page.viewer->GetMinClientWidth(), 360);
+        EXPECT_EQ(page.viewer->GetMinClientHeight(), 300);
+        ASSERT_NE(page.viewer->GetAreasButton(), nullptr);
+        ASSERT_NE(page.viewer->GetAutoListenButton(), nullptr);
+        EXPECT_EQ(Text(page.viewer->GetAreasButton()->GetIdentifier()), "Areas");
+        EXPECT_EQ(Text(page.viewer->GetAutoListenButton()->GetIdentifier()), "AutoListen");
+        // The comparison first, then both chains of the four processors,
+        // then the further graphs.
+        ASSERT_GE(page.viewer->GetGraphCount(), 9);
+        EXPECT_EQ(page.viewer->GetGraph(0), &page.viewer->GetSpectrumGraphs().comparison);
+        EXPECT_EQ(page.viewer->GetGraph(1), &page.viewer->GetSpectrumGraphs().processors[0][0]);
+        EXPECT_EQ(page.viewer->GetGraph(8), &page.viewer->GetSpectrumGraphs().processors[3][1]);
+        EXPECT_DOUBLE_EQ(page.viewer->GetMinX(), std::log10(20.0));
+        EXPECT_DOUBLE_EQ(page.viewer->GetMaxX(), std::log10(20000.0));
+    }
+}
+
+TEST(ProductEditorContentsTest, ViewerFillsThePage) {
+    Page page(kFull);
+    page.Resize(800, 560);
+    const NuRect viewer = page.viewer->GetRectInParent();
+    // The viewer fills the page; its top row sits inside it, "Areas" first.
+    EXPECT_EQ(viewer.left, 0);
+    EXPECT_EQ(viewer.top, 0);
+    EXPECT_EQ(viewer.right - viewer.left + 1, 800);
+    EXPECT_EQ(viewer.bottom - viewer.top + 1, 560);
+    // The plot lies inside the viewer.
+    const NuRect plot = page.viewer->GetGraphRect();
+    EXPECT_GT(plot.right, plot.left);
+    EXPECT_GT(plot.bottom, plot.top);
+    EXPECT_LT(plot.right, 800);
+    EXPECT_LT(plot.bottom, 560);
+}
+
+TEST(ProductEditorContentsTest, DestroyedViewerDetachesEverything) {
+    Page page(kFull);
+    ASSERT_NE(page.product.GetEditor(), nullptr);
+    delete page.viewer;
+    EXPECT_EQ(page.product.GetEditor(), nullptr);
+    EXPECT_EQ(page.product.analyser.graphEditor, nullptr);
+    // The periodic update and a reconfiguration reach nothing freed.
+    page.product.ProcessUpdate();
+    page.product.analyser.UpdateGraphs();
+    page.product.UpdateAnalysisState(true);
+}
+
+TEST(ProductEditorContentsTest, ViewerOfAnotherProductLeavesTheCurrentEditor) {
+    Page first(kFull);
+    // A second viewer on the same analyser replaces the first; destroying
+    // the first must not clear the second's pointer.
+    NuContainer other(nullptr, NuString("UserControls"));
+    NuCreateProductEditorContents(first.product, other);
+    NuProductViewer* second = NuFindProductViewer(other);
+    ASSERT_NE(second, nullptr);
+    delete first.viewer;
+    EXPECT_EQ(first.product.GetEditor(), second);
+    EXPECT_EQ(first.product.analyser.graphEditor, static_cast<NuAnalyzerGraphEditor*>(second));
+}
+
+TEST(ProductEditorFactoryTest, ProtocolCodesBuildAndReleaseThroughTheInstalledFactory) {
+    TonalignAudioEffectPlugin product(kFull);
+    product.InitProcessing(2, 48000.0);
+    NuContainer container(nullptr, NuString("UserControls"));
+    // Without a factory the page stays empty.
+    NuInstallProductEditor(false);
+    product.CreateEditorContents(static_cast<void*>(static_cast<NuControl*>(&container)));
+    EXPECT_EQ(container.GetChildCount(), 0);
+
+    NuInstallProductEditor(true);
+    NuPluginCallArguments arguments;
+    arguments.slots[0].SetPointer(static_cast<NuControl*>(&container));
+    EXPECT_EQ(product.Dispatch(5, &arguments), 0);
+    NuProductViewer* viewer = NuFindProductViewer(container);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(product.GetEditor(), viewer);
+    EXPECT_EQ(product.Dispatch(6, &arguments), 0);
+    EXPECT_EQ(product.GetEditor(), nullptr);
+    EXPECT_EQ(product.analyser.graphEditor, nullptr);
+    NuInstallProductEditor(false);
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// The edition of this program: switchable, so one program runs all four.
+#include "tests/plugin/test_edition.cpp"
