@@ -1,5 +1,7 @@
 #include "editor/product_editor_contents.h"
 
+#include <cmath>
+
 #include "core/content_data.h"
 #include "core/exception.h"
 #include "core/lock.h"
@@ -9,6 +11,7 @@
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "plugin/audio_plugin_editor.h"
 #include "ui/controls/button.h"
+#include "ui/values/graph_value_texts.h"
 #include "ui/window/control.h"
 #include "ui/window/layout.h"
 
@@ -76,7 +79,31 @@ NuProductViewer::~NuProductViewer() {
     }
 }
 
-void NuProductViewer::ApplyElementStates(const NuProductElementStates& states) { applied_ = states; }
+void NuProductViewer::AttachEqualizer() {
+    // Graph flag 8 marks the equalizer's own graphs.
+    constexpr uint32_t kEqualizerGraph = 8;
+    constexpr int32_t kCurveColor = 1;
+    NuProductEqualizer& equalizer = product_.GetEqualizer();
+    for (int32_t i = 0; i < 2; ++i) {
+        shapes_[i] = std::make_unique<NuEqualizerShapeGraph>(equalizer);
+        AddGraph(shapes_[i].get(), true);
+        shapes_[i]->SetGraphFlag(kEqualizerGraph, true);
+        shapes_[i]->SetColorIndex(kCurveColor);
+        shapes_[i]->SetOwnColor(NuColor{0, 0, 0, 0});
+    }
+    shapes_[1]->SetGraphFlag(NuGraph::kVisible, false);
+    const double range = equalizer.GetDisplayRange();
+    SetRangeX(std::log10(20.0), std::log10(20000.0));
+    SetRangeY(-range, range);
+    SetXValueToText(&NuFormatLogFrequency);
+    SetYValueToText(&NuFormatSignedDecibels);
+}
+
+void NuProductViewer::ApplyElementStates(const NuProductElementStates& states) {
+    applied_ = states;
+    if (shapes_[0])
+        shapes_[0]->SetGraphFlag(NuGraph::kVisible, states.on[kProductBandGraph]);
+}
 
 void NuProductViewer::InvalidateEditor() { GetRoot().Invalidate(); }
 
@@ -103,6 +130,7 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
     }
 
     auto* viewer = new NuProductViewer(product, &container);
+    viewer->AttachEqualizer();
     (new NuLayoutVertical(&container))->AddControl(viewer);
     viewer->SetMinClientSize(kViewerMinimumWidth, viewer->GetMinClientHeight());
     viewer->SetHelp(Tr(kViewerHelp));

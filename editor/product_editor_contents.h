@@ -3,7 +3,10 @@
 // row of buttons, and below it the panels. The viewer is the product's
 // editor handle; it detaches itself from the product when it goes.
 
+#include <memory>
+
 #include "editor/analyser_graph_editor.h"
+#include "editor/equalizer_graphs.h"
 #include "equalizer/product/product_editor.h"
 
 class NuButton;
@@ -30,6 +33,13 @@ public:
     NuLayout* GetTopRow() const noexcept { return topRow_; }
     NuButton* GetAreasButton() const noexcept { return areas_; }
     NuButton* GetAutoListenButton() const noexcept { return autoListen_; }
+    // The equalizer's response curves: 0 shown, 1 never shown.
+    NuEqualizerShapeGraph* GetShapeGraph(int32_t index) const noexcept {
+        return index == 0 || index == 1 ? shapes_[index].get() : nullptr;
+    }
+    // Adds the equalizer's graphs after the analyser's and sets the gain
+    // and frequency ranges and texts.
+    void AttachEqualizer();
 
 private:
     friend void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container);
@@ -37,6 +47,7 @@ private:
     NuLayout* topRow_ = nullptr;
     NuButton* areas_ = nullptr;
     NuButton* autoListen_ = nullptr;
+    std::unique_ptr<NuEqualizerShapeGraph> shapes_[2];
     NuProductElementStates applied_;
 };
 

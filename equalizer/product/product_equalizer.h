@@ -3,6 +3,7 @@
 // four processors (10 or 6 bands, linear or minimum phase), with the output
 // stage (gain and soft saturation) that follows the bands.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/exception.h"
@@ -42,6 +43,15 @@ public:
     virtual double GetSampleRate() const = 0;
     // Sections of list 1 currently running.
     virtual int32_t GetSectionCount() const = 0;
+    // Room a copy of the section list needs.
+    virtual int32_t GetSectionCapacity() const = 0;
+    // Under the equalizer's lock: the running section list (into `sections`,
+    // which holds GetSectionCapacity() entries), its count, the rate and the
+    // depth, so the display evaluates the response without the lock. Throws
+    // "Could not acquire mutex."
+    virtual void CopyResponse(NuBiquadSection* sections, int32_t& count, double& sampleRate, double& depth) = 0;
+    // The gain range the display shows: +-displayRange, 24 dB without one.
+    virtual double GetDisplayRange() const = 0;
     // 32768 in the linear-phase editions, 0 in the minimum-phase ones.
     virtual int32_t GetLatency() const = 0;
     virtual void InitChannels(int32_t channels) = 0;
@@ -98,6 +108,17 @@ public:
     int32_t GetMode() const override { return this->mode; }
     double GetSampleRate() const override { return this->sampleRate; }
     int32_t GetSectionCount() const override { return this->sectionCount; }
+    int32_t GetSectionCapacity() const override { return Processor::kSectionCapacity; }
+    void CopyResponse(NuBiquadSection* sections, int32_t& count, double& sampleRate, double& depth) override {
+        NuLocker hold(this->lockPointer, kNuWaitForever);
+        std::copy(this->sections, this->sections + Processor::kSectionCapacity, sections);
+        count = this->sectionCount;
+        sampleRate = this->sampleRate;
+        depth = this->depth;
+    }
+    double GetDisplayRange() const override {
+        return this->displayRange != nullptr ? *this->displayRange : 24.0;
+    }
     int32_t GetLatency() const override;
     // The linear-phase editions also start the thread that evaluates mode
     // 2's kernels; without it (the system refused a thread) the audio
