@@ -9,7 +9,6 @@
 #include "editor/color_squares.h"
 #include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
-#include "plugin/audio_plugin_editor.h"
 #include "ui/controls/button.h"
 #include "ui/values/graph_value_texts.h"
 #include "ui/window/control.h"
@@ -117,19 +116,17 @@ void NuProductViewer::RefreshBandControls(int32_t band) {
 void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container) {
     NuProductSquares& squares = NuProductColorSquares();
 
-    // The page's shared content: the text and the analyser square.
-    for (NuControl* up = &container; up != nullptr; up = up->GetParent()) {
-        if (auto* page = dynamic_cast<NuAudioPlugin::NuEditor*>(up)) {
-            NuContentDataRef content = NuContentData::CreateFromString(Tr("Analyser"), kTextFlags);
-            NuContentData& own = content.MakeUnique();
-            own.SetImage(&squares.analyser);
-            own.SetImagePlacement(kImageBeforeText);
-            page->SetSharedContent(content);
-            break;
-        }
-    }
+    // The page's shared content: the text and the analyser square. It goes
+    // to the product's container, not to the window, whose caption keeps
+    // the product title.
+    NuContentDataRef content = NuContentData::CreateFromString(Tr("Analyser"), kTextFlags);
+    NuContentData& own = content.MakeUnique();
+    own.SetImage(&squares.analyser);
+    own.SetImagePlacement(kImageBeforeText);
+    container.SetSharedContent(content);
 
     auto* viewer = new NuProductViewer(product, &container);
+    viewer->pageContent_ = content;
     viewer->AttachEqualizer();
     (new NuLayoutVertical(&container))->AddControl(viewer);
     viewer->SetMinClientSize(kViewerMinimumWidth, viewer->GetMinClientHeight());

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/content_data.h"
 #include "editor/analyser_graph_editor.h"
 #include "editor/equalizer_graphs.h"
 #include "equalizer/product/product_editor.h"
@@ -33,6 +34,9 @@ public:
     NuLayout* GetTopRow() const noexcept { return topRow_; }
     NuButton* GetAreasButton() const noexcept { return areas_; }
     NuButton* GetAutoListenButton() const noexcept { return autoListen_; }
+    // The page's shared content ("Analyser" with the analyser square), for
+    // the layer to show where it shows the product's page.
+    const NuContentDataRef& GetPageContent() const noexcept { return pageContent_; }
     // The equalizer's response curves: 0 shown, 1 never shown.
     NuEqualizerShapeGraph* GetShapeGraph(int32_t index) const noexcept {
         return index == 0 || index == 1 ? shapes_[index].get() : nullptr;
@@ -48,6 +52,7 @@ private:
     NuButton* areas_ = nullptr;
     NuButton* autoListen_ = nullptr;
     std::unique_ptr<NuEqualizerShapeGraph> shapes_[2];
+    NuContentDataRef pageContent_;
     NuProductElementStates applied_;
 };
 

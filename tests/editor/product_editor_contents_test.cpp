@@ -112,6 +112,13 @@ TEST(ProductEditorContentsTest, ViewerIsTheProductsEditorWithItsTopRow) {
         EXPECT_EQ(page.viewer->GetGraph(0), &page.viewer->GetSpectrumGraphs().comparison);
         EXPECT_EQ(page.viewer->GetGraph(1), &page.viewer->GetSpectrumGraphs().processors[0][0]);
         EXPECT_EQ(page.viewer->GetGraph(8), &page.viewer->GetSpectrumGraphs().processors[3][1]);
+        // The page content: "Analyser" with the analyser square before it.
+        const NuContentData* content = page.viewer->GetPageContent().Get();
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(Text(content->GetText()), "Analyser");
+        EXPECT_EQ(content->GetImageKind(), NuContentData::kImageBitmap);
+        EXPECT_EQ(content->GetImage(), reinterpret_cast<uint64_t>(static_cast<NuBaseBitmap*>(&NuProductColorSquares().analyser)));
+        EXPECT_EQ(content->GetImagePlacement(), 1);
         EXPECT_DOUBLE_EQ(page.viewer->GetMinX(), std::log10(20.0));
         EXPECT_DOUBLE_EQ(page.viewer->GetMaxX(), std::log10(20000.0));
     }
