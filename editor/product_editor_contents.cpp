@@ -139,6 +139,10 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
     // a click handler until then.
     NuButton* autoListen = TopRowButton(*viewer, "AutoListen", "Auto-listen", kAutoListenHelp);
     autoListen->SetSwitchable(true);
+    // The flag is all the button changes; it has no click handler.
+    static_assert(sizeof(bool) == sizeof(uint8_t), "the auto-listen flag is bound as a byte");
+    autoListen->BindSwitched(
+        NuBindable<bool>::Bind(reinterpret_cast<bool*>(product.GetEqualizer().GetAutoListenFlag())));
     // Analyser toolbar and automatic-equalizer panel: built by
     // NuBuildAnalyserToolbar(*viewer, product.analyser) here, in the same top
     // row, and NuBuildAutoEqualizerPanel(container, product, ...) after the

@@ -52,6 +52,8 @@ public:
     virtual void CopyResponse(NuBiquadSection* sections, int32_t& count, double& sampleRate, double& depth) = 0;
     // The gain range the display shows: +-displayRange, 24 dB without one.
     virtual double GetDisplayRange() const = 0;
+    // The auto-listen switch the editor's button is bound to.
+    virtual uint8_t* GetAutoListenFlag() = 0;
     // 32768 in the linear-phase editions, 0 in the minimum-phase ones.
     virtual int32_t GetLatency() const = 0;
     virtual void InitChannels(int32_t channels) = 0;
@@ -116,6 +118,7 @@ public:
         sampleRate = this->sampleRate;
         depth = this->depth;
     }
+    uint8_t* GetAutoListenFlag() override { return &this->bandAutoListen; }
     double GetDisplayRange() const override {
         return this->displayRange != nullptr ? *this->displayRange : 24.0;
     }

@@ -124,6 +124,17 @@ TEST(ProductEditorContentsTest, ViewerIsTheProductsEditorWithItsTopRow) {
     }
 }
 
+TEST(ProductEditorContentsTest, AutoListenButtonIsTheEqualizersFlag) {
+    Page page(kFull);
+    NuButton* button = page.viewer->GetAutoListenButton();
+    uint8_t* flag = page.product.GetEqualizer().GetAutoListenFlag();
+    EXPECT_FALSE(button->IsSwitched());
+    button->SetSwitched(true);
+    EXPECT_EQ(*flag, 1);
+    *flag = 0;
+    EXPECT_FALSE(button->IsSwitched());
+}
+
 TEST(ProductEditorContentsTest, ViewerFillsThePage) {
     Page page(kFull);
     page.Resize(800, 560);
