@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/lock.h"
 #include "core/scoped_lock.h"
+#include "editor/band_point_images.h"
 #include "editor/color_squares.h"
 #include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
@@ -83,6 +84,8 @@ void NuProductViewer::AttachEqualizer() {
     constexpr uint32_t kEqualizerGraph = 8;
     constexpr int32_t kCurveColor = 1;
     NuProductEqualizer& equalizer = product_.GetEqualizer();
+    // The band points' images, loaded once for every editor of the process.
+    NuBandPointImage(0);
     for (int32_t i = 0; i < 2; ++i) {
         shapes_[i] = std::make_unique<NuEqualizerShapeGraph>(equalizer);
         AddGraph(shapes_[i].get(), true);
