@@ -42,7 +42,6 @@ TEST(BandPointImagesTest, AMissingImageEndsTheLoadingWithTheEarlierOnesTinted) {
 
 TEST(BandPointImagesTest, TheResourcePackageImagesLoadOnce) {
     ASSERT_NE(NuGetModuleInstance(), nullptr);
-    NuLoadGlobalResources();
     NuBitmap* first = NuBandPointImage(0);
     ASSERT_NE(first, nullptr);
     for (int32_t band = 0; band < kNuBandPointImages; ++band) {

@@ -21,6 +21,8 @@ public:
             gModule = new NuWindowsModule();
         if (NuGetModuleInstance() == nullptr)
             NuSetModuleInstance(gModule);
+        // Before any test builds an editor: the point images load once.
+        NuLoadGlobalResources();
     }
     void TearDown() override { dataRoot_.reset(); }
 
