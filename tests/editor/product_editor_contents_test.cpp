@@ -11,6 +11,7 @@
 #include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "ui/controls/button.h"
+#include "tests/ui/graphs/graph_editor_fixture.h"
 #include "ui/controls/container.h"
 
 namespace {
@@ -175,6 +176,39 @@ TEST(ProductEditorContentsTest, ViewerOfAnotherProductLeavesTheCurrentEditor) {
     delete first.viewer;
     EXPECT_EQ(first.product.GetEditor(), second);
     EXPECT_EQ(first.product.analyser.graphEditor, static_cast<NuAnalyzerGraphEditor*>(second));
+}
+
+TEST(ProductEditorContentsTest, ThreeEditorsInTurnLeaveNothingBehind) {
+    TonalignAudioEffectPlugin product(kFull);
+    product.InitProcessing(2, 48000.0);
+    product.Reset();
+    NuInstallProductEditor(true);
+    for (int32_t round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto container = std::make_unique<NuContainer>(nullptr, NuString("UserControls"));
+        NuPluginCallArguments arguments;
+        arguments.slots[0].SetPointer(static_cast<NuControl*>(container.get()));
+        ASSERT_EQ(product.Dispatch(5, &arguments), 0);
+        NuProductViewer* viewer = NuFindProductViewer(*container);
+        ASSERT_NE(viewer, nullptr);
+        container->SetSize(800, 560);
+        container->Layout();
+        viewer->Layout();
+        nu_graphs_test::RecordingDrawer drawer;
+        viewer->PaintContent(drawer);
+        product.ProcessUpdate();
+        product.UpdateAnalysisState(true);
+        product.GetEqualizer().GetBands()[0].gain = 3.0 * round;
+        product.GetEqualizer().OnBandsChanged();
+        // Closing: the layer releases first, then the window goes.
+        ASSERT_EQ(product.Dispatch(6, &arguments), 0);
+        container.reset();
+        product.ProcessUpdate();
+        product.UpdateAnalysisState(true);
+        EXPECT_EQ(product.GetEditor(), nullptr);
+        EXPECT_EQ(product.analyser.graphEditor, nullptr);
+    }
+    NuInstallProductEditor(false);
 }
 
 TEST(ProductEditorFactoryTest, ProtocolCodesBuildAndReleaseThroughTheInstalledFactory) {
