@@ -66,7 +66,39 @@ const NuProductEditorFactory kFactory{&CreateContents, &ReleaseContents};
 }  // namespace
 
 NuProductViewer::NuProductViewer(TonalignAudioEffectPlugin& product, NuControl* parent)
-    : CustomGraphEditor(product.analyser, parent), product_(product) {}
+    : CustomGraphEditor(product.analyser, parent), product_(product) {
+    // The analyser's further graphs: the live ones read the product's two
+    // graph states (moving average, average since reset), the others its
+    // stored analyses.
+    NuProductGraphState* states[2] = {&product.realTimeCurve, &product.accumulator};
+    for (int32_t i = 0; i < 2; ++i) {
+        NuAnalyzerSpectrumGraphs::Bind(liveCurves_[i], product.analyser);
+        liveCurves_[i].channel = &states[i]->channel;
+        liveCurves_[i].processor = static_cast<uint32_t>(i);
+        liveCurves_[i].record = &states[i]->display;
+    }
+    float* spectra[2] = {product.targetSpectrum, product.sourceSpectrum};
+    NuAnalyzerGraphDisplay* records[2] = {&product.targetGraph, &product.sourceGraph};
+    for (int32_t i = 0; i < 2; ++i) {
+        NuAnalyzerSpectrumGraphs::Bind(analyses_[i], product.analyser);
+        analyses_[i].spectrum = spectra[i];
+        analyses_[i].record = records[i];
+    }
+    for (int32_t curve = kRealTimeCurve; curve <= kSourceCurve; ++curve) {
+        GetSpectrumGraphs().further.push_back(GetAnalysisCurve(curve));
+        AddGraph(GetAnalysisCurve(curve), false);
+    }
+}
+
+NuSpectralAnalyzer::GraphBaseWithRelease* NuProductViewer::GetAnalysisCurve(int32_t curve) noexcept {
+    switch (curve) {
+        case kRealTimeCurve: return &liveCurves_[0];
+        case kAccumulatorCurve: return &liveCurves_[1];
+        case kTargetCurve: return &analyses_[0];
+        case kSourceCurve: return &analyses_[1];
+        default: return nullptr;
+    }
+}
 
 NuProductViewer::~NuProductViewer() {
     try {

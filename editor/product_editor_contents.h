@@ -34,6 +34,10 @@ public:
     NuLayout* GetTopRow() const noexcept { return topRow_; }
     NuButton* GetAreasButton() const noexcept { return areas_; }
     NuButton* GetAutoListenButton() const noexcept { return autoListen_; }
+    // The product's four analysis curves: the real-time curve, the running
+    // long-term analysis, the target and the source analysis.
+    enum Curve : int32_t { kRealTimeCurve = 0, kAccumulatorCurve, kTargetCurve, kSourceCurve };
+    NuSpectralAnalyzer::GraphBaseWithRelease* GetAnalysisCurve(int32_t curve) noexcept;
     // The page's shared content ("Analyser" with the analyser square), for
     // the layer to show where it shows the product's page.
     const NuContentDataRef& GetPageContent() const noexcept { return pageContent_; }
@@ -52,6 +56,8 @@ private:
     NuButton* areas_ = nullptr;
     NuButton* autoListen_ = nullptr;
     std::unique_ptr<NuEqualizerShapeGraph> shapes_[2];
+    NuSpectrumGraph liveCurves_[2];
+    NuSpectrumConstantGraph analyses_[2];
     NuContentDataRef pageContent_;
     NuProductElementStates applied_;
 };

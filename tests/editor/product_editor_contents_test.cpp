@@ -125,6 +125,35 @@ TEST(ProductEditorContentsTest, ViewerIsTheProductsEditorWithItsTopRow) {
     }
 }
 
+TEST(ProductEditorContentsTest, TheProductsAnalysesAreTheViewersFurtherGraphs) {
+    Page page(kFull);
+    NuProductViewer& viewer = *page.viewer;
+    // After the analyser's own graphs, before the equalizer's.
+    int32_t first = -1;
+    for (int32_t i = 0; i < viewer.GetGraphCount(); ++i)
+        if (viewer.GetGraph(i) == viewer.GetAnalysisCurve(NuProductViewer::kRealTimeCurve))
+            first = i;
+    ASSERT_GE(first, 9);
+    for (int32_t curve = NuProductViewer::kAccumulatorCurve; curve <= NuProductViewer::kSourceCurve; ++curve)
+        EXPECT_EQ(viewer.GetGraph(first + curve), viewer.GetAnalysisCurve(curve)) << curve;
+    EXPECT_EQ(viewer.GetGraph(first + 4), viewer.GetShapeGraph(0));
+
+    // A defined target analysis is painted in the target colour.
+    for (float& v : page.product.targetSpectrum)
+        v = 0.01f;
+    page.product.targetAnalysisDefined = 1;
+    page.product.UpdateAnalysisState(true);
+    page.Resize(800, 560);
+    nu_graphs_test::RecordingDrawer drawer;
+    viewer.PaintContent(drawer);
+    const NuColor target = TonalignAudioEffectPlugin::kColors[3];
+    int32_t targetLines = 0;
+    for (const auto& line : drawer.lines)
+        if (line.color.red == target.red && line.color.green == target.green && line.color.blue == target.blue)
+            ++targetLines;
+    EXPECT_GT(targetLines, 100);
+}
+
 TEST(ProductEditorContentsTest, AutoListenButtonIsTheEqualizersFlag) {
     Page page(kFull);
     NuButton* button = page.viewer->GetAutoListenButton();
