@@ -120,6 +120,8 @@ TEST(ProductEditorContentsTest, ViewerIsTheProductsEditorWithItsTopRow) {
         EXPECT_EQ(content->GetImageKind(), NuContentData::kImageBitmap);
         EXPECT_EQ(content->GetImage(), reinterpret_cast<uint64_t>(static_cast<NuBaseBitmap*>(&NuProductColorSquares().analyser)));
         EXPECT_EQ(content->GetImagePlacement(), 1);
+        const double point[2] = {3.0, -12.0};
+        EXPECT_EQ(Text(page.viewer->GetPointText(point)), "1000 Hz\nB5 (+21 cents)\n-12.00 dB");
         EXPECT_DOUBLE_EQ(page.viewer->GetMinX(), std::log10(20.0));
         EXPECT_DOUBLE_EQ(page.viewer->GetMaxX(), std::log10(20000.0));
     }
