@@ -38,6 +38,7 @@ LAYERS = [
     "effect",
     "ui/files",
     "ui/presets",
+    "editor",
     "midi",
     "editions",
 ]

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "editor/auto_equalizer_panel.h"
+#include "editor/color_squares.h"
+#include "tests/core/scratch_folder.h"
+#include "tests/editor/editor_fixture.h"
+#include "ui/window/caption_button.h"
+
+namespace nu_editor_test {
+namespace {
+
+using nu_analysis_test::FloatWave;
+using nu_analysis_test::Sine;
+
+class AutoEqualizerPanelTest : public EditorWindowTest {
+protected:
+    AutoEqualizerPanelTest() {
+        b = NuBuildAutoEqualizerPanel(root, client, *rig.product);
+        editor.buttons = &b;
+        rig.product->AttachEditor(&editor);
+        rig.product->UpdateAnalysisState(true);
+    }
+
+    // The panel's rules for the analysis flags, written out.
+    void ExpectStates(bool r, bool s, bool d, bool t, bool q) {
+        const TonalignAudioEffectPlugin& p = *rig.product;
+        ASSERT_EQ(p.longTermRunning != 0, r);
+        ASSERT_EQ(p.sourceAnalysisRunning != 0, s);
+        ASSERT_EQ(p.drawingMode, d);
+        ASSERT_EQ(p.targetAnalysisDefined != 0, t);
+        ASSERT_EQ(p.sourceAnalysisDefined != 0, q);
+        EXPECT_EQ(b.analyseTarget->IsEnabled(), (!r || !s) && !d);
+        EXPECT_EQ(b.analyseSource->IsEnabled(), !r || s || d);
+        EXPECT_EQ(b.analyseSource->IsSwitched(), r && s);
+        EXPECT_EQ(b.equalize->IsEnabled(), !r && t && q && !d);
+        EXPECT_EQ(b.separate->IsEnabled(), !r && t && q && !d);
+        EXPECT_EQ(b.save->IsEnabled(), q && !r && !d);
+        EXPECT_EQ(b.load->IsEnabled(), !r && !d);
+        EXPECT_EQ(b.file->IsEnabled(), !r && !d);
+        EXPECT_EQ(b.draw->IsEnabled(), !r);
+        EXPECT_EQ(b.draw->IsSwitched(), d);
+        EXPECT_EQ(p.analyser.settings.enabled, !r);
+    }
+
+    NuAutoEqualizerButtons b;
+};
+
+std::string Id(const NuControl* c) { return NuToStdString(c->GetIdentifier()); }
+
+TEST_F(AutoEqualizerPanelTest, ButtonsStandInTheirOrderWithTheirIdentifiersAndRoles) {
+    EXPECT_EQ(Id(b.panel), "tonaq");
+    EXPECT_EQ(b.panel->GetLayoutRatioY(), 0);
+    EXPECT_TRUE(b.panel->GetFlags().collapsable);
+    EXPECT_EQ(b.panel->GetPlacingLayout(), client);
+    EXPECT_EQ(NuToStdString(b.settings->GetID()), "settings");
+
+    const NuButton* large[] = {b.analyseSource, b.analyseTarget, b.equalize, b.separate};
+    const char* largeIds[] = {"analyse", "analyse", "equalize", "equalize"};
+    ASSERT_EQ(b.panel->GetChildCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b.panel->GetChild(i), large[i]);
+        EXPECT_EQ(Id(large[i]), largeIds[i]);
+        EXPECT_EQ(large[i]->GetPlacingLayout(), b.panel->GetLayoutAt(0));
+    }
+    EXPECT_TRUE(b.analyseSource->isSource);
+    EXPECT_FALSE(b.analyseTarget->isSource);
+    for (NuButtonAnalyse* a : {b.analyseSource, b.analyseTarget}) {
+        EXPECT_TRUE(a->IsSwitchable());
+        EXPECT_TRUE(a->AcceptsFiles());
+        EXPECT_EQ(a->GetMinClientHeight(), 40);
+    }
+    EXPECT_TRUE(root.AcceptsFiles());
+    EXPECT_FALSE(b.equalize->IsSwitchable());
+
+    // File above Draw in the first stacked column, Load above Save in the second.
+    const NuButton* sub[] = {b.file, b.draw, b.load, b.save};
+    const char* subIds[] = {"analyse", "DrawSourceAnalysis", "LoadSourceAnalysis", "SaveSourceAnalysis"};
+    ASSERT_EQ(b.analyseSource->GetChildCount(), 4);
+    ASSERT_EQ(b.analyseSource->GetLayoutCount(), 2);
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b.analyseSource->GetChild(i), sub[i]);
+        EXPECT_EQ(Id(sub[i]), subIds[i]);
+        EXPECT_EQ(sub[i]->GetPlacingLayout(), b.analyseSource->GetLayoutAt(i / 2));
+    }
+    EXPECT_TRUE(b.draw->IsSwitchable());
+
+    struct Role {
+        NuButton* button;
+        int64_t tag;
+    };
+    for (const Role& r : {Role{b.equalize, 0}, Role{b.separate, 1}, Role{b.save, 0}}) {
+        int64_t tag = -1;
+        EXPECT_TRUE(r.button->GetAttachedData().GetInteger(kNuButtonRoleTag, tag));
+        EXPECT_EQ(tag, r.tag);
+    }
+}
+
+TEST(ProductColorSquares, TenByTenFillsWithAWhiteBorderAndAreBuiltOnce) {
+    NuProductColorSquares& squares = NuGetProductColorSquares();
+    EXPECT_EQ(&squares, &NuGetProductColorSquares());
+    struct Case {
+        NuBitmap* square;
+        uint32_t fill;
+    };
+    for (const Case& c : {Case{&squares.target, 0xFF0040ACu}, Case{&squares.source, 0xFFAC4000u},
+                          Case{&squares.analyser, 0xFF006000u}}) {
+        SCOPED_TRACE(c.fill);
+        ASSERT_EQ(c.square->GetWidth(), 10);
+        ASSERT_EQ(c.square->GetHeight(), 10);
+        for (int32_t y = 0; y < 10; ++y)
+            for (int32_t x = 0; x < 10; ++x) {
+                const bool edge = x == 0 || y == 0 || x == 9 || y == 9;
+                ASSERT_EQ(c.square->GetRow(y)[x], edge ? 0xFFFFFFFFu : c.fill) << x << "," << y;
+            }
+    }
+}
+
+TEST(ProductColorSquares, LightColoursGetABlackBorder) {
+    // Luma 128 is the first light value: 0x808080 has luma 127.99 -> 127.
+    struct Case {
+        uint32_t fill;
+        uint32_t border;
+    };
+    for (const Case& c : {Case{0xFF7F7F7Fu, 0xFFFFFFFFu}, Case{0xFF818181u, 0xFF000000u},
+                          Case{0xFFFFFF00u, 0xFF000000u}, Case{0xFF0000FFu, 0xFFFFFFFFu}}) {
+        SCOPED_TRACE(c.fill);
+        NuBitmap square;
+        NuPaintColorSquare(square, c.fill);
+        EXPECT_EQ(square.GetRow(0)[5], c.border);
+        EXPECT_EQ(square.GetRow(5)[9], c.border);
+        EXPECT_EQ(square.GetRow(5)[5], c.fill);
+    }
+}
+
+TEST_F(AutoEqualizerPanelTest, StatesFollowTheAnalysesStepByStep) {
+    {
+        SCOPED_TRACE("idle");
+        ExpectStates(false, false, false, false, false);
+    }
+    Click(b.analyseTarget);
+    {
+        SCOPED_TRACE("target running");
+        ExpectStates(true, false, false, false, false);
+        EXPECT_TRUE(b.analyseTarget->IsSwitched());
+    }
+    // The disabled source button cannot start a second analysis.
+    Click(b.analyseTarget);
+    {
+        SCOPED_TRACE("target taken");
+        ExpectStates(false, false, false, true, false);
+        EXPECT_FALSE(b.analyseTarget->IsSwitched());
+    }
+    Click(b.analyseSource);
+    {
+        SCOPED_TRACE("source running");
+        ExpectStates(true, true, false, true, false);
+    }
+    Click(b.analyseSource);
+    {
+        SCOPED_TRACE("both taken");
+        ExpectStates(false, false, false, true, true);
+    }
+    Click(b.draw);
+    {
+        SCOPED_TRACE("drawing");
+        ExpectStates(false, false, true, true, true);
+    }
+    Click(b.draw);
+    {
+        SCOPED_TRACE("drawn");
+        ExpectStates(false, false, false, true, true);
+    }
+}
+
+TEST_F(AutoEqualizerPanelTest, DrawingMarksTheSourceDefinedBeforeAnythingIsDrawn) {
+    Click(b.draw);
+    ExpectStates(false, false, true, false, true);
+    EXPECT_FALSE(b.save->IsEnabled());
+    Click(b.draw);
+    ExpectStates(false, false, false, false, true);
+    EXPECT_TRUE(b.save->IsEnabled());
+}
+
+TEST_F(AutoEqualizerPanelTest, ADroppedFileIsAnalysedAsTheButtonsKind) {
+    nu_analysis_test::ScriptedDialogs dialogs;
+    NuArray<NuString> none;
+    EXPECT_FALSE(b.analyseTarget->OnDropFiles(none));
+    EXPECT_FALSE(b.analyseSource->OnDropFiles(none));
+    ExpectStates(false, false, false, false, false);
+
+    NuScratchFolder folder;
+    const NuString path = folder / "drop.wav";
+    NuWriteTestFile(path, FloatWave({Sine(1000.0, 48000.0, 48000)}, 48000));
+    NuArray<NuString> files;
+    files.Append(path);
+    EXPECT_TRUE(b.analyseTarget->OnDropFiles(files));
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    ExpectStates(false, false, false, true, false);
+    EXPECT_TRUE(b.analyseSource->OnDropFiles(files));
+    ExpectStates(false, false, false, true, true);
+}
+
+TEST_F(AutoEqualizerPanelTest, EqualizeAndSeparateFitBandsThroughTheirTags) {
+    nu_analysis_test::ScriptedDialogs dialogs;
+    TonalignAudioEffectPlugin& p = *rig.product;
+    // A target with a bump at 1 kHz against a flat source, so that the two
+    // variants fit different bands.
+    for (int32_t i = 0; i < TonalignAudioEffectPlugin::kPoints; ++i) {
+        p.sourceSpectrum[i] = 0.01f;
+        const double d = (i - nu_analysis_test::PointOf(1000.0)) / 20.0;
+        p.targetSpectrum[i] = static_cast<float>(0.01 * (1.0 + 9.0 * std::exp(-d * d)));
+    }
+    p.sourceAnalysisDefined = 1;
+    p.targetAnalysisDefined = 1;
+    p.UpdateAnalysisState(false);
+    ASSERT_TRUE(b.equalize->IsEnabled());
+
+    auto bands = [&] {
+        std::vector<double> all;
+        NuPullPointList<BandPoint>& list = p.GetEqualizer().GetBands();
+        for (int32_t k = 0; k < list.GetCount(); ++k) {
+            const BandPoint& band = list[k];
+            all.insert(all.end(), {double(band.enabled), band.frequency, band.gain, band.q, double(band.type)});
+        }
+        return all;
+    };
+    // Each button's result is the product's own fit of its variant.
+    Click(b.separate);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    const std::vector<double> separated = bands();
+    p.Equalize(false);
+    const std::vector<double> equalized = bands();
+    EXPECT_NE(separated, equalized);
+    p.Equalize(true);
+    ASSERT_EQ(bands(), separated);
+    Click(b.equalize);
+    EXPECT_EQ(bands(), equalized);
+    EXPECT_TRUE(dialogs.information.empty());
+}
+
+} // namespace
+} // namespace nu_editor_test
