@@ -91,7 +91,7 @@ void NuAutoEqualizerPanel::OnSaveSourceAnalysis() { product.SaveSourceAnalysis()
 
 NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* layout,
                                                  TonalignAudioEffectPlugin& product) {
-    NuProductColorSquares& squares = NuGetProductColorSquares();
+    NuProductSquares& squares = NuProductColorSquares();
     NuAutoEqualizerButtons b;
     auto* panel = new NuAutoEqualizerPanel(&parent, product);
     b.panel = panel;

@@ -38,8 +38,8 @@ LAYERS = [
     "effect",
     "ui/files",
     "ui/presets",
-    "editor",
     "midi",
+    "editor",
     "editions",
 ]
 

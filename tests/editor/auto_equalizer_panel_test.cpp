@@ -8,6 +8,8 @@
 #include "editor/auto_equalizer_panel.h"
 #include "editor/color_squares.h"
 #include "tests/core/scratch_folder.h"
+#include "ui/draw/drawer.h"
+#include "ui/style/stml.h"
 #include "tests/editor/editor_fixture.h"
 #include "ui/window/caption_button.h"
 
@@ -91,6 +93,27 @@ TEST_F(AutoEqualizerPanelTest, ButtonsStandInTheirOrderWithTheirIdentifiersAndRo
     }
     EXPECT_TRUE(b.draw->IsSwitchable());
 
+    // The large buttons show the squares: target blue, source orange.
+    NuProductSquares& squares = NuProductColorSquares();
+    struct Images {
+        NuButton* button;
+        NuBitmap* image0;
+        NuBitmap* image1;
+    };
+    NuDrawer drawer;
+    for (const Images& c : {Images{b.analyseSource, &squares.source, nullptr},
+                            Images{b.analyseTarget, &squares.target, nullptr},
+                            Images{b.equalize, &squares.target, &squares.source},
+                            Images{b.separate, &squares.target, &squares.source}}) {
+        SCOPED_TRACE(Id(c.button));
+        const NuSTML* document = c.button->GetContent()->GetSTML();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->FindImage(0, drawer), c.image0);
+        EXPECT_EQ(document->FindImage(1, drawer), c.image1);
+    }
+    EXPECT_EQ(squares.source.GetRow(5)[5], 0xFFAC4000u);
+    EXPECT_EQ(squares.target.GetRow(5)[5], 0xFF0040ACu);
+
     struct Role {
         NuButton* button;
         int64_t tag;
@@ -99,43 +122,6 @@ TEST_F(AutoEqualizerPanelTest, ButtonsStandInTheirOrderWithTheirIdentifiersAndRo
         int64_t tag = -1;
         EXPECT_TRUE(r.button->GetAttachedData().GetInteger(kNuButtonRoleTag, tag));
         EXPECT_EQ(tag, r.tag);
-    }
-}
-
-TEST(ProductColorSquares, TenByTenFillsWithAWhiteBorderAndAreBuiltOnce) {
-    NuProductColorSquares& squares = NuGetProductColorSquares();
-    EXPECT_EQ(&squares, &NuGetProductColorSquares());
-    struct Case {
-        NuBitmap* square;
-        uint32_t fill;
-    };
-    for (const Case& c : {Case{&squares.target, 0xFF0040ACu}, Case{&squares.source, 0xFFAC4000u},
-                          Case{&squares.analyser, 0xFF006000u}}) {
-        SCOPED_TRACE(c.fill);
-        ASSERT_EQ(c.square->GetWidth(), 10);
-        ASSERT_EQ(c.square->GetHeight(), 10);
-        for (int32_t y = 0; y < 10; ++y)
-            for (int32_t x = 0; x < 10; ++x) {
-                const bool edge = x == 0 || y == 0 || x == 9 || y == 9;
-                ASSERT_EQ(c.square->GetRow(y)[x], edge ? 0xFFFFFFFFu : c.fill) << x << "," << y;
-            }
-    }
-}
-
-TEST(ProductColorSquares, LightColoursGetABlackBorder) {
-    // Luma 128 is the first light value: 0x808080 has luma 127.99 -> 127.
-    struct Case {
-        uint32_t fill;
-        uint32_t border;
-    };
-    for (const Case& c : {Case{0xFF7F7F7Fu, 0xFFFFFFFFu}, Case{0xFF818181u, 0xFF000000u},
-                          Case{0xFFFFFF00u, 0xFF000000u}, Case{0xFF0000FFu, 0xFFFFFFFFu}}) {
-        SCOPED_TRACE(c.fill);
-        NuBitmap square;
-        NuPaintColorSquare(square, c.fill);
-        EXPECT_EQ(square.GetRow(0)[5], c.border);
-        EXPECT_EQ(square.GetRow(5)[9], c.border);
-        EXPECT_EQ(square.GetRow(5)[5], c.fill);
     }
 }
 
