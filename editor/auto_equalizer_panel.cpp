@@ -5,6 +5,7 @@
 #include "core/content_data.h"
 #include "core/exception.h"
 #include "editor/color_squares.h"
+#include "editor/editor_content.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "ui/style/stml.h"
 #include "ui/window/caption_button.h"
@@ -13,15 +14,10 @@
 
 namespace {
 
-constexpr uint8_t kTextFlags = 0x18;
 constexpr int32_t kCaptionType = 1;
 constexpr int32_t kLargeButtonHeight = 40;
 constexpr int32_t kAnalyseFont = 4;
 constexpr int32_t kEqualizeFont = 1;
-
-NuString Translated(const char* text) { return NuTranslate(NuString(text)); }
-
-NuContentDataRef Text(const NuString& text) { return NuContentData::CreateFromString(text, kTextFlags); }
 
 // A large button's markup with its numbered squares; the markup is ours, so
 // it is not translated.
@@ -41,9 +37,11 @@ NuContentDataRef Markup(const char* text, NuBitmap* image0, NuBitmap* image1) {
     return content;
 }
 
-NuButton* SubButton(NuControl* parent, const char* identifier, const char* text, const char* help) {
-    auto* button = new NuButton(parent, NuString(identifier), Text(Translated(text)));
-    button->SetHelp(Translated(help));
+// A small button inside "Analyse source", added to one of its columns.
+NuButton* SubButton(NuControl* owner, NuLayout& column, const char* identifier, const char* text, const char* help) {
+    auto* button = new NuButton(owner, NuString(identifier), NuEditorText(NuEditorTranslated(text)));
+    button->SetHelp(NuEditorTranslated(help));
+    column.AddControl(button);
     return button;
 }
 
@@ -70,24 +68,38 @@ bool NuButtonAnalyse::OnDropFiles(const NuArray<NuString>& names) {
 NuAutoEqualizerPanel::NuAutoEqualizerPanel(NuControl* parent, TonalignAudioEffectPlugin& product)
     : NuPanel(parent, NuString("tonaq"), true), product(product) {}
 
-void NuAutoEqualizerPanel::OnAnalyseSource() { product.ToggleSourceAnalysis(); }
+// The queued click is the event boundary: a failure (a lock that cannot be
+// had) never leaves the window message.
+void NuAutoEqualizerPanel::OnAnalyseSource() {
+    NuGuardBoundary("ToggleSourceAnalysis", [&] { product.ToggleSourceAnalysis(); });
+}
 
-void NuAutoEqualizerPanel::OnAnalyseTarget() { product.ToggleTargetAnalysis(); }
+void NuAutoEqualizerPanel::OnAnalyseTarget() {
+    NuGuardBoundary("ToggleTargetAnalysis", [&] { product.ToggleTargetAnalysis(); });
+}
 
 void NuAutoEqualizerPanel::OnEqualize(NuOnClickParams* params) {
     int64_t role = 0;
     if (params != nullptr && params->sender != nullptr)
         static_cast<NuControl*>(params->sender)->GetAttachedData().GetInteger(kNuButtonRoleTag, role);
-    product.Equalize(role != 0);
+    NuGuardBoundary("Equalize", [&] { product.Equalize(role != 0); });
 }
 
-void NuAutoEqualizerPanel::OnAnalyseAudioFile() { product.AnalyseAudioFileDialog(); }
+void NuAutoEqualizerPanel::OnAnalyseAudioFile() {
+    NuGuardBoundary("OnAnalyseAudioFile", [&] { product.AnalyseAudioFileDialog(); });
+}
 
-void NuAutoEqualizerPanel::OnDrawSourceAnalysis() { product.OnDrawSourceAnalysis(); }
+void NuAutoEqualizerPanel::OnDrawSourceAnalysis() {
+    NuGuardBoundary("OnDrawSourceAnalysis", [&] { product.OnDrawSourceAnalysis(); });
+}
 
-void NuAutoEqualizerPanel::OnLoadSourceAnalysis() { product.LoadSourceAnalysis(); }
+void NuAutoEqualizerPanel::OnLoadSourceAnalysis() {
+    NuGuardBoundary("LoadSourceAnalysis", [&] { product.LoadSourceAnalysis(); });
+}
 
-void NuAutoEqualizerPanel::OnSaveSourceAnalysis() { product.SaveSourceAnalysis(); }
+void NuAutoEqualizerPanel::OnSaveSourceAnalysis() {
+    NuGuardBoundary("SaveSourceAnalysis", [&] { product.SaveSourceAnalysis(); });
+}
 
 NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* layout,
                                                  TonalignAudioEffectPlugin& product) {
@@ -95,15 +107,15 @@ NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* la
     NuAutoEqualizerButtons b;
     auto* panel = new NuAutoEqualizerPanel(&parent, product);
     b.panel = panel;
-    panel->SetCaption(Translated("Automatic equalizer"), kCaptionType);
+    panel->SetCaption(NuEditorTranslated("Automatic equalizer"), kCaptionType);
     panel->GetFlags().collapsable = true;
     panel->SetLayoutRatio(panel->GetLayoutRatioX(), 0);
-    panel->SetHelp(Translated("<name>Automatic equalizer panel</name> contains long-term analysis and automatic "
+    panel->SetHelp(NuEditorTranslated("<name>Automatic equalizer panel</name> contains long-term analysis and automatic "
                               "equalization functions."));
     if (layout != nullptr)
         layout->AddControl(panel);
 
-    auto* settings = new NuCaptionButton(NuString("settings"), Text(NuString("Settings")), false);
+    auto* settings = new NuCaptionButton(NuString("settings"), NuEditorText(NuString("Settings")), false);
     panel->AddStateObject(settings);
     b.settings = settings;
 
@@ -134,12 +146,12 @@ NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* la
         analyse->SetFont(kAnalyseFont);
         row->AddControl(analyse);
     }
-    b.analyseSource->SetHelp(Translated(
+    b.analyseSource->SetHelp(NuEditorTranslated(
         "<name>Analyse source button</name> starts or stops the source analysis, which defines how you want your "
         "audio to sound like. Start playback, press this button and start the analysis. When the graph stops moving "
         "the analysis is finished and you can stop analysis by pressing the button again. You can also drop an "
         "audio file to this button to perform its entire analysis."));
-    b.analyseTarget->SetHelp(Translated(
+    b.analyseTarget->SetHelp(NuEditorTranslated(
         "<name>Analyse target button</name> starts or stops the target analysis, which defines the audio you want "
         "to process. Start playback, press this button and start the analysis. When the graph stops moving the "
         "analysis is finished and you can stop analysis by pressing the button again. You can also drop an audio "
@@ -150,7 +162,7 @@ NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* la
         fit->SetFont(kEqualizeFont);
         row->AddControl(fit);
     }
-    b.equalize->SetHelp(Translated(
+    b.equalize->SetHelp(NuEditorTranslated(
         "<name>Equalize button</name> performs automatic equalization. First you have to use "
         "<reference>Analyse</reference> button to analyse your recording (blue line in the graph). Then you create "
         "source analysis using the <reference>Analyse spirce button</reference>, or subbuttons. This defines ideal "
@@ -158,7 +170,7 @@ NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* la
         "equalizer tries to match spectral content of source analysis graph to the target analysis. You should "
         "notice the <reference>smoothness</reference> parameter, which approximates energy in each frequency and "
         "typically provides more natural results."));
-    b.separate->SetHelp(Translated(
+    b.separate->SetHelp(NuEditorTranslated(
         "<name>Separate button</name> performs automatic equalization trying to fit a track into your mix by "
         "removing frequencies existing in both, the mix and the track. Source analysis should be an analysis of the "
         "mix in this case. First place the plugin into the master track of your host, disable the track you want to "
@@ -168,28 +180,26 @@ NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* la
         "making the mix clear, less muddy. You will probably want to adjust <reference>dry/wet</reference> "
         "parameter."));
 
+    // Two stacked columns inside "Analyse source": File above Draw, Load
+    // above Save.
     NuButtonAnalyse* source = b.analyseSource;
     auto* first = new NuLayoutRight(source);
-    b.file = SubButton(source, "analyse", "File",
+    b.file = SubButton(source, *first, "analyse", "File",
                        "<name>File button</name> let's you choose a file in your file system and analyse it "
                        "completely resulting in source analysis.");
-    b.draw = SubButton(source, "DrawSourceAnalysis", "Draw",
+    b.draw = SubButton(source, *first, "DrawSourceAnalysis", "Draw",
                        "<name>Draw button</name> enables drawing mode, which you can use to draw requested frequency "
                        "response instead of comparing it to spectrum of another recording.");
     b.draw->SetSwitchable(true);
     b.draw->BindSwitched(NuBindable<bool>::Bind(&product.drawingMode));
-    first->AddControl(b.file);
-    first->AddControl(b.draw);
     auto* second = new NuLayoutRight(source);
-    b.load = SubButton(source, "LoadSourceAnalysis", "Load",
+    b.load = SubButton(source, *second, "LoadSourceAnalysis", "Load",
                        "<name>Load button</name> loads a source analysis graph which you can then use for automatic "
                        "equalization.");
-    b.save = SubButton(source, "SaveSourceAnalysis", "Save",
+    b.save = SubButton(source, *second, "SaveSourceAnalysis", "Save",
                        "<name>Save button</name> stores current source analysis graph (orange line). It is generally "
                        "useful to save source analyses created using <reference>Draw</reference> button.");
     b.save->GetAttachedData().SetInteger(kNuButtonRoleTag, 0);
-    second->AddControl(b.load);
-    second->AddControl(b.save);
 
     b.analyseSource->click.AddMethodHandler(panel, &NuAutoEqualizerPanel::OnAnalyseSource);
     b.analyseTarget->click.AddMethodHandler(panel, &NuAutoEqualizerPanel::OnAnalyseTarget);
