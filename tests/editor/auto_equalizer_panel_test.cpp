@@ -193,6 +193,47 @@ TEST_F(AutoEqualizerPanelTest, ADroppedFileIsAnalysedAsTheButtonsKind) {
     ExpectStates(false, false, false, true, true);
 }
 
+TEST_F(AutoEqualizerPanelTest, MouseClicksAndDropsReachTheProductThroughTheWindow) {
+    nu_analysis_test::ScriptedDialogs dialogs;
+    // The test style measures texts as empty; the sub-buttons get a size.
+    for (NuButton* sub : {b.file, b.draw, b.load, b.save})
+        sub->SetMinClientSize(30, 12);
+    Open();
+    ASSERT_GT(b.analyseTarget->GetEffectiveWidth(), 0);
+    // Four large buttons side by side; two stacked columns at the source
+    // button's right edge, the first column outermost.
+    EXPECT_LT(b.analyseSource->GetX(), b.analyseTarget->GetX());
+    EXPECT_LT(b.analyseTarget->GetX(), b.equalize->GetX());
+    EXPECT_LT(b.equalize->GetX(), b.separate->GetX());
+    EXPECT_EQ(b.file->GetX(), b.draw->GetX());
+    EXPECT_LT(b.file->GetY(), b.draw->GetY());
+    EXPECT_EQ(b.load->GetX(), b.save->GetX());
+    EXPECT_LT(b.load->GetY(), b.save->GetY());
+    EXPECT_LT(b.load->GetX(), b.file->GetX());
+    EXPECT_GT(b.load->GetX(), 3);
+    const NuPoint target = At(b.analyseTarget, 3, 3);
+    ASSERT_EQ(root.FindChildAt(target.x, target.y), b.analyseTarget);
+    ClickAt(target);
+    ExpectStates(true, false, false, false, false);
+    ClickAt(target);
+    ExpectStates(false, false, false, true, false);
+
+    NuScratchFolder folder;
+    const NuString path = folder / "source.wav";
+    NuWriteTestFile(path, FloatWave({Sine(300.0, 48000.0, 48000)}, 48000));
+    const NuPoint source = At(b.analyseSource, 3, 3);
+    ASSERT_EQ(root.FindChildAt(source.x, source.y), b.analyseSource);
+    EXPECT_TRUE(DropAt(source, {path}));
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    ExpectStates(false, false, false, true, true);
+
+    // The sub-buttons sit inside "Analyse source" and take their own clicks.
+    const NuPoint draw = At(b.draw, 2, 2);
+    ASSERT_EQ(root.FindChildAt(draw.x, draw.y), b.draw);
+    ClickAt(draw);
+    ExpectStates(false, false, true, true, true);
+}
+
 TEST_F(AutoEqualizerPanelTest, EqualizeAndSeparateFitBandsThroughTheirTags) {
     nu_analysis_test::ScriptedDialogs dialogs;
     TonalignAudioEffectPlugin& p = *rig.product;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/event_processor.h"
 #include "editor/auto_equalizer_panel.h"
 #include "tests/equalizer/product/analysis_test_support.h"
@@ -46,6 +48,44 @@ protected:
         NuTakeEventsPending();
         NuGetEventProcessor().ExecuteEvents();
     }
+    // Shows the window in the host frame; it lays out.
+    void Open() {
+        root.SetMinClientSize(600, 200);
+        root.SetParentHandle(frame, 0);
+        root.Open();
+    }
+    // A point inside the control (dx, dy from its top left), in window
+    // coordinates.
+    NuPoint At(const NuControl* control, int32_t dx, int32_t dy) const {
+        const NuPoint o = const_cast<NuControl*>(control)->GetWindowOffset();
+        return NuPoint{o.x + dx, o.y + dy};
+    }
+    static intptr_t Packed(NuPoint p) {
+        return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(p.y)) << 16) |
+                                     static_cast<uint16_t>(p.x));
+    }
+    // A left click through the window's messages, then the queued handlers.
+    void ClickAt(NuPoint p) {
+        system->SetMouse(p, 0x1);
+        system->Deliver(root, kMouseMove, 0x1, Packed(p));
+        system->Deliver(root, kLeftDown, 0x1, Packed(p));
+        system->SetMouse(p, 0);
+        system->Deliver(root, kLeftUp, 0, Packed(p));
+        NuGetEventProcessor().ExecuteEvents();
+    }
+    // Files dropped at the point; whether a control took them.
+    bool DropAt(NuPoint p, const std::vector<NuString>& names) {
+        system->SetDroppedFiles(names);
+        system->SetMouse(p, 0);
+        const bool taken = !system->Deliver(root, kDropFiles, 1, 0).useDefault;
+        NuGetEventProcessor().ExecuteEvents();
+        return taken;
+    }
+    static constexpr uint32_t kMouseMove = 512;
+    static constexpr uint32_t kLeftDown = 513;
+    static constexpr uint32_t kLeftUp = 514;
+    static constexpr uint32_t kDropFiles = 563;
+
     // A click as the button takes it, then the queued handlers.
     static void Click(NuButton* button) {
         button->OnClick(0, 0);
