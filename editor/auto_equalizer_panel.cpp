@@ -115,7 +115,8 @@ NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* la
     if (layout != nullptr)
         layout->AddControl(panel);
 
-    auto* settings = new NuCaptionButton(NuString("settings"), NuEditorText(NuString("Settings")), false);
+    auto* settings = new NuCaptionButton(
+        NuString("settings"), NuCaptionButton::MakeCaptionText(NuString("Settings"), kNuEditorTextFlags, *panel), false);
     panel->AddStateObject(settings);
     b.settings = settings;
 
