@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "core/clipboard.h"
+#include "core/memory_block.h"
 
 #include "editor/analyser_toolbar.h"
 #include "tests/editor/editor_fixture.h"
@@ -103,6 +108,53 @@ TEST_F(AnalyserToolbarTest, DuringALongTermAnalysisTheAnalyzerShowsReleased) {
     EXPECT_FALSE(t.analyzer->IsSwitched());
     rig.product->ToggleTargetAnalysis();
     EXPECT_TRUE(t.analyzer->IsSwitched());
+}
+
+TEST_F(AnalyserToolbarTest, CopyAndPasteCarryTheSpectrumToASecondInstance) {
+    nu_analysis_test::ProductRig second(nu_analysis_test::kEditions[0]);
+    auto* otherViewer = new NuContainer(&root, NuString("viewer2"));
+    new NuLayoutTop(otherViewer);
+    const NuAnalyserToolbar other = NuBuildAnalyserToolbar(*otherViewer, second.product->analyser);
+
+    TonalignAudioEffectPlugin& a = *rig.product;
+    for (int32_t k = 0; k < 4; ++k)
+        a.analyser.settings.processors[k].enabled = k == 2;
+    a.UpdateAnalysisState(true);
+    const std::vector<float> tone = nu_analysis_test::Sine(1000.0, 48000.0, 48000, 0.5);
+    rig.Play(tone, tone);
+
+    // Garbage on the clipboard is refused and the comparison stays.
+    NuMemoryBlockRef junk(NuMemoryBlock::Create());
+    junk->GetBuffer().Assign("not xml", 7);
+    NuClipboard::SetData(NuClipboard::RegisterFormat(NuString("NuAnalyzerResults")), junk.Get());
+    NuSpectralAnalyzerSettings& b = second.product->analyser.settings;
+    b.comparison[5] = 0.25f;
+    Click(other.paste);
+    EXPECT_FALSE(b.comparisonEnable);
+    EXPECT_EQ(b.comparison[5], 0.25f);
+
+    Click(t.copy);
+    Click(other.paste);
+    EXPECT_TRUE(b.comparisonEnable);
+    std::vector<float> expected(1024);
+    a.analyser.ReadSpectrum(a.analyser.channels[0], expected.data(), 2, a.analyser.settings.deharmonize);
+    EXPECT_EQ(std::vector<float>(b.comparison, b.comparison + 1024), expected);
+}
+
+TEST_F(AnalyserToolbarTest, ResetRestartsTheAccumulatedAnalysis) {
+    TonalignAudioEffectPlugin& a = *rig.product;
+    for (int32_t k = 0; k < 4; ++k)
+        a.analyser.settings.processors[k].enabled = k == 3;  // the infinite maximum
+    a.UpdateAnalysisState(true);
+    const std::vector<float> tone = nu_analysis_test::Sine(1000.0, 48000.0, 48000, 0.5);
+    rig.Play(tone, tone);
+    std::vector<float> before(1024), after(1024);
+    a.analyser.ReadSpectrum(a.analyser.channels[0], before.data(), 3, 0.0);
+    ASSERT_GT(*std::max_element(before.begin(), before.end()), 1e-3f);
+    Click(t.reset);
+    a.analyser.ReadSpectrum(a.analyser.channels[0], after.data(), 3, 0.0);
+    // Back at the display's floor.
+    EXPECT_LT(*std::max_element(after.begin(), after.end()), 1e-9f);
 }
 
 } // namespace
