@@ -20,18 +20,19 @@ struct NuBindable {
 };
 
 // The control's side: its own storage and the variable in use. A bound
-// scalar may be a setting the audio thread reads while the control writes
-// it, so scalars are read and written with relaxed atomic access.
+// variable may be a setting the audio thread reads while the control
+// writes it, so integers and pointers are read and written with relaxed
+// atomic access.
 template <typename T>
 class NuBoundState {
     static T Load(const T& place) noexcept {
-        if constexpr (std::is_scalar_v<T>)
+        if constexpr (std::is_integral_v<T> || std::is_pointer_v<T>)
             return NuLoadRelaxed(place);
         else
             return place;
     }
     static void Store(T& place, T value) noexcept {
-        if constexpr (std::is_scalar_v<T>)
+        if constexpr (std::is_integral_v<T> || std::is_pointer_v<T>)
             NuStoreRelaxed(place, value);
         else
             place = value;
