@@ -47,6 +47,17 @@ protected:
         EXPECT_EQ(b.draw->IsEnabled(), !r);
         EXPECT_EQ(b.draw->IsSwitched(), d);
         EXPECT_EQ(p.analyser.settings.enabled, !r);
+        // What the viewer shows.
+        const NuProductElementStates& shown = editor.states;
+        EXPECT_EQ(shown.on[kProductBandGraph], !r && !d);
+        EXPECT_EQ(shown.on[kProductRealTimeCurve], !r && !d);
+        EXPECT_EQ(shown.on[kProductSourceEnvelopeGraph], d);
+        EXPECT_EQ(shown.on[kProductTargetGraph], !r && t);
+        EXPECT_EQ(shown.on[kProductSourceGraph], !r && q && !d);
+        EXPECT_EQ(shown.on[kProductAccumulatorCurve], r);
+        EXPECT_EQ(p.targetGraph.visible, !r && t);
+        EXPECT_EQ(p.sourceGraph.visible, !r && q && !d);
+        EXPECT_EQ(p.accumulator.display.visible, r);
     }
 
     NuAutoEqualizerButtons b;
@@ -135,6 +146,10 @@ TEST_F(AutoEqualizerPanelTest, StatesFollowTheAnalysesStepByStep) {
         SCOPED_TRACE("target running");
         ExpectStates(true, false, false, false, false);
         EXPECT_TRUE(b.analyseTarget->IsSwitched());
+        // Audio fed meanwhile changes none of it.
+        const std::vector<float> tone = Sine(500.0, 48000.0, 12000);
+        rig.Play(tone, tone);
+        ExpectStates(true, false, false, false, false);
     }
     // The disabled source button cannot start a second analysis.
     Click(b.analyseTarget);
