@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -247,6 +248,39 @@ TEST_F(AutoEqualizerPanelTest, MouseClicksAndDropsReachTheProductThroughTheWindo
     ASSERT_EQ(root.FindChildAt(draw.x, draw.y), b.draw);
     ClickAt(draw);
     ExpectStates(false, false, true, true, true);
+}
+
+TEST_F(AutoEqualizerPanelTest, SaveAndLoadCarryTheSourceAnalysisThroughTheirDialogs) {
+    nu_analysis_test::ScriptedDialogs dialogs;
+    NuScratchFolder folder;
+    TonalignAudioEffectPlugin& p = *rig.product;
+    for (int32_t i = 0; i < TonalignAudioEffectPlugin::kPoints; ++i)
+        p.sourceSpectrum[i] = 0.001f * float(i + 1);
+    p.sourceAnalysisDefined = 1;
+    p.UpdateAnalysisState(false);
+    const std::vector<float> saved(p.sourceSpectrum, p.sourceSpectrum + TonalignAudioEffectPlugin::kPoints);
+    dialogs.answers.push_back(folder / "source.xml");
+    Click(b.save);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(dialogs.requests[0].save);
+
+    std::fill(p.sourceSpectrum, p.sourceSpectrum + TonalignAudioEffectPlugin::kPoints, 0.0f);
+    p.sourceAnalysisDefined = 0;
+    p.UpdateAnalysisState(false);
+    dialogs.answers.push_back(folder / "source.xml");
+    Click(b.load);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    EXPECT_EQ(std::vector<float>(p.sourceSpectrum, p.sourceSpectrum + TonalignAudioEffectPlugin::kPoints), saved);
+    ExpectStates(false, false, false, false, true);
+
+    // A damaged file is refused with the product's message; nothing changes.
+    const NuString damaged = folder / "damaged.xml";
+    NuWriteTestFile(damaged, {'<', 'x', '>'});
+    dialogs.answers.push_back(damaged);
+    Click(b.load);
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(std::vector<float>(p.sourceSpectrum, p.sourceSpectrum + TonalignAudioEffectPlugin::kPoints), saved);
 }
 
 TEST_F(AutoEqualizerPanelTest, EqualizeAndSeparateFitBandsThroughTheirTags) {
