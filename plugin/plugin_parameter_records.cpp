@@ -2,18 +2,11 @@
 
 #include "plugin/plugin_parameter_definition.h"
 
-namespace {
-
 // The host may set a definition's value on the audio thread while the
 // editor reads or writes it here.
-template <typename T>
-T LoadRelaxed(const T& value) noexcept {
-    return __atomic_load_n(&value, __ATOMIC_RELAXED);
-}
-template <typename T>
-void StoreRelaxed(T& place, T value) noexcept {
-    __atomic_store_n(&place, value, __ATOMIC_RELAXED);
-}
+#include "core/relaxed_access.h"
+
+namespace {
 
 template <typename T>
 bool TakeInto(T& copy, T value) noexcept {
@@ -32,10 +25,10 @@ struct DefinitionRecord : public NuPluginParameterRecord {
         NuPluginParameterDefinition& d = *definition;
         switch (kind) {
         case kKindFloat: d.value = floatValue; break;
-        case kKindInteger: StoreRelaxed(d.intValue, intValue); break;
-        case kKindEnumeration: StoreRelaxed(d.valueIndex, enumValue); break;
+        case kKindInteger: NuStoreRelaxed(d.intValue, intValue); break;
+        case kKindEnumeration: NuStoreRelaxed(d.valueIndex, enumValue); break;
         case kKindBool:
-            StoreRelaxed(d.boolValue, static_cast<uint8_t>((inCaption != 0 ? switchValue != 0 : boolValue) ? 1 : 0));
+            NuStoreRelaxed(d.boolValue, static_cast<uint8_t>((inCaption != 0 ? switchValue != 0 : boolValue) ? 1 : 0));
             break;
         case kKindText: d.text = text; break;
         default: break;  // a group's switch is the plug-in's own byte
@@ -48,10 +41,10 @@ struct DefinitionRecord : public NuPluginParameterRecord {
         const NuPluginParameterDefinition& d = *definition;
         switch (kind) {
         case kKindFloat: return TakeInto(floatValue, d.value.Load());
-        case kKindInteger: return TakeInto(intValue, LoadRelaxed(d.intValue));
-        case kKindEnumeration: return TakeInto(enumValue, LoadRelaxed(d.valueIndex));
+        case kKindInteger: return TakeInto(intValue, NuLoadRelaxed(d.intValue));
+        case kKindEnumeration: return TakeInto(enumValue, NuLoadRelaxed(d.valueIndex));
         case kKindBool: {
-            const bool on = LoadRelaxed(d.boolValue) != 0;
+            const bool on = NuLoadRelaxed(d.boolValue) != 0;
             const bool changed = TakeInto(boolValue, on);
             return TakeInto(switchValue, static_cast<uint8_t>(on ? 1 : 0)) || changed;
         }

@@ -54,6 +54,16 @@ public:
     // Multiplies a displayed spectrum by the prefilter gains when active.
     void ApplyPrefilter(float* spectrum) override;
 
+    // ---- Toolbar handlers (user-interface thread; a failure is swallowed) ----
+    // The toolbar's switch has already flipped its setting; each reconfigures
+    // with rebuild at the configured rate. The full-sonogram switch also
+    // switches the analyser on, whichever way it went.
+    void OnEnable();
+    void OnEnableMicroSonogram();
+    void OnSonogramEnable();
+    // ResetAll: infinite averages and maxima start again.
+    void OnReset();
+
     // ---- Comparison clipboard ----
     static constexpr int32_t kFirstEnabledProcessor = -1;
     // The spectrum as a "NuAnalyzerSpectrum" document under the format

@@ -7,6 +7,7 @@
 
 #include "audio/envelope/envelope_computer.h"
 #include "core/exception.h"
+#include "core/relaxed_access.h"
 #include "equalizer/analyser/spectrum_storage.h"
 #include "equalizer/product/product_dialogs.h"
 #include "equalizer/product/source_analysis_file.h"
@@ -86,7 +87,8 @@ void FeedMix(NuSpectralAnalyzerAdvanced& analyser, float** channels, int32_t n, 
 }
 
 bool FeedsRun(const NuSpectralAnalyzerAdvanced& analyser) noexcept {
-    return analyser.graphEditor != nullptr && !analyser.settings.freeze;
+    // The toolbar's pause button writes the byte while blocks are fed.
+    return analyser.graphEditor != nullptr && !NuLoadRelaxed(analyser.settings.freeze);
 }
 
 NuProductFileRequest AnalysisFileRequest(const Product& product, bool save) {
@@ -162,8 +164,8 @@ void TonalignAudioEffectPlugin::UpdateAnalysisState(bool reconfigure) {
             accumulator.display.visible = states.on[kProductAccumulatorCurve];
             realTimeCurve.display.visible = states.on[kProductRealTimeCurve];
             editor->ApplyElementStates(states);
-            if (analyser.settings.enabled != states.analyserEnabled) {
-                analyser.settings.enabled = states.analyserEnabled;
+            if (NuLoadRelaxed(analyser.settings.enabled) != states.analyserEnabled) {
+                NuStoreRelaxed(analyser.settings.enabled, states.analyserEnabled);
                 enabledChanged = true;
             }
         }

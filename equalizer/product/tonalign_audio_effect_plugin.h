@@ -328,7 +328,8 @@ public:
     uint8_t sourceAnalysisDefined = 0;
     uint8_t longTermRunning = 0;
     uint8_t sourceAnalysisRunning = 0;
-    uint8_t drawingMode = 0;
+    // Bound to the "Draw" button's switched state.
+    bool drawingMode = false;
     uint8_t targetAnalysisDefined = 0;
 
 private:

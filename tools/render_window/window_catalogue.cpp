@@ -173,6 +173,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);
         NuRegisterAnalyserSonogramWindows(all);
+        NuRegisterEditorPanelWindows(all);
         NuRegisterEffectEditorWindows(all);
         return all;
     }();

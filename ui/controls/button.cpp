@@ -362,8 +362,10 @@ void NuButton::LoadFromXml(const NuXMLItem& item) {
         modalValue_ = NuModalValueFromText(modal);
     const NuString background = item.GetAttribute(NuString("showbackground"), none);
     if (!background.IsEmpty())
-        SetControlType(ParseLenientInteger(background) != 0 ? kControlTypeButton : kControlTypeNoBackground);
+        SetShowBackground(ParseLenientInteger(background) != 0);
 }
+
+void NuButton::SetShowBackground(bool on) { SetControlType(on ? kControlTypeButton : kControlTypeNoBackground); }
 
 bool NuButton::SaveState(NuXMLItem& element) {
     const bool base = NuControlContent::SaveState(element);

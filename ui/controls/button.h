@@ -74,6 +74,8 @@ public:
     bool IsUnswitchable() const noexcept { return buttonFlags_.unswitchable; }
     void SetUnswitchable(bool on) noexcept { buttonFlags_.unswitchable = on; }
     void SetFaintBackground(bool on) noexcept { buttonFlags_.faintBackground = on; }
+    // The style's button background (the default), or none.
+    void SetShowBackground(bool on);
     void SetNoOverlay(bool on) noexcept { buttonFlags_.noOverlay = on; }
     bool IsPressedByMouse() const noexcept { return buttonFlags_.pressedByMouse; }
     bool IsPressedByKey() const noexcept { return buttonFlags_.pressedByKey; }

@@ -280,15 +280,7 @@ private:
     }
 
     void AddCaptionSwitch(Record& record, int32_t index) {
-        // In the small font of a group's caption band and without the
-        // content's vertical borders: else the name is taller than the band
-        // and is cut at its bottom.
-        NuContentDataRef content = NuContentData::CreateFromString(record.name, 24);
-        NuContentData& data = content.MakeUnique();
-        data.SetFont(kStdFontSmall);
-        NuStyle* style = panel_.GetStyle();
-        data.SetBorder(static_cast<int16_t>(style != nullptr ? style->GetMetric(NuStdMetric::XBorderInNuContent) : 0),
-                       0);
+        NuContentDataRef content = NuCaptionButton::MakeCaptionText(record.name, 24, panel_);
         auto* item = new NuCaptionButton(record.key, content, true, &record.switchValue);
         item->SetButtonFlags(uint8_t(item->GetButtonFlags() | NuCaptionButton::kSwitching));
         item->SetText(record.help);

@@ -1,6 +1,10 @@
 #include "ui/window/caption_button.h"
 
 #include "io/xml_item.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/control.h"
+#include "ui/window/std_metric.h"
+#include "ui/window/style.h"
 
 NuCaptionButton::NuCaptionButton(const NuString& id, bool save, uint8_t* bound, uint8_t initial) noexcept
     : id_(id), save_(save), storage_(initial), bound_(bound != nullptr ? bound : &storage_) {}
@@ -38,4 +42,13 @@ void NuCaptionButton::LoadState(const NuXMLItem& element) {
     changed_ = 1;
     if (*bound_ != static_cast<uint8_t>(value))
         *bound_ = static_cast<uint8_t>(value);
+}
+
+NuContentDataRef NuCaptionButton::MakeCaptionText(const NuString& text, uint8_t textLayoutFlags, NuControl& owner) {
+    NuContentDataRef content = NuContentData::CreateFromString(text, textLayoutFlags);
+    NuContentData& data = content.MakeUnique();
+    data.SetFont(kStdFontSmall);
+    NuStyle* style = owner.GetStyle();
+    data.SetBorder(static_cast<int16_t>(style != nullptr ? style->GetMetric(NuStdMetric::XBorderInNuContent) : 0), 0);
+    return content;
 }

@@ -28,6 +28,10 @@ public:
     NuCaptionButton(const NuCaptionButton&) = delete;
     NuCaptionButton& operator=(const NuCaptionButton&) = delete;
 
+    // A text for a caption band: the small font and no vertical borders,
+    // else the text is taller than the band and is cut at its bottom.
+    static NuContentDataRef MakeCaptionText(const NuString& text, uint8_t textLayoutFlags, NuControl& owner);
+
     const NuString& GetID() const noexcept { return id_; }
     bool GetSaveFlag() const noexcept { return save_; }
     uint8_t GetValue() const noexcept { return *bound_; }
