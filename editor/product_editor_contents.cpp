@@ -10,6 +10,7 @@
 #include "editor/color_squares.h"
 #include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "io/xml_item.h"
 #include "ui/controls/button.h"
 #include "ui/values/graph_value_texts.h"
 #include "ui/window/control.h"
@@ -115,9 +116,14 @@ void NuProductViewer::AttachEqualizer() {
     // Graph flag 8 marks the equalizer's own graphs.
     constexpr uint32_t kEqualizerGraph = 8;
     constexpr int32_t kCurveColor = 1;
+    constexpr int32_t kGainStep = 6;
     NuProductEqualizer& equalizer = product_.GetEqualizer();
     // The band points' images, loaded once for every editor of the process.
     NuBandPointImage(0);
+    // The band pull-point graph goes first here, before the auto-listen
+    // graph, with the equalizer flag.
+    autoListenGraph_ = std::make_unique<NuAutoListenGraph>(equalizer);
+    AddGraph(autoListenGraph_.get(), true);
     for (int32_t i = 0; i < 2; ++i) {
         shapes_[i] = std::make_unique<NuEqualizerShapeGraph>(equalizer);
         AddGraph(shapes_[i].get(), true);
@@ -126,11 +132,34 @@ void NuProductViewer::AttachEqualizer() {
         shapes_[i]->SetOwnColor(NuColor{0, 0, 0, 0});
     }
     shapes_[1]->SetGraphFlag(NuGraph::kVisible, false);
+    areasGraph_ = std::make_unique<NuFrequencyAreasGraph>();
+    {
+        // The state load swaps the element under the product mutex.
+        NuXMLItem areas;
+        {
+            NuScopedLock lock(product_.GetProductMutex(), kNuWaitForever);
+            areas = product_.areas;
+        }
+        NuLoadAreas(*areasGraph_, areas);
+    }
+    AddGraph(areasGraph_.get(), true);
+    areasGraph_->SetGraphFlag(kEqualizerGraph, true);
+
     const double range = equalizer.GetDisplayRange();
     SetRangeX(std::log10(20.0), std::log10(20000.0));
     SetRangeY(-range, range);
     SetXValueToText(&NuFormatLogFrequency);
     SetYValueToText(&NuFormatSignedDecibels);
+    frequencyAxis_ = std::make_unique<NuAxisRendererFrequencyLog>(std::log10(20.0), std::log10(20000.0));
+    gainAxis_.BuildLabels(-24.0, 24.0, kGainStep, false);
+    xRenderer = frequencyAxis_.get();
+    yRenderer = &gainAxis_;
+}
+
+void NuProductViewer::InsertDrawModeGraph() {
+    drawModeGraph_ = std::make_unique<NuSourceEnvelopeGraph>(product_);
+    InsertGraph(0, drawModeGraph_.get(), false);
+    drawModeGraph_->UpdateFromEditor(*this);
 }
 
 void NuProductViewer::ApplyElementStates(const NuProductElementStates& states) {
@@ -163,6 +192,7 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
     auto* viewer = new NuProductViewer(product, &container);
     viewer->pageContent_ = content;
     viewer->AttachEqualizer();
+    viewer->InsertDrawModeGraph();
     (new NuLayoutVertical(&container))->AddControl(viewer);
     viewer->SetMinClientSize(kViewerMinimumWidth, viewer->GetMinClientHeight());
     viewer->SetHelp(Tr(kViewerHelp));

@@ -7,7 +7,10 @@
 
 #include "core/content_data.h"
 #include "editor/analyser_graph_editor.h"
+#include "editor/areas_loading.h"
+#include "editor/auto_listen_graph.h"
 #include "editor/equalizer_graphs.h"
+#include "editor/source_envelope_graph.h"
 #include "equalizer/product/product_editor.h"
 
 class NuButton;
@@ -45,9 +48,17 @@ public:
     NuEqualizerShapeGraph* GetShapeGraph(int32_t index) const noexcept {
         return index == 0 || index == 1 ? shapes_[index].get() : nullptr;
     }
-    // Adds the equalizer's graphs after the analyser's and sets the gain
-    // and frequency ranges and texts.
+    NuAutoListenGraph* GetAutoListenGraph() const noexcept { return autoListenGraph_.get(); }
+    NuFrequencyAreasGraph* GetAreasGraph() const noexcept { return areasGraph_.get(); }
+    // The hand-drawn source curve, shown in the draw mode.
+    NuSourceEnvelopeGraph* GetDrawModeGraph() const noexcept { return drawModeGraph_.get(); }
+    // Adds the equalizer's graphs after the analyser's (auto-listen, both
+    // response curves, the areas read from the product's state) and sets
+    // the gain and frequency ranges, texts and axes.
     void AttachEqualizer();
+    // Puts the draw-mode graph first, so it takes the mouse before every
+    // other graph while it is shown.
+    void InsertDrawModeGraph();
 
 private:
     friend void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container);
@@ -56,6 +67,12 @@ private:
     NuButton* areas_ = nullptr;
     NuButton* autoListen_ = nullptr;
     std::unique_ptr<NuEqualizerShapeGraph> shapes_[2];
+    std::unique_ptr<NuAutoListenGraph> autoListenGraph_;
+    std::unique_ptr<NuFrequencyAreasGraph> areasGraph_;
+    std::unique_ptr<NuSourceEnvelopeGraph> drawModeGraph_;
+    // The equalizer's axes: 20 Hz to 20 kHz, -24 to 24 dB every 6 dB.
+    std::unique_ptr<NuAxisRendererFrequencyLog> frequencyAxis_;
+    NuAxisRendererVolumedBValues gainAxis_;
     NuSpectrumGraph liveCurves_[2];
     NuSpectrumConstantGraph analyses_[2];
     NuContentDataRef pageContent_;

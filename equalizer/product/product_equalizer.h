@@ -54,6 +54,14 @@ public:
     virtual double GetDisplayRange() const = 0;
     // The auto-listen switch the editor's button is bound to.
     virtual uint8_t* GetAutoListenFlag() = 0;
+    // The free auto-listen (a band-pass at a frequency, raw Q 0..1, in place
+    // of every band while on). Written under the equalizer's lock, which the
+    // filter rebuild holds while it reads it; takes effect at the next
+    // OnBandsChanged. Throws "Could not acquire mutex."
+    virtual void SetFreeAutoListen(bool on, double frequency, double q) = 0;
+    virtual bool IsFreeAutoListen() const = 0;
+    virtual double GetFreeAutoListenFrequency() const = 0;
+    virtual double GetFreeAutoListenQ() const = 0;
     // 32768 in the linear-phase editions, 0 in the minimum-phase ones.
     virtual int32_t GetLatency() const = 0;
     virtual void InitChannels(int32_t channels) = 0;
@@ -119,6 +127,16 @@ public:
         depth = this->depth;
     }
     uint8_t* GetAutoListenFlag() override { return &this->bandAutoListen; }
+    void SetFreeAutoListen(bool on, double frequency, double q) override {
+        NuLocker hold(this->lockPointer, kNuWaitForever);
+        this->freeAutoListen = on ? 1 : 0;
+        this->freeAutoListenFrequency = frequency;
+        this->freeAutoListenQ = q;
+    }
+    // Only the user-interface thread writes these, so it reads them plainly.
+    bool IsFreeAutoListen() const override { return this->freeAutoListen != 0; }
+    double GetFreeAutoListenFrequency() const override { return this->freeAutoListenFrequency; }
+    double GetFreeAutoListenQ() const override { return this->freeAutoListenQ; }
     double GetDisplayRange() const override {
         return this->displayRange != nullptr ? *this->displayRange : 24.0;
     }

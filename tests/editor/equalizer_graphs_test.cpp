@@ -9,6 +9,7 @@
 #include "editor/product_editor_contents.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "tests/editor/equalizer_page.h"
 #include "tests/ui/graphs/graph_editor_fixture.h"
 #include "ui/controls/container.h"
 
@@ -23,29 +24,9 @@ TEST(BandColorTest, TheTenBandColours) {
         EXPECT_EQ(NuBandColor(band).ToPixel(), expected[band]) << band + 1;
 }
 
-// The page of the full edition with its viewer laid out at a given size.
-struct Curve {
-    Curve() : product(NuEdition{10, true, true, true}), container(nullptr, NuString("UserControls")) {
-        product.InitProcessing(2, 48000.0);
-        product.Reset();
-        NuCreateProductEditorContents(product, container);
-        viewer = NuFindProductViewer(container);
-        container.SetSize(800, 400);
-        container.Layout();
-        viewer->Layout();
-        shape = viewer->GetShapeGraph(0);
-    }
-    void SetBands(double gain, bool enabled) {
-        NuProductEqualizer& eq = product.GetEqualizer();
-        for (int32_t i = 0; i < eq.GetBandCount(); ++i)
-            eq.GetBands()[i].enabled = 0;
-        BandPoint& b = eq.GetBands()[0];
-        b.frequency = 3.0;
-        b.gain = gain;
-        b.enabled = enabled ? 1 : 0;
-        b.type = 0;
-        eq.OnBandsChanged();
-    }
+// The page with the shape graph's recorded line ends at each column.
+struct Curve : nu_editor_test::EqualizerPage {
+    Curve() { shape = viewer->GetShapeGraph(0); }
     // The last line end at each column the curve drew.
     std::map<int32_t, double> Rows() {
         drawer.Clear();
@@ -55,19 +36,7 @@ struct Curve {
             rows[static_cast<int32_t>(l.x1)] = l.y1;
         return rows;
     }
-    // The same response evaluated from the equalizer's own sections.
-    double Reference(double x) {
-        NuProductEqualizer& eq = product.GetEqualizer();
-        std::vector<NuBiquadSection> sections(static_cast<size_t>(eq.GetSectionCapacity()));
-        int32_t count = 0;
-        double rate = 0.0, depth = 1.0;
-        eq.CopyResponse(sections.data(), count, rate, depth);
-        return NuBandResponse::EvaluateResponse(sections.data(), count, rate, static_cast<float>(depth), x);
-    }
 
-    TonalignAudioEffectPlugin product;
-    NuContainer container;
-    NuProductViewer* viewer = nullptr;
     NuEqualizerShapeGraph* shape = nullptr;
     RecordingDrawer drawer;
 };

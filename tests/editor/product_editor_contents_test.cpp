@@ -107,12 +107,13 @@ TEST(ProductEditorContentsTest, ViewerIsTheProductsEditorWithItsTopRow) {
         ASSERT_NE(page.viewer->GetAutoListenButton(), nullptr);
         EXPECT_EQ(Text(page.viewer->GetAreasButton()->GetIdentifier()), "Areas");
         EXPECT_EQ(Text(page.viewer->GetAutoListenButton()->GetIdentifier()), "AutoListen");
-        // The comparison first, then both chains of the four processors,
-        // then the further graphs.
-        ASSERT_GE(page.viewer->GetGraphCount(), 9);
-        EXPECT_EQ(page.viewer->GetGraph(0), &page.viewer->GetSpectrumGraphs().comparison);
-        EXPECT_EQ(page.viewer->GetGraph(1), &page.viewer->GetSpectrumGraphs().processors[0][0]);
-        EXPECT_EQ(page.viewer->GetGraph(8), &page.viewer->GetSpectrumGraphs().processors[3][1]);
+        // The draw-mode graph first, then the comparison, both chains of
+        // the four processors and the further graphs.
+        ASSERT_GE(page.viewer->GetGraphCount(), 10);
+        EXPECT_EQ(page.viewer->GetGraph(0), page.viewer->GetDrawModeGraph());
+        EXPECT_EQ(page.viewer->GetGraph(1), &page.viewer->GetSpectrumGraphs().comparison);
+        EXPECT_EQ(page.viewer->GetGraph(2), &page.viewer->GetSpectrumGraphs().processors[0][0]);
+        EXPECT_EQ(page.viewer->GetGraph(9), &page.viewer->GetSpectrumGraphs().processors[3][1]);
         // The page content: "Analyser" with the analyser square before it.
         const NuContentData* content = page.viewer->GetPageContent().Get();
         ASSERT_NE(content, nullptr);
@@ -135,10 +136,10 @@ TEST(ProductEditorContentsTest, TheProductsAnalysesAreTheViewersFurtherGraphs) {
     for (int32_t i = 0; i < viewer.GetGraphCount(); ++i)
         if (viewer.GetGraph(i) == viewer.GetAnalysisCurve(NuProductViewer::kRealTimeCurve))
             first = i;
-    ASSERT_GE(first, 9);
+    ASSERT_GE(first, 10);
     for (int32_t curve = NuProductViewer::kAccumulatorCurve; curve <= NuProductViewer::kSourceCurve; ++curve)
         EXPECT_EQ(viewer.GetGraph(first + curve), viewer.GetAnalysisCurve(curve)) << curve;
-    EXPECT_EQ(viewer.GetGraph(first + 4), viewer.GetShapeGraph(0));
+    EXPECT_EQ(viewer.GetGraph(first + 4), viewer.GetAutoListenGraph());
 
     // A defined target analysis is painted in the target colour.
     for (float& v : page.product.targetSpectrum)
