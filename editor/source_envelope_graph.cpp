@@ -17,3 +17,13 @@ void NuSourceEnvelopeGraph::GetRanges(double& minX, double& maxX, double& minY, 
         maxY = product_.sourceEnvelopeOffset;
     }
 }
+
+void NuSourceEnvelopeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
+    UpdateTransform(editor);
+    NuEnvelopeGraph::Paint(editor, drawer);
+}
+
+bool NuSourceEnvelopeGraph::ProcessEvent(NuGraphEditor& editor, const NuSystemEvent& event) {
+    UpdateTransform(editor);
+    return NuEnvelopeGraph::ProcessEvent(editor, event);
+}

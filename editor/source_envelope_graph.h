@@ -16,6 +16,10 @@ public:
     // (plus its offset) to the offset, or the envelope's own range before
     // the draw mode first started.
     void GetRanges(double& minX, double& maxX, double& minY, double& maxY) override;
+    // The range changes when the draw mode starts; painting and the mouse
+    // map with the current one even before the viewer is laid out again.
+    void Paint(NuGraphEditor& editor, NuDrawer& drawer) override;
+    bool ProcessEvent(NuGraphEditor& editor, const NuSystemEvent& event) override;
 
 private:
     TonalignAudioEffectPlugin& product_;

@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "audio/biquad_section.h"
 #include "editor/equalizer_graphs.h"
 #include "editor/product_editor_contents.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "equalizer/filter_type.h"
 #include "tests/editor/equalizer_page.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphs/axis_renderer.h"
 #include "tests/ui/graphs/graph_editor_fixture.h"
 #include "ui/controls/container.h"
 
@@ -37,8 +43,39 @@ struct Curve : nu_editor_test::EqualizerPage {
         return rows;
     }
 
+    // The curve painted into a black bitmap of the page's size by the
+    // raster drawer, drawn white.
+    void PaintReal(NuBitmap& target) {
+        target.Create(NuSize{800, 400}, false);
+        target.Fill(NuColor{0, 0, 0, 255});
+        shape->SetOwnColor(NuColor{255, 255, 255, 255});
+        NuDrawerToNuBitmap real(&target);
+        shape->Paint(*viewer, real);
+    }
+    // The brightest row of a column of the bitmap.
+    static int32_t BrightestRow(const NuBitmap& image, int32_t column) {
+        int32_t best = -1;
+        uint32_t brightest = 0;
+        for (int32_t row = 0; row < image.GetHeight(); ++row) {
+            const uint32_t green = (image.GetPixels()[row * image.GetWidth() + column] >> 8) & 0xFF;
+            if (green > brightest) {
+                brightest = green;
+                best = row;
+            }
+        }
+        return best;
+    }
+
     NuEqualizerShapeGraph* shape = nullptr;
     RecordingDrawer drawer;
+};
+
+// One band record.
+struct Band {
+    int32_t index;
+    int32_t type;
+    double frequencyHz;
+    double gain;
 };
 
 TEST(EqualizerShapeGraphTest, CurveRowsFollowTheResponse) {
@@ -87,6 +124,133 @@ TEST(EqualizerShapeGraphTest, FlatAndClippedCurves) {
                 EXPECT_EQ(f.top, f.bottom);
         }
     }
+}
+
+TEST(EqualizerShapeGraphTest, RasterCurveRowsFollowTheResponse) {
+    struct Case {
+        const char* name;
+        std::vector<Band> bands;
+    };
+    const Case cases[] = {
+        {"peak +12 dB at 1 kHz", {{0, FilterType::Peak, 1000.0, 12.0}}},
+        {"shelves", {{0, FilterType::LowShelf, 100.0, -9.0}, {9, FilterType::HighShelf, 5000.0, 6.0}}},
+        {"notch and low-pass", {{2, FilterType::Notch, 300.0, 0.0}, {7, FilterType::LowPass, 8000.0, 0.0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Curve c;
+        NuProductEqualizer& eq = c.Equalizer();
+        for (int32_t i = 0; i < eq.GetBandCount(); ++i)
+            eq.GetBands()[i].enabled = 0;
+        for (const Band& b : k.bands) {
+            BandPoint& p = eq.GetBands()[b.index];
+            p.enabled = 1;
+            p.type = b.type;
+            p.frequency = std::log10(b.frequencyHz);
+            p.gain = b.gain;
+        }
+        eq.OnBandsChanged();
+        c.shape->fillArea = false;
+        NuBitmap image;
+        c.PaintReal(image);
+        const NuRect plot = c.viewer->GetGraphRect();
+        for (int32_t column = plot.left + 3; column < plot.right; column += 29) {
+            const double x = std::log10(20.0) + (column - plot.left) * 3.0 / (plot.right - plot.left);
+            const double v = std::clamp(c.Reference(x), -24.0, 24.0);
+            const double row = plot.bottom + (v + 24.0) * (plot.top - plot.bottom) / 48.0;
+            EXPECT_NEAR(Curve::BrightestRow(image, column), row, 1.0) << column;
+        }
+    }
+}
+
+TEST(EqualizerShapeGraphTest, RasterFlatCurveLightsOnlyTheZeroRow) {
+    Curve c;
+    c.SetBands(12.0, false);
+    NuBitmap image;
+    c.PaintReal(image);
+    const NuRect plot = c.viewer->GetGraphRect();
+    const double zero = (plot.top + plot.bottom) / 2.0;
+    for (int32_t column = plot.left + 1; column <= plot.right; column += 13)
+        for (int32_t row = plot.top; row <= plot.bottom; ++row) {
+            const uint32_t pixel = image.GetPixels()[row * image.GetWidth() + column] & 0xFFFFFF;
+            if (std::fabs(row - zero) > 1.0)
+                EXPECT_EQ(pixel, 0u) << column << " " << row;
+        }
+    // Nothing outside the plot.
+    EXPECT_EQ(image.GetPixels()[(plot.top - 2) * image.GetWidth() + plot.left + 5] & 0xFFFFFF, 0u);
+}
+
+TEST(EqualizerGraphsTest, AttachedInOrderWithTheirFlagsAndAxes) {
+    Curve c;
+    NuProductViewer& v = *c.viewer;
+    int32_t at = -1;
+    for (int32_t i = 0; i < v.GetGraphCount(); ++i)
+        if (v.GetGraph(i) == v.GetAutoListenGraph())
+            at = i;
+    ASSERT_GT(at, 0);
+    // The band graph will come right before the auto-listen graph.
+    EXPECT_EQ(v.GetGraph(at - 1), v.GetAnalysisCurve(NuProductViewer::kSourceCurve));
+    EXPECT_EQ(v.GetGraph(at + 1), v.GetShapeGraph(0));
+    EXPECT_EQ(v.GetGraph(at + 2), v.GetShapeGraph(1));
+    EXPECT_EQ(v.GetGraph(at + 3), v.GetAreasGraph());
+    EXPECT_FALSE(v.GetAutoListenGraph()->HasGraphFlag(8));
+    EXPECT_TRUE(v.GetAreasGraph()->HasGraphFlag(8));
+    EXPECT_TRUE(v.GetShapeGraph(1)->HasGraphFlag(8));
+
+    auto* frequencies = dynamic_cast<NuAxisRendererFrequencyLog*>(v.xRenderer);
+    auto* gains = dynamic_cast<NuAxisRendererVolumedBValues*>(v.yRenderer);
+    ASSERT_NE(frequencies, nullptr);
+    ASSERT_NE(gains, nullptr);
+    EXPECT_EQ(NuToStdString(frequencies->GetLabel(0).content.Get()->GetText()), "20");
+    EXPECT_EQ(NuToStdString(frequencies->GetLabel(frequencies->GetLabelCount() - 1).content.Get()->GetText()), "20k");
+    ASSERT_EQ(gains->GetLabelCount(), 9);
+    for (int32_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(NuToStdString(gains->GetLabel(i).content.Get()->GetText()), std::to_string(-24 + 6 * i)) << i;
+        EXPECT_DOUBLE_EQ(gains->GetLabel(i).position, i / 8.0) << i;
+    }
+    // A painted viewer lays its axes out from them.
+    NuBitmap image;
+    image.Create(NuSize{800, 400}, false);
+    NuDrawerToNuBitmap real(&image);
+    v.PaintContent(real);
+    EXPECT_GE(v.GetGridPositionsY().size(), 9u);
+}
+
+TEST(EqualizerGraphsTest, DrawModeGraphEditsTheProductsSourceCurve) {
+    Curve c;
+    NuSourceEnvelopeGraph* draw = c.viewer->GetDrawModeGraph();
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(c.viewer->GetGraph(0), draw);
+    EXPECT_EQ(&draw->GetEnvelope(), &c.product.sourceEnvelope);
+    EXPECT_EQ(draw->GetLockPointer(), &c.product.GetProductMutex());
+    EXPECT_FALSE(draw->IsVisibleGraph());
+    double x0, x1, y0, y1;
+    draw->GetRanges(x0, x1, y0, y1);
+    EXPECT_DOUBLE_EQ(x0, std::log10(20.0));
+    EXPECT_DOUBLE_EQ(x1, std::log10(20000.0));
+    EXPECT_DOUBLE_EQ(y0, -90.0);
+    EXPECT_DOUBLE_EQ(y1, 0.0);
+
+    // Entering the draw mode: the levels run from the analyser's resolution
+    // to 0 dB, mapped onto the plot from the next paint on.
+    c.product.analyser.settings.resolutiondB = -72;
+    c.product.drawingMode = true;
+    c.product.OnDrawSourceAnalysis();
+    draw->GetRanges(x0, x1, y0, y1);
+    EXPECT_DOUBLE_EQ(y0, -72.0);
+    EXPECT_DOUBLE_EQ(y1, 0.0);
+    NuBitmap image;
+    image.Create(NuSize{800, 400}, false);
+    NuDrawerToNuBitmap real(&image);
+    draw->Paint(*c.viewer, real);
+    const NuRect plot = c.viewer->GetGraphRect();
+    EXPECT_NEAR(draw->ValueToPixelY(0.0), plot.top, 1.0);
+    EXPECT_NEAR(draw->ValueToPixelY(-72.0), plot.bottom, 1.0);
+
+    // A viewer built while drawing shows it.
+    NuContainer other(nullptr, NuString("UserControls"));
+    NuCreateProductEditorContents(c.product, other);
+    EXPECT_TRUE(NuFindProductViewer(other)->GetDrawModeGraph()->IsVisibleGraph());
 }
 
 TEST(EqualizerShapeGraphTest, SecondCurveHiddenAndBothMarked) {
