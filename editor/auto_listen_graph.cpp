@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/exception.h"
 #include "core/relaxed_access.h"
 #include "equalizer/product/product_equalizer.h"
 #include "ui/graphs/graph_editor.h"
@@ -17,6 +18,15 @@ constexpr double kDecades = 3.0;
 }  // namespace
 
 NuAutoListenGraph::NuAutoListenGraph(NuProductEqualizer& equalizer) : equalizer_(equalizer) {}
+
+NuAutoListenGraph::~NuAutoListenGraph() {
+    if (!equalizer_.IsFreeAutoListen())
+        return;
+    NuGuardBoundary("NuAutoListenGraph::~NuAutoListenGraph", [this]() {
+        equalizer_.SetFreeAutoListen(false, equalizer_.GetFreeAutoListenFrequency(), equalizer_.GetFreeAutoListenQ());
+        equalizer_.OnBandsChanged();
+    });
+}
 
 double NuAutoListenGraph::FrequencyAt(const NuGraphEditor& editor, int32_t x) noexcept {
     const NuRect& plot = editor.GetGraphRect();

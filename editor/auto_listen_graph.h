@@ -14,6 +14,8 @@ class NuProductEqualizer;
 class NuAutoListenGraph : public NuGraph {
 public:
     explicit NuAutoListenGraph(NuProductEqualizer& equalizer);
+    // An editor closed during a press gives the bands back.
+    ~NuAutoListenGraph() override;
 
     // Left press, pointer move and left release drive the free auto-listen;
     // true when the event was used.

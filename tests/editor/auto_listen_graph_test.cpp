@@ -92,6 +92,18 @@ TEST(AutoListenGraphTest, ShiftPressAuditionsThePointUntilTheRelease) {
     EXPECT_FALSE(page.Equalizer().IsFreeAutoListen());
 }
 
+TEST(AutoListenGraphTest, AnEditorClosedDuringThePressGivesTheBandsBack) {
+    ListenPage page;
+    page.SetBands(6.0, true);
+    double rate = 0.0, depth = 0.0;
+    const size_t count = page.Sections(rate, depth).size();
+    ASSERT_TRUE(page.Send(NuSystemEvent::LeftDown, page.midX, page.midY, NuSystemEvent::kShift));
+    ASSERT_EQ(page.Sections(rate, depth).size(), 1u);
+    page.container.DestroyChildren(0);
+    EXPECT_FALSE(page.Equalizer().IsFreeAutoListen());
+    EXPECT_EQ(page.Sections(rate, depth).size(), count);
+}
+
 TEST(AutoListenGraphTest, APressStartsItOnlyWithShiftOrTheModeAndInsideThePlot) {
     struct Case {
         const char* name;
