@@ -62,43 +62,56 @@ bool NuButtonAnalyse::OnDropFiles(const NuArray<NuString>& names) {
     std::vector<NuString> paths;
     for (const NuString& name : names)
         paths.push_back(name);
-    return product->OnDropFiles(paths, isSource);
+    const bool taken = product->OnDropFiles(paths, isSource);
+    if (product->editor != nullptr)
+        product->editor->FlushElementStates();
+    return taken;
 }
 
 NuAutoEqualizerPanel::NuAutoEqualizerPanel(NuControl* parent, TonalignAudioEffectPlugin& product)
     : NuPanel(parent, NuString("tonaq"), true), product(product) {}
 
 // The queued click is the event boundary: a failure (a lock that cannot be
-// had) never leaves the window message.
+// had) never leaves the window message. The buttons show the states the
+// product computed before the click returns.
+template <typename Action>
+void NuAutoEqualizerPanel::Run(const char* name, Action action) {
+    NuGuardBoundary(name, [&] {
+        action();
+        if (product.editor != nullptr)
+            product.editor->FlushElementStates();
+    });
+}
+
 void NuAutoEqualizerPanel::OnAnalyseSource() {
-    NuGuardBoundary("ToggleSourceAnalysis", [&] { product.ToggleSourceAnalysis(); });
+    Run("ToggleSourceAnalysis", [&] { product.ToggleSourceAnalysis(); });
 }
 
 void NuAutoEqualizerPanel::OnAnalyseTarget() {
-    NuGuardBoundary("ToggleTargetAnalysis", [&] { product.ToggleTargetAnalysis(); });
+    Run("ToggleTargetAnalysis", [&] { product.ToggleTargetAnalysis(); });
 }
 
 void NuAutoEqualizerPanel::OnEqualize(NuOnClickParams* params) {
     int64_t role = 0;
     if (params != nullptr && params->sender != nullptr)
         static_cast<NuControl*>(params->sender)->GetAttachedData().GetInteger(kNuButtonRoleTag, role);
-    NuGuardBoundary("Equalize", [&] { product.Equalize(role != 0); });
+    Run("Equalize", [&] { product.Equalize(role != 0); });
 }
 
 void NuAutoEqualizerPanel::OnAnalyseAudioFile() {
-    NuGuardBoundary("OnAnalyseAudioFile", [&] { product.AnalyseAudioFileDialog(); });
+    Run("OnAnalyseAudioFile", [&] { product.AnalyseAudioFileDialog(); });
 }
 
 void NuAutoEqualizerPanel::OnDrawSourceAnalysis() {
-    NuGuardBoundary("OnDrawSourceAnalysis", [&] { product.OnDrawSourceAnalysis(); });
+    Run("OnDrawSourceAnalysis", [&] { product.OnDrawSourceAnalysis(); });
 }
 
 void NuAutoEqualizerPanel::OnLoadSourceAnalysis() {
-    NuGuardBoundary("LoadSourceAnalysis", [&] { product.LoadSourceAnalysis(); });
+    Run("LoadSourceAnalysis", [&] { product.LoadSourceAnalysis(); });
 }
 
 void NuAutoEqualizerPanel::OnSaveSourceAnalysis() {
-    NuGuardBoundary("SaveSourceAnalysis", [&] { product.SaveSourceAnalysis(); });
+    Run("SaveSourceAnalysis", [&] { product.SaveSourceAnalysis(); });
 }
 
 NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* layout,

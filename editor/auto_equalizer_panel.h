@@ -45,6 +45,10 @@ public:
     void OnSaveSourceAnalysis();
 
     TonalignAudioEffectPlugin& product;
+
+private:
+    template <typename Action>
+    void Run(const char* name, Action action);
 };
 
 // The eight buttons the analysis state enables and presses, and the panel.

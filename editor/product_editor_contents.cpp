@@ -7,6 +7,7 @@
 #include "core/lock.h"
 #include "core/scoped_lock.h"
 #include "editor/band_point_images.h"
+#include "editor/editor_content.h"
 #include "editor/color_squares.h"
 #include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr uint8_t kTextFlags = 0x18;
-constexpr uint32_t kBoldFont = 1;
 constexpr int32_t kViewerMinimumWidth = 360;
 constexpr int32_t kNoCaption = 0;
 constexpr uint8_t kImageBeforeText = 1;
@@ -45,15 +44,9 @@ const char* const kAutoListenHelp =
     "the field and the equalizer will let you listen to frequencies at that position. Vertical position controls "
     "the band-width. You can also hold shift to get this feature.";
 
-NuString Tr(const char* text) { return NuTranslate(NuString(text)); }
-
 NuButton* TopRowButton(NuProductViewer& viewer, const char* identifier, const char* caption, const char* help) {
-    NuContentDataRef content = NuContentData::CreateFromString(Tr(caption), kTextFlags);
-    content.MakeUnique().SetFont(kBoldFont);
-    auto* button = new NuButton(&viewer, NuString(identifier), content);
-    button->SetHelp(Tr(help));
-    viewer.GetTopRow()->AddControl(button);
-    return button;
+    return NuAddAnalyserToolbarButton(viewer, NuString(identifier), NuEditorText(NuEditorTranslated(caption)),
+                                      NuEditorTranslated(help));
 }
 
 void CreateContents(TonalignAudioEffectPlugin& product, NuControl& container) {
@@ -162,10 +155,32 @@ void NuProductViewer::InsertDrawModeGraph() {
     drawModeGraph_->UpdateFromEditor(*this);
 }
 
+// Called under the product mutex, possibly on a thread that loads a host
+// state: the states are only kept here, and the user-interface thread shows
+// them without the mutex, since the window's GUI lock comes first.
 void NuProductViewer::ApplyElementStates(const NuProductElementStates& states) {
+    pending_ = states;
+    statesPending_ = true;
+}
+
+void NuProductViewer::FlushElementStates() {
+    NuProductElementStates states;
+    {
+        NuScopedLock lock(product_.GetProductMutex(), kNuWaitForever);
+        if (!statesPending_)
+            return;
+        states = pending_;
+        statesPending_ = false;
+    }
     applied_ = states;
     if (shapes_[0])
         shapes_[0]->SetGraphFlag(NuGraph::kVisible, states.on[kProductBandGraph]);
+    NuApplyAutoEqualizerStates(panel_, states);
+}
+
+void NuProductViewer::InvalidateAnalyzerGraph() {
+    FlushElementStates();
+    Invalidate();
 }
 
 void NuProductViewer::InvalidateEditor() { GetRoot().Invalidate(); }
@@ -183,7 +198,7 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
     // The page's shared content: the text and the analyser square. It goes
     // to the product's container, not to the window, whose caption keeps
     // the product title.
-    NuContentDataRef content = NuContentData::CreateFromString(Tr("Analyser"), kTextFlags);
+    NuContentDataRef content = NuContentData::CreateFromString(NuEditorTranslated("Analyser"), kNuEditorTextFlags);
     NuContentData& own = content.MakeUnique();
     own.SetImage(&squares.analyser);
     own.SetImagePlacement(kImageBeforeText);
@@ -193,9 +208,10 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
     viewer->pageContent_ = content;
     viewer->AttachEqualizer();
     viewer->InsertDrawModeGraph();
-    (new NuLayoutVertical(&container))->AddControl(viewer);
+    auto* column = new NuLayoutVertical(&container);
+    column->AddControl(viewer);
     viewer->SetMinClientSize(kViewerMinimumWidth, viewer->GetMinClientHeight());
-    viewer->SetHelp(Tr(kViewerHelp));
+    viewer->SetHelp(NuEditorTranslated(kViewerHelp));
     viewer->SetCaptionType(kNoCaption);
 
     viewer->topRow_ = new NuLayoutTop(viewer);
@@ -208,16 +224,16 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
     static_assert(sizeof(bool) == sizeof(uint8_t), "the auto-listen flag is bound as a byte");
     autoListen->BindSwitched(
         NuBindable<bool>::Bind(reinterpret_cast<bool*>(product.GetEqualizer().GetAutoListenFlag())));
-    // Analyser toolbar and automatic-equalizer panel: built by
-    // NuBuildAnalyserToolbar(*viewer, product.analyser) here, in the same top
-    // row, and NuBuildAutoEqualizerPanel(container, product, ...) after the
-    // viewer in the vertical layout.
+    viewer->toolbar_ = NuBuildAnalyserToolbar(*viewer, product.analyser);
+    viewer->panel_ = NuBuildAutoEqualizerPanel(container, column, product);
+    // The Bands panel follows here with the bands' windows.
     viewer->autoListen_ = autoListen;
 
     product.AttachEditor(viewer);
     for (int32_t band = 0; band < product.GetEqualizer().GetBandCount(); ++band)
         product.GetEqualizer().OnBandChanged(band);
     product.UpdateAnalysisState(true);
+    viewer->FlushElementStates();
 }
 
 void NuReleaseProductEditorContents(TonalignAudioEffectPlugin& product) {

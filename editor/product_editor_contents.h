@@ -7,7 +7,9 @@
 
 #include "core/content_data.h"
 #include "editor/analyser_graph_editor.h"
+#include "editor/analyser_toolbar.h"
 #include "editor/areas_loading.h"
+#include "editor/auto_equalizer_panel.h"
 #include "editor/auto_listen_graph.h"
 #include "editor/equalizer_graphs.h"
 #include "editor/source_envelope_graph.h"
@@ -27,7 +29,8 @@ public:
 
     NuAnalyzerGraphEditor* GetAnalyzerGraphEditor() override { return this; }
     void ApplyElementStates(const NuProductElementStates& states) override;
-    void InvalidateAnalyzerGraph() override { Invalidate(); }
+    void InvalidateAnalyzerGraph() override;
+    void FlushElementStates() override;
     void InvalidateEditor() override;
     void RelayoutEditor() override;
     void RefreshBandControls(int32_t band) override;
@@ -37,6 +40,10 @@ public:
     NuLayout* GetTopRow() const noexcept { return topRow_; }
     NuButton* GetAreasButton() const noexcept { return areas_; }
     NuButton* GetAutoListenButton() const noexcept { return autoListen_; }
+    const NuAnalyserToolbar& GetToolbar() const noexcept { return toolbar_; }
+    const NuAutoEqualizerButtons& GetPanelButtons() const noexcept { return panel_; }
+    // The states last shown on the graphs and buttons.
+    const NuProductElementStates& GetAppliedStates() const noexcept { return applied_; }
     // The product's four analysis curves: the real-time curve, the running
     // long-term analysis, the target and the source analysis.
     enum Curve : int32_t { kRealTimeCurve = 0, kAccumulatorCurve, kTargetCurve, kSourceCurve };
@@ -76,7 +83,12 @@ private:
     NuSpectrumGraph liveCurves_[2];
     NuSpectrumConstantGraph analyses_[2];
     NuContentDataRef pageContent_;
+    NuAnalyserToolbar toolbar_;
+    NuAutoEqualizerButtons panel_;
     NuProductElementStates applied_;
+    // Written under the product mutex.
+    NuProductElementStates pending_;
+    bool statesPending_ = false;
 };
 
 // Builds the page into the container and attaches it to the product.

@@ -430,7 +430,9 @@ int32_t NuAudioPlugin::GetTailSamples() {
     int32_t tail = GetTailLength();
     if (tail > 0 && oversamplingFactor_ > 0)
         tail /= oversamplingFactor_;
-    if (oversamplingFactor_ >= 2)
+    // An infinite tail (negative) stays infinite; only a finite one gets
+    // the resampler's share.
+    if (tail >= 0 && oversamplingFactor_ >= 2)
         tail += 16384;
     return tail;
 }

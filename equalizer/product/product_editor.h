@@ -53,6 +53,9 @@ public:
     virtual NuAnalyzerGraphEditor* GetAnalyzerGraphEditor() = 0;
     // Shows, enables and presses the elements as given.
     virtual void ApplyElementStates(const NuProductElementStates& states) = 0;
+    // On the user-interface thread, without the product's locks: shows the
+    // states the last ApplyElementStates kept.
+    virtual void FlushElementStates() {}
     // Repaints the analyser graph with the newest spectra.
     virtual void InvalidateAnalyzerGraph() = 0;
     // Repaints the whole editor.

@@ -1,6 +1,7 @@
 #include "plugin/parameters/parameter_base.h"
 
 #include "core/global_objects.h"
+#include "core/relaxed_access.h"
 #include "plugin/parameters/join_with_dash.h"
 #include "plugin/parameters/parameter_mapping.h"
 
@@ -88,7 +89,7 @@ void ParameterBase::SetNormalizedValue(NuPluginParameterDefinition& d, double am
             value = d.intMaximum;
         if (value < d.intMinimum)
             value = d.intMinimum;
-        d.intValue = ToInt32(value);
+        NuStoreRelaxed(d.intValue, ToInt32(value));
         break;
     }
     case NuPluginParameterDefinition::kKindEnumeration: {
@@ -103,12 +104,12 @@ void ParameterBase::SetNormalizedValue(NuPluginParameterDefinition& d, double am
             index = d.valueCount - 1;
         if (!(index >= 0.0))
             index = 0.0;
-        d.valueIndex = ToInt32(index);
+        NuStoreRelaxed(d.valueIndex, ToInt32(index));
         break;
     }
     case NuPluginParameterDefinition::kKindOnOff:
         if (amount + 1e-50 >= 0.5)
-            d.boolValue = static_cast<uint8_t>(NuRandom() & 1);
+            NuStoreRelaxed(d.boolValue, static_cast<uint8_t>(NuRandom() & 1));
         break;
     case NuPluginParameterDefinition::kKindGroup:
         if (d.groupSwitch != nullptr && amount + 1e-50 >= 0.5)

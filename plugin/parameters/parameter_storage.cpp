@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/lock.h"
+#include "core/relaxed_access.h"
 #include "plugin/parameters/parameter_leaves.h"
 
 namespace NuParameterStorage {
@@ -187,14 +188,14 @@ void WriteRestored(NuPluginParameterDefinition& d, RestoredValues::Entry& e) {
         d.value = e.value;
         break;
     case NuPluginParameterDefinition::kKindInteger:
-        d.intValue = e.intValue;
+        NuStoreRelaxed(d.intValue, e.intValue);
         break;
     case NuPluginParameterDefinition::kKindEnumeration:
         d.restoredByName = e.restoredByName;
-        d.valueIndex = e.valueIndex;
+        NuStoreRelaxed(d.valueIndex, e.valueIndex);
         break;
     case NuPluginParameterDefinition::kKindOnOff:
-        d.boolValue = e.boolValue;
+        NuStoreRelaxed(d.boolValue, e.boolValue);
         break;
     case NuPluginParameterDefinition::kKindGroup:
         if (d.groupSwitch != nullptr)

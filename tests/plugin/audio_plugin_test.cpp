@@ -274,7 +274,8 @@ TEST(AudioPlugin, TailAndTransport) {
         int32_t tail, factor, expected;
     };
     const Case cases[] = {
-        {-1, 1, -1}, {1000, 1, 1000}, {1000, 2, 500 + 16384}, {1001, 4, 250 + 16384}, {0, 2, 16384},
+        {-1, 1, -1}, {-1, 2, -1}, {-1, 4, -1}, {1000, 1, 1000}, {1000, 2, 500 + 16384}, {1001, 4, 250 + 16384},
+        {0, 2, 16384},
     };
     for (const Case& c : cases) {
         CountingPlugin plugin;

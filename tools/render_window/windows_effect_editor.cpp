@@ -1,11 +1,12 @@
-// The effect editor of every edition, frame and header over the real
-// product, in the built-in default style at the three style scales. The
+// The editor of every edition, frame, header and the product page over
+// the real product, in the built-in default style at the three style scales. The
 // instance keeps its files in a temporary data folder.
 #include <memory>
 #include <string>
 
 #include "core/file.h"
 #include "core/file_system.h"
+#include "editor/product_editor_contents.h"
 #include "effect/custom_editor.h"
 #include "equalizer/product/product_interface.h"
 #include "plugin/edition.h"
@@ -46,6 +47,7 @@ void UseScratchData() {
         NuFileSystem::SetApplicationDataRoot(folder);
         NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
         NuInstallEffectPresetBar(true);
+        NuInstallProductEditor(true);
         return true;
     }();
     (void)once;
