@@ -4,6 +4,9 @@
 
 #include "editor/areas_loading.h"
 #include "io/xml_item.h"
+#include "ui/draw/bitmap_drawer.h"
+#include "ui/graphics/bitmap.h"
+#include "ui/graphs/graph_editor.h"
 #include "tests/editor/equalizer_page.h"
 
 namespace {
@@ -81,6 +84,38 @@ TEST(AreasLoadingTest, StoredValuesAreRead) {
     EXPECT_EQ(graph.InvertRows, 0);
     EXPECT_EQ(graph.MaximizeRows, 1);
     EXPECT_DOUBLE_EQ(graph.Alpha, 0.25);
+}
+
+TEST(AreasLoadingTest, NumbersBeyondSenseLoadPaintable) {
+    NuXMLItem areas(NuString("Areas"));
+    Set(areas, "Alpha", "nan");
+    Set(areas, "RowHeight", "2147483647");
+    Set(areas, "InvertRows", "1");
+    Set(areas, "MaximizeRows", "1");
+    NuXMLItem* item = AddArea(areas);
+    Set(*item, "Row", "2147483647");
+    Set(*item, "Height", "-2147483648");
+    Set(*item->AddSubItem(NuString("Min")), "value", "inf");
+    Set(*item->AddSubItem(NuString("Max")), "value", "3.0");
+    NuFrequencyAreasGraph graph;
+    NuLoadAreas(graph, areas);
+    EXPECT_DOUBLE_EQ(graph.Alpha, 0.5);
+    EXPECT_EQ(graph.RowHeight, 1 << 20);
+    ASSERT_EQ(graph.GetItems().size(), 1u);
+    EXPECT_EQ(graph.GetItems()[0].row, 1 << 20);
+    EXPECT_EQ(graph.GetItems()[0].height, -(1 << 20));
+    EXPECT_DOUBLE_EQ(graph.GetItems()[0].minimum, 2.0);
+    Set(areas, "Alpha", "7");
+    NuLoadAreas(graph, areas);
+    EXPECT_DOUBLE_EQ(graph.Alpha, 1.0);
+
+    // The rows' sums stay within range while painting.
+    NuGraphEditor editor(nullptr, NuString("Graph"));
+    editor.SetSize(300, 150);
+    editor.Layout();
+    NuBitmap target(NuSize{300, 150}, false);
+    NuDrawerToNuBitmap drawer(&target);
+    graph.Paint(editor, drawer);
 }
 
 TEST(AreasLoadingTest, AViewerShowsTheProductsAreasOfItsConstruction) {
