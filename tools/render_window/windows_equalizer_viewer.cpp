@@ -1,6 +1,6 @@
 // The product editor's spectrum viewer with the equalizer on it: a few
-// bands' response curve, two visual areas, and the auto-listen hint, at the
-// three style scales.
+// bands' response curve, two visual areas, the auto-listen hint, and the
+// draw mode's source curve, at the three style scales.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -29,7 +29,9 @@ public:
     static constexpr int32_t kWidth = 800;
     static constexpr int32_t kHeight = 420;
 
-    EqualizerViewerWindow(double factor, bool listening)
+    enum Mode { kBands, kListening, kDrawing };
+
+    EqualizerViewerWindow(double factor, Mode mode)
         : NuStyledRoot("editor.viewer", factor), product(NuEdition{10, true, true, true}) {
         product.InitProcessing(2, 48000.0);
         product.Reset();
@@ -53,9 +55,13 @@ public:
             b.gain = bands[i].gain;
         }
         eq.OnBandsChanged();
+        if (mode == kDrawing) {
+            product.drawingMode = true;
+            product.OnDrawSourceAnalysis();
+        }
         NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
         NuCreateProductEditorContents(product, *this);
-        if (listening)
+        if (mode == kListening)
             eq.SetFreeAutoListen(true, 632.0, 0.5);
     }
     ~EqualizerViewerWindow() override {
@@ -70,13 +76,19 @@ public:
 }  // namespace
 
 void NuRegisterEqualizerViewerWindows(NuWindowCatalogue& c) {
-    for (const bool listening : {false, true}) {
+    const struct {
+        EqualizerViewerWindow::Mode mode;
+        const char* name;
+    } kModes[] = {{EqualizerViewerWindow::kBands, "editor.viewer"},
+                  {EqualizerViewerWindow::kListening, "editor.viewer.listen"},
+                  {EqualizerViewerWindow::kDrawing, "editor.viewer.draw"}};
+    for (const auto& m : kModes) {
         for (const double factor : {1.0, 1.5, 2.0}) {
             const std::string suffix = factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2";
-            const std::string name = std::string(listening ? "editor.viewer.listen" : "editor.viewer") + suffix;
-            c.Add(name.c_str(), int32_t(EqualizerViewerWindow::kWidth * factor),
+            const EqualizerViewerWindow::Mode mode = m.mode;
+            c.Add((m.name + suffix).c_str(), int32_t(EqualizerViewerWindow::kWidth * factor),
                   int32_t(EqualizerViewerWindow::kHeight * factor),
-                  [factor, listening] { return std::make_unique<EqualizerViewerWindow>(factor, listening); });
+                  [factor, mode] { return std::make_unique<EqualizerViewerWindow>(factor, mode); });
         }
     }
 }
