@@ -163,21 +163,37 @@ TEST(EqualizerShapeGraphTest, RasterCurveRowsFollowTheResponse) {
     }
 }
 
-TEST(EqualizerShapeGraphTest, RasterFlatCurveLightsOnlyTheZeroRow) {
-    Curve c;
-    c.SetBands(12.0, false);
-    NuBitmap image;
-    c.PaintReal(image);
-    const NuRect plot = c.viewer->GetGraphRect();
-    const double zero = (plot.top + plot.bottom) / 2.0;
-    for (int32_t column = plot.left + 1; column <= plot.right; column += 13)
-        for (int32_t row = plot.top; row <= plot.bottom; ++row) {
-            const uint32_t pixel = image.GetPixels()[row * image.GetWidth() + column] & 0xFFFFFF;
-            if (std::fabs(row - zero) > 1.0)
-                EXPECT_EQ(pixel, 0u) << column << " " << row;
-        }
-    // Nothing outside the plot.
-    EXPECT_EQ(image.GetPixels()[(plot.top - 2) * image.GetWidth() + plot.left + 5] & 0xFFFFFF, 0u);
+TEST(EqualizerShapeGraphTest, RasterFlatAndClippedCurves) {
+    struct Case {
+        const char* name;
+        double gain;
+        bool enabled;
+        double peak;  // dB of the highest lit row
+    };
+    const Case cases[] = {{"every band off", 12.0, false, 0.0}, {"+30 dB band", 30.0, true, 24.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Curve c;
+        c.SetBands(k.gain, k.enabled);
+        NuBitmap image;
+        c.PaintReal(image);
+        const NuRect plot = c.viewer->GetGraphRect();
+        const double peakRow = plot.bottom + (k.peak + 24.0) * (plot.top - plot.bottom) / 48.0;
+        const double zeroRow = (plot.top + plot.bottom) / 2.0;
+        int32_t highest = plot.bottom;
+        for (int32_t column = plot.left + 1; column <= plot.right; column += 13)
+            for (int32_t row = 0; row < image.GetHeight(); ++row) {
+                const uint32_t pixel = image.GetPixels()[row * image.GetWidth() + column] & 0xFFFFFF;
+                if (pixel == 0)
+                    continue;
+                highest = std::min(highest, row);
+                // Without bands the line and the fill keep to the zero row.
+                if (!k.enabled)
+                    EXPECT_LE(std::fabs(row - zeroRow), 1.0) << column << " " << row;
+            }
+        EXPECT_NEAR(highest, peakRow, 1.0);
+        EXPECT_GE(highest, plot.top);
+    }
 }
 
 TEST(EqualizerGraphsTest, AttachedInOrderWithTheirFlagsAndAxes) {
