@@ -1,5 +1,5 @@
 // The product editor's spectrum viewer with four bands on (the window
-// catalogue's "editor.viewer", 800 x 420) repainted whole, beside the
+// catalogue's "editor.viewer", 800 x 560) repainted whole, beside the
 // equalizer's response curve alone (copy of the sections under the lock,
 // one evaluation per column, the curve and its fill). Steady repaints must
 // allocate nothing.

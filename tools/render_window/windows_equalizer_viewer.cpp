@@ -27,7 +27,7 @@ void AddArea(NuXMLItem& areas, const char* name, const char* color, double from,
 class EqualizerViewerWindow : public NuStyledRoot {
 public:
     static constexpr int32_t kWidth = 800;
-    static constexpr int32_t kHeight = 420;
+    static constexpr int32_t kHeight = 560;
 
     enum Mode { kBands, kListening, kDrawing };
 
