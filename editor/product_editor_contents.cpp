@@ -175,6 +175,8 @@ void NuProductViewer::FlushElementStates() {
     applied_ = states;
     if (shapes_[0])
         shapes_[0]->SetGraphFlag(NuGraph::kVisible, states.on[kProductBandGraph]);
+    if (drawModeGraph_)
+        drawModeGraph_->SetGraphFlag(NuGraph::kVisible, states.on[kProductSourceEnvelopeGraph]);
     NuApplyAutoEqualizerStates(panel_, states);
 }
 

@@ -7,6 +7,7 @@
 #include "audio/biquad_section.h"
 #include "core/event_target.h"
 #include "core/lock.h"
+#include "core/relaxed_access.h"
 #include "core/string.h"
 #include "equalizer/band_automation_adapter.h"
 #include "equalizer/band_filter_design.h"
@@ -139,7 +140,7 @@ public:
         how.mode = mode;
         how.depth = depth;
         how.scale = depth;
-        how.autoListen = bandAutoListen && autoListenBand >= 0;
+        how.autoListen = NuLoadRelaxed(bandAutoListen) && autoListenBand >= 0;
         NuAddBandSections(band, how, list, count, kSectionCapacity);
     }
 

@@ -177,7 +177,7 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
     const int32_t bandCount = std::min<int32_t>(N, this->bands.GetCount());
     int32_t first = 0;
     int32_t last = bandCount - 1;
-    if (this->bandAutoListen && this->autoListenBand >= 0) first = last = std::min(this->autoListenBand, N - 1);
+    if (NuLoadRelaxed(this->bandAutoListen) && this->autoListenBand >= 0) first = last = std::min(this->autoListenBand, N - 1);
     if (this->freeAutoListen) {
         if (NuDesignListenBandPass(this->sections[0], this->freeAutoListenFrequency, this->freeAutoListenQ,
                                    this->sampleRate, Base::kQMax)) {

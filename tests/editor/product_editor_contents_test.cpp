@@ -168,6 +168,39 @@ TEST(ProductEditorContentsTest, AutoListenButtonIsTheEqualizersFlag) {
     EXPECT_FALSE(button->IsSwitched());
 }
 
+// The product computes the states under its mutex; the viewer shows them
+// when the user-interface thread flushes, and only then.
+TEST(ProductEditorContentsTest, StatesReachTheGraphsAndButtonsAtTheFlush) {
+    Page page(kFull);
+    NuProductViewer& viewer = *page.viewer;
+    ASSERT_NE(viewer.GetDrawModeGraph(), nullptr);
+    EXPECT_FALSE(viewer.GetDrawModeGraph()->IsVisibleGraph());
+    EXPECT_TRUE(viewer.GetShapeGraph(0)->IsVisibleGraph());
+    page.product.drawingMode = true;
+    page.product.UpdateAnalysisState(false);
+    // Recorded, not yet shown.
+    EXPECT_FALSE(viewer.GetDrawModeGraph()->IsVisibleGraph());
+    EXPECT_TRUE(viewer.GetPanelButtons().equalize->IsEnabled() ==
+                viewer.GetAppliedStates().on[kProductEqualizeButton]);
+    viewer.FlushElementStates();
+    EXPECT_TRUE(viewer.GetDrawModeGraph()->IsVisibleGraph());
+    EXPECT_TRUE(viewer.GetAppliedStates().on[kProductSourceEnvelopeGraph]);
+    // Drawing leaves only Draw and Analyse source enabled on the panel.
+    const NuAutoEqualizerButtons& b = viewer.GetPanelButtons();
+    EXPECT_TRUE(b.draw->IsEnabled());
+    EXPECT_TRUE(b.analyseSource->IsEnabled());
+    EXPECT_FALSE(b.analyseTarget->IsEnabled());
+    EXPECT_FALSE(b.load->IsEnabled());
+    EXPECT_FALSE(b.file->IsEnabled());
+    EXPECT_FALSE(b.equalize->IsEnabled());
+    // The periodic tick flushes as well.
+    page.product.drawingMode = false;
+    page.product.UpdateAnalysisState(false);
+    page.product.ProcessUpdate();
+    EXPECT_FALSE(viewer.GetDrawModeGraph()->IsVisibleGraph());
+    EXPECT_TRUE(b.load->IsEnabled());
+}
+
 TEST(ProductEditorContentsTest, ViewerFillsThePage) {
     Page page(kFull);
     page.Resize(800, 560);
