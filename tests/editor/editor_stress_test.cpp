@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/erw_lock.h"
-#include "core/scoped_lock.h"
 #include "equalizer/product/product_equalizer.h"
+#include "tests/editor/editor_fixture.h"
 #include "tests/editor/realtime_editor_fixture.h"
 #include "tests/equalizer/product/analysis_test_support.h"
 
@@ -53,24 +53,16 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
     NuSynchronizer* equalizerLock = equalizer->lockPointer;
     ASSERT_NE(equalizerLock, nullptr);
 
-    // A target with a bump at 1 kHz against a flat source: Equalize and
-    // Separate fit different bands, so every press changes the filters.
-    {
-        NuScopedLock lock(productMutex, kNuWaitForever);
-        for (int32_t i = 0; i < TonalignAudioEffectPlugin::kPoints; ++i) {
-            p.sourceSpectrum[i] = 0.01f;
-            const double d = (i - nu_analysis_test::PointOf(1000.0)) / 20.0;
-            p.targetSpectrum[i] = static_cast<float>(0.01 * (1.0 + 9.0 * std::exp(-d * d)));
-        }
-        p.sourceAnalysisDefined = 1;
-        p.targetAnalysisDefined = 1;
-    }
+    // Equalize and Separate fit different bands, so every press changes the
+    // filters.
+    DefineBumpAnalyses(p);
     p.UpdateAnalysisState(false);
     Tick();
     const NuAnalyserToolbar& toolbar = viewer_->GetToolbar();
     const NuAutoEqualizerButtons& panel = viewer_->GetPanelButtons();
     ASSERT_TRUE(panel.equalize->IsEnabled());
-    NuButton* const switches[] = {toolbar.analyzer, toolbar.fill, toolbar.sonogram, toolbar.pause, toolbar.normalize};
+    NuButton* const switches[] = {toolbar.analyzer, toolbar.fill,      toolbar.sonogram,
+                                  toolbar.pause,    toolbar.normalize, viewer_->GetAutoListenButton()};
     const auto bandGains = [&] {
         std::vector<double> gains;
         NuPullPointList<BandPoint>& bands = p.GetEqualizer().GetBands();
