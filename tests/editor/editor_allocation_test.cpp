@@ -8,6 +8,7 @@
 #include "tests/editor/realtime_editor_fixture.h"
 #include "tests/equalizer/product/analysis_test_support.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/sanitizers.h"
 #include "ui/window/bitmap_renderer.h"
 #include "ui/window/window_descriptor.h"
 
@@ -17,6 +18,8 @@ namespace {
 class EditorAllocationTest : public WholeEditorTest {};
 
 TEST_F(EditorAllocationTest, SteadyRepaintsAllocateNothingAndKeepTheBackBuffer) {
+    if (NU_TEST_ADDRESS_SANITIZER || NU_TEST_THREAD_SANITIZER)
+        GTEST_SKIP() << "the sanitizer's allocator is not counted";
     Open();
     auto* renderer = dynamic_cast<NuRenderer_NuBitmap*>(window_->GetStyle()->GetRenderer(window_));
     ASSERT_NE(renderer, nullptr);
