@@ -130,9 +130,9 @@ public:
         NuSetModuleInstance(nullptr);
     }
     // The analyser at its heaviest: all four graphs, the comparison and the
-    // sonogram, FFT size 2^18 with super-resolution; then audio for a few
-    // frames of that size.
-    void Heaviest() {
+    // sonogram, FFT size 2^18 or super-resolution (which runs its own
+    // 2048-point levels); then audio for a few frames of 2^18.
+    void Heaviest(bool superResolution) {
         NuSpectralAnalyzerSettings& s = product.analyser.settings;
         {
             NuLocker hold(&productLock_, kNuWaitForever);
@@ -143,7 +143,7 @@ public:
                 s.comparison[i] = float(0.01 + 0.005 * std::sin(0.01 * i));
             s.sonogramEnabled = true;
             s.fftSizePow = 18;
-            s.superResolution = true;
+            s.superResolution = superResolution;
         }
         product.analyser.Reconfigure(48000.0, true);
         Play(product, 4 * (1 << 18) / kBlock, at_);
@@ -194,10 +194,13 @@ void BM_EditorLockHold(benchmark::State& state) {
         state.SkipWithError("the viewer was not built");
         return;
     }
-    rig.Heaviest();
+    rig.Heaviest(state.range(0) != 0);
     rig.Lay(0);
     rig.viewer->PaintContent(*rig.drawer);
-    double productHold = 0.0, equalizerHold = 0.0;
+    // The longest over all paints, and the mean of each paint's longest
+    // (the machine's other work lengthens a hold now and then).
+    double productHold = 0.0, equalizerHold = 0.0, productSum = 0.0;
+    int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
         rig.Feed(1);
@@ -206,13 +209,21 @@ void BM_EditorLockHold(benchmark::State& state) {
         rig.viewer->PaintContent(*rig.drawer);
         benchmark::ClobberMemory();
         productHold = std::max(productHold, rig.ProductHold());
+        productSum += rig.ProductHold();
+        ++paints;
         equalizerHold = std::max(equalizerHold, rig.EqualizerHold());
     }
     state.counters["product_mutex_hold_longest_us"] = productHold;
+    state.counters["product_mutex_hold_mean_us"] = paints > 0 ? productSum / double(paints) : 0.0;
     state.counters["equalizer_lock_hold_longest_us"] = equalizerHold;
-    state.counters["fft_size"] = double(1 << rig.product.analyser.settings.fftSizePow);
+    // What the analyser applied and the viewer showed.
+    const NuSpectralAnalyzerAdvanced& analyser = rig.product.analyser;
+    state.counters["fft_size"] = analyser.GetSetup() != nullptr ? double(analyser.GetSetup()->fft.size) : 0.0;
+    state.counters["super_resolution"] = analyser.channels[0].superResolution ? 1.0 : 0.0;
+    state.counters["sonogram_shown"] = analyser.sonogram.IsVisibleGraph() ? 1.0 : 0.0;
+    state.counters["comparison_shown"] = rig.viewer->GetSpectrumGraphs().comparison.IsVisibleGraph() ? 1.0 : 0.0;
 }
-BENCHMARK(BM_EditorLockHold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorLockHold)->ArgName("super_resolution")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The 1024 columns of the equalizer's curve: the copy, the evaluation of
 // every column and the drawing.
