@@ -10,16 +10,7 @@
 #include <new>
 
 #include "bench/counting_allocator.h"
-#include "core/file_system.h"
-#include "core/module.h"
-#include "tools/render_window/window_catalogue.h"
-#include "ui/style/textured_style.h"
-#include "ui/window/bitmap_renderer.h"
-#include "ui/window/window.h"
-#include "ui/window/window_descriptor.h"
-#include "ui/window/window_system_headless.h"
-#include "ui/window/windows.h"
-#include "ui/window/windows_module.h"
+#include "bench/shown_window.h"
 
 namespace {
 
@@ -45,53 +36,19 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-class ShownEditor {
+// The header's column (the parameter panel has a "container" of its own).
+class ShownEditor : public NuBenchShownWindow {
 public:
-    ShownEditor() {
-        NuSetModuleInstance(&module_);
-        NuFileSystem::SetFontsFolder(NuString("/usr/share/fonts/truetype/dejavu"));
-        NuSetWindows(&windows_);
-        const NuWindowCatalogue::Entry* entry = NuGetWindowCatalogue().Find(NuString("effect.editor.Tonalign"));
-        if (entry == nullptr)
+    ShownEditor() : NuBenchShownWindow("effect.editor.Tonalign") {
+        if (GetWindow() == nullptr)
             return;
-        window_ = entry->make();
-        window_->Open();
-        System().Drain();
-        Repaint(*window_);
-        for (int32_t i = 0; i < window_->GetChildCount(); ++i)
-            if (window_->GetChild(i)->GetID() == NuString("container"))
-                column_ = window_->GetChild(i);
+        for (int32_t i = 0; i < GetWindow()->GetChildCount(); ++i)
+            if (GetWindow()->GetChild(i)->GetID() == NuString("container"))
+                column_ = GetWindow()->GetChild(i);
     }
-    ~ShownEditor() {
-        if (window_ != nullptr) {
-            window_->Hide();
-            System().Drain();
-            window_.reset();
-        }
-        NuSetWindows(nullptr);
-        NuSetModuleInstance(nullptr);
-    }
-    void Repaint(NuControl& control) {
-        control.Invalidate();
-        System().Update(*window_);
-        System().Drain();
-    }
-    NuWindow* GetWindow() const noexcept { return window_.get(); }
     NuControl* GetColumn() const noexcept { return column_; }
-    NuRenderer_NuBitmap* GetRenderer() const {
-        return dynamic_cast<NuRenderer_NuBitmap*>(window_->GetStyle()->GetRenderer(window_.get()));
-    }
-    const NuBitmap* GetWindowBuffer() const {
-        NuMSWindowsWindowDescriptor* descriptor = window_->GetWindowDescriptor();
-        return descriptor != nullptr ? &descriptor->backBuffer : nullptr;
-    }
 
 private:
-    NuWindowSystemHeadless& System() { return *static_cast<NuWindowSystemHeadless*>(windows_.GetWindowSystem()); }
-
-    NuWindowsModule module_;
-    NuWindows windows_{nullptr, new NuStyle(), new NuWindowSystemHeadless()};
-    std::unique_ptr<NuWindow> window_;
     NuControl* column_ = nullptr;
 };
 

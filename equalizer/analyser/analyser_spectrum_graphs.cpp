@@ -33,29 +33,26 @@ void NuAnalyzerSpectrumGraphs::Update() {
     updated_.clear();
     if (updated_.capacity() < 2 * kProcessors + 1 + further.size())
         updated_.reserve(2 * kProcessors + 1 + further.size());
-    {
+    // One hold per graph: at the largest transform sizes one readout takes
+    // about a tenth of a millisecond, and the audio thread waits for this
+    // lock before every block.
+    const auto copy = [this](NuSpectralAnalyzer::GraphBaseWithRelease& graph, auto shown) {
         NuLocker hold(analyser_.lock, kNuWaitForever);
-        for (int32_t k = 0; k < kProcessors; ++k) {
-            for (int32_t g = 0; g < 2; ++g) {
-                NuSpectrumGraph& graph = processors[k][g];
-                graph.TakeRecord();
-                const bool shown = analyser_.processorEnabledApplied[k] &&
-                                   (g == 0 || analyser_.channelModeApplied == kAnalyzerChannelLeftAndRight);
-                if (shown)
-                    updated_.push_back(&graph);
-            }
+        graph.TakeRecord();
+        if (shown()) {
+            updated_.push_back(&graph);
+            graph.Update();
         }
-        for (NuSpectralAnalyzer::GraphBaseWithRelease* graph : further) {
-            graph->TakeRecord();
-            if (graph->sharedMaximum == &analyser_.normalisationMaximum)
-                updated_.push_back(graph);
-        }
-        comparison.TakeRecord();
-        if (analyser_.settings.comparisonEnable)
-            updated_.push_back(&comparison);
-        for (NuSpectralAnalyzer::GraphBaseWithRelease* graph : updated_)
-            graph->Update();
-    }
+    };
+    for (int32_t k = 0; k < kProcessors; ++k)
+        for (int32_t g = 0; g < 2; ++g)
+            copy(processors[k][g], [&] {
+                return analyser_.processorEnabledApplied[k] &&
+                       (g == 0 || analyser_.channelModeApplied == kAnalyzerChannelLeftAndRight);
+            });
+    for (NuSpectralAnalyzer::GraphBaseWithRelease* graph : further)
+        copy(*graph, [&] { return graph->sharedMaximum == &analyser_.normalisationMaximum; });
+    copy(comparison, [&] { return analyser_.settings.comparisonEnable; });
     float top = 0.0f;
     for (NuSpectralAnalyzer::GraphBaseWithRelease* graph : updated_)
         top = std::max(top, graph->Release());

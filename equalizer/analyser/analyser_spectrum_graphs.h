@@ -21,11 +21,12 @@ public:
     // Binds everything the analyser offers a graph, but no display record.
     static void Bind(NuSpectralAnalyzer::GraphBaseWithRelease& graph, NuSpectralAnalyzerAdvanced& analyser);
 
-    // The update before a paint: under the analyser's lock every graph
-    // takes its display record and the shown ones copy their spectra;
-    // after it they release and post-process, and the shared maximum
-    // becomes the largest of theirs. A lock that cannot be taken throws
-    // "Could not acquire mutex." with every graph as it was.
+    // The update before a paint: under the analyser's lock, held for one
+    // graph at a time, every graph takes its display record and the shown
+    // ones copy their spectra; after it they release and post-process, and
+    // the shared maximum becomes the largest of theirs. A lock that cannot
+    // be taken throws "Could not acquire mutex." with every graph showing
+    // what it showed.
     void Update();
     // Adds every graph to the editor (in paint order).
     void AddTo(NuGraphEditor& editor);

@@ -366,14 +366,21 @@ void Analyzer::GraphBaseWithRelease::PaintLabels(NuGraphEditor& editor, NuDrawer
         const int32_t py = PixelRow(transform.ValueToPixelY(c));
         if (px < rect.left || px > rect.right || py < rect.top || py > rect.bottom)
             continue;
-        NuString text = NuFrequencyToNoteName(frequency);
-        text += "\n";
-        text += NuFormatFrequency(frequency);
+        PeakLabel& label = peakLabels_[rank];
+        if (label.text.IsEmpty() || label.frequency != frequency || label.font != font) {
+            label.text = NuFrequencyToNoteName(frequency);
+            label.text += "\n";
+            label.text += NuFormatFrequency(frequency);
+            label.frequency = frequency;
+            label.font = font;
+            label.size = NuDrawer::MeasureText(font, label.text);
+        }
+        const NuString& text = label.text;
         NuColor frame = lineColor_;
         frame.alpha = static_cast<uint8_t>((frame.alpha + 1) * (255 - 31 * rank) / 256);
         const int32_t luminance = (19595 * frame.red + 38469 * frame.green + 7471 * frame.blue) / 65536;
         NuColor ink = luminance >= 128 ? NuColor{0, 0, 0, 255} : NuColor{255, 255, 255, 255};
-        const NuSize size = NuDrawer::MeasureText(font, text);
+        const NuSize size = label.size;
         NuRect box = editor.PlaceLabel(px, py, size.width + 4, size.height + 4);
         drawer.DrawTextBox(text, ink, frame, font, box);
     }

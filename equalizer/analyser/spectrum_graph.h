@@ -156,6 +156,15 @@ private:
     float top_ = 0.0f;
     NuSmoothingKernel kernel_;
     NuColor lineColor_{0, 0, 0, 0};
+    // The peak labels' texts and sizes by rank, made again only when a
+    // peak's frequency or the font changes, so a steady repaint allocates nothing.
+    struct PeakLabel {
+        double frequency = 0.0;
+        const NuFont* font = nullptr;
+        NuString text;
+        NuSize size{0, 0};
+    };
+    PeakLabel peakLabels_[kMaximumLabels];
 };
 
 class NuSpectralAnalyzerT<float, 1024>::GraphFunctionBase

@@ -286,15 +286,7 @@ TEST_F(AutoEqualizerPanelTest, SaveAndLoadCarryTheSourceAnalysisThroughTheirDial
 TEST_F(AutoEqualizerPanelTest, EqualizeAndSeparateFitBandsThroughTheirTags) {
     nu_analysis_test::ScriptedDialogs dialogs;
     TonalignAudioEffectPlugin& p = *rig.product;
-    // A target with a bump at 1 kHz against a flat source, so that the two
-    // variants fit different bands.
-    for (int32_t i = 0; i < TonalignAudioEffectPlugin::kPoints; ++i) {
-        p.sourceSpectrum[i] = 0.01f;
-        const double d = (i - nu_analysis_test::PointOf(1000.0)) / 20.0;
-        p.targetSpectrum[i] = static_cast<float>(0.01 * (1.0 + 9.0 * std::exp(-d * d)));
-    }
-    p.sourceAnalysisDefined = 1;
-    p.targetAnalysisDefined = 1;
+    DefineBumpAnalyses(p);
     p.UpdateAnalysisState(false);
     ASSERT_TRUE(b.equalize->IsEnabled());
 

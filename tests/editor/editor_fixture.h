@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/event_processor.h"
@@ -17,6 +18,18 @@
 #include "ui/window/windows.h"
 
 namespace nu_editor_test {
+
+// A target with a bump at 1 kHz against a flat source, both defined, so
+// that Equalize and Separate fit different bands.
+inline void DefineBumpAnalyses(TonalignAudioEffectPlugin& p) {
+    for (int32_t i = 0; i < TonalignAudioEffectPlugin::kPoints; ++i) {
+        p.sourceSpectrum[i] = 0.01f;
+        const double d = (i - nu_analysis_test::PointOf(1000.0)) / 20.0;
+        p.targetSpectrum[i] = static_cast<float>(0.01 * (1.0 + 9.0 * std::exp(-d * d)));
+    }
+    p.sourceAnalysisDefined = 1;
+    p.targetAnalysisDefined = 1;
+}
 
 class PanelEditor : public nu_analysis_test::HeadlessEditor {
 public:

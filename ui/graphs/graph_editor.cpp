@@ -280,14 +280,17 @@ double NuGraphEditor::SnapY(double position) { return Snap(gridY_, gridYSorted_,
 
 void NuGraphEditor::SetXValueToText(ValueToText function) noexcept {
     xValueToText_ = function != nullptr ? function : &PercentValueToText;
+    xTexts_.clear();
 }
 
 void NuGraphEditor::SetYValueToText(ValueToText function) noexcept {
     yValueToText_ = function != nullptr ? function : &PercentValueToText;
+    yTexts_.clear();
 }
 
 void NuGraphEditor::SetY2ValueToText(ValueToText function) noexcept {
     y2ValueToText_ = function != nullptr ? function : &PercentValueToText;
+    y2Texts_.clear();
 }
 
 void NuGraphEditor::SetPointToText(PointToText function) noexcept {
@@ -295,6 +298,19 @@ void NuGraphEditor::SetPointToText(PointToText function) noexcept {
 }
 
 NuString NuGraphEditor::GetXValueText(double value) { return xValueToText_(this, value); }
+
+const NuString& NuGraphEditor::AxisValueText(NuGraphEditor* editor, std::vector<AxisText>& cache, size_t slot,
+                                             ValueToText format, double value) {
+    if (slot >= cache.size())
+        cache.resize(slot + 1);
+    AxisText& entry = cache[slot];
+    if (!entry.made || entry.value != value) {
+        entry.text = format(editor, value);
+        entry.value = value;
+        entry.made = true;
+    }
+    return entry.text;
+}
 
 NuString NuGraphEditor::GetYValueText(double value) { return yValueToText_(this, value); }
 
@@ -747,14 +763,14 @@ void NuGraphEditor::PaintXAxis(NuDrawer& drawer, const NuColor& axis, const NuCo
     if (options_.showXLabels) {
         const double v0 = rangeX_[0] + (rangeX_[1] - rangeX_[0]) * xs;
         const double v1 = rangeX_[0] + (rangeX_[1] - rangeX_[0]) * xe;
-        drawer.AlignedTextOut(font, strip, GetXValueText(v0), kNuTextLeft | kNuTextVerticalCentre | kOneLine, axis,
+        drawer.AlignedTextOut(font, strip, AxisValueText(this, xTexts_, 0, xValueToText_, v0), kNuTextLeft | kNuTextVerticalCentre | kOneLine, axis,
                               kNuColorOpAlphablend);
-        drawer.AlignedTextOut(font, strip, GetXValueText(v1), kNuTextRight | kNuTextVerticalCentre | kOneLine, axis,
+        drawer.AlignedTextOut(font, strip, AxisValueText(this, xTexts_, 1, xValueToText_, v1), kNuTextRight | kNuTextVerticalCentre | kOneLine, axis,
                               kNuColorOpAlphablend);
         for (int32_t i = 1; i < n; ++i) {
             const int32_t x = L + i * W / n;
             const NuRect box{x - spacing, strip.top, x + spacing, strip.bottom};
-            drawer.AlignedTextOut(font, box, GetXValueText(v0 + i * (v1 - v0) / n),
+            drawer.AlignedTextOut(font, box, AxisValueText(this, xTexts_, size_t(i) + 1, xValueToText_, v0 + i * (v1 - v0) / n),
                                   kNuTextCentre | kNuTextVerticalCentre | kOneLine, axis, kNuColorOpAlphablend);
         }
     }
@@ -790,13 +806,13 @@ void NuGraphEditor::PaintYAxis(NuDrawer& drawer, const NuColor& axis, const NuCo
     if (options_.showYLabels) {
         const double v0 = rangeY_[0] + (rangeY_[1] - rangeY_[0]) * ys;
         const double v1 = rangeY_[0] + (rangeY_[1] - rangeY_[0]) * ye;
-        drawer.AlignedTextOut(font, strip, GetYValueText(v0), kNuTextRight | kNuTextBottom | kOneLine, axis,
+        drawer.AlignedTextOut(font, strip, AxisValueText(this, yTexts_, 0, yValueToText_, v0), kNuTextRight | kNuTextBottom | kOneLine, axis,
                               kNuColorOpAlphablend);
-        drawer.AlignedTextOut(font, strip, GetYValueText(v1), kNuTextRight | kOneLine, axis, kNuColorOpAlphablend);
+        drawer.AlignedTextOut(font, strip, AxisValueText(this, yTexts_, 1, yValueToText_, v1), kNuTextRight | kOneLine, axis, kNuColorOpAlphablend);
         for (int32_t i = 1; i < n; ++i) {
             const int32_t y = B - i * H / n;
             const NuRect box{strip.left, y - half, strip.right, y + half};
-            drawer.AlignedTextOut(font, box, GetYValueText(v0 + i * (v1 - v0) / n),
+            drawer.AlignedTextOut(font, box, AxisValueText(this, yTexts_, size_t(i) + 1, yValueToText_, v0 + i * (v1 - v0) / n),
                                   kNuTextRight | kNuTextVerticalCentre | kOneLine, axis, kNuColorOpAlphablend);
         }
     }
@@ -830,13 +846,13 @@ void NuGraphEditor::PaintY2Axis(NuDrawer& drawer, const NuColor& axis, NuFont* f
     const int32_t half = ScaleY(10);
     const double v0 = rangeY2_[0] + (rangeY2_[1] - rangeY2_[0]) * ys;
     const double v1 = rangeY2_[0] + (rangeY2_[1] - rangeY2_[0]) * ye;
-    drawer.AlignedTextOut(font, strip, GetY2ValueText(v0), kNuTextLeft | kNuTextBottom | kOneLine, axis,
+    drawer.AlignedTextOut(font, strip, AxisValueText(this, y2Texts_, 0, y2ValueToText_, v0), kNuTextLeft | kNuTextBottom | kOneLine, axis,
                           kNuColorOpAlphablend);
-    drawer.AlignedTextOut(font, strip, GetY2ValueText(v1), kNuTextLeft | kOneLine, axis, kNuColorOpAlphablend);
+    drawer.AlignedTextOut(font, strip, AxisValueText(this, y2Texts_, 1, y2ValueToText_, v1), kNuTextLeft | kOneLine, axis, kNuColorOpAlphablend);
     for (int32_t i = 1; i < n; ++i) {
         const int32_t y = B - i * H / n;
         const NuRect box{strip.left, y - half, strip.right, y + half};
-        drawer.AlignedTextOut(font, box, GetY2ValueText(v0 + i * (v1 - v0) / n),
+        drawer.AlignedTextOut(font, box, AxisValueText(this, y2Texts_, size_t(i) + 1, y2ValueToText_, v0 + i * (v1 - v0) / n),
                               kNuTextLeft | kNuTextVerticalCentre | kOneLine, axis, kNuColorOpAlphablend);
     }
 }

@@ -225,6 +225,17 @@ private:
         uint32_t color = 0;
     };
 
+    // A fallback axis label's text of the last paint: formatted again only
+    // when its value or the formatter changes, so a steady repaint
+    // allocates nothing.
+    struct AxisText {
+        double value = 0.0;
+        NuString text;
+        bool made = false;
+    };
+    static const NuString& AxisValueText(NuGraphEditor* editor, std::vector<AxisText>& cache, size_t slot,
+                                         ValueToText format, double value);
+
     void RefreshView();
     void OnOwnChange(NuOnNotifyParams* params);
     double Snap(std::vector<double>& list, bool& sorted, double position);
@@ -257,6 +268,9 @@ private:
     PointToText pointToText_ = &DefaultPointToText;
     NuZoomer* zoomerX_ = nullptr;
     NuZoomer* zoomerY_ = nullptr;
+    std::vector<AxisText> xTexts_;
+    std::vector<AxisText> yTexts_;
+    std::vector<AxisText> y2Texts_;
     std::vector<double> gridX_;
     std::vector<double> gridY_;
     bool gridXSorted_ = false;

@@ -328,6 +328,28 @@ TEST(SpectrumGraph, PeakLabelsStrongestOnTop) {
     ASSERT_EQ(area.drawer.frames.size(), 4u);
 }
 
+// The label's text is kept between paints until its peak moves.
+TEST(SpectrumGraph, PeakLabelFollowsAMovedPeak) {
+    Rig rig;
+    rig.graphs.comparison.line = false;
+    rig.graphs.comparison.fill = false;
+    Area area(1024, 300);
+    for (int32_t at : {300, 300, 600}) {
+        SCOPED_TRACE(at);
+        float* s = rig.Spectrum();
+        std::fill(s, s + kPoints, 0.001f);
+        s[at] = 1.0f;
+        s[at - 1] = s[at + 1] = 0.5f;
+        rig.graphs.Update();
+        area.drawer.Clear();
+        rig.graphs.comparison.Paint(area.editor, area.drawer);
+        const float* f = rig.analyser.GetSetup()->map.frequencies;
+        ASSERT_EQ(area.drawer.texts.size(), 1u);
+        EXPECT_EQ(Text(area.drawer.texts[0].text),
+                  Text(NuFrequencyToNoteName(f[at - 1])) + "\n" + Text(NuFormatFrequency(f[at - 1])));
+    }
+}
+
 TEST(SpectrumGraph, SilenceLabelsNoPeak) {
     Rig rig;
     std::fill(rig.Spectrum(), rig.Spectrum() + kPoints, 0.0f);

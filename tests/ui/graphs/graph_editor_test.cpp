@@ -328,6 +328,36 @@ TEST(GraphEditorTexts, NullFunctionsInstallThePercentText) {
     EXPECT_EQ(e.editor.GetPointText(point), NuString(u"50.0%\n25.0%"));
 }
 
+// The texts are kept between paints: each still follows its value and the
+// formatter.
+TEST(GraphEditorTexts, PaintedAxisTextsFollowTheFormatterAndTheRange) {
+    Editor e(400, 200);
+    // The first and the last label below the area.
+    auto ends = [&e] {
+        std::vector<NuString> texts;
+        for (const RecordedText& t : e.drawer.texts)
+            if (t.rect.top > e.editor.GetGraphRect().bottom)
+                texts.push_back(t.text);
+        texts.resize(2);
+        return texts;
+    };
+    e.Paint();
+    const auto percent = [](double v0, double v1) {
+        return std::vector<NuString>{NuGraphEditor::PercentValueToText(nullptr, v0),
+                                     NuGraphEditor::PercentValueToText(nullptr, v1)};
+    };
+    EXPECT_EQ(ends(), percent(0.0, 1.0));
+    e.editor.SetXValueToText([](NuGraphEditor*, double) { return NuString("x"); });
+    e.Paint();
+    EXPECT_EQ(ends(), (std::vector<NuString>{NuString("x"), NuString("x")}));
+    e.editor.SetXValueToText(nullptr);
+    e.Paint();
+    EXPECT_EQ(ends(), percent(0.0, 1.0));
+    e.editor.SetRangeX(0.0, 2.0);
+    e.Paint();
+    EXPECT_EQ(ends(), percent(0.0, 2.0));
+}
+
 // --- Input.
 
 TEST(GraphEditorInput, AltDragZoomsToTheRectangleFromEitherCorner) {

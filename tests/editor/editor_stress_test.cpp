@@ -1,0 +1,150 @@
+// The host's audio thread runs 256-sample blocks through the wrapper and
+// the product while the user-interface thread works the open editor: the
+// 50 ms update with its repaint of the viewer, the toolbar's switches and
+// Equalize. Run under the thread sanitizer; the audio thread never reaches
+// a GUI lock, and the longest waits it saw on the product's locks are
+// printed (speed goals are the benchmarks').
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "core/erw_lock.h"
+#include "equalizer/product/product_equalizer.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/editor/realtime_editor_fixture.h"
+#include "tests/equalizer/product/analysis_test_support.h"
+
+namespace nu_editor_test {
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 256;
+constexpr auto kRun = std::chrono::seconds(3);
+constexpr auto kUpdatePeriod = std::chrono::milliseconds(50);
+
+using Clock = std::chrono::steady_clock;
+using FullEqualizer = NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>;
+
+class EditorStressTest : public WholeEditorTest {};
+
+// The longest of the waits, in microseconds.
+struct LongestWait {
+    std::atomic<int64_t> micros{0};
+    void Note(Clock::duration wait) {
+        const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
+        if (us > micros.load(std::memory_order_relaxed))
+            micros.store(us, std::memory_order_relaxed);
+    }
+};
+
+TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqualizes) {
+    Open();
+    nu_analysis_test::ScriptedDialogs dialogs;
+    TonalignAudioEffectPlugin& p = *product_;
+    auto* equalizer = dynamic_cast<FullEqualizer*>(&p.GetEqualizer());
+    ASSERT_NE(equalizer, nullptr);
+    NuSynchronizer& productMutex = p.GetProductMutex();
+    NuSynchronizer* equalizerLock = equalizer->lockPointer;
+    ASSERT_NE(equalizerLock, nullptr);
+
+    // Equalize and Separate fit different bands, so every press changes the
+    // filters.
+    DefineBumpAnalyses(p);
+    p.UpdateAnalysisState(false);
+    Tick();
+    const NuAnalyserToolbar& toolbar = viewer_->GetToolbar();
+    const NuAutoEqualizerButtons& panel = viewer_->GetPanelButtons();
+    ASSERT_TRUE(panel.equalize->IsEnabled());
+    NuButton* const switches[] = {toolbar.analyzer, toolbar.fill,      toolbar.sonogram,
+                                  toolbar.pause,    toolbar.normalize, viewer_->GetAutoListenButton()};
+    const auto bandGains = [&] {
+        std::vector<double> gains;
+        NuPullPointList<BandPoint>& bands = p.GetEqualizer().GetBands();
+        for (int32_t k = 0; k < bands.GetCount(); ++k)
+            gains.push_back(bands[k].enabled ? bands[k].gain : 0.0);
+        return gains;
+    };
+    const std::vector<double> gainsBefore = bandGains();
+
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> blocks{0};
+    std::atomic<bool> finite{true};
+    LongestWait productWait, equalizerWait;
+    const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
+    std::thread audio([&] {
+        NuERWLock::MarkRealTimeThread(true);
+        std::vector<float> in[2], out[2];
+        for (int32_t c = 0; c < 2; ++c) {
+            in[c].assign(kBlock, 0.0f);
+            out[c].assign(kBlock, 0.0f);
+        }
+        const auto start = Clock::now();
+        int64_t n = 0;
+        while (!done.load()) {
+            for (int32_t c = 0; c < 2; ++c)
+                for (int32_t i = 0; i < kBlock; ++i)
+                    in[c][i] = static_cast<float>(0.5 * std::sin(0.013 * (c + 1) * double(n * kBlock + i)));
+            // Each lock on its own, as the block would take it first.
+            const auto t0 = Clock::now();
+            productMutex.Lock(kNuWaitForever);
+            const auto t1 = Clock::now();
+            productMutex.Unlock();
+            equalizerLock->Lock(kNuWaitForever);
+            const auto t2 = Clock::now();
+            equalizerLock->Unlock();
+            productWait.Note(t1 - t0);
+            equalizerWait.Note(t2 - t1);
+            float* inputs[NuAudioPlugin::kMaxPositions] = {in[0].data(), in[1].data()};
+            float* outputs[NuAudioPlugin::kMaxPositions] = {out[0].data(), out[1].data()};
+            plugin_->ProcessHostBuffers(inputs, outputs, kBlock, true);
+            for (int32_t c = 0; c < 2; ++c)
+                if (!std::all_of(out[c].begin(), out[c].end(), [](float x) { return std::isfinite(x); }))
+                    finite.store(false);
+            blocks.store(++n);
+            std::this_thread::sleep_until(start + std::chrono::microseconds(n * kBlock * 1000000 / int64_t(kRate)));
+        }
+        NuERWLock::MarkRealTimeThread(false);
+    });
+
+    const auto start = Clock::now();
+    int32_t updates = 0;
+    int32_t clicks = 0;
+    for (auto at = start; at - start < kRun; at += kUpdatePeriod) {
+        std::this_thread::sleep_until(at);
+        Tick();
+        ++updates;
+        // Every other update a button: the switches flip their analyser
+        // settings under the audio thread; Equalize and Separate refit the
+        // bands once each (a fit is long under the sanitizer).
+        if (updates % 2 == 0) {
+            ++clicks;
+            NuButton* button = clicks == 3   ? panel.equalize
+                               : clicks == 9 ? panel.separate
+                                             : switches[clicks % (sizeof(switches) / sizeof(switches[0]))];
+            Click(*button);
+        }
+    }
+    const int64_t during = blocks.load();
+    done.store(true);
+    audio.join();
+
+    std::printf("[ stress   ] %lld blocks of %d samples, %d updates; the audio thread's longest wait: "
+                "product mutex %lld us, equalizer lock %lld us%s\n",
+                static_cast<long long>(during), kBlock, updates, static_cast<long long>(productWait.micros.load()),
+                static_cast<long long>(equalizerWait.micros.load()),
+                equalizerLock == &productMutex ? " (the same lock)" : "");
+    EXPECT_GT(during, 0);
+    EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    EXPECT_TRUE(finite.load());
+    EXPECT_NE(bandGains(), gainsBefore);
+}
+
+}  // namespace
+}  // namespace nu_editor_test
