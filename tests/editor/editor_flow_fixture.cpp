@@ -92,6 +92,12 @@ void EditorFlowTest::OpenEditor() {
     plugin_->SetEditorOpen(true);
     window_->Open();
     Pump();
+    FindViewer();
+}
+
+void EditorFlowTest::FindViewer() {
+    viewer_ = nullptr;
+    ASSERT_NE(plugin_->GetEditor(), nullptr);
     NuControl* page = FindDeep(*plugin_->GetEditor(), "UserControls");
     ASSERT_NE(page, nullptr);
     viewer_ = NuFindProductViewer(*page);
@@ -213,6 +219,19 @@ void EditorFlowTest::ExpectStates(bool r, bool s, bool d, bool t, bool q) {
     EXPECT_EQ(shown.on[kProductTargetGraph], !r && t);
     EXPECT_EQ(shown.on[kProductSourceGraph], !r && q && !d);
     EXPECT_EQ(shown.on[kProductAccumulatorCurve], r);
+}
+
+std::unique_ptr<NuXMLItem> EditorFlowTest::SaveHostState() {
+    auto state = std::make_unique<NuXMLItem>(NuString("settings"));
+    NuStoreContext context(true, state.get());
+    plugin_->Store(context);
+    return state;
+}
+
+void EditorFlowTest::LoadHostState(NuXMLItem& state) {
+    NuStoreContext context(false, &state);
+    plugin_->Store(context);
+    Pump();
 }
 
 NuString EditorFlowTest::WriteSine(const char* name, double frequency, int32_t frames) {

@@ -15,6 +15,7 @@
 #include "editor/product_editor_contents.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "io/xml_item.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/edition.h"
 #include "tests/core/scratch_folder.h"
@@ -62,6 +63,9 @@ protected:
     // As a host opens the editor: made when there is none, embedded in the
     // host's frame and shown; the product's page is found.
     void OpenEditor();
+    // The product's page in the editor, found again (a state load may
+    // rebuild it).
+    void FindViewer();
     // As a host closes it: hidden and taken out of the frame, kept.
     void CloseEditor();
     void DestroyEditor();
@@ -83,6 +87,10 @@ protected:
 
     // The panel's rules for the analysis flags and what the viewer shows.
     void ExpectStates(bool running, bool source, bool drawing, bool target, bool sourceDefined);
+
+    // The host state of the instance, and loading one back.
+    std::unique_ptr<NuXMLItem> SaveHostState();
+    void LoadHostState(NuXMLItem& state);
 
     // Writes a float WAVE file of a stereo sine into the scratch folder.
     NuString WriteSine(const char* name, double frequency, int32_t frames);
