@@ -53,7 +53,8 @@ void EditorFlowTest::SetUp() {
     previousBuilder_ = NuPluginParameters::GetGroupBuilder();
     NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
     NuInstallProductEditor(true);
-    frame_ = NuNativeWindow::CreateFrame(NuString("host"), 1200, 1000, false);
+    // Shown, so that the system paints the editor inside it.
+    frame_ = NuNativeWindow::CreateFrame(NuString("host"), 1200, 1000, true);
 }
 
 void EditorFlowTest::TearDown() {
@@ -241,14 +242,22 @@ NuString EditorFlowTest::WriteSine(const char* name, double frequency, int32_t f
     return path;
 }
 
+bool CaptureWindow(NuWindow& window, NuBitmap& picture) {
+    NuWindowSystem::GetInstalled()->RenderToBitmap(window, picture);
+    EXPECT_GE(picture.GetWidth(), window.GetEffectiveWidth());
+    EXPECT_GE(picture.GetHeight(), window.GetEffectiveHeight());
+    return picture.GetWidth() >= window.GetEffectiveWidth() && picture.GetHeight() >= window.GetEffectiveHeight();
+}
+
 std::vector<int32_t> PaintedCurveRows(NuWindow& window, NuProductViewer& viewer) {
-    NuWindowSystem& system = *NuWindowSystem::GetInstalled();
     NuGraph& curve = *viewer.GetShapeGraph(0);
     NuBitmap with, without;
-    system.RenderToBitmap(window, with);
+    const bool painted = CaptureWindow(window, with);
     curve.SetGraphFlag(NuGraph::kVisible, false);
-    system.RenderToBitmap(window, without);
+    const bool paintedWithout = CaptureWindow(window, without);
     curve.SetGraphFlag(NuGraph::kVisible, true);
+    if (!painted || !paintedWithout)
+        return {};
     const NuRect plot = viewer.GetGraphRect();
     const NuPoint o = viewer.GetPositionInRoot();
     const int32_t zero = static_cast<int32_t>(std::floor(ExpectedZeroRow(viewer) + 0.5));
@@ -257,9 +266,6 @@ std::vector<int32_t> PaintedCurveRows(NuWindow& window, NuProductViewer& viewer)
         int32_t best = -1;
         for (int32_t y = plot.top; y <= plot.bottom; ++y) {
             const int32_t wx = o.x + c, wy = o.y + y;
-            if (wx >= with.GetWidth() || wy >= with.GetHeight() || wx >= without.GetWidth() ||
-                wy >= without.GetHeight())
-                continue;
             if (with.GetRow(wy)[wx] != without.GetRow(wy)[wx] && (best < 0 || std::abs(y - zero) > std::abs(best - zero)))
                 best = y;
         }

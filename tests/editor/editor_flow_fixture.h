@@ -111,6 +111,10 @@ protected:
     NuProductViewer* viewer_ = nullptr;
 };
 
+// The whole window painted now, as its back buffer holds it; false (and a
+// test failure) when the window has none of its size.
+bool CaptureWindow(NuWindow& window, NuBitmap& picture);
+
 // The equalizer curve the viewer painted: for each plot column, the row of
 // the pixel farthest from the zero line among those that differ from a
 // paint without the curve (-1 where none differs), in viewer coordinates.

@@ -54,8 +54,7 @@ TEST_F(EditorFlowLifetime, ThreeOpeningsWithHostActivityInBetweenLeaveNothingBeh
         FindViewer();
         ExpectStates(false, false, false, false, false);
         NuBitmap picture;
-        windows_.GetSystem().RenderToBitmap(*window_, picture);
-        EXPECT_FALSE(picture.IsEmpty());
+        EXPECT_TRUE(CaptureWindow(*window_, picture));
 
         // Closed, then changed behind its back, then shown again.
         CloseEditor();

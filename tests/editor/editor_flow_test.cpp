@@ -66,6 +66,7 @@ protected:
         NuProductViewer& viewer = Viewer();
         const std::vector<int32_t> rows = PaintedCurveRows(*window_, viewer);
         const NuRect plot = viewer.GetGraphRect();
+        ASSERT_EQ(rows.size(), size_t(plot.right - plot.left + 1));
         const double zero = ExpectedZeroRow(viewer);
         int32_t checked = 0;
         double largest = 0.0;

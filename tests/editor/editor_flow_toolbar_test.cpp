@@ -11,6 +11,7 @@
 #include "core/clipboard.h"
 #include "core/memory_block.h"
 #include "tests/editor/editor_flow_fixture.h"
+#include "ui/window/native_window.h"
 #include "ui/window/window_system.h"
 
 namespace nu_editor_flow {
@@ -20,25 +21,33 @@ using nu_analysis_test::Sine;
 
 class EditorFlowToolbar : public EditorFlowTest {
 protected:
-    // A second instance with its editor open; Swap makes it the one the
-    // fixture drives, and back.
+    // A second instance with its editor open in a host window of its own
+    // (an editor covered by another gets no paint); Swap makes it the one
+    // the fixture drives, and back.
     struct Other {
         std::unique_ptr<NuKorvellAudioEffectPlugin> plugin;
         NuWindow* window = nullptr;
         NuProductViewer* viewer = nullptr;
+        void* frame = nullptr;
     };
     void Swap(Other& other) {
+        if (other.frame == nullptr)
+            other.frame = NuNativeWindow::CreateFrame(NuString("second host"), 1200, 1000, true);
         std::swap(plugin_, other.plugin);
         std::swap(window_, other.window);
         std::swap(viewer_, other.viewer);
+        std::swap(frame_, other.frame);
     }
     void TearDown() override {
-        if (other_.plugin) {
+        if (other_.frame != nullptr) {
             Swap(other_);
-            DestroyEditor();
-            plugin_->SetHostAdapter(nullptr);
-            plugin_.reset();
+            if (plugin_) {
+                DestroyEditor();
+                plugin_->SetHostAdapter(nullptr);
+                plugin_.reset();
+            }
             Swap(other_);
+            NuNativeWindow::DestroyFrame(other_.frame);
         }
         EditorFlowTest::TearDown();
     }
@@ -46,14 +55,15 @@ protected:
     // paint without the comparison (-1 where none differs). The graph takes
     // its visibility from the analyser's record on every paint.
     std::vector<int32_t> ComparisonRows() {
-        NuWindowSystem& system = *NuWindowSystem::GetInstalled();
         NuAnalyzerGraphDisplay& record = Product().analyser.comparisonGraph;
         NuBitmap with, without;
-        system.RenderToBitmap(*window_, with);
+        const bool painted = CaptureWindow(*window_, with);
         const bool visible = record.visible;
         record.visible = false;
-        system.RenderToBitmap(*window_, without);
+        const bool paintedWithout = CaptureWindow(*window_, without);
         record.visible = visible;
+        if (!painted || !paintedWithout)
+            return {};
         const NuRect plot = Viewer().GetGraphRect();
         const NuPoint o = Viewer().GetPositionInRoot();
         std::vector<int32_t> rows;
@@ -147,6 +157,7 @@ TEST_F(EditorFlowToolbar, ACopyPastedInASecondInstanceShowsTheSameCurve) {
     EXPECT_TRUE(b.comparisonEnable);
     EXPECT_EQ(std::vector<float>(b.comparison, b.comparison + 1024), copied);
     const std::vector<int32_t> pasted = ComparisonRows();
+    ASSERT_FALSE(pasted.empty());
     EXPECT_GT(std::count_if(pasted.begin(), pasted.end(), [](int32_t row) { return row >= 0; }),
               std::ptrdiff_t(pasted.size() / 2));
 
