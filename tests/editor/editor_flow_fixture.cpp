@@ -8,6 +8,7 @@
 #include "core/event_processor.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/product/product_interface.h"
+#include "tests/editor/editor_flow_checks.h"
 #include "ui/graphs/graph.h"
 #include "ui/parameters/group_panel_builder.h"
 #include "ui/window/message_loops.h"
@@ -192,34 +193,11 @@ void EditorFlowTest::Feed(const std::vector<float>& left, const std::vector<floa
 }
 
 void EditorFlowTest::ExpectStates(bool r, bool s, bool d, bool t, bool q) {
-    const TonalignAudioEffectPlugin& p = Product();
-    const NuAutoEqualizerButtons& b = Panel();
-    ASSERT_EQ(p.longTermRunning != 0, r);
-    ASSERT_EQ(p.sourceAnalysisRunning != 0, s);
-    ASSERT_EQ(p.drawingMode, d);
-    ASSERT_EQ(p.targetAnalysisDefined != 0, t);
-    ASSERT_EQ(p.sourceAnalysisDefined != 0, q);
-    EXPECT_EQ(b.analyseTarget->IsEnabled(), (!r || !s) && !d);
-    EXPECT_EQ(b.analyseSource->IsEnabled(), !r || s || d);
-    EXPECT_EQ(b.analyseSource->IsSwitched(), r && s);
-    EXPECT_EQ(b.analyseTarget->IsSwitched(), r && !s);
-    EXPECT_EQ(b.equalize->IsEnabled(), !r && t && q && !d);
-    EXPECT_EQ(b.separate->IsEnabled(), !r && t && q && !d);
-    EXPECT_EQ(b.save->IsEnabled(), q && !r && !d);
-    EXPECT_EQ(b.load->IsEnabled(), !r && !d);
-    EXPECT_EQ(b.file->IsEnabled(), !r && !d);
-    EXPECT_EQ(b.draw->IsEnabled(), !r);
-    EXPECT_EQ(b.draw->IsSwitched(), d);
+    nu_editor_test::ExpectPanelStates(Product(), Panel(), Viewer().GetAppliedStates(), r, s, d, t, q);
+    EXPECT_EQ(Panel().analyseTarget->IsSwitched(), r && !s);
     // The analyser is switched off while a long-term analysis runs.
     EXPECT_EQ(Toolbar().analyzer->IsSwitched(), !r);
-    const NuProductElementStates& shown = Viewer().GetAppliedStates();
-    EXPECT_EQ(shown.on[kProductBandGraph], !r && !d);
     EXPECT_EQ(Viewer().GetShapeGraph(0)->IsVisibleGraph(), !r && !d);
-    EXPECT_EQ(shown.on[kProductRealTimeCurve], !r && !d);
-    EXPECT_EQ(shown.on[kProductSourceEnvelopeGraph], d);
-    EXPECT_EQ(shown.on[kProductTargetGraph], !r && t);
-    EXPECT_EQ(shown.on[kProductSourceGraph], !r && q && !d);
-    EXPECT_EQ(shown.on[kProductAccumulatorCurve], r);
 }
 
 std::unique_ptr<NuXMLItem> EditorFlowTest::SaveHostState() {

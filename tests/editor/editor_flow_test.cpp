@@ -10,6 +10,7 @@
 
 #include "audio/audio_data.h"
 #include "core/exception.h"
+#include "tests/editor/editor_flow_checks.h"
 #include "tests/editor/editor_flow_fixture.h"
 #include "tests/support/file_bytes.h"
 
@@ -21,17 +22,6 @@ using nu_analysis_test::Sine;
 constexpr int32_t kPoints = TonalignAudioEffectPlugin::kPoints;
 
 std::vector<float> Spectrum(const float* values) { return std::vector<float>(values, values + kPoints); }
-
-// The band records that decide the curve.
-std::vector<double> Bands(TonalignAudioEffectPlugin& p) {
-    std::vector<double> all;
-    NuPullPointList<BandPoint>& list = p.GetEqualizer().GetBands();
-    for (int32_t k = 0; k < list.GetCount(); ++k) {
-        const BandPoint& band = list[k];
-        all.insert(all.end(), {double(band.enabled), band.frequency, band.gain, band.q, double(band.type)});
-    }
-    return all;
-}
 
 // The bands a plain product of the edition fits to the same two analyses
 // from the same bands.
@@ -47,7 +37,7 @@ std::vector<double> ReferenceFit(TonalignAudioEffectPlugin& p, const NuEdition& 
     r.targetAnalysisDefined = 1;
     r.UpdateAnalysisState(false);
     r.Equalize(separate);
-    return Bands(r);
+    return nu_editor_test::BandRecords(r);
 }
 
 int32_t EnabledCount(const NuAutoEqualizerButtons& b) {
@@ -142,7 +132,7 @@ TEST_F(EditorFlow, DropsClicksAndEqualizeThroughTheOpenEditor) {
     ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
     {
         SCOPED_TRACE("separated");
-        EXPECT_EQ(Bands(p), separated);
+        EXPECT_EQ(nu_editor_test::BandRecords(p), separated);
         ExpectStates(false, false, false, true, true);
         // The two tones share no frequency: nothing to take out.
         ExpectCurveFollowsTheBands(true);
@@ -152,7 +142,7 @@ TEST_F(EditorFlow, DropsClicksAndEqualizeThroughTheOpenEditor) {
     ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
     {
         SCOPED_TRACE("equalized");
-        EXPECT_EQ(Bands(p), fit);
+        EXPECT_EQ(nu_editor_test::BandRecords(p), fit);
         ExpectStates(false, false, false, true, true);
         ExpectCurveFollowsTheBands();
     }
@@ -211,7 +201,7 @@ TEST_F(EditorFlow, ASavedSourceAnalysisLoadsIntoAFreshInstance) {
     DropOn(*Panel().analyseTarget, {WriteSine("target.wav", 3000.0, 48000)});
     ExpectStates(false, false, false, true, true);
     Click(*Panel().equalize);
-    EXPECT_EQ(Bands(Product()), ReferenceFit(Product(), nu_analysis_test::kNamedEditions[2].edition, false));
+    EXPECT_EQ(nu_editor_test::BandRecords(Product()), ReferenceFit(Product(), nu_analysis_test::kNamedEditions[2].edition, false));
     ExpectCurveFollowsTheBands();
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/clipboard.h"
 #include "core/memory_block.h"
+#include "tests/editor/editor_flow_checks.h"
 #include "tests/editor/editor_flow_fixture.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window_system.h"
@@ -95,13 +96,7 @@ TEST_F(EditorFlowToolbar, EverySwitchShowsAndFlipsItsSetting) {
     const NuAnalyserToolbar& t = Toolbar();
     EXPECT_TRUE(t.normalize->IsSwitched());
     EXPECT_TRUE(s.normalize);
-    struct Case {
-        NuButton* button;
-        bool* setting;
-    };
-    for (const Case& c : {Case{t.analyzer, &s.enabled}, Case{t.fill, &s.processors[0].showColorValuesFill},
-                          Case{t.sonogram, &s.sonogramEnabled}, Case{t.pause, &s.freeze},
-                          Case{t.normalize, &s.normalize}}) {
+    for (const nu_editor_test::ToolbarSwitch& c : nu_editor_test::ToolbarSwitches(t, s)) {
         SCOPED_TRACE(NuToStdString(c.button->GetIdentifier()));
         for (int32_t press = 0; press < 2; ++press) {
             const bool before = *c.setting;
