@@ -217,6 +217,14 @@ TEST_F(EditorFlow, ABadDroppedFileShowsTheReadersMessageBeforeAnyAnalysis) {
     std::vector<uint8_t> noChannels = Wave();
     noChannels[22] = 0;  // the format chunk's channel count
     noChannels[23] = 0;
+    // A million frames at 1 Hz: days of audio at the instance's rate, too
+    // long to take in.
+    NuWaveLayout slow;
+    slow.rate = 1;
+    NuTestBytes frames;
+    for (int32_t i = 0; i < 1000000; ++i)
+        frames.LE16(uint16_t(i * 7));
+    slow.samples = frames.data;
     const std::string text = "just some words, no audio";
     struct Case {
         const char* name;
@@ -226,7 +234,8 @@ TEST_F(EditorFlow, ABadDroppedFileShowsTheReadersMessageBeforeAnyAnalysis) {
     const Case cases[] = {{"notes.wav", std::vector<uint8_t>(text.begin(), text.end()), true},
                           {"cut.wav", cut, false},
                           {"empty.wav", {}, true},
-                          {"nochannels.wav", noChannels, false}};
+                          {"nochannels.wav", noChannels, false},
+                          {"slow.wav", NuMakeWave(slow), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const NuString path = folder_ / c.name;
@@ -235,6 +244,7 @@ TEST_F(EditorFlow, ABadDroppedFileShowsTheReadersMessageBeforeAnyAnalysis) {
         try {
             NuAudioData data;
             data.LoadFromFile(path);
+            data.Resample(48000);
         } catch (const NuException& e) {
             expected = NuToStdString(e.GetMessageText());
         }
