@@ -205,6 +205,36 @@ TEST_F(EditorFlow, ASavedSourceAnalysisLoadsIntoAFreshInstance) {
     ExpectCurveFollowsTheBands();
 }
 
+TEST_F(EditorFlow, ADropDuringARunningAnalysisKeepsTheButtonsTruthful) {
+    MakeInstance(0);
+    OpenEditor();
+    TonalignAudioEffectPlugin& p = Product();
+    const NuAutoEqualizerButtons& b = Panel();
+    Click(*b.analyseTarget);
+    const std::vector<float> tone = Sine(2000.0, 48000.0, 24000);
+    Feed(tone, tone);
+    ExpectStates(true, false, false, false, false);
+    // The disabled source button refuses the file; the live analysis goes on.
+    DropOn(*b.analyseSource, {WriteSine("source.wav", 300.0, 48000)});
+    EXPECT_TRUE(dialogs_.progressTexts.empty());
+    ExpectStates(true, false, false, false, false);
+    Feed(tone, tone);
+    ExpectStates(true, false, false, false, false);
+
+    // A file dropped on the running target button replaces the live
+    // analysis; the button no longer shows one running.
+    DropOn(*b.analyseTarget, {WriteSine("target.wav", 1000.0, 48000)});
+    ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
+    ExpectStates(false, false, false, true, false);
+    // The next click starts a new one, pressed.
+    Click(*b.analyseTarget);
+    ExpectStates(true, false, false, false, false);
+    EXPECT_TRUE(b.analyseTarget->IsSwitched());
+    Click(*b.analyseTarget);
+    ExpectStates(false, false, false, true, false);
+    EXPECT_EQ(p.targetAnalysisDefined, 1);
+}
+
 // The bytes of a float WAVE file, cut or with an absurd header field.
 std::vector<uint8_t> Wave() { return nu_analysis_test::FloatWave({Sine(440.0, 48000.0, 4800)}, 48000); }
 
