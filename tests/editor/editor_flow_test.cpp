@@ -79,8 +79,11 @@ protected:
     }
 };
 
-TEST_F(EditorFlow, DropsClicksAndEqualizeThroughTheOpenEditor) {
-    MakeInstance(0);
+// Each edition's editor, by the index of nu_analysis_test::kNamedEditions.
+class EditorFlowOfEdition : public EditorFlow, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(EditorFlowOfEdition, DropsClicksAndEqualizeThroughTheOpenEditor) {
+    MakeInstance(GetParam());
     OpenEditor();
     const NuAutoEqualizerButtons& b = Panel();
     TonalignAudioEffectPlugin& p = Product();
@@ -125,7 +128,7 @@ TEST_F(EditorFlow, DropsClicksAndEqualizeThroughTheOpenEditor) {
     // Separate first, then Equalize from the bands it left: each fits as a
     // plain product of the edition does from the same bands.
     host_.automation.clear();
-    const NuEdition& edition = nu_analysis_test::kNamedEditions[0].edition;
+    const NuEdition& edition = nu_analysis_test::kNamedEditions[GetParam()].edition;
     const std::vector<double> separated = ReferenceFit(p, edition, true);
     ASSERT_NE(separated, ReferenceFit(p, edition, false));
     Click(*b.separate);
@@ -178,6 +181,11 @@ TEST_F(EditorFlow, DropsClicksAndEqualizeThroughTheOpenEditor) {
         ExpectStates(false, false, false, true, true);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, EditorFlowOfEdition, ::testing::Range(0, 4),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::string(nu_analysis_test::kNamedEditions[info.param].productName);
+                         });
 
 TEST_F(EditorFlow, ASavedSourceAnalysisLoadsIntoAFreshInstance) {
     MakeInstance(0);
