@@ -48,7 +48,7 @@ public:
     std::vector<Sent> automation;
 };
 
-// The edition names the deliverables carry, in the order of
+// The product interface of an edition, by its index in
 // nu_analysis_test::kNamedEditions.
 NuPluginInterfaceFunction EditionInterface(int32_t edition);
 
