@@ -148,7 +148,7 @@ function(nu_add_test name)
 endfunction()
 
 set(NU_CLIPBOARD_TEST_PROGRAMS io_tests midi_tests equalizer_tests product_tests effect_tests ui_controls_tests ui_files_tests
-    ui_presets_tests)
+    ui_presets_tests editor_tests)
 
 # nu_test_environment(<name> VAR=value...): adds to the environment of every
 # CTest entry of the test program <name>.

@@ -57,12 +57,18 @@ NuButtonAnalyse::NuButtonAnalyse(NuControl* parent, const NuString& identifier, 
 }
 
 bool NuButtonAnalyse::OnDropFiles(const NuArray<NuString>& names) {
-    if (names.GetCount() == 0 || product == nullptr)
+    // A disabled button takes no files either: the file's analysis would
+    // cut short the one that runs.
+    if (names.GetCount() == 0 || product == nullptr || !IsEnabled())
         return false;
     std::vector<NuString> paths;
     for (const NuString& name : names)
         paths.push_back(name);
     const bool taken = product->OnDropFiles(paths, isSource);
+    // The target button keeps its own pressed state, which the file's
+    // analysis leaves behind: it shows whether a target analysis still runs.
+    if (!isSource)
+        SetSwitched(product->longTermRunning != 0 && product->sourceAnalysisRunning == 0);
     if (product->editor != nullptr)
         product->editor->FlushElementStates();
     return taken;

@@ -22,7 +22,8 @@ public:
     NuButtonAnalyse(NuControl* parent, const NuString& identifier, const NuContentDataRef& content,
                     TonalignAudioEffectPlugin* product, bool isSource);
 
-    // False, with nothing done, for an empty list.
+    // False, with nothing done, for an empty list or while the button is
+    // disabled.
     bool OnDropFiles(const NuArray<NuString>& names) override;
 
     TonalignAudioEffectPlugin* product;

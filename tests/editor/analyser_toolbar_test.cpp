@@ -9,6 +9,7 @@
 
 #include "editor/analyser_toolbar.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/editor_flow_checks.h"
 #include "ui/controls/container.h"
 #include "ui/values/enum_names.h"
 
@@ -54,13 +55,7 @@ TEST_F(AnalyserToolbarTest, SwitchesShowAndFlipTheirSettings) {
     EXPECT_TRUE(t.normalize->IsSwitched());
     EXPECT_FALSE(t.pause->IsSwitched());
     EXPECT_TRUE(t.analyzer->IsSwitched());
-    struct Case {
-        NuButton* button;
-        bool* setting;
-    };
-    for (const Case& c : {Case{t.analyzer, &s.enabled}, Case{t.fill, &s.processors[0].showColorValuesFill},
-                          Case{t.sonogram, &s.sonogramEnabled}, Case{t.pause, &s.freeze},
-                          Case{t.normalize, &s.normalize}}) {
+    for (const ToolbarSwitch& c : ToolbarSwitches(t, s)) {
         SCOPED_TRACE(NuToStdString(c.button->GetIdentifier()));
         const bool before = *c.setting;
         EXPECT_EQ(c.button->IsSwitched(), before);

@@ -12,6 +12,7 @@
 #include "ui/draw/drawer.h"
 #include "ui/style/stml.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/editor_flow_checks.h"
 #include "ui/window/caption_button.h"
 
 namespace nu_editor_test {
@@ -31,34 +32,7 @@ protected:
 
     // The panel's rules for the analysis flags, written out.
     void ExpectStates(bool r, bool s, bool d, bool t, bool q) {
-        const TonalignAudioEffectPlugin& p = *rig.product;
-        ASSERT_EQ(p.longTermRunning != 0, r);
-        ASSERT_EQ(p.sourceAnalysisRunning != 0, s);
-        ASSERT_EQ(p.drawingMode, d);
-        ASSERT_EQ(p.targetAnalysisDefined != 0, t);
-        ASSERT_EQ(p.sourceAnalysisDefined != 0, q);
-        EXPECT_EQ(b.analyseTarget->IsEnabled(), (!r || !s) && !d);
-        EXPECT_EQ(b.analyseSource->IsEnabled(), !r || s || d);
-        EXPECT_EQ(b.analyseSource->IsSwitched(), r && s);
-        EXPECT_EQ(b.equalize->IsEnabled(), !r && t && q && !d);
-        EXPECT_EQ(b.separate->IsEnabled(), !r && t && q && !d);
-        EXPECT_EQ(b.save->IsEnabled(), q && !r && !d);
-        EXPECT_EQ(b.load->IsEnabled(), !r && !d);
-        EXPECT_EQ(b.file->IsEnabled(), !r && !d);
-        EXPECT_EQ(b.draw->IsEnabled(), !r);
-        EXPECT_EQ(b.draw->IsSwitched(), d);
-        EXPECT_EQ(p.analyser.settings.enabled, !r);
-        // What the viewer shows.
-        const NuProductElementStates& shown = editor.states;
-        EXPECT_EQ(shown.on[kProductBandGraph], !r && !d);
-        EXPECT_EQ(shown.on[kProductRealTimeCurve], !r && !d);
-        EXPECT_EQ(shown.on[kProductSourceEnvelopeGraph], d);
-        EXPECT_EQ(shown.on[kProductTargetGraph], !r && t);
-        EXPECT_EQ(shown.on[kProductSourceGraph], !r && q && !d);
-        EXPECT_EQ(shown.on[kProductAccumulatorCurve], r);
-        EXPECT_EQ(p.targetGraph.visible, !r && t);
-        EXPECT_EQ(p.sourceGraph.visible, !r && q && !d);
-        EXPECT_EQ(p.accumulator.display.visible, r);
+        ExpectPanelStates(*rig.product, b, editor.states, r, s, d, t, q);
     }
 
     NuAutoEqualizerButtons b;
@@ -290,15 +264,7 @@ TEST_F(AutoEqualizerPanelTest, EqualizeAndSeparateFitBandsThroughTheirTags) {
     p.UpdateAnalysisState(false);
     ASSERT_TRUE(b.equalize->IsEnabled());
 
-    auto bands = [&] {
-        std::vector<double> all;
-        NuPullPointList<BandPoint>& list = p.GetEqualizer().GetBands();
-        for (int32_t k = 0; k < list.GetCount(); ++k) {
-            const BandPoint& band = list[k];
-            all.insert(all.end(), {double(band.enabled), band.frequency, band.gain, band.q, double(band.type)});
-        }
-        return all;
-    };
+    auto bands = [&] { return BandRecords(p); };
     // Each button's result is the product's own fit of its variant.
     Click(b.separate);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
