@@ -12,6 +12,7 @@
 #include "editor/color_squares.h"
 #include "editor/product_editor_contents.h"
 #include "effect/custom_editor.h"
+#include "tests/effect/editor_host_support.h"
 #include "equalizer/product/product_interface.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "tests/plugin/test_edition.h"
@@ -142,15 +143,10 @@ protected:
         plugin_->SetChannelCounts(2, 2);
         plugin_->InitProcessing();
         plugin_->SetHostAdapter(&host_);
-        ASSERT_TRUE(plugin_->CreateEditor());
-        plugin_->PrepareEditor();
-        window_ = plugin_->GetEditorWindow();
+        window_ = NuOpenEditorAsHost(*plugin_, frame_);
         ASSERT_NE(window_, nullptr);
-        window_->SetParentHandle(frame_, 0);
-        plugin_->SetEditorOpen(true);
-        window_->Open();
         Pump();
-        NuControl* page = FindDeep(*plugin_->GetEditor(), "UserControls");
+        NuControl* page = NuFindControlDeep(*plugin_->GetEditor(), "UserControls");
         ASSERT_NE(page, nullptr);
         page_ = page;
         viewer_ = NuFindProductViewer(*page);
@@ -182,14 +178,6 @@ protected:
         if (screen == nullptr)
             throw std::runtime_error("no screen snapshot");
         return *screen;
-    }
-    static NuControl* FindDeep(NuControl& parent, const char* id) {
-        if (Text(parent.GetID()) == id)
-            return &parent;
-        for (int32_t i = 0; i < parent.GetChildCount(); ++i)
-            if (NuControl* found = FindDeep(*parent.GetChild(i), id))
-                return found;
-        return nullptr;
     }
     NuControl& Editor() { return *plugin_->GetEditor(); }
 

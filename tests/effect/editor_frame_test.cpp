@@ -20,6 +20,7 @@
 #include "effect/plugin_parameters_ext.h"
 #include "equalizer/product/product_interface.h"
 #include "plugin/plugin_configuration.h"
+#include "tests/effect/editor_host_support.h"
 #include "tests/effect/state_fixture.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/ui/controls/textured_fixture.h"
@@ -136,13 +137,8 @@ protected:
         ASSERT_NE(plugin_->GetProduct(), nullptr);
         PrepareStereo(*plugin_);
         plugin_->SetHostAdapter(&host_);
-        ASSERT_TRUE(plugin_->CreateEditor());
-        plugin_->PrepareEditor();
-        window_ = plugin_->GetEditorWindow();
+        window_ = NuOpenEditorAsHost(*plugin_, frame_);
         ASSERT_NE(window_, nullptr);
-        window_->SetParentHandle(frame_, 0);
-        plugin_->SetEditorOpen(true);
-        window_->Open();
         Pump();
     }
     NuControl& Editor() { return *plugin_->GetEditor(); }
@@ -154,18 +150,10 @@ protected:
         return *column;
     }
     NuControl& Find(const char* id) {
-        NuControl* found = FindDeep(Editor(), id);
+        NuControl* found = NuFindControlDeep(Editor(), id);
         if (found == nullptr)
             throw std::runtime_error(std::string("no control ") + id);
         return *found;
-    }
-    static NuControl* FindDeep(NuControl& parent, const char* id) {
-        if (NuToStdString(parent.GetID()) == id)
-            return &parent;
-        for (int32_t i = 0; i < parent.GetChildCount(); ++i)
-            if (NuControl* found = FindDeep(*parent.GetChild(i), id))
-                return found;
-        return nullptr;
     }
     std::vector<std::string> CaptionButtonIds() {
         std::vector<std::string> ids;
@@ -613,7 +601,7 @@ TEST_P(EditorTest, AnUnwritableConfigurationStillGivesTheHeader) {
     // writable as a file.
     NuFile::CreatePath(NuAudioPlugin::GetPluginConfigurationPath());
     Open();
-    EXPECT_NE(FindDeep(Editor(), "paste"), nullptr);
+    EXPECT_NE(NuFindControlDeep(Editor(), "paste"), nullptr);
     EXPECT_NE(Descriptor("settings"), nullptr);
     EXPECT_EQ(plugin_->GetPresetManager().GetExchangeAddress(), NuString());
 }
@@ -642,7 +630,7 @@ TEST_P(EditorTest, ClosingTheEditorForgetsEveryControl) {
     // And a new editor is built complete again.
     ASSERT_TRUE(plugin_->CreateEditor());
     plugin_->PrepareEditor();
-    EXPECT_NE(FindDeep(Editor(), "MainPluginParameters"), nullptr);
+    EXPECT_NE(NuFindControlDeep(Editor(), "MainPluginParameters"), nullptr);
     EXPECT_NE(plugin_->GetProgramSelector(), nullptr);
 }
 
