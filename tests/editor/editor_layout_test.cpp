@@ -108,27 +108,10 @@ std::vector<NuPoint> FindSquares(const NuBitmap& bitmap, const NuRect& area, uin
 
 class EditorLayoutTest : public ::testing::Test {
 protected:
-    EditorLayoutTest() {
-        style_ = textured_test::MakeDefaultStyle();
-        windows_ = std::make_unique<NuWindows>(nullptr, style_, system_);
-        NuSetWindows(windows_.get());
-        previousBuilder_ = NuPluginParameters::GetGroupBuilder();
-        NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
-        NuInstallEffectPresetBar(true);
-        NuInstallProductEditor(true);
-        frame_ = NuNativeWindow::CreateFrame(NuString("host"), 1200, 1100, false);
-    }
+    EditorLayoutTest() { NuInstallProductEditor(true); }
     ~EditorLayoutTest() override {
         Close();
-        NuNativeWindow::DestroyFrame(frame_);
         NuInstallProductEditor(false);
-        NuInstallEffectPresetBar(false);
-        NuPluginParameters::SetGroupBuilder(previousBuilder_);
-        system_->Drain();
-        NuSetWindows(nullptr);
-        windows_.reset();
-        NuTakeEventsPending();
-        NuGetEventProcessor().ExecuteEvents();
         NuTestEdition() = savedEdition_;
     }
 
@@ -181,12 +164,9 @@ protected:
     }
     NuControl& Editor() { return *plugin_->GetEditor(); }
 
-    textured_test::SystemFonts fonts_;
-    NuWindowSystemHeadless* system_ = new NuWindowSystemHeadless();
-    NuTexturedStyle* style_ = nullptr;
-    std::unique_ptr<NuWindows> windows_;
-    NuPluginParameters::GroupBuilder previousBuilder_ = nullptr;
-    void* frame_ = nullptr;
+    NuEditorHostScope scope_{1200, 1100};
+    NuWindowSystemHeadless* system_ = scope_.system;
+    void* frame_ = scope_.frame;
     QuietHost host_;
     NuEdition savedEdition_ = NuTestEdition();
     std::unique_ptr<NuKorvellAudioEffectPlugin> plugin_;

@@ -96,24 +96,13 @@ class EditorTest : public NuEffectEditionTest {
 protected:
     void SetUp() override {
         NuEffectEditionTest::SetUp();
-        style_ = textured_test::MakeDefaultStyle();
-        windows_ = std::make_unique<NuWindows>(nullptr, style_, system_);
-        NuSetWindows(windows_.get());
-        previousBuilder_ = NuPluginParameters::GetGroupBuilder();
-        NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
-        NuInstallEffectPresetBar(true);
-        frame_ = NuNativeWindow::CreateFrame(NuString("host"), 1000, 800, false);
+        scope_ = std::make_unique<NuEditorHostScope>(1000, 800);
+        system_ = scope_->system;
+        frame_ = scope_->frame;
     }
     void TearDown() override {
         plugin_.reset();
-        NuNativeWindow::DestroyFrame(frame_);
-        NuInstallEffectPresetBar(false);
-        NuPluginParameters::SetGroupBuilder(previousBuilder_);
-        system_->Drain();
-        NuSetWindows(nullptr);
-        windows_.reset();
-        NuTakeEventsPending();
-        NuGetEventProcessor().ExecuteEvents();
+        scope_.reset();
         NuEffectEditionTest::TearDown();
     }
 
@@ -197,11 +186,8 @@ protected:
         return *d->GetShownBy();
     }
 
-    textured_test::SystemFonts fonts_;
-    NuWindowSystemHeadless* system_ = new NuWindowSystemHeadless();
-    NuTexturedStyle* style_ = nullptr;
-    std::unique_ptr<NuWindows> windows_;
-    NuPluginParameters::GroupBuilder previousBuilder_ = nullptr;
+    std::unique_ptr<NuEditorHostScope> scope_;
+    NuWindowSystemHeadless* system_ = nullptr;
     void* frame_ = nullptr;
     BypassRecorder host_;
     std::unique_ptr<NuTestKorvellPlugin> plugin_;
