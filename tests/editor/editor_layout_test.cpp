@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/event_processor.h"
@@ -276,10 +277,15 @@ TEST_F(EditorLayoutTest, TheWholeEditorLaysOutAsTheHostOpensIt) {
         EXPECT_EQ(load.left, save.left);
         EXPECT_LT(load.bottom, save.top);
         EXPECT_LT(load.right, file.left);
-        EXPECT_EQ(Text(b.file->GetID()), "analyse");
-        EXPECT_EQ(Text(b.draw->GetID()), "DrawSourceAnalysis");
-        EXPECT_EQ(Text(b.load->GetID()), "LoadSourceAnalysis");
-        EXPECT_EQ(Text(b.save->GetID()), "SaveSourceAnalysis");
+        const std::pair<NuButton*, const char*> subButtons[] = {
+            {b.file, "File"}, {b.draw, "Draw"}, {b.load, "Load"}, {b.save, "Save"}};
+        for (const auto& sub : subButtons) {
+            NuContentDataRef content;
+            sub.first->GetContent(content);
+            ASSERT_FALSE(content.IsNull());
+            EXPECT_EQ(Text(content->GetText()), sub.second);
+            EXPECT_EQ(sub.first->GetParent(), b.analyseSource) << sub.second;
+        }
     }
 }
 
