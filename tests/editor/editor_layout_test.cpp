@@ -292,8 +292,10 @@ TEST_F(EditorLayoutTest, TheWholeEditorLaysOutAsTheHostOpensIt) {
 // The large buttons' content gets the width it measures, so no text wraps
 // inside a word ("Analyse" beside the four sub-buttons).
 TEST_F(EditorLayoutTest, TheLargeButtonsContentsFitBesideTheirSubButtons) {
-    struct ContentButton : NuButton {
-        using NuControlContent::GetContentRect;
+    // The content rectangle is protected; a member pointer taken through a
+    // derived class reads it from any button.
+    struct ContentRect : NuButton {
+        static NuRect Of(NuButton& button) { return (button.*(&ContentRect::GetContentRect))(); }
     };
     for (const EditionCase* edition : {&kFull, &kReduced}) {
         SCOPED_TRACE(edition->name);
@@ -308,7 +310,7 @@ TEST_F(EditorLayoutTest, TheLargeButtonsContentsFitBesideTheirSubButtons) {
             int32_t width = 0;
             int32_t height = 0;
             measuring.Get()->MeasureContent(*content, content, width, height);
-            const NuRect r = static_cast<ContentButton*>(button)->GetContentRect();
+            const NuRect r = ContentRect::Of(*button);
             EXPECT_GE(r.right - r.left + 1, width) << Text(button->GetID());
         }
     }
