@@ -20,6 +20,7 @@
 #include "effect/plugin_parameters_ext.h"
 #include "equalizer/product/product_interface.h"
 #include "plugin/plugin_configuration.h"
+#include "tests/effect/editor_host_support.h"
 #include "tests/effect/state_fixture.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/ui/controls/textured_fixture.h"
@@ -95,24 +96,13 @@ class EditorTest : public NuEffectEditionTest {
 protected:
     void SetUp() override {
         NuEffectEditionTest::SetUp();
-        style_ = textured_test::MakeDefaultStyle();
-        windows_ = std::make_unique<NuWindows>(nullptr, style_, system_);
-        NuSetWindows(windows_.get());
-        previousBuilder_ = NuPluginParameters::GetGroupBuilder();
-        NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
-        NuInstallEffectPresetBar(true);
-        frame_ = NuNativeWindow::CreateFrame(NuString("host"), 1000, 800, false);
+        scope_ = std::make_unique<NuEditorHostScope>(1000, 800);
+        system_ = scope_->system;
+        frame_ = scope_->frame;
     }
     void TearDown() override {
         plugin_.reset();
-        NuNativeWindow::DestroyFrame(frame_);
-        NuInstallEffectPresetBar(false);
-        NuPluginParameters::SetGroupBuilder(previousBuilder_);
-        system_->Drain();
-        NuSetWindows(nullptr);
-        windows_.reset();
-        NuTakeEventsPending();
-        NuGetEventProcessor().ExecuteEvents();
+        scope_.reset();
         NuEffectEditionTest::TearDown();
     }
 
@@ -136,13 +126,8 @@ protected:
         ASSERT_NE(plugin_->GetProduct(), nullptr);
         PrepareStereo(*plugin_);
         plugin_->SetHostAdapter(&host_);
-        ASSERT_TRUE(plugin_->CreateEditor());
-        plugin_->PrepareEditor();
-        window_ = plugin_->GetEditorWindow();
+        window_ = NuOpenEditorAsHost(*plugin_, frame_);
         ASSERT_NE(window_, nullptr);
-        window_->SetParentHandle(frame_, 0);
-        plugin_->SetEditorOpen(true);
-        window_->Open();
         Pump();
     }
     NuControl& Editor() { return *plugin_->GetEditor(); }
@@ -154,18 +139,10 @@ protected:
         return *column;
     }
     NuControl& Find(const char* id) {
-        NuControl* found = FindDeep(Editor(), id);
+        NuControl* found = NuFindControlDeep(Editor(), id);
         if (found == nullptr)
             throw std::runtime_error(std::string("no control ") + id);
         return *found;
-    }
-    static NuControl* FindDeep(NuControl& parent, const char* id) {
-        if (NuToStdString(parent.GetID()) == id)
-            return &parent;
-        for (int32_t i = 0; i < parent.GetChildCount(); ++i)
-            if (NuControl* found = FindDeep(*parent.GetChild(i), id))
-                return found;
-        return nullptr;
     }
     std::vector<std::string> CaptionButtonIds() {
         std::vector<std::string> ids;
@@ -209,11 +186,8 @@ protected:
         return *d->GetShownBy();
     }
 
-    textured_test::SystemFonts fonts_;
-    NuWindowSystemHeadless* system_ = new NuWindowSystemHeadless();
-    NuTexturedStyle* style_ = nullptr;
-    std::unique_ptr<NuWindows> windows_;
-    NuPluginParameters::GroupBuilder previousBuilder_ = nullptr;
+    std::unique_ptr<NuEditorHostScope> scope_;
+    NuWindowSystemHeadless* system_ = nullptr;
     void* frame_ = nullptr;
     BypassRecorder host_;
     std::unique_ptr<NuTestKorvellPlugin> plugin_;
@@ -613,7 +587,7 @@ TEST_P(EditorTest, AnUnwritableConfigurationStillGivesTheHeader) {
     // writable as a file.
     NuFile::CreatePath(NuAudioPlugin::GetPluginConfigurationPath());
     Open();
-    EXPECT_NE(FindDeep(Editor(), "paste"), nullptr);
+    EXPECT_NE(NuFindControlDeep(Editor(), "paste"), nullptr);
     EXPECT_NE(Descriptor("settings"), nullptr);
     EXPECT_EQ(plugin_->GetPresetManager().GetExchangeAddress(), NuString());
 }
@@ -642,7 +616,7 @@ TEST_P(EditorTest, ClosingTheEditorForgetsEveryControl) {
     // And a new editor is built complete again.
     ASSERT_TRUE(plugin_->CreateEditor());
     plugin_->PrepareEditor();
-    EXPECT_NE(FindDeep(Editor(), "MainPluginParameters"), nullptr);
+    EXPECT_NE(NuFindControlDeep(Editor(), "MainPluginParameters"), nullptr);
     EXPECT_NE(plugin_->GetProgramSelector(), nullptr);
 }
 

@@ -241,14 +241,17 @@ void NuRegisterControlLoaderWindows(NuWindowCatalogue& c) {
     NuAddColorControlCreators();
     static std::deque<std::string> names;
     const auto keep = [](std::string name) { return names.emplace_back(std::move(name)).c_str(); };
+    // The loaded window's width per factor: at 1.0 its controls' minimal
+    // widths exceed the scaled width.
     const struct {
         double factor;
         const char* suffix;
-    } scales[] = {{1.0, ""}, {1.5, " 1.5"}, {2.0, " 2.0"}};
+        int32_t loadedWidth;
+    } scales[] = {{1.0, "", 755}, {1.5, " 1.5", 1110}, {2.0, " 2.0", 1480}};
     for (const auto& s : scales) {
         const double factor = s.factor;
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
-        c.Add(keep(std::string("loaded window") + s.suffix), scaled(740), scaled(420), [factor] { return Loaded(factor); });
+        c.Add(keep(std::string("loaded window") + s.suffix), s.loadedWidth, scaled(420), [factor] { return Loaded(factor); });
         c.Add(keep(std::string("documented controls") + s.suffix), scaled(kNuDocumentedControlsWidth),
               scaled(kNuDocumentedControlsHeight), [factor] { return NuMakeDocumentedControlsWindow(factor); });
         c.AddDialog(keep(std::string("combo drop-down") + s.suffix), [factor] { return ComboDropDown(factor); });

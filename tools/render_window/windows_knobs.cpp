@@ -215,7 +215,7 @@ void NuRegisterKnobWindows(NuWindowCatalogue& c) {
     // Background, the first knob's face below its pointer, a switcher's
     // field, and the first value button's bar (shape colour at opacity 50
     // over the field) beside the field beyond the bar at +18 of -24..24.
-    c.Add("controls.knobs", 480, 170, NuWindowCatalogue::Rooted(BuildKnobs),
+    c.Add("controls.knobs", 490, 170, NuWindowCatalogue::Rooted(BuildKnobs),
           {{2, 2, NuWindowCatalogue::kBackground},
            {18, 32, kKnobFace},
            {12, 113, NuControlsGalleryStyle::kColors[8]},

@@ -145,9 +145,9 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
         double factor;
         int32_t gallery[2], values[2], knobs[2];
     } scales[] = {
-        {"", 1.0, {540, 960}, {330, 116}, {596, 182}},
-        {" 1.5", 1.5, {740, 1310}, {625, 192}, {1148, 324}},
-        {" 2.0", 2.0, {960, 1700}, {998, 318}, {1890, 466}},
+        {"", 1.0, {540, 960}, {330, 116}, {606, 182}},
+        {" 1.5", 1.5, {740, 1310}, {625, 192}, {1158, 324}},
+        {" 2.0", 2.0, {960, 1700}, {998, 318}, {1902, 466}},
     };
     for (const auto& scale : scales) {
         const double factor = scale.factor;

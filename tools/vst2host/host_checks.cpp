@@ -1,5 +1,7 @@
 #include "host_checks.h"
 
+#include "host_platform.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -146,4 +148,53 @@ void CheckStateFormat(const std::vector<uint8_t>& state) {
     }
     Expect(root == "settings", "the state's root is \"settings\"");
     std::printf("state: %zu bytes compressed, %zu bytes of XML\n", state.size(), xml.size());
+}
+
+void CheckEditorIdle(void* parent, int width, int height, int ticks, const std::function<void()>& beforeTick) {
+    std::vector<EditorPaint> paints;
+    // The first paints of the opened editor, before the ticks count.
+    RunEditorMessages(parent, 300, paints);
+    paints.clear();
+    int seen = 0;
+    for (int i = 0; i < ticks; ++i) {
+        if (beforeTick)
+            beforeTick();
+        std::vector<EditorPaint> more;
+        const int n = RunEditorTicks(parent, 1, 2000, more);
+        if (n < 0) {
+            std::printf("editor idle: no real windows here, ticks not checked\n");
+            return;
+        }
+        for (EditorPaint& paint : more) {
+            paint.afterTicks += seen;
+            paints.push_back(paint);
+        }
+        seen += n;
+    }
+    // The paint the last tick asked for.
+    RunEditorMessages(parent, 100, paints);
+    Expect(seen == ticks, "the editor's timer ticked " + std::to_string(ticks) + " times (saw " +
+                              std::to_string(seen) + ")");
+    int counted = 0;
+    const EditorPaint* first = nullptr;
+    for (const EditorPaint& paint : paints) {
+        if (paint.afterTicks < 1)
+            continue;
+        ++counted;
+        const std::string box = std::to_string(paint.left) + "," + std::to_string(paint.top) + " - " +
+                                std::to_string(paint.right) + "," + std::to_string(paint.bottom);
+        if (first == nullptr) {
+            first = &paint;
+            std::printf("editor idle: the tick repaints %s of %d x %d\n", box.c_str(), width, height);
+        }
+        Expect(paint.rectangles == 1, "a tick's paint is one rectangle (" + box + ")");
+        Expect(paint.left == first->left && paint.top == first->top && paint.right == first->right &&
+                   paint.bottom == first->bottom,
+               "every tick repaints the same rectangle (" + box + ")");
+        Expect(paint.right - paint.left >= 360 && paint.bottom - paint.top >= 300,
+               "a tick's paint is at least the viewer's minimum (" + box + ")");
+        Expect(paint.right - paint.left < width || paint.bottom - paint.top < height,
+               "a tick repaints less than the whole editor (" + box + ")");
+    }
+    Expect(counted >= ticks / 2, "the ticks repaint (" + std::to_string(counted) + " paints)");
 }

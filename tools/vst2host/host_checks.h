@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,3 +51,10 @@ void CheckAndWriteOutput(const HostOptions& options, const WavData& input,
 
 // A saved state is zlib-compressed UTF-8 XML whose root is "settings".
 void CheckStateFormat(const std::vector<uint8_t>& state);
+
+// The open editor idles for `ticks` timer ticks (`beforeTick` runs before
+// each, for a host's own idle call): every tick repaints the spectrum
+// viewer alone, so each paint after the first tick is one rectangle, the
+// same each time, at least 360 x 300 and less than the whole editor. Where
+// the platform has no real windows nothing is checked.
+void CheckEditorIdle(void* parent, int width, int height, int ticks, const std::function<void()>& beforeTick);

@@ -31,3 +31,23 @@ void* CreateEditorParent(int width, int height) {
 void PumpEditorParent() {}
 
 void DestroyEditorParent(void* parent) { (void)parent; }
+
+int RunEditorTicks(void* parent, int ticks, int limitMs, std::vector<EditorPaint>& paints) {
+    (void)parent;
+    (void)ticks;
+    (void)limitMs;
+    (void)paints;
+    return -1;
+}
+
+void RunEditorMessages(void* parent, int milliseconds, std::vector<EditorPaint>& paints) {
+    (void)parent;
+    (void)milliseconds;
+    (void)paints;
+}
+
+void ResizeEditorParent(void* parent, int width, int height) {
+    (void)parent;
+    (void)width;
+    (void)height;
+}

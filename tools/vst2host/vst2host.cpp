@@ -313,6 +313,9 @@ void CheckEditor(AEffect* effect) {
         Dispatch(effect, effEditIdle);
         PumpEditorParent();
     }
+    // The host's idle call before each timer tick: both run the periodic
+    // update, which repaints the viewer alone.
+    CheckEditorIdle(parent, width, height, 20, [effect] { Dispatch(effect, effEditIdle); });
     Dispatch(effect, effEditClose);
     PumpEditorParent();
     DestroyEditorParent(parent);

@@ -452,9 +452,32 @@ void CheckEditor(Instance& instance) {
     Expect(view->attached(parent, "HWND") == kResultOk, "attached to a host window");
     for (int i = 0; i < 10; ++i)
         PumpEditorParent();
+    CheckEditorIdle(parent, width, height, 20, nullptr);
     ViewRect narrow{0, 0, 1, 1};
     Expect(view->checkSizeConstraint(&narrow) == kResultTrue && narrow.right >= 1 && narrow.bottom >= 1,
            "checkSizeConstraint keeps a size at least the editor's minimal size");
+    // As a host resizes: larger first, then below the minimum, which the
+    // editor keeps at its minimal size.
+    std::vector<EditorPaint> paints;
+    ViewRect larger{0, 0, width + 120, height + 80};
+    Expect(view->checkSizeConstraint(&larger) == kResultTrue, "checkSizeConstraint of a larger size");
+    ResizeEditorParent(parent, larger.right + 40, larger.bottom + 60);
+    view->onSize(&larger);
+    RunEditorMessages(parent, 200, paints);
+    ViewRect now{};
+    Expect(view->getSize(&now) == kResultOk, "getSize after onSize");
+    std::printf("editor resized to %d x %d\n", now.right - now.left, now.bottom - now.top);
+    // The editor stretches sideways; its height stays what its layout gives.
+    Expect(now.right - now.left == larger.right && now.bottom - now.top >= height,
+           "onSize gives the editor the host's width");
+    ViewRect small{0, 0, 200, 150};
+    view->onSize(&small);
+    RunEditorMessages(parent, 200, paints);
+    Expect(view->getSize(&now) == kResultOk, "getSize after a size below the minimum");
+    std::printf("editor sized below its minimum: %d x %d (minimum %d x %d)\n", now.right - now.left,
+                now.bottom - now.top, narrow.right, narrow.bottom);
+    Expect(now.right - now.left >= narrow.right && now.bottom - now.top >= narrow.bottom,
+           "a size below the minimum leaves the editor at its minimum");
     view->removed();
     PumpEditorParent();
     view->setFrame(nullptr);

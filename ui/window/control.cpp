@@ -726,20 +726,22 @@ void NuControl::ComputeSizes(SizePolicy policy) {
         rw = std::max(rw, w);
         rh = std::max(rh, h);
     }
-    if (!counted) {
-        cw -= sums.spareLeft + sums.spareRight;
-        ch -= sums.spareTop + sums.spareBottom;
-    }
+    int32_t mw = 0;
+    int32_t mh = 0;
     if (!flags_.plasticAdaptSize) {
-        int32_t mw = 0;
-        int32_t mh = 0;
         if (minimal)
             GetMinimalSize(mw, mh);
         else
             GetPreferredSize(mw, mh);
-        rw = std::max(rw, mw);
-        rh = std::max(rh, mh);
     }
+    // A control's own content is drawn in the area the bands leave, so it
+    // needs the last band's gap as much as a client control would.
+    if (!counted && mw <= 0 && mh <= 0) {
+        cw -= sums.spareLeft + sums.spareRight;
+        ch -= sums.spareTop + sums.spareBottom;
+    }
+    rw = std::max(rw, mw);
+    rh = std::max(rh, mh);
     int32_t W = cw + rw;
     int32_t H = ch + rh;
     int32_t ew = 0;
