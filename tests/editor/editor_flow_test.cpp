@@ -13,6 +13,7 @@
 #include "tests/editor/editor_flow_checks.h"
 #include "tests/editor/editor_flow_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sanitizers.h"
 
 namespace nu_editor_flow {
 namespace {
@@ -83,6 +84,10 @@ protected:
 class EditorFlowOfEdition : public EditorFlow, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(EditorFlowOfEdition, DropsClicksAndEqualizeThroughTheOpenEditor) {
+    // The editions share every thread of the flow; under the thread
+    // sanitizer one of them carries it (a fit takes most of a minute there).
+    if (NU_TEST_THREAD_SANITIZER && GetParam() != 0)
+        GTEST_SKIP() << "one edition runs under the thread sanitizer";
     MakeInstance(GetParam());
     OpenEditor();
     const NuAutoEqualizerButtons& b = Panel();
