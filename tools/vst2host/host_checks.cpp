@@ -26,6 +26,8 @@ bool ParseHostOptions(int argc, char** argv, const char* usage, HostOptions& opt
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--editor") == 0) {
             options.withEditor = true;
+        } else if (std::strcmp(argv[i], "--no-viewer") == 0) {
+            options.expectViewer = false;
         } else if (std::strcmp(argv[i], "--automate") == 0) {
             options.automate = true;
         } else if (std::strcmp(argv[i], "--expect-text") == 0 && i + 1 < argc) {
@@ -150,7 +152,8 @@ void CheckStateFormat(const std::vector<uint8_t>& state) {
     std::printf("state: %zu bytes compressed, %zu bytes of XML\n", state.size(), xml.size());
 }
 
-void CheckEditorIdle(void* parent, int width, int height, int ticks, const std::function<void()>& beforeTick) {
+void CheckEditorIdle(void* parent, int width, int height, int ticks, bool expectViewer,
+                     const std::function<void()>& beforeTick) {
     std::vector<EditorPaint> paints;
     // The first paints of the opened editor, before the ticks count.
     RunEditorMessages(parent, 300, paints);
@@ -176,6 +179,13 @@ void CheckEditorIdle(void* parent, int width, int height, int ticks, const std::
     Expect(seen == ticks, "the editor's timer ticked " + std::to_string(ticks) + " times (saw " +
                               std::to_string(seen) + ")");
     int counted = 0;
+    if (!expectViewer) {
+        for (const EditorPaint& paint : paints)
+            counted += paint.afterTicks >= 1 ? 1 : 0;
+        Expect(counted == 0, "an editor without a viewer repaints nothing on a tick (" + std::to_string(counted) +
+                                 " paints)");
+        return;
+    }
     const EditorPaint* first = nullptr;
     for (const EditorPaint& paint : paints) {
         if (paint.afterTicks < 1)

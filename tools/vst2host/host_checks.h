@@ -22,6 +22,9 @@ struct HostOptions {
     std::string input;
     std::string output;
     bool withEditor = false;
+    // The library's editor has the product's spectrum viewer, which every
+    // timer tick repaints (the test library's page is empty).
+    bool expectViewer = true;
     bool checkGain = false;
     double gain = 1.0;
     // --expect-latency N: the latency the plug-in reports, in samples.
@@ -57,4 +60,5 @@ void CheckStateFormat(const std::vector<uint8_t>& state);
 // viewer alone, so each paint after the first tick is one rectangle, the
 // same each time, at least 360 x 300 and less than the whole editor. Where
 // the platform has no real windows nothing is checked.
-void CheckEditorIdle(void* parent, int width, int height, int ticks, const std::function<void()>& beforeTick);
+void CheckEditorIdle(void* parent, int width, int height, int ticks, bool expectViewer,
+                     const std::function<void()>& beforeTick);

@@ -297,7 +297,7 @@ std::vector<unsigned char> GetChunk(AEffect* effect, const std::string& what) {
     return std::vector<unsigned char>(bytes, bytes + size);
 }
 
-void CheckEditor(AEffect* effect) {
+void CheckEditor(AEffect* effect, const HostOptions& options) {
     ERect* rect = nullptr;
     Expect(Dispatch(effect, effEditGetRect, 0, 0, &rect) == 1 && rect != nullptr, "editor getRect before open");
     if (rect == nullptr)
@@ -315,7 +315,7 @@ void CheckEditor(AEffect* effect) {
     }
     // The host's idle call before each timer tick: both run the periodic
     // update, which repaints the viewer alone.
-    CheckEditorIdle(parent, width, height, 20, [effect] { Dispatch(effect, effEditIdle); });
+    CheckEditorIdle(parent, width, height, 20, options.expectViewer, [effect] { Dispatch(effect, effEditIdle); });
     Dispatch(effect, effEditClose);
     PumpEditorParent();
     DestroyEditorParent(parent);
@@ -346,7 +346,7 @@ int Generate(const std::string& path, double seconds, TestFileFormat format) {
 }
 
 const char* const kUsage =
-    "usage: vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor] [--automate]\n"
+    "usage: vst2host <library> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor [--no-viewer]] [--automate]\n"
     "                [--expect-text NAME|TEXT]...\n"
     "       vst2host --generate <output> [seconds] [float|pcm24|aiff|flac]\n";
 
@@ -398,7 +398,7 @@ int main(int argc, char** argv) {
         CheckAutomation(first, options);
 
     if (options.withEditor)
-        CheckEditor(first);
+        CheckEditor(first, options);
 
     // The state round trip.
     const std::vector<unsigned char> state = GetChunk(first, "first instance");

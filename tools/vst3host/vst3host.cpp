@@ -432,7 +432,7 @@ void CheckAutomation(Instance& instance, const HostOptions& options) {
         Expect(found[k], "a parameter titled \"" + options.expectedTexts[k].first + "\"");
 }
 
-void CheckEditor(Instance& instance) {
+void CheckEditor(Instance& instance, const HostOptions& options) {
     IPlugView* refused = instance.controller->createView("Editor");
     Expect(refused == nullptr, "createView(\"Editor\") answers null");
     IPlugView* view = instance.controller->createView("editor");
@@ -452,7 +452,7 @@ void CheckEditor(Instance& instance) {
     Expect(view->attached(parent, "HWND") == kResultOk, "attached to a host window");
     for (int i = 0; i < 10; ++i)
         PumpEditorParent();
-    CheckEditorIdle(parent, width, height, 20, nullptr);
+    CheckEditorIdle(parent, width, height, 20, options.expectViewer, nullptr);
     ViewRect narrow{0, 0, 1, 1};
     Expect(view->checkSizeConstraint(&narrow) == kResultTrue && narrow.right >= 1 && narrow.bottom >= 1,
            "checkSizeConstraint keeps a size at least the editor's minimal size");
@@ -486,7 +486,7 @@ void CheckEditor(Instance& instance) {
 }
 
 const char* const kUsage =
-    "usage: vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor] [--automate]\n"
+    "usage: vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor [--no-viewer]] [--automate]\n"
     "                [--expect-text NAME|TEXT]...\n";
 
 }  // namespace
@@ -541,7 +541,7 @@ int main(int argc, char** argv) {
         if (options.automate || !options.expectedTexts.empty())
             CheckAutomation(first, options);
         if (options.withEditor)
-            CheckEditor(first);
+            CheckEditor(first, options);
 
         const std::vector<uint8_t> state = SaveState(first, "first instance");
         CheckStateFormat(state);
