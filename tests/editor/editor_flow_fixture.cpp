@@ -9,6 +9,7 @@
 #include "equalizer/band_filter_design.h"
 #include "equalizer/product/product_interface.h"
 #include "tests/editor/editor_flow_checks.h"
+#include "tests/effect/editor_host_support.h"
 #include "ui/graphs/graph.h"
 #include "ui/parameters/group_panel_builder.h"
 #include "ui/window/message_loops.h"
@@ -29,15 +30,6 @@ template <int E>
 int64_t Interface(void* object, int64_t operation, NuPluginCallArguments* arguments) {
     static const NuEdition edition = Named(E);
     return NuTonalignInterfaceForEdition(edition, object, operation, arguments);
-}
-
-NuControl* FindDeep(NuControl& parent, const char* id) {
-    if (NuToStdString(parent.GetID()) == id)
-        return &parent;
-    for (int32_t i = 0; i < parent.GetChildCount(); ++i)
-        if (NuControl* found = FindDeep(*parent.GetChild(i), id))
-            return found;
-    return nullptr;
 }
 
 }  // namespace
@@ -100,7 +92,7 @@ void EditorFlowTest::OpenEditor() {
 void EditorFlowTest::FindViewer() {
     viewer_ = nullptr;
     ASSERT_NE(plugin_->GetEditor(), nullptr);
-    NuControl* page = FindDeep(*plugin_->GetEditor(), "UserControls");
+    NuControl* page = NuFindControlDeep(*plugin_->GetEditor(), "UserControls");
     ASSERT_NE(page, nullptr);
     viewer_ = NuFindProductViewer(*page);
     ASSERT_NE(viewer_, nullptr);

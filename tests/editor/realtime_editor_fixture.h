@@ -12,15 +12,10 @@
 #include "effect/korvell_audio_effect_plugin.h"
 #include "equalizer/product/product_interface.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "tests/effect/editor_host_support.h"
 #include "tests/plugin/test_edition.h"
-#include "tests/ui/controls/textured_fixture.h"
-#include "ui/parameters/group_panel_builder.h"
-#include "ui/parameters/plugin_parameters.h"
-#include "ui/presets/effect_preset_bar.h"
-#include "ui/window/native_window.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"
-#include "ui/window/windows.h"
 
 namespace nu_editor_test {
 
@@ -29,26 +24,14 @@ protected:
     void SetUp() override {
         savedEdition_ = NuTestEdition();
         NuTestEdition() = NuEdition{10, true, true, true, "TonalignLinearPhase"};
-        style_ = textured_test::MakeDefaultStyle();
-        windows_ = std::make_unique<NuWindows>(nullptr, style_, system_);
-        NuSetWindows(windows_.get());
-        previousBuilder_ = NuPluginParameters::GetGroupBuilder();
-        NuPluginParameters::SetGroupBuilder(&NuBuildGroupPanel);
-        NuInstallEffectPresetBar(true);
+        host_ = std::make_unique<NuEditorHostScope>(1200, 1000);
+        system_ = host_->system;
         NuInstallProductEditor(true);
-        frame_ = NuNativeWindow::CreateFrame(NuString("host"), 1200, 1000, false);
     }
     void TearDown() override {
         plugin_.reset();
-        NuNativeWindow::DestroyFrame(frame_);
         NuInstallProductEditor(false);
-        NuInstallEffectPresetBar(false);
-        NuPluginParameters::SetGroupBuilder(previousBuilder_);
-        system_->Drain();
-        NuSetWindows(nullptr);
-        windows_.reset();
-        NuTakeEventsPending();
-        NuGetEventProcessor().ExecuteEvents();
+        host_.reset();
         NuTestEdition() = savedEdition_;
     }
 
@@ -63,13 +46,8 @@ protected:
         plugin_->SetSampleRate(48000.0);
         plugin_->SetChannelCounts(2, 2);
         plugin_->InitProcessing();
-        ASSERT_TRUE(plugin_->CreateEditor());
-        plugin_->PrepareEditor();
-        window_ = plugin_->GetEditorWindow();
+        window_ = NuOpenEditorAsHost(*plugin_, host_->frame);
         ASSERT_NE(window_, nullptr);
-        window_->SetParentHandle(frame_, 0);
-        plugin_->SetEditorOpen(true);
-        window_->Open();
         Pump();
         viewer_ = dynamic_cast<NuProductViewer*>(product_->GetEditor());
         ASSERT_NE(viewer_, nullptr);
@@ -114,12 +92,8 @@ protected:
     static constexpr uint32_t kLeftUp = 514;
 
     NuEdition savedEdition_;
-    textured_test::SystemFonts fonts_;
-    NuWindowSystemHeadless* system_ = new NuWindowSystemHeadless();
-    NuTexturedStyle* style_ = nullptr;
-    std::unique_ptr<NuWindows> windows_;
-    NuPluginParameters::GroupBuilder previousBuilder_ = nullptr;
-    void* frame_ = nullptr;
+    std::unique_ptr<NuEditorHostScope> host_;
+    NuWindowSystemHeadless* system_ = nullptr;
     std::unique_ptr<NuKorvellAudioEffectPlugin> plugin_;
     TonalignAudioEffectPlugin* product_ = nullptr;
     NuWindow* window_ = nullptr;
