@@ -30,6 +30,21 @@ inline void Splat(const NuRasterTarget& t, double x, double y, const NuColor& co
     const int32_t w2 = ((255 - fy) * (fx + 1)) >> 8;
     const int32_t w3 = ((256 - fx) * fy) >> 8;
     const int32_t w4 = ((256 - fx) * (255 - fy)) >> 8;
+    // Away from the clip's right and lower edges all four pixels are inside
+    // it: one test for the sample instead of one per pixel.
+    if (ix >= t.clipLeft && ix < t.clipRight && iy >= t.clipTop && iy < t.clipBottom) {
+        uint32_t* const p = t.At(ix, iy);
+        const int64_t below = t.width;
+        if (w1 != 0)
+            ShapeAt<Op>(p + below + 1, colour, static_cast<uint8_t>(w1));
+        if (w2 != 0)
+            ShapeAt<Op>(p + 1, colour, static_cast<uint8_t>(w2));
+        if (w3 != 0)
+            ShapeAt<Op>(p + below, colour, static_cast<uint8_t>(w3));
+        if (w4 != 0)
+            ShapeAt<Op>(p, colour, static_cast<uint8_t>(w4));
+        return;
+    }
     auto put = [&](int64_t px, int64_t py, int32_t w) {
         if (w != 0 && t.Inside(px, py))
             ShapeAt<Op>(t.At(static_cast<int32_t>(px), static_cast<int32_t>(py)), colour, static_cast<uint8_t>(w));

@@ -1,0 +1,141 @@
+#pragma once
+// The plain per-pixel forms of the integer and fractional lines: every pixel
+// tested against the clip, the coverage spread divided out at every step.
+// The rasterizer's line walks must leave exactly their bytes.
+
+#include <cmath>
+#include <cstdint>
+
+#include "ui/raster/color_ops.h"
+#include "ui/raster/fractional_line.h"
+#include "ui/raster/integer_line.h"
+#include "ui/raster/raster_target.h"
+
+namespace line_model {
+
+template <class Plot>
+void WalkLine(const NuRasterTarget& t, NuPoint from, NuPoint to, Plot&& plot) {
+    if (!nu_raster::ClipLine(t.clipLeft, t.clipTop, t.clipRight, t.clipBottom, from, to))
+        return;
+    const int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = ady < adx;
+    const int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const int64_t sx = dx < 0 ? -1 : (dx > 0 ? 1 : 0), sy = dy < 0 ? -1 : (dy > 0 ? 1 : 0);
+    const int64_t minorStep = xMajor ? (sy == 0 ? 1 : sy) : (sx == 0 ? 1 : sx);
+    int64_t x = from.x, y = from.y;
+    int64_t e = -major, n = 0;
+    auto put = [&](int64_t px, int64_t py, uint8_t c) {
+        if (t.Inside(px, py))
+            plot(int32_t(px), int32_t(py), c);
+    };
+    while (xMajor ? x != to.x : y != to.y) {
+        const int64_t tt = n / (2 * major);
+        const int64_t d = tt < 0 ? -tt : tt;
+        put(x, y, uint8_t(255 - d));
+        if (d > 0) {
+            const int64_t side = tt > 0 ? minorStep : -minorStep;
+            if (xMajor)
+                put(x, y + side, uint8_t(d));
+            else
+                put(x + side, y, uint8_t(d));
+        }
+        n += 512 * minor;
+        e += 2 * minor;
+        if (e >= 0) {
+            e -= 2 * major;
+            n -= 512 * major;
+            if (xMajor)
+                y += minorStep;
+            else
+                x += minorStep;
+        }
+        if (xMajor)
+            x += sx;
+        else
+            y += sy;
+    }
+    put(x, y, 255);
+}
+
+template <class Op>
+void Line(const NuRasterTarget& t, NuPoint from, NuPoint to, const NuColor& colour) {
+    WalkLine(t, from, to, [&](int32_t x, int32_t y, uint8_t c) { nu_raster::ShapeAt<Op>(t.At(x, y), colour, c); });
+}
+
+template <class Op>
+void Splat(const NuRasterTarget& t, double x, double y, const NuColor& colour) {
+    const int32_t ix = static_cast<int32_t>(x);
+    const int32_t iy = static_cast<int32_t>(y);
+    const int32_t fx = static_cast<int32_t>((x - ix) * 255.0);
+    const int32_t fy = static_cast<int32_t>((y - iy) * 255.0);
+    const int32_t w1 = (fy * (fx + 1)) >> 8;
+    const int32_t w2 = ((255 - fy) * (fx + 1)) >> 8;
+    const int32_t w3 = ((256 - fx) * fy) >> 8;
+    const int32_t w4 = ((256 - fx) * (255 - fy)) >> 8;
+    auto put = [&](int64_t px, int64_t py, int32_t w) {
+        if (w != 0 && t.Inside(px, py))
+            nu_raster::ShapeAt<Op>(t.At(static_cast<int32_t>(px), static_cast<int32_t>(py)), colour,
+                                   static_cast<uint8_t>(w));
+    };
+    put(int64_t(ix) + 1, int64_t(iy) + 1, w1);
+    put(int64_t(ix) + 1, iy, w2);
+    put(ix, int64_t(iy) + 1, w3);
+    put(ix, iy, w4);
+}
+
+template <class Op>
+void LineF(const NuRasterTarget& t, NuPointF start, NuPointF end, const NuColor& colour) {
+    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y))
+        return;
+    const NuRectF clip{static_cast<double>(t.clipLeft), static_cast<double>(t.clipTop),
+                       static_cast<double>(t.clipRight), static_cast<double>(t.clipBottom)};
+    if (!NuClipLineF(clip, start, end))
+        return;
+    auto inside = [&](const NuPointF& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= clip.left - 1.0 && p.x <= clip.right + 1.0 &&
+               p.y >= clip.top - 1.0 && p.y <= clip.bottom + 1.0;
+    };
+    if (!inside(start) || !inside(end))
+        return;
+    if (end.x < start.x) {
+        const NuPointF held = start;
+        start = end;
+        end = held;
+    }
+    const double dx = end.x - start.x, dy = end.y - start.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    double sx = 1.0, sy = 0.0;
+    if (length != 0.0) {
+        const double k = 1.0 / length;
+        sx = dx * k;
+        sy = dy * k;
+    }
+    const double epsilon = static_cast<double>(1.2e-38f);
+    if (std::fabs(sx) >= 0.001) {
+        const double stop = end.x + epsilon;
+        double x = start.x, y = start.y;
+        do {
+            Splat<Op>(t, x, y, colour);
+            x += sx;
+            y += sy;
+        } while (x <= stop);
+        return;
+    }
+    NuPointF a = start, b = end;
+    if (start.y > end.y) {
+        a = end;
+        b = start;
+        sx = -sx;
+        sy = -sy;
+    }
+    const double stop = b.y + epsilon;
+    double x = a.x, y = a.y;
+    do {
+        Splat<Op>(t, x, y, colour);
+        x += sx;
+        y += sy;
+    } while (y <= stop);
+}
+
+} // namespace line_model
