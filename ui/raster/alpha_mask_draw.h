@@ -3,11 +3,39 @@
 // of the colour. With a run list only the mask's covered pixels are visited;
 // without one every pixel of the window is, zeros included.
 
+#include <cstring>
+#include <type_traits>
+
+#include "primitives/dispatch/cpu_level.h"
 #include "ui/graphics/alpha_mask.h"
 #include "ui/raster/color_ops.h"
+#include "ui/raster/mask_rows.h"
 #include "ui/raster/raster_target.h"
 
 namespace nu_raster {
+
+// Mask columns q1..q2 of row r onto p through the level's row kernel, one
+// sector at a time: a block's row is read in place, a uniform sector's
+// value repeated.
+inline void MaskRunAlphablend(MaskAlphablendRowFn* row, uint32_t* p, const NuAlphaMask& mask, int64_t q1, int64_t q2,
+                              int32_t r, uint32_t colour) noexcept {
+    constexpr int32_t kSide = NuAlphaMask::kSectorSide;
+    const NuAlphaMask::Sector* sectors = mask.GetSectors() + int64_t(r >> 4) * mask.GetSectorColumns();
+    while (q1 <= q2) {
+        const int64_t end = Min64(q2, q1 | (kSide - 1));
+        const int32_t n = int32_t(end - q1 + 1);
+        const NuAlphaMask::Sector& sector = sectors[q1 >> 4];
+        if (sector.block != nullptr) {
+            row(p, sector.block + (r & (kSide - 1)) * kSide + (q1 & (kSide - 1)), n, colour);
+        } else {
+            uint8_t same[kSide];
+            std::memset(same, sector.value, sizeof same);
+            row(p, same, n, colour);
+        }
+        p += n;
+        q1 = end + 1;
+    }
+}
 
 // Mask pixel (mx + x - left, my + y - top) lies on target pixel (x, y).
 // Positions are formed in 64 bits, so far-out rectangles and origins clip
@@ -46,9 +74,20 @@ void AlphaMask(const NuRasterTarget& t, NuRect& rect, const NuAlphaMask& mask, N
         return;
     rect = NuRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
 
+    // The alpha blend, which text takes, goes through the vector rows; level
+    // 0 keeps the plain loops below, the model of the others.
+    MaskAlphablendRowFn* const vectorRow =
+        std::is_same<Op, OpAlphablend>::value && NuSPCPULevel() > 0 ? MaskAlphablendRowInUse() : nullptr;
+    uint32_t word = 0;
+    std::memcpy(&word, &colour, sizeof word);
     const NuArray<NuAlphaMask::Span>* spans = mask.GetSpans();
     if (spans == nullptr) {
         for (int64_t y = top; y <= bottom; ++y) {
+            if (vectorRow != nullptr) {
+                MaskRunAlphablend(vectorRow, t.Span(left, right, y), mask, mx, mx + right - left,
+                                  int32_t(my + y - top), word);
+                continue;
+            }
             const int32_t r = int32_t(my + y - top);
             uint32_t* p = t.Span(left, right, y);
             for (int32_t q = int32_t(mx); q <= int32_t(mx + right - left); ++q, ++p)
@@ -71,6 +110,10 @@ void AlphaMask(const NuRasterTarget& t, NuRect& rect, const NuAlphaMask& mask, N
         if (q1 > q2)
             continue;
         uint32_t* p = t.Span(q1 + left - mx, q2 + left - mx, s.y + top - my);
+        if (vectorRow != nullptr) {
+            MaskRunAlphablend(vectorRow, p, mask, q1, q2, s.y, word);
+            continue;
+        }
         for (int64_t q = q1; q <= q2; ++q, ++p)
             ShapeAt<Op>(p, colour, mask.GetCoverage(int32_t(q), s.y));
     }

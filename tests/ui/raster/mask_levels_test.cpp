@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "tests/ui/raster/stretch_levels.h"
+#include "ui/graphics/alpha_mask.h"
+#include "ui/raster/mask_rows.h"
+
+namespace {
+
+using stretch_levels::Call;
+
+const int32_t kMachineLevel = stretch_levels::MachineLevel();
+
+// Blocks of random coverage (zeros, full and partial), uniform sectors of
+// any value, sides that are not whole sectors.
+void RandomMask(std::mt19937& rng, NuAlphaMask& mask) {
+    const int32_t w = int32_t(rng() % 48), h = int32_t(rng() % 40);
+    mask.Create(w, h);
+    const int32_t columns = mask.GetSectorColumns(), sectors = columns * mask.GetSectorRows();
+    std::vector<bool> uniform(static_cast<size_t>(sectors));
+    for (int32_t i = 0; i < sectors; ++i)
+        uniform[size_t(i)] = rng() % 3 == 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (uniform[size_t((y >> 4) * columns + (x >> 4))])
+                continue;
+            const uint32_t v = rng() % 5;
+            mask.SetCoverage(x, y, uint8_t(v == 0 ? 0 : v == 1 ? 255 : rng()));
+        }
+    for (int32_t i = 0; i < sectors; ++i)
+        if (uniform[size_t(i)])
+            mask.GetSectors()[i].value = uint8_t(rng() % 2 ? 255 : rng());
+    if (rng() % 2)
+        mask.BuildSpans();
+}
+
+// Random masks, with and without run lists, random rectangles, origins and
+// clips, every operation: each level the machine has draws the bytes of
+// level 0.
+TEST(MaskLevels, EveryLevelDrawsTheBytesOfLevelZero) {
+    if (kMachineLevel < 1)
+        GTEST_SKIP() << "no vector level to compare";
+    std::mt19937 rng(7104);
+    for (int32_t round = 0; round < 3000; ++round) {
+        NuAlphaMask mask;
+        RandomMask(rng, mask);
+        const int32_t tw = 1 + int32_t(rng() % 60), th = 1 + int32_t(rng() % 40);
+        std::vector<uint32_t> before(size_t(tw) * th);
+        for (auto& p : before)
+            p = uint32_t(rng());
+        NuRasterTarget t{nullptr, tw, th, 0, 0, tw - 1, th - 1};
+        if (rng() % 2) {
+            t.clipLeft = int32_t(rng() % tw);
+            t.clipTop = int32_t(rng() % th);
+            t.clipRight = t.clipLeft + int32_t(rng() % (tw - t.clipLeft + 1)) - 1;
+            t.clipBottom = t.clipTop + int32_t(rng() % (th - t.clipTop + 1)) - 1;
+        }
+        Call c;
+        c.family = stretch_levels::kMask;
+        c.mask = &mask;
+        c.op = round % 3 == 0 ? 1 + int32_t(rng() % 16) : 1;
+        c.colour = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng() % 4 == 0 ? 255 : rng())};
+        const int32_t left = int32_t(rng() % (tw + 30)) - 15, top = int32_t(rng() % (th + 30)) - 15;
+        c.rect = {left, top, left + int32_t(rng() % 70) - 5, top + int32_t(rng() % 50) - 5};
+        c.maskOrigin = {int32_t(rng() % 40) - 10, int32_t(rng() % 40) - 10};
+        const NuRasterSource none{};
+        const std::vector<uint32_t> plain = stretch_levels::DrawnAt(0, t, before, none, c);
+        for (int32_t level = 1; level <= kMachineLevel; ++level)
+            ASSERT_EQ(plain, stretch_levels::DrawnAt(level, t, before, none, c))
+                << "round " << round << " level " << level << " op " << c.op << " mask " << mask.GetWidth() << "x"
+                << mask.GetHeight();
+    }
+}
+
+// The row kernel on every run length and alignment, the bytes past the run
+// untouched.
+TEST(MaskLevels, RowKernelsMatchLevelZero) {
+    std::mt19937 rng(7105);
+    for (int32_t round = 0; round < 2000; ++round) {
+        const int32_t n = int32_t(rng() % 24), offset = int32_t(rng() % 4);
+        std::vector<uint32_t> destination(size_t(n + offset) + 4);
+        for (auto& p : destination)
+            p = uint32_t(rng());
+        std::vector<uint8_t> coverage(size_t(n) + 1);
+        for (auto& v : coverage)
+            v = uint8_t(rng() % 3 == 0 ? (rng() % 2) * 255 : rng());
+        const uint32_t colour = uint32_t(rng());
+        std::vector<uint32_t> expected = destination;
+        nu_raster::MaskAlphablendRowOfLevel(0)(expected.data() + offset, coverage.data(), n, colour);
+        for (int32_t level = 1; level <= kMachineLevel; ++level) {
+            std::vector<uint32_t> got = destination;
+            nu_raster::MaskAlphablendRowOfLevel(level)(got.data() + offset, coverage.data(), n, colour);
+            ASSERT_EQ(expected, got) << "n " << n << " level " << level;
+        }
+    }
+}
+
+} // namespace
