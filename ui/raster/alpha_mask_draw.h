@@ -76,15 +76,15 @@ void AlphaMask(const NuRasterTarget& t, NuRect& rect, const NuAlphaMask& mask, N
 
     // The alpha blend, which text takes, goes through the vector rows; level
     // 0 keeps the plain loops below, the model of the others.
-    MaskAlphablendRowFn* const vectorRow =
-        std::is_same<Op, OpAlphablend>::value && NuSPCPULevel() > 0 ? MaskAlphablendRowInUse() : nullptr;
+    const MaskRowKernels* const vectorRows =
+        std::is_same<Op, OpAlphablend>::value && NuSPCPULevel() > 0 ? &MaskRowsInUse() : nullptr;
     uint32_t word = 0;
     std::memcpy(&word, &colour, sizeof word);
     const NuArray<NuAlphaMask::Span>* spans = mask.GetSpans();
     if (spans == nullptr) {
         for (int64_t y = top; y <= bottom; ++y) {
-            if (vectorRow != nullptr) {
-                MaskRunAlphablend(vectorRow, t.Span(left, right, y), mask, mx, mx + right - left,
+            if (vectorRows != nullptr) {
+                MaskRunAlphablend(vectorRows->alphablendRow, t.Span(left, right, y), mask, mx, mx + right - left,
                                   int32_t(my + y - top), word);
                 continue;
             }
@@ -101,6 +101,26 @@ void AlphaMask(const NuRasterTarget& t, NuRect& rect, const NuAlphaMask& mask, N
     int32_t i = 0;
     while (i < count && (*spans)[i].y < my)
         ++i;
+    if (vectorRows != nullptr) {
+        // The covered pixels of a row lie in its spans, the others have
+        // coverage 0: one pass from the first span to the last that leaves
+        // those as they are draws what visiting the spans draws.
+        while (i < count) {
+            const int32_t y = (*spans)[i].y;
+            if (y > lastRow)
+                break;
+            const int64_t first = (*spans)[i].x0;
+            while (i + 1 < count && (*spans)[i + 1].y == y)
+                ++i;
+            const int64_t q1 = Max64(first, mx);
+            const int64_t q2 = Min64((*spans)[i].x1, lastColumn);
+            ++i;
+            if (q1 <= q2)
+                MaskRunAlphablend(vectorRows->alphablendCoveredRow, t.Span(q1 + left - mx, q2 + left - mx, y + top - my),
+                                  mask, q1, q2, y, word);
+        }
+        return;
+    }
     for (; i < count; ++i) {
         const NuAlphaMask::Span& s = (*spans)[i];
         if (s.y > lastRow)
@@ -110,10 +130,6 @@ void AlphaMask(const NuRasterTarget& t, NuRect& rect, const NuAlphaMask& mask, N
         if (q1 > q2)
             continue;
         uint32_t* p = t.Span(q1 + left - mx, q2 + left - mx, s.y + top - my);
-        if (vectorRow != nullptr) {
-            MaskRunAlphablend(vectorRow, p, mask, q1, q2, s.y, word);
-            continue;
-        }
         for (int64_t q = q1; q <= q2; ++q, ++p)
             ShapeAt<Op>(p, colour, mask.GetCoverage(int32_t(q), s.y));
     }

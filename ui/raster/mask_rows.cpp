@@ -4,13 +4,19 @@
 
 namespace nu_raster {
 
-MaskAlphablendRowFn* MaskAlphablendRowOfLevel(int32_t level) noexcept {
-    static MaskAlphablendRowFn* const levels[NuSPLevelCount] = {&MaskAlphablendRowLevel0, &MaskAlphablendRowLevel1,
-                                                                &MaskAlphablendRowLevel2, &MaskAlphablendRowLevel3,
-                                                                &MaskAlphablendRowLevel4};
-    return levels[level >= 0 && level < NuSPLevelCount ? level : 0];
+namespace {
+
+#define NU_MASK_ROW_TABLE(level) {&MaskAlphablendRowLevel##level, &MaskAlphablendCoveredRowLevel##level}
+const MaskRowKernels kLevels[NuSPLevelCount] = {NU_MASK_ROW_TABLE(0), NU_MASK_ROW_TABLE(1), NU_MASK_ROW_TABLE(2),
+                                                NU_MASK_ROW_TABLE(3), NU_MASK_ROW_TABLE(4)};
+#undef NU_MASK_ROW_TABLE
+
+} // namespace
+
+const MaskRowKernels& MaskRowsOfLevel(int32_t level) noexcept {
+    return kLevels[level >= 0 && level < NuSPLevelCount ? level : 0];
 }
 
-MaskAlphablendRowFn* MaskAlphablendRowInUse() noexcept { return MaskAlphablendRowOfLevel(NuSPCPULevel()); }
+const MaskRowKernels& MaskRowsInUse() noexcept { return MaskRowsOfLevel(NuSPCPULevel()); }
 
 } // namespace nu_raster

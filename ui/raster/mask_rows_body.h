@@ -13,7 +13,9 @@
 namespace {
 
 // Up to four pixels t blended with the colour s (16-bit lanes) at the four
-// coverage bytes of c; the destination keeps its alpha.
+// coverage bytes of c; the destination keeps its alpha. kCovered: pixels of
+// coverage 0 stay as they are.
+template <bool kCovered>
 inline __m128i BlendFour(__m128i t, uint32_t c, __m128i s, __m128i scale) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i inverseBase = _mm_set1_epi16(255);
@@ -27,10 +29,13 @@ inline __m128i BlendFour(__m128i t, uint32_t c, __m128i s, __m128i scale) {
         _mm_add_epi16(_mm_mullo_epi16(s, wLow), _mm_mullo_epi16(tLow, _mm_sub_epi16(inverseBase, wLow))), 8);
     const __m128i high = _mm_srli_epi16(
         _mm_add_epi16(_mm_mullo_epi16(s, wHigh), _mm_mullo_epi16(tHigh, _mm_sub_epi16(inverseBase, wHigh))), 8);
-    const __m128i alphaByte = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    return _mm_or_si128(_mm_andnot_si128(alphaByte, _mm_packus_epi16(low, high)), _mm_and_si128(alphaByte, t));
+    __m128i keep = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    if (kCovered)
+        keep = _mm_or_si128(keep, _mm_cmpeq_epi32(_mm_unpacklo_epi16(c16, zero), zero));
+    return _mm_or_si128(_mm_andnot_si128(keep, _mm_packus_epi16(low, high)), _mm_and_si128(keep, t));
 }
 
+template <bool kCovered>
 void MaskAlphablendRowBody(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) {
     const __m128i scale = _mm_set1_epi16(static_cast<int16_t>((colour >> 24) + 1));
     const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(colour)), _mm_setzero_si128());
@@ -38,8 +43,10 @@ void MaskAlphablendRowBody(uint32_t* d, const uint8_t* coverage, int32_t n, uint
     for (; i + 4 <= n; i += 4) {
         uint32_t four;
         std::memcpy(&four, coverage + i, sizeof four);
+        if (kCovered && four == 0)
+            continue;
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), BlendFour(t, four, s, scale));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), BlendFour<kCovered>(t, four, s, scale));
     }
     // The last one to three pixels in the low lanes, loaded and stored by
     // their own width: nothing past the run is read or written.
@@ -47,12 +54,12 @@ void MaskAlphablendRowBody(uint32_t* d, const uint8_t* coverage, int32_t n, uint
         uint16_t two;
         std::memcpy(&two, coverage + i, sizeof two);
         const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), BlendFour(t, two, s, scale));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), BlendFour<kCovered>(t, two, s, scale));
         i += 2;
     }
     if (i < n) {
         const __m128i t = _mm_cvtsi32_si128(static_cast<int32_t>(d[i]));
-        d[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(BlendFour(t, coverage[i], s, scale)));
+        d[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(BlendFour<kCovered>(t, coverage[i], s, scale)));
     }
 }
 
@@ -61,6 +68,10 @@ void MaskAlphablendRowBody(uint32_t* d, const uint8_t* coverage, int32_t n, uint
 #define NU_MASK_ROW_LEVEL(level)                                                                                  \
     namespace nu_raster {                                                                                        \
     void MaskAlphablendRowLevel##level(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept { \
-        MaskAlphablendRowBody(d, coverage, n, colour);                                                           \
+        MaskAlphablendRowBody<false>(d, coverage, n, colour);                                                    \
+    }                                                                                                            \
+    void MaskAlphablendCoveredRowLevel##level(uint32_t* d, const uint8_t* coverage, int32_t n,                    \
+                                              uint32_t colour) noexcept {                                         \
+        MaskAlphablendRowBody<true>(d, coverage, n, colour);                                                     \
     }                                                                                                            \
     }

@@ -75,25 +75,30 @@ TEST(MaskLevels, EveryLevelDrawsTheBytesOfLevelZero) {
     }
 }
 
-// The row kernel on every run length and alignment, the bytes past the run
-// untouched.
+// The row kernels on every run length and alignment, the bytes past the
+// run untouched.
 TEST(MaskLevels, RowKernelsMatchLevelZero) {
     std::mt19937 rng(7105);
     for (int32_t round = 0; round < 2000; ++round) {
         const int32_t n = int32_t(rng() % 24), offset = int32_t(rng() % 4);
-        std::vector<uint32_t> destination(size_t(n + offset) + 4);
+        std::vector<uint32_t> destination(static_cast<size_t>(n + offset) + 4);
         for (auto& p : destination)
             p = uint32_t(rng());
-        std::vector<uint8_t> coverage(size_t(n) + 1);
+        std::vector<uint8_t> coverage(static_cast<size_t>(n) + 1);
         for (auto& v : coverage)
-            v = uint8_t(rng() % 3 == 0 ? (rng() % 2) * 255 : rng());
+            v = uint8_t(rng() % 3 == 0 ? (rng() % 2) * 255 : rng() % 4 == 0 ? 0 : rng());
         const uint32_t colour = uint32_t(rng());
+        const bool covered = round % 2 == 1;
+        auto row = [&](int32_t level) {
+            const nu_raster::MaskRowKernels& k = nu_raster::MaskRowsOfLevel(level);
+            return covered ? k.alphablendCoveredRow : k.alphablendRow;
+        };
         std::vector<uint32_t> expected = destination;
-        nu_raster::MaskAlphablendRowOfLevel(0)(expected.data() + offset, coverage.data(), n, colour);
+        row(0)(expected.data() + offset, coverage.data(), n, colour);
         for (int32_t level = 1; level <= kMachineLevel; ++level) {
             std::vector<uint32_t> got = destination;
-            nu_raster::MaskAlphablendRowOfLevel(level)(got.data() + offset, coverage.data(), n, colour);
-            ASSERT_EQ(expected, got) << "n " << n << " level " << level;
+            row(level)(got.data() + offset, coverage.data(), n, colour);
+            ASSERT_EQ(expected, got) << "n " << n << " level " << level << " covered " << covered;
         }
     }
 }
