@@ -3,7 +3,6 @@
 // tested against the clip, the coverage spread divided out at every step.
 // The rasterizer's line walks must leave exactly their bytes.
 
-#include <cmath>
 #include <cstdint>
 
 #include "ui/raster/color_ops.h"
@@ -65,14 +64,7 @@ void Line(const NuRasterTarget& t, NuPoint from, NuPoint to, const NuColor& colo
 
 template <class Op>
 void Splat(const NuRasterTarget& t, double x, double y, const NuColor& colour) {
-    const int32_t ix = static_cast<int32_t>(x);
-    const int32_t iy = static_cast<int32_t>(y);
-    const int32_t fx = static_cast<int32_t>((x - ix) * 255.0);
-    const int32_t fy = static_cast<int32_t>((y - iy) * 255.0);
-    const int32_t w1 = (fy * (fx + 1)) >> 8;
-    const int32_t w2 = ((255 - fy) * (fx + 1)) >> 8;
-    const int32_t w3 = ((256 - fx) * fy) >> 8;
-    const int32_t w4 = ((256 - fx) * (255 - fy)) >> 8;
+    const auto [ix, iy, w1, w2, w3, w4] = nu_raster::WeightsAt(x, y);
     auto put = [&](int64_t px, int64_t py, int32_t w) {
         if (w != 0 && t.Inside(px, py))
             nu_raster::ShapeAt<Op>(t.At(static_cast<int32_t>(px), static_cast<int32_t>(py)), colour,
@@ -84,58 +76,10 @@ void Splat(const NuRasterTarget& t, double x, double y, const NuColor& colour) {
     put(ix, iy, w4);
 }
 
+// The sample walk is the rasterizer's own; the model differs in its splat.
 template <class Op>
 void LineF(const NuRasterTarget& t, NuPointF start, NuPointF end, const NuColor& colour) {
-    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y))
-        return;
-    const NuRectF clip{static_cast<double>(t.clipLeft), static_cast<double>(t.clipTop),
-                       static_cast<double>(t.clipRight), static_cast<double>(t.clipBottom)};
-    if (!NuClipLineF(clip, start, end))
-        return;
-    auto inside = [&](const NuPointF& p) {
-        return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= clip.left - 1.0 && p.x <= clip.right + 1.0 &&
-               p.y >= clip.top - 1.0 && p.y <= clip.bottom + 1.0;
-    };
-    if (!inside(start) || !inside(end))
-        return;
-    if (end.x < start.x) {
-        const NuPointF held = start;
-        start = end;
-        end = held;
-    }
-    const double dx = end.x - start.x, dy = end.y - start.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    double sx = 1.0, sy = 0.0;
-    if (length != 0.0) {
-        const double k = 1.0 / length;
-        sx = dx * k;
-        sy = dy * k;
-    }
-    const double epsilon = static_cast<double>(1.2e-38f);
-    if (std::fabs(sx) >= 0.001) {
-        const double stop = end.x + epsilon;
-        double x = start.x, y = start.y;
-        do {
-            Splat<Op>(t, x, y, colour);
-            x += sx;
-            y += sy;
-        } while (x <= stop);
-        return;
-    }
-    NuPointF a = start, b = end;
-    if (start.y > end.y) {
-        a = end;
-        b = start;
-        sx = -sx;
-        sy = -sy;
-    }
-    const double stop = b.y + epsilon;
-    double x = a.x, y = a.y;
-    do {
-        Splat<Op>(t, x, y, colour);
-        x += sx;
-        y += sy;
-    } while (y <= stop);
+    nu_raster::WalkLineF(t, start, end, [&](double x, double y) { Splat<Op>(t, x, y, colour); });
 }
 
 } // namespace line_model

@@ -51,13 +51,7 @@ TEST(MaskLevels, EveryLevelDrawsTheBytesOfLevelZero) {
         std::vector<uint32_t> before(size_t(tw) * th);
         for (auto& p : before)
             p = uint32_t(rng());
-        NuRasterTarget t{nullptr, tw, th, 0, 0, tw - 1, th - 1};
-        if (rng() % 2) {
-            t.clipLeft = int32_t(rng() % tw);
-            t.clipTop = int32_t(rng() % th);
-            t.clipRight = t.clipLeft + int32_t(rng() % (tw - t.clipLeft + 1)) - 1;
-            t.clipBottom = t.clipTop + int32_t(rng() % (th - t.clipTop + 1)) - 1;
-        }
+        const NuRasterTarget t = stretch_levels::RandomTarget(rng, tw, th);
         Call c;
         c.family = stretch_levels::kMask;
         c.mask = &mask;

@@ -61,6 +61,20 @@ inline void Draw(const NuRasterTarget& t, const NuRasterSource& s, const Call& c
     }
 }
 
+// A target of tw x th (no pixels yet), half the time with a random clip
+// inside it, maybe empty.
+template <class Rng>
+NuRasterTarget RandomTarget(Rng& rng, int32_t tw, int32_t th) {
+    NuRasterTarget t{nullptr, tw, th, 0, 0, tw - 1, th - 1};
+    if (rng() % 2) {
+        t.clipLeft = int32_t(rng() % tw);
+        t.clipTop = int32_t(rng() % th);
+        t.clipRight = t.clipLeft + int32_t(rng() % (tw - t.clipLeft + 1)) - 1;
+        t.clipBottom = t.clipTop + int32_t(rng() % (th - t.clipTop + 1)) - 1;
+    }
+    return t;
+}
+
 // The highest level the processor has, whatever a test forces.
 inline int32_t MachineLevel() {
     uint64_t mask = 0;
