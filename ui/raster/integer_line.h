@@ -7,10 +7,18 @@
 
 namespace nu_raster {
 
+// a * b / c toward zero, the product in 128 bits: differences of 32-bit
+// coordinates multiply past 64. Where the clipper calls it |a| <= |c| or
+// |b| <= |c|, so the quotient fits.
+inline int64_t MulDiv(int64_t a, int64_t b, int64_t c) noexcept {
+    __extension__ typedef __int128 Wide;
+    return static_cast<int64_t>(static_cast<Wide>(a) * b / c);
+}
+
 // Cuts the segment to the clip rectangle in one pass: the x edges first on
 // the segment sorted by x, then the y edges. On true the points hold the
-// clipped segment with p1.x <= p2.x. Products and quotients are formed in
-// 64 bits, so far-out points clip without overflow.
+// clipped segment with p1.x <= p2.x. Products are formed in 128 bits and
+// quotients in 64, so far-out points clip without overflow.
 inline bool ClipLine(int32_t left, int32_t top, int32_t right, int32_t bottom, NuPoint& p1, NuPoint& p2) noexcept {
     if (right < left || bottom < top)
         return false;
@@ -27,11 +35,11 @@ inline bool ClipLine(int32_t left, int32_t top, int32_t right, int32_t bottom, N
     if ((c1 & c2) != 0)
         return false;
     if (((c1 | c2) & 1) != 0) {
-        y1 = y1 + (y2 - y1) * (left - x1) / (x2 - x1);
+        y1 = y1 + MulDiv(y2 - y1, left - x1, x2 - x1);
         x1 = left;
     }
     if (((c1 | c2) & 2) != 0) {
-        y2 = y2 - (y2 - y1) * (x2 - right) / (x2 - x1);
+        y2 = y2 - MulDiv(y2 - y1, x2 - right, x2 - x1);
         x2 = right;
     }
     c1 = code(x1, y1);
@@ -40,19 +48,19 @@ inline bool ClipLine(int32_t left, int32_t top, int32_t right, int32_t bottom, N
         return false;
     if (((c1 | c2) & 4) != 0) {
         if (y1 >= top) {
-            x2 = x2 + (top - y2) * (x2 - x1) / (y2 - y1);
+            x2 = x2 + MulDiv(top - y2, x2 - x1, y2 - y1);
             y2 = top;
         } else {
-            x1 = x1 + (top - y1) * (x2 - x1) / (y2 - y1);
+            x1 = x1 + MulDiv(top - y1, x2 - x1, y2 - y1);
             y1 = top;
         }
     }
     if (((c1 | c2) & 8) != 0) {
         if (y1 > bottom) {
-            x1 = x1 - (x2 - x1) * (y1 - bottom) / (y2 - y1);
+            x1 = x1 - MulDiv(x2 - x1, y1 - bottom, y2 - y1);
             y1 = bottom;
         } else {
-            x2 = x2 - (x2 - x1) * (y2 - bottom) / (y2 - y1);
+            x2 = x2 - MulDiv(x2 - x1, y2 - bottom, y2 - y1);
             y2 = bottom;
         }
     }
