@@ -14,26 +14,36 @@
 
 namespace nu_raster {
 
-// Mask columns q1..q2 of row r onto p through the level's row kernel, one
-// sector at a time: a block's row is read in place, a uniform sector's
-// value repeated.
-inline void MaskRunAlphablend(MaskAlphablendRowFn* row, uint32_t* p, const NuAlphaMask& mask, int64_t q1, int64_t q2,
-                              int32_t r, uint32_t colour) noexcept {
+// The window of mask columns q1..q2 and rows r1..r2 onto d (the target
+// pixel of (q1, r1)) through the level's kernels, one sector at a time: a
+// block's rows are read in place, a uniform sector's value repeated. With
+// covered, pixels of coverage 0 stay as they are, so a sector of value 0 is
+// passed over.
+inline void MaskWindowAlphablend(const MaskRowKernels& kernels, bool covered, uint32_t* d, int64_t dStride,
+                                 const NuAlphaMask& mask, int64_t q1, int64_t q2, int64_t r1, int64_t r2,
+                                 uint32_t colour) noexcept {
     constexpr int32_t kSide = NuAlphaMask::kSectorSide;
-    const NuAlphaMask::Sector* sectors = mask.GetSectors() + int64_t(r >> 4) * mask.GetSectorColumns();
-    while (q1 <= q2) {
-        const int64_t end = Min64(q2, q1 | (kSide - 1));
-        const int32_t n = int32_t(end - q1 + 1);
-        const NuAlphaMask::Sector& sector = sectors[q1 >> 4];
-        if (sector.block != nullptr) {
-            row(p, sector.block + (r & (kSide - 1)) * kSide + (q1 & (kSide - 1)), n, colour);
-        } else {
-            uint8_t same[kSide];
-            std::memset(same, sector.value, sizeof same);
-            row(p, same, n, colour);
+    MaskAlphablendRowsFn* const rows = covered ? kernels.alphablendCoveredRows : kernels.alphablendRows;
+    uint8_t same[kSide];
+    for (int64_t r = r1; r <= r2;) {
+        const int64_t rEnd = Min64(r2, r | (kSide - 1));
+        const int32_t h = int32_t(rEnd - r + 1);
+        const NuAlphaMask::Sector* sectors = mask.GetSectors() + (r >> 4) * mask.GetSectorColumns();
+        uint32_t* p = d + (r - r1) * dStride;
+        for (int64_t q = q1; q <= q2;) {
+            const int64_t qEnd = Min64(q2, q | (kSide - 1));
+            const int32_t n = int32_t(qEnd - q + 1);
+            const NuAlphaMask::Sector& sector = sectors[q >> 4];
+            if (sector.block != nullptr) {
+                rows(p, dStride, sector.block + (r & (kSide - 1)) * kSide + (q & (kSide - 1)), kSide, n, h, colour);
+            } else if (!covered || sector.value != 0) {
+                std::memset(same, sector.value, sizeof same);
+                rows(p, dStride, same, 0, n, h, colour);
+            }
+            p += n;
+            q = qEnd + 1;
         }
-        p += n;
-        q1 = end + 1;
+        r = rEnd + 1;
     }
 }
 
@@ -75,19 +85,23 @@ void AlphaMask(const NuRasterTarget& t, NuRect& rect, const NuAlphaMask& mask, N
     rect = NuRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
 
     // The alpha blend, which text takes, goes through the vector rows; level
-    // 0 keeps the plain loops below, the model of the others.
-    const MaskRowKernels* const vectorRows =
-        std::is_same<Op, OpAlphablend>::value && NuSPCPULevel() > 0 ? &MaskRowsInUse() : nullptr;
-    uint32_t word = 0;
-    std::memcpy(&word, &colour, sizeof word);
+    // 0 keeps the plain loops below, the model of the others. With a run
+    // list the covered pixels are those of non-zero coverage (a run is a
+    // maximal run of them), so the covered kernels leaving coverage 0 as it
+    // is draw what visiting the runs draws.
     const NuArray<NuAlphaMask::Span>* spans = mask.GetSpans();
+    if (std::is_same<Op, OpAlphablend>::value && NuSPCPULevel() > 0) {
+        uint32_t word = 0;
+        std::memcpy(&word, &colour, sizeof word);
+        // The checking builds see the window's last row inside the clip, as
+        // its first is below.
+        static_cast<void>(t.Span(left, right, bottom));
+        MaskWindowAlphablend(MaskRowsInUse(), spans != nullptr, t.Span(left, right, top), t.width, mask, mx,
+                             mx + right - left, my, my + bottom - top, word);
+        return;
+    }
     if (spans == nullptr) {
         for (int64_t y = top; y <= bottom; ++y) {
-            if (vectorRows != nullptr) {
-                MaskRunAlphablend(vectorRows->alphablendRow, t.Span(left, right, y), mask, mx, mx + right - left,
-                                  int32_t(my + y - top), word);
-                continue;
-            }
             const int32_t r = int32_t(my + y - top);
             uint32_t* p = t.Span(left, right, y);
             for (int32_t q = int32_t(mx); q <= int32_t(mx + right - left); ++q, ++p)
@@ -101,26 +115,6 @@ void AlphaMask(const NuRasterTarget& t, NuRect& rect, const NuAlphaMask& mask, N
     int32_t i = 0;
     while (i < count && (*spans)[i].y < my)
         ++i;
-    if (vectorRows != nullptr) {
-        // The covered pixels of a row lie in its spans, the others have
-        // coverage 0: one pass from the first span to the last that leaves
-        // those as they are draws what visiting the spans draws.
-        while (i < count) {
-            const int32_t y = (*spans)[i].y;
-            if (y > lastRow)
-                break;
-            const int64_t first = (*spans)[i].x0;
-            while (i + 1 < count && (*spans)[i + 1].y == y)
-                ++i;
-            const int64_t q1 = Max64(first, mx);
-            const int64_t q2 = Min64((*spans)[i].x1, lastColumn);
-            ++i;
-            if (q1 <= q2)
-                MaskRunAlphablend(vectorRows->alphablendCoveredRow, t.Span(q1 + left - mx, q2 + left - mx, y + top - my),
-                                  mask, q1, q2, y, word);
-        }
-        return;
-    }
     for (; i < count; ++i) {
         const NuAlphaMask::Span& s = (*spans)[i];
         if (s.y > lastRow)

@@ -6,7 +6,7 @@ namespace nu_raster {
 
 namespace {
 
-#define NU_MASK_ROW_TABLE(level) {&MaskAlphablendRowLevel##level, &MaskAlphablendCoveredRowLevel##level}
+#define NU_MASK_ROW_TABLE(level) {&MaskAlphablendRowsLevel##level, &MaskAlphablendCoveredRowsLevel##level}
 const MaskRowKernels kLevels[NuSPLevelCount] = {NU_MASK_ROW_TABLE(0), NU_MASK_ROW_TABLE(1), NU_MASK_ROW_TABLE(2),
                                                 NU_MASK_ROW_TABLE(3), NU_MASK_ROW_TABLE(4)};
 #undef NU_MASK_ROW_TABLE

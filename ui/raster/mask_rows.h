@@ -1,20 +1,23 @@
 #pragma once
-// The row kernel of the alpha-mask family, one per processor level: a
-// colour alpha-blended through a row of coverage bytes. Level 0 is the
-// plain per-pixel form; every other level gives its bytes exactly.
+// The row kernels of the alpha-mask family, one set per processor level: a
+// colour alpha-blended through rows of coverage bytes. Level 0 is the plain
+// per-pixel form; every other level gives its bytes exactly.
 
 #include <cstdint>
 
 namespace nu_raster {
 
-// n pixels of d blended with colour (a pixel word: blue, green, red, alpha
-// from the low byte) at coverage[i]; each pixel keeps its alpha. The covered
-// form leaves the pixels of coverage 0 as they are, as a run list does.
-using MaskAlphablendRowFn = void(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
+// rows rows of n pixels from d (rows dStride pixels apart) blended with
+// colour (a pixel word: blue, green, red, alpha from the low byte) at the
+// coverage bytes (rows cStride bytes apart); each pixel keeps its alpha. The
+// covered form leaves the pixels of coverage 0 as they are, as a run list
+// does.
+using MaskAlphablendRowsFn = void(uint32_t* d, int64_t dStride, const uint8_t* coverage, int32_t cStride, int32_t n,
+                                  int32_t rows, uint32_t colour) noexcept;
 
 struct MaskRowKernels {
-    MaskAlphablendRowFn* alphablendRow;
-    MaskAlphablendRowFn* alphablendCoveredRow;
+    MaskAlphablendRowsFn* alphablendRows;
+    MaskAlphablendRowsFn* alphablendCoveredRows;
 };
 
 // The kernels of a level 0..4 (others give level 0), and those of the
@@ -22,15 +25,16 @@ struct MaskRowKernels {
 const MaskRowKernels& MaskRowsOfLevel(int32_t level) noexcept;
 const MaskRowKernels& MaskRowsInUse() noexcept;
 
-void MaskAlphablendRowLevel0(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
-void MaskAlphablendCoveredRowLevel0(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
-void MaskAlphablendRowLevel1(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
-void MaskAlphablendCoveredRowLevel1(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
-void MaskAlphablendRowLevel2(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
-void MaskAlphablendCoveredRowLevel2(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
-void MaskAlphablendRowLevel3(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
-void MaskAlphablendCoveredRowLevel3(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
-void MaskAlphablendRowLevel4(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
-void MaskAlphablendCoveredRowLevel4(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept;
+#define NU_MASK_ROW_ENTRIES(level)                                                                            \
+    void MaskAlphablendRowsLevel##level(uint32_t* d, int64_t dStride, const uint8_t* coverage, int32_t cStride, \
+                                        int32_t n, int32_t rows, uint32_t colour) noexcept;                     \
+    void MaskAlphablendCoveredRowsLevel##level(uint32_t* d, int64_t dStride, const uint8_t* coverage,           \
+                                               int32_t cStride, int32_t n, int32_t rows, uint32_t colour) noexcept;
+NU_MASK_ROW_ENTRIES(0)
+NU_MASK_ROW_ENTRIES(1)
+NU_MASK_ROW_ENTRIES(2)
+NU_MASK_ROW_ENTRIES(3)
+NU_MASK_ROW_ENTRIES(4)
+#undef NU_MASK_ROW_ENTRIES
 
 } // namespace nu_raster

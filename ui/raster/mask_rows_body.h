@@ -36,42 +36,46 @@ inline __m128i BlendFour(__m128i t, uint32_t c, __m128i s, __m128i scale) {
 }
 
 template <bool kCovered>
-void MaskAlphablendRowBody(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) {
+void MaskAlphablendRowsBody(uint32_t* d, int64_t dStride, const uint8_t* coverage, int32_t cStride, int32_t n,
+                            int32_t rows, uint32_t colour) {
     const __m128i scale = _mm_set1_epi16(static_cast<int16_t>((colour >> 24) + 1));
     const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(colour)), _mm_setzero_si128());
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        uint32_t four;
-        std::memcpy(&four, coverage + i, sizeof four);
-        if (kCovered && four == 0)
-            continue;
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), BlendFour<kCovered>(t, four, s, scale));
-    }
-    // The last one to three pixels in the low lanes, loaded and stored by
-    // their own width: nothing past the run is read or written.
-    if (n - i >= 2) {
-        uint16_t two;
-        std::memcpy(&two, coverage + i, sizeof two);
-        const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), BlendFour<kCovered>(t, two, s, scale));
-        i += 2;
-    }
-    if (i < n) {
-        const __m128i t = _mm_cvtsi32_si128(static_cast<int32_t>(d[i]));
-        d[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(BlendFour<kCovered>(t, coverage[i], s, scale)));
+    for (int32_t y = 0; y < rows; ++y, d += dStride, coverage += cStride) {
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            uint32_t four;
+            std::memcpy(&four, coverage + i, sizeof four);
+            if (kCovered && four == 0)
+                continue;
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), BlendFour<kCovered>(t, four, s, scale));
+        }
+        // The last one to three pixels in the low lanes, loaded and stored by
+        // their own width: nothing past the run is read or written.
+        if (n - i >= 2) {
+            uint16_t two;
+            std::memcpy(&two, coverage + i, sizeof two);
+            const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), BlendFour<kCovered>(t, two, s, scale));
+            i += 2;
+        }
+        if (i < n) {
+            const __m128i t = _mm_cvtsi32_si128(static_cast<int32_t>(d[i]));
+            d[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(BlendFour<kCovered>(t, coverage[i], s, scale)));
+        }
     }
 }
 
 } // namespace
 
-#define NU_MASK_ROW_LEVEL(level)                                                                                  \
-    namespace nu_raster {                                                                                        \
-    void MaskAlphablendRowLevel##level(uint32_t* d, const uint8_t* coverage, int32_t n, uint32_t colour) noexcept { \
-        MaskAlphablendRowBody<false>(d, coverage, n, colour);                                                    \
-    }                                                                                                            \
-    void MaskAlphablendCoveredRowLevel##level(uint32_t* d, const uint8_t* coverage, int32_t n,                    \
-                                              uint32_t colour) noexcept {                                         \
-        MaskAlphablendRowBody<true>(d, coverage, n, colour);                                                     \
-    }                                                                                                            \
+#define NU_MASK_ROW_LEVEL(level)                                                                             \
+    namespace nu_raster {                                                                                       \
+    void MaskAlphablendRowsLevel##level(uint32_t* d, int64_t dStride, const uint8_t* coverage, int32_t cStride,   \
+                                        int32_t n, int32_t rows, uint32_t colour) noexcept {                      \
+        MaskAlphablendRowsBody<false>(d, dStride, coverage, cStride, n, rows, colour);                          \
+    }                                                                                                           \
+    void MaskAlphablendCoveredRowsLevel##level(uint32_t* d, int64_t dStride, const uint8_t* coverage,             \
+                                               int32_t cStride, int32_t n, int32_t rows, uint32_t colour) noexcept { \
+        MaskAlphablendRowsBody<true>(d, dStride, coverage, cStride, n, rows, colour);                           \
+    }                                                                                                           \
     }

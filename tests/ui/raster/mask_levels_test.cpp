@@ -69,30 +69,32 @@ TEST(MaskLevels, EveryLevelDrawsTheBytesOfLevelZero) {
     }
 }
 
-// The row kernels on every run length and alignment, the bytes past the
-// run untouched.
+// The row kernels on every run length, row count and alignment, with
+// coverage rows apart or repeated, the bytes past each run untouched.
 TEST(MaskLevels, RowKernelsMatchLevelZero) {
     std::mt19937 rng(7105);
     for (int32_t round = 0; round < 2000; ++round) {
-        const int32_t n = int32_t(rng() % 24), offset = int32_t(rng() % 4);
-        std::vector<uint32_t> destination(static_cast<size_t>(n + offset) + 4);
+        const int32_t n = int32_t(rng() % 24), rows = 1 + int32_t(rng() % 3), offset = int32_t(rng() % 4);
+        const int32_t stride = n + offset + int32_t(rng() % 3), cStride = rng() % 4 == 0 ? 0 : n + 1;
+        std::vector<uint32_t> destination(static_cast<size_t>(stride) * rows + 4);
         for (auto& p : destination)
             p = uint32_t(rng());
-        std::vector<uint8_t> coverage(static_cast<size_t>(n) + 1);
+        std::vector<uint8_t> coverage(static_cast<size_t>(n + 1) * rows);
         for (auto& v : coverage)
             v = uint8_t(rng() % 3 == 0 ? (rng() % 2) * 255 : rng() % 4 == 0 ? 0 : rng());
         const uint32_t colour = uint32_t(rng());
         const bool covered = round % 2 == 1;
-        auto row = [&](int32_t level) {
+        auto draw = [&](int32_t level, std::vector<uint32_t>& d) {
             const nu_raster::MaskRowKernels& k = nu_raster::MaskRowsOfLevel(level);
-            return covered ? k.alphablendCoveredRow : k.alphablendRow;
+            (covered ? k.alphablendCoveredRows : k.alphablendRows)(d.data() + offset, stride, coverage.data(),
+                                                                   cStride, n, rows, colour);
         };
         std::vector<uint32_t> expected = destination;
-        row(0)(expected.data() + offset, coverage.data(), n, colour);
+        draw(0, expected);
         for (int32_t level = 1; level <= kMachineLevel; ++level) {
             std::vector<uint32_t> got = destination;
-            row(level)(got.data() + offset, coverage.data(), n, colour);
-            ASSERT_EQ(expected, got) << "n " << n << " level " << level << " covered " << covered;
+            draw(level, got);
+            ASSERT_EQ(expected, got) << "n " << n << " rows " << rows << " level " << level << " covered " << covered;
         }
     }
 }
