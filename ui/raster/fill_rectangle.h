@@ -20,7 +20,9 @@ void FillRectangle(const NuRasterTarget& t, NuRect& r, const NuColor& colour) no
     if (r.top > r.bottom || r.left > r.right)
         return;
     const uint32_t a = ShapeAlpha(colour.alpha, 255);
-    if constexpr (std::is_same<Op, OpAlphablend>::value) {
+    // Columns a few pixels wide (a graph's bars) are quicker pixel by pixel
+    // than through a row call each row.
+    if (std::is_same<Op, OpAlphablend>::value && int64_t(r.right) - r.left >= 3) {
         // A run of the colour with alpha a blits through the level's
         // alpha-blend row at global alpha 255, which keeps a as it is.
         constexpr int32_t kRun = 256;
