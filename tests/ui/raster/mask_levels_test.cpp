@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -60,6 +61,15 @@ TEST(MaskLevels, EveryLevelDrawsTheBytesOfLevelZero) {
         const int32_t left = int32_t(rng() % (tw + 30)) - 15, top = int32_t(rng() % (th + 30)) - 15;
         c.rect = {left, top, left + int32_t(rng() % 70) - 5, top + int32_t(rng() % 50) - 5};
         c.maskOrigin = {int32_t(rng() % 40) - 10, int32_t(rng() % 40) - 10};
+        // Far-out edges and origins clip like near ones.
+        switch (rng() % 12) {
+        case 0: c.rect.left = std::numeric_limits<int32_t>::min(); break;
+        case 1: c.rect.right = std::numeric_limits<int32_t>::max(); break;
+        case 2: c.rect.bottom = std::numeric_limits<int32_t>::max(); break;
+        case 3: c.maskOrigin.x = std::numeric_limits<int32_t>::min(); break;
+        case 4: c.maskOrigin.y = std::numeric_limits<int32_t>::max(); break;
+        default: break;
+        }
         const NuRasterSource none{};
         const std::vector<uint32_t> plain = stretch_levels::DrawnAt(0, t, before, none, c);
         for (int32_t level = 1; level <= kMachineLevel; ++level)
