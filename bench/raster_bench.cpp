@@ -488,8 +488,9 @@ void PrintAnchored(const NuMedianReporter& reporter) {
     for (const Anchored& a : gAnchored) {
         const double level = reporter.Median(a.name + "/level"), zero = reporter.Median(a.name + "/level0");
         const double anchor = reporter.Median(a.name + "/anchor");
+        auto micro = [](double ns) { return ns > 0 ? ns / 1e3 : 0.0; };
         if (a.polyline)
-            std::printf("%-28s %9.1f %9.1f %9.1f", a.name.c_str(), level / 1e3, zero / 1e3, anchor / 1e3);
+            std::printf("%-28s %9.1f %9.1f %9.1f", a.name.c_str(), micro(level), micro(zero), micro(anchor));
         else
             std::printf("%-28s %9.1f %9.1f %9.1f", a.name.c_str(), rate(level, a.pixels), rate(zero, a.pixels),
                         rate(anchor, a.pixels));
