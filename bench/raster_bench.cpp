@@ -3,6 +3,7 @@
 // operation. Goal: no instance slower than its baseline (ratio at most 1).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,9 @@
 
 #if defined(NU_BENCH_PIXMAN)
 #include <pixman.h>
+#endif
+#if defined(NU_BENCH_CAIRO)
+#include <cairo.h>
 #endif
 
 #include "bench/median_reporter.h"
@@ -215,7 +219,8 @@ NU_CASE(PolyLine)
 // its bytes differ from ours by design; only the time is compared.
 struct Anchored {
     std::string name;
-    int64_t pixels;
+    int64_t pixels;  // for the polylines: their points
+    bool polyline;
 };
 std::vector<Anchored> gAnchored;
 
@@ -288,6 +293,43 @@ void OursGlyphs(benchmark::State& state, int32_t level) {
                 NuRect r{x * 10, row * 14, x * 10 + 8, row * 14 + 11};
                 AlphaMask<OpAlphablend>(img.target, r, glyph, NuPoint{0, 0}, kColour);
             }
+    });
+}
+
+// A spectrum-like curve: 2000 points across an 800 x 300 surface, as the
+// product's viewer draws four of every tick, with the jitter of a measured
+// spectrum.
+constexpr int32_t kCurveWidth = 800, kCurveHeight = 300, kCurvePoints = 2000;
+const std::vector<NuPointF>& CurvePoints() {
+    static std::vector<NuPointF> points;
+    if (points.empty()) {
+        uint32_t v = 71;
+        for (int32_t i = 0; i < kCurvePoints; ++i) {
+            v = v * 1664525u + 1013904223u;
+            const double jitter = double(v >> 24) / 255.0 * 12.0 - 6.0;
+            points.push_back(NuPointF{0.5 + i * double(kCurveWidth - 1) / kCurvePoints,
+                                      150.0 + 110.0 * std::sin(i * 0.0071) * std::cos(i * 0.0013) + jitter});
+        }
+    }
+    return points;
+}
+void OursPolyLineF(benchmark::State& state, int32_t level) {
+    Image img(kCurveWidth, kCurveHeight);
+    const std::vector<NuPointF>& points = CurvePoints();
+    AtLevel(state, level, kCurvePoints, [&] {
+        for (size_t i = 1; i < points.size(); ++i)
+            LineF<OpAlphablend>(img.target, points[i - 1], points[i], kColour);
+    });
+}
+void OursPolyLine(benchmark::State& state, int32_t level) {
+    Image img(kCurveWidth, kCurveHeight);
+    std::vector<NuPoint> points;
+    for (const NuPointF& p : CurvePoints())
+        points.push_back(NuPoint{int32_t(std::lround(p.x)), int32_t(std::lround(p.y))});
+    AtLevel(state, level, kCurvePoints, [&] {
+        for (size_t i = 1; i < points.size(); ++i)
+            if (points[i].x != points[i - 1].x || points[i].y != points[i - 1].y)
+                Line<OpAlphablend>(img.target, points[i - 1], points[i], kColour);
     });
 }
 
@@ -368,13 +410,37 @@ void PixmanGlyphs(benchmark::State& state) {
 }
 #endif
 
+#if defined(NU_BENCH_CAIRO)
+// cairo's antialiased stroke of the same curve, one pixel wide.
+void CairoPolyLine(benchmark::State& state) {
+    Image img(kCurveWidth, kCurveHeight);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(img.pixels.data()), CAIRO_FORMAT_ARGB32, kCurveWidth, kCurveHeight,
+        kCurveWidth * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 220 / 255.0, 160 / 255.0, 40 / 255.0, 200 / 255.0);
+    cairo_set_line_width(cr, 1.0);
+    const std::vector<NuPointF>& points = CurvePoints();
+    for (auto _ : state) {
+        cairo_move_to(cr, points[0].x, points[0].y);
+        for (size_t i = 1; i < points.size(); ++i)
+            cairo_line_to(cr, points[i].x, points[i].y);
+        cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.SetItemsProcessed(state.iterations() * kCurvePoints);
+}
+#endif
+
 void AddAnchored(const std::string& name, void (*ours)(benchmark::State&, int32_t), int64_t pixels,
-                 void (*anchor)(benchmark::State&)) {
+                 void (*anchor)(benchmark::State&), bool polyline = false) {
     benchmark::RegisterBenchmark((name + "/level").c_str(), [ours](benchmark::State& s) { ours(s, -1); });
     benchmark::RegisterBenchmark((name + "/level0").c_str(), [ours](benchmark::State& s) { ours(s, 0); });
     if (anchor != nullptr)
         benchmark::RegisterBenchmark((name + "/anchor").c_str(), anchor);
-    gAnchored.push_back({name, pixels});
+    gAnchored.push_back({name, pixels, polyline});
 }
 
 void AddAnchoredCases() {
@@ -385,6 +451,10 @@ void AddAnchoredCases() {
     void (*bilinearOverAnchor)(benchmark::State&) = nullptr;
     void (*bilinearCopyAnchor)(benchmark::State&) = nullptr;
     void (*glyphAnchor)(benchmark::State&) = nullptr;
+    void (*polylineAnchor)(benchmark::State&) = nullptr;
+#if defined(NU_BENCH_CAIRO)
+    polylineAnchor = CairoPolyLine;
+#endif
 #if defined(NU_BENCH_PIXMAN)
     copyAnchor = PixmanCopyBlit;
     fillAnchor = PixmanSolidFill;
@@ -406,18 +476,24 @@ void AddAnchoredCases() {
     AddAnchored("Anchor/BilinearCopy", OursBilinear<OpCopy>, int64_t(kStretchTarget) * kStretchTarget,
                 bilinearCopyAnchor);
     AddAnchored("Anchor/GlyphsA8Over", OursGlyphs, 8 * 64 * 9 * 12, glyphAnchor);
+    AddAnchored("Anchor/PolyLineF2000", OursPolyLineF, kCurvePoints, polylineAnchor, true);
+    AddAnchored("Anchor/PolyLine2000", OursPolyLine, kCurvePoints, polylineAnchor, true);
 }
 
 void PrintAnchored(const NuMedianReporter& reporter) {
-    std::printf("\nMpixel/s: level in use (%d), level 0, anchor (pixman); time ours/anchor (at most 1 meets "
-                "the goal)\n",
+    std::printf("\nMpixel/s: level in use (%d), level 0, anchor (pixman; cairo for the polylines, in "
+                "microseconds per polyline); time ours/anchor (at most 1 meets the goal)\n",
                 NuSPCPULevel());
     auto rate = [](double ns, int64_t pixels) { return ns > 0 ? double(pixels) * 1e3 / ns : 0.0; };
     for (const Anchored& a : gAnchored) {
         const double level = reporter.Median(a.name + "/level"), zero = reporter.Median(a.name + "/level0");
         const double anchor = reporter.Median(a.name + "/anchor");
-        std::printf("%-28s %9.1f %9.1f %9.1f", a.name.c_str(), rate(level, a.pixels), rate(zero, a.pixels),
-                    rate(anchor, a.pixels));
+        auto micro = [](double ns) { return ns > 0 ? ns / 1e3 : 0.0; };
+        if (a.polyline)
+            std::printf("%-28s %9.1f %9.1f %9.1f", a.name.c_str(), micro(level), micro(zero), micro(anchor));
+        else
+            std::printf("%-28s %9.1f %9.1f %9.1f", a.name.c_str(), rate(level, a.pixels), rate(zero, a.pixels),
+                        rate(anchor, a.pixels));
         if (level > 0 && anchor > 0)
             std::printf("   %6.3f", level / anchor);
         std::printf("\n");

@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
   wine wine64 xvfb xauth
   libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev
-  libpixman-1-dev
+  libpixman-1-dev libcairo2-dev
   zlib1g-dev libpng-dev libfreetype-dev libflac-dev libmpg123-dev fonts-dejavu-core
   dpkg-dev devscripts autoconf automake libtool locales
 )

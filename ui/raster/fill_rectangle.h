@@ -1,11 +1,13 @@
 #pragma once
 // Filled rectangles at full coverage, for every colour operation.
 
+#include <cstring>
 #include <type_traits>
 
+#include "primitives/dispatch/cpu_level.h"
 #include "ui/raster/color_ops.h"
+#include "ui/raster/fill_rows.h"
 #include "ui/raster/raster_target.h"
-#include "ui/raster/stretch_rows.h"
 
 namespace nu_raster {
 
@@ -20,23 +22,17 @@ void FillRectangle(const NuRasterTarget& t, NuRect& r, const NuColor& colour) no
     if (r.top > r.bottom || r.left > r.right)
         return;
     const uint32_t a = ShapeAlpha(colour.alpha, 255);
-    if constexpr (std::is_same<Op, OpAlphablend>::value) {
-        // A run of the colour with alpha a blits through the level's
-        // alpha-blend row at global alpha 255, which keeps a as it is.
-        constexpr int32_t kRun = 256;
-        uint32_t run[kRun];
-        const int64_t width = int64_t(r.right) - r.left + 1;
-        const int32_t filled = static_cast<int32_t>(Min64(kRun, width));
+    // The alpha blend goes through the level's fill rows; level 0 keeps the
+    // plain loop below, the model of the others.
+    if (std::is_same<Op, OpAlphablend>::value && NuSPCPULevel() > 0) {
         NuColor c = colour;
         c.alpha = static_cast<uint8_t>(a);
-        for (int32_t i = 0; i < filled; ++i)
-            StorePixel(run + i, c);
-        StretchWriteRowFn* const write = StretchRowsInUse().alphablendRow;
-        for (int32_t y = r.top; y <= r.bottom; ++y) {
-            uint32_t* p = t.Span(r.left, r.right, y);
-            for (int64_t x = 0; x < width; x += kRun)
-                write(p + x, run, static_cast<int32_t>(Min64(kRun, width - x)), 255);
-        }
+        uint32_t word = 0;
+        std::memcpy(&word, &c, sizeof word);
+        // The checking builds see the last row inside the clip, as the first.
+        static_cast<void>(t.Span(r.left, r.right, r.bottom));
+        FillAlphablendRowsInUse()(t.Span(r.left, r.right, r.top), t.width, r.right - r.left + 1,
+                                  r.bottom - r.top + 1, word);
         return;
     }
     for (int32_t y = r.top; y <= r.bottom; ++y) {

@@ -20,16 +20,39 @@ bool NuClipLineF(const NuRectF& rect, NuPointF& p1, NuPointF& p2) noexcept;
 
 namespace nu_raster {
 
-template <class Op>
-inline void Splat(const NuRasterTarget& t, double x, double y, const NuColor& colour) noexcept {
+// A sample's pixel (ix, iy) and its weights: w1 for (ix + 1, iy + 1), w2
+// for (ix + 1, iy), w3 for (ix, iy + 1), w4 for (ix, iy).
+struct SplatWeights {
+    int32_t ix, iy, w1, w2, w3, w4;
+};
+
+inline SplatWeights WeightsAt(double x, double y) noexcept {
     const int32_t ix = static_cast<int32_t>(x);
     const int32_t iy = static_cast<int32_t>(y);
     const int32_t fx = static_cast<int32_t>((x - ix) * 255.0);
     const int32_t fy = static_cast<int32_t>((y - iy) * 255.0);
-    const int32_t w1 = (fy * (fx + 1)) >> 8;
-    const int32_t w2 = ((255 - fy) * (fx + 1)) >> 8;
-    const int32_t w3 = ((256 - fx) * fy) >> 8;
-    const int32_t w4 = ((256 - fx) * (255 - fy)) >> 8;
+    return SplatWeights{ix, iy, (fy * (fx + 1)) >> 8, ((255 - fy) * (fx + 1)) >> 8, ((256 - fx) * fy) >> 8,
+                        ((256 - fx) * (255 - fy)) >> 8};
+}
+
+template <class Op>
+inline void Splat(const NuRasterTarget& t, double x, double y, const NuColor& colour) noexcept {
+    const auto [ix, iy, w1, w2, w3, w4] = WeightsAt(x, y);
+    // Away from the clip's right and lower edges all four pixels are inside
+    // it: one test for the sample instead of one per pixel.
+    if (ix >= t.clipLeft && ix < t.clipRight && iy >= t.clipTop && iy < t.clipBottom) {
+        uint32_t* const p = t.At(ix, iy);
+        const int64_t below = t.width;
+        if (w1 != 0)
+            ShapeAt<Op>(p + below + 1, colour, static_cast<uint8_t>(w1));
+        if (w2 != 0)
+            ShapeAt<Op>(p + 1, colour, static_cast<uint8_t>(w2));
+        if (w3 != 0)
+            ShapeAt<Op>(p + below, colour, static_cast<uint8_t>(w3));
+        if (w4 != 0)
+            ShapeAt<Op>(p, colour, static_cast<uint8_t>(w4));
+        return;
+    }
     auto put = [&](int64_t px, int64_t py, int32_t w) {
         if (w != 0 && t.Inside(px, py))
             ShapeAt<Op>(t.At(static_cast<int32_t>(px), static_cast<int32_t>(py)), colour, static_cast<uint8_t>(w));
@@ -40,10 +63,11 @@ inline void Splat(const NuRasterTarget& t, double x, double y, const NuColor& co
     put(ix, iy, w4);
 }
 
-// start and end are the caller's points; the routine works on copies.
-// Points that are not finite draw nothing.
-template <class Op>
-void LineF(const NuRasterTarget& t, NuPointF start, NuPointF end, const NuColor& colour) noexcept {
+// The sample positions of a segment, each handed to sample(x, y). start and
+// end are the caller's points; the routine works on copies. Points that are
+// not finite draw nothing.
+template <class Sample>
+void WalkLineF(const NuRasterTarget& t, NuPointF start, NuPointF end, Sample&& sample) noexcept {
     if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y))
         return;
     const NuRectF clip{static_cast<double>(t.clipLeft), static_cast<double>(t.clipTop),
@@ -78,7 +102,7 @@ void LineF(const NuRasterTarget& t, NuPointF start, NuPointF end, const NuColor&
         const double stop = end.x + epsilon;
         double x = start.x, y = start.y;
         do {
-            Splat<Op>(t, x, y, colour);
+            sample(x, y);
             x += sx;
             y += sy;
         } while (x <= stop);
@@ -94,10 +118,15 @@ void LineF(const NuRasterTarget& t, NuPointF start, NuPointF end, const NuColor&
     const double stop = b.y + epsilon;
     double x = a.x, y = a.y;
     do {
-        Splat<Op>(t, x, y, colour);
+        sample(x, y);
         x += sx;
         y += sy;
     } while (y <= stop);
+}
+
+template <class Op>
+void LineF(const NuRasterTarget& t, NuPointF start, NuPointF end, const NuColor& colour) noexcept {
+    WalkLineF(t, start, end, [&](double x, double y) { Splat<Op>(t, x, y, colour); });
 }
 
 using LineFFn = void(const NuRasterTarget&, NuPointF, NuPointF, const NuColor&);

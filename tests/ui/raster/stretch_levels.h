@@ -1,12 +1,13 @@
 #pragma once
-// One stretch or blit call drawn at a processor level and at level 0, for
-// the level tests and the level fuzz target: the vector rows must leave
-// every pixel of the target as the plain form does.
+// One stretch, blit, fill or alpha-mask call drawn at a processor level and
+// at level 0, for the level tests and the level fuzz target: the vector rows
+// must leave every pixel of the target as the plain form does.
 
 #include <cstdint>
 #include <vector>
 
 #include "primitives/dispatch/cpu_level.h"
+#include "ui/raster/alpha_mask_draw.h"
 #include "ui/raster/block_transfer.h"
 #include "ui/raster/fill_rectangle.h"
 #include "ui/raster/raster_target.h"
@@ -14,7 +15,7 @@
 
 namespace stretch_levels {
 
-enum Family { kStretch, kStretchRepeatedRows, kBlit, kFill };
+enum Family { kStretch, kStretchRepeatedRows, kBlit, kFill, kMask };
 
 struct Call {
     Family family = kStretch;  // kStretchRepeatedRows: rows sy0..sy1 repeat down
@@ -27,7 +28,9 @@ struct Call {
     int32_t blitX = 0, blitY = 0;       // the block transfer's source position
     int32_t rowTop = 0, rowBottom = 0;  // the repeated source rows
     uint8_t alpha = 255;
-    NuColor colour{0, 0, 0, 0};  // the fill's
+    NuColor colour{0, 0, 0, 0};  // the fill's and the mask's
+    const NuAlphaMask* mask = nullptr;
+    NuPoint maskOrigin{0, 0};
 };
 
 inline void Draw(const NuRasterTarget& t, const NuRasterSource& s, const Call& c) {
@@ -46,10 +49,30 @@ inline void Draw(const NuRasterTarget& t, const NuRasterSource& s, const Call& c
     case kBlit:
         nu_raster::kBitBlt[c.op](t, r, s, c.blitX, c.blitY, alpha);
         break;
+    case kMask: {
+        using MaskFn = void(const NuRasterTarget&, NuRect&, const NuAlphaMask&, NuPoint, const NuColor&);
+        static MaskFn* const masks[nu_raster::kColorOpCount] = NU_RASTER_OP_TABLE(nu_raster::AlphaMask);
+        masks[c.op](t, r, *c.mask, c.maskOrigin, c.colour);
+        break;
+    }
     default:
         nu_raster::kStretchBlt[c.op](t, r, s, c.sx0, c.sy0, c.sx1, c.sy1, alpha);
         break;
     }
+}
+
+// A target of tw x th (no pixels yet), half the time with a random clip
+// inside it, maybe empty.
+template <class Rng>
+NuRasterTarget RandomTarget(Rng& rng, int32_t tw, int32_t th) {
+    NuRasterTarget t{nullptr, tw, th, 0, 0, tw - 1, th - 1};
+    if (rng() % 2) {
+        t.clipLeft = int32_t(rng() % tw);
+        t.clipTop = int32_t(rng() % th);
+        t.clipRight = t.clipLeft + int32_t(rng() % (tw - t.clipLeft + 1)) - 1;
+        t.clipBottom = t.clipTop + int32_t(rng() % (th - t.clipTop + 1)) - 1;
+    }
+    return t;
 }
 
 // The highest level the processor has, whatever a test forces.

@@ -57,13 +57,7 @@ TEST(StretchLevels, EveryLevelDrawsTheBytesOfLevelZero) {
         const int32_t sh = 1 + int32_t(rng() % (rng() % 4 == 0 ? 3 : 40));
         const std::vector<uint32_t> before = RandomPixels(rng, size_t(tw) * th);
         const std::vector<uint32_t> source = RandomPixels(rng, size_t(sw) * sh);
-        NuRasterTarget t{nullptr, tw, th, 0, 0, tw - 1, th - 1};
-        if (rng() % 2) {
-            t.clipLeft = int32_t(rng() % tw);
-            t.clipTop = int32_t(rng() % th);
-            t.clipRight = t.clipLeft + int32_t(rng() % (tw - t.clipLeft + 1)) - 1;
-            t.clipBottom = t.clipTop + int32_t(rng() % (th - t.clipTop + 1)) - 1;
-        }
+        const NuRasterTarget t = stretch_levels::RandomTarget(rng, tw, th);
         const NuRasterSource s{source.data(), sw, sh};
         Call c;
         c.family = static_cast<stretch_levels::Family>(rng() % 4);

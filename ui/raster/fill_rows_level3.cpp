@@ -1,0 +1,4 @@
+// The fill rows of processor level 3.
+#include "ui/raster/fill_rows_body.h"
+
+NU_FILL_ROW_LEVEL(3)

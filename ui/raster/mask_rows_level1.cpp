@@ -1,0 +1,4 @@
+// The mask row of processor level 1.
+#include "ui/raster/mask_rows_body.h"
+
+NU_MASK_ROW_LEVEL(1)
