@@ -505,7 +505,7 @@ void Analyzer::ReadSpectrum(Channel& channel, float* out, int32_t slot, double d
         if (p == nullptr)
             return;
         p->GetResult(s->magnitude);
-        MapLevel(magnitude, H, channel.logarithmic, deharmonize, s->deharmonizeScratch, s->map.positions,
+        MapLevel(magnitude, H, H, channel.logarithmic, deharmonize, s->deharmonizeScratch, s->map.positions,
                  s->map.count, -1, readTemp_, out);
         return;
     }
@@ -517,13 +517,13 @@ void Analyzer::ReadSpectrum(Channel& channel, float* out, int32_t slot, double d
         if (p == nullptr || channel.levels[i].buffer.GetSize() != N)
             continue;
         p->GetResult(s->magnitude);
-        MapLevel(magnitude, H, channel.logarithmic, deharmonize, s->deharmonizeScratch, s->levelMaps[i].positions,
+        MapLevel(magnitude, H, H, channel.logarithmic, deharmonize, s->deharmonizeScratch, s->levelMaps[i].positions,
                  s->levelMaps[i].count, i, readTemp_, out);
     }
     NuVectorExp(out, out, kPoints);
 }
 
-bool Analyzer::CopySpectrum(Channel& channel, int32_t slot, SpectrumCopy& copy) {
+bool Analyzer::CopySpectrum(Channel& channel, int32_t slot, SpectrumCopy& copy, double deharmonize) {
     copy.present = false;
     copy.wantedBins = 0;
     copy.wantedLevels = 0;
@@ -549,21 +549,32 @@ bool Analyzer::CopySpectrum(Channel& channel, int32_t slot, SpectrumCopy& copy) 
         copy.levelTaken[i] = p != nullptr && channel.levels[i].buffer.GetSize() == N;
         if (!copy.levelTaken[i])
             continue;
-        copy.bins[i].Grow(H);
-        p->GetResult(copy.bins[i]);
         const DisplayMap& map = superResolution ? s->levelMaps[i] : s->map;
         const int32_t count = std::clamp(map.count, 0, kPoints);
         std::copy(map.positions, map.positions + count, copy.positions[i]);
         copy.pointCounts[i] = count;
+        // Up to the top display point's bin and the next one, unless every
+        // bin is read.
+        int32_t valid = H;
+        if (!(deharmonize > 1e-10) && count > 0) {
+            const float top = *std::max_element(map.positions, map.positions + count);
+            if (top >= 0.0f && top < static_cast<float>(H))
+                valid = std::min(H, static_cast<int32_t>(top) + 2);
+        }
+        copy.validBins[i] = valid;
+        // Within the capacity: no allocation.
+        copy.bins[i].Grow(valid);
+        p->GetResult(copy.bins[i]);
     }
     copy.binCount = H;
     copy.superResolution = superResolution;
     copy.logarithmic = channel.logarithmic;
+    copy.deharmonize = deharmonize;
     copy.present = true;
     return true;
 }
 
-void Analyzer::MapSpectrum(SpectrumCopy& copy, float* out, double deharmonize) {
+void Analyzer::MapSpectrum(SpectrumCopy& copy, float* out) {
     if (out == nullptr)
         return;
     for (int32_t i = 0; i < kPoints; ++i)
@@ -572,13 +583,15 @@ void Analyzer::MapSpectrum(SpectrumCopy& copy, float* out, double deharmonize) {
         return;
     const int32_t H = copy.binCount;
     if (!copy.superResolution) {
-        MapLevel(copy.bins[0].GetData(), H, copy.logarithmic, deharmonize, copy.deharmonizeScratch,
+        MapLevel(copy.bins[0].GetData(), H, copy.validBins[0], copy.logarithmic, copy.deharmonize,
+                 copy.deharmonizeScratch,
                  copy.positions[0], copy.pointCounts[0], -1, copy.levelTemp, out);
         return;
     }
     for (int32_t i = 0; i < kLevels; ++i)
         if (copy.levelTaken[i])
-            MapLevel(copy.bins[i].GetData(), H, copy.logarithmic, deharmonize, copy.deharmonizeScratch,
+            MapLevel(copy.bins[i].GetData(), H, copy.validBins[i], copy.logarithmic, copy.deharmonize,
+                     copy.deharmonizeScratch,
                      copy.positions[i], copy.pointCounts[i], i, copy.levelTemp, out);
     NuVectorExp(out, out, kPoints);
 }
@@ -597,10 +610,11 @@ bool Analyzer::SpectrumCopy::Reserve() {
     return true;
 }
 
-void Analyzer::MapLevel(float* magnitude, int32_t h, bool logarithmic, double deharmonize, NuSampleArray& scratch,
-                        const float* positions, int32_t count, int32_t level, float* temp, float* out) {
+void Analyzer::MapLevel(float* magnitude, int32_t h, int32_t valid, bool logarithmic, double deharmonize,
+                        NuSampleArray& scratch, const float* positions, int32_t count, int32_t level, float* temp,
+                        float* out) {
     if (logarithmic)
-        NuVectorExp(magnitude, magnitude, h);
+        NuVectorExp(magnitude, magnitude, valid);
     DeharmonizeInto(magnitude, h, deharmonize, scratch);
     if (level < 0) {
         ApplyPositions(positions, count, magnitude, h, out, true);

@@ -233,13 +233,17 @@ public:
     // reconfiguration meanwhile cannot reach them. The buffers are the
     // copy's own and keep their size between readouts.
     struct SpectrumCopy {
-        NuSampleArray bins[kLevels]; // N/2 values for each level taken
+        // Of each level taken, the first validBins of N/2: those the mapping
+        // reads (all of them when deharmonizing, which reads every bin).
+        NuSampleArray bins[kLevels];
+        int32_t validBins[kLevels] = {};
         bool levelTaken[kLevels] = {};
         float positions[kLevels][kPoints] = {};
         int32_t pointCounts[kLevels] = {};
         int32_t binCount = 0; // N/2
         bool superResolution = false;
         bool logarithmic = false;
+        double deharmonize = 0.0;
         // False: the readout is 1024 zeros.
         bool present = false;
         // Set when a copy did not fit: values per level and levels.
@@ -316,10 +320,10 @@ public:
     // only copies slot k's results and display positions into `copy`; false
     // when the copy's buffers are too small (nothing copied, copy.Reserve
     // makes room). Never allocates.
-    bool CopySpectrum(Channel& channel, int32_t slot, SpectrumCopy& copy);
+    bool CopySpectrum(Channel& channel, int32_t slot, SpectrumCopy& copy, double deharmonize);
     // Without a lock: out gets what ReadSpectrum gave when the copy was
     // taken. Works on the copy's bins in place, so once per copy.
-    static void MapSpectrum(SpectrumCopy& copy, float* out, double deharmonize);
+    static void MapSpectrum(SpectrumCopy& copy, float* out);
     // The advanced analyser applies its prefilter here.
     virtual void ApplyPrefilter(float* spectrum);
     // Under the channel's lock: Reset of its processors (level 0's four, or
@@ -351,11 +355,13 @@ public:
 protected:
     // Deharmonize with an explicit scratch buffer.
     static void DeharmonizeInto(float* v, int32_t n, double amount, NuSampleArray& scratch);
-    // The readout of one level's H bins (worked in place) through a display
-    // map's positions: into out without super-resolution (level < 0), else
-    // added to out on the log scale with the level's cross-fades.
-    static void MapLevel(float* magnitude, int32_t h, bool logarithmic, double deharmonize, NuSampleArray& scratch,
-                         const float* positions, int32_t count, int32_t level, float* temp, float* out);
+    // The readout of one level's H bins (worked in place; only the first
+    // `valid` are read) through a display map's positions: into out without
+    // super-resolution (level < 0), else added to out on the log scale with
+    // the level's cross-fades.
+    static void MapLevel(float* magnitude, int32_t h, int32_t valid, bool logarithmic, double deharmonize,
+                         NuSampleArray& scratch, const float* positions, int32_t count, int32_t level, float* temp,
+                         float* out);
     // Peak detection on the H magnitudes.
     void DetectPeaks(float* magnitude, int32_t h) const noexcept;
     static void DetectPeaksWith(float* magnitude, int32_t h, double detection, double threshold) noexcept;

@@ -200,19 +200,19 @@ public:
     }
     // The processor's raw bins only; their mapping waits for MapSource.
     void CopySource(float*) override {
-        deharmonize_ = this->GetDeharmonize();
         if (this->analyser == nullptr || channel == nullptr) {
             copy_.present = false;
             copied_ = true;
             return;
         }
-        copied_ = this->analyser->CopySpectrum(*channel, static_cast<int32_t>(processor), copy_);
+        copied_ = this->analyser->CopySpectrum(*channel, static_cast<int32_t>(processor), copy_,
+                                               this->GetDeharmonize());
     }
     void MapSource(float* out) override {
         if (!copied_)
             return;
         copied_ = false;
-        MapSpectrum(copy_, out, deharmonize_);
+        MapSpectrum(copy_, out);
     }
     bool ReserveSource() override { return copy_.Reserve(); }
 
@@ -221,7 +221,6 @@ public:
 
 private:
     SpectrumCopy copy_;
-    double deharmonize_ = 0.0;
     // A copy taken and not yet mapped.
     bool copied_ = false;
 };
