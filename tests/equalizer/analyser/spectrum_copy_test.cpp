@@ -199,21 +199,9 @@ TEST(SpectrumCopy, PaintingWhileAnotherThreadReconfigures) {
 
     std::atomic<bool> stop{false};
     std::atomic<int32_t> reconfigurations{0};
+    std::atomic<int64_t> blocks{0};
     std::thread audio([&] {
-        std::vector<float> block(256);
-        double phase = 0.0;
-        while (!stop.load(std::memory_order_relaxed)) {
-            for (float& v : block) {
-                v = static_cast<float>(0.5 * std::sin(phase));
-                phase += 0.043;
-            }
-            {
-                NuLocker hold(&lock, kNuWaitForever);
-                for (Advanced::Channel& channel : analyzer.channels)
-                    analyzer.FeedBlock(channel, block.data(), static_cast<int32_t>(block.size()));
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        FeedToneUntil(stop, lock, analyzer, {&analyzer.channels[0], &analyzer.channels[1]}, 0.043, blocks);
     });
     // Only this thread writes the settings while it runs.
     std::thread settingsWindow([&] {
@@ -245,6 +233,7 @@ TEST(SpectrumCopy, PaintingWhileAnotherThreadReconfigures) {
     settingsWindow.join();
     EXPECT_TRUE(spectra);
     EXPECT_GT(reconfigurations.load(), 2);
+    EXPECT_GT(blocks.load(), 0);
     EXPECT_GT(drawer.draws, 0);
 }
 
