@@ -584,15 +584,13 @@ void Analyzer::MapSpectrum(SpectrumCopy& copy, float* out) {
     const int32_t H = copy.binCount;
     if (!copy.superResolution) {
         MapLevel(copy.bins[0].GetData(), H, copy.validBins[0], copy.logarithmic, copy.deharmonize,
-                 copy.deharmonizeScratch,
-                 copy.positions[0], copy.pointCounts[0], -1, copy.levelTemp, out);
+                 copy.deharmonizeScratch, copy.positions[0], copy.pointCounts[0], -1, copy.levelTemp, out);
         return;
     }
     for (int32_t i = 0; i < kLevels; ++i)
         if (copy.levelTaken[i])
             MapLevel(copy.bins[i].GetData(), H, copy.validBins[i], copy.logarithmic, copy.deharmonize,
-                     copy.deharmonizeScratch,
-                     copy.positions[i], copy.pointCounts[i], i, copy.levelTemp, out);
+                     copy.deharmonizeScratch, copy.positions[i], copy.pointCounts[i], i, copy.levelTemp, out);
     NuVectorExp(out, out, kPoints);
 }
 
