@@ -33,15 +33,26 @@ void NuAnalyzerSpectrumGraphs::Update() {
     updated_.clear();
     if (updated_.capacity() < 2 * kProcessors + 1 + further.size())
         updated_.reserve(2 * kProcessors + 1 + further.size());
-    // One hold per graph: at the largest transform sizes one readout takes
-    // about a tenth of a millisecond, and the audio thread waits for this
-    // lock before every block.
+    // One hold per graph, and under it only copies: the audio thread waits
+    // for this lock before every block. A copy that did not fit (the first
+    // after a reconfiguration) is taken again once the graph has made room
+    // outside the lock.
     const auto copy = [this](NuSpectralAnalyzer::GraphBaseWithRelease& graph, auto shown) {
-        NuLocker hold(analyser_.lock, kNuWaitForever);
-        graph.TakeRecord();
-        if (shown()) {
-            updated_.push_back(&graph);
-            graph.Update();
+        for (;;) {
+            bool taken = false;
+            {
+                NuLocker hold(analyser_.lock, kNuWaitForever);
+                graph.TakeRecord();
+                taken = shown();
+                if (taken)
+                    graph.Update();
+            }
+            if (!taken)
+                return;
+            if (!graph.ReserveSource()) {
+                updated_.push_back(&graph);
+                return;
+            }
         }
     };
     for (int32_t k = 0; k < kProcessors; ++k)

@@ -42,6 +42,42 @@ float MaximumOf(const float* v, int32_t n) noexcept {
     return m;
 }
 
+// out[0 .. count) from v[0 .. n) through fractional bin positions.
+void ApplyPositions(const float* positions, int32_t count, const float* v, int32_t n, float* out,
+                    bool useMaximum) noexcept {
+    const int32_t P = count;
+    if (P < 1 || n < 1)
+        return;
+    int32_t i = 0;
+    for (; i < P; ++i) {
+        const float previous = positions[i > 0 ? i - 1 : 0];
+        if (!(positions[i] - 1.0f <= previous))
+            break;
+        const int32_t j = std::min(static_cast<int32_t>(positions[i]), n - 1);
+        const int32_t j1 = std::min(j + 1, n - 1);
+        const double f = static_cast<double>(positions[i]) - j;
+        out[i] = static_cast<float>(std::pow(static_cast<double>(v[j1]), f) *
+                                    std::pow(static_cast<double>(v[j]), 1.0 - f));
+    }
+    for (; i < P; ++i) {
+        const int32_t from = static_cast<int32_t>(positions[i - 1]);
+        const int32_t to = std::min(static_cast<int32_t>(positions[i]), n);
+        if (to <= from) {
+            for (; i < P; ++i)
+                out[i] = 0.0f;
+            return;
+        }
+        if (useMaximum) {
+            out[i] = MaximumOf(v + from, to - from);
+        } else {
+            double sum = 0.0;
+            for (int32_t j = from; j < to; ++j)
+                sum += v[j];
+            out[i] = static_cast<float>(sum / (to - from));
+        }
+    }
+}
+
 } // namespace
 
 const int32_t Analyzer::kLevelFirst[kLevels] = {613, 408, 203, 0, 0};
@@ -469,51 +505,144 @@ void Analyzer::ReadSpectrum(Channel& channel, float* out, int32_t slot, double d
         if (p == nullptr)
             return;
         p->GetResult(s->magnitude);
-        if (channel.logarithmic)
-            NuVectorExp(magnitude, magnitude, H);
-        DeharmonizeInto(magnitude, H, deharmonize, s->deharmonizeScratch);
-        s->map.Apply(magnitude, H, out, true);
+        MapLevel(magnitude, H, H, channel.logarithmic, deharmonize, s->deharmonizeScratch, s->map.positions,
+                 s->map.count, -1, readTemp_, out);
         return;
     }
 
     if (!channel.processors[0][slot])
         return;
-    float* temp = readTemp_;
     for (int32_t i = 0; i < kLevels; ++i) {
         BlockProcessor* p = channel.processors[i][slot].get();
         if (p == nullptr || channel.levels[i].buffer.GetSize() != N)
             continue;
         p->GetResult(s->magnitude);
-        if (channel.logarithmic)
-            NuVectorExp(magnitude, magnitude, H);
-        DeharmonizeInto(magnitude, H, deharmonize, s->deharmonizeScratch);
-        for (int32_t j = 0; j < kPoints; ++j)
-            temp[j] = 0.0f;
-        const int32_t first = kLevelFirst[i];
-        const int32_t last = kLevelLast[i];
-        s->levelMaps[i].Apply(magnitude, H, temp + first, true);
-        NuVectorLn(temp, temp, kPoints);
-        // ln 0 = -inf and a NaN input both end at the floor.
-        for (int32_t j = 0; j < kPoints; ++j)
-            if (!(temp[j] >= kLogFloor))
-                temp[j] = kLogFloor;
-        if (i < kLevels - 1) {
-            const int32_t from = first;
-            const int32_t to = kLevelLast[i + 1];
-            const int32_t c = to - from + 1;
-            NuApplyGainRamp(temp + from, temp + from, c, 0.0f, 1.0f / static_cast<float>(c));
-        }
-        if (i > 0) {
-            const int32_t from = kLevelFirst[i - 1];
-            const int32_t to = last;
-            const int32_t c = to - from + 1;
-            const float step = 1.0f / static_cast<float>(c);
-            NuApplyGainRamp(temp + from, temp + from, c, 1.0f, -step);
-        }
-        for (int32_t j = first; j <= last; ++j)
-            out[j] += temp[j];
+        MapLevel(magnitude, H, H, channel.logarithmic, deharmonize, s->deharmonizeScratch, s->levelMaps[i].positions,
+                 s->levelMaps[i].count, i, readTemp_, out);
     }
     NuVectorExp(out, out, kPoints);
+}
+
+bool Analyzer::CopySpectrum(Channel& channel, int32_t slot, SpectrumCopy& copy, double deharmonize) {
+    copy.present = false;
+    copy.wantedBins = 0;
+    copy.wantedLevels = 0;
+    Setup* s = setup_.get();
+    if (s == nullptr || slot < 0 || slot >= kSlots)
+        return true;
+    ChannelLock hold(channel);
+    const int32_t N = s->fft.size;
+    const int32_t H = N / 2;
+    if (N < 2 || channel.levels[0].buffer.GetSize() != N || !channel.processors[0][slot])
+        return true;
+    const bool superResolution = channel.superResolution;
+    const int32_t levels = superResolution ? kLevels : 1;
+    // Sizing here would allocate under the lock.
+    for (int32_t i = 0; i < levels; ++i)
+        if (copy.bins[i].GetCapacity() < NuSampleArray::CapacityFor(H)) {
+            copy.wantedBins = H;
+            copy.wantedLevels = levels;
+            return false;
+        }
+    for (int32_t i = 0; i < levels; ++i) {
+        BlockProcessor* p = channel.processors[i][slot].get();
+        copy.levelTaken[i] = p != nullptr && channel.levels[i].buffer.GetSize() == N;
+        if (!copy.levelTaken[i])
+            continue;
+        const DisplayMap& map = superResolution ? s->levelMaps[i] : s->map;
+        const int32_t count = std::clamp(map.count, 0, kPoints);
+        std::copy(map.positions, map.positions + count, copy.positions[i]);
+        copy.pointCounts[i] = count;
+        // Up to the top display point's bin and the next one, unless every
+        // bin is read.
+        int32_t valid = H;
+        if (!(deharmonize > 1e-10) && count > 0) {
+            const float top = *std::max_element(map.positions, map.positions + count);
+            if (top >= 0.0f && top < static_cast<float>(H))
+                valid = std::min(H, static_cast<int32_t>(top) + 2);
+        }
+        copy.validBins[i] = valid;
+        // Within the capacity: no allocation.
+        copy.bins[i].Grow(valid);
+        p->GetResult(copy.bins[i]);
+    }
+    copy.binCount = H;
+    copy.superResolution = superResolution;
+    copy.logarithmic = channel.logarithmic;
+    copy.deharmonize = deharmonize;
+    copy.present = true;
+    return true;
+}
+
+void Analyzer::MapSpectrum(SpectrumCopy& copy, float* out) {
+    if (out == nullptr)
+        return;
+    for (int32_t i = 0; i < kPoints; ++i)
+        out[i] = 0.0f;
+    if (!copy.present)
+        return;
+    const int32_t H = copy.binCount;
+    if (!copy.superResolution) {
+        MapLevel(copy.bins[0].GetData(), H, copy.validBins[0], copy.logarithmic, copy.deharmonize,
+                 copy.deharmonizeScratch, copy.positions[0], copy.pointCounts[0], -1, copy.levelTemp, out);
+        return;
+    }
+    for (int32_t i = 0; i < kLevels; ++i)
+        if (copy.levelTaken[i])
+            MapLevel(copy.bins[i].GetData(), H, copy.validBins[i], copy.logarithmic, copy.deharmonize,
+                     copy.deharmonizeScratch, copy.positions[i], copy.pointCounts[i], i, copy.levelTemp, out);
+    NuVectorExp(out, out, kPoints);
+}
+
+bool Analyzer::SpectrumCopy::Reserve() {
+    if (wantedBins < 1)
+        return false;
+    for (int32_t i = 0; i < wantedLevels && i < kLevels; ++i) {
+        bins[i].Grow(wantedBins);
+        // Touched now, so the first copy does not fault its pages in under
+        // the lock.
+        std::fill(bins[i].GetData(), bins[i].GetData() + wantedBins, 0.0f);
+    }
+    wantedBins = 0;
+    wantedLevels = 0;
+    return true;
+}
+
+void Analyzer::MapLevel(float* magnitude, int32_t h, int32_t valid, bool logarithmic, double deharmonize,
+                        NuSampleArray& scratch, const float* positions, int32_t count, int32_t level, float* temp,
+                        float* out) {
+    if (logarithmic)
+        NuVectorExp(magnitude, magnitude, valid);
+    DeharmonizeInto(magnitude, h, deharmonize, scratch);
+    if (level < 0) {
+        ApplyPositions(positions, count, magnitude, h, out, true);
+        return;
+    }
+    for (int32_t j = 0; j < kPoints; ++j)
+        temp[j] = 0.0f;
+    const int32_t first = kLevelFirst[level];
+    const int32_t last = kLevelLast[level];
+    ApplyPositions(positions, count, magnitude, h, temp + first, true);
+    NuVectorLn(temp, temp, kPoints);
+    // ln 0 = -inf and a NaN input both end at the floor.
+    for (int32_t j = 0; j < kPoints; ++j)
+        if (!(temp[j] >= kLogFloor))
+            temp[j] = kLogFloor;
+    if (level < kLevels - 1) {
+        const int32_t from = first;
+        const int32_t to = kLevelLast[level + 1];
+        const int32_t c = to - from + 1;
+        NuApplyGainRamp(temp + from, temp + from, c, 0.0f, 1.0f / static_cast<float>(c));
+    }
+    if (level > 0) {
+        const int32_t from = kLevelFirst[level - 1];
+        const int32_t to = last;
+        const int32_t c = to - from + 1;
+        const float step = 1.0f / static_cast<float>(c);
+        NuApplyGainRamp(temp + from, temp + from, c, 1.0f, -step);
+    }
+    for (int32_t j = first; j <= last; ++j)
+        out[j] += temp[j];
 }
 
 void Analyzer::ResetChannel(Channel& channel) {
@@ -570,35 +699,5 @@ void Analyzer::DeharmonizeInto(float* v, int32_t n, double amount, NuSampleArray
 // ---- Display map ----
 
 void Analyzer::DisplayMap::Apply(const float* v, int32_t n, float* out, bool useMaximum) const noexcept {
-    const int32_t P = count;
-    if (P < 1 || n < 1)
-        return;
-    int32_t i = 0;
-    for (; i < P; ++i) {
-        const float previous = positions[i > 0 ? i - 1 : 0];
-        if (!(positions[i] - 1.0f <= previous))
-            break;
-        const int32_t j = std::min(static_cast<int32_t>(positions[i]), n - 1);
-        const int32_t j1 = std::min(j + 1, n - 1);
-        const double f = static_cast<double>(positions[i]) - j;
-        out[i] = static_cast<float>(std::pow(static_cast<double>(v[j1]), f) *
-                                    std::pow(static_cast<double>(v[j]), 1.0 - f));
-    }
-    for (; i < P; ++i) {
-        const int32_t from = static_cast<int32_t>(positions[i - 1]);
-        const int32_t to = std::min(static_cast<int32_t>(positions[i]), n);
-        if (to <= from) {
-            for (; i < P; ++i)
-                out[i] = 0.0f;
-            return;
-        }
-        if (useMaximum) {
-            out[i] = MaximumOf(v + from, to - from);
-        } else {
-            double sum = 0.0;
-            for (int32_t j = from; j < to; ++j)
-                sum += v[j];
-            out[i] = static_cast<float>(sum / (to - from));
-        }
-    }
+    ApplyPositions(positions, count, v, n, out, useMaximum);
 }

@@ -227,6 +227,36 @@ public:
         int32_t GetFFTSize() const noexcept { return fft.size; }
     };
 
+    // A processor's readout as it stood under the channel's lock: its raw
+    // bins and whatever the mapping reads, so that the exponentiation,
+    // deharmonization and display mapping run after the lock, and a
+    // reconfiguration meanwhile cannot reach them. The buffers are the
+    // copy's own and keep their size between readouts.
+    struct SpectrumCopy {
+        // Of each level taken, the first validBins of N/2: those the mapping
+        // reads (all of them when deharmonizing, which reads every bin).
+        NuSampleArray bins[kLevels];
+        int32_t validBins[kLevels] = {};
+        bool levelTaken[kLevels] = {};
+        float positions[kLevels][kPoints] = {};
+        int32_t pointCounts[kLevels] = {};
+        int32_t binCount = 0; // N/2
+        bool superResolution = false;
+        bool logarithmic = false;
+        double deharmonize = 0.0;
+        // False: the readout is 1024 zeros.
+        bool present = false;
+        // Set when a copy did not fit: values per level and levels.
+        int32_t wantedBins = 0;
+        int32_t wantedLevels = 0;
+        NuSampleArray deharmonizeScratch;
+        float levelTemp[kPoints] = {};
+
+        // Outside any lock: makes room for what the last copy wanted; true
+        // when it did, so the copy is to be taken again.
+        bool Reserve();
+    };
+
     // Display points of each level, from low to high (inclusive).
     static const int32_t kLevelFirst[kLevels];
     static const int32_t kLevelLast[kLevels];
@@ -286,6 +316,14 @@ public:
     // k; 1024 zeros for a slot outside 0..3, an absent processor or a
     // channel not set up for the current configuration.
     virtual void ReadSpectrum(Channel& channel, float* out, int32_t slot, double deharmonize);
+    // ReadSpectrum in two steps. Under the channel's lock (which it takes)
+    // only copies slot k's results and display positions into `copy`; false
+    // when the copy's buffers are too small (nothing copied, copy.Reserve
+    // makes room). Never allocates.
+    bool CopySpectrum(Channel& channel, int32_t slot, SpectrumCopy& copy, double deharmonize);
+    // Without a lock: out gets what ReadSpectrum gave when the copy was
+    // taken. Works on the copy's bins in place, so once per copy.
+    static void MapSpectrum(SpectrumCopy& copy, float* out);
     // The advanced analyser applies its prefilter here.
     virtual void ApplyPrefilter(float* spectrum);
     // Under the channel's lock: Reset of its processors (level 0's four, or
@@ -317,6 +355,13 @@ public:
 protected:
     // Deharmonize with an explicit scratch buffer.
     static void DeharmonizeInto(float* v, int32_t n, double amount, NuSampleArray& scratch);
+    // The readout of one level's H bins (worked in place; only the first
+    // `valid` are read) through a display map's positions: into out without
+    // super-resolution (level < 0), else added to out on the log scale with
+    // the level's cross-fades.
+    static void MapLevel(float* magnitude, int32_t h, int32_t valid, bool logarithmic, double deharmonize,
+                         NuSampleArray& scratch, const float* positions, int32_t count, int32_t level, float* temp,
+                         float* out);
     // Peak detection on the H magnitudes.
     void DetectPeaks(float* magnitude, int32_t h) const noexcept;
     static void DetectPeaksWith(float* magnitude, int32_t h, double detection, double threshold) noexcept;

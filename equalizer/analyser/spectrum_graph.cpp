@@ -208,6 +208,8 @@ Analyzer::GraphBaseWithRelease::GraphBaseWithRelease() {
     std::fill(display, display + kPoints, 0.0f);
     std::fill(released, released + kPoints, 0.0f);
     std::fill(snapshot_, snapshot_ + kPoints, 0.0f);
+    std::fill(prefilter_, prefilter_ + kPoints, 1.0f);
+    std::fill(frequencies_, frequencies_ + kPoints, 0.0f);
 }
 
 void Analyzer::GraphBaseWithRelease::ApplyRecord(const NuAnalyzerGraphDisplay& r) {
@@ -225,19 +227,33 @@ void Analyzer::GraphBaseWithRelease::Update() {
     values_ = CopyValues();
     hasDecay_ = decay != nullptr;
     decay_ = hasDecay_ ? *decay : 0.0;
+    TakeRecord();
+    hasFrequencies_ = false;
     if (analyser != nullptr) {
         floor_ = analyser->displayFloor;
         std::copy(analyser->colorMap, analyser->colorMap + 5, colorMap_);
+        // The prefilter is a gain per point: taken here by filtering ones,
+        // so Release needs nothing of the analyser.
+        std::fill(prefilter_, prefilter_ + kPoints, 1.0f);
+        analyser->ApplyPrefilter(prefilter_);
+        prefiltered_ = std::any_of(prefilter_, prefilter_ + kPoints, [](float g) { return g != 1.0f; });
+        // A reconfiguration after the lock frees the set-up they live in.
+        const Setup* setup = analyser->GetSetup();
+        if (setup != nullptr && setup->map.count >= kPoints) {
+            std::copy(setup->map.frequencies, setup->map.frequencies + kPoints, frequencies_);
+            hasFrequencies_ = true;
+        }
     } else {
         floor_ = -90.0;
     }
-    TakeRecord();
-    GetCurrent(snapshot_);
+    CopySource(snapshot_);
 }
 
 float Analyzer::GraphBaseWithRelease::Release() {
-    if (analyser != nullptr)
-        analyser->ApplyPrefilter(snapshot_);
+    MapSource(snapshot_);
+    if (analyser != nullptr && prefiltered_)
+        for (int32_t i = 0; i < kPoints; ++i)
+            snapshot_[i] *= prefilter_[i];
     if (hasDecay_) {
         const float fall = static_cast<float>(std::sqrt(decay_));
         for (int32_t i = 0; i < kPoints; ++i) {
@@ -268,9 +284,7 @@ void Analyzer::GraphBaseWithRelease::Normalize() {
 }
 
 const float* Analyzer::GraphBaseWithRelease::GetDisplayFrequencies() const {
-    if (analyser == nullptr || analyser->GetSetup() == nullptr || analyser->GetSetup()->map.count < kPoints)
-        return nullptr;
-    return analyser->GetSetup()->map.frequencies;
+    return analyser != nullptr && hasFrequencies_ ? frequencies_ : nullptr;
 }
 
 void Analyzer::GraphBaseWithRelease::ComputeLineColor(NuDrawer& drawer) {

@@ -4,8 +4,9 @@
 // the display range, drawn as line, fill, peak labels and colour bar.
 //
 // Real time: the analyser's lock is the product's mutex, held by the audio
-// thread for every block. Under it Update only copies (the spectrum and the
-// bound settings); Release and Paint work on those copies afterwards.
+// thread for every block. Under it Update only copies (a processor's raw
+// bins or the constant spectrum, and the bound settings); Release maps,
+// post-processes and Paint draws from those copies afterwards.
 
 #include <cstdint>
 
@@ -91,6 +92,15 @@ public:
     // Under the analyser's lock: copies the source spectrum, the bound
     // settings and the display record; changes nothing that Paint reads.
     virtual void Update();
+    // Under the analyser's lock, from Update: what the graph reads of its
+    // source. By default the source spectrum itself (GetCurrent).
+    virtual void CopySource(float* out) { GetCurrent(out); }
+    // After the lock, from Release: turns the last copy into the source
+    // spectrum (nothing by default: it already is).
+    virtual void MapSource(float* /*out*/) {}
+    // Outside any lock: true when the last copy did not fit and room is now
+    // made for it, so the update is to be taken again.
+    virtual bool ReserveSource() { return false; }
     // Takes the bound display record's fields (visibility, colour, fill,
     // peaks, colour bar); under the analyser's lock.
     void TakeRecord() {
@@ -101,7 +111,8 @@ public:
     // the maximum of the current spectrum.
     virtual float Release();
 
-    // Display frequency of each point, for the peak labels (level 0).
+    // Display frequency of each point (level 0) as the last update copied
+    // it for the peak labels; null without them.
     const float* GetDisplayFrequencies() const;
     // Preparation of a paint: normalisation, display values, evaluation
     // mode, line colour, peak labels and colour bar.
@@ -148,6 +159,11 @@ private:
 
     // The copies Update takes.
     float snapshot_[kPoints];
+    // The analyser's prefilter gain of each point.
+    float prefilter_[kPoints];
+    bool prefiltered_ = false;
+    float frequencies_[kPoints];
+    bool hasFrequencies_ = false;
     Values values_;
     bool hasDecay_ = false;
     double decay_ = 0.0;
@@ -182,9 +198,31 @@ public:
         }
         this->analyser->ReadSpectrum(*channel, out, static_cast<int32_t>(processor), this->GetDeharmonize());
     }
+    // The processor's raw bins only; their mapping waits for MapSource.
+    void CopySource(float*) override {
+        if (this->analyser == nullptr || channel == nullptr) {
+            copy_.present = false;
+            copied_ = true;
+            return;
+        }
+        copied_ = this->analyser->CopySpectrum(*channel, static_cast<int32_t>(processor), copy_,
+                                               this->GetDeharmonize());
+    }
+    void MapSource(float* out) override {
+        if (!copied_)
+            return;
+        copied_ = false;
+        MapSpectrum(copy_, out);
+    }
+    bool ReserveSource() override { return copy_.Reserve(); }
 
     Channel* channel = nullptr;
     uint32_t processor = 0;
+
+private:
+    SpectrumCopy copy_;
+    // A copy taken and not yet mapped.
+    bool copied_ = false;
 };
 
 // Shows a constant spectrum (the comparison curve).

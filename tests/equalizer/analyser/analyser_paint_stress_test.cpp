@@ -13,6 +13,7 @@
 #include "core/lock.h"
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "equalizer/analyser/analyser_spectrum_graphs.h"
+#include "tests/equalizer/analyser/analyser_test_support.h"
 #include "tests/support/sanitizers.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphs/graph_editor.h"
@@ -125,22 +126,8 @@ TEST(AnalyserPaintStress, FeedingWhilePaintingAndReconfiguring) {
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
     std::thread audio([&] {
-        std::vector<float> block(256);
-        double phase = 0.0;
-        while (!stop.load(std::memory_order_relaxed)) {
-            for (float& x : block) {
-                x = static_cast<float>(0.5 * std::sin(phase));
-                phase += 0.031;
-            }
-            {
-                NuLocker hold(&lock, kNuWaitForever);
-                analyzer.FeedBlock(analyzer.channels[0], block.data(), static_cast<int32_t>(block.size()));
-                analyzer.FeedBlock(analyzer.channels[1], block.data(), static_cast<int32_t>(block.size()));
-            }
-            // Let go between feeds, as a host's audio thread does.
-            blocks.fetch_add(1, std::memory_order_relaxed);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        nu_analyser_test::FeedToneUntil(stop, lock, analyzer, {&analyzer.channels[0], &analyzer.channels[1]}, 0.031,
+                                        blocks);
     });
 
     const int32_t paints = NU_TEST_THREAD_SANITIZER ? 24 : 40;

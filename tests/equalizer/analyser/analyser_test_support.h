@@ -2,12 +2,17 @@
 // Small helpers of the analyser tests: a block processor that keeps the
 // last block, signal makers and a fully set-up channel.
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "core/lock.h"
 #include "equalizer/analyser/spectral_analyzer.h"
 
 namespace nu_analyser_test {
@@ -89,5 +94,28 @@ inline std::vector<float> Noise(int64_t n, uint32_t seed) {
 }
 
 inline float ToDB(float v) { return 20.0f * std::log10(v); }
+
+// An audio thread's loop: 256-sample blocks of a sine (amplitude 0.5, the
+// phase advancing by `step` a sample) fed to the channels under the owner's
+// lock until `stop`, letting go between blocks as a host does; counts them.
+inline void FeedToneUntil(const std::atomic<bool>& stop, NuSynchronizer& lock, Analyzer& analyzer,
+                          std::initializer_list<Analyzer::Channel*> channels, double step,
+                          std::atomic<int64_t>& blocks) {
+    std::vector<float> block(256);
+    double phase = 0.0;
+    while (!stop.load(std::memory_order_relaxed)) {
+        for (float& x : block) {
+            x = static_cast<float>(0.5 * std::sin(phase));
+            phase += step;
+        }
+        {
+            NuLocker hold(&lock, kNuWaitForever);
+            for (Analyzer::Channel* channel : channels)
+                analyzer.FeedBlock(*channel, block.data(), static_cast<int32_t>(block.size()));
+        }
+        blocks.fetch_add(1, std::memory_order_relaxed);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
 
 } // namespace nu_analyser_test
