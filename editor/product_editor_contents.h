@@ -9,6 +9,7 @@
 #include "editor/analyser_graph_editor.h"
 #include "editor/analyser_toolbar.h"
 #include "editor/auto_equalizer_panel.h"
+#include "editor/band_window.h"
 #include "editor/equalizer_graphs.h"
 #include "equalizer/product/product_editor.h"
 
@@ -55,6 +56,8 @@ public:
     // Adds the equalizer's graphs after the analyser's and sets the gain
     // and frequency ranges and texts.
     void AttachEqualizer();
+    // The band window the viewer owns, one at a time.
+    NuBandWindowSlot& GetBandWindowSlot() noexcept { return bandWindow_; }
 
 private:
     friend void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container);
@@ -72,6 +75,7 @@ private:
     // Written under the product mutex.
     NuProductElementStates pending_;
     bool statesPending_ = false;
+    NuBandWindowSlot bandWindow_;
 };
 
 // Builds the page into the container and attaches it to the product.
