@@ -174,6 +174,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterStepSequencerWindows(all);
         NuRegisterAnalyserSonogramWindows(all);
         NuRegisterEditorPanelWindows(all);
+        NuRegisterBandWindows(all);
         NuRegisterEffectEditorWindows(all);
         return all;
     }();
