@@ -441,6 +441,28 @@ TEST_F(BandWindowTest, CopyAndPasteCarryEveryFieldToAnotherBand) {
     EXPECT_EQ(Text(window->GetOrderControl()->GetValue()->ValueToText()), "96 dB/oct");
 }
 
+TEST_F(BandWindowTest, MinimumPhaseEditionsCountOrdersInTwelvesAndQUpToTwenty) {
+    TonalignAudioEffectPlugin minimum(nu_analysis_test::kEditions[3]);
+    minimum.InitProcessing(2, 48000.0);
+    Page other(root, *client, minimum);
+    ASSERT_TRUE(NuOpenBandWindow(*other.viewer, 5, true));
+    NuBandWindow* window = other.viewer->GetBandWindowSlot().GetOwned();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Text(window->GetCaption()), "Band 6 settings");
+    // The last of six bands sits at 20 * 1000^(6/7) Hz.
+    auto* frequency = dynamic_cast<NuValueFrequencyLog*>(window->GetRefreshList()[0]->GetValue());
+    ASSERT_NE(frequency, nullptr);
+    EXPECT_NEAR(std::pow(10.0, frequency->GetDefault()), 7455.2, 0.05);
+    EXPECT_EQ(Shown(window->GetQControl()), "0.71");
+    window->GetQControl()->SetValue01(0.0);
+    EXPECT_EQ(Shown(window->GetQControl()), "20.00");
+    window->GetOrderControl()->SetValue01(2.0 / 9.0);
+    EXPECT_EQ(Shown(window->GetOrderControl()), "36 dB/oct");
+    // The page goes while its product lives.
+    delete other.container;
+    NuGetEventProcessor().ExecuteEvents();
+}
+
 TEST_F(BandWindowTest, TheReleaseDeletesTheBandWindowFirst) {
     OpenWindow(4);
     NuReleaseProductEditorContents(Product());
