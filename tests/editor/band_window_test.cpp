@@ -10,6 +10,7 @@
 #include "core/memory_block.h"
 #include "editor/band_window.h"
 #include "editor/product_editor_contents.h"
+#include "equalizer/band_storage.h"
 #include "equalizer/filter_type.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "tests/editor/editor_fixture.h"
@@ -31,6 +32,16 @@ std::string Shown(NuControlValue* control) {
     NuContentDataRef content;
     control->GetContent(content);
     return content.IsNull() ? std::string() : Text(content.Get()->GetText());
+}
+
+// An element's attributes and those of its children, as name=value lines.
+std::string Attributes(const NuXMLItem& element) {
+    std::string text = Text(element.GetName()) + "\n";
+    for (int32_t i = 0; i < element.GetAttributeCount(); ++i)
+        text += Text(element.GetAttributes()[i]->name) + "=" + Text(element.GetAttributes()[i]->value) + "\n";
+    for (int32_t i = 0; i < element.GetSubItemCount(); ++i)
+        text += Attributes(*element.GetSubItemAt(i));
+    return text;
 }
 
 void PutClipboard(const char* format, const std::string& bytes) {
@@ -423,21 +434,19 @@ TEST_F(BandWindowTest, CopyAndPasteCarryEveryFieldToAnotherBand) {
     window = OpenWindow(7);
     window->GetClipboard().OnPaste();
     NuGetEventProcessor().ExecuteEvents();
-    const BandPoint& target = Band(7);
-    EXPECT_DOUBLE_EQ(target.frequency, 2.5);
-    EXPECT_DOUBLE_EQ(target.gain, -7.25);
-    EXPECT_NEAR(target.q, 0.3, 1e-5);
-    EXPECT_EQ(target.type, FilterType::HighPass);
-    EXPECT_EQ(target.order, 3);
-    EXPECT_EQ(target.enabled, 0);
-    EXPECT_EQ(target.left, 0);
-    EXPECT_EQ(target.right, 1);
-    EXPECT_DOUBLE_EQ(target.harmonicsDepth, -0.5);
-    EXPECT_EQ(target.harmonicsMaxCount, 5);
-    EXPECT_DOUBLE_EQ(target.harmonicsSemitones, 7.0);
-    EXPECT_EQ(target.harmonicsLinear, 1);
-    EXPECT_EQ(target.harmonicEnabled[4], 0);
-    EXPECT_EQ(target.harmonicEnabled[5], 1);
+    // Both bands have the same stored form, and the stored form of the
+    // first still says what was set.
+    const double qMax = Equalizer().GetQMax();
+    NuXMLItem first(NuString("EqBand"));
+    NuXMLItem second(NuString("EqBand"));
+    NuStoreContext saveFirst(true, &first);
+    NuStoreContext saveSecond(true, &second);
+    NuStoreBand(Band(1), saveFirst, qMax);
+    NuStoreBand(Band(7), saveSecond, qMax);
+    EXPECT_EQ(Attributes(first), Attributes(second));
+    EXPECT_NE(Attributes(first).find("Order=3"), std::string::npos);
+    EXPECT_EQ(Band(7).harmonicEnabled[4], 0);
+    EXPECT_EQ(Band(7).left, 0);
     EXPECT_EQ(Text(window->GetOrderControl()->GetValue()->ValueToText()), "96 dB/oct");
 }
 
