@@ -16,6 +16,7 @@
 #include "tests/editor/editor_fixture.h"
 #include "tests/plugin/parameters/parameter_fixture.h"
 #include "ui/controls/button.h"
+#include "ui/controls/check_box.h"
 #include "ui/controls/container.h"
 #include "ui/controls/control_value.h"
 #include "ui/values/unit_values.h"
@@ -42,6 +43,20 @@ std::string Attributes(const NuXMLItem& element) {
     for (int32_t i = 0; i < element.GetSubItemCount(); ++i)
         text += Attributes(*element.GetSubItemAt(i));
     return text;
+}
+
+// The control with the identifier at the depth below the control (1: a
+// child), the first in tree order.
+NuControl* FindChild(NuControl& control, const char* id, int32_t depth) {
+    for (int32_t i = 0; i < control.GetChildCount(); ++i) {
+        NuControl* child = control.GetChild(i);
+        if (depth == 1 && Text(child->GetIdentifier()) == id)
+            return child;
+        if (depth > 1)
+            if (NuControl* found = FindChild(*child, id, depth - 1))
+                return found;
+    }
+    return nullptr;
 }
 
 void PutClipboard(const char* format, const std::string& bytes) {
@@ -270,6 +285,26 @@ TEST_F(BandWindowTest, InvertGainNegatesWithoutNegativeZeroAndSendsNothing) {
     EXPECT_EQ(Band(1).gain, 0.0);
     EXPECT_FALSE(std::signbit(Band(1).gain));
     EXPECT_TRUE(TakeSent().empty());
+}
+
+TEST_F(BandWindowTest, LinearAndTheHarmonicBoxesSendNothing) {
+    NuBandWindow* window = OpenWindow(1);
+    TakeSent();
+    Band(1).harmonicsLinear = 1;
+    window->OnLinear();
+    NuControl* boxes = FindChild(*window, "Harmonics", 2);
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_EQ(boxes->GetChildCount(), 16);
+    auto* box = dynamic_cast<NuCheckBox*>(boxes->GetChild(3));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Text(box->GetIdentifier()), "3");
+    box->Toggle();
+    NuGetEventProcessor().ExecuteEvents();
+    EXPECT_EQ(Band(1).harmonicEnabled[3], 0);
+    EXPECT_TRUE(TakeSent().empty());
+    // Only the first box carries the help text.
+    EXPECT_FALSE(boxes->GetChild(0)->GetHelp().IsEmpty());
+    EXPECT_TRUE(boxes->GetChild(1)->GetHelp().IsEmpty());
 }
 
 TEST_F(BandWindowTest, OpeningClampsTheBoundFieldsButNotSemitonesOrCount) {
