@@ -21,6 +21,7 @@
 #include "ui/controls/control_value.h"
 #include "ui/values/unit_values.h"
 #include "ui/values/value_number.h"
+#include "ui/window/caption_button.h"
 
 namespace {
 
@@ -464,10 +465,18 @@ TEST_F(BandWindowTest, CopyAndPasteCarryEveryFieldToAnotherBand) {
     source.harmonicsSemitones = 7.0;
     source.harmonicsLinear = 1;
     source.harmonicEnabled[4] = 0;
+    // Through the caption buttons' click events.
     NuBandWindow* window = OpenWindow(1);
-    window->GetClipboard().OnCopy();
+    NuCaptionButton* copy = window->GetClipboard().GetCopyButton();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Text(copy->GetID()), "copy");
+    copy->click.Call(copy);
     window = OpenWindow(7);
-    window->GetClipboard().OnPaste();
+    NuCaptionButton* paste = window->GetClipboard().GetPasteButton();
+    ASSERT_NE(paste, nullptr);
+    EXPECT_EQ(Text(paste->GetID()), "paste");
+    EXPECT_NE(paste->GetButtonFlags() & NuCaptionButton::kGapBefore, 0);
+    paste->click.Call(paste);
     NuGetEventProcessor().ExecuteEvents();
     // Both bands have the same stored form, and the stored form of the
     // first still says what was set.
