@@ -197,6 +197,9 @@ NuBandWindow::NuBandWindow(NuProductViewer& viewer, int32_t band)
     BuildHarmonicsPanel();
     new NuLayoutOccupyBorder(this, 0, kGap, 0, 0);
     AddOKCancelButtons(ok_, false);
+    // The button's own modal value only ends a modal loop; the window is
+    // shown without one.
+    ok_.ok->click.AddMethodHandler(this, &NuBandWindow::OnCloseRequest);
     UpdateTypeButtons();
 }
 
@@ -229,7 +232,7 @@ void NuBandWindow::BuildTypeButtons() {
         SetTags(*button, band_, kParameterType);
         button->GetAttachedData().SetInteger(kTagType, t);
         button->click.AddMethodHandler(this, &NuBandWindow::OnTypeButtonClick);
-        button->leftDoubleClick.AddMethodHandler(this, &NuBandWindow::OnTypeButtonDoubleClick);
+        button->leftDoubleClick.AddMethodHandler(this, &NuBandWindow::OnCloseRequest);
         row->AddControl(button);
         typeButtons_[t] = button;
     }
@@ -443,7 +446,7 @@ void NuBandWindow::OnTypeButtonClick(NuOnClickParams* params) {
     RedesignAndRefresh();
 }
 
-void NuBandWindow::OnTypeButtonDoubleClick(NuOnClickParams*) { EndModal(kModalOk); }
+void NuBandWindow::OnCloseRequest(NuOnClickParams*) { EndModal(kModalOk); }
 
 void NuBandWindow::OnOrderChanged(NuOnNotifyParams*) { UpdateTypeButtons(); }
 

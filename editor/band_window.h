@@ -47,7 +47,9 @@ public:
 
     // --- Handlers.
     void OnTypeButtonClick(NuOnClickParams* params);
-    void OnTypeButtonDoubleClick(NuOnClickParams* params);
+    // A type button's double-click and the OK button: the window ends
+    // with result 1, which closes it.
+    void OnCloseRequest(NuOnClickParams* params);
     void OnOrderChanged(NuOnNotifyParams* params);
     void OnBandPasted(NuOnNotifyParams* params);
     void OnInvertGain();
