@@ -394,8 +394,9 @@ void NuBandWindow::UpdateTypeButtons() {
         NuContentDataRef content = NuContentDataRef::Create();
         try {
             document->SetText(text);
-            // The type icon as image 0 comes with the type images of the
-            // viewer's graphs: NuBandTypeImage(t) (editor/band_type_images.h).
+            // Image 0 is the type's icon from editor/band_type_images.h, which
+            // comes with the viewer's other graphs:
+            // document->AddImage(0, NuSTML::kImageBitmap, reinterpret_cast<uintptr_t>(NuBandTypeImage(t)));
             content.MakeUnique().SetSTML(document);
         } catch (...) {
             delete document;
