@@ -9,6 +9,7 @@
 #include "core/lock.h"
 #include "core/string_format.h"
 #include "core/string_list.h"
+#include "editor/band_type_images.h"
 #include "editor/editor_content.h"
 #include "editor/product_editor_contents.h"
 #include "equalizer/equalizer_processor.h"
@@ -394,9 +395,8 @@ void NuBandWindow::UpdateTypeButtons() {
         NuContentDataRef content = NuContentDataRef::Create();
         try {
             document->SetText(text);
-            // Image 0 is the type's icon from editor/band_type_images.h, which
-            // comes with the viewer's other graphs:
-            // document->AddImage(0, NuSTML::kImageBitmap, reinterpret_cast<uintptr_t>(NuBandTypeImage(t)));
+            if (NuBitmap* icon = NuBandTypeImage(t))
+                document->AddImage(0, NuSTML::kImageBitmap, reinterpret_cast<uintptr_t>(icon));
             content.MakeUnique().SetSTML(document);
         } catch (...) {
             delete document;
