@@ -277,14 +277,18 @@ TEST_F(BandWindowTest, DoubleClickOnNotchSetsItAndClosesTheWindow) {
 }
 
 TEST_F(BandWindowTest, OkClosesTheWindowWithResultOne) {
-    NuBandWindow* window = OpenWindow(3);
-    ASSERT_NE(window->GetOKButton().ok, nullptr);
-    EXPECT_EQ(Text(window->GetOKButton().ok->GetIdentifier()), "okbutton");
-    EXPECT_EQ(window->GetOKButton().cancel, nullptr);
-    Click(window->GetOKButton().ok);
-    EXPECT_FALSE(window->HasNativeWindow());
-    EXPECT_EQ(window->GetModalResult(), 1);
-    EXPECT_EQ(page.viewer->GetBandWindowSlot().GetCurrent(), nullptr);
+    // Opened from the graph (over the editor) and from the table (alone).
+    for (const bool owned : {true, false}) {
+        SCOPED_TRACE(owned);
+        NuBandWindow* window = OpenWindow(3, owned);
+        ASSERT_NE(window->GetOKButton().ok, nullptr);
+        EXPECT_EQ(Text(window->GetOKButton().ok->GetIdentifier()), "okbutton");
+        EXPECT_EQ(window->GetOKButton().cancel, nullptr);
+        Click(window->GetOKButton().ok);
+        EXPECT_FALSE(window->HasNativeWindow());
+        EXPECT_EQ(window->GetModalResult(), 1);
+        EXPECT_EQ(page.viewer->GetBandWindowSlot().GetCurrent(), nullptr);
+    }
 }
 
 TEST_F(BandWindowTest, InvertGainNegatesWithoutNegativeZeroAndSendsNothing) {
