@@ -64,8 +64,8 @@ const char* const kGainHelp =
     "<name>Gain</name> defines how the particular frequencies are amplified or attenuated. This parameter is used "
     "only by peak and shelf filters.";
 const char* const kOrderHelp =
-    "<name>Order</name> defines the steepness of the low-pass and high-pass filters. The default order is 12 "
-    "dB/oct using 2-pole filters. By specifying 24 dB/oct the plugin uses 4-pole filters instead etc.";
+    "<name>Order</name> can potentially duplicate some of the filters creating steeper ones. By default, the order "
+    "is 12 dB/oct using 2-pole filters. By specifying 24 dB/oct the plugin uses 4-pole filters instead etc.";
 const char* const kHarmonicsHelp =
     "<name>Harmonics panel</name> contains parameters of harmonics - cloned bands created at defined higher "
     "frequencies. This is often useful to remove natural noises, which usually bring some harmonics with them etc.";
