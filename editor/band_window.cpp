@@ -46,6 +46,9 @@ constexpr int32_t kPanelCaptionBand = 2;
 constexpr int32_t kTypeButtonHeight = 35;
 constexpr int32_t kHarmonicsMinWidth = 450;
 constexpr int32_t kGap = 4;
+// The raw q of Q 1/sqrt(2) in either family.
+constexpr double kDefaultQLinear = 0.7608717583261314;
+constexpr double kDefaultQMinimum = 0.8746168546108518;
 
 const char* const kWindowHelp =
     "<name>Band settings</name> window contains settings for the particular band and can be displayed by "
@@ -277,11 +280,11 @@ void NuBandWindow::BuildGeneralPanel() {
         frequency = f;
         if (linear) {
             auto* value = new BandFieldValue<QLinear>(lock, b);
-            value->SetDefault(NuRawFromQ(0.7071067811865476, 10.0));
+            value->SetDefault(kDefaultQLinear);
             q = value;
         } else {
             auto* value = new BandFieldValue<QMinimum>(lock, b);
-            value->SetDefault(NuRawFromQ(0.7071067811865476, 20.0));
+            value->SetDefault(kDefaultQMinimum);
             q = value;
         }
         auto* g = new BandFieldValue<NuValueDouble>(lock, NuValue::ValueRef<double>::Bind(b.gain),

@@ -132,6 +132,9 @@ TEST_F(BandWindowTest, CaptionDefaultsAndOneWindowPerEqualizer) {
     auto* frequency = dynamic_cast<NuValueFrequencyLog*>(last->GetRefreshList()[0]->GetValue());
     ASSERT_NE(frequency, nullptr);
     EXPECT_NEAR(std::pow(10.0, frequency->GetDefault()), 10673.4, 0.05);
+    auto* q = dynamic_cast<NuValueDouble*>(last->GetQControl()->GetValue());
+    ASSERT_NE(q, nullptr);
+    EXPECT_NEAR(q->GetDefault(), 0.7608717583261314, 1e-15);
 
     EXPECT_FALSE(NuOpenBandWindow(*page.viewer, 10, true));
     EXPECT_FALSE(NuOpenBandWindow(*page.viewer, -1, true));
@@ -523,6 +526,9 @@ TEST_F(BandWindowTest, MinimumPhaseEditionsCountOrdersInTwelvesAndQUpToTwenty) {
     ASSERT_NE(frequency, nullptr);
     EXPECT_NEAR(std::pow(10.0, frequency->GetDefault()), 7455.2, 0.05);
     EXPECT_EQ(Shown(window->GetQControl()), "0.71");
+    auto* q = dynamic_cast<NuValueDouble*>(window->GetQControl()->GetValue());
+    ASSERT_NE(q, nullptr);
+    EXPECT_NEAR(q->GetDefault(), 0.8746168546108518, 1e-15);
     window->GetQControl()->SetValue01(0.0);
     EXPECT_EQ(Shown(window->GetQControl()), "20.00");
     window->GetOrderControl()->SetValue01(2.0 / 9.0);
