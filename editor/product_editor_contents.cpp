@@ -95,6 +95,8 @@ NuSpectralAnalyzer::GraphBaseWithRelease* NuProductViewer::GetAnalysisCurve(int3
 }
 
 NuProductViewer::~NuProductViewer() {
+    // Before anything it reads is gone.
+    bandWindow_.Delete();
     try {
         NuScopedLock lock(product_.GetProductMutex(), kNuWaitForever);
         if (product_.editor == this)
@@ -190,8 +192,8 @@ void NuProductViewer::InvalidateEditor() { GetRoot().Invalidate(); }
 void NuProductViewer::RelayoutEditor() { GetRoot().Layout(); }
 
 void NuProductViewer::RefreshBandControls(int32_t band) {
-    (void)band;
     Invalidate();
+    bandWindow_.RefreshBand(band);
 }
 
 void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container) {
@@ -239,6 +241,15 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
 }
 
 void NuReleaseProductEditorContents(TonalignAudioEffectPlugin& product) {
+    // The band window goes first, outside the product mutex (its GUI lock
+    // comes before the mutex), so no band refresh can reach it.
+    NuProductViewer* viewer = nullptr;
+    {
+        NuScopedLock lock(product.GetProductMutex(), kNuWaitForever);
+        viewer = dynamic_cast<NuProductViewer*>(product.editor);
+    }
+    if (viewer != nullptr)
+        viewer->GetBandWindowSlot().Delete();
     NuScopedLock lock(product.GetProductMutex(), kNuWaitForever);
     product.editor = nullptr;
     product.analyser.graphEditor = nullptr;

@@ -11,6 +11,7 @@
 #include "editor/areas_loading.h"
 #include "editor/auto_equalizer_panel.h"
 #include "editor/auto_listen_graph.h"
+#include "editor/band_window.h"
 #include "editor/equalizer_graphs.h"
 #include "editor/source_envelope_graph.h"
 #include "equalizer/product/product_editor.h"
@@ -66,6 +67,8 @@ public:
     // Puts the draw-mode graph first, so it takes the mouse before every
     // other graph while it is shown.
     void InsertDrawModeGraph();
+    // The band window the viewer owns, one at a time.
+    NuBandWindowSlot& GetBandWindowSlot() noexcept { return bandWindow_; }
 
 private:
     friend void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container);
@@ -89,6 +92,7 @@ private:
     // Written under the product mutex.
     NuProductElementStates pending_;
     bool statesPending_ = false;
+    NuBandWindowSlot bandWindow_;
 };
 
 // Builds the page into the container and attaches it to the product.

@@ -1,10 +1,10 @@
-// libFuzzer target: the product's two clipboard pastes. The first byte
-// chooses the paste: even, the rest is the clipboard content under
-// "NuEqualizerSettings" for the curve paste; odd, under "NuAnalyzerResults"
-// for the comparison paste. A refused paste must leave the bands (or the
-// comparison and its switch) exactly as they were; an accepted one must
-// leave every band inside its ranges and every comparison value finite and
-// not below 0.
+// libFuzzer target: the product's three clipboard pastes. The first byte
+// modulo 3 chooses the paste: 0, the rest is the clipboard content under
+// "NuEqualizerSettings" for the curve paste; 1, under "NuAnalyzerResults"
+// for the comparison paste; 2, under "EqBand" for the band window's paste
+// of one band. A refused paste must leave the bands (or the comparison and
+// its switch) exactly as they were; an accepted one must leave every band
+// inside its ranges and every comparison value finite and not below 0.
 
 #include <cmath>
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "core/clipboard.h"
 #include "core/exception.h"
 #include "core/memory_block.h"
+#include "editor/band_clipboard_window.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "tools/fuzz/product_fuzz_common.h"
 
@@ -98,6 +99,23 @@ void FuzzCurve(const uint8_t* data, size_t size) {
     CheckBands(list);
 }
 
+void FuzzBand(const uint8_t* data, size_t size) {
+    TonalignAudioEffectPlugin& product = Product();
+    NuPullPointList<BandPoint>& list = product.GetEqualizer().GetBands();
+    static NuBandClipboard manager;
+    NuSetUpBandClipboard(manager, list[list.GetCount() / 2], product.GetEqualizer().GetQMax());
+    const BandBytes before(list);
+    Put(NuClipboard::kEqualizerBandFormat, data, size);
+    try {
+        NuPasteBand(manager, product);
+    } catch (const NuException&) {
+        if (BandBytes(list).bytes != before.bytes)
+            Fault("a refused band paste changed the bands");
+        return;
+    }
+    CheckBands(list);
+}
+
 void FuzzComparison(const uint8_t* data, size_t size) {
     NuSpectralAnalyzerAdvanced& analyser = Product().analyser;
     float before[kPoints];
@@ -130,9 +148,10 @@ void FuzzComparison(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (size_t(1) << 20))
         return 0;
-    if ((data[0] & 1) == 0)
-        FuzzCurve(data + 1, size - 1);
-    else
-        FuzzComparison(data + 1, size - 1);
+    switch (data[0] % 3) {
+    case 0: FuzzCurve(data + 1, size - 1); break;
+    case 1: FuzzComparison(data + 1, size - 1); break;
+    default: FuzzBand(data + 1, size - 1); break;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Seeds of product_clipboard_fuzz: a leading '0' makes the rest curve
-# clipboard content, a leading '1' comparison clipboard content.
+# clipboard content, a leading '1' comparison clipboard content, a leading
+# '2' the content of one band ("EqBand").
 # $1 is the folder to fill.
 set -euo pipefail
 seeds=$1
@@ -11,3 +12,5 @@ printf '0%s<NuEqualizerSettings><point x="nan" y="inf" q="-1" type="Bogus" Order
 printf '1%s<NuAnalyzerSpectrum>%s</NuAnalyzerSpectrum>' "$decl" "$half" >"$seeds/comparison"
 printf '1%s<NuAnalyzerSpectrum>%s00</NuAnalyzerSpectrum>' "$decl" "$half" >"$seeds/comparison-long"
 printf '1%s<NuAnalyzerSpectrum>0000C07F</NuAnalyzerSpectrum>' "$decl" >"$seeds/comparison-short"
+printf '2%s<EqBand x="3" y="-6" q="0.707107" type="Peak"><Harmonics/></EqBand>' "$decl" >"$seeds/band"
+printf '2%s<EqBand x="2.5" y="1e308" q="15" type="notch" Order="1000000" Harmonics.MaxCount="99" Harmonics.Semitones="nan" L="0"><Harmonics Item3="0"><Item4 value="0"/></Harmonics></EqBand>' "$decl" >"$seeds/band-hostile"

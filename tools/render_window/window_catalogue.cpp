@@ -175,6 +175,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterAnalyserSonogramWindows(all);
         NuRegisterEditorPanelWindows(all);
         NuRegisterEqualizerViewerWindows(all);
+        NuRegisterBandWindows(all);
         NuRegisterEffectEditorWindows(all);
         return all;
     }();

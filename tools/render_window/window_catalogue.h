@@ -92,6 +92,7 @@ void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSpectrumWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEditorPanelWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEqualizerViewerWindows(NuWindowCatalogue& catalogue);
+void NuRegisterBandWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMarkupWindows(NuWindowCatalogue& catalogue);
