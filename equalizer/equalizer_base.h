@@ -54,8 +54,7 @@ public:
             double t = 0.0;
             if (!ReadDecimal(text, t)) return false;
             const double before = GetValue();
-            const double r = (t - kQMax) / (kQMax - 0.05);
-            Variable() = r * r * r * r;
+            Variable() = NuRawFromLimitedQ(t, kQMax);
             SetDefined();
             Clamp();
             return GetValue() != before;
