@@ -12,6 +12,8 @@
 #include "editor/equalizer_graphs.h"
 #include "equalizer/product/product_editor.h"
 
+class NuBandTable;
+class NuBandsPanel;
 class NuButton;
 class NuControl;
 class NuLayout;
@@ -55,6 +57,9 @@ public:
     // Adds the equalizer's graphs after the analyser's and sets the gain
     // and frequency ranges and texts.
     void AttachEqualizer();
+    // The band table's registry of the band controls.
+    NuBandTable& GetBandTable() const noexcept { return *bandTable_; }
+    NuBandsPanel* GetBandsPanel() const noexcept { return bandsPanel_; }
 
 private:
     friend void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container);
@@ -68,6 +73,8 @@ private:
     NuContentDataRef pageContent_;
     NuAnalyserToolbar toolbar_;
     NuAutoEqualizerButtons panel_;
+    std::unique_ptr<NuBandTable> bandTable_;
+    NuBandsPanel* bandsPanel_ = nullptr;
     NuProductElementStates applied_;
     // Written under the product mutex.
     NuProductElementStates pending_;

@@ -50,6 +50,9 @@ public:
         BandPoint& GetBand() const noexcept { return *band_; }
 
         NuString ValueToText() const override { return FormatNumber(NuQFromRaw(GetValue(), kQMax)); }
+        NuContentDataRef GetContentAt(double position) const override {
+            return MakeContent(FormatNumber(NuQFromRaw(NumberAt(position), kQMax)));
+        }
         bool TextToValue(const NuString& text) override {
             double t = 0.0;
             if (!ReadDecimal(text, t)) return false;
