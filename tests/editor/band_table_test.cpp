@@ -319,18 +319,6 @@ protected:
         viewer->SetMinClientSize(360, 40);
     }
     ~BandTableWindowTest() override { rig.product->GetEqualizer().GetAutomationAdapter().owner = nullptr; }
-    // A right click through the window's messages.
-    void RightClickAt(NuPoint p) {
-        system->SetMouse(p, 0x2);
-        system->Deliver(root, kMouseMove, 0, Packed(p));
-        system->Deliver(root, kRightDown, 0x2, Packed(p));
-        system->SetMouse(p, 0);
-        system->Deliver(root, kRightUp, 0, Packed(p));
-        NuGetEventProcessor().ExecuteEvents();
-    }
-    static constexpr uint32_t kRightDown = 516;
-    static constexpr uint32_t kRightUp = 517;
-
     NuAudioPlugin host;
     RecordingHostAdapter recorder;
     NuContainer* page = nullptr;
@@ -343,7 +331,12 @@ TEST_F(BandTableWindowTest, ClicksOnTheEnableAndTypeButtonsThroughTheWindow) {
     NuBandTable& table = viewer->GetBandTable();
     BandPoint& band = rig.product->GetEqualizer().GetBands()[1];
     NuButton* enable = table.GetEnableButton(1);
-    NuButton* type = table.GetTypeButton(1);
+    // The type button of a band that is on (a band that is off disables it).
+    NuButton* type = table.GetTypeButton(0);
+    BandPoint& on = rig.product->GetEqualizer().GetBands()[0];
+    on.enabled = 1;
+    rig.product->GetEqualizer().OnBandChanged(0);
+    const int32_t typeBefore = on.type;
     ASSERT_GT(enable->GetEffectiveWidth(), 0);
     ASSERT_GT(type->GetEffectiveWidth(), 0);
     const NuPoint onEnable = At(enable, 2, 2);
@@ -351,16 +344,26 @@ TEST_F(BandTableWindowTest, ClicksOnTheEnableAndTypeButtonsThroughTheWindow) {
     ASSERT_EQ(root.FindChildAt(onEnable.x, onEnable.y), enable);
     ASSERT_EQ(root.FindChildAt(onType.x, onType.y), type);
 
-    // A right click on either button changes nothing and sends nothing.
-    RightClickAt(onEnable);
+    // A right click on either button reaches it, changes nothing and sends
+    // nothing.
+    struct Counter : NuEventTarget {
+        void On(NuOnClickParams*) { ++count; }
+        int32_t count = 0;
+    } enableRight, typeRight;
+    enable->rightClick.AddMethodHandler(&enableRight, &Counter::On);
+    type->rightClick.AddMethodHandler(&typeRight, &Counter::On);
     RightClickAt(onType);
+    RightClickAt(onEnable);
+    EXPECT_EQ(enableRight.count, 1);
+    EXPECT_EQ(typeRight.count, 1);
     EXPECT_EQ(band.enabled, 0);
     EXPECT_FALSE(enable->IsSwitched());
     EXPECT_TRUE(recorder.sent.empty());
     // A left click on the type button opens the band window (not here yet)
     // and leaves the band alone.
     ClickAt(onType);
-    EXPECT_EQ(band.enabled, 0);
+    EXPECT_EQ(on.enabled, 1);
+    EXPECT_EQ(on.type, typeBefore);
     EXPECT_TRUE(recorder.sent.empty());
 
     ClickAt(onEnable);

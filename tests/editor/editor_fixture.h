@@ -73,6 +73,15 @@ protected:
         system->Deliver(root, kLeftUp, 0, Packed(p));
         NuGetEventProcessor().ExecuteEvents();
     }
+    // The same with the right button.
+    void RightClickAt(NuPoint p) {
+        system->SetMouse(p, 0x2);
+        system->Deliver(root, kMouseMove, 0x2, Packed(p));
+        system->Deliver(root, kRightDown, 0x2, Packed(p));
+        system->SetMouse(p, 0);
+        system->Deliver(root, kRightUp, 0, Packed(p));
+        NuGetEventProcessor().ExecuteEvents();
+    }
     // Files dropped at the point; whether a control took them.
     bool DropAt(NuPoint p, const std::vector<NuString>& names) {
         system->SetDroppedFiles(names);
@@ -84,6 +93,8 @@ protected:
     static constexpr uint32_t kMouseMove = 512;
     static constexpr uint32_t kLeftDown = 513;
     static constexpr uint32_t kLeftUp = 514;
+    static constexpr uint32_t kRightDown = 516;
+    static constexpr uint32_t kRightUp = 517;
     static constexpr uint32_t kDropFiles = 563;
 
     // A click as the button takes it, then the queued handlers.
