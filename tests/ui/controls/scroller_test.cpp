@@ -85,6 +85,48 @@ TEST_F(Scroller, AWideContentScrollsHorizontallyAndDisablesTheVerticalBar) {
     EXPECT_EQ(scroller.GetContainer()->GetWidth(), 200);
 }
 
+// The test style with a caption band of 14 pixels over a captioned control.
+class CaptionBandStyle : public ControlsTestStyle {
+public:
+    static constexpr int32_t kBand = 14;
+    void ExcludeCaption(NuControl* control, NuRect& rect) override {
+        if (control->GetCaptionType() != 0)
+            rect.top += kBand;
+    }
+    void ClientToWindowSize(NuControl* control, int32_t width, int32_t height, int32_t& outerWidth,
+                            int32_t& outerHeight, bool) override {
+        outerWidth = width;
+        outerHeight = height + (control->GetCaptionType() != 0 ? kBand : 0);
+    }
+};
+
+// Each test with the caption band style installed.
+class ScrollerCaption : public ::testing::Test {
+protected:
+    ScrollerCaption() { NuSetWindows(&windows); }
+    ~ScrollerCaption() override { NuSetWindows(nullptr); }
+    NuWindows windows{nullptr, new CaptionBandStyle(), new NuWindowSystemHeadless()};
+};
+
+// A caption band stays clear: the bars and the content start below it.
+TEST_F(ScrollerCaption, ACaptionedScrollerShowsItsContentBelowTheCaption) {
+    NuScroller scroller(nullptr, NuString("s"), NuScroller::kVerticalBar, 3);
+    Prepare(scroller, 200, 100);
+    scroller.GetContainer()->SetMinimalSize(150, 300);
+    scroller.Layout();
+    const int32_t bare = scroller.GetScrolledRect().bottom - scroller.GetScrolledRect().top + 1;
+    scroller.SetCaption(NuString("Caption"), 1);
+    scroller.Layout();
+    const NuRect below = scroller.GetLayoutArea();
+    ASSERT_EQ(below.top, CaptionBandStyle::kBand);
+    const NuRect area = scroller.GetScrolledRect();
+    EXPECT_EQ(area.top, below.top);
+    EXPECT_EQ(scroller.GetContainer()->GetY(), below.top);
+    EXPECT_GE(scroller.GetVerticalBar()->GetY(), below.top);
+    EXPECT_EQ(area.bottom - area.top + 1, bare - below.top);
+    EXPECT_EQ(scroller.GetVerticalBar()->GetPageSize(), bare - below.top);
+}
+
 TEST_F(Scroller, AHiddenBarGivesTheContentsMinimumAndNoScrolling) {
     NuScroller scroller(nullptr, NuString("s"), NuScroller::kHorizontalBar | NuScroller::kVerticalBar, 3);
     NuXMLItem description(NuString("scroller"));
