@@ -10,9 +10,11 @@
 #include "io/xml_item.h"
 #include "tests/ui/controls/controls_fixture.h"
 #include "tests/ui/controls/controls_fixtures.h"
+#include "ui/controls/container.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
 #include "ui/system/system_event.h"
+#include "ui/window/layout.h"
 
 namespace {
 
@@ -97,6 +99,10 @@ public:
                             int32_t& outerHeight, bool) override {
         outerWidth = width;
         outerHeight = height + (control->GetCaptionType() != 0 ? kBand : 0);
+    }
+    void GetCollapsedSize(NuControl* control, int32_t& width, int32_t& height) override {
+        width = 0;
+        height = control->GetCaptionType() != 0 ? kBand : 0;
     }
 };
 
@@ -216,6 +222,37 @@ TEST_F(ScrollerWindow, AWheelTurnMovesTheContainerThroughTheRelayout) {
     EXPECT_EQ(v->GetPosition(), 32);
     EXPECT_EQ(scroller->GetContainer()->GetY(), top - 32);
     EXPECT_EQ(tall->GetHeight(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// A collapsed captioned scroller in a column takes its caption band alone,
+// and the control below it follows right under the band.
+TEST_F(ScrollerCaption, ACollapsedScrollerInAColumnShowsOnlyItsCaption) {
+    NuContainer column(nullptr, NuString("column"));
+    auto* layout = new NuLayoutVertical(&column);
+    auto* scroller = new NuScroller(&column, NuString("s"), NuScroller::kVerticalBar, 3);
+    scroller->SetCaption(NuString("Caption"), 1);
+    scroller->GetFlags().collapsable = true;
+    scroller->SetSize(200, 120);
+    scroller->SetLayoutRatio(100, 0);
+    layout->AddControl(scroller);
+    auto* below = new NuContainer(&column, NuString("below"));
+    below->SetLayoutRatio(100, 100);
+    layout->AddControl(below);
+    column.SetSize(200, 300);
+
+    scroller->SetCollapsed(true);
+    column.Layout();
+    EXPECT_EQ(scroller->GetEffectiveHeight(), CaptionBandStyle::kBand);
+    EXPECT_EQ(below->GetY(), scroller->GetY() + CaptionBandStyle::kBand);
+    // Open again, it has its own height back.
+    scroller->SetCollapsed(false);
+    column.Layout();
+    EXPECT_EQ(scroller->GetEffectiveHeight(), 120);
+    EXPECT_EQ(below->GetY(), scroller->GetY() + 120);
 }
 
 }  // namespace
