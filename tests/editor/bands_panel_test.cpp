@@ -11,6 +11,9 @@
 #include "equalizer/band_filter_design.h"
 #include "tests/editor/band_page.h"
 #include "ui/controls/scroll_bar.h"
+#include "tests/ui/layouts/test_style.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/caption_button.h"
 
@@ -97,6 +100,45 @@ TEST(BandsPanelTest, CollapsedScrollerAfterTheAutomaticEqualizerWithFourCaptionB
             }
         }
     }
+}
+
+// The test style with a caption band over captioned controls.
+class CaptionedTestStyle : public NuTestStyle {
+public:
+    static constexpr int32_t kBand = 16;
+    void GetCollapsedSize(NuControl* control, int32_t& width, int32_t& height) override {
+        width = 0;
+        height = control->GetCaptionType() != 0 ? kBand : 0;
+    }
+    void ExcludeCaption(NuControl* control, NuRect& rect) override {
+        if (control->GetCaptionType() != 0)
+            rect.top += kBand;
+    }
+};
+
+// Collapsed, the panel is its caption band; expanded, the table shows
+// below the band.
+TEST(BandsPanelTest, CollapsedThePanelTakesOnlyItsCaption) {
+    NuWindows windows{nullptr, new CaptionedTestStyle(), new NuWindowSystemHeadless()};
+    NuSetWindows(&windows);
+    {
+        BandPage page(kEditions[0]);
+        NuBandsPanel* panel = page.viewer->GetBandsPanel();
+        page.container.SetSize(800, 900);
+        page.container.Layout();
+        EXPECT_EQ(panel->GetEffectiveHeight(), CaptionedTestStyle::kBand);
+        EXPECT_EQ(panel->GetY() + CaptionedTestStyle::kBand, 900);
+        const int32_t viewerHeight = page.viewer->GetHeight();
+
+        panel->SetCollapsed(false);
+        page.container.Layout();
+        panel->Layout();
+        EXPECT_GT(panel->GetEffectiveHeight(), CaptionedTestStyle::kBand);
+        EXPECT_LT(page.viewer->GetHeight(), viewerHeight);
+        NuControl* header = panel->GetContainer()->GetChild(0);
+        EXPECT_GE(panel->GetContainer()->GetY() + header->GetY(), CaptionedTestStyle::kBand);
+    }
+    NuSetWindows(nullptr);
 }
 
 // Every field the curve carries, as one instance shows it to another.
