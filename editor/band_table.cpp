@@ -179,8 +179,12 @@ void NuBandTable::CreateBandTable(NuControl& container, bool flag) {
 
     rows_.clear();
     rows_.resize(static_cast<size_t>(count));
-    // The value objects clamp their fields as they bind them.
-    NuLocker hold(lock, kNuWaitForever);
+    // A value object clamps its field as it binds it: that write takes the
+    // lock, and only that, so the audio thread never waits for the build.
+    auto bind = [lock](auto make) {
+        NuLocker hold(lock, kNuWaitForever);
+        return make();
+    };
     for (int32_t b = 0; b < count; ++b) {
         const int32_t k = b + 1;
         BandPoint& band = bands[b];
@@ -210,8 +214,10 @@ void NuBandTable::CreateBandTable(NuControl& container, bool flag) {
         grid->AddControl(type);
         row.controls.Append(type);
 
-        auto* frequency = new LockedFrequency(lock, NuValue::ValueRef<double>::Bind(band.frequency),
-                                              kNuEqualizerFMin, kNuEqualizerFMax);
+        auto* frequency = bind([&] {
+            return new LockedFrequency(lock, NuValue::ValueRef<double>::Bind(band.frequency), kNuEqualizerFMin,
+                                       kNuEqualizerFMax);
+        });
         frequency->SetDefault(kNuEqualizerFMin + (kNuEqualizerFMax - kNuEqualizerFMin) * k / (count + 1));
         auto* frequencySlider = new NuTracker(&container, Numbered("freq", k), frequency, true);
         frequencySlider->notify.AddMethodHandler(this, &NuBandTable::OnBandEdited);
@@ -219,7 +225,7 @@ void NuBandTable::CreateBandTable(NuControl& container, bool flag) {
         row.controls.Append(frequencySlider);
         grid->AddControl(frequencySlider);
 
-        NuValue* q = MakeQValue(equalizer.IsLinearPhase(), lock, band);
+        NuValue* q = bind([&] { return MakeQValue(equalizer.IsLinearPhase(), lock, band); });
         auto* qSlider = new NuTracker(&container, Numbered("q", k), q, true);
         qSlider->notify.AddMethodHandler(this, &NuBandTable::OnBandEdited);
         Tag(*qSlider, b, kQ);
@@ -227,8 +233,10 @@ void NuBandTable::CreateBandTable(NuControl& container, bool flag) {
         row.controls.Append(qSlider);
         grid->AddControl(qSlider);
 
-        auto* gain = new LockedGain(lock, NuValue::ValueRef<double>::Bind(band.gain), -kNuEqualizerGainRange,
-                                    kNuEqualizerGainRange);
+        auto* gain = bind([&] {
+            return new LockedGain(lock, NuValue::ValueRef<double>::Bind(band.gain), -kNuEqualizerGainRange,
+                                  kNuEqualizerGainRange);
+        });
         gain->SetFormat(NuString("{+0.2} dB"));
         gain->SetDefault(0.0);
         auto* gainSlider = new NuTracker(&container, Numbered("gain", k), gain, true);
@@ -239,7 +247,9 @@ void NuBandTable::CreateBandTable(NuControl& container, bool flag) {
         grid->AddControl(gainSlider);
 
         // The default is the depth the band holds now.
-        auto* harmonics = new LockedHarmonics(lock, NuValue::ValueRef<double>::Bind(band.harmonicsDepth), -1.0, 1.0);
+        auto* harmonics = bind([&] {
+            return new LockedHarmonics(lock, NuValue::ValueRef<double>::Bind(band.harmonicsDepth), -1.0, 1.0);
+        });
         auto* harmonicsSlider = new NuTracker(&container, Numbered("harmonics", k), harmonics, true);
         harmonicsSlider->notify.AddMethodHandler(this, &NuBandTable::OnBandEdited);
         Tag(*harmonicsSlider, b, kHarmonics);
