@@ -229,6 +229,33 @@ TEST(BandsPanelTest, InvertTwiceRestoresEveryGainBitForBit) {
     EXPECT_TRUE(page.recorder.sent.empty());
 }
 
+// With every band at 0 dB the response after Invert is the one before.
+TEST(BandsPanelTest, InvertAtZeroGainKeepsTheResponse) {
+    BandPage page(kEditions[0]);
+    NuProductEqualizer& equalizer = page.product.GetEqualizer();
+    for (int32_t i = 0; i < page.Bands(); ++i)
+        page.Band(i).enabled = 1;
+    page.product.Reset();
+    const int32_t capacity = equalizer.GetSectionCapacity();
+    std::vector<NuBiquadSection> before(static_cast<size_t>(capacity)), after(static_cast<size_t>(capacity));
+    int32_t countBefore = 0, countAfter = 0;
+    double rate = 0.0, depth = 0.0;
+    equalizer.CopyResponse(before.data(), countBefore, rate, depth);
+    Press(*page.viewer->GetBandsPanel(), "Invert");
+    equalizer.CopyResponse(after.data(), countAfter, rate, depth);
+    ASSERT_EQ(countAfter, countBefore);
+    ASSERT_GT(countBefore, 0);
+    for (int32_t k = 0; k < countBefore; ++k) {
+        const NuBiquadSection& a = before[static_cast<size_t>(k)];
+        const NuBiquadSection& b = after[static_cast<size_t>(k)];
+        EXPECT_EQ(a.b0, b.b0) << k;
+        EXPECT_EQ(a.b1, b.b1) << k;
+        EXPECT_EQ(a.b2, b.b2) << k;
+        EXPECT_EQ(a.m1, b.m1) << k;
+        EXPECT_EQ(a.m2, b.m2) << k;
+    }
+}
+
 // Without an editor Invert still changes the bands.
 TEST(BandsPanelTest, InvertWithoutAnEditorChangesTheBands) {
     BandPage page(kEditions[0]);
