@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/clipboard.h"
+#include "core/shell.h"
+#include "core/string_list.h"
 #include "core/memory_block.h"
 #include "editor/auto_equalizer_panel.h"
 #include "equalizer/band_filter_design.h"
@@ -186,6 +188,55 @@ TEST(BandsPanelTest, CopyAndPasteBetweenTwoInstancesMakeTheCurvesEqual) {
         EXPECT_TRUE(first.recorder.sent.empty());
         EXPECT_TRUE(second.recorder.sent.empty());
     }
+}
+
+// A curve no default resembles, the same in every process.
+void ShapeCurve(BandPage& page) {
+    for (int32_t i = 0; i < page.Bands(); ++i) {
+        BandPoint& band = page.Band(i);
+        band.enabled = static_cast<uint8_t>((i + 1) % 2);
+        band.gain = 11.5 - 2.25 * i;
+        band.frequency = 1.4 + 0.3 * i;
+        band.q = 0.04 * (i + 2);
+        band.type = (i * 4) % 9;
+    }
+}
+
+// The copying side of the test below, run as a second process of this
+// program; it does nothing in a normal run.
+TEST(BandsPanelProcesses, DISABLED_CopyInThisProcess) {
+    BandPage page(kEditions[0]);
+    ShapeCurve(page);
+    Press(*page.viewer->GetBandsPanel(), "copy");
+}
+
+// Through the system's clipboard: another process copies, this one pastes.
+// The headless clipboard of the native build lives in one process.
+TEST(BandsPanelProcesses, ACurveCopiedByAnotherProcessPastesHere) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the native clipboard is the process's own";
+#else
+    // Nothing of this process's own stays on the clipboard.
+    NuMemoryBlockRef junk(NuMemoryBlock::Create());
+    junk->GetBuffer().Assign("not xml", 7);
+    NuClipboard::SetData(NuClipboard::RegisterFormat(NuString("NuEqualizerSettings")), junk.Get());
+    const std::vector<std::string> argv = ::testing::internal::GetArgvs();
+    ASSERT_FALSE(argv.empty());
+    NuStringList arguments;
+    arguments.Append(NuString("--gtest_also_run_disabled_tests"));
+    arguments.Append(NuString("--gtest_filter=BandsPanelProcesses.DISABLED_CopyInThisProcess"));
+    int32_t exitCode = -1;
+    ASSERT_TRUE(NuShell::GetSystem().Start(NuString(argv[0].c_str()), arguments, true, exitCode));
+    ASSERT_EQ(exitCode, 0);
+
+    BandPage expected(kEditions[0]);
+    ShapeCurve(expected);
+    BandPage page(kEditions[0]);
+    Press(*page.viewer->GetBandsPanel(), "paste");
+    ExpectSameCurve(expected, page);
+    EXPECT_EQ(BandPage::Shown(page.Slider(1, 3)), "+9.25 dB");
+    EXPECT_TRUE(page.recorder.sent.empty());
+#endif
 }
 
 TEST(BandsPanelTest, APasteWithoutACurveChangesNoBand) {
