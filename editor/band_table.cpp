@@ -152,7 +152,7 @@ NuBandTable::~NuBandTable() {
 NuBandTable* NuBandTable::Find(const TonalignAudioEffectPlugin& product) noexcept {
     NuGlobalLocker lock;
     for (NuBandTable* table : LiveTables())
-        if (&table->product_ == &product)
+        if (&table->GetProduct() == &product)
             return table;
     return nullptr;
 }
@@ -363,6 +363,8 @@ void NuBandTable::OnOpenBandWindowClick(NuOnClickParams* params) {
 }
 
 void NuReleaseBandTable(const TonalignAudioEffectPlugin& product) noexcept {
-    if (NuBandTable* table = NuBandTable::Find(product))
-        table->Clear();
+    NuGlobalLocker lock;
+    for (NuBandTable* table : LiveTables())
+        if (&table->GetProduct() == &product)
+            table->Clear();
 }

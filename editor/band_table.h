@@ -84,6 +84,7 @@ public:
     // The Gain slider.
     const NuArray<NuControl*>* GetGainControls(int32_t band) const noexcept;
 
+    TonalignAudioEffectPlugin& GetProduct() const noexcept { return product_; }
     // The table of the product's editor, or null (user-interface thread).
     static NuBandTable* Find(const TonalignAudioEffectPlugin& product) noexcept;
 
@@ -103,5 +104,5 @@ private:
     std::vector<Row> rows_;
 };
 
-// The editor's release: empties the registries of the product's table.
+// The editor's release: empties the registries of the product's tables.
 void NuReleaseBandTable(const TonalignAudioEffectPlugin& product) noexcept;

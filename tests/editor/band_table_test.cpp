@@ -289,7 +289,13 @@ TEST(BandTableTest, TheProductsBandRefreshReachesTheRows) {
 TEST(BandTableTest, TheReleaseEmptiesTheRegistries) {
     BandPage page(kEditions[0]);
     NuControl* gain = page.Cell(2, 3);
+    // A second page of the same product goes with the release too.
+    NuContainer other(nullptr, NuString("UserControls"));
+    NuCreateProductEditorContents(page.product, other);
+    NuBandTable& second = NuFindProductViewer(other)->GetBandTable();
+    ASSERT_EQ(second.GetRowCount(), page.Bands());
     NuReleaseProductEditorContents(page.product);
+    EXPECT_EQ(second.GetRowCount(), 0);
     EXPECT_EQ(page.product.GetEditor(), nullptr);
     EXPECT_EQ(page.table->GetRowCount(), 0);
     EXPECT_EQ(page.table->GetControls(2), nullptr);
@@ -302,6 +308,8 @@ TEST(BandTableTest, TheReleaseEmptiesTheRegistries) {
     // A table that went is no longer found.
     EXPECT_EQ(NuBandTable::Find(page.product), page.table);
     delete page.viewer;
+    EXPECT_EQ(NuBandTable::Find(page.product), &second);
+    delete NuFindProductViewer(other);
     EXPECT_EQ(NuBandTable::Find(page.product), nullptr);
 }
 
