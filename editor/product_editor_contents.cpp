@@ -7,6 +7,8 @@
 #include "core/lock.h"
 #include "core/scoped_lock.h"
 #include "editor/band_point_images.h"
+#include "editor/band_table.h"
+#include "editor/bands_panel.h"
 #include "editor/editor_content.h"
 #include "editor/color_squares.h"
 #include "equalizer/product/product_editor_factory.h"
@@ -60,7 +62,8 @@ const NuProductEditorFactory kFactory{&CreateContents, &ReleaseContents};
 }  // namespace
 
 NuProductViewer::NuProductViewer(TonalignAudioEffectPlugin& product, NuControl* parent)
-    : CustomGraphEditor(product.analyser, parent), product_(product) {
+    : CustomGraphEditor(product.analyser, parent), product_(product),
+      bandTable_(std::make_unique<NuBandTable>(product, this)) {
     // The analyser's further graphs: the live ones read the product's two
     // graph states (moving average, average since reset), the others its
     // stored analyses.
@@ -192,6 +195,7 @@ void NuProductViewer::InvalidateEditor() { GetRoot().Invalidate(); }
 void NuProductViewer::RelayoutEditor() { GetRoot().Layout(); }
 
 void NuProductViewer::RefreshBandControls(int32_t band) {
+    bandTable_->RefreshBand(band);
     Invalidate();
     bandWindow_.RefreshBand(band);
 }
@@ -230,7 +234,7 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
         NuBindable<bool>::Bind(reinterpret_cast<bool*>(product.GetEqualizer().GetAutoListenFlag())));
     viewer->toolbar_ = NuBuildAnalyserToolbar(*viewer, product.analyser);
     viewer->panel_ = NuBuildAutoEqualizerPanel(container, column, product);
-    // The Bands panel follows here with the bands' windows.
+    viewer->bandsPanel_ = NuBuildBandsPanel(container, column, product, viewer, *viewer->bandTable_);
     viewer->autoListen_ = autoListen;
 
     product.AttachEditor(viewer);
@@ -250,9 +254,12 @@ void NuReleaseProductEditorContents(TonalignAudioEffectPlugin& product) {
     }
     if (viewer != nullptr)
         viewer->GetBandWindowSlot().Delete();
-    NuScopedLock lock(product.GetProductMutex(), kNuWaitForever);
-    product.editor = nullptr;
-    product.analyser.graphEditor = nullptr;
+    {
+        NuScopedLock lock(product.GetProductMutex(), kNuWaitForever);
+        product.editor = nullptr;
+        product.analyser.graphEditor = nullptr;
+    }
+    NuReleaseBandTable(product);
 }
 
 void NuInstallProductEditor(bool install) { NuSetProductEditorFactory(install ? &kFactory : nullptr); }

@@ -16,6 +16,8 @@
 #include "editor/source_envelope_graph.h"
 #include "equalizer/product/product_editor.h"
 
+class NuBandTable;
+class NuBandsPanel;
 class NuButton;
 class NuControl;
 class NuLayout;
@@ -69,6 +71,9 @@ public:
     void InsertDrawModeGraph();
     // The band window the viewer owns, one at a time.
     NuBandWindowSlot& GetBandWindowSlot() noexcept { return bandWindow_; }
+    // The band table's registry of the band controls.
+    NuBandTable& GetBandTable() const noexcept { return *bandTable_; }
+    NuBandsPanel* GetBandsPanel() const noexcept { return bandsPanel_; }
 
 private:
     friend void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container);
@@ -88,6 +93,8 @@ private:
     NuContentDataRef pageContent_;
     NuAnalyserToolbar toolbar_;
     NuAutoEqualizerButtons panel_;
+    std::unique_ptr<NuBandTable> bandTable_;
+    NuBandsPanel* bandsPanel_ = nullptr;
     NuProductElementStates applied_;
     // Written under the product mutex.
     NuProductElementStates pending_;

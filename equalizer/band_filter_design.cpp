@@ -107,6 +107,12 @@ double NuRawFromQ(double q, double qMax) noexcept {
     return t * t * t * t;
 }
 
+double NuRawFromLimitedQ(double q, double qMax) noexcept {
+    if (q < 0.05) q = 0.05;
+    if (q > qMax) q = qMax;
+    return NuRawFromQ(q, qMax);
+}
+
 bool NuDesignListenBandPass(NuBiquadSection& section, double frequencyHz, double rawQ, double sampleRate,
                             double qMax) {
     if (!std::isfinite(frequencyHz) || !(frequencyHz > 0.0)) return false;

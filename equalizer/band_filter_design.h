@@ -59,6 +59,10 @@ void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiqu
 // Q of a raw bandwidth r: QMAX - (QMAX - 0.05) r^(1/4), and its inverse.
 double NuQFromRaw(double raw, double qMax) noexcept;
 double NuRawFromQ(double q, double qMax) noexcept;
+// The raw bandwidth of a typed or stored Q: the Q is first limited to
+// 0.05..QMAX, since the fourth power would fold a larger Q back onto a
+// wider band. q must be finite.
+double NuRawFromLimitedQ(double q, double qMax) noexcept;
 
 // The free auto-listen band-pass: type 7 at the frequency, Q from the raw
 // width (limited to 0..1), A = 1. False (nothing designed) for a frequency

@@ -90,10 +90,8 @@ void LoadBand(BandPoint& band, NuXMLItem& element, double qMax) {
 
     // An absent or empty "q" reads as Q 0, that is the widest band.
     const double t = element.GetAttribute(NuString("q"), NuString()).ToDouble();
-    if (std::isfinite(t)) {
-        const double r = (t - qMax) / (qMax - 0.05);
-        band.q = Clamp((r * r) * (r * r), 0.0, 1.0);
-    }
+    if (std::isfinite(t))
+        band.q = Clamp(NuRawFromLimitedQ(t, qMax), 0.0, 1.0);
     if (element.HasAttribute(NuString("type"))) {
         const int32_t type = NuFilterTypeFromText(element.GetCachedAttribute());
         band.type = type >= 0 && type <= 8 ? type : 0;

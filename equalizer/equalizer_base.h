@@ -51,12 +51,14 @@ public:
         BandPoint& GetBand() const noexcept { return *band_; }
 
         NuString ValueToText() const override { return FormatNumber(NuQFromRaw(GetValue(), kQMax)); }
+        NuContentDataRef GetContentAt(double position) const override {
+            return MakeContent(FormatNumber(NuQFromRaw(NumberAt(position), kQMax)));
+        }
         bool TextToValue(const NuString& text) override {
             double t = 0.0;
             if (!ReadDecimal(text, t)) return false;
             const double before = GetValue();
-            const double r = (t - kQMax) / (kQMax - 0.05);
-            Variable() = r * r * r * r;
+            Variable() = NuRawFromLimitedQ(t, kQMax);
             SetDefined();
             Clamp();
             return GetValue() != before;

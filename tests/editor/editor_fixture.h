@@ -78,12 +78,15 @@ protected:
                                      static_cast<uint16_t>(p.x));
     }
     // A left click through the window's messages, then the queued handlers.
-    void ClickAt(NuPoint p) {
-        system->SetMouse(p, 0x1);
-        system->Deliver(root, kMouseMove, 0x1, Packed(p));
-        system->Deliver(root, kLeftDown, 0x1, Packed(p));
+    void ClickAt(NuPoint p) { PressAt(p, kLeftDown, kLeftUp, 0x1); }
+    // The same with the right button.
+    void RightClickAt(NuPoint p) { PressAt(p, kRightDown, kRightUp, 0x2); }
+    void PressAt(NuPoint p, uint32_t down, uint32_t up, uintptr_t button) {
+        system->SetMouse(p, static_cast<uint8_t>(button));
+        system->Deliver(root, kMouseMove, button, Packed(p));
+        system->Deliver(root, down, button, Packed(p));
         system->SetMouse(p, 0);
-        system->Deliver(root, kLeftUp, 0, Packed(p));
+        system->Deliver(root, up, 0, Packed(p));
         NuGetEventProcessor().ExecuteEvents();
     }
     // Files dropped at the point; whether a control took them.
@@ -97,6 +100,8 @@ protected:
     static constexpr uint32_t kMouseMove = 512;
     static constexpr uint32_t kLeftDown = 513;
     static constexpr uint32_t kLeftUp = 514;
+    static constexpr uint32_t kRightDown = 516;
+    static constexpr uint32_t kRightUp = 517;
     static constexpr uint32_t kDropFiles = 563;
 
     // A click as the button takes it, then the queued handlers.

@@ -141,9 +141,13 @@ TEST(BandStorage, TypeNamesAndMissingAttributes) {
 TEST(BandStorage, QTexts) {
     EXPECT_EQ(LoadFrom({{"q", "10"}}).q, 0.0);
     EXPECT_EQ(LoadFrom({{"q", "0.05"}}).q, 1.0);
-    EXPECT_EQ(LoadFrom({{"q", "12"}}).q, LoadFrom({{"q", "8"}}).q);
-    EXPECT_EQ(LoadFrom({{"q", "20"}}).q, 1.0);
-    EXPECT_EQ(LoadFrom({{"q", "1e300"}}).q, 1.0);
+    // A Q beyond the edition's maximum (one stored by a minimum-phase
+    // edition) is that maximum, not folded back onto a wider band.
+    EXPECT_EQ(LoadFrom({{"q", "12"}}).q, 0.0);
+    EXPECT_EQ(LoadFrom({{"q", "20"}}).q, 0.0);
+    EXPECT_EQ(LoadFrom({{"q", "1e300"}}).q, 0.0);
+    EXPECT_EQ(LoadFrom({{"q", "0.01"}}).q, 1.0);
+    EXPECT_EQ(LoadFrom({{"q", "-1e300"}}).q, 1.0);
     EXPECT_EQ(LoadFrom({{"q", ""}}).q, 1.0);
     BandPoint narrow = DefaultBand();
     narrow.q = 0.25;
@@ -155,6 +159,9 @@ TEST(BandStorage, QTexts) {
     element.SetAttribute(NuString("q"), NuString("20"));
     Load(minimum, element, 20.0);
     EXPECT_EQ(minimum.q, 0.0);
+    element.SetAttribute(NuString("q"), NuString("15"));
+    Load(minimum, element, 20.0);
+    EXPECT_NEAR(NuQFromRaw(minimum.q, 20.0), 15.0, 1e-12);
 }
 
 TEST(BandStorage, HostileValuesAreClamped) {

@@ -82,6 +82,27 @@ TEST(EqualizerBaseTest, QValueShowsAndReadsQ) {
     EXPECT_LE(eq->bands[5].q, 1.0);
 }
 
+// A typed Q is limited to the edition's range before it is mapped: the
+// fourth power would otherwise fold Q 15 back onto Q 5.
+TEST(EqualizerBaseTest, TypedQBeyondTheRangeEndsOnItsLimit) {
+    auto linear = std::make_unique<NuEqualizerFullLinear>();
+    NuEqualizerFullLinear::NuValueQ q(linear->bands[2]);
+    EXPECT_TRUE(q.TextToValue(NuString("15")));
+    EXPECT_EQ(linear->bands[2].q, 0.0);
+    EXPECT_EQ(q.ValueToText(), NuString("10.00"));
+    EXPECT_TRUE(q.TextToValue(NuString("0.001")));
+    EXPECT_EQ(linear->bands[2].q, 1.0);
+    EXPECT_EQ(q.ValueToText(), NuString("0.05"));
+
+    auto minimum = std::make_unique<NuEqualizerFullMinimum>();
+    NuEqualizerFullMinimum::NuValueQ wide(minimum->bands[2]);
+    EXPECT_TRUE(wide.TextToValue(NuString("15")));
+    EXPECT_NEAR(NuQFromRaw(minimum->bands[2].q, 20.0), 15.0, 1e-12);
+    EXPECT_EQ(wide.ValueToText(), NuString("15.00"));
+    EXPECT_TRUE(wide.TextToValue(NuString("25")));
+    EXPECT_EQ(minimum->bands[2].q, 0.0);
+}
+
 TEST(EqualizerBaseTest, PointListClampsToItsRanges) {
     auto eq = std::make_unique<NuEqualizerFullLinear>();
     eq->bands[0].frequency = 9.0;

@@ -6,6 +6,7 @@
 
 #include "core/file.h"
 #include "core/file_system.h"
+#include "editor/bands_panel.h"
 #include "editor/product_editor_contents.h"
 #include "effect/custom_editor.h"
 #include "equalizer/product/product_interface.h"
@@ -64,15 +65,35 @@ struct Instance {
     std::unique_ptr<NuTexturedStyle> style;
 };
 
-// The editor as a host opens it, its contents built by the instance.
+NuBandsPanel* FindBandsPanel(NuControl& control) {
+    if (auto* panel = dynamic_cast<NuBandsPanel*>(&control))
+        return panel;
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        if (NuBandsPanel* panel = FindBandsPanel(*control.GetChild(i)))
+            return panel;
+    return nullptr;
+}
+
+// Room the expanded "Bands" panel takes below the page, in style units.
+constexpr int32_t kBandsPanelHeight = 330;
+
+// The editor as a host opens it, its contents built by the instance; with
+// bands, the "Bands" panel expanded below a taller page.
 class RenderedEditor : private Instance, public NuKorvellAudioEffectPlugin::NuCustomEditor {
 public:
-    RenderedEditor(int e, double factor) : Instance(e, factor), NuCustomEditor(plugin.get(), nullptr) {
+    RenderedEditor(int e, double factor, bool bands = false)
+        : Instance(e, factor), NuCustomEditor(plugin.get(), nullptr) {
         SetStyle(style.get());
         NuWindow::Create(*this, nullptr, NuString(), 0, 0, 0, 1, 1);
         SetWindowFlag(kMoveToScreenCenter | kAutoSaveState | kCloseOnEscape, false);
         plugin->CreateEditorContents(*this);
-        SetMinClientSize(plugin->GetEditorWidth(), plugin->GetEditorHeight());
+        int32_t height = plugin->GetEditorHeight();
+        if (bands)
+            if (NuBandsPanel* panel = FindBandsPanel(*this)) {
+                panel->SetCollapsed(false);
+                height += ScaleY(kBandsPanelHeight);
+            }
+        SetMinClientSize(plugin->GetEditorWidth(), height);
     }
     ~RenderedEditor() override {
         plugin->BeforeEditorDestroyed(*this);
@@ -83,8 +104,8 @@ public:
     }
 };
 
-std::string Name(int e, double factor) {
-    std::string name = std::string("effect.editor.") + kEditions[e].name;
+std::string Name(int e, double factor, bool bands) {
+    std::string name = std::string("effect.editor.") + kEditions[e].name + (bands ? ".bands" : "");
     if (factor != 1.0)
         name += factor == 1.5 ? "@1.5" : "@2";
     return name;
@@ -93,10 +114,11 @@ std::string Name(int e, double factor) {
 }  // namespace
 
 void NuRegisterEffectEditorWindows(NuWindowCatalogue& catalogue) {
-    for (int e = 0; e < 4; ++e)
-        for (double factor : {1.0, 1.5, 2.0})
-            catalogue.AddDialog(Name(e, factor).c_str(), [e, factor]() -> std::unique_ptr<NuWindow> {
-                UseScratchData();
-                return std::make_unique<RenderedEditor>(e, factor);
-            });
+    for (bool bands : {false, true})
+        for (int e = 0; e < 4; ++e)
+            for (double factor : {1.0, 1.5, 2.0})
+                catalogue.AddDialog(Name(e, factor, bands).c_str(), [e, factor, bands]() -> std::unique_ptr<NuWindow> {
+                    UseScratchData();
+                    return std::make_unique<RenderedEditor>(e, factor, bands);
+                });
 }

@@ -70,13 +70,9 @@ void NuScroller::GetMinimalSize(int32_t& width, int32_t& height) {
 
 void NuScroller::Layout() {
     NuControl::Layout();
-    // The area the layouts leave (arranging again places nothing anew).
-    NuStyle* style = GetStyle();
-    NuRect area{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1};
-    if (style != nullptr) {
-        area.right = style->RemoveFrameSize(this, false, GetEffectiveWidth()) - 1;
-        area.bottom = style->RemoveFrameSize(this, true, GetEffectiveHeight()) - 1;
-    }
+    // The area the layouts leave (arranging again places nothing anew),
+    // below the caption band of a captioned scroller.
+    NuRect area = GetLayoutArea();
     for (int32_t i = 0; i < GetLayoutCount(); ++i)
         area = GetLayoutAt(i)->Arrange(this, area);
     clientRect_ = area;

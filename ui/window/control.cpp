@@ -597,6 +597,15 @@ NuRect NuControl::GetLayoutArea() {
 }
 
 void NuControl::ArrangeLayouts() {
+    // A collapsed child keeps the style's collapsed size (its caption band),
+    // not the height it had when it was open.
+    for (NuControl* child : children_)
+        if (child->flags_.collapsed) {
+            int32_t width = 0;
+            int32_t height = 0;
+            StyleOf(*child).GetCollapsedSize(child, width, height);
+            child->SetCollapsedSize(width, height);
+        }
     const NuRect whole = GetLayoutArea();
     NuRect area = whole;
     for (int32_t i = 0; i < layoutItems_.GetCount(); ++i)

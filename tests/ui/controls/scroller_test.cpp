@@ -10,9 +10,11 @@
 #include "io/xml_item.h"
 #include "tests/ui/controls/controls_fixture.h"
 #include "tests/ui/controls/controls_fixtures.h"
+#include "ui/controls/container.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
 #include "ui/system/system_event.h"
+#include "ui/window/layout.h"
 
 namespace {
 
@@ -83,6 +85,52 @@ TEST_F(Scroller, AWideContentScrollsHorizontallyAndDisablesTheVerticalBar) {
     EXPECT_FALSE(h->IsEnabledFlag());
     EXPECT_EQ(scroller.GetPositionShift().x, 0);
     EXPECT_EQ(scroller.GetContainer()->GetWidth(), 200);
+}
+
+// The test style with a caption band of 14 pixels over a captioned control.
+class CaptionBandStyle : public ControlsTestStyle {
+public:
+    static constexpr int32_t kBand = 14;
+    void ExcludeCaption(NuControl* control, NuRect& rect) override {
+        if (control->GetCaptionType() != 0)
+            rect.top += kBand;
+    }
+    void ClientToWindowSize(NuControl* control, int32_t width, int32_t height, int32_t& outerWidth,
+                            int32_t& outerHeight, bool) override {
+        outerWidth = width;
+        outerHeight = height + (control->GetCaptionType() != 0 ? kBand : 0);
+    }
+    void GetCollapsedSize(NuControl* control, int32_t& width, int32_t& height) override {
+        width = 0;
+        height = control->GetCaptionType() != 0 ? kBand : 0;
+    }
+};
+
+// Each test with the caption band style installed.
+class ScrollerCaption : public ::testing::Test {
+protected:
+    ScrollerCaption() { NuSetWindows(&windows); }
+    ~ScrollerCaption() override { NuSetWindows(nullptr); }
+    NuWindows windows{nullptr, new CaptionBandStyle(), new NuWindowSystemHeadless()};
+};
+
+// A caption band stays clear: the bars and the content start below it.
+TEST_F(ScrollerCaption, ACaptionedScrollerShowsItsContentBelowTheCaption) {
+    NuScroller scroller(nullptr, NuString("s"), NuScroller::kVerticalBar, 3);
+    Prepare(scroller, 200, 100);
+    scroller.GetContainer()->SetMinimalSize(150, 300);
+    scroller.Layout();
+    const int32_t bare = scroller.GetScrolledRect().bottom - scroller.GetScrolledRect().top + 1;
+    scroller.SetCaption(NuString("Caption"), 1);
+    scroller.Layout();
+    const NuRect below = scroller.GetLayoutArea();
+    ASSERT_EQ(below.top, CaptionBandStyle::kBand);
+    const NuRect area = scroller.GetScrolledRect();
+    EXPECT_EQ(area.top, below.top);
+    EXPECT_EQ(scroller.GetContainer()->GetY(), below.top);
+    EXPECT_GE(scroller.GetVerticalBar()->GetY(), below.top);
+    EXPECT_EQ(area.bottom - area.top + 1, bare - below.top);
+    EXPECT_EQ(scroller.GetVerticalBar()->GetPageSize(), bare - below.top);
 }
 
 TEST_F(Scroller, AHiddenBarGivesTheContentsMinimumAndNoScrolling) {
@@ -174,6 +222,37 @@ TEST_F(ScrollerWindow, AWheelTurnMovesTheContainerThroughTheRelayout) {
     EXPECT_EQ(v->GetPosition(), 32);
     EXPECT_EQ(scroller->GetContainer()->GetY(), top - 32);
     EXPECT_EQ(tall->GetHeight(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// A collapsed captioned scroller in a column takes its caption band alone,
+// and the control below it follows right under the band.
+TEST_F(ScrollerCaption, ACollapsedScrollerInAColumnShowsOnlyItsCaption) {
+    NuContainer column(nullptr, NuString("column"));
+    auto* layout = new NuLayoutVertical(&column);
+    auto* scroller = new NuScroller(&column, NuString("s"), NuScroller::kVerticalBar, 3);
+    scroller->SetCaption(NuString("Caption"), 1);
+    scroller->GetFlags().collapsable = true;
+    scroller->SetSize(200, 120);
+    scroller->SetLayoutRatio(100, 0);
+    layout->AddControl(scroller);
+    auto* below = new NuContainer(&column, NuString("below"));
+    below->SetLayoutRatio(100, 100);
+    layout->AddControl(below);
+    column.SetSize(200, 300);
+
+    scroller->SetCollapsed(true);
+    column.Layout();
+    EXPECT_EQ(scroller->GetEffectiveHeight(), CaptionBandStyle::kBand);
+    EXPECT_EQ(below->GetY(), scroller->GetY() + CaptionBandStyle::kBand);
+    // Open again, it has its own height back.
+    scroller->SetCollapsed(false);
+    column.Layout();
+    EXPECT_EQ(scroller->GetEffectiveHeight(), 120);
+    EXPECT_EQ(below->GetY(), scroller->GetY() + 120);
 }
 
 }  // namespace
