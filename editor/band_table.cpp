@@ -8,7 +8,9 @@
 #include "core/scoped_lock.h"
 #include "editor/band_point_images.h"
 #include "editor/band_type_images.h"
+#include "editor/band_window.h"
 #include "editor/editor_content.h"
+#include "editor/locked_band_value.h"
 #include "editor/product_editor_contents.h"
 #include "equalizer/equalizer_processor.h"
 #include "equalizer/filter_type.h"
@@ -35,39 +37,6 @@ enum BandParameter : int32_t {
     kHarmonics = 5,
 };
 
-// A value bound to a band field whose every write takes the equalizer's
-// lock: the audio thread reads the bands under it when a host ramp
-// redesigns the filters. The lock is re-entrant, so a write that clamps
-// through another of these operations takes it again.
-template <typename V>
-class NuLockedBandValue : public V {
-public:
-    template <typename... A>
-    explicit NuLockedBandValue(NuSynchronizer* lock, A&&... arguments)
-        : V(std::forward<A>(arguments)...), lock_(lock) {}
-
-    void SetText(const NuString& text) override { Locked([&] { V::SetText(text); }); }
-    bool ResetToDefault() override { return Locked([&] { return V::ResetToDefault(); }); }
-    void Load(NuXMLItem& item) override { Locked([&] { V::Load(item); }); }
-    bool SetDisplayText(const NuString& text) override { return Locked([&] { return V::SetDisplayText(text); }); }
-    bool TextToValue(const NuString& text) override { return Locked([&] { return V::TextToValue(text); }); }
-    void Clamp() override { Locked([&] { V::Clamp(); }); }
-    bool StepAccelerated(int32_t count, int32_t speed) override {
-        return Locked([&] { return V::StepAccelerated(count, speed); });
-    }
-    bool Step(int32_t count) override { return Locked([&] { return V::Step(count); }); }
-    bool SetNormalised(double position) override { return Locked([&] { return V::SetNormalised(position); }); }
-    bool SetFromIndex(int32_t index) override { return Locked([&] { return V::SetFromIndex(index); }); }
-
-private:
-    template <typename F>
-    auto Locked(F&& write) {
-        NuLocker hold(lock_, kNuWaitForever);
-        return write();
-    }
-
-    NuSynchronizer* lock_;
-};
 
 using LockedFrequency = NuLockedBandValue<NuValueFrequencyLog>;
 using LockedGain = NuLockedBandValue<NuValueDouble>;
@@ -358,8 +327,8 @@ void NuBandTable::OnOpenBandWindowClick(NuOnClickParams* params) {
     int64_t band = -1;
     if (!static_cast<NuControl*>(params->sender)->GetAttachedData().GetInteger(kNuBandTag, band))
         return;
-    // The band window's opener comes with the band window's branch:
-    // NuOpenBandWindow(*viewer_, static_cast<int32_t>(band), false);
+    NuGuardBoundary("NuBandTable::OnOpenBandWindowClick",
+                    [&] { NuOpenBandWindow(*viewer_, static_cast<int32_t>(band), false); });
 }
 
 void NuReleaseBandTable(const TonalignAudioEffectPlugin& product) noexcept {

@@ -11,6 +11,7 @@
 #include "core/string_list.h"
 #include "editor/band_type_images.h"
 #include "editor/editor_content.h"
+#include "editor/locked_band_value.h"
 #include "editor/product_editor_contents.h"
 #include "equalizer/equalizer_processor.h"
 #include "equalizer/filter_type.h"
@@ -94,55 +95,6 @@ const char* const kHarmonicBoxHelp =
 
 NuString Translated(const char* text) { return NuEditorTranslated(text); }
 
-// A value bound to a band field whose every write holds the equalizer's
-// lock: the audio thread reads the bands under it when a host ramp
-// redesigns the filters.
-template <class V>
-class BandFieldValue final : public V {
-public:
-    template <class... A>
-    explicit BandFieldValue(NuSynchronizer* lock, A&&... args) : V(std::forward<A>(args)...), lock_(lock) {}
-
-    bool SetDisplayText(const NuString& text) override {
-        NuLocker hold(lock_, kNuWaitForever);
-        return V::SetDisplayText(text);
-    }
-    bool TextToValue(const NuString& text) override {
-        NuLocker hold(lock_, kNuWaitForever);
-        return V::TextToValue(text);
-    }
-    void Clamp() override {
-        NuLocker hold(lock_, kNuWaitForever);
-        V::Clamp();
-    }
-    bool StepAccelerated(int32_t count, int32_t speed) override {
-        NuLocker hold(lock_, kNuWaitForever);
-        return V::StepAccelerated(count, speed);
-    }
-    bool Step(int32_t count) override {
-        NuLocker hold(lock_, kNuWaitForever);
-        return V::Step(count);
-    }
-    bool SetNormalised(double position) override {
-        NuLocker hold(lock_, kNuWaitForever);
-        return V::SetNormalised(position);
-    }
-    bool SetFromIndex(int32_t index) override {
-        NuLocker hold(lock_, kNuWaitForever);
-        return V::SetFromIndex(index);
-    }
-    bool ResetToDefault() override {
-        NuLocker hold(lock_, kNuWaitForever);
-        return V::ResetToDefault();
-    }
-    void SetText(const NuString& text) override {
-        NuLocker hold(lock_, kNuWaitForever);
-        V::SetText(text);
-    }
-
-private:
-    NuSynchronizer* lock_;
-};
 
 using QLinear = NuEqualizerProcessor<10, 1, 0>::NuValueQ;
 using QMinimum = NuEqualizerProcessor<10, 0, 0>::NuValueQ;
@@ -274,25 +226,25 @@ void NuBandWindow::BuildGeneralPanel() {
     NuValue* order = nullptr;
     {
         NuLocker hold(lock, kNuWaitForever);
-        auto* f = new BandFieldValue<NuValueFrequencyLog>(lock, NuValue::ValueRef<double>::Bind(b.frequency),
+        auto* f = new NuLockedBandValue<NuValueFrequencyLog>(lock, NuValue::ValueRef<double>::Bind(b.frequency),
                                                           kNuEqualizerFMin, kNuEqualizerFMax);
         f->SetDefault(kNuEqualizerFMin + (kNuEqualizerFMax - kNuEqualizerFMin) * (band_ + 1) / (bands + 1));
         frequency = f;
         if (linear) {
-            auto* value = new BandFieldValue<QLinear>(lock, b);
+            auto* value = new NuLockedBandValue<QLinear>(lock, b);
             value->SetDefault(kDefaultQLinear);
             q = value;
         } else {
-            auto* value = new BandFieldValue<QMinimum>(lock, b);
+            auto* value = new NuLockedBandValue<QMinimum>(lock, b);
             value->SetDefault(kDefaultQMinimum);
             q = value;
         }
-        auto* g = new BandFieldValue<NuValueDouble>(lock, NuValue::ValueRef<double>::Bind(b.gain),
+        auto* g = new NuLockedBandValue<NuValueDouble>(lock, NuValue::ValueRef<double>::Bind(b.gain),
                                                     -kNuEqualizerGainRange, kNuEqualizerGainRange);
         g->SetDefault(0.0);
         g->SetFormat(NuString("{+0.2} dB"));
         gain = g;
-        auto* o = new BandFieldValue<OrderValue>(lock, NuValue::ValueRef<int>::Bind(b.order), *orderTexts_,
+        auto* o = new NuLockedBandValue<OrderValue>(lock, NuValue::ValueRef<int>::Bind(b.order), *orderTexts_,
                                                  kOrderCount);
         o->SetDefault(0);
         order = o;
@@ -337,15 +289,15 @@ void NuBandWindow::BuildHarmonicsPanel() {
         // Opening leaves the semitones and the maximal count as stored.
         const double keptSemitones = b.harmonicsSemitones;
         const int32_t keptCount = b.harmonicsMaxCount;
-        auto* d = new BandFieldValue<NuValuePercents>(lock, NuValue::ValueRef<double>::Bind(b.harmonicsDepth), -1.0,
+        auto* d = new NuLockedBandValue<NuValuePercents>(lock, NuValue::ValueRef<double>::Bind(b.harmonicsDepth), -1.0,
                                                       1.0);
         d->SetDefault(0.0);
         depth = d;
-        auto* s = new BandFieldValue<NuValueDouble>(lock, NuValue::ValueRef<double>::Bind(b.harmonicsSemitones), 1.0,
+        auto* s = new NuLockedBandValue<NuValueDouble>(lock, NuValue::ValueRef<double>::Bind(b.harmonicsSemitones), 1.0,
                                                     48.0);
         s->SetDefault(12.0);
         semitones = s;
-        auto* m = new BandFieldValue<NuValueInt>(lock, NuValue::ValueRef<int>::Bind(b.harmonicsMaxCount), 1, 16);
+        auto* m = new NuLockedBandValue<NuValueInt>(lock, NuValue::ValueRef<int>::Bind(b.harmonicsMaxCount), 1, 16);
         m->SetDefault(16);
         maxCount = m;
         b.harmonicsSemitones = keptSemitones;

@@ -1,0 +1,44 @@
+#pragma once
+// The value objects of the band controls (the table's and the band
+// window's), each bound to a band field.
+
+#include <utility>
+
+#include "core/lock.h"
+#include "core/string.h"
+
+class NuXMLItem;
+
+// A value bound to a band field whose every write takes the equalizer's
+// lock: the audio thread reads the bands under it when a host ramp
+// redesigns the filters. The lock is re-entrant, so a write that clamps
+// through another of these operations takes it again.
+template <typename V>
+class NuLockedBandValue : public V {
+public:
+    template <typename... A>
+    explicit NuLockedBandValue(NuSynchronizer* lock, A&&... arguments)
+        : V(std::forward<A>(arguments)...), lock_(lock) {}
+
+    void SetText(const NuString& text) override { Locked([&] { V::SetText(text); }); }
+    bool ResetToDefault() override { return Locked([&] { return V::ResetToDefault(); }); }
+    void Load(NuXMLItem& item) override { Locked([&] { V::Load(item); }); }
+    bool SetDisplayText(const NuString& text) override { return Locked([&] { return V::SetDisplayText(text); }); }
+    bool TextToValue(const NuString& text) override { return Locked([&] { return V::TextToValue(text); }); }
+    void Clamp() override { Locked([&] { V::Clamp(); }); }
+    bool StepAccelerated(int32_t count, int32_t speed) override {
+        return Locked([&] { return V::StepAccelerated(count, speed); });
+    }
+    bool Step(int32_t count) override { return Locked([&] { return V::Step(count); }); }
+    bool SetNormalised(double position) override { return Locked([&] { return V::SetNormalised(position); }); }
+    bool SetFromIndex(int32_t index) override { return Locked([&] { return V::SetFromIndex(index); }); }
+
+private:
+    template <typename F>
+    auto Locked(F&& write) {
+        NuLocker hold(lock_, kNuWaitForever);
+        return write();
+    }
+
+    NuSynchronizer* lock_;
+};
