@@ -111,6 +111,7 @@ void NuProductViewer::AttachEqualizer() {
     NuProductEqualizer& equalizer = product_.GetEqualizer();
     // The band points' images, loaded once for every editor of the process.
     NuBandPointImage(0);
+    bandGraph_ = NuAddBandGraph(*this, equalizer);
     for (int32_t i = 0; i < 2; ++i) {
         shapes_[i] = std::make_unique<NuEqualizerShapeGraph>(equalizer);
         AddGraph(shapes_[i].get(), true);

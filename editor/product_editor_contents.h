@@ -9,6 +9,7 @@
 #include "editor/analyser_graph_editor.h"
 #include "editor/analyser_toolbar.h"
 #include "editor/auto_equalizer_panel.h"
+#include "editor/band_graph.h"
 #include "editor/equalizer_graphs.h"
 #include "equalizer/product/product_editor.h"
 
@@ -52,6 +53,7 @@ public:
     NuEqualizerShapeGraph* GetShapeGraph(int32_t index) const noexcept {
         return index == 0 || index == 1 ? shapes_[index].get() : nullptr;
     }
+    NuBandGraph* GetBandGraph() const noexcept { return bandGraph_.get(); }
     // Adds the equalizer's graphs after the analyser's and sets the gain
     // and frequency ranges and texts.
     void AttachEqualizer();
@@ -62,6 +64,7 @@ private:
     NuLayout* topRow_ = nullptr;
     NuButton* areas_ = nullptr;
     NuButton* autoListen_ = nullptr;
+    std::unique_ptr<NuBandGraph> bandGraph_;
     std::unique_ptr<NuEqualizerShapeGraph> shapes_[2];
     NuSpectrumGraph liveCurves_[2];
     NuSpectrumConstantGraph analyses_[2];

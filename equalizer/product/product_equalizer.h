@@ -37,6 +37,9 @@ public:
     virtual void SetBandsActive(bool on) = 0;
     // Rebuilds the filters from the bands (host notification first).
     virtual void OnBandsChanged() = 0;
+    // The equalizer lock that band edits and the band graph take; null
+    // until the filters were first prepared.
+    virtual NuSynchronizer* GetBandLock() = 0;
 
     // ---- Processing ----
     virtual int32_t GetMode() const = 0;
@@ -107,6 +110,7 @@ public:
     bool GetBandsActive() const override { return this->bandsActive != 0; }
     void SetBandsActive(bool on) override { this->bandsActive = on ? 1 : 0; }
     void OnBandsChanged() override;
+    NuSynchronizer* GetBandLock() override { return this->bandGraphLock; }
     int32_t GetMode() const override { return this->mode; }
     double GetSampleRate() const override { return this->sampleRate; }
     int32_t GetSectionCount() const override { return this->sectionCount; }

@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/event_processor.h"
+#include "editor/band_graph.h"
+#include "editor/band_point_images.h"
+#include "editor/product_editor_contents.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "tests/plugin/parameters/parameter_fixture.h"
+#include "tests/ui/graphs/graph_editor_fixture.h"
+#include "tests/ui/layouts/test_style.h"
+#include "ui/controls/container.h"
+#include "ui/system/system_event.h"
+#include "ui/window/layout.h"
+#include "ui/window/native_window.h"
+#include "ui/window/window.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+
+namespace {
+
+const NuEdition kFullLinear{10, true, true, true};
+const NuEdition kFullMinimum{10, false, true, true};
+
+constexpr uint8_t kCtrl = NuSystemEvent::kControl;
+constexpr uint8_t kShift = NuSystemEvent::kShift;
+constexpr uint8_t kAlt = NuSystemEvent::kAlt;
+
+// Records the graph's queued announcements as they are delivered.
+class Announcements : public NuEventTarget {
+public:
+    void OnChanged(NuOnItemParams<int32_t>* p) { changed.push_back(p->item); }
+    void OnMenu(NuOnItemParams<int32_t>* p) { menus.push_back(p->item); }
+    std::vector<int32_t> changed;
+    std::vector<int32_t> menus;
+};
+
+// Remembers the alpha of every point image and circle, and the circles.
+class PointDrawer : public nu_graphs_test::RecordingDrawer {
+public:
+    NuColor GetStateColor() override { return NuColor{0, 0, 0, 200}; }
+    void BitBlt(const NuRect& destination, NuBitmap*, NuPoint, uint8_t alpha, int32_t) override {
+        blits.push_back(destination);
+        blitAlphas.push_back(alpha);
+    }
+    void FillCircle(NuPoint centre, int32_t radius, const NuColor& color, int32_t) override {
+        circles.push_back({centre.x, centre.y, radius});
+        circleColors.push_back(color);
+    }
+    struct Circle {
+        int32_t x, y, r;
+    };
+    std::vector<NuRect> blits;
+    std::vector<uint8_t> blitAlphas;
+    std::vector<Circle> circles;
+    std::vector<NuColor> circleColors;
+    void ClearPoints() {
+        Clear();
+        blits.clear();
+        blitAlphas.clear();
+        circles.clear();
+        circleColors.clear();
+    }
+};
+
+// The product page in a headless editor window of the host, with a
+// recording host behind the product.
+class BandGraphPage {
+public:
+    explicit BandGraphPage(const NuEdition& edition)
+        : frame(NuNativeWindow::CreateFrame(NuString("host"), 900, 700, false)), product(edition) {
+        NuSetWindows(&windows);
+        product.InitProcessing(2, 48000.0);
+        product.Reset();
+        // The plug-in layer's part: the adapter's owner passes the band
+        // parameters to the host.
+        wrapper.SetHostAdapter(&host);
+        product.GetEqualizer().GetAutomationAdapter().owner = &wrapper;
+        NuWindow::Create(root, nullptr, NuString("editor"), 0, 0, 0, 860, 600);
+        root.SetWindowFlag(NuControl::kAutoSaveState, false);
+        auto* client = new NuLayoutVertical(&root);
+        container = new NuContainer(&root, NuString("UserControls"));
+        client->AddControl(container);
+        NuCreateProductEditorContents(product, *container);
+        viewer = NuFindProductViewer(*container);
+        graph = viewer->GetBandGraph();
+        root.SetMinClientSize(860, 600);
+        root.SetParentHandle(frame, 0);
+        root.Open();
+        graph->OnPointChanged.AddMethodHandler(&seen, &Announcements::OnChanged);
+        graph->OnPointMenu.AddMethodHandler(&seen, &Announcements::OnMenu);
+        Repaint();
+        NuGetEventProcessor().ExecuteEvents();
+        Forget();
+    }
+    ~BandGraphPage() {
+        NuGetEventProcessor().ExecuteEvents();
+        product.GetEqualizer().GetAutomationAdapter().owner = nullptr;
+        NuReleaseProductEditorContents(product);
+        root.Hide();
+        root.DestroyChildren(0);
+        NuNativeWindow::DestroyFrame(frame);
+        system->Drain();
+        NuSetWindows(nullptr);
+        NuTakeEventsPending();
+        NuGetEventProcessor().ExecuteEvents();
+    }
+
+    BandPoint& Band(int32_t b) { return product.GetEqualizer().GetBands()[b]; }
+    // Only band b on, at a frequency and gain, with a type.
+    void Only(int32_t b, double frequency, double gain, int32_t type = 0) {
+        for (int32_t i = 0; i < product.GetEqualizer().GetBandCount(); ++i)
+            Band(i).enabled = 0;
+        Band(b).enabled = 1;
+        Band(b).frequency = frequency;
+        Band(b).gain = gain;
+        Band(b).type = type;
+        product.GetEqualizer().GetAutomationAdapter().ResetLastSent();
+        Repaint();
+    }
+    void Repaint() {
+        drawer.Clear();
+        viewer->PaintContent(drawer);
+    }
+    // A band's point in editor pixels, as the hit tests place it.
+    NuPoint At(int32_t b) {
+        return NuPoint{static_cast<int32_t>(graph->ValueToPixelX(Band(b).frequency)),
+                       static_cast<int32_t>(graph->ValueToPixelY(Band(b).gain))};
+    }
+    // One event at editor pixels through the viewer, then the queued
+    // handlers; whether the viewer used it.
+    bool Send(int32_t kind, NuPoint p, uint8_t modifiers = 0, int32_t value = 0) {
+        const NuPoint o = viewer->GetWindowOffset();
+        NuSystemEvent event;
+        event.kind = kind;
+        event.x = p.x + o.x;
+        event.y = p.y + o.y;
+        event.modifiers = modifiers;
+        event.value = value;
+        const bool used = viewer->ProcessEvent(event);
+        NuGetEventProcessor().ExecuteEvents();
+        return used;
+    }
+    // The same straight to the graph: whether the graph took it.
+    bool SendToGraph(int32_t kind, NuPoint p, uint8_t modifiers = 0, int32_t value = 0) {
+        NuSystemEvent event;
+        event.kind = kind;
+        event.x = p.x;
+        event.y = p.y;
+        event.modifiers = modifiers;
+        event.value = value;
+        const bool used = graph->ProcessEvent(*viewer, event);
+        NuGetEventProcessor().ExecuteEvents();
+        return used;
+    }
+    void Drag(NuPoint from, NuPoint to, uint8_t modifiers = 0) {
+        Send(NuSystemEvent::LeftDown, from, modifiers);
+        Send(NuSystemEvent::MouseMove, to, modifiers);
+        Send(NuSystemEvent::LeftUp, to, modifiers);
+    }
+    void Forget() {
+        host.sent.clear();
+        seen.changed.clear();
+        seen.menus.clear();
+    }
+    // The band parameters sent since the last Forget, as 7 b + p.
+    std::vector<int32_t> Sent() const {
+        std::vector<int32_t> indices;
+        const int32_t first = static_cast<int32_t>(
+            const_cast<TonalignAudioEffectPlugin&>(product).GetEqualizer().GetAutomationAdapter().firstIndex);
+        for (const auto& s : host.sent)
+            indices.push_back(s.first - first);
+        return indices;
+    }
+    double XAt(int32_t x) const { return graph->PixelToValueX(x); }
+    double YAt(int32_t y) const { return graph->PixelToValueY(y); }
+
+    void* frame;
+    NuWindowSystemHeadless* system = new NuWindowSystemHeadless();
+    NuTestStyle* style = new NuTestStyle();
+    NuWindows windows{nullptr, style, system};
+    NuWindow root;
+    TonalignAudioEffectPlugin product;
+    NuAudioPlugin wrapper;
+    RecordingHostAdapter host;
+    NuContainer* container = nullptr;
+    NuProductViewer* viewer = nullptr;
+    NuBandGraph* graph = nullptr;
+    Announcements seen;
+    PointDrawer drawer;
+};
+
+using Ints = std::vector<int32_t>;
+
+// The band of the table and where it starts.
+constexpr int32_t b = 5;
+constexpr double f0 = 3.0;
+constexpr double g0 = 0.0;
+
+TEST(BandGraphTest, EditsOfTheBandPointsAgainstARecordingHost) {
+    struct Case {
+        const char* name;
+        NuEdition edition;
+        std::function<void(BandGraphPage&)> act;
+        std::function<void(BandGraphPage&)> check;
+    };
+    const Case cases[] = {
+        {"a drag moves frequency and gain, with one more announcement at the release", kFullLinear,
+         [](BandGraphPage& p) { p.Drag(p.At(b), NuPoint{p.At(b).x + 40, p.At(b).y - 30}); },
+         [](BandGraphPage& p) {
+             const NuPoint start{static_cast<int32_t>(p.graph->ValueToPixelX(f0)),
+                                 static_cast<int32_t>(p.graph->ValueToPixelY(g0))};
+             EXPECT_EQ(p.Band(b).frequency, p.XAt(start.x + 40));
+             EXPECT_EQ(p.Band(b).gain, p.YAt(start.y - 30));
+             EXPECT_EQ(p.Sent(), (Ints{7 * b + 1, 7 * b + 2}));
+             EXPECT_EQ(p.seen.changed, (Ints{b, b}));
+             EXPECT_EQ(p.graph->GetSelectedBand(), -1);
+         }},
+        {"Ctrl moves 0.0005 of the range per pixel from where the point is", kFullLinear,
+         [](BandGraphPage& p) {
+             const NuPoint at = p.At(b);
+             p.Send(NuSystemEvent::LeftDown, at, kCtrl);
+             p.Send(NuSystemEvent::MouseMove, NuPoint{at.x + 10, at.y - 4}, kCtrl);
+             p.Send(NuSystemEvent::LeftUp, NuPoint{at.x + 10, at.y - 4}, kCtrl);
+         },
+         [](BandGraphPage& p) {
+             const double xr = kNuEqualizerFMax - kNuEqualizerFMin;
+             EXPECT_EQ(p.Band(b).frequency, f0 + 10 * 0.0005 * xr);
+             EXPECT_EQ(p.Band(b).gain, g0 + 4 * 0.0005 * 48.0);
+             EXPECT_EQ(p.Sent(), (Ints{7 * b + 1, 7 * b + 2}));
+         }},
+        {"Shift keeps x", kFullLinear,
+         [](BandGraphPage& p) { p.Drag(p.At(b), NuPoint{p.At(b).x + 40, p.At(b).y - 30}, kShift); },
+         [](BandGraphPage& p) {
+             EXPECT_EQ(p.Band(b).frequency, f0);
+             EXPECT_NE(p.Band(b).gain, g0);
+             EXPECT_EQ(p.Sent(), (Ints{7 * b + 2}));
+         }},
+        {"Alt keeps y", kFullLinear,
+         [](BandGraphPage& p) {
+             // Alt at the press is the viewer's zoom; it is held from the move on.
+             const NuPoint at = p.At(b);
+             p.Send(NuSystemEvent::LeftDown, at);
+             p.Send(NuSystemEvent::MouseMove, NuPoint{at.x + 40, at.y - 30}, kAlt);
+             p.Send(NuSystemEvent::LeftUp, NuPoint{at.x + 40, at.y - 30}, kAlt);
+         },
+         [](BandGraphPage& p) {
+             EXPECT_NE(p.Band(b).frequency, f0);
+             EXPECT_EQ(p.Band(b).gain, g0);
+             EXPECT_EQ(p.Sent(), (Ints{7 * b + 1}));
+         }},
+        {"a point dragged past the range ends on its limits", kFullLinear,
+         [](BandGraphPage& p) { p.Drag(p.At(b), NuPoint{-4000, -4000}); },
+         [](BandGraphPage& p) {
+             EXPECT_EQ(p.Band(b).frequency, kNuEqualizerFMin);
+             EXPECT_EQ(p.Band(b).gain, 24.0);
+         }},
+        {"a width drag changes q by 0.005 per pixel with the cursor pinned", kFullLinear,
+         [](BandGraphPage& p) {
+             const NuPoint h{p.At(b).x + p.graph->GetRadius() + 20, p.At(b).y};
+             p.Send(NuSystemEvent::LeftDown, h);
+             EXPECT_EQ(p.graph->GetDraggedWidth(), b);
+             // Pinned back to h each time, so both moves count from there.
+             p.Send(NuSystemEvent::MouseMove, NuPoint{h.x + 10, h.y});
+             const NuPoint pinned = p.system->GetLastCursorMoveRequest();
+             p.Send(NuSystemEvent::MouseMove, NuPoint{h.x + 10, h.y});
+             EXPECT_EQ(p.system->GetCursorMoveRequestCount(), 2);
+             EXPECT_EQ(p.system->GetLastCursorMoveRequest().x, pinned.x);
+             EXPECT_EQ(p.system->GetLastCursorMoveRequest().y, pinned.y);
+             p.Send(NuSystemEvent::LeftUp, h);
+         },
+         [](BandGraphPage& p) {
+             const double q0 = p.graph->GetDefaultQ();
+             EXPECT_EQ(p.Band(b).q, (q0 + 10 * 0.005) + 10 * 0.005);
+             EXPECT_EQ(p.Sent(), (Ints{7 * b + 3, 7 * b + 3}));
+             EXPECT_EQ(p.seen.changed, (Ints{b, b, b}));
+         }},
+        {"with Ctrl 0.0005 per pixel, and a handle taken on the left widens to the left", kFullLinear,
+         [](BandGraphPage& p) {
+             const NuPoint h{p.At(b).x - p.graph->GetRadius() - 20, p.At(b).y};
+             p.Send(NuSystemEvent::LeftDown, h, kCtrl);
+             p.Send(NuSystemEvent::MouseMove, NuPoint{h.x - 10, h.y}, kCtrl);
+             p.Send(NuSystemEvent::LeftUp, h, kCtrl);
+         },
+         [](BandGraphPage& p) { EXPECT_EQ(p.Band(b).q, p.graph->GetDefaultQ() + 10 * 0.0005); }},
+        {"where pinning is refused the last position becomes the current one", kFullLinear,
+         [](BandGraphPage& p) {
+             p.system->SetCursorMovesRefused(true);
+             const NuPoint h{p.At(b).x + p.graph->GetRadius() + 20, p.At(b).y};
+             p.Send(NuSystemEvent::LeftDown, h);
+             p.Send(NuSystemEvent::MouseMove, NuPoint{h.x + 10, h.y});
+             p.Send(NuSystemEvent::MouseMove, NuPoint{h.x + 12, h.y});
+             p.Send(NuSystemEvent::LeftUp, NuPoint{h.x + 12, h.y});
+         },
+         [](BandGraphPage& p) {
+             EXPECT_EQ(p.Band(b).q, (p.graph->GetDefaultQ() + 10 * 0.005) + 2 * 0.005);
+             EXPECT_EQ(p.system->GetCursorMoveRequestCount(), 2);
+         }},
+        {"the wheel changes q by 0.025 per step, 0.0005 with Ctrl", kFullLinear,
+         [](BandGraphPage& p) {
+             EXPECT_TRUE(p.SendToGraph(NuSystemEvent::MouseWheel, p.At(b), 0, 240));
+             EXPECT_TRUE(p.SendToGraph(NuSystemEvent::MouseWheel, p.At(b), kCtrl, -120));
+         },
+         [](BandGraphPage& p) {
+             EXPECT_EQ(p.Band(b).q, (p.graph->GetDefaultQ() + 2 * 0.025) - 0.0005);
+             EXPECT_EQ(p.Sent(), (Ints{7 * b + 3, 7 * b + 3}));
+         }},
+        {"the wheel over a type without Q is not handled", kFullLinear,
+         [](BandGraphPage& p) {
+             p.Only(b, f0, g0, 5);
+             EXPECT_FALSE(p.SendToGraph(NuSystemEvent::MouseWheel, p.At(b), 0, 120));
+         },
+         [](BandGraphPage& p) {
+             EXPECT_EQ(p.Band(b).q, p.graph->GetDefaultQ());
+             EXPECT_TRUE(p.Sent().empty());
+         }},
+        {"a double-click toggles a point", kFullLinear,
+         [](BandGraphPage& p) { p.Send(NuSystemEvent::LeftDoubleClick, p.At(b)); },
+         [](BandGraphPage& p) {
+             EXPECT_EQ(p.Band(b).enabled, 0);
+             EXPECT_EQ(p.Sent(), (Ints{7 * b}));
+         }},
+        {"a double-click on an empty place enables the nearest disabled band there and drags it", kFullLinear,
+         [](BandGraphPage& p) {
+             // Band 9 is the nearest one to a high frequency at -12 dB.
+             const NuPoint at{static_cast<int32_t>(p.graph->ValueToPixelX(4.2)),
+                              static_cast<int32_t>(p.graph->ValueToPixelY(-12.0))};
+             p.Band(9).q = 0.2;
+             p.Band(9).type = 2;
+             p.Band(9).order = 3;
+             p.product.GetEqualizer().GetAutomationAdapter().ResetLastSent();
+             p.Send(NuSystemEvent::LeftDoubleClick, at);
+             EXPECT_EQ(p.Band(9).enabled, 1);
+             EXPECT_EQ(p.Band(9).frequency, p.XAt(at.x));
+             EXPECT_EQ(p.Band(9).gain, p.YAt(at.y));
+             EXPECT_EQ(p.graph->GetDraggedPoint(), 9);
+             p.Send(NuSystemEvent::MouseMove, NuPoint{at.x - 20, at.y});
+             p.Send(NuSystemEvent::LeftUp, NuPoint{at.x - 20, at.y});
+         },
+         [](BandGraphPage& p) {
+             const BandPoint& n = p.Band(9);
+             const int32_t x = static_cast<int32_t>(p.graph->ValueToPixelX(4.2));
+             EXPECT_EQ(n.frequency, p.XAt(x - 20));
+             EXPECT_EQ(n.q, p.graph->GetDefaultQ());
+             EXPECT_EQ(n.type, 0);
+             EXPECT_EQ(n.order, 0);
+             const Ints sent = p.Sent();
+             for (int32_t parameter : {0, 1, 2, 3, 4})
+                 EXPECT_NE(std::find(sent.begin(), sent.end(), 7 * 9 + parameter), sent.end()) << parameter;
+         }},
+        {"with every point enabled a double-click on an empty place is not handled", kFullLinear,
+         [](BandGraphPage& p) {
+             for (int32_t i = 0; i < 10; ++i)
+                 p.Band(i).enabled = 1;
+             EXPECT_FALSE(p.SendToGraph(NuSystemEvent::LeftDoubleClick, NuPoint{p.At(b).x + 100, p.At(b).y + 60}));
+         },
+         [](BandGraphPage& p) { EXPECT_TRUE(p.Sent().empty()); }},
+        {"a right click on a point raises the point menu with its band", kFullLinear,
+         [](BandGraphPage& p) {
+             p.Send(NuSystemEvent::RightDown, p.At(b));
+             p.Send(NuSystemEvent::RightUp, p.At(b));
+         },
+         [](BandGraphPage& p) {
+             EXPECT_EQ(p.seen.menus, (Ints{b}));
+             EXPECT_TRUE(p.Sent().empty());
+         }},
+        {"a right press on a point released on its width handle resets Q to 1/sqrt(2)", kFullMinimum,
+         [](BandGraphPage& p) {
+             p.Band(b).q = 0.1;
+             p.product.GetEqualizer().GetAutomationAdapter().ResetLastSent();
+             p.Send(NuSystemEvent::RightDown, p.At(b));
+             p.Send(NuSystemEvent::RightUp, NuPoint{p.At(b).x + p.graph->GetRadius() + 20, p.At(b).y});
+         },
+         [](BandGraphPage& p) {
+             EXPECT_NEAR(p.Band(b).q, 0.8746168546108518, 1e-13);
+             EXPECT_TRUE(p.seen.menus.empty());
+             EXPECT_EQ(p.Sent(), (Ints{7 * b + 3}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandGraphPage page(c.edition);
+        page.Only(b, f0, g0);
+        page.Forget();
+        ASSERT_GT(page.graph->GetRadius(), 0);
+        c.act(page);
+        c.check(page);
+    }
+}
+
+TEST(BandGraphTest, PointsDrawWithTheirImagesAndDisabledOnesFaded) {
+    BandGraphPage page(kFullLinear);
+    page.Only(2, 2.0, 6.0);
+    page.Band(7).enabled = 0;
+    page.drawer.ClearPoints();
+    page.graph->Paint(*page.viewer, page.drawer);
+    ASSERT_NE(NuBandPointImage(0), nullptr);
+    ASSERT_GT(NuBandPointImage(0)->GetWidth(), 0);
+    // Every band once, the last first, so the first is on top.
+    ASSERT_EQ(page.drawer.blits.size(), 10u);
+    EXPECT_EQ(page.graph->GetRadius(), NuBandPointImage(0)->GetWidth() / 2);
+    const size_t band2 = 10 - 1 - 2;
+    EXPECT_EQ(page.drawer.blitAlphas[band2], 200);
+    EXPECT_EQ(page.drawer.blitAlphas[0], 200 * 51 / 256);
+    // Centred on the point, rounded half up.
+    const NuRect& r = page.drawer.blits[band2];
+    const int32_t x = static_cast<int32_t>(std::floor(page.graph->ValueToPixelX(2.0) + 0.5));
+    EXPECT_EQ(r.left + NuBandPointImage(2)->GetWidth() / 2, x);
+    EXPECT_TRUE(page.drawer.circles.empty());
+}
+
+TEST(BandGraphTest, WithoutImagesPointsAreNumberedCirclesOfRadiusFive) {
+    NuPullPointList<BandPoint> list;
+    list.SetRanges(kNuEqualizerFMin, kNuEqualizerFMax, -24.0, 24.0);
+    for (int32_t i = 0; i < 3; ++i) {
+        BandPoint& p = list.Add();
+        p.frequency = 2.0 + i * 0.5;
+        p.enabled = i != 1 ? 1 : 0;
+        p.q = 0.5;
+        p.type = i == 2 ? 5 : 0;
+    }
+    NuPullPointGraph<BandPoint> graph(list, 10.0);
+    nu_graphs_test::Editor editor(600, 300);
+    editor.editor.AddGraph(&graph, true);
+    graph.UpdateFromEditor(editor.editor);
+    PointDrawer drawer;
+    graph.Paint(editor.editor, drawer);
+    ASSERT_EQ(drawer.circles.size(), 3u);
+    for (const auto& c : drawer.circles)
+        EXPECT_EQ(c.r, 5);
+    // Numbers 3, 2, 1 from the last to the first.
+    ASSERT_EQ(drawer.texts.size(), 3u);
+    EXPECT_EQ(drawer.texts[0].text, NuString("3"));
+    EXPECT_EQ(drawer.texts[2].text, NuString("1"));
+    EXPECT_EQ(drawer.texts[2].flags, 25);
+    // Style colour 200,200,200 inverted; the disabled circle at pa * 51/256.
+    EXPECT_EQ(drawer.circleColors[2].red, 55);
+    EXPECT_EQ(drawer.circleColors[2].alpha, (255 + 1) * (200 * 221 / 256) / 256);
+    EXPECT_EQ(drawer.circleColors[1].alpha, (255 + 1) * ((200 * 51 / 256) * 221 / 256) / 256);
+    // Handles (two bars, two caps) only on the enabled point that uses Q.
+    EXPECT_EQ(drawer.fills.size(), 4u);
+    const int32_t w = static_cast<int32_t>(std::lround(0.5 * 40 + 5 + 10));
+    const int32_t x = static_cast<int32_t>(std::floor(graph.ValueToPixelX(2.0) + 0.5));
+    EXPECT_EQ(drawer.fills[0].left, x + 5);
+    EXPECT_EQ(drawer.fills[0].right, x + w - 1);
+}
+
+}  // namespace
