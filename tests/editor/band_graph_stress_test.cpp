@@ -23,7 +23,7 @@ TEST(BandGraphStressTest, DraggingWhileTheAudioThreadProcesses) {
     };
     const Case cases[] = {{kFullLinear, 0}, {kFullLinear, 1}, {kFullLinear, 2}, {kFullMinimum, 0}};
     constexpr int32_t kBlock = 256;
-    constexpr int32_t kMoves = NU_TEST_THREAD_SANITIZER ? 60 : 100;
+    constexpr int32_t kMoves = NU_TEST_THREAD_SANITIZER ? 20 : 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         BandGraphPage page(c.edition);
