@@ -174,6 +174,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterStepSequencerWindows(all);
         NuRegisterAnalyserSonogramWindows(all);
         NuRegisterEditorPanelWindows(all);
+        NuRegisterBandGraphWindows(all);
         NuRegisterEffectEditorWindows(all);
         return all;
     }();
