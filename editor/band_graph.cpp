@@ -44,7 +44,7 @@ void NuBandGraph::OnPointMenuHandler(NuOnItemParams<int32_t>* params) {
         if (viewer_ == nullptr || params->item < 0 || params->item >= equalizer_.GetBandCount())
             return;
         // The band window comes with its own branch:
-        // NuOpenBandWindow(*viewer_, params->item, true);
+        // NuOpenBandWindow(*viewer_, params->item, true);  (editor/band_window.h)
     });
 }
 

@@ -24,7 +24,6 @@ constexpr double kRelativeStep = 0.0005;
 constexpr double kWidthStep = 0.005;
 constexpr double kWheelStep = 0.025;
 constexpr double kFineStep = 0.0005;
-constexpr int32_t kHandleReach = 50;
 constexpr int32_t kNumberFont = 3;
 constexpr uint8_t kNumberAlignment = 25;
 
@@ -123,7 +122,7 @@ int32_t NuPullPointGraph<T>::HitTestWidthHandle(int32_t x, int32_t y, bool remem
             continue;
         int32_t px = 0, py = 0;
         PixelOf(p, px, py);
-        if (std::abs(py - y) > radius_ || std::abs(px - x) > radius_ + kHandleReach)
+        if (std::abs(py - y) > radius_ || std::abs(px - x) > radius_ + handleReach_)
             continue;
         if (rememberSide)
             leftSide_ = x < px;
@@ -472,12 +471,20 @@ void NuPullPointGraph<T>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
 
     drawer.SetClipRect(clip);
     NuFont* font = drawer.GetStdFont(kNumberFont);
+    // The sizes below are those of style scale 1; larger styles grow them,
+    // and the hit tests use what was drawn.
+    handleReach_ = drawer.ScaleX(kHandleReach);
+    const int32_t bar = std::max(drawer.ScaleY(1), 1);
+    const int32_t cap = std::max(drawer.ScaleY(3), 1);
+    const int32_t capWidth = std::max(drawer.ScaleX(1), 1);
     for (int32_t i = static_cast<int32_t>(copy_.size()) - 1; i >= 0; --i) {
         const Snapshot& s = copy_[static_cast<size_t>(i)];
         NuBitmap* image = GetPointImage(i);
         if (image != nullptr && (image->GetWidth() <= 0 || image->GetHeight() <= 0))
             image = nullptr;
-        const int32_t r = image != nullptr ? image->GetWidth() / 2 : kFallbackRadius;
+        const int32_t imageWidth = image != nullptr ? drawer.ScaleX(image->GetWidth()) : 0;
+        const int32_t imageHeight = image != nullptr ? drawer.ScaleY(image->GetHeight()) : 0;
+        const int32_t r = image != nullptr ? imageWidth / 2 : drawer.ScaleX(kFallbackRadius);
         radius_ = r;
         const int32_t x = RoundedHalfUp(ValueToPixelX(s.x));
         const int32_t y = RoundedHalfUp(ValueToPixelY(s.y));
@@ -488,17 +495,23 @@ void NuPullPointGraph<T>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
         color.alpha = static_cast<uint8_t>((int32_t(color.alpha) + 1) * (pointAlpha * 221 / 256) / 256);
 
         if (s.enabled && FilterType::UsesQ(s.type)) {
-            const int32_t w = static_cast<int32_t>(std::lround(s.q * 40.0 + r + 10.0));
-            drawer.FillRectangle(NuRect{x + r, y - 1, x + w - 1, y + 1}, color, kNuColorOpAlphablend);
-            drawer.FillRectangle(NuRect{x - w + 1, y - 1, x - r, y + 1}, color, kNuColorOpAlphablend);
-            drawer.FillRectangle(NuRect{x + w - 1, y - 3, x + w + 1, y + 3}, color, kNuColorOpAlphablend);
-            drawer.FillRectangle(NuRect{x - w - 1, y - 3, x - w + 1, y + 3}, color, kNuColorOpAlphablend);
+            const int32_t w = static_cast<int32_t>(std::lround(s.q * drawer.ScaleX(40) + r + drawer.ScaleX(10)));
+            drawer.FillRectangle(NuRect{x + r, y - bar, x + w - 1, y + bar}, color, kNuColorOpAlphablend);
+            drawer.FillRectangle(NuRect{x - w + 1, y - bar, x - r, y + bar}, color, kNuColorOpAlphablend);
+            drawer.FillRectangle(NuRect{x + w - capWidth, y - cap, x + w + capWidth, y + cap}, color,
+                                 kNuColorOpAlphablend);
+            drawer.FillRectangle(NuRect{x - w - capWidth, y - cap, x - w + capWidth, y + cap}, color,
+                                 kNuColorOpAlphablend);
         }
         if (image != nullptr) {
-            const int32_t left = x - image->GetWidth() / 2;
-            const int32_t top = y - image->GetHeight() / 2;
-            drawer.BitBlt(NuRect{left, top, left + image->GetWidth() - 1, top + image->GetHeight() - 1}, image,
-                          NuPoint{0, 0}, static_cast<uint8_t>(pointAlpha), kNuColorOpAlphablend);
+            const int32_t left = x - imageWidth / 2;
+            const int32_t top = y - imageHeight / 2;
+            const NuRect target{left, top, left + imageWidth - 1, top + imageHeight - 1};
+            if (imageWidth == image->GetWidth() && imageHeight == image->GetHeight())
+                drawer.BitBlt(target, image, NuPoint{0, 0}, static_cast<uint8_t>(pointAlpha), kNuColorOpAlphablend);
+            else
+                drawer.StretchBlt(target, image, NuRect{0, 0, image->GetWidth() - 1, image->GetHeight() - 1},
+                                  static_cast<uint8_t>(pointAlpha), kNuColorOpAlphablend);
         } else {
             drawer.FillCircle(NuPoint{x, y}, r, color, kNuColorOpAlphablend);
             const NuColor white{255, 255, 255, static_cast<uint8_t>(pointAlpha)};

@@ -26,6 +26,7 @@ public:
     static constexpr int32_t kCursorHollow = 13;
     // Without a point image.
     static constexpr int32_t kFallbackRadius = 5;
+    static constexpr int32_t kHandleReach = 50;
 
     // qMax: the edition's widest Q (10 or 20), for the Q of 1/sqrt(2) and
     // the width label.
@@ -97,6 +98,8 @@ private:
     int32_t lastY_ = 0;
     int32_t rightPress_ = -1;
     int32_t radius_ = 0;
+    // How far beside a point its width handle is taken (of the last paint).
+    int32_t handleReach_ = kHandleReach;
     int32_t* selected_ = nullptr;
     NuSynchronizer* lock_ = nullptr;
     bool draggingPoint_ = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/band_point_images.h"
+#include "io/xml_item.h"
 #include "tests/editor/band_graph_page.h"
 
 namespace {
@@ -265,6 +266,61 @@ TEST(BandGraphTest, WithoutImagesPointsAreNumberedCirclesOfRadiusFive) {
     const int32_t x = static_cast<int32_t>(std::floor(graph.ValueToPixelX(2.0) + 0.5));
     EXPECT_EQ(drawer.fills[0].left, x + 5);
     EXPECT_EQ(drawer.fills[0].right, x + w - 1);
+    EXPECT_EQ(drawer.fills[0].top, 0 + static_cast<int32_t>(std::floor(graph.ValueToPixelY(0.0) + 0.5)) - 1);
+
+    // A style of scale 2 doubles the sizes, and the hit tests take the
+    // radius drawn.
+    struct DoubleDrawer : PointDrawer {
+        int32_t ScaleX(int32_t v) override { return 2 * v; }
+        int32_t ScaleY(int32_t v) override { return 2 * v; }
+    } doubled;
+    graph.Paint(editor.editor, doubled);
+    ASSERT_EQ(doubled.circles.size(), 3u);
+    EXPECT_EQ(doubled.circles[2].r, 10);
+    EXPECT_EQ(graph.GetRadius(), 10);
+    const int32_t w2 = static_cast<int32_t>(std::lround(0.5 * 80 + 10 + 20));
+    EXPECT_EQ(doubled.fills[0].right, x + w2 - 1);
+    EXPECT_EQ(doubled.fills[0].bottom - doubled.fills[0].top, 4);
+    // The hit tests truncate where the paint rounds.
+    const int32_t px = static_cast<int32_t>(graph.ValueToPixelX(2.0));
+    const int32_t py = static_cast<int32_t>(graph.ValueToPixelY(0.0));
+    EXPECT_EQ(graph.HitTestPoint(px + 10, py), 0);
+    EXPECT_EQ(graph.HitTestPoint(px + 11, py), -1);
+    // The handle is taken up to 100 pixels beside the point's edge.
+    EXPECT_EQ(graph.HitTestWidthHandle(px + 10 + 100, py, false), 0);
+    EXPECT_EQ(graph.HitTestWidthHandle(px + 10 + 101, py, false), -1);
+}
+
+TEST(BandGraphTest, CursorAndHelp) {
+    BandGraphPage page(kFullLinear);
+    page.Only(b, f0, g0);
+    const NuPoint at = page.At(b);
+    const int32_t r = page.graph->GetRadius();
+    struct Case {
+        const char* name;
+        NuPoint point;
+        int32_t cursor;
+    };
+    const Case cases[] = {
+        {"on a point", at, NuBandGraph::kCursorMove},
+        {"on a width handle", NuPoint{at.x + r + 30, at.y}, NuBandGraph::kCursorArrowLeftRight},
+        {"on nothing", NuPoint{at.x + r + 30, at.y + 3 * r}, NuGraph::kNoCursor},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(page.graph->GetCursor(*page.viewer, c.point.x, c.point.y), c.cursor) << c.name;
+    // During a width drag the pinned cursor is hidden.
+    page.Send(NuSystemEvent::LeftDown, NuPoint{at.x + r + 30, at.y});
+    EXPECT_EQ(page.graph->GetCursor(*page.viewer, 0, 0), NuBandGraph::kCursorHollow);
+    page.Send(NuSystemEvent::LeftUp, NuPoint{at.x + r + 30, at.y});
+    page.Send(NuSystemEvent::LeftDown, at);
+    EXPECT_EQ(page.graph->GetCursor(*page.viewer, 0, 0), NuBandGraph::kCursorMove);
+    page.Send(NuSystemEvent::LeftUp, at);
+
+    NuXMLItem help;
+    page.graph->GetHelpText(help);
+    ASSERT_EQ(help.GetSubItemCount(), 4);
+    EXPECT_EQ(help.GetSubItemAt(3)->GetText(),
+              NuString("<control>Right mouse button</control> can be used to change filter type of a band."));
 }
 
 }  // namespace
