@@ -324,3 +324,66 @@ TEST(BandGraphTest, CursorAndHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Points on top of each other, tested on a list of the graph's own.
+TEST(BandGraphTest, OverlappingPointsAndTheNearestDisabledOne) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> enabled;
+        int32_t hit;
+    };
+    const Case cases[] = {
+        {"the enabled one wins over a disabled one before it", {0, 1, 0}, 1},
+        {"among enabled ones the earlier", {0, 1, 1}, 1},
+        {"only disabled ones: the last", {0, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NuPullPointList<BandPoint> list;
+        list.SetRanges(kNuEqualizerFMin, kNuEqualizerFMax, -24.0, 24.0);
+        for (uint8_t on : c.enabled) {
+            BandPoint& p = list.Add();
+            p.frequency = 3.0;
+            p.enabled = on;
+        }
+        NuPullPointGraph<BandPoint> graph(list, 10.0);
+        nu_graphs_test::Editor editor(600, 300);
+        editor.editor.AddGraph(&graph, true);
+        PointDrawer drawer;
+        graph.Paint(editor.editor, drawer);
+        const int32_t x = static_cast<int32_t>(graph.ValueToPixelX(3.0));
+        const int32_t y = static_cast<int32_t>(graph.ValueToPixelY(0.0));
+        EXPECT_EQ(graph.HitTestPoint(x + 2, y - 2), c.hit);
+        EXPECT_EQ(graph.FindPointAt(x, y), &list[c.hit]);
+    }
+
+    // A double-click on an empty place: of two disabled points equally near
+    // the earlier comes; an enabled nearer one does not count.
+    NuPullPointList<BandPoint> list;
+    list.SetRanges(kNuEqualizerFMin, kNuEqualizerFMax, -24.0, 24.0);
+    const double at[3] = {2.0, 3.0, 4.0};
+    const uint8_t on[3] = {1, 0, 0};
+    for (int32_t i = 0; i < 3; ++i) {
+        BandPoint& p = list.Add();
+        p.frequency = at[i];
+        p.enabled = on[i];
+    }
+    NuPullPointGraph<BandPoint> graph(list, 10.0);
+    nu_graphs_test::Editor editor(600, 300);
+    editor.editor.AddGraph(&graph, true);
+    PointDrawer drawer;
+    graph.Paint(editor.editor, drawer);
+    // Half way between 3 and 4, 12 dB up; the enabled point at 2 is off
+    // the click too.
+    const double mid = graph.ValueToPixelX(3.5);
+    const int32_t x = static_cast<int32_t>(mid);
+    list[2].frequency = 3.0 + 2.0 * (graph.PixelToValueX(x) - 3.0);
+    EXPECT_TRUE(editor.Send(NuSystemEvent::LeftDoubleClick, x, static_cast<int32_t>(graph.ValueToPixelY(12.0))));
+    EXPECT_EQ(list[1].enabled, 1);
+    EXPECT_EQ(list[2].enabled, 0);
+    EXPECT_EQ(graph.GetDraggedPoint(), 1);
+}
+
+}  // namespace
