@@ -147,6 +147,8 @@ void NuProductViewer::FlushElementStates() {
     applied_ = states;
     if (shapes_[0])
         shapes_[0]->SetGraphFlag(NuGraph::kVisible, states.on[kProductBandGraph]);
+    if (bandGraph_)
+        bandGraph_->SetGraphFlag(NuGraph::kVisible, states.on[kProductBandGraph]);
     NuApplyAutoEqualizerStates(panel_, states);
 }
 

@@ -291,6 +291,24 @@ TEST(BandGraphTest, WithoutImagesPointsAreNumberedCirclesOfRadiusFive) {
     EXPECT_EQ(graph.HitTestWidthHandle(px + 10 + 101, py, false), -1);
 }
 
+TEST(BandGraphTest, HiddenAndDeafWhileTheCurveIsHidden) {
+    BandGraphPage page(kFullLinear);
+    page.Only(b, f0, g0);
+    EXPECT_TRUE(page.graph->IsInteractive());
+    // The draw mode takes the viewer's clicks for the source curve.
+    page.product.drawingMode = true;
+    page.product.UpdateAnalysisState(true);
+    page.viewer->FlushElementStates();
+    EXPECT_FALSE(page.graph->IsVisibleGraph());
+    EXPECT_EQ(page.viewer->GetShapeGraph(0)->IsVisibleGraph(), false);
+    page.Send(NuSystemEvent::LeftDoubleClick, page.At(b));
+    EXPECT_EQ(page.Band(b).enabled, 1);
+    page.product.drawingMode = false;
+    page.product.UpdateAnalysisState(true);
+    page.viewer->FlushElementStates();
+    EXPECT_TRUE(page.graph->IsVisibleGraph());
+}
+
 TEST(BandGraphTest, CursorAndHelp) {
     BandGraphPage page(kFullLinear);
     page.Only(b, f0, g0);
