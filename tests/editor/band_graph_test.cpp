@@ -329,10 +329,21 @@ TEST(BandGraphTest, CursorAndHelp) {
     // During a width drag the pinned cursor is hidden.
     page.Send(NuSystemEvent::LeftDown, NuPoint{at.x + r + 30, at.y});
     EXPECT_EQ(page.graph->GetCursor(*page.viewer, 0, 0), NuBandGraph::kCursorHollow);
+    // The drag's value label: the band's Q.
+    page.drawer.ClearPoints();
+    page.graph->Paint(*page.viewer, page.drawer);
+    EXPECT_EQ(page.viewer->GetStatusText(), NuString("Q\n0.71"));
     page.Send(NuSystemEvent::LeftUp, NuPoint{at.x + r + 30, at.y});
     page.Send(NuSystemEvent::LeftDown, at);
     EXPECT_EQ(page.graph->GetCursor(*page.viewer, 0, 0), NuBandGraph::kCursorMove);
     page.Send(NuSystemEvent::LeftUp, at);
+
+    // The label of a width drag.
+    BandPoint band;
+    band.q = page.graph->GetDefaultQ();
+    EXPECT_EQ(page.graph->GetWidthText(band), NuString("Q\n0.71"));
+    band.q = 0.0;
+    EXPECT_EQ(page.graph->GetWidthText(band), NuString("Q\n10.00"));
 
     NuXMLItem help;
     page.graph->GetHelpText(help);
