@@ -323,10 +323,12 @@ bool NuPullPointGraph<T>::OnMove(NuGraphEditor& editor, const NuSystemEvent& eve
                 nx = p.frequency;
             if ((event.modifiers & NuSystemEvent::kAlt) != 0)
                 ny = p.gain;
-            changed = nx != p.frequency || ny != p.gain;
+            const double oldX = p.frequency, oldY = p.gain;
             p.frequency = nx;
             p.gain = ny;
             points_->ClampToRange();
+            // Past the range the point stays on its limit: nothing to send.
+            changed = p.frequency != oldX || p.gain != oldY;
         }
         // Queued after the lock: the global lock is never taken under it.
         NotifyPointChanged(changed, dragged_);

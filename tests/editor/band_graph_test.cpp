@@ -73,10 +73,19 @@ TEST(BandGraphTest, EditsOfTheBandPointsAgainstARecordingHost) {
              EXPECT_EQ(p.Sent(), (Ints{7 * b + 1}));
          }},
         {"a point dragged past the range ends on its limits", kFullLinear,
-         [](BandGraphPage& p) { p.Drag(p.At(b), NuPoint{-4000, -4000}); },
+         [](BandGraphPage& p) {
+             const NuPoint at = p.At(b);
+             p.Send(NuSystemEvent::LeftDown, at);
+             p.Send(NuSystemEvent::MouseMove, NuPoint{-4000, -4000});
+             // Further out the point stays where it is, and nothing goes out.
+             p.Send(NuSystemEvent::MouseMove, NuPoint{-5000, -5000});
+             p.Send(NuSystemEvent::LeftUp, NuPoint{-5000, -5000});
+         },
          [](BandGraphPage& p) {
              EXPECT_EQ(p.Band(b).frequency, kNuEqualizerFMin);
              EXPECT_EQ(p.Band(b).gain, 24.0);
+             EXPECT_EQ(p.Sent(), (Ints{7 * b + 1, 7 * b + 2}));
+             EXPECT_EQ(p.seen.changed, (Ints{b, b}));
          }},
         {"a width drag changes q by 0.005 per pixel with the cursor pinned", kFullLinear,
          [](BandGraphPage& p) {
