@@ -27,21 +27,16 @@ constexpr double kFineStep = 0.0005;
 constexpr int32_t kNumberFont = 3;
 constexpr uint8_t kNumberAlignment = 25;
 
-// A pixel coordinate truncated toward zero; a value no screen holds lands
-// far outside every hit box.
-int32_t Truncated(double v) noexcept {
-    constexpr double kFar = 1e8;
-    if (!(v > -kFar && v < kFar))
-        return -static_cast<int32_t>(kFar);
-    return static_cast<int32_t>(v);
-}
+// Pixel coordinates; a value no screen holds lands far outside every hit
+// box instead of overflowing.
+constexpr double kFar = 1e8;
+constexpr int32_t kOffScreen = -100000000;
+
+int32_t Truncated(double v) noexcept { return v > -kFar && v < kFar ? static_cast<int32_t>(v) : kOffScreen; }
 
 int32_t RoundedHalfUp(double v) noexcept {
-    constexpr double kFar = 1e8;
-    if (!(v > -kFar && v < kFar))
-        return -static_cast<int32_t>(kFar);
     const double f = std::floor(v);
-    return static_cast<int32_t>(v - f >= 0.5 ? f + 1.0 : f);
+    return Truncated(v - f >= 0.5 ? f + 1.0 : f);
 }
 
 double Clamp01(double v) noexcept { return v > 1.0 ? 1.0 : (v >= 0.0 ? v : 0.0); }
