@@ -39,6 +39,12 @@ TEST(BandGraphTest, EditsOfTheBandPointsAgainstARecordingHost) {
              EXPECT_EQ(p.seen.changed, (Ints{b, b}));
              EXPECT_EQ(p.graph->GetSelectedBand(), -1);
          }},
+        {"the same in a 6-band edition, where band 5 is the last", NuEdition{6, false, false, false},
+         [](BandGraphPage& p) { p.Drag(p.At(b), NuPoint{p.At(b).x - 40, p.At(b).y + 30}); },
+         [](BandGraphPage& p) {
+             EXPECT_EQ(p.Sent(), (Ints{7 * b + 1, 7 * b + 2}));
+             EXPECT_EQ(p.seen.changed, (Ints{b, b}));
+         }},
         {"Ctrl moves 0.0005 of the range per pixel from where the point is", kFullLinear,
          [](BandGraphPage& p) {
              const NuPoint at = p.At(b);
