@@ -11,12 +11,22 @@
 
 NuBandGraph::NuBandGraph(NuProductEqualizer& equalizer, NuProductViewer* viewer)
     : NuPullPointGraph<BandPoint>(equalizer.GetBands(), equalizer.GetQMax()), equalizer_(equalizer), viewer_(viewer) {
-    SetSelectedIndex(&selectedBand_);
+    SetSelectedIndex(equalizer.GetAutoListenBand());
     OnPointChanged.AddMethodHandler(this, &NuBandGraph::OnPointChangedHandler);
     OnPointMenu.AddMethodHandler(this, &NuBandGraph::OnPointMenuHandler);
 }
 
-NuBandGraph::~NuBandGraph() = default;
+NuBandGraph::~NuBandGraph() {
+    NuGuardBoundary("BandGraphType::~BandGraphType", [&]() {
+        if (GetSelectedIndex() < 0)
+            return;
+        {
+            NuLocker hold(GetPointLock(), kNuWaitForever);
+            *equalizer_.GetAutoListenBand() = -1;
+        }
+        equalizer_.OnBandsChanged();
+    });
+}
 
 NuSynchronizer* NuBandGraph::GetPointLock() { return equalizer_.GetBandLock(); }
 

@@ -17,6 +17,8 @@ class NuProductViewer;
 class NuBandGraph : public NuPullPointGraph<BandPoint>, public NuEventTarget {
 public:
     NuBandGraph(NuProductEqualizer& equalizer, NuProductViewer* viewer);
+    // A band still pressed is let go, so an auditioned band gives the
+    // others back.
     ~NuBandGraph() override;
 
     void GetHelpText(NuXMLItem& item) override;
@@ -24,8 +26,9 @@ public:
     NuBitmap* GetPointImage(int32_t index) override;
     NuColor GetPointColor(int32_t index) override;
 
-    // The band being pressed, -1 none.
-    int32_t GetSelectedBand() const noexcept { return selectedBand_; }
+    // The band being pressed, -1 none: the equalizer's auto-listen band,
+    // which the filters audition alone while the auto-listen mode is on.
+    int32_t GetSelectedBand() const noexcept { return GetSelectedIndex(); }
 
     void OnPointChangedHandler(NuOnItemParams<int32_t>* params);
     void OnPointMenuHandler(NuOnItemParams<int32_t>* params);
@@ -33,7 +36,6 @@ public:
 private:
     NuProductEqualizer& equalizer_;
     NuProductViewer* viewer_;
-    int32_t selectedBand_ = -1;
 };
 
 // Makes the band graph of the viewer and adds it to the viewer's graphs,

@@ -151,6 +151,15 @@ bool NuPullPointGraph<T>::Inside(NuGraphEditor& editor, int32_t x, int32_t y) co
 }
 
 template <typename T>
+void NuPullPointGraph<T>::SetSelected(int32_t index) {
+    if (selected_ == nullptr)
+        return;
+    // The owner's filters may read it (the band auditioned while dragged).
+    NuLocker hold(GetPointLock(), kNuWaitForever);
+    *selected_ = index;
+}
+
+template <typename T>
 void NuPullPointGraph<T>::BeginPress(int32_t x, int32_t y) {
     draggingPoint_ = draggingWidth_ = false;
     lastX_ = x;
@@ -163,16 +172,14 @@ bool NuPullPointGraph<T>::StartDrag(int32_t x, int32_t y) {
     if (hit >= 0) {
         draggingPoint_ = true;
         dragged_ = hit;
-        if (selected_ != nullptr)
-            *selected_ = hit;
+        SetSelected(hit);
         return true;
     }
     const int32_t handle = HitTestWidthHandle(x, y, true);
     if (handle >= 0) {
         draggingWidth_ = true;
         widthDragged_ = handle;
-        if (selected_ != nullptr)
-            *selected_ = handle;
+        SetSelected(handle);
         return true;
     }
     return false;
@@ -368,7 +375,7 @@ bool NuPullPointGraph<T>::OnLeftRelease(NuGraphEditor& editor) {
     bool handled = false;
     if (selected_ != nullptr && *selected_ >= 0) {
         NotifyPointChanged(true, *selected_);
-        *selected_ = -1;
+        SetSelected(-1);
         handled = true;
     }
     if (draggingPoint_ || draggingWidth_) {

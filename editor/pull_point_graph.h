@@ -48,8 +48,9 @@ public:
     NuString GetWidthText(const T& point) const;
 
     // The owner's selected-point variable (may be null): the pressed index,
-    // -1 after the release.
+    // -1 after the release; written under the point lock.
     void SetSelectedIndex(int32_t* selected) noexcept { selected_ = selected; }
+    int32_t GetSelectedIndex() const noexcept { return selected_ != nullptr ? *selected_ : -1; }
     // The lock of point changes and of the copy the paint takes; may be null.
     virtual NuSynchronizer* GetPointLock() { return lock_; }
     void SetPointLock(NuSynchronizer* lock) noexcept { lock_ = lock; }
@@ -79,6 +80,7 @@ private:
     };
 
     bool Inside(NuGraphEditor& editor, int32_t x, int32_t y) const;
+    void SetSelected(int32_t index);
     void BeginPress(int32_t x, int32_t y);
     bool StartDrag(int32_t x, int32_t y);
     bool OnRightRelease(NuGraphEditor& editor, int32_t x, int32_t y);

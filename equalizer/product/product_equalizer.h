@@ -57,6 +57,9 @@ public:
     virtual double GetDisplayRange() const = 0;
     // The auto-listen switch the editor's button is bound to.
     virtual uint8_t* GetAutoListenFlag() = 0;
+    // The band being dragged (-1 none), which the filters audition alone
+    // while the switch is on; written under the band lock.
+    virtual int32_t* GetAutoListenBand() = 0;
     // 32768 in the linear-phase editions, 0 in the minimum-phase ones.
     virtual int32_t GetLatency() const = 0;
     virtual void InitChannels(int32_t channels) = 0;
@@ -123,6 +126,7 @@ public:
         depth = this->depth;
     }
     uint8_t* GetAutoListenFlag() override { return &this->bandAutoListen; }
+    int32_t* GetAutoListenBand() override { return &this->autoListenBand; }
     double GetDisplayRange() const override {
         return this->displayRange != nullptr ? *this->displayRange : 24.0;
     }

@@ -324,6 +324,35 @@ TEST(BandGraphTest, HiddenAndDeafWhileTheCurveIsHidden) {
     EXPECT_TRUE(page.graph->IsVisibleGraph());
 }
 
+// With the auto-listen mode on, the filters play the pressed band alone
+// until the release, or until the editor goes.
+TEST(BandGraphTest, ThePressedBandIsTheAutoListenBand) {
+    for (const bool closeEditor : {false, true}) {
+        SCOPED_TRACE(closeEditor ? "editor closed during the press" : "released");
+        BandGraphPage page(kFullMinimum);
+        page.Only(b, f0, g0);
+        NuProductEqualizer& eq = page.product.GetEqualizer();
+        page.Band(2).enabled = 1;
+        page.Band(2).gain = 6.0;
+        *eq.GetAutoListenFlag() = 1;
+        eq.OnBandsChanged();
+        const int32_t both = eq.GetSectionCount();
+        const NuPoint at = page.At(b);
+        page.Send(NuSystemEvent::LeftDown, at);
+        EXPECT_EQ(*eq.GetAutoListenBand(), b);
+        page.Send(NuSystemEvent::MouseMove, NuPoint{at.x + 5, at.y - 5});
+        EXPECT_LT(eq.GetSectionCount(), both);
+        if (closeEditor) {
+            NuReleaseProductEditorContents(page.product);
+            page.root.DestroyChildren(0);
+        } else {
+            page.Send(NuSystemEvent::LeftUp, NuPoint{at.x + 5, at.y - 5});
+        }
+        EXPECT_EQ(*eq.GetAutoListenBand(), -1);
+        EXPECT_EQ(eq.GetSectionCount(), both);
+    }
+}
+
 TEST(BandGraphTest, CursorAndHelp) {
     BandGraphPage page(kFullLinear);
     page.Only(b, f0, g0);
