@@ -118,8 +118,7 @@ void NuProductViewer::AttachEqualizer() {
     NuProductEqualizer& equalizer = product_.GetEqualizer();
     // The band points' images, loaded once for every editor of the process.
     NuBandPointImage(0);
-    // The band pull-point graph goes first here, before the auto-listen
-    // graph, with the equalizer flag.
+    bandGraph_ = NuAddBandGraph(*this, equalizer);
     autoListenGraph_ = std::make_unique<NuAutoListenGraph>(equalizer);
     AddGraph(autoListenGraph_.get(), true);
     for (int32_t i = 0; i < 2; ++i) {
@@ -182,6 +181,8 @@ void NuProductViewer::FlushElementStates() {
         shapes_[0]->SetGraphFlag(NuGraph::kVisible, states.on[kProductBandGraph]);
     if (drawModeGraph_)
         drawModeGraph_->SetGraphFlag(NuGraph::kVisible, states.on[kProductSourceEnvelopeGraph]);
+    if (bandGraph_)
+        bandGraph_->SetGraphFlag(NuGraph::kVisible, states.on[kProductBandGraph]);
     NuApplyAutoEqualizerStates(panel_, states);
 }
 

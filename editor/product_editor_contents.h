@@ -12,6 +12,7 @@
 #include "editor/auto_equalizer_panel.h"
 #include "editor/auto_listen_graph.h"
 #include "editor/band_window.h"
+#include "editor/band_graph.h"
 #include "editor/equalizer_graphs.h"
 #include "editor/source_envelope_graph.h"
 #include "equalizer/product/product_editor.h"
@@ -62,6 +63,7 @@ public:
     NuFrequencyAreasGraph* GetAreasGraph() const noexcept { return areasGraph_.get(); }
     // The hand-drawn source curve, shown in the draw mode.
     NuSourceEnvelopeGraph* GetDrawModeGraph() const noexcept { return drawModeGraph_.get(); }
+    NuBandGraph* GetBandGraph() const noexcept { return bandGraph_.get(); }
     // Adds the equalizer's graphs after the analyser's (auto-listen, both
     // response curves, the areas read from the product's state) and sets
     // the gain and frequency ranges, texts and axes.
@@ -81,6 +83,7 @@ private:
     NuLayout* topRow_ = nullptr;
     NuButton* areas_ = nullptr;
     NuButton* autoListen_ = nullptr;
+    std::unique_ptr<NuBandGraph> bandGraph_;
     std::unique_ptr<NuEqualizerShapeGraph> shapes_[2];
     std::unique_ptr<NuAutoListenGraph> autoListenGraph_;
     std::unique_ptr<NuFrequencyAreasGraph> areasGraph_;

@@ -40,15 +40,20 @@ public:
     double GetYMin() const noexcept { return yMin_; }
     double GetYMax() const noexcept { return yMax_; }
 
-    // Clamps every point's x and y into the ranges (a NaN goes to the minimum).
+    // Clamps every point's x and y into the ranges, q into 0..1 and the
+    // type into 0..8 (a NaN goes to the minimum).
     void ClampToRange() noexcept {
         for (auto& point : points_) {
             point->frequency = Clamp(point->frequency, xMin_, xMax_);
             point->gain = Clamp(point->gain, yMin_, yMax_);
+            point->q = Clamp(point->q, 0.0, 1.0);
+            point->type = std::clamp<int32_t>(point->type, 0, kLastType);
         }
     }
 
 private:
+    static constexpr int32_t kLastType = 8;
+
     static double Clamp(double value, double low, double high) noexcept {
         if (!(value >= low)) return low;
         return value > high ? high : value;

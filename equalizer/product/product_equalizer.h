@@ -37,6 +37,9 @@ public:
     virtual void SetBandsActive(bool on) = 0;
     // Rebuilds the filters from the bands (host notification first).
     virtual void OnBandsChanged() = 0;
+    // The equalizer lock that band edits and the band graph take; null
+    // until the filters were first prepared.
+    virtual NuSynchronizer* GetBandLock() = 0;
 
     // ---- Processing ----
     virtual int32_t GetMode() const = 0;
@@ -62,6 +65,9 @@ public:
     virtual bool IsFreeAutoListen() const = 0;
     virtual double GetFreeAutoListenFrequency() const = 0;
     virtual double GetFreeAutoListenQ() const = 0;
+    // The band being dragged (-1 none), which the filters audition alone
+    // while the switch is on; written under the band lock.
+    virtual int32_t* GetAutoListenBand() = 0;
     // 32768 in the linear-phase editions, 0 in the minimum-phase ones.
     virtual int32_t GetLatency() const = 0;
     virtual void InitChannels(int32_t channels) = 0;
@@ -115,6 +121,7 @@ public:
     bool GetBandsActive() const override { return this->bandsActive != 0; }
     void SetBandsActive(bool on) override { this->bandsActive = on ? 1 : 0; }
     void OnBandsChanged() override;
+    NuSynchronizer* GetBandLock() override { return this->bandGraphLock; }
     int32_t GetMode() const override { return this->mode; }
     double GetSampleRate() const override { return this->sampleRate; }
     int32_t GetSectionCount() const override { return this->sectionCount; }
@@ -137,6 +144,7 @@ public:
     bool IsFreeAutoListen() const override { return this->freeAutoListen != 0; }
     double GetFreeAutoListenFrequency() const override { return this->freeAutoListenFrequency; }
     double GetFreeAutoListenQ() const override { return this->freeAutoListenQ; }
+    int32_t* GetAutoListenBand() override { return &this->autoListenBand; }
     double GetDisplayRange() const override {
         return this->displayRange != nullptr ? *this->displayRange : 24.0;
     }

@@ -139,7 +139,11 @@ TEST(ProductEditorContentsTest, TheProductsAnalysesAreTheViewersFurtherGraphs) {
     ASSERT_GE(first, 10);
     for (int32_t curve = NuProductViewer::kAccumulatorCurve; curve <= NuProductViewer::kSourceCurve; ++curve)
         EXPECT_EQ(viewer.GetGraph(first + curve), viewer.GetAnalysisCurve(curve)) << curve;
-    EXPECT_EQ(viewer.GetGraph(first + 4), viewer.GetAutoListenGraph());
+    // The band points come first of the equalizer's graphs, so they take
+    // the mouse before the curves.
+    EXPECT_EQ(viewer.GetGraph(first + 4), viewer.GetBandGraph());
+    EXPECT_EQ(viewer.GetGraph(first + 5), viewer.GetAutoListenGraph());
+    EXPECT_EQ(viewer.GetGraph(first + 6), viewer.GetShapeGraph(0));
 
     // A defined target analysis is painted in the target colour.
     for (float& v : page.product.targetSpectrum)

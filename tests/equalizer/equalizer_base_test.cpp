@@ -112,6 +112,21 @@ TEST(EqualizerBaseTest, PointListClampsToItsRanges) {
     EXPECT_DOUBLE_EQ(eq->bands[0].frequency, std::log10(20000.0));
     EXPECT_DOUBLE_EQ(eq->bands[1].frequency, std::log10(20.0));
     EXPECT_EQ(eq->bands[2].gain, -24.0);
+    // Width and type too: what a drag, a paste or a stored file left beyond
+    // them never reaches the filters.
+    eq->bands[3].q = 1.5;
+    eq->bands[4].q = std::nan("");
+    eq->bands[5].type = 9;
+    eq->bands[6].type = -1;
+    eq->bands[7].q = 0.25;
+    eq->bands[7].type = 8;
+    eq->bands.ClampToRange();
+    EXPECT_EQ(eq->bands[3].q, 1.0);
+    EXPECT_EQ(eq->bands[4].q, 0.0);
+    EXPECT_EQ(eq->bands[5].type, 8);
+    EXPECT_EQ(eq->bands[6].type, 0);
+    EXPECT_EQ(eq->bands[7].q, 0.25);
+    EXPECT_EQ(eq->bands[7].type, 8);
 }
 
 // The band set carries its own host adapter; a host change reaches the
