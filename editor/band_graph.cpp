@@ -4,8 +4,8 @@
 
 #include "core/exception.h"
 #include "editor/band_point_images.h"
-#include "editor/equalizer_graphs.h"
 #include "editor/band_window.h"
+#include "editor/equalizer_graphs.h"
 #include "editor/product_editor_contents.h"
 #include "equalizer/product/product_equalizer.h"
 #include "io/xml_item.h"
