@@ -125,11 +125,14 @@ TEST(AutoListenGraphTest, APressStartsItOnlyWithShiftOrTheModeAndInsideThePlot) 
         page.viewer->AddGraph(&taker, false);
         NuStoreRelaxed(*page.Equalizer().GetAutoListenFlag(), static_cast<uint8_t>(k.mode ? 1 : 0));
         const int32_t x = k.inside ? page.midX : page.plot.left - 3;
-        page.Send(NuSystemEvent::LeftDown, x, page.midY, k.shift ? NuSystemEvent::kShift : 0);
+        // Above the band points, which sit on the 0 dB row and take a
+        // press on them first.
+        const int32_t y = page.plot.top + (page.plot.bottom - page.plot.top) / 4;
+        page.Send(NuSystemEvent::LeftDown, x, y, k.shift ? NuSystemEvent::kShift : 0);
         EXPECT_EQ(page.Equalizer().IsFreeAutoListen(), k.listens);
         // What the auto-listen graph leaves goes on to the graphs after it.
         EXPECT_EQ(taker.presses, k.listens ? 0 : 1);
-        page.Send(NuSystemEvent::LeftUp, x, page.midY);
+        page.Send(NuSystemEvent::LeftUp, x, y);
         EXPECT_FALSE(page.Equalizer().IsFreeAutoListen());
     }
 }

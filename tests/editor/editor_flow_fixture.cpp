@@ -221,11 +221,18 @@ bool CaptureWindow(NuWindow& window, NuBitmap& picture) {
 
 std::vector<int32_t> PaintedCurveRows(NuWindow& window, NuProductViewer& viewer) {
     NuGraph& curve = *viewer.GetShapeGraph(0);
+    // The band points sit on the curve and would hide it where they are.
+    NuGraph* points = viewer.GetBandGraph();
+    const bool pointsShown = points != nullptr && points->IsVisibleGraph();
+    if (points != nullptr)
+        points->SetGraphFlag(NuGraph::kVisible, false);
     NuBitmap with, without;
     const bool painted = CaptureWindow(window, with);
     curve.SetGraphFlag(NuGraph::kVisible, false);
     const bool paintedWithout = CaptureWindow(window, without);
     curve.SetGraphFlag(NuGraph::kVisible, true);
+    if (points != nullptr)
+        points->SetGraphFlag(NuGraph::kVisible, pointsShown);
     if (!painted || !paintedWithout)
         return {};
     const NuRect plot = viewer.GetGraphRect();

@@ -204,8 +204,9 @@ TEST(EqualizerGraphsTest, AttachedInOrderWithTheirFlagsAndAxes) {
         if (v.GetGraph(i) == v.GetAutoListenGraph())
             at = i;
     ASSERT_GT(at, 0);
-    // The band graph will come right before the auto-listen graph.
-    EXPECT_EQ(v.GetGraph(at - 1), v.GetAnalysisCurve(NuProductViewer::kSourceCurve));
+    // The band graph comes right before the auto-listen graph.
+    EXPECT_EQ(v.GetGraph(at - 1), v.GetBandGraph());
+    EXPECT_EQ(v.GetGraph(at - 2), v.GetAnalysisCurve(NuProductViewer::kSourceCurve));
     EXPECT_EQ(v.GetGraph(at + 1), v.GetShapeGraph(0));
     EXPECT_EQ(v.GetGraph(at + 2), v.GetShapeGraph(1));
     EXPECT_EQ(v.GetGraph(at + 3), v.GetAreasGraph());
