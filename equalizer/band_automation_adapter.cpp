@@ -59,10 +59,12 @@ BandPoint* NuBandAutomationAdapter::Band(uint32_t index) {
     return &equalizer_->GetBand(band);
 }
 
-void NuBandAutomationAdapter::SetValue(uint32_t index, double v, bool silent) {
+void NuBandAutomationAdapter::SetValue(uint32_t index, double value, bool silent) {
     BandPoint* band = Band(index);
     if (band == nullptr)
         return;
+    // A host may send anything; outside 0..1 the bands would leave their ranges.
+    const double v = Limit01(value);
     switch (index % kPerBand) {
     case 0: band->enabled = v >= 0.5 ? 1 : 0; break;
     case 1: band->frequency = kNuEqualizerFMin + v * kFRange; break;
@@ -150,9 +152,8 @@ double NuBandAutomationAdapter::ParseValueName(uint32_t index, const NuString& t
     case 1: return Limit01((std::log10(number) - kNuEqualizerFMin) / kFRange);
     case 2: return Limit01((number + 24.0) / 48.0);
     case 3: {
-        const double qMax = equalizer_->GetQMax();
-        const double t = (number - qMax) / (qMax - 0.05);
-        return (t * t) * (t * t);
+        // Limited before the mapping: the fourth power folds a Q above Qmax back.
+        return Limit01(NuRawFromLimitedQ(number, equalizer_->GetQMax()));
     }
     case 5: return Limit01((number * 0.01 + 1.0) / 2.0);
     default: return Limit01((number - 1.0) / 47.0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "band_test_equalizer.h"
@@ -121,6 +122,72 @@ TEST(BandAutomationAdapter, TextsAndParsing) {
     EXPECT_EQ(a.ParseValueName(4, NuString("3")), 0.0);
     EXPECT_EQ(a.ParseValueName(5, NuString("50")), 0.75);
     EXPECT_EQ(a.ParseValueName(6, NuString("48")), 1.0);
+}
+
+// Whatever a host sends, every band field ends inside its range: NaN and
+// values below 0 act as 0, values above 1 as 1.
+TEST(BandAutomationAdapter, OutOfRangeHostValuesEndInsideTheBandRanges) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct HostValue {
+        double sent;
+        double actsAs;
+    };
+    const HostValue values[] = {{std::nan(""), 0.0}, {inf, 1.0}, {-inf, 0.0}, {-1.0, 0.0},
+                                {1.5, 1.0},          {1e308, 1.0}, {-1e308, 0.0}};
+    for (const HostValue& value : values) {
+        SCOPED_TRACE(value.sent);
+        BandRig<10, 1> rig;
+        BandRig<10, 1> reference;
+        BandPoint& band = rig.equalizer.bands[4];
+        const BandPoint& expected = reference.equalizer.bands[4];
+        for (uint32_t p = 0; p < NuBandAutomationAdapter::kPerBand; ++p) {
+            rig.adapter->SetValue(7 * 4 + p, value.sent, true);
+            reference.adapter->SetValue(7 * 4 + p, value.actsAs, true);
+        }
+        EXPECT_EQ(band.enabled, expected.enabled);
+        EXPECT_EQ(band.frequency, expected.frequency);
+        EXPECT_EQ(band.gain, expected.gain);
+        EXPECT_EQ(band.q, expected.q);
+        EXPECT_EQ(band.type, expected.type);
+        EXPECT_EQ(band.harmonicsDepth, expected.harmonicsDepth);
+        EXPECT_EQ(band.harmonicsSemitones, expected.harmonicsSemitones);
+        EXPECT_GE(band.frequency, kNuEqualizerFMin);
+        EXPECT_LE(band.frequency, kNuEqualizerFMax);
+        EXPECT_GE(band.gain, -24.0);
+        EXPECT_LE(band.gain, 24.0);
+        EXPECT_GE(band.q, 0.0);
+        EXPECT_LE(band.q, 1.0);
+        EXPECT_GE(band.harmonicsDepth, -1.0);
+        EXPECT_LE(band.harmonicsDepth, 1.0);
+        EXPECT_GE(band.harmonicsSemitones, 1.0);
+        EXPECT_LE(band.harmonicsSemitones, 48.0);
+        for (uint32_t p = 0; p < NuBandAutomationAdapter::kPerBand; ++p) {
+            const double normalised = rig.adapter->GetValue(7 * 4 + p);
+            EXPECT_GE(normalised, 0.0) << p;
+            EXPECT_LE(normalised, 1.0) << p;
+        }
+    }
+}
+
+// A typed Q beyond the edition's range is limited before the mapping, which
+// would otherwise fold it back inside (Q 15 read as Q 5).
+TEST(BandAutomationAdapter, TypedQIsLimitedBeforeTheMapping) {
+    BandRig<10, 1> linear;
+    BandRig<10, 0> minimum;
+    struct TypedQ {
+        const char* text;
+        double linearRaw;
+        double minimumRaw;
+    };
+    const TypedQ typed[] = {{"15", 0.0, NuRawFromQ(15.0, 20.0)}, {"25", 0.0, 0.0}, {"10", 0.0, NuRawFromQ(10.0, 20.0)},
+                            {"0.01", 1.0, 1.0},                  {"-3", 1.0, 1.0}, {"0.05", 1.0, 1.0}};
+    for (const TypedQ& q : typed) {
+        SCOPED_TRACE(q.text);
+        EXPECT_DOUBLE_EQ(linear.adapter->ParseValueName(3, NuString(q.text)), q.linearRaw);
+        EXPECT_DOUBLE_EQ(minimum.adapter->ParseValueName(3, NuString(q.text)), q.minimumRaw);
+    }
+    EXPECT_EQ(linear.adapter->GetValueNameFrom01(3, linear.adapter->ParseValueName(3, NuString("15"))),
+              NuString("10.000000"));
 }
 
 TEST(BandAutomationAdapter, HostChangesRebuildAndRefreshOnce) {
