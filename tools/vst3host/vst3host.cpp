@@ -9,15 +9,22 @@
 // fresh instance. Exits non-zero on any failed expectation.
 //
 //   vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor]
+//
+// With --editor-script FILE the host only opens the editor, plays the
+// file's mouse steps into it as real window messages and reports the edits
+// its component handler received; --expect-band-edits B then requires
+// edits of band B's "Enable", "Frequency" and "Gain".
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "editor_script.h"
 #include "host_checks.h"
 #include "host_objects.h"
 #include "host_platform.h"
@@ -485,16 +492,110 @@ void CheckEditor(Instance& instance, const HostOptions& options) {
     DestroyEditorParent(parent);
 }
 
+struct ScriptOptions {
+    std::string path;
+    int expectedBand = 0;  // 1-based; 0: none required
+};
+
+// The editor under the script's mouse steps; the host's edits by title.
+void CheckEditorScript(Instance& instance, const ScriptOptions& script) {
+    std::vector<EditorScriptStep> steps;
+    std::string error;
+    if (!ReadEditorScript(script.path, steps, error)) {
+        Fail(error);
+        return;
+    }
+    if (!CanPostEditorScript()) {
+        std::printf("editor script: %zu steps read; this platform has no real windows to post them to\n", steps.size());
+        return;
+    }
+    IPlugView* view = instance.controller->createView("editor");
+    Expect(view != nullptr, "createView(\"editor\") gives a view");
+    if (view == nullptr)
+        return;
+    ViewRect rect{};
+    Expect(view->getSize(&rect) == kResultOk, "getSize");
+    Vst3Host::PlugFrame frame;
+    view->setFrame(&frame);
+    void* parent = CreateEditorParent(rect.right - rect.left + 40, rect.bottom - rect.top + 60);
+    Expect(view->attached(parent, "HWND") == kResultOk, "attached to a host window");
+    std::vector<EditorPaint> paints;
+    RunEditorMessages(parent, 300, paints);
+    instance.handler.begins.clear();
+    instance.handler.edits.clear();
+    instance.handler.ends.clear();
+    Expect(PlayEditorScript(parent, steps), "the editor script is posted");
+    std::printf("editor script: %zu steps posted\n", steps.size());
+
+    std::vector<std::string> titles;
+    for (int32 i = 0; i < instance.controller->getParameterCount(); ++i) {
+        ParameterInfo info{};
+        if (instance.controller->getParameterInfo(i, info) != kResultOk)
+            continue;
+        if (titles.size() <= info.id && info.id < 10000)
+            titles.resize(info.id + 1);
+        if (info.id < titles.size())
+            titles[info.id] = Narrow(info.title, 128);
+    }
+    auto titleOf = [&](ParamID id) { return id < titles.size() ? titles[id] : std::to_string(id); };
+    std::vector<std::string> edited;
+    for (const Vst3Host::ComponentHandler::Edit& edit : instance.handler.edits) {
+        const std::string title = titleOf(edit.id);
+        std::printf("performEdit %u \"%s\" %g\n", edit.id, title.c_str(), edit.value);
+        Expect(edit.value >= 0.0 && edit.value <= 1.0, "performEdit of \"" + title + "\" within 0..1");
+        edited.push_back(title);
+    }
+    if (script.expectedBand > 0) {
+        const std::string number = std::to_string(script.expectedBand);
+        for (const char* name : {"Enable", "Frequency", "Gain"}) {
+            const std::string title = "Equalizer band " + number + " - " + name + " " + number;
+            Expect(std::find(edited.begin(), edited.end(), title) != edited.end(),
+                   "the host receives performEdit of \"" + title + "\"");
+        }
+    }
+    view->removed();
+    PumpEditorParent();
+    view->setFrame(nullptr);
+    Expect(view->release() == 0, "the host's release destroys the view");
+    DestroyEditorParent(parent);
+}
+
 const char* const kUsage =
     "usage: vst3host <Name.vst3> <input.wav> <output.wav> [--expect-gain G] [--expect-latency N] [--editor [--no-viewer]] [--automate]\n"
-    "                [--expect-text NAME|TEXT]...\n";
+    "                [--expect-text NAME|TEXT]... [--editor-script FILE [--expect-band-edits B]]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // This host's own options; the rest are the common ones.
+    ScriptOptions script;
+    std::vector<char*> common;
+    for (int i = 0; i < argc; ++i) {
+        const bool scriptPath = std::strcmp(argv[i], "--editor-script") == 0;
+        const bool band = std::strcmp(argv[i], "--expect-band-edits") == 0;
+        if (!scriptPath && !band) {
+            common.push_back(argv[i]);
+            continue;
+        }
+        char* end = nullptr;
+        const long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+        if (i + 1 >= argc || (band && (end == argv[i + 1] || *end != 0 || value < 1 || value > 10))) {
+            std::printf("%s needs %s\n%s", argv[i], band ? "a band number 1 to 10" : "a file", kUsage);
+            return 2;
+        }
+        if (scriptPath)
+            script.path = argv[i + 1];
+        else
+            script.expectedBand = static_cast<int>(value);
+        ++i;
+    }
+    if (script.expectedBand > 0 && script.path.empty()) {
+        std::printf("--expect-band-edits needs --editor-script\n%s", kUsage);
+        return 2;
+    }
     HostOptions options;
     WavData input;
-    if (const int code = StartHost(argc, argv, kUsage, options, input))
+    if (const int code = StartHost(static_cast<int>(common.size()), common.data(), kUsage, options, input))
         return code;
     std::string error;
     const std::string path = PathOfLibrary(options.library);
@@ -531,7 +632,14 @@ int main(int argc, char** argv) {
 
     Guarded<PClassInfo2> classInfo;
     Instance first;
-    if (CheckFactory(factory, classInfo) && Create(factory, classInfo.record.cid, first, "first instance")) {
+    if (!script.path.empty()) {
+        // A short run: the editor under the script, nothing else.
+        if (CheckFactory(factory, classInfo) && Create(factory, classInfo.record.cid, first, "script instance")) {
+            SetUp(first, input.sampleRate, 4096);
+            CheckEditorScript(first, script);
+            Destroy(first);
+        }
+    } else if (CheckFactory(factory, classInfo) && Create(factory, classInfo.record.cid, first, "first instance")) {
         CheckInstance(first);
         SetUp(first, input.sampleRate, 4096);
         const int32_t latency = static_cast<int32_t>(first.processor->getLatencySamples());

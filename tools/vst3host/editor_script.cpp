@@ -1,0 +1,228 @@
+#include "editor_script.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "host_platform.h"
+#endif
+
+namespace {
+
+struct StepForm {
+    const char* name;
+    EditorScriptStep::Kind kind;
+    int least;  // numbers required
+    int most;
+};
+
+const StepForm kForms[] = {
+    {"click", EditorScriptStep::kClick, 2, 2},  {"dblclick", EditorScriptStep::kDoubleClick, 2, 2},
+    {"drag", EditorScriptStep::kDrag, 4, 5},    {"wheel", EditorScriptStep::kWheel, 3, 3},
+    {"wait", EditorScriptStep::kWait, 1, 1},
+};
+
+// Coordinates and counts a script may hold; anything larger is a typing
+// fault, not a place on an editor.
+constexpr long kLimit = 100000;
+
+bool ParseLine(const std::string& line, EditorScriptStep& step, bool& empty, std::string& error) {
+    std::istringstream in(line);
+    std::string word;
+    empty = !(in >> word) || word[0] == '#';
+    if (empty)
+        return true;
+    const StepForm* form = nullptr;
+    for (const StepForm& f : kForms)
+        if (word == f.name)
+            form = &f;
+    if (form == nullptr) {
+        error = "unknown step \"" + word + "\"";
+        return false;
+    }
+    std::vector<long> numbers;
+    std::string token;
+    while (in >> token) {
+        char* end = nullptr;
+        const long value = std::strtol(token.c_str(), &end, 10);
+        if (end == token.c_str() || *end != 0 || value < -kLimit || value > kLimit) {
+            error = "\"" + token + "\" is no whole number within +-100000";
+            return false;
+        }
+        numbers.push_back(value);
+    }
+    const int n = static_cast<int>(numbers.size());
+    if (n < form->least || n > form->most) {
+        error = "\"" + word + "\" takes " + std::to_string(form->least) +
+                (form->most > form->least ? " or " + std::to_string(form->most) : std::string()) + " numbers";
+        return false;
+    }
+    step = EditorScriptStep();
+    step.kind = form->kind;
+    switch (form->kind) {
+    case EditorScriptStep::kWait:
+        step.amount = static_cast<int>(numbers[0]);
+        if (step.amount < 0) {
+            error = "a wait cannot be negative";
+            return false;
+        }
+        break;
+    case EditorScriptStep::kDrag:
+        step.x1 = static_cast<int>(numbers[2]);
+        step.y1 = static_cast<int>(numbers[3]);
+        step.amount = n == 5 ? static_cast<int>(numbers[4]) : 8;
+        if (step.amount < 1 || step.amount > 1000) {
+            error = "a drag takes 1 to 1000 steps";
+            return false;
+        }
+        [[fallthrough]];
+    default:
+        step.x0 = static_cast<int>(numbers[0]);
+        step.y0 = static_cast<int>(numbers[1]);
+        if (form->kind == EditorScriptStep::kWheel)
+            step.amount = static_cast<int>(numbers[2]);
+        break;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadEditorScript(const std::string& path, std::vector<EditorScriptStep>& steps, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read the editor script " + path;
+        return false;
+    }
+    steps.clear();
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        EditorScriptStep step;
+        bool empty = false;
+        std::string fault;
+        if (!ParseLine(line, step, empty, fault)) {
+            error = path + ":" + std::to_string(number) + ": " + fault;
+            return false;
+        }
+        if (!empty)
+            steps.push_back(step);
+    }
+    if (file.bad()) {
+        error = "cannot read the editor script " + path;
+        return false;
+    }
+    return true;
+}
+
+#if defined(_WIN32)
+
+namespace {
+
+// What a real mouse does: the pointer moves, then the window under it (or
+// the one holding the capture) gets the message in its client coordinates.
+class Poster {
+public:
+    explicit Poster(HWND editor) : editor_(editor) {}
+
+    void Send(UINT message, WPARAM keys, int x, int y) {
+        POINT screen{x, y};
+        ClientToScreen(editor_, &screen);
+        SetCursorPos(screen.x, screen.y);
+        HWND target = GetCapture();
+        if (target == nullptr || (target != editor_ && !IsChild(editor_, target)))
+            target = WindowUnder(screen);
+        POINT client = screen;
+        ScreenToClient(target, &client);
+        PostMessageW(target, message, keys, MAKELPARAM(client.x, client.y));
+        Run(15);
+    }
+    void Wheel(int x, int y, int notches) {
+        POINT screen{x, y};
+        ClientToScreen(editor_, &screen);
+        SetCursorPos(screen.x, screen.y);
+        // The wheel message carries screen coordinates.
+        PostMessageW(WindowUnder(screen), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(notches * WHEEL_DELTA)),
+                     MAKELPARAM(screen.x, screen.y));
+        Run(15);
+    }
+    void Run(int milliseconds) {
+        std::vector<EditorPaint> paints;
+        RunEditorMessages(GetParent(editor_), milliseconds, paints);
+    }
+
+private:
+    HWND WindowUnder(POINT screen) const {
+        HWND window = editor_;
+        for (;;) {
+            POINT client = screen;
+            ScreenToClient(window, &client);
+            HWND child = ChildWindowFromPointEx(window, client, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+            if (child == nullptr || child == window)
+                return window;
+            window = child;
+        }
+    }
+
+    HWND editor_;
+};
+
+}  // namespace
+
+bool CanPostEditorScript() { return true; }
+
+bool PlayEditorScript(void* parent, const std::vector<EditorScriptStep>& steps) {
+    HWND editor = GetWindow(static_cast<HWND>(parent), GW_CHILD);
+    if (editor == nullptr) {
+        std::printf("FAIL: the host window holds no editor window to post to\n");
+        return false;
+    }
+    Poster poster(editor);
+    for (const EditorScriptStep& s : steps) {
+        switch (s.kind) {
+        case EditorScriptStep::kClick:
+            poster.Send(WM_MOUSEMOVE, 0, s.x0, s.y0);
+            poster.Send(WM_LBUTTONDOWN, MK_LBUTTON, s.x0, s.y0);
+            poster.Send(WM_LBUTTONUP, 0, s.x0, s.y0);
+            break;
+        case EditorScriptStep::kDoubleClick:
+            // As Windows delivers it: the second press comes as the double-click.
+            poster.Send(WM_MOUSEMOVE, 0, s.x0, s.y0);
+            poster.Send(WM_LBUTTONDOWN, MK_LBUTTON, s.x0, s.y0);
+            poster.Send(WM_LBUTTONUP, 0, s.x0, s.y0);
+            poster.Send(WM_LBUTTONDBLCLK, MK_LBUTTON, s.x0, s.y0);
+            poster.Send(WM_LBUTTONUP, 0, s.x0, s.y0);
+            break;
+        case EditorScriptStep::kDrag:
+            poster.Send(WM_MOUSEMOVE, 0, s.x0, s.y0);
+            poster.Send(WM_LBUTTONDOWN, MK_LBUTTON, s.x0, s.y0);
+            for (int i = 1; i <= s.amount; ++i)
+                poster.Send(WM_MOUSEMOVE, MK_LBUTTON, s.x0 + (s.x1 - s.x0) * i / s.amount,
+                            s.y0 + (s.y1 - s.y0) * i / s.amount);
+            poster.Send(WM_LBUTTONUP, 0, s.x1, s.y1);
+            break;
+        case EditorScriptStep::kWheel:
+            poster.Send(WM_MOUSEMOVE, 0, s.x0, s.y0);
+            poster.Wheel(s.x0, s.y0, s.amount);
+            break;
+        case EditorScriptStep::kWait:
+            poster.Run(s.amount);
+            break;
+        }
+    }
+    poster.Run(100);
+    return true;
+}
+
+#else
+
+bool CanPostEditorScript() { return false; }
+
+bool PlayEditorScript(void*, const std::vector<EditorScriptStep>&) { return false; }
+
+#endif
