@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "editor/band_point_images.h"
@@ -284,6 +285,33 @@ TEST(BandTableTest, TheProductsBandRefreshReachesTheRows) {
     page.Band(6).gain = -6.5;
     page.viewer->RefreshBandControls(6);
     EXPECT_EQ(BandPage::Shown(page.Slider(6, 3)), "-6.50 dB");
+}
+
+// Host values past 0..1 or not finite reach the band limited, and the row
+// shows the limited value once the refresh comes, not before.
+TEST(BandTableTest, OutOfRangeHostValuesShowLimitedAtTheNextRefresh) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const NuEdition& edition : {kEditions[0], kEditions[3]}) {
+        SCOPED_TRACE(EditionTrace(edition));
+        BandPage page(edition);
+        NuBandAutomationAdapter& adapter = page.product.GetEqualizer().GetAutomationAdapter();
+        const int32_t b = 1;
+        const std::string before = BandPage::Shown(page.Slider(b, 3));
+        adapter.SetValue(7 * b + 0, 1e308, true);
+        adapter.SetValue(7 * b + 2, 1.5, true);
+        adapter.SetValue(7 * b + 3, std::nan(""), true);
+        adapter.SetValue(7 * b + 1, -inf, true);
+        EXPECT_EQ(page.Band(b).gain, 24.0);
+        EXPECT_EQ(page.Band(b).q, 0.0);
+        EXPECT_EQ(page.Band(b).frequency, kNuEqualizerFMin);
+        EXPECT_EQ(BandPage::Shown(page.Slider(b, 3)), before);
+        adapter.UpdateEditor();
+        EXPECT_TRUE(page.table->GetEnableButton(b)->IsSwitched());
+        EXPECT_EQ(BandPage::Shown(page.Slider(b, 3)), "+24.00 dB");
+        EXPECT_EQ(BandPage::Shown(page.Slider(b, 2)), edition.linearPhase ? "10.00" : "20.00");
+        auto* f = static_cast<NuValueNumber<double, double, 0, 0>*>(page.Slider(b, 1)->GetValue());
+        EXPECT_EQ(BandPage::Shown(page.Slider(b, 1)), NuToStdString(f->GetContentAt(0.0).Get()->GetText()));
+    }
 }
 
 TEST(BandTableTest, TheReleaseEmptiesTheRegistries) {

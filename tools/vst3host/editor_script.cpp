@@ -130,10 +130,15 @@ class Poster {
 public:
     explicit Poster(HWND editor) : editor_(editor) {}
 
+    // While the button is held the pointer stays at the press: the display
+    // answers a pointer move with a move message of its own, which arrives
+    // late and would pull a drag back to the place before.
     void Send(UINT message, WPARAM keys, int x, int y) {
         POINT screen{x, y};
         ClientToScreen(editor_, &screen);
-        SetCursorPos(screen.x, screen.y);
+        if (!held_)
+            MovePointer(screen);
+        held_ = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || (held_ && message != WM_LBUTTONUP);
         HWND target = GetCapture();
         if (target == nullptr || (target != editor_ && !IsChild(editor_, target)))
             target = WindowUnder(screen);
@@ -145,7 +150,7 @@ public:
     void Wheel(int x, int y, int notches) {
         POINT screen{x, y};
         ClientToScreen(editor_, &screen);
-        SetCursorPos(screen.x, screen.y);
+        MovePointer(screen);
         // The wheel message carries screen coordinates.
         PostMessageW(WindowUnder(screen), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(notches * WHEEL_DELTA)),
                      MAKELPARAM(screen.x, screen.y));
@@ -157,6 +162,16 @@ public:
     }
 
 private:
+    // Code that asks where the pointer is finds it where the message says;
+    // the display's own move message is let in before the posted one.
+    void MovePointer(POINT screen) {
+        POINT now{};
+        if (GetCursorPos(&now) && now.x == screen.x && now.y == screen.y)
+            return;
+        SetCursorPos(screen.x, screen.y);
+        Run(30);
+    }
+
     HWND WindowUnder(POINT screen) const {
         HWND window = editor_;
         for (;;) {
@@ -170,6 +185,7 @@ private:
     }
 
     HWND editor_;
+    bool held_ = false;
 };
 
 }  // namespace

@@ -548,7 +548,8 @@ void CheckEditorScript(Instance& instance, const ScriptOptions& script) {
     if (script.expectedBand > 0) {
         const std::string number = std::to_string(script.expectedBand);
         for (const char* name : {"Enable", "Frequency", "Gain"}) {
-            const std::string title = "Equalizer band " + number + " - " + name + " " + number;
+            // As the editions' golden parameter lists name them.
+            const std::string title = "Bands - Equalizer band " + number + " - " + name + " " + number;
             Expect(std::find(edited.begin(), edited.end(), title) != edited.end(),
                    "the host receives performEdit of \"" + title + "\"");
         }
