@@ -151,16 +151,17 @@ TEST(BandAutomationAdapter, OutOfRangeHostValuesEndInsideTheBandRanges) {
         EXPECT_EQ(band.type, expected.type);
         EXPECT_EQ(band.harmonicsDepth, expected.harmonicsDepth);
         EXPECT_EQ(band.harmonicsSemitones, expected.harmonicsSemitones);
-        EXPECT_GE(band.frequency, kNuEqualizerFMin);
-        EXPECT_LE(band.frequency, kNuEqualizerFMax);
-        EXPECT_GE(band.gain, -24.0);
-        EXPECT_LE(band.gain, 24.0);
-        EXPECT_GE(band.q, 0.0);
-        EXPECT_LE(band.q, 1.0);
-        EXPECT_GE(band.harmonicsDepth, -1.0);
-        EXPECT_LE(band.harmonicsDepth, 1.0);
-        EXPECT_GE(band.harmonicsSemitones, 1.0);
-        EXPECT_LE(band.harmonicsSemitones, 48.0);
+        const struct {
+            double value, low, high;
+        } ranges[] = {{band.frequency, kNuEqualizerFMin, kNuEqualizerFMax},
+                      {band.gain, -24.0, 24.0},
+                      {band.q, 0.0, 1.0},
+                      {band.harmonicsDepth, -1.0, 1.0},
+                      {band.harmonicsSemitones, 1.0, 48.0}};
+        for (const auto& range : ranges) {
+            EXPECT_GE(range.value, range.low);
+            EXPECT_LE(range.value, range.high);
+        }
         for (uint32_t p = 0; p < NuBandAutomationAdapter::kPerBand; ++p) {
             const double normalised = rig.adapter->GetValue(7 * 4 + p);
             EXPECT_GE(normalised, 0.0) << p;

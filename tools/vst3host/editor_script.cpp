@@ -202,17 +202,15 @@ bool PlayEditorScript(void* parent, const std::vector<EditorScriptStep>& steps) 
     for (const EditorScriptStep& s : steps) {
         switch (s.kind) {
         case EditorScriptStep::kClick:
-            poster.Send(WM_MOUSEMOVE, 0, s.x0, s.y0);
-            poster.Send(WM_LBUTTONDOWN, MK_LBUTTON, s.x0, s.y0);
-            poster.Send(WM_LBUTTONUP, 0, s.x0, s.y0);
-            break;
         case EditorScriptStep::kDoubleClick:
-            // As Windows delivers it: the second press comes as the double-click.
             poster.Send(WM_MOUSEMOVE, 0, s.x0, s.y0);
             poster.Send(WM_LBUTTONDOWN, MK_LBUTTON, s.x0, s.y0);
             poster.Send(WM_LBUTTONUP, 0, s.x0, s.y0);
-            poster.Send(WM_LBUTTONDBLCLK, MK_LBUTTON, s.x0, s.y0);
-            poster.Send(WM_LBUTTONUP, 0, s.x0, s.y0);
+            if (s.kind == EditorScriptStep::kDoubleClick) {
+                // As Windows delivers it: the second press comes as the double-click.
+                poster.Send(WM_LBUTTONDBLCLK, MK_LBUTTON, s.x0, s.y0);
+                poster.Send(WM_LBUTTONUP, 0, s.x0, s.y0);
+            }
             break;
         case EditorScriptStep::kDrag:
             poster.Send(WM_MOUSEMOVE, 0, s.x0, s.y0);
