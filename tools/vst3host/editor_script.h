@@ -19,7 +19,8 @@ struct EditorScriptStep {
     int amount = 0;
 };
 
-// Reads the file; false with a message naming the line on any fault.
+// Reads the file; on any fault false, no steps and a message naming the
+// line.
 bool ReadEditorScript(const std::string& path, std::vector<EditorScriptStep>& steps, std::string& error);
 
 // Whether this platform has real windows to post steps to (not POSIX,
