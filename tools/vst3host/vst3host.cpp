@@ -545,6 +545,10 @@ void CheckEditorScript(Instance& instance, const ScriptOptions& script) {
         Expect(edit.value >= 0.0 && edit.value <= 1.0, "performEdit of \"" + title + "\" within 0..1");
         edited.push_back(title);
     }
+    for (ParamID id : instance.handler.begins)
+        std::printf("beginEdit %u \"%s\"\n", id, titleOf(id).c_str());
+    for (ParamID id : instance.handler.ends)
+        std::printf("endEdit %u \"%s\"\n", id, titleOf(id).c_str());
     if (script.expectedBand > 0) {
         const std::string number = std::to_string(script.expectedBand);
         for (const char* name : {"Enable", "Frequency", "Gain"}) {
