@@ -20,6 +20,7 @@
 #include "ui/values/unit_values.h"
 #include "ui/window/control.h"
 #include "ui/window/layout.h"
+#include "ui/window/window.h"
 
 namespace {
 
@@ -262,16 +263,27 @@ void NuBandTable::RefreshBand(int32_t band) {
     const Row* row = RowOf(band);
     if (row == nullptr)
         return;
+    FieldReading reading(*this);
     if (row->enable != nullptr)
         row->enable->Actualise();
     NuActualiseControls(row->controls);
     OnBandChanged(band);
 }
 
+// The controls read the band fields, which a host ramp writes on the
+// processing thread under the field lock; the window's GUI lock comes
+// first.
+NuBandTable::FieldReading::FieldReading(NuBandTable& table)
+    : gui_(table.viewer_ != nullptr && table.viewer_->GetWindow() != nullptr ? &table.viewer_->GetWindow()->GetGUILock()
+                                                                             : nullptr,
+           NuERWLock::kWrite, kNuWaitForever),
+      fields_(table.product_.GetEqualizer().GetBandHost().GetBandFieldLock(), kNuWaitForever) {}
+
 void NuBandTable::OnBandChanged(int32_t band) {
     const Row* row = RowOf(band);
     if (row == nullptr || band >= product_.GetEqualizer().GetBandCount())
         return;
+    FieldReading reading(*this);
     const BandPoint& point = product_.GetEqualizer().GetBands()[band];
     const int32_t type = point.type;
     if (row->type != nullptr)

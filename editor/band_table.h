@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/erw_lock.h"
 #include "core/event.h"
 #include "core/event_target.h"
 #include "core/lock.h"
@@ -97,6 +98,15 @@ private:
         NuArray<NuControl*> gains;
     };
     const Row* RowOf(int32_t band) const noexcept;
+    // Held while the controls read the band fields.
+    class FieldReading {
+    public:
+        explicit FieldReading(NuBandTable& table);
+
+    private:
+        NuSyncLocker gui_;
+        NuLocker fields_;
+    };
     void Edited(void* sender);
 
     TonalignAudioEffectPlugin& product_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/lock.h"
 #include "core/string_format.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/equalizer_base.h"
@@ -65,14 +66,17 @@ void NuBandAutomationAdapter::SetValue(uint32_t index, double value, bool silent
         return;
     // A host may send anything; outside 0..1 the bands would leave their ranges.
     const double v = Limit01(value);
-    switch (index % kPerBand) {
-    case 0: band->enabled = v >= 0.5 ? 1 : 0; break;
-    case 1: band->frequency = kNuEqualizerFMin + v * kFRange; break;
-    case 2: band->gain = v * 48.0 - 24.0; break;
-    case 3: band->q = v; break;
-    case 4: band->type = TypeFromNormalised(v); break;
-    case 5: band->harmonicsDepth = v * 2.0 - 1.0; break;
-    default: band->harmonicsSemitones = v * 47.0 + 1.0; break;
+    {
+        NuLocker fields(equalizer_->GetBandFieldLock(), kNuWaitForever);
+        switch (index % kPerBand) {
+        case 0: band->enabled = v >= 0.5 ? 1 : 0; break;
+        case 1: band->frequency = kNuEqualizerFMin + v * kFRange; break;
+        case 2: band->gain = v * 48.0 - 24.0; break;
+        case 3: band->q = v; break;
+        case 4: band->type = TypeFromNormalised(v); break;
+        case 5: band->harmonicsDepth = v * 2.0 - 1.0; break;
+        default: band->harmonicsSemitones = v * 47.0 + 1.0; break;
+        }
     }
     if (silent)
         return;
@@ -85,6 +89,7 @@ double NuBandAutomationAdapter::GetValue(uint32_t index) {
     BandPoint* band = Band(index);
     if (band == nullptr)
         return 0.0;
+    NuLocker fields(equalizer_->GetBandFieldLock(), kNuWaitForever);
     switch (index % kPerBand) {
     case 0: return band->enabled != 0 ? 1.0 : 0.0;
     case 1: return (band->frequency - kNuEqualizerFMin) / kFRange;

@@ -23,6 +23,10 @@ public:
     virtual void OnBandChanged(int32_t band) = 0;
     // The editor's band graph, when it exists.
     virtual void InvalidateGraph() = 0;
+    // The lock every reader and writer of the band fields holds: the host
+    // writes them from any thread (also the processing thread's parameter
+    // ramps) while the editor's controls read and write them. Null: none.
+    virtual NuSynchronizer* GetBandFieldLock() { return nullptr; }
 };
 
 // The host parameters of the equalizer bands: seven per band, index

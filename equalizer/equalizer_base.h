@@ -89,6 +89,7 @@ public:
     int32_t GetBandCount() override { return N; }
     BandPoint& GetBand(int32_t band) override { return bands[band]; }
     double GetQMax() override { return kQMax; }
+    NuSynchronizer* GetBandFieldLock() override { return lockPointer; }
     bool IsLinearPhase() override { return kLinearPhase; }
     // The band controls live in the editor, which overrides these; without
     // an editor there is nothing to bring in line.
