@@ -1,0 +1,270 @@
+// The user's road through the whole editor a host opened: the plug-in's
+// state saved as a preset in its preset window, "Bands" expanded, a saved
+// source analysis loaded and a target WAV dropped, Equalize, and the preset
+// loaded back, all as posted window messages and scripted dialogs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "editor/band_graph.h"
+#include "editor/band_table.h"
+#include "editor/band_type_images.h"
+#include "editor/bands_panel.h"
+#include "equalizer/filter_type.h"
+#include "tests/editor/editor_flow_checks.h"
+#include "tests/editor/editor_flow_fixture.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/sanitizers.h"
+#include "ui/controls/tracker.h"
+#include "ui/lists/list_box.h"
+#include "ui/presets/effect_preset_bar.h"
+#include "ui/presets/preset_window.h"
+#include "ui/window/caption_button.h"
+#include "ui/window/window.h"
+
+namespace nu_editor_flow {
+namespace {
+
+NuString S(const char* text) { return NuString(text); }
+
+// The text a control shows.
+std::string Shown(NuControl* control) {
+    NuContentDataRef content;
+    static_cast<NuControlContent*>(control)->GetContent(content);
+    return content.IsNull() ? std::string() : NuToStdString(content.Get()->GetText());
+}
+
+uint64_t ImageOf(NuControl* control) {
+    NuContentDataRef content;
+    static_cast<NuControlContent*>(control)->GetContent(content);
+    return content.IsNull() ? 0 : content.Get()->GetImage();
+}
+
+// Band records after a trip through a stored state, which keeps six
+// significant digits of each number.
+void ExpectRecordsAsStored(const std::vector<double>& loaded, const std::vector<double>& saved) {
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (size_t i = 0; i < loaded.size(); ++i)
+        EXPECT_NEAR(loaded[i], saved[i], 1e-5 * std::max(1.0, std::abs(saved[i]))) << "band " << i / 5 << " field " << i % 5;
+}
+
+class EditorRoad : public EditorFlowTest {
+protected:
+    void SetUp() override {
+        NuInstallEffectPresetBar(true);
+        EditorFlowTest::SetUp();
+    }
+    void TearDown() override {
+        EditorFlowTest::TearDown();
+        NuInstallEffectPresetBar(false);
+    }
+
+    NuPresetManagerT<NuAudioEffectPluginToAudioPluginAdapter>& Presets() { return plugin_->GetPresetManager(); }
+
+    // The preset window as the caption's "Presets" button opens it.
+    NuPresetWindowBase& OpenPresetWindow() {
+        NuCaptionButton* button = Presets().GetPresetsButton();
+        EXPECT_NE(button, nullptr);
+        NuControl* widget = button != nullptr ? button->GetShownBy() : nullptr;
+        EXPECT_NE(widget, nullptr);
+        if (widget != nullptr)
+            Click(*widget);
+        auto* window = dynamic_cast<NuPresetWindowBase*>(Presets().GetKeptWindow());
+        if (window == nullptr)
+            throw NuException(S("no preset window opened"));
+        Pump();
+        return *window;
+    }
+
+    // "Add" of the preset list with the name typed into the text entry.
+    void AddPreset(const char* name) {
+        NuPresetWindowBase& window = OpenPresetWindow();
+        NuControl* add = NuModalScript::FindControl(*window.GetPresetList(), S("add"));
+        ASSERT_NE(add, nullptr);
+        NuModalScript script;
+        script.Type(S("EditDialog"), S(name)).Key(S("EditDialog"), NuModalScript::kEnter);
+        NuModalScript::PostClick(window, *add);
+        Pump();
+        EXPECT_TRUE(script.IsDone());
+        Pump();
+    }
+
+    // The preset of that name selected in the window and "Load" pressed.
+    void LoadPreset(const char* name) {
+        NuPresetWindowBase& window = OpenPresetWindow();
+        NuListBox* list = window.GetPresetList();
+        int32_t row = -1;
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+            if (NuToStdString(list->GetItem(i)->content->GetText()) == name)
+                row = i;
+        ASSERT_GE(row, 0) << "no preset " << name;
+        list->SetCurrentIndex(row, false);
+        window.Actualise();
+        NuControl* load = NuModalScript::FindControl(window, S("load"));
+        ASSERT_NE(load, nullptr);
+        NuModalScript::PostClick(window, *load);
+        Pump();
+        // A state load may rebuild the page.
+        FindViewer();
+        // The host's periodic update shows what the load changed.
+        plugin_->ProcessUpdate();
+        Pump();
+    }
+
+    // A double-click on the caption of the Bands panel, as the user expands it.
+    void ToggleBandsPanel() {
+        NuBandsPanel* panel = Viewer().GetBandsPanel();
+        ASSERT_NE(panel, nullptr);
+        const NuPoint at = panel->GetPositionInRoot();
+        const int32_t x = at.x + panel->GetEffectiveWidth() / 2;
+        const int32_t y = at.y + 4;
+        constexpr uint32_t kLeftDouble = 515;
+        Post(kMouseMove, 0, x, y);
+        Post(kLeftDown, 1, x, y);
+        Post(kLeftUp, 0, x, y);
+        Post(kLeftDouble, 1, x, y);
+        Post(kLeftUp, 0, x, y);
+    }
+
+    // Every row of the table as its band's record says.
+    void ExpectTableShowsTheBands() {
+        TonalignAudioEffectPlugin& p = Product();
+        NuBandTable& table = Viewer().GetBandTable();
+        NuPullPointList<BandPoint>& bands = p.GetEqualizer().GetBands();
+        ASSERT_EQ(table.GetRowCount(), bands.GetCount());
+        for (int32_t b = 0; b < bands.GetCount(); ++b) {
+            SCOPED_TRACE(b);
+            const BandPoint& band = bands[b];
+            EXPECT_EQ(table.GetEnableButton(b)->IsSwitched(), band.enabled != 0);
+            const NuArray<NuControl*>& row = *table.GetControls(b);
+            EXPECT_EQ(ImageOf(row[0]), uint64_t(uintptr_t(static_cast<NuBaseBitmap*>(NuBandTypeImage(band.type)))));
+            for (int32_t column = 1; column <= 3; ++column) {
+                auto* slider = static_cast<NuTracker*>(row[column]);
+                EXPECT_EQ(Shown(slider), NuToStdString(slider->GetValue()->ValueToText())) << "column " << column;
+            }
+            const bool on = band.enabled != 0;
+            EXPECT_EQ(row[0]->IsEnabled(), on);
+            EXPECT_EQ(row[1]->IsEnabled(), on);
+            EXPECT_EQ(row[2]->IsEnabled(), on && FilterType::UsesQ(band.type));
+            EXPECT_EQ(row[3]->IsEnabled(), on && FilterType::UsesGain(band.type));
+        }
+    }
+
+    // The painted curve against the response of the sections the audio
+    // runs through, in the layout of the moment (a state load lays the
+    // window out again), at the columns where it is smooth; flat: on the
+    // zero line, else away from it somewhere.
+    void ExpectCurve(bool flat) {
+        NuProductViewer& viewer = Viewer();
+        const std::vector<int32_t> rows = PaintedCurveRows(*window_, viewer);
+        const NuRect plot = viewer.GetGraphRect();
+        ASSERT_EQ(rows.size(), size_t(plot.right - plot.left + 1));
+        const double zero = ExpectedZeroRow(viewer);
+        double largest = 0.0;
+        for (int32_t c = plot.left + 2; c <= plot.right - 2; c += 5) {
+            const double expected = ExpectedCurveRow(viewer, c);
+            largest = std::max(largest, std::abs(expected - zero));
+            if (std::abs(ExpectedCurveRow(viewer, c - 1) - ExpectedCurveRow(viewer, c + 1)) > 1.0)
+                continue;
+            // Antialiasing may take the farthest pixel a row and a half off.
+            EXPECT_NEAR(rows[size_t(c - plot.left)], expected, 1.5) << "column " << c;
+        }
+        if (flat)
+            EXPECT_LT(largest, 0.5);
+        else
+            EXPECT_GT(largest, 4.0);
+    }
+
+    // The band graph's points are the equalizer's band list itself, so
+    // they follow the records the table showed.
+    void ExpectPointsFollowTheBands() {
+        NuBandGraph* graph = Viewer().GetBandGraph();
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(&graph->GetPoints(), &Product().GetEqualizer().GetBands());
+    }
+};
+
+class EditorRoadOfEdition : public EditorRoad, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
+    if (NU_TEST_THREAD_SANITIZER && GetParam() != 0)
+        GTEST_SKIP() << "one edition runs under the thread sanitizer";
+    const NuEdition& edition = nu_analysis_test::kNamedEditions[GetParam()].edition;
+
+    // A source analysis saved earlier, by another instance.
+    MakeInstance(GetParam());
+    OpenEditor();
+    DropOn(*Panel().analyseSource, {WriteSine("source.wav", 400.0, 48000)});
+    ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
+    const NuString analysis = folder_ / "source-analysis.xml";
+    dialogs_.answers.push_back(analysis);
+    Click(*Panel().save);
+    ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
+    DestroyEditor();
+
+    MakeInstance(GetParam());
+    OpenEditor();
+    TonalignAudioEffectPlugin& p = Product();
+    const std::vector<double> opened = nu_editor_test::BandRecords(p);
+
+    AddPreset("Before");
+    {
+        SCOPED_TRACE("preset added");
+        ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
+        EXPECT_EQ(nu_editor_test::BandRecords(p), opened);
+    }
+
+    NuBandsPanel* panel = Viewer().GetBandsPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsCollapsed());
+    EXPECT_EQ(panel->GetMinClientWidth(), edition.bandCount == 10 ? kNuBandsPanelWidthFull : kNuBandsPanelWidthReduced);
+    ToggleBandsPanel();
+    {
+        SCOPED_TRACE("bands expanded");
+        EXPECT_FALSE(panel->IsCollapsed());
+        ExpectTableShowsTheBands();
+    }
+    ExpectCurve(true);
+
+    dialogs_.answers.push_back(analysis);
+    Click(*Panel().load);
+    ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
+    DropOn(*Panel().analyseTarget, {WriteSine("target.wav", 2500.0, 48000)});
+    ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
+    ExpectStates(false, false, false, true, true);
+
+    host_.automation.clear();
+    Click(*Panel().equalize);
+    ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
+    {
+        SCOPED_TRACE("equalized");
+        EXPECT_NE(nu_editor_test::BandRecords(p), opened);
+        EXPECT_TRUE(host_.automation.empty());
+        ExpectTableShowsTheBands();
+        ExpectPointsFollowTheBands();
+        ExpectCurve(false);
+    }
+
+    LoadPreset("Before");
+    {
+        SCOPED_TRACE("preset loaded");
+        EXPECT_EQ(Viewer().GetBandsPanel(), panel);
+        EXPECT_FALSE(Viewer().GetBandsPanel()->IsCollapsed());
+        ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
+        ExpectRecordsAsStored(nu_editor_test::BandRecords(p), opened);
+        ExpectTableShowsTheBands();
+        ExpectPointsFollowTheBands();
+        ExpectCurve(true);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EditorRoadOfEdition, ::testing::Range(0, 4),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::string(nu_analysis_test::kNamedEditions[info.param].productName);
+                         });
+
+}  // namespace
+}  // namespace nu_editor_flow
