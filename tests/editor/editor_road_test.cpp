@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/band_graph.h"
 #include "editor/band_table.h"
 #include "editor/band_type_images.h"
+#include "editor/band_window.h"
 #include "editor/bands_panel.h"
 #include "equalizer/filter_type.h"
 #include "tests/editor/editor_flow_checks.h"
@@ -23,7 +25,9 @@
 #include "ui/presets/effect_preset_bar.h"
 #include "ui/presets/preset_window.h"
 #include "ui/window/caption_button.h"
+#include "ui/window/message_loops.h"
 #include "ui/window/window.h"
+#include "ui/window/window_system.h"
 
 namespace nu_editor_flow {
 namespace {
@@ -127,6 +131,31 @@ protected:
         Post(kLeftUp, 0, x, y);
         Post(kLeftDouble, 1, x, y);
         Post(kLeftUp, 0, x, y);
+    }
+
+    // A message to another of the program's windows, at its client
+    // coordinates, then everything queued.
+    void PostTo(NuWindow& window, uint32_t message, uintptr_t wParam, int32_t x, int32_t y) {
+        auto* queue = dynamic_cast<NuMessageQueue*>(NuWindowSystem::GetInstalled());
+        ASSERT_NE(queue, nullptr);
+        const intptr_t point = intptr_t((uint32_t(y) & 0xFFFF) << 16 | (uint32_t(x) & 0xFFFF));
+        queue->Post(window.GetNativeHandle(), message, wParam, point);
+        Pump();
+    }
+    // A right click on a band's enable button in the table, which opens
+    // the band window.
+    NuBandWindow* OpenBandWindowFromTable(int32_t band) {
+        NuControl* button = Viewer().GetBandTable().GetEnableButton(band);
+        EXPECT_NE(button, nullptr);
+        if (button == nullptr)
+            return nullptr;
+        const NuPoint at = button->GetPositionInRoot();
+        const int32_t x = at.x + button->GetEffectiveWidth() / 2, y = at.y + button->GetEffectiveHeight() / 2;
+        constexpr uint32_t kRightDown = 516, kRightUp = 517;
+        Post(kMouseMove, 0, x, y);
+        Post(kRightDown, 2, x, y);
+        Post(kRightUp, 0, x, y);
+        return Viewer().GetBandWindowSlot().GetCurrent();
     }
 
     // Every row of the table as its band's record says.
@@ -259,6 +288,82 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         ExpectPointsFollowTheBands();
         ExpectCurve(true);
     }
+}
+
+// The band window's Q entry, as the user types into it: the typed Q is
+// limited to the edition's range before it is mapped.
+TEST_F(EditorRoad, TypingAQAboveTheRangeInTheBandWindowGivesTheEditionsLargest) {
+    struct Case {
+        int32_t edition;
+        const char* typed;
+        const char* shown;
+    };
+    // Linear-phase editions reach Q 10, minimum-phase ones Q 20.
+    const Case cases[] = {{0, "15", "10.00"}, {2, "15", "15.00"}, {2, "30", "20.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(nu_analysis_test::kNamedEditions[c.edition].productName) + " " + c.typed);
+        MakeInstance(c.edition);
+        OpenEditor();
+        ToggleBandsPanel();
+        const int32_t band = 1;
+        NuBandWindow* window = OpenBandWindowFromTable(band);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetBandIndex(), band);
+        NuControlValue* q = window->GetQControl();
+        ASSERT_NE(q, nullptr);
+        // A click on the tracker's value field asks for the typed value.
+        const NuRect field = q->GetStyle()->GetTrackerValueButtonRect(q);
+        const NuPoint at = q->GetPositionInRoot();
+        const int32_t x = at.x + (field.left + field.right) / 2, y = at.y + (field.top + field.bottom) / 2;
+        host_.automation.clear();
+        {
+            NuModalScript script;
+            script.Type(S("EditDialog"), S(c.typed)).Key(S("EditDialog"), NuModalScript::kEnter);
+            PostTo(*window, kMouseMove, 0, x, y);
+            PostTo(*window, kLeftDown, 1, x, y);
+            PostTo(*window, kLeftUp, 0, x, y);
+            EXPECT_TRUE(script.IsDone());
+        }
+        EXPECT_EQ(Shown(q), c.shown);
+        EXPECT_EQ(Shown((*Viewer().GetBandTable().GetControls(band))[2]), c.shown);
+        const double qMax = nu_analysis_test::kNamedEditions[c.edition].edition.linearPhase ? 10.0 : 20.0;
+        const double typed = std::min(std::atof(c.typed), qMax);
+        EXPECT_NEAR(Product().GetEqualizer().GetBands()[band].q, std::pow((typed - qMax) / (qMax - 0.05), 4.0), 1e-12);
+        // The Q parameter of the band, once.
+        const int32_t first = int32_t(Product().GetEqualizer().GetAutomationAdapter().firstIndex);
+        ASSERT_EQ(host_.automation.size(), 1u);
+        EXPECT_EQ(host_.automation[0].index, first + 7 * band + 3);
+        DestroyEditor();
+    }
+}
+
+// The release empties the table's registries and deletes the band window
+// before anything can refresh a band again: what the host and the audio do
+// afterwards reaches no control (the sanitizers see any that does).
+TEST_F(EditorRoad, NothingReachesTheBandControlsAfterTheRelease) {
+    MakeInstance(0);
+    OpenEditor();
+    ToggleBandsPanel();
+    // A row the expanded panel shows without scrolling.
+    ASSERT_NE(OpenBandWindowFromTable(2), nullptr);
+    TonalignAudioEffectPlugin& p = Product();
+    ASSERT_EQ(NuBandTable::Find(p), &Viewer().GetBandTable());
+    DestroyEditor();
+    EXPECT_EQ(p.GetEditor(), nullptr);
+    EXPECT_EQ(NuBandTable::Find(p), nullptr);
+
+    const int32_t first = int32_t(p.GetEqualizer().GetAutomationAdapter().firstIndex);
+    for (int32_t parameter = 0; parameter < 7; ++parameter)
+        plugin_->SetParameter(first + 7 * 2 + parameter, 0.75);
+    p.GetEqualizer().GetBands()[2].gain = 9.0;
+    p.GetEqualizer().GetBandHost().RefreshBandControls();
+    p.OnResetEqualizer();
+    NuInvertBands(p);
+    const std::vector<float> tone = nu_analysis_test::Sine(700.0, 48000.0, 4096);
+    Feed(tone, tone);
+    plugin_->ProcessUpdate();
+    Pump();
+    EXPECT_EQ(p.GetEditor(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, EditorRoadOfEdition, ::testing::Range(0, 4),
