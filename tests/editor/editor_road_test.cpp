@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "editor/band_graph.h"
+#include "io/memory_stream.h"
 #include "editor/band_table.h"
 #include "editor/band_type_images.h"
 #include "editor/band_window.h"
@@ -66,6 +69,22 @@ protected:
         NuInstallEffectPresetBar(false);
     }
 
+public:
+    // The window system's style at another scale, as a user's style
+    // configuration sets it.
+    void Rescale(double factor) {
+        NuStyle* style = windows_.GetWindows().GetDefaultStyle();
+        ASSERT_NE(style, nullptr);
+        NuXMLItem configuration(S("StyleConfiguration"));
+        if (factor != 1.0) {
+            configuration.SetAttribute(S("ResizeX"), NuString::FromDouble(factor, 2));
+            configuration.SetAttribute(S("ResizeY"), NuString::FromDouble(factor, 2));
+        }
+        style->LoadConfiguration(configuration);
+        style->Initialize(nullptr);
+    }
+
+protected:
     NuPresetManagerT<NuAudioEffectPluginToAudioPluginAdapter>& Presets() { return plugin_->GetPresetManager(); }
 
     // The preset window as the caption's "Presets" button opens it.
@@ -158,6 +177,39 @@ protected:
         return Viewer().GetBandWindowSlot().GetCurrent();
     }
 
+    // The whole window as painted now, with its structure checked: the
+    // picture has the window's size and the band table's enable buttons of
+    // the visible rows are drawn (not the panel's plain background). With
+    // NU_PICTURES_OUT set, saved there as <edition>-<step>.png to look at.
+    void Picture(const char* step) {
+        SCOPED_TRACE(step);
+        NuBitmap picture;
+        ASSERT_TRUE(CaptureWindow(*window_, picture));
+        EXPECT_EQ(picture.GetWidth(), window_->GetEffectiveWidth());
+        EXPECT_EQ(picture.GetHeight(), window_->GetEffectiveHeight());
+        NuBandsPanel* panel = Viewer().GetBandsPanel();
+        if (!panel->IsCollapsed()) {
+            NuControl* button = Viewer().GetBandTable().GetEnableButton(0);
+            const NuPoint at = button->GetPositionInRoot();
+            std::set<uint32_t> colours;
+            for (int32_t y = at.y; y < at.y + button->GetEffectiveHeight(); ++y)
+                for (int32_t x = at.x; x < at.x + button->GetEffectiveWidth(); ++x)
+                    if (x >= 0 && y >= 0 && x < picture.GetWidth() && y < picture.GetHeight())
+                        colours.insert(picture.GetPixels()[y * picture.GetWidth() + x] | 0xFF000000u);
+            EXPECT_GT(colours.size(), 2u) << "the first row's enable button is not drawn";
+        }
+        if (const char* folder = std::getenv("NU_PICTURES_OUT")) {
+            NuBitmap opaque({picture.GetWidth(), picture.GetHeight()}, false);
+            for (int32_t i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i)
+                opaque.GetPixels()[i] = picture.GetPixels()[i] | 0xFF000000u;
+            NuMemoryStream stream;
+            opaque.SavePNG(stream);
+            const std::string name = std::string(folder) + "/" + std::string(Product().GetEdition().productName) + "-" + step + ".png";
+            std::ofstream out(name, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(stream.GetData()), std::streamsize(stream.GetLength()));
+        }
+    }
+
     // Every row of the table as its band's record says.
     void ExpectTableShowsTheBands() {
         TonalignAudioEffectPlugin& p = Product();
@@ -239,11 +291,13 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
     TonalignAudioEffectPlugin& p = Product();
     const std::vector<double> opened = nu_editor_test::BandRecords(p);
 
+    Picture("1-opened");
     AddPreset("Before");
     {
         SCOPED_TRACE("preset added");
         ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
         EXPECT_EQ(nu_editor_test::BandRecords(p), opened);
+        Picture("2-preset-added");
     }
 
     NuBandsPanel* panel = Viewer().GetBandsPanel();
@@ -255,6 +309,7 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         SCOPED_TRACE("bands expanded");
         EXPECT_FALSE(panel->IsCollapsed());
         ExpectTableShowsTheBands();
+        Picture("3-bands-expanded");
     }
     ExpectCurve(true);
 
@@ -264,6 +319,7 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
     DropOn(*Panel().analyseTarget, {WriteSine("target.wav", 2500.0, 48000)});
     ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors.front();
     ExpectStates(false, false, false, true, true);
+    Picture("4-analyses");
 
     host_.automation.clear();
     Click(*Panel().equalize);
@@ -275,6 +331,7 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         ExpectTableShowsTheBands();
         ExpectPointsFollowTheBands();
         ExpectCurve(false);
+        Picture("5-equalized");
     }
 
     LoadPreset("Before");
@@ -287,7 +344,35 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         ExpectTableShowsTheBands();
         ExpectPointsFollowTheBands();
         ExpectCurve(true);
+        Picture("6-preset-loaded");
     }
+    if (GetParam() != 0)
+        return;
+    // The final state at the larger style scales, in an editor opened anew
+    // (the window system's style is shared, so it goes back to 1.0 at the
+    // end whatever happens).
+    auto slider = [this] { return (*Viewer().GetBandTable().GetControls(0))[1]; };
+    int32_t width = slider()->GetEffectiveWidth(), height = slider()->GetEffectiveHeight();
+    struct Restore {
+        EditorRoad& test;
+        ~Restore() { test.Rescale(1.0); }
+    } restore{*this};
+    for (double scale : {1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        DestroyEditor();
+        Rescale(scale);
+        OpenEditor();
+        ToggleBandsPanel();
+        ASSERT_FALSE(Viewer().GetBandsPanel()->IsCollapsed());
+        // The rows grow with the style.
+        EXPECT_GT(slider()->GetEffectiveHeight(), height);
+        EXPECT_GT(slider()->GetEffectiveWidth(), width);
+        width = slider()->GetEffectiveWidth();
+        height = slider()->GetEffectiveHeight();
+        ExpectTableShowsTheBands();
+        Picture(scale == 1.5 ? "7-final-at-1.5" : "8-final-at-2.0");
+    }
+    DestroyEditor();
 }
 
 // The band window's Q entry, as the user types into it: the typed Q is
