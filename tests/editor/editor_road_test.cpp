@@ -234,30 +234,10 @@ protected:
         }
     }
 
-    // The painted curve against the response of the sections the audio
-    // runs through, in the layout of the moment (a state load lays the
-    // window out again), at the columns where it is smooth; flat: on the
-    // zero line, else away from it somewhere.
-    void ExpectCurve(bool flat) {
-        NuProductViewer& viewer = Viewer();
-        const std::vector<int32_t> rows = PaintedCurveRows(*window_, viewer);
-        const NuRect plot = viewer.GetGraphRect();
-        ASSERT_EQ(rows.size(), size_t(plot.right - plot.left + 1));
-        const double zero = ExpectedZeroRow(viewer);
-        double largest = 0.0;
-        for (int32_t c = plot.left + 2; c <= plot.right - 2; c += 5) {
-            const double expected = ExpectedCurveRow(viewer, c);
-            largest = std::max(largest, std::abs(expected - zero));
-            if (std::abs(ExpectedCurveRow(viewer, c - 1) - ExpectedCurveRow(viewer, c + 1)) > 1.0)
-                continue;
-            // Antialiasing may take the farthest pixel a row and a half off.
-            EXPECT_NEAR(rows[size_t(c - plot.left)], expected, 1.5) << "column " << c;
-        }
-        if (flat)
-            EXPECT_LT(largest, 0.5);
-        else
-            EXPECT_GT(largest, 4.0);
-    }
+    // The painted curve in the layout of the moment (a state load lays the
+    // window out again); antialiasing in the short plot of the expanded
+    // panel may take the farthest pixel a row and a half off.
+    void ExpectCurve(bool flat) { ExpectCurveFollowsTheBands(*window_, Viewer(), flat, 1.5); }
 
     // The band graph's points are the equalizer's band list itself, so
     // they follow the records the table showed.
