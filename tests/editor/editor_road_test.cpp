@@ -55,7 +55,8 @@ uint64_t ImageOf(NuControl* control) {
 void ExpectRecordsAsStored(const std::vector<double>& loaded, const std::vector<double>& saved) {
     ASSERT_EQ(loaded.size(), saved.size());
     for (size_t i = 0; i < loaded.size(); ++i)
-        EXPECT_NEAR(loaded[i], saved[i], 1e-5 * std::max(1.0, std::abs(saved[i]))) << "band " << i / 5 << " field " << i % 5;
+        EXPECT_NEAR(loaded[i], saved[i], 1e-5 * std::max(1.0, std::abs(saved[i])))
+            << "band " << i / 5 << " field " << i % 5;
 }
 
 class EditorRoad : public EditorFlowTest {
@@ -204,7 +205,8 @@ protected:
                 opaque.GetPixels()[i] = picture.GetPixels()[i] | 0xFF000000u;
             NuMemoryStream stream;
             opaque.SavePNG(stream);
-            const std::string name = std::string(folder) + "/" + std::string(Product().GetEdition().productName) + "-" + step + ".png";
+            const std::string name =
+                std::string(folder) + "/" + Product().GetEdition().productName + "-" + step + ".png";
             std::ofstream out(name, std::ios::binary);
             out.write(reinterpret_cast<const char*>(stream.GetData()), std::streamsize(stream.GetLength()));
         }
