@@ -184,6 +184,10 @@ void NuProductViewer::FlushElementStates() {
     if (bandGraph_)
         bandGraph_->SetGraphFlag(NuGraph::kVisible, states.on[kProductBandGraph]);
     NuApplyAutoEqualizerStates(panel_, states);
+    // The states come after every state load, which writes the bands
+    // without a band refresh of its own; the rows re-read their records.
+    for (int32_t band = 0; band < product_.GetEqualizer().GetBandCount(); ++band)
+        bandTable_->RefreshBand(band);
 }
 
 void NuProductViewer::InvalidateAnalyzerGraph() {

@@ -126,4 +126,9 @@ double ExpectedCurveRow(NuProductViewer& viewer, int32_t column);
 // The row of 0 dB.
 double ExpectedZeroRow(NuProductViewer& viewer);
 
+// The painted curve at sampled columns where it is smooth, within the
+// tolerance (rows) of the response of the sections the audio runs through;
+// flat: on the zero line, else away from it by more than four rows.
+void ExpectCurveFollowsTheBands(NuWindow& window, NuProductViewer& viewer, bool flat, double tolerance = 1.0);
+
 }  // namespace nu_editor_flow

@@ -51,32 +51,8 @@ int32_t EnabledCount(const NuAutoEqualizerButtons& b) {
 
 class EditorFlow : public EditorFlowTest {
 protected:
-    // The painted curve at sampled columns where it is smooth, against the
-    // response of the sections the audio runs through.
     void ExpectCurveFollowsTheBands(bool flat = false) {
-        NuProductViewer& viewer = Viewer();
-        const std::vector<int32_t> rows = PaintedCurveRows(*window_, viewer);
-        const NuRect plot = viewer.GetGraphRect();
-        ASSERT_EQ(rows.size(), size_t(plot.right - plot.left + 1));
-        const double zero = ExpectedZeroRow(viewer);
-        int32_t checked = 0;
-        double largest = 0.0;
-        for (int32_t c = plot.left + 2; c <= plot.right - 2; c += 7) {
-            const double expected = ExpectedCurveRow(viewer, c);
-            largest = std::max(largest, std::abs(expected - zero));
-            // The line's slope spreads it over more rows where it is steep.
-            if (std::abs(ExpectedCurveRow(viewer, c - 1) - ExpectedCurveRow(viewer, c + 1)) > 1.0)
-                continue;
-            const int32_t painted = rows[size_t(c - plot.left)];
-            EXPECT_NEAR(painted, expected, 1.0) << "column " << c;
-            ++checked;
-        }
-        EXPECT_GT(checked, (plot.right - plot.left) / 14) << "too few smooth columns to compare";
-        // A curve that left the zero line, or the comparison proves little.
-        if (flat)
-            EXPECT_LT(largest, 0.5);
-        else
-            EXPECT_GT(largest, 4.0);
+        nu_editor_flow::ExpectCurveFollowsTheBands(*window_, Viewer(), flat);
     }
 };
 

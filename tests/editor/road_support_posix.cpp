@@ -1,0 +1,1 @@
+#include "tests/support/modal_script_posix.cpp"

@@ -1,0 +1,1 @@
+#include "tests/support/modal_script_win32.cpp"
