@@ -85,8 +85,7 @@ void NuEqualizerShapeGraph::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     UpdateMapping(editor);
     const NuRect plot = editor.GetGraphRect();
     const NuRect previousClip = drawer.GetClipRect();
-    const NuRect clip{std::max(plot.left, previousClip.left), std::max(plot.top, previousClip.top),
-                      std::min(plot.right, previousClip.right), std::min(plot.bottom, previousClip.bottom)};
+    const NuRect clip = NuPlotClip(plot, previousClip);
     if (clip.right < clip.left || clip.bottom < clip.top)
         return;
     drawer.SetClipRect(clip);

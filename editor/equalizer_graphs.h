@@ -2,6 +2,7 @@
 // The equalizer inside the spectrum viewer: its response curve drawn from a
 // copy of the running sections, and the colours of the ten bands.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -13,6 +14,13 @@ class NuProductEqualizer;
 
 // The colour of a band (0-based); bands 9 and 10 repeat 1 and 2.
 NuColor NuBandColor(int32_t band) noexcept;
+
+// The part of the plot inside the drawer's clip; empty (right < left or
+// bottom < top) when they do not meet.
+inline NuRect NuPlotClip(const NuRect& plot, const NuRect& clip) noexcept {
+    return NuRect{std::max(plot.left, clip.left), std::max(plot.top, clip.top), std::min(plot.right, clip.right),
+                  std::min(plot.bottom, clip.bottom)};
+}
 
 class NuEqualizerShapeGraph : public NuGraph {
 public:

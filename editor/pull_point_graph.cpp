@@ -7,6 +7,7 @@
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "core/string_format.h"
+#include "editor/equalizer_graphs.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/band_point.h"
 #include "equalizer/filter_type.h"
@@ -445,8 +446,7 @@ void NuPullPointGraph<T>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     UpdateTransform(editor);
     const NuRect plot = editor.GetGraphRect();
     const NuRect previousClip = drawer.GetClipRect();
-    const NuRect clip{std::max(plot.left, previousClip.left), std::max(plot.top, previousClip.top),
-                      std::min(plot.right, previousClip.right), std::min(plot.bottom, previousClip.bottom)};
+    const NuRect clip = NuPlotClip(plot, previousClip);
     if (clip.right < clip.left || clip.bottom < clip.top)
         return;
 
