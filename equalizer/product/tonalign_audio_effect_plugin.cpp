@@ -426,6 +426,7 @@ int32_t TonalignAudioEffectPlugin::InitProcessing(int32_t channels, double rate)
         sampleRate = rate;
         GetInformation().outputChannelCount = channels;
         analyser.lock = GetLockPointer();
+        analyser.sampleRate = rate;
         // Room for the latency and the longest piece, so that Process never
         // grows a queue; the next Reset primes them again.
         const int32_t room = kNuEqualizerLatency + kProcessPiece;
