@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/content_data.h"
 #include "core/exception.h"
@@ -196,17 +197,27 @@ public:
     bool SetFromIndex(int32_t index) override { return Written([&] { return V::SetFromIndex(index); }); }
 
 private:
-    void Pull() const { Copy::copy = NuLoadRelaxed(Copy::field); }
+    // The outermost operation reads the field; the value's own nested calls
+    // work on the copy as it stands.
+    struct Entry {
+        explicit Entry(const RelaxedFieldValue& v) : value(v) {
+            if (value.depth_++ == 0)
+                value.copy = NuLoadRelaxed(value.field);
+        }
+        ~Entry() { --value.depth_; }
+        const RelaxedFieldValue& value;
+    };
+
     void Push() { NuStoreRelaxed(Copy::field, static_cast<T>(Copy::copy)); }
 
     template <typename F>
     auto Pulled(F&& read) const {
-        Pull();
+        Entry entry(*this);
         return read();
     }
     template <typename F>
     auto Written(F&& write) {
-        Pull();
+        Entry entry(*this);
         if constexpr (std::is_void_v<decltype(write())>) {
             write();
             Push();
@@ -216,6 +227,8 @@ private:
             return result;
         }
     }
+
+    mutable int32_t depth_ = 0;
 };
 
 template <typename V>
@@ -526,6 +539,19 @@ void Window::UpdatePanelStates() {
     Relayout();
 }
 
+void Window::ActualiseControls() {
+    NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
+    std::vector<NuControl*> pending{this};
+    while (!pending.empty()) {
+        NuControl* control = pending.back();
+        pending.pop_back();
+        for (int32_t i = 0; i < control->GetChildCount(); ++i) {
+            control->GetChild(i)->Actualise();
+            pending.push_back(control->GetChild(i));
+        }
+    }
+}
+
 void Window::OnSettingChanged() {
     NuGuardBoundary("NuAdvancedSettings::OnSettingChanged", [&] { NuAnalyzerOnSettingChanged(analyser_); });
 }
@@ -591,6 +617,8 @@ void NuAnalyzerSettingsPresetTraits::Store(Window& window, const NuStoreContext&
 void NuAnalyzerSettingsPresetTraits::Refresh(Window& window, NuControl*) {
     NuSpectralAnalyzerAdvanced& analyser = window.GetAnalyzer();
     analyser.Reconfigure(analyser.GetInputSampleRate(), true);
+    // The value controls show what they hold until told.
+    window.ActualiseControls();
     window.Relayout();
     window.NotifyChange();
 }

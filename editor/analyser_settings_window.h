@@ -104,6 +104,8 @@ public:
     // Each graph column's controls (and the comparison's) usable only while
     // its graph is on; then a relayout.
     void UpdatePanelStates();
+    // Every control shows its field again (after a preset changed them).
+    void ActualiseControls();
 
     // --- Change handlers of the controls.
     void OnSettingChanged();
