@@ -178,6 +178,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterBandWindows(all);
         NuRegisterBandGraphWindows(all);
         NuRegisterEffectEditorWindows(all);
+        NuRegisterColorMapWindows(all);
         return all;
     }();
     return catalogue;

@@ -123,3 +123,4 @@ void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEffectEditorWindows(NuWindowCatalogue& catalogue);
+void NuRegisterColorMapWindows(NuWindowCatalogue& catalogue);
