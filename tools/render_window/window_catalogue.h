@@ -85,6 +85,10 @@ private:
     std::unique_ptr<NuTexturedStyle> style_;
 };
 
+// The temporary folder of the rendered preset windows' collections and
+// window states becomes the application-data root (made on the first call).
+void NuUseRenderPresetData();
+
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterEffectPadWindows(NuWindowCatalogue& catalogue);
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);

@@ -34,19 +34,8 @@ const char* const kCollection =
     "Color2=\"808080FF\" Color3=\"C0C0C0FF\"/></Directory>"
     "</NuValueToColor5presets>";
 
-// The same folder as the other rendered preset windows.
-void UseScratchData() {
-    static const bool once = [] {
-        const NuString folder = NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("nu-render-presets"));
-        NuFile::CreatePath(folder);
-        NuFileSystem::SetApplicationDataRoot(folder);
-        return true;
-    }();
-    (void)once;
-}
-
 void WriteCollection(const Editor& editor) {
-    UseScratchData();
+    NuUseRenderPresetData();
     const NuString path = const_cast<Editor&>(editor).GetPresetManager().GetPresetFilePath();
     NuFile::CreatePath(NuFile::ExtractDirectory(path));
     if (std::FILE* file = NuFileSystem::OpenFile(path, "w+b")) {
