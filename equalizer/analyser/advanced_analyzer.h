@@ -16,6 +16,7 @@
 #include "equalizer/analyser/analyser_sonogram.h"
 #include "audio/smoothing_kernel.h"
 #include "equalizer/analyser/spectral_analyzer.h"
+#include "ui/graphs/axis_renderer.h"
 #include "ui/graphs/envelope_graph.h"
 
 struct NuStoreContext;
@@ -107,6 +108,8 @@ public:
     NuEnvelopeGraph prefilterGraph;
     // Lock of the owner (the product mutex); null until it is set.
     NuSynchronizer* lock = nullptr;
+    // The frequency axis of the analyser's editors: log10 of 20 Hz to 20 kHz.
+    NuAxisRendererFrequencyLog frequencyAxis;
     NuSmoothingKernel smoothingKernel;
     // The fraction the kernel was last set up for.
     double smoothness = 0.01;
