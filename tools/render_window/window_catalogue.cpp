@@ -177,6 +177,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterEqualizerViewerWindows(all);
         NuRegisterBandWindows(all);
         NuRegisterBandGraphWindows(all);
+        NuRegisterPrefilterPageWindows(all);
         NuRegisterEffectEditorWindows(all);
         return all;
     }();

@@ -94,6 +94,7 @@ void NuRegisterEditorPanelWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEqualizerViewerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandGraphWindows(NuWindowCatalogue& catalogue);
+void NuRegisterPrefilterPageWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMarkupWindows(NuWindowCatalogue& catalogue);
