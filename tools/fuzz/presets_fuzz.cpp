@@ -3,7 +3,8 @@
 // into a signal generator), merged with a copy of itself and with a fixed
 // collection, and crossed into a random preset; every body is loaded into
 // the step sequencer's steps and, as its state, into a signal generator
-// editor too. Refusals are NuExceptions;
+// editor too; every preset element goes through the analyser prefiltering
+// page's presets. Refusals are NuExceptions;
 // anything else (a crash, a sanitizer report, a leak, a hang, a refused load
 // that changed the generator) is a fault.
 
@@ -22,6 +23,7 @@
 #include "io/xml_item.h"
 #include "io/zlib_stream.h"
 #include "presets/preset_manager_base.h"
+#include "tools/fuzz/prefilter_fuzz_part.h"
 #include "tools/fuzz/step_sequencer_fuzz_part.h"
 #include "ui/graphs/signal_generator_editor.h"
 
@@ -96,6 +98,7 @@ void DecodeAll(NuXMLItem& root, NuSignalGenerator& generator) {
     NuPresetManagerBase::PresetList list;
     NuPresetManagerBase::GatherPresetItems(root, list);
     for (NuXMLItem* preset : list) {
+        NuPrefilterFuzz::ApplyPreset(*preset);
         NuXMLItem body(NuString("kept"));
         try {
             NuPresetManagerBase::LoadPresetBody(*preset, body);
