@@ -54,6 +54,8 @@ NuAnalyzerPrefilterPage::NuAnalyzerPrefilterPage(NuSpectralAnalyzerAdvanced& ana
     depth_->notify.AddMethodHandler(this, &NuAnalyzerPrefilterPage::OnPrefilterChanged);
 
     editor_ = new NuGraphEditor(&page, NuString("Prefiltering"));
+    // A window that deletes its controls first leaves the page without one.
+    editor_->SetEditorSlot(&editor_);
     editor_->SetCaption(NuEditorTranslated("Prefiltering"), kCaptionTypeNormal);
     editor_->SetMinClientSize(kEditorMinWidth, kEditorMinHeight);
     page.SetClientControl(editor_);
@@ -80,6 +82,8 @@ NuAnalyzerPrefilterPage::NuAnalyzerPrefilterPage(NuSpectralAnalyzerAdvanced& ana
 NuAnalyzerPrefilterPage::~NuAnalyzerPrefilterPage() {
     // The editor shows the graph and the axis of this object, and its bar
     // calls the manager.
+    if (editor_ == nullptr)
+        return;
     NuSyncLocker gui(editor_->GetLock(), NuERWLock::kWrite, kNuWaitForever);
     delete editor_;
 }

@@ -47,9 +47,10 @@ public:
 
     // Builds into the page container (the frameless "Prefilter" behind the
     // tab); the window is re-laid out and notified after a preset. The page
-    // object goes before the window's controls do (a member of the window).
+    // object lives no longer than the window (a member of it).
     NuAnalyzerPrefilterPage(NuSpectralAnalyzerAdvanced& analyser, NuControl& page, NuControl& window);
-    // Deletes the graph editor (it refers to the graph and the axis here).
+    // Deletes the graph editor (it refers to the graph and the axis here)
+    // unless the window's controls went first.
     ~NuAnalyzerPrefilterPage() override;
     NuAnalyzerPrefilterPage(const NuAnalyzerPrefilterPage&) = delete;
     NuAnalyzerPrefilterPage& operator=(const NuAnalyzerPrefilterPage&) = delete;

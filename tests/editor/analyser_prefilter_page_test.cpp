@@ -320,6 +320,14 @@ TEST_F(PrefilterPageTest, ADraggedPointChangesTheAnalysersCurveInPlaceAndStays) 
     EXPECT_EQ(lock.Fingerprint(), kept);
 }
 
+TEST_F(PrefilterPageTest, ThePageMayGoAfterTheWindowsControls) {
+    root->DestroyChildren(0);
+    EXPECT_EQ(page->GetGraphEditor(), nullptr);
+    page.reset();
+    Drain();
+    EXPECT_EQ(Curve().Points.GetCount(), 3);
+}
+
 TEST_F(PrefilterPageTest, APresetChangesOnlyTheCurve) {
     analyser.settings.depth = 0.25;
     analyser.settings.slope = -4.5;
