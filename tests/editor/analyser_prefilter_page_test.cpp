@@ -293,6 +293,9 @@ TEST_F(PrefilterPageTest, DepthScalesTheCurveFromNoneToAll) {
 }
 
 TEST_F(PrefilterPageTest, ADraggedPointChangesTheAnalysersCurveInPlaceAndStays) {
+    analyser.Reconfigure(analyser.GetInputSampleRate(), true);
+    const void* processor = analyser.channels[0].processors[0][0].get();
+    ASSERT_NE(processor, nullptr);
     const NuEnvelopePoint* middle = Curve().Points[1];
     const int32_t holdsBefore = lock.holds;
     Drag(PX(3.0), PY(0.0), PX(3.0), PY(10.0));
@@ -305,6 +308,7 @@ TEST_F(PrefilterPageTest, ADraggedPointChangesTheAnalysersCurveInPlaceAndStays) 
     EXPECT_FALSE(lock.changedWhileFree) << "every change ran under the analyser's lock";
     EXPECT_TRUE(analyser.prefilterActive) << "the change reconfigured the analyser";
     EXPECT_EQ(AppliedGains(), GainsAt(1.0));
+    EXPECT_EQ(analyser.channels[0].processors[0][0].get(), processor) << "no rebuild: the averages go on";
 
     // Closing the window keeps the curve; the next page shows it.
     const std::string kept = lock.Fingerprint();
