@@ -16,6 +16,7 @@
 #include "equalizer/analyser/analyser_sonogram.h"
 #include "audio/smoothing_kernel.h"
 #include "equalizer/analyser/spectral_analyzer.h"
+#include "ui/graphs/axis_renderer.h"
 #include "ui/graphs/envelope_graph.h"
 
 struct NuStoreContext;
@@ -118,6 +119,8 @@ public:
     // Test seam: told of every Reconfigure before it runs.
     void (*reconfigureObserver)(void* context, double rate, bool rebuild) = nullptr;
     void* reconfigureObserverContext = nullptr;
+    // The frequency axis of the analyser's editors: log10 of 20 Hz to 20 kHz.
+    NuAxisRendererFrequencyLog frequencyAxis;
     NuSmoothingKernel smoothingKernel;
     // The fraction the kernel was last set up for.
     double smoothness = 0.01;

@@ -11,6 +11,8 @@ printf '%s\n<c><preset v="unnamed"/><preset name="n"/><Directory><preset name="p
 printf '%s\n<c><preset compressed="1" name="z">78DA030000000001</preset><preset Compressed="0" name="y">ZZ</preset></c>\n' "$decl" >"$seeds/compressed.xml"
 printf '%s\n<c><preset name="g" Mode="Normal" value="4.5" Smoothness="0.2" EnvelopeDepth="0.5" CurrentPresetIndex="3"><Envelope><Point x="0" y="0"/><Point x="0.5" y="1"/><Point x="1" y="0"/></Envelope><Step StepItemCount="4" StepDepth="0.5" StepBaseLowest="0" Item0="1.000000" Item1="-0.500000" Types2="5"><Item3 value="0.25"/></Step><Operations Phase="0.25" Harmonic3="0.5" TransformEnable="1"><Transform><Point x="0" y="0"/><Point x="1" y="1"/></Transform></Operations></preset><preset name="h" Mode="Harmonics"><Harmonics Count="3" X0="1" X1="0.5" Seed="18446744073709551615" PostProcess.Noise="0.5"><Y2 value="0.25"/></Harmonics></preset></c>\n' "$decl" >"$seeds/generator.xml"
 printf '%s\n<c><preset name="s" Count="4" Item0="0.500000" Item31="-1.000000" Types0="3" Types3="36"/><preset name="t" Count="40" Types39="2"><Item2 value="0.25"/></preset><preset name="u" Count="0"><Types1/></preset></c>\n' "$decl" >"$seeds/steps.xml"
+printf '%s\n<c><preset Color0="FF0000FF" Color1="00ff00" Color2="" Color3="12G4" Color4="0A0B0C0D0E"/><preset name="p" Color2="FFFFFF80"/></c>\n' "$decl" >"$seeds/colormap.xml"
+printf '%s\n<c><preset name="w" DrawingMode="1"><Point x="1.30103" y="-50"/><Point x="3" y="0" Type="Sines" c="0.5"/><Point x="4.30103" y="-9" SmoothX1="0.1"/></preset><preset name="o"><Point x="9" y="500"/><Point x="-3" y="nan"/></preset></c>\n' "$decl" >"$seeds/prefilter.xml"
 if command -v python3 >/dev/null; then
   python3 - "$seeds" <<'PY'
 import sys, zlib, os

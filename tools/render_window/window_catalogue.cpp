@@ -178,7 +178,9 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterBandWindows(all);
         NuRegisterAnalyserSettingsWindows(all);
         NuRegisterBandGraphWindows(all);
+        NuRegisterPrefilterPageWindows(all);
         NuRegisterEffectEditorWindows(all);
+        NuRegisterColorMapWindows(all);
         return all;
     }();
     return catalogue;

@@ -85,6 +85,10 @@ private:
     std::unique_ptr<NuTexturedStyle> style_;
 };
 
+// The temporary folder of the rendered preset windows' collections and
+// window states becomes the application-data root (made on the first call).
+void NuUseRenderPresetData();
+
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterEffectPadWindows(NuWindowCatalogue& catalogue);
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
@@ -95,6 +99,7 @@ void NuRegisterEqualizerViewerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSettingsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandGraphWindows(NuWindowCatalogue& catalogue);
+void NuRegisterPrefilterPageWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMarkupWindows(NuWindowCatalogue& catalogue);
@@ -124,3 +129,4 @@ void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEffectEditorWindows(NuWindowCatalogue& catalogue);
+void NuRegisterColorMapWindows(NuWindowCatalogue& catalogue);
