@@ -263,10 +263,11 @@ NuControlValue* Switcher(NuControl& parent, const char* identifier, const char* 
     return control;
 }
 
-NuPanel* FramedPanel(NuControl* parent, const char* identifier, const char* caption) {
+NuPanel* FramedPanel(NuControl* parent, const char* identifier, const char* caption,
+                     int32_t captionType = kCaptionTypeSmall) {
     auto* panel = new NuPanel(parent, NuString(identifier), true);
     panel->SetControlType(NuPanel::kControlTypePanel);
-    panel->SetCaption(Translated(caption), kCaptionTypeSmall);
+    panel->SetCaption(Translated(caption), captionType);
     panel->SetLayoutBorder(0, kPanelBorder);
     return panel;
 }
@@ -300,12 +301,14 @@ Window::NuAdvancedSettings(const NuString& identifier, NuSpectralAnalyzerAdvance
     BuildAppearancePanel();
     UpdatePanelStates();
     BuildSonogramPanel();
+    prefilter_ = std::make_unique<NuAnalyzerPrefilterPage>(analyser_, *prefilterPage_, *this);
 }
 
 Window::~NuAdvancedSettings() {
     // The bars in the captions call the managers, and the values write the
     // analyser: the controls go first.
     NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
+    prefilter_.reset();
     DestroyChildren(0);
 }
 
@@ -516,10 +519,13 @@ NuContainer* Window::CreateGraphPanel(int32_t column, const char* name, bool wit
 }
 
 void Window::BuildSonogramPanel() {
-    sonogram_ = FramedPanel(settingsPage_, "Sonogram", "Sonogram settings");
+    // A small caption band cuts the preset bar's "Presets" text.
+    sonogram_ = FramedPanel(settingsPage_, "Sonogram", "Sonogram settings", kCaptionTypeNormal);
     settingsPage_->SetClientControl(sonogram_);
-    colorMap_ = Frameless(sonogram_, "Colors");
+    colorMap_ = new ColorMapEditor(sonogram_, NuString("Colors"), analyser_.settings.colors);
     sonogram_->SetClientControl(colorMap_);
+    colorMap_->notify.AddMethodHandler(this, &Window::OnDisplayChanged);
+    colorMap_->GetPresetManager().CreatePresetBar(sonogram_, true, true);
     sonogramOpacity_ =
         Tracker(*sonogram_, "Opacity", "Opacity", Percents(analyser_.settings.sonogramAlpha, 1.0), kSonogramOpacityHelp);
     sonogramOpacity_->notify.AddMethodHandler(this, &Window::OnDisplayChanged);

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include <memory>
+
+#include "editor/analyser_prefilter_page.h"
+#include "editor/color_map_editor.h"
 #include "equalizer/analyser/advanced_analyzer.h"
 #include "presets/preset_manager.h"
 #include "ui/window/window.h"
@@ -45,6 +49,8 @@ struct NuPresetOperations<NuSpectralAnalyzerAdvanced::NuAdvancedSettings>
 class NuSpectralAnalyzerAdvancedT<float, 1024>::NuAdvancedSettings : public NuWindow {
 public:
     using PresetManager = NuPresetManagerT<NuAdvancedSettings>;
+    using PrefilteringPresetBase = NuAnalyzerPrefilterPage::PrefilteringPresetBase;
+    using ColorMapEditor = NuValueToColor<5>::Editor;
     static constexpr int32_t kColumns = kProcessors + 1;  // the four graphs, then the comparison
     static constexpr int32_t kColumnBoxes = 5;
 
@@ -98,7 +104,8 @@ public:
     NuLayout* GetColumnRow() const noexcept { return columnRow_; }
     const GraphColumn& GetColumn(int32_t index) const noexcept { return columns_[index]; }
     NuPanel* GetSonogramPanel() const noexcept { return sonogram_; }
-    NuControl* GetColorMapEditor() const noexcept { return colorMap_; }
+    ColorMapEditor* GetColorMapEditor() const noexcept { return colorMap_; }
+    NuAnalyzerPrefilterPage* GetPrefiltering() const noexcept { return prefilter_.get(); }
     NuControlValue* GetSonogramOpacityControl() const noexcept { return sonogramOpacity_; }
 
     // Each graph column's controls (and the comparison's) usable only while
@@ -160,8 +167,10 @@ private:
     NuLayout* columnRow_ = nullptr;
     GraphColumn columns_[kColumns];
     NuPanel* sonogram_ = nullptr;
-    NuControl* colorMap_ = nullptr;
+    ColorMapEditor* colorMap_ = nullptr;
     NuControlValue* sonogramOpacity_ = nullptr;
+    // The "Prefiltering" page: made last, gone before the controls.
+    std::unique_ptr<NuAnalyzerPrefilterPage> prefilter_;
     PresetManager presets_;
 };
 

@@ -571,3 +571,28 @@ TEST_F(AnalyserSettingsTest, PresetsApplyWhileTheAudioThreadProcesses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnalyserSettingsTest, TheSonogramPanelHoldsTheColourMapAndThePrefilteringPageIsBuilt) {
+    Window& w = Build();
+    Window::ColorMapEditor* map = w.GetColorMapEditor();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(w.GetSonogramPanel()->GetClientControl(), map);
+    EXPECT_EQ(Text(map->GetIdentifier()), "Colors");
+    EXPECT_EQ(map->GetColors(), Settings().colors);
+    EXPECT_EQ(Text(map->GetPresetManager().GetCategory()), "NuValueToColor5");
+    // A colour of the map reaches the sonogram's map with no rebuild.
+    Settings().colors[2] = NuColor{9, 8, 7, 255};
+    NuOnNotifyParams change;
+    map->notify.CallWith(change);
+    Run();
+    EXPECT_EQ(Analyser().colorMap[2].blue, 9);
+    EXPECT_TRUE(record.Take().empty());
+
+    ASSERT_NE(w.GetPrefiltering(), nullptr);
+    EXPECT_EQ(&w.GetPrefiltering()->GetWindow(), static_cast<NuControl*>(&w));
+    EXPECT_EQ(w.GetPrefiltering()->GetGraphEditor()->GetParent(), w.GetPrefilterPage());
+}
+
+}  // namespace
