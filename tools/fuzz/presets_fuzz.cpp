@@ -4,7 +4,8 @@
 // collection, and crossed into a random preset; every body is loaded into
 // the step sequencer's steps, as its state into a signal generator editor,
 // and into a colour map editor with its preset picture; every preset element
-// goes through the analyser prefiltering page's presets. Refusals are
+// goes through the analyser prefiltering page's and the analyser settings
+// window's presets. Refusals are
 // NuExceptions; anything else (a crash, a sanitizer report, a leak, a hang,
 // a refused load that changed the generator) is a fault.
 
@@ -23,6 +24,7 @@
 #include "io/xml_item.h"
 #include "io/zlib_stream.h"
 #include "presets/preset_manager_base.h"
+#include "tools/fuzz/analyser_settings_fuzz_part.h"
 #include "tools/fuzz/color_map_fuzz_part.h"
 #include "tools/fuzz/prefilter_fuzz_part.h"
 #include "tools/fuzz/step_sequencer_fuzz_part.h"
@@ -100,6 +102,7 @@ void DecodeAll(NuXMLItem& root, NuSignalGenerator& generator) {
     NuPresetManagerBase::GatherPresetItems(root, list);
     for (NuXMLItem* preset : list) {
         NuPrefilterFuzz::ApplyPreset(*preset);
+        NuAnalyserSettingsFuzz::ApplyPreset(*preset);
         NuXMLItem body(NuString("kept"));
         try {
             NuPresetManagerBase::LoadPresetBody(*preset, body);

@@ -13,6 +13,7 @@ printf '%s\n<c><preset name="g" Mode="Normal" value="4.5" Smoothness="0.2" Envel
 printf '%s\n<c><preset name="s" Count="4" Item0="0.500000" Item31="-1.000000" Types0="3" Types3="36"/><preset name="t" Count="40" Types39="2"><Item2 value="0.25"/></preset><preset name="u" Count="0"><Types1/></preset></c>\n' "$decl" >"$seeds/steps.xml"
 printf '%s\n<c><preset Color0="FF0000FF" Color1="00ff00" Color2="" Color3="12G4" Color4="0A0B0C0D0E"/><preset name="p" Color2="FFFFFF80"/></c>\n' "$decl" >"$seeds/colormap.xml"
 printf '%s\n<c><preset name="w" DrawingMode="1"><Point x="1.30103" y="-50"/><Point x="3" y="0" Type="Sines" c="0.5"/><Point x="4.30103" y="-9" SmoothX1="0.1"/></preset><preset name="o"><Point x="9" y="500"/><Point x="-3" y="nan"/></preset></c>\n' "$decl" >"$seeds/prefilter.xml"
+printf '%s\n<c><preset name="a" FFTSizePow="40" OverlapPow="-3" ResolutiondB="-181" Slope="nan" AnalyzerChannelMode="Left and right" WindowType="Kaiser"><Processor2 Enabled="1" Color="12G"/><Sonogram Alpha="7"/></preset><preset name="e"/></c>\n' "$decl" >"$seeds/analysersettings.xml"
 if command -v python3 >/dev/null; then
   python3 - "$seeds" <<'PY'
 import sys, zlib, os
