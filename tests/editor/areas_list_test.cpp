@@ -6,10 +6,8 @@
 #include <string>
 
 #include "editor/areas_list.h"
+#include "tests/editor/areas_painting.h"
 #include "tests/ui/lists/lists_fixture.h"
-#include "ui/draw/bitmap_drawer.h"
-#include "ui/graphics/bitmap.h"
-#include "ui/graphs/graph_editor.h"
 #include "ui/controls/scroll_bar.h"
 
 using namespace nu_lists_test;
@@ -63,13 +61,8 @@ protected:
     }
     // The colour the graph paints a quarter across its plot, mid-height.
     uint32_t TopColour() {
-        NuGraphEditor editor(nullptr, NuString("Graph"));
-        editor.SetSize(300, 150);
-        editor.Layout();
-        NuBitmap target(NuSize{300, 150}, false);
-        NuDrawerToNuBitmap drawer(&target);
-        graph.Paint(editor, drawer);
-        const NuRect& r = editor.GetGraphRect();
+        NuBitmap target(NuSize{nu_editor_test::kAreasWidth, nu_editor_test::kAreasHeight}, false);
+        const NuRect r = nu_editor_test::PaintAreas(graph, target);
         return target.GetRow((r.top + r.bottom) / 2)[r.left + (r.right - r.left) / 4] & 0xFFFFFFu;
     }
 
