@@ -50,13 +50,13 @@ public:
             line_.SetValue(&frequency_);
             const double bands[][2] = {{20, 250}, {250, 4000}, {4000, 20000}, {2000, 6000}};
             for (int32_t i = 0; i < 4; ++i) {
-                NuAreasGraphT<NuValueFrequencyLog>::Item item;
-                item.name = NuString("Band");
-                item.minimum = std::log10(bands[i][0]);
-                item.maximum = std::log10(bands[i][1]);
-                item.row = i / 3;
-                item.color = NuColor{uint8_t(40 * i), 0x80, 0xC0, 200};
-                areas_.GetItems().push_back(item);
+                auto* item = new NuAreasGraphT<NuValueFrequencyLog>::Item();
+                item->name = NuString("Band");
+                item->minimum.SetValue(std::log10(bands[i][0]));
+                item->maximum.SetValue(std::log10(bands[i][1]));
+                item->row = i / 3;
+                item->color = NuColor{uint8_t(40 * i), 0x80, 0xC0, 200};
+                areas_.GetItems().Add(item);
             }
             NuEnvelope& envelope = envelope_.GetEnvelope();
             NuEnvelopeGraphBase::AddEndPoints(envelope, 0.2, 0.6);

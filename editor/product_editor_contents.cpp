@@ -110,6 +110,10 @@ NuProductViewer::~NuProductViewer() {
     }
 }
 
+NuAreasGraphT<NuValueFrequencyLog>* NuProductViewer::GetAreasGraph() const noexcept {
+    return &product_.GetEqualizer().areas;
+}
+
 void NuProductViewer::AttachEqualizer() {
     // Graph flag 8 marks the equalizer's own graphs.
     constexpr uint32_t kEqualizerGraph = 8;
@@ -129,18 +133,10 @@ void NuProductViewer::AttachEqualizer() {
         shapes_[i]->SetOwnColor(NuColor{0, 0, 0, 0});
     }
     shapes_[1]->SetGraphFlag(NuGraph::kVisible, false);
-    areasGraph_ = std::make_unique<NuFrequencyAreasGraph>();
-    {
-        // The state load swaps the element under the product mutex.
-        NuXMLItem areas;
-        {
-            NuScopedLock lock(product_.GetProductMutex(), kNuWaitForever);
-            areas = product_.areas;
-        }
-        NuLoadAreas(*areasGraph_, areas);
-    }
-    AddGraph(areasGraph_.get(), true);
-    areasGraph_->SetGraphFlag(kEqualizerGraph, true);
+    // The product's own model: the state loads and the areas editor change
+    // it under its mutex, which its drawing takes too.
+    AddGraph(&equalizer.areas, true);
+    equalizer.areas.SetGraphFlag(kEqualizerGraph, true);
 
     const double range = equalizer.GetDisplayRange();
     SetRangeX(std::log10(20.0), std::log10(20000.0));

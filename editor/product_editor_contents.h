@@ -8,7 +8,6 @@
 #include "core/content_data.h"
 #include "editor/analyser_graph_editor.h"
 #include "editor/analyser_toolbar.h"
-#include "editor/areas_loading.h"
 #include "editor/auto_equalizer_panel.h"
 #include "editor/auto_listen_graph.h"
 #include "editor/band_window.h"
@@ -16,6 +15,7 @@
 #include "editor/equalizer_graphs.h"
 #include "editor/source_envelope_graph.h"
 #include "equalizer/product/product_editor.h"
+#include "equalizer/product/product_equalizer.h"
 
 class NuBandTable;
 class NuBandsPanel;
@@ -60,12 +60,12 @@ public:
         return index == 0 || index == 1 ? shapes_[index].get() : nullptr;
     }
     NuAutoListenGraph* GetAutoListenGraph() const noexcept { return autoListenGraph_.get(); }
-    NuFrequencyAreasGraph* GetAreasGraph() const noexcept { return areasGraph_.get(); }
+    NuAreasGraphT<NuValueFrequencyLog>* GetAreasGraph() const noexcept;
     // The hand-drawn source curve, shown in the draw mode.
     NuSourceEnvelopeGraph* GetDrawModeGraph() const noexcept { return drawModeGraph_.get(); }
     NuBandGraph* GetBandGraph() const noexcept { return bandGraph_.get(); }
     // Adds the equalizer's graphs after the analyser's (auto-listen, both
-    // response curves, the areas read from the product's state) and sets
+    // response curves, the product's areas) and sets
     // the gain and frequency ranges, texts and axes.
     void AttachEqualizer();
     // Puts the draw-mode graph first, so it takes the mouse before every
@@ -86,7 +86,6 @@ private:
     std::unique_ptr<NuBandGraph> bandGraph_;
     std::unique_ptr<NuEqualizerShapeGraph> shapes_[2];
     std::unique_ptr<NuAutoListenGraph> autoListenGraph_;
-    std::unique_ptr<NuFrequencyAreasGraph> areasGraph_;
     std::unique_ptr<NuSourceEnvelopeGraph> drawModeGraph_;
     // The equalizer's axes: 20 Hz to 20 kHz, -24 to 24 dB every 6 dB.
     std::unique_ptr<NuAxisRendererFrequencyLog> frequencyAxis_;

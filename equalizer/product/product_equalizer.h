@@ -14,6 +14,7 @@
 #include "equalizer/product/gain_ramp.h"
 #include "equalizer/product/wave_shaper.h"
 #include "equalizer/pull_point_list.h"
+#include "ui/graphs/areas_graph.h"
 
 class NuPlugin;
 
@@ -87,6 +88,8 @@ public:
     NuGainParameter gain;
     int32_t gainIndex = -1;
     int32_t saturationIndex = -1;
+    // The visual areas the spectrum view draws, stored with the product.
+    NuAreasGraphT<NuValueFrequencyLog> areas;
 };
 
 // The binding of one processor to its product P: reads P's parameters,

@@ -237,7 +237,6 @@ TonalignAudioEffectPlugin::TonalignAudioEffectPlugin(const NuEdition& edition)
     analysisFilterName = NuTranslate(NuString("Source analysis files"));
     analysisExtensions.push_back(NuString("TonaqComparison"));
     analysisFolder = AnalysisFolder();
-    areas.SetName(NuString("Areas"));
 
     // Settings of the automatic equalization.
     maxBands.SetFormat(NuString("{0}"));
@@ -583,10 +582,6 @@ std::unique_ptr<TonalignAudioEffectPlugin::PreparedLoad> TonalignAudioEffectPlug
         prepared->sourceEnvelope.Serialize(NuStoreContext(false, item));
         prepared->hasSourceEnvelope = true;
     }
-    if (const NuXMLItem* item = node->FindSubItem(NuString("Areas"))) {
-        prepared->areas = *item;
-        prepared->hasAreas = true;
-    }
     return prepared;
 }
 
@@ -669,9 +664,7 @@ void TonalignAudioEffectPlugin::Store(NuStoreContext& context) {
         transformation.Serialize(NuStoreContext(true, EmptyChild(node, "TonaqEnvelope")));
         StoreBandPoints(NuStoreContext(true, node.GetChild(NuString("graph"))), equalizer->GetBands(),
                         NuString("point"));
-        NuXMLItem* areasItem = node.GetChild(NuString("Areas"));
-        *areasItem = areas;
-        areasItem->SetName(NuString("Areas"));
+        equalizer->areas.Serialize(NuStoreContext(true, EmptyChild(node, "Areas")));
         sourceEnvelope.Serialize(NuStoreContext(true, EmptyChild(node, "SourceAnalysisEnvelope")));
         return;
     }
@@ -759,12 +752,8 @@ void TonalignAudioEffectPlugin::Store(NuStoreContext& context) {
         equalizer->ResetBands(false);
     }
 
-    if (const NuXMLItem* item = node.FindSubItem(NuString("Areas"))) {
-        if (prepared && prepared->hasAreas)
-            areas.SwapContents(prepared->areas);
-        else
-            areas = *item;
-    }
+    if (NuXMLItem* item = node.FindSubItem(NuString("Areas")))
+        equalizer->areas.Serialize(NuStoreContext(false, item));
     if (NuXMLItem* item = node.FindSubItem(NuString("SourceAnalysisEnvelope"))) {
         if (prepared && prepared->hasSourceEnvelope && SameRanges(prepared->sourceEnvelopeRanges, sourceEnvelope))
             std::swap(sourceEnvelope, prepared->sourceEnvelope);

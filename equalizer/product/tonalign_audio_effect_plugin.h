@@ -110,8 +110,8 @@ public:
     // The base's load (parameters, then Store), refused as a whole before
     // any parameter changes when an analysis in it is damaged.
     bool LoadFromNode(NuXMLItem* node) override;
-    // The same load in two steps: the parameters, analyses, envelopes and
-    // areas are read by PrepareLoad (which throws for a damaged analysis).
+    // The same load in two steps: the parameters, analyses and envelopes
+    // are read by PrepareLoad (which throws for a damaged analysis).
     std::unique_ptr<NuPlugin::PreparedState> PrepareLoad(NuXMLItem* node) override;
     bool LoadPrepared(NuXMLItem* node, NuPlugin::PreparedState* prepared) override;
     // Channel count 1 to 8 and a positive finite rate, else NuException
@@ -218,8 +218,6 @@ public:
     NuString analysisFolder;
     NuString analysisFilterName;
     std::vector<NuString> analysisExtensions;
-    // The "Areas" element of the state, kept as it was loaded.
-    NuXMLItem areas;
     // The thread that last ran Process, and an analysis update left pending
     // there: 0 none, 1 without, 2 with reconfiguration.
     std::atomic<uint32_t> audioThread{0};
@@ -334,7 +332,7 @@ public:
 
 private:
     // What a state load parses before it takes the mutex: the decoded
-    // analyses, the envelopes and the areas, each with what its parse
+    // analyses and the envelopes, each with what its parse
     // depended on, so the held part only checks and swaps.
     struct PreparedLoad {
         const NuXMLItem* node = nullptr;
@@ -350,8 +348,6 @@ private:
         bool hasSourceEnvelope = false;
         NuEnvelope transformation;
         NuEnvelope sourceEnvelope;
-        bool hasAreas = false;
-        NuXMLItem areas;
     };
     // Handed from LoadFromNode to the Store it runs, under the mutex.
     std::unique_ptr<PreparedLoad> preparedLoad_;

@@ -1,21 +1,24 @@
 // libFuzzer target: arbitrary bytes as an XML document read as the visual
-// areas' stored form (the product's "Areas" element), then the areas graph
-// painted over a graph editor twice, at two sizes. Refusals are
-// NuExceptions; a crash, a sanitizer report, a leak, a hang or a check
-// state outside 0..3 is a fault.
+// areas' stored form (the product's "Areas" element), stored again and
+// read back, then the areas graph painted over a graph editor twice, at two
+// sizes. Refusals are NuExceptions; a crash, a sanitizer report, a leak, a
+// hang, a loaded value out of its range or a stored form that does not
+// read back as itself is a fault.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/exception.h"
-#include "editor/areas_loading.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "tools/fuzz/areas_checks.h"
 #include "tools/fuzz/headless_environment.h"
 #include "ui/draw/bitmap_drawer.h"
 #include "ui/graphics/bitmap.h"
+#include "ui/graphs/areas_graph.h"
 #include "ui/graphs/graph_editor.h"
 
 namespace {
@@ -35,6 +38,12 @@ bool Parse(const uint8_t* data, size_t size, NuXMLItem& root) {
     }
 }
 
+std::string Text(const NuXMLItem& item) {
+    NuMemoryStream stream;
+    item.Save(stream, true);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetLength()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,20 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
 
     static NuFuzzHeadlessEnvironment environment("/tmp/nu-areas-fuzz-XXXXXX");
-    NuFrequencyAreasGraph graph;
+    using Graph = NuAreasGraphT<NuValueFrequencyLog>;
+    Graph graph;
     try {
-        NuLoadAreas(graph, root);
+        graph.Serialize(NuStoreContext(false, &root));
     } catch (const NuException&) {
         return 0;
     }
-    for (const NuFrequencyAreasGraph::Item& item : graph.GetItems())
-        if (item.enabled > 3)
-            Fault("check state outside 0..3");
-    // A reload replaces every area.
-    const size_t count = graph.GetItems().size();
-    NuLoadAreas(graph, root);
-    if (graph.GetItems().size() != count)
+    if (const char* problem = nu_areas_fuzz::OutOfRange(graph))
+        Fault(problem);
+    // A reload replaces every area, and what is stored reads back as itself.
+    const int32_t count = graph.GetItems().GetCount();
+    NuXMLItem stored(NuString("Areas"));
+    graph.Serialize(NuStoreContext(true, &stored));
+    graph.Serialize(NuStoreContext(false, &stored));
+    if (graph.GetItems().GetCount() != count)
         Fault("a second load kept areas of the first");
+    NuXMLItem again(NuString("Areas"));
+    graph.Serialize(NuStoreContext(true, &again));
+    if (Text(stored) != Text(again))
+        Fault("the stored form changed on a reload");
 
     for (const NuSize area : {NuSize{400, 200}, NuSize{37, 23}}) {
         NuGraphEditor editor(nullptr, NuString("Graph"));

@@ -81,10 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NuLineGraphVerticalLogFrequency line;
     line.SetValue(&frequency);
     NuAreasGraphT<NuValueFrequencyLog> areas;
-    NuAreasGraphT<NuValueFrequencyLog>::Item band;
-    band.minimum = 2.0;
-    band.maximum = 3.5;
-    areas.GetItems().push_back(band);
+    auto* band = new NuAreasGraphT<NuValueFrequencyLog>::Item();
+    band->maximum.SetValue(3.5);
+    areas.GetItems().Add(band);
     NuAudioImageGraph image;
     image.SetAudioData(&environment.audio);
     NuEnvelopeGraph envelope;

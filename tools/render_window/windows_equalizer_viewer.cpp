@@ -35,9 +35,11 @@ public:
         : NuStyledRoot("editor.viewer", factor), product(NuEdition{10, true, true, true}) {
         product.InitProcessing(2, 48000.0);
         product.Reset();
-        AddArea(product.areas, "Bass", "2060C080", 40.0, 250.0, 0);
-        AddArea(product.areas, "Presence", "C0602080", 2000.0, 6000.0, 1);
         NuProductEqualizer& eq = product.GetEqualizer();
+        NuXMLItem areas(NuString("Areas"));
+        AddArea(areas, "Bass", "2060C080", 40.0, 250.0, 0);
+        AddArea(areas, "Presence", "C0602080", 2000.0, 6000.0, 1);
+        eq.areas.Serialize(NuStoreContext(false, &areas));
         struct Band {
             int32_t type;
             double frequency;

@@ -62,13 +62,13 @@ public:
                                  Band{"Mids", 250, 4000, 0, {0x40, 0xC0, 0x40, 200}},
                                  Band{"Highs", 4000, 20000, 0, {0xE0, 0x60, 0x30, 200}},
                                  Band{"Presence", 2000, 6000, 1, {0xC0, 0x40, 0xC0, 200}}}) {
-            NuAreasGraphT<NuValueFrequencyLog>::Item item;
-            item.name = NuString(band.name);
-            item.minimum = std::log10(band.from);
-            item.maximum = std::log10(band.to);
-            item.row = band.row;
-            item.color = band.color;
-            areas.GetItems().push_back(item);
+            auto* item = new NuAreasGraphT<NuValueFrequencyLog>::Item();
+            item->name = NuString(band.name);
+            item->minimum.SetValue(std::log10(band.from));
+            item->maximum.SetValue(std::log10(band.to));
+            item->row = band.row;
+            item->color = band.color;
+            areas.GetItems().Add(item);
         }
         editor->AddGraph(&line, false);
         editor->AddGraph(&areas, false);

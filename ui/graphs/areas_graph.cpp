@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/color_hsv.h"
+#include "core/locale.h"
+#include "ui/controls/color_button.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/text/text_layout.h"
@@ -31,7 +33,135 @@ NuColor Contrasting(const NuColor& color, uint8_t alpha) {
     return result;
 }
 
+// The ranges a loaded area or row height is held to, so the drawing's
+// sums and scales stay small.
+constexpr int32_t kMaximumRow = 16;
+constexpr int32_t kMinimumHeight = 1, kMaximumHeight = 16;
+constexpr int32_t kMinimumRowHeight = 2, kMaximumRowHeight = 64;
+constexpr int32_t kDefaultRowHeight = 20;
+constexpr double kDefaultAlpha = 0.5;
+
+int64_t Decimal(const NuString& text) { return NuGlobalLocale.TextToInteger(text, 10); }
+
+int32_t Limited(const NuString& text, int32_t low, int32_t high) {
+    return static_cast<int32_t>(std::clamp<int64_t>(Decimal(text), low, high));
+}
+
+// The attribute's text when the element has it.
+bool Read(NuXMLItem& element, const char* name, NuString& text) {
+    if (!element.HasAttribute(NuString(name)))
+        return false;
+    text = element.GetCachedAttribute();
+    return true;
+}
+
+// Fixed notation, 12 digits after the point.
+NuString Fixed(double value) { return NuString::FromPrintf("%.12f", value); }
+
+// A missing "value" gives the default; one that is no finite number keeps
+// the value, and one outside the range is clamped into it.
+template <class V>
+void LoadFrequency(V& value, NuXMLItem& element) {
+    if (element.HasAttribute(value.GetNameRef()) && !std::isfinite(element.GetCachedAttribute().ToDouble()))
+        return;
+    value.Load(element);
+}
+
 }  // namespace
+
+template <class V>
+NuAreasGraphT<V>::Item::Item() = default;
+
+template <class V>
+NuContentDataRef NuAreasGraphT<V>::Item::GetItemContent() const {
+    return NuContentData::CreateFromString(name, 24);
+}
+
+template <class V>
+void NuAreasGraphT<V>::Item::Serialize(const NuStoreContext& context) {
+    NuXMLItem& element = *context.item;
+    NuXMLItem& low = *element.GetChild(NuString("Min"));
+    NuXMLItem& high = *element.GetChild(NuString("Max"));
+    if (context.IsSaving()) {
+        low.SetAttribute(minimum.GetNameRef(), Fixed(minimum.GetValue()));
+        high.SetAttribute(maximum.GetNameRef(), Fixed(maximum.GetValue()));
+        element.SetAttribute(NuString("Color"), NuColorToHexString(color));
+        element.SetAttribute(NuString("Enabled"), NuString::FromInteger(GetCheck()));
+        element.SetAttribute(NuString("Row"), NuString::FromInteger(row));
+        element.SetAttribute(NuString("Height"), NuString::FromInteger(height));
+        element.SetAttribute(NuString("Name"), name);
+        return;
+    }
+    LoadFrequency(minimum, low);
+    LoadFrequency(maximum, high);
+    color = NuColor::FromHexText(element.GetAttribute(NuString("Color"), NuString()));
+    StoreCheck(static_cast<int32_t>(Decimal(element.GetAttribute(NuString("Enabled"), NuString("1"))) & 3));
+    NuString text;
+    if (Read(element, "Row", text))
+        row = Limited(text, 0, kMaximumRow);
+    if (Read(element, "Height", text))
+        height = Limited(text, kMinimumHeight, kMaximumHeight);
+    if (Read(element, "Name", text))
+        name = text;
+}
+
+template <class V>
+void NuAreasGraphT<V>::SerializeItems(const NuStoreContext& context, ItemList& items, const NuString& name,
+                                      bool clearFirst) {
+    NuXMLItem& element = *context.item;
+    if (context.IsSaving()) {
+        for (Item* item : items)
+            if (item != nullptr)
+                item->Serialize(NuStoreContext(true, element.AddSubItem(name)));
+        return;
+    }
+    if (clearFirst)
+        items.DeleteAll();
+    for (int32_t i = 0; i < element.GetSubItemCount(); ++i) {
+        NuXMLItem* child = element.GetSubItemAt(i);
+        if (child == nullptr || NuGlobalLocale.CompareNoCase(child->GetNameRef(), 0, name, 0, INT32_MAX) != 0)
+            continue;
+        auto* item = new Item();
+        items.Add(item);
+        item->Serialize(NuStoreContext(false, child));
+    }
+}
+
+template <class V>
+void NuAreasGraphT<V>::Serialize(const NuStoreContext& context) {
+    NuLocker hold(&mutex_, kNuWaitForever);
+    if (context.item == nullptr)
+        return;
+    NuXMLItem& element = *context.item;
+    SerializeItems(context, items_, NuString("Item"), true);
+    const NuString flagNames[3] = {NuString("FromTop"), NuString("InvertRows"), NuString("MaximizeRows")};
+    bool* const flags[3] = {&FromTop, &InvertRows, &MaximizeRows};
+    if (context.IsSaving()) {
+        if (RowHeight != kDefaultRowHeight)
+            element.SetAttribute(NuString("RowHeight"), NuString::FromInteger(RowHeight));
+        else
+            element.RemoveAttribute(NuString("RowHeight"));
+        for (int32_t k = 0; k < 3; ++k) {
+            if (*flags[k])
+                element.SetAttribute(flagNames[k], NuString::FromInteger(1));
+            else
+                element.RemoveAttribute(flagNames[k]);
+        }
+        if (std::fabs(Alpha - kDefaultAlpha) >= 1e-50)
+            element.SetAttribute(NuString("Alpha"), Fixed(Alpha));
+        else
+            element.RemoveAttribute(NuString("Alpha"));
+        return;
+    }
+    NuString text;
+    RowHeight = Read(element, "RowHeight", text) ? Limited(text, kMinimumRowHeight, kMaximumRowHeight)
+                                                  : kDefaultRowHeight;
+    for (int32_t k = 0; k < 3; ++k)
+        *flags[k] = element.HasAttribute(flagNames[k]) && Decimal(element.GetCachedAttribute()) != 0;
+    // An opacity that is no finite number counts as missing.
+    const double alpha = Read(element, "Alpha", text) ? text.ToDouble() : kDefaultAlpha;
+    Alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : kDefaultAlpha;
+}
 
 template <class V>
 NuAreasGraphT<V>::NuAreasGraphT() = default;
@@ -48,8 +178,8 @@ double NuAreasGraphT<NuValueFrequencyLog>::NormalisedPosition(double value) cons
 
 template <class V>
 void NuAreasGraphT<V>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
-    NuLocker hold(&lock_, kNuWaitForever);
-    if (items_.empty())
+    NuLocker hold(&mutex_, kNuWaitForever);
+    if (items_.IsEmpty())
         return;
     const NuRect& rect = editor.GetGraphRect();
     NuDrawerClipGuard clip(drawer);
@@ -59,41 +189,41 @@ void NuAreasGraphT<V>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     NuFont* font = drawer.GetStdFont(3);
     const uint8_t globalAlpha = static_cast<uint8_t>(std::clamp(Alpha, 0.0, 1.0) * 255.0);
     double rowHeight = drawer.ScaleY(RowHeight);
-    auto visible = [](const Item& item) { return (item.enabled & 3) != 0; };
-    for (Item& item : items_)
-        item.paintedRow = item.row;
-    if (InvertRows != 0 || MaximizeRows != 0) {
+        for (Item* item : items_)
+        item->displayRow = item->row;
+    if (InvertRows || MaximizeRows) {
         bool any = false;
         int32_t lowest = 0, highest = 0;
-        for (const Item& item : items_) {
-            if (!visible(item))
+        for (const Item* item : items_) {
+            if (!item->IsEnabled())
                 continue;
-            lowest = any ? std::min(lowest, item.row) : item.row;
-            highest = any ? std::max(highest, item.row + item.height) : item.row + item.height;
+            lowest = any ? std::min(lowest, item->row) : item->row;
+            highest = any ? std::max(highest, item->row + item->height) : item->row + item->height;
             any = true;
         }
-        for (Item& item : items_) {
-            if (InvertRows != 0)
-                item.paintedRow = highest - item.row - item.height + lowest;
-            if (MaximizeRows != 0)
-                item.paintedRow -= lowest;
+        for (Item* item : items_) {
+            if (InvertRows)
+                item->displayRow = highest - item->row - item->height + lowest;
+            if (MaximizeRows)
+                item->displayRow -= lowest;
         }
-        if (MaximizeRows != 0 && highest > lowest)
+        if (MaximizeRows && highest > lowest)
             rowHeight = double(rect.bottom - rect.top) / double(highest - lowest);
     }
     const double zx0 = editor.GetViewStartX(), zx1 = editor.GetViewEndX();
-    const double base = FromTop != 0 ? rect.top : rect.bottom;
-    const double direction = FromTop != 0 ? 1.0 : -1.0;
-    for (const Item& item : items_) {
-        if (!visible(item))
+    const double base = FromTop ? rect.top : rect.bottom;
+    const double direction = FromTop ? 1.0 : -1.0;
+    for (const Item* entry : items_) {
+        if (!entry->IsEnabled())
             continue;
+        const Item& item = *entry;
         auto column = [&](double value) {
             return rect.left + Pixel((rect.right - rect.left) * (NormalisedPosition(value) - zx0) / (zx1 - zx0), false);
         };
-        int32_t x1 = column(item.minimum);
-        int32_t x2 = column(item.maximum);
-        int32_t y1 = Pixel(base + direction * item.paintedRow * rowHeight, true);
-        int32_t y2 = Pixel(base + direction * (item.paintedRow + item.height) * rowHeight, true);
+        int32_t x1 = column(item.minimum.GetValue());
+        int32_t x2 = column(item.maximum.GetValue());
+        int32_t y1 = Pixel(base + direction * item.displayRow * rowHeight, true);
+        int32_t y2 = Pixel(base + direction * (item.displayRow + item.height) * rowHeight, true);
         if (x2 < x1)
             std::swap(x1, x2);
         if (y2 < y1)

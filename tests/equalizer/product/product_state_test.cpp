@@ -103,9 +103,14 @@ TEST_P(ProductStateTest, AFullStateMovesIntoASecondInstance) {
         bands[b].type = b % 9;
         bands[b].left = b == 2 ? 0 : 1;
     }
-    NuXMLItem* item = a.areas.AddSubItem(NuString("Item"));
-    item->SetAttribute(NuString("From"), NuString("100"));
-    a.areas.SetAttribute(NuString("RowHeight"), NuString("17"));
+    NuAreasGraphT<NuValueFrequencyLog>& areas = a.GetEqualizer().areas;
+    auto* area = new NuAreasGraphT<NuValueFrequencyLog>::Item();
+    area->name = NuString("Bass");
+    area->maximum.SetValue(2.5);
+    area->row = 2;
+    area->StoreCheck(0);
+    areas.GetItems().Add(area);
+    areas.RowHeight = 17;
 
     NuXMLItem saved = Save(a);
     auto second = Make();
@@ -142,7 +147,13 @@ TEST_P(ProductStateTest, AFullStateMovesIntoASecondInstance) {
         EXPECT_EQ(loaded[k].type, bands[k].type) << k;
         EXPECT_EQ(loaded[k].left, bands[k].left) << k;
     }
-    EXPECT_EQ(Text(b.areas), Text(a.areas));
+    const NuAreasGraphT<NuValueFrequencyLog>& loadedAreas = b.GetEqualizer().areas;
+    ASSERT_EQ(loadedAreas.GetItems().GetCount(), 1);
+    EXPECT_EQ(loadedAreas.GetItems()[0]->name, NuString("Bass"));
+    EXPECT_EQ(loadedAreas.GetItems()[0]->maximum.GetValue(), 2.5);
+    EXPECT_EQ(loadedAreas.GetItems()[0]->row, 2);
+    EXPECT_EQ(loadedAreas.GetItems()[0]->GetCheck(), 0);
+    EXPECT_EQ(loadedAreas.RowHeight, 17);
     // Everything else: the second instance stores exactly what the first did.
     EXPECT_EQ(Text(Save(b)), Text(saved));
 }

@@ -106,15 +106,15 @@ TEST(LineGraph, ALogFrequencyLineDraggedPastTheRightEdgeStopsAt20kHz) {
 TEST(AreasGraph, MaximizedRowsFillTheHeight) {
     Editor e;  // area 41, 5, 394, 182
     NuAreasGraphT<NuValueFrequencyLog> areas;
-    NuAreasGraphT<NuValueFrequencyLog>::Item item;
-    item.name = NuString("Bass");
-    item.minimum = NuLineGraphVerticalLogFrequency::kLogMinimum;
-    item.maximum = NuLineGraphVerticalLogFrequency::kLogMaximum;
-    item.row = 3;
-    item.height = 1;
-    item.color = NuColor{0, 0, 200, 255};
-    areas.GetItems().push_back(item);
-    areas.MaximizeRows = 1;
+    auto* item = new NuAreasGraphT<NuValueFrequencyLog>::Item();
+    item->name = NuString("Bass");
+    item->minimum.SetValue(NuLineGraphVerticalLogFrequency::kLogMinimum);
+    item->maximum.SetValue(NuLineGraphVerticalLogFrequency::kLogMaximum);
+    item->row = 3;
+    item->height = 1;
+    item->color = NuColor{0, 0, 200, 255};
+    areas.GetItems().Add(item);
+    areas.MaximizeRows = true;
     e.editor.AddGraph(&areas, false);
     e.Paint();
     ASSERT_EQ(e.drawer.fills.size(), 1u);
@@ -126,11 +126,11 @@ TEST(AreasGraph, MaximizedRowsFillTheHeight) {
     EXPECT_EQ(name.rect.left, 42);
     EXPECT_EQ(name.rect.bottom, 181);
     // Without maximizing the rows stack from the bottom, 20 pixels each.
-    areas.MaximizeRows = 0;
+    areas.MaximizeRows = false;
     e.Paint();
     EXPECT_EQ(e.drawer.fills[0].bottom, 182 - 60);
     EXPECT_EQ(e.drawer.fills[0].top, 182 - 80);
-    areas.GetItems()[0].enabled = 0;
+    areas.GetItems()[0]->StoreCheck(0);
     e.Paint();
     EXPECT_TRUE(e.drawer.fills.empty());
 }
