@@ -1,8 +1,9 @@
 // The automatic equalization's "Settings" window: its rows bound to the
 // product's own settings, modal runs driven by the script (keys, clicks,
 // Ok, Cancel, Escape), the settings and the fitted bands left bit for bit
-// as they were by opening and closing, and the error box when building or
-// running the window fails.
+// as they were by opening and closing; in the editor a host opened, the
+// panel's "Settings" that runs it over the editor, and the error box when
+// building or running the window fails.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "tests/core/scratch_folder.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/editor_flow_fixture.h"
 #include "tests/equalizer/product/analysis_test_support.h"
 #include "tests/support/dialog_windows.h"
 #include "tests/support/modal_script.h"
@@ -24,8 +26,10 @@
 #include "ui/controls/static.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
+#include "ui/files/message_dialog.h"
 #include "ui/graphs/envelope_editor.h"
 #include "ui/graphs/graph_editor.h"
+#include "ui/window/caption_button.h"
 #include "ui/window/layout.h"
 #include "ui/window/window_system.h"
 
@@ -469,6 +473,117 @@ TEST_F(EqSettingsTest, OpeningAndClosingLeavesSettingsAndFittedBandsBitIdentical
     NuShowEqSettings(*other.product, nullptr);
     EXPECT_TRUE(script.IsDone());
     EXPECT_TRUE(SettingsBits(*other.product) == defaults) << "the first instance's settings came in";
+}
+
+// --- In the editor a host opened.
+
+// What a step inside a loop saw of its window.
+struct Seen {
+    NuControl* owner = nullptr;
+    std::string maxBands;
+    std::string message;
+    bool changeAndFail = false;
+};
+
+void SeeSettings(NuWindow& window, void* context) {
+    auto& seen = *static_cast<Seen*>(context);
+    seen.owner = window.GetOwnerWindow();
+    seen.maxBands = Shown(NuModalScript::FindControl(window, S("maxbands")));
+    if (seen.changeAndFail) {
+        static_cast<NuTracker*>(NuModalScript::FindControl(window, S("maxbands")))->Key(kKeyEnd, false);
+        throw NuException(S("The window went away."));
+    }
+}
+
+void SeeError(NuWindow& window, void* context) {
+    auto& seen = *static_cast<Seen*>(context);
+    seen.owner = window.GetOwnerWindow();
+    if (auto* box = dynamic_cast<NuMessageDialogWindow*>(&window))
+        seen.message = Shown(box->GetInfo());
+}
+
+void FailingPresetBar(NuEnvelopeGraphPresetManager&, NuControl&) {
+    throw NuException(S("The preset bar could not be made."));
+}
+
+class EqSettingsFlow : public nu_editor_flow::EditorFlowTest {
+protected:
+    void SetUp() override {
+        nu_editor_flow::EditorFlowTest::SetUp();
+        previousMaker_ = NuGetEnvelopePresetBarMaker();
+    }
+    void TearDown() override {
+        NuSetEnvelopePresetBarMaker(previousMaker_);
+        nu_editor_flow::EditorFlowTest::TearDown();
+    }
+    NuControl& SettingsWidget() {
+        NuControl* widget = Panel().settings != nullptr ? Panel().settings->GetShownBy() : nullptr;
+        if (widget == nullptr)
+            throw NuException(S("the panel's caption shows no Settings"));
+        return *widget;
+    }
+    NuEnvelopePresetBarMaker previousMaker_ = nullptr;
+};
+
+TEST_F(EqSettingsFlow, TheSettingsButtonRunsTheWindowOverTheEditor) {
+    MakeInstance();
+    OpenEditor();
+    Product().maxBands.SetValue(7);
+    Seen seen;
+    NuModalScript script;
+    script.Call(S("EqSettings"), &SeeSettings, &seen).Click(S("EqSettings"), S("okbutton"));
+    Click(SettingsWidget());
+    Pump();
+    EXPECT_TRUE(script.IsDone());
+    ASSERT_EQ(script.GetLoopWindows().size(), 1u);
+    EXPECT_EQ(Text(script.GetLoopWindows()[0]), "Settings");
+    EXPECT_EQ(seen.owner, window_) << "owned by the editor's window";
+    EXPECT_EQ(seen.maxBands, "7") << "the product's own setting";
+    EXPECT_EQ(Product().maxBandsValue, 7);
+}
+
+TEST_F(EqSettingsFlow, AFailureEndsInTheErrorBoxOverTheEditor) {
+    struct Case {
+        const char* what;
+        bool whileBuilding;
+        std::vector<std::string> loops;
+        const char* message;
+        int32_t maxBands;
+    };
+    const Case cases[] = {
+        {"building", true, {"Error"}, "The preset bar could not be made.", 4},
+        // The change made before the failure stays.
+        {"running", false, {"Settings", "Error"}, "The window went away.", 10},
+    };
+    for (const Case& c : cases) {
+        MakeInstance();
+        OpenEditor();
+        NuSetEnvelopePresetBarMaker(c.whileBuilding ? &FailingPresetBar : previousMaker_);
+        const double bottom = Product().bottomFrequencyValue;
+        const int32_t points = Product().transformation.Points.GetCount();
+        Seen settings;
+        settings.changeAndFail = !c.whileBuilding;
+        Seen error;
+        NuModalScript script;
+        if (!c.whileBuilding)
+            script.Call(S("EqSettings"), &SeeSettings, &settings);
+        script.Call(S("Error"), &SeeError, &error).Key(S("Error"), NuModalScript::kEnter);
+        Click(SettingsWidget());
+        Pump();
+        EXPECT_TRUE(script.IsDone()) << c.what;
+        std::vector<std::string> loops;
+        for (const NuString& name : script.GetLoopWindows())
+            loops.push_back(Text(name));
+        EXPECT_EQ(loops, c.loops) << c.what;
+        EXPECT_EQ(error.message, c.message) << c.what;
+        EXPECT_EQ(error.owner, window_) << c.what;
+        EXPECT_EQ(Product().maxBandsValue, c.maxBands) << c.what;
+        EXPECT_EQ(Product().bottomFrequencyValue, bottom) << c.what;
+        EXPECT_EQ(Product().transformation.Points.GetCount(), points) << c.what;
+        DestroyEditor();
+        plugin_->SetHostAdapter(nullptr);
+        plugin_.reset();
+    }
 }
 
 }  // namespace
