@@ -31,7 +31,6 @@
 #include "ui/graphs/graph_editor.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/layout.h"
-#include "ui/window/window_system.h"
 
 namespace {
 
@@ -129,12 +128,6 @@ protected:
     void SetUp() override {
         if (!windows.IsAvailable())
             GTEST_SKIP() << "the system makes no windows here (no display)";
-        const NuRect area{0, 0, 1599, 899};
-        NuWindowSystem::SetWorkAreaOverride(&area);
-    }
-    void TearDown() override {
-        NuWindowSystem::SetWorkAreaOverride(nullptr);
-        NuSetKeyStateOverride(-1);
     }
     TonalignAudioEffectPlugin& Product() { return *rig.product; }
 
