@@ -11,6 +11,7 @@
 #include "core/module.h"
 #include "core/scoped_lock.h"
 #include "equalizer/band_storage.h"
+#include "equalizer/product/product_editor_factory.h"
 #include "plugin/parameters/parameter_storage.h"
 #include "ui/values/value_formats.h"
 
@@ -467,6 +468,13 @@ void TonalignAudioEffectPlugin::OnResetEqualizer() {
     }
     UpdateAnalysisState(false);
     Reset();
+}
+
+void TonalignAudioEffectPlugin::OnEqSettings() {
+    RunPendingAnalysisUpdate();
+    const NuProductEditorFactory* factory = NuGetProductEditorFactory();
+    if (factory != nullptr && factory->eqSettings != nullptr)
+        factory->eqSettings(*this);
 }
 
 // --- Guards

@@ -177,6 +177,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterEqualizerViewerWindows(all);
         NuRegisterBandWindows(all);
         NuRegisterAnalyserSettingsWindows(all);
+        NuRegisterEqSettingsWindows(all);
         NuRegisterBandGraphWindows(all);
         NuRegisterPrefilterPageWindows(all);
         NuRegisterEffectEditorWindows(all);

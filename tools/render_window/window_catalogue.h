@@ -98,6 +98,7 @@ void NuRegisterEditorPanelWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEqualizerViewerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSettingsWindows(NuWindowCatalogue& catalogue);
+void NuRegisterEqSettingsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandGraphWindows(NuWindowCatalogue& catalogue);
 void NuRegisterPrefilterPageWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
