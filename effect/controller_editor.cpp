@@ -401,6 +401,7 @@ void Editor::BuildTriggerPanel() {
     enableButtons_[0] = AddSwitch(*panel, "Enable", "Enable", nullptr);
     enableButtons_[0]->click.AddMethodHandler(this, &ControllerEditor::OnEnableChanged);
     triggerLearn_ = AddSwitch(*panel, "Learn", "Learn", kLearnHelp);
+    triggerLearn_->SetButtonFlags(static_cast<uint8_t>(triggerLearn_->GetButtonFlags() | NuCaptionButton::kGapBefore));
     triggerLearn_->click.AddMethodHandler(this, &ControllerEditor::OnTriggerLearn);
     new NuLayoutGrid(panel, 4, 0);
     triggerChannel_ = AddSwitcher(*panel, "Channel", "Channel", MakeChannelValue(c.GetTriggerChannelField(), channelTexts_),
@@ -450,6 +451,12 @@ void Editor::Actualise() {
     ShowLearnButtons();
     NuActualiseControls(refreshedControls_);
     Invalidate();
+}
+
+void Editor::LoadState(const NuXMLItem& element) {
+    NuWindow::LoadState(element);
+    OnEnableChanged(nullptr);
+    ShowLearnButtons();
 }
 
 void Editor::ShowLearnButtons() {

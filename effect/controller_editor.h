@@ -49,6 +49,9 @@ public:
     // Binds the editing controls to the selected assignments and refreshes
     // them.
     void Actualise() override;
+    // A restored window state leaves every switch showing the live
+    // settings and learn flags.
+    void LoadState(const NuXMLItem& element) override;
 
     // --- Presets: the two assignment lists.
     bool GetPresetContent(NuXMLItem& element, NuContentData& content, NuControl* window) override;

@@ -87,6 +87,7 @@ private:
 
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterEffectPadWindows(NuWindowCatalogue& catalogue);
+void NuRegisterMIDISettingsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSpectrumWindows(NuWindowCatalogue& catalogue);

@@ -300,6 +300,37 @@ TEST_F(ControllerEditorTest, TickingARowMakesItsRecordReactAtOnce) {
     EXPECT_EQ(state.FindSubItem(NuString("Controllers"))->FindSubItem(NuString("Controller7")), nullptr);
 }
 
+TEST_F(ControllerEditorTest, RestoredWindowStateKeepsTheLiveSettings) {
+    NuMIDIControllers& c = Records(*plugin_);
+    c.SetControllersEnabled(true);
+    c.GetController(4).enabled = true;
+    Editor& window = Open(*plugin_, 1, true);
+    window.LayoutWindow();
+    NuXMLItem state(NuString("MIDISettings"));
+    window.SaveState(state);
+    c.SetControllersEnabled(false);
+    c.SetNoteControllersEnabled(true);
+    c.GetController(4).enabled = false;
+    c.GetController(6).enabled = true;
+    Click(window, window.GetControllerLearnButton());
+    window.LoadState(state);
+    EXPECT_FALSE(c.GetControllersEnabled());
+    EXPECT_TRUE(c.GetNoteControllersEnabled());
+    EXPECT_FALSE(c.GetController(4).enabled.load());
+    EXPECT_TRUE(c.GetController(6).enabled.load());
+    const struct {
+        NuCaptionButton* button;
+        bool on;
+    } rows[] = {{window.GetEnableButton(0), false},       {window.GetEnableButton(1), false},
+                {window.GetEnableButton(2), true},        {window.GetControllerLearnButton(), false},
+                {window.GetNoteLearnButton(), false},     {window.GetTriggerLearnButton(), false}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.button->GetValue() != 0, row.on) << S(row.button->GetID());
+        if (auto* shown = dynamic_cast<NuButton*>(row.button->GetShownBy()))
+            EXPECT_EQ(shown->IsSwitched(), row.on) << S(row.button->GetID());
+    }
+}
+
 TEST_F(ControllerEditorTest, EditsWriteTheSelectedRecord) {
     Editor& window = Open(*plugin_);
     SelectController(window, 4);
