@@ -137,6 +137,30 @@ NuValue* MakeParameterValue(Editor& window, bool notes, std::atomic<double>& fie
     return value;
 }
 
+NuValue* MakeDepthValue(std::atomic<double>& field) {
+    auto* value = new PercentValue(field, 0.0, 1.0);
+    value->SetDefault(1.0);
+    return value;
+}
+
+NuValue* MakeRangeModeValue(std::atomic<int32_t>& field) {
+    auto* value = new RangeModeValue(field);
+    value->SetDefault(kRangeInterval);
+    return value;
+}
+
+NuValue* MakeNoteValue(std::atomic<int32_t>& field) {
+    auto* value = new NoteValue(field, 0, 127);
+    value->SetDefault(48);
+    return value;
+}
+
+NuValue* MakeNoteModeValue(std::atomic<int32_t>& field) {
+    auto* value = new NoteModeValue(field);
+    value->SetDefault(kNoteControllerLogarithmic);
+    return value;
+}
+
 NuValue* MakeChannelValue(std::atomic<int32_t>& field, const NuStringList& texts) {
     return new ChoiceValue(field, texts, Editor::kChannelCount);
 }
@@ -332,12 +356,8 @@ void Editor::BuildControllersPanel(int32_t record) {
     value_ = AddSlider(*values, "Value", "Value", MakeParameterValue(*this, false, r.value, 0.0), kValueHelp);
     maxValue_ =
         AddSlider(*values, "MaxValue", "Max value", MakeParameterValue(*this, false, r.maxValue, 1.0), kMaxValueHelp);
-    auto* depth = new PercentValue(r.range, 0.0, 1.0);
-    depth->SetDefault(1.0);
-    depth_ = AddSlider(*values, "Depth", "Depth", depth, kDepthHelp);
-    auto* mode = new RangeModeValue(r.rangeMode);
-    mode->SetDefault(kRangeInterval);
-    rangeMode_ = AddSwitcher(*values, "RangeMode", "Range mode", mode, kRangeModeHelp);
+    depth_ = AddSlider(*values, "Depth", "Depth", MakeDepthValue(r.range), kDepthHelp);
+    rangeMode_ = AddSwitcher(*values, "RangeMode", "Range mode", MakeRangeModeValue(r.rangeMode), kRangeModeHelp);
     invert_ = Unsaved(new NuCheckBox(values, NuString("Invert"), Text(T("Invert"))));
     invert_->SetHelp(T(kInvertHelp));
     invert_->notify.AddMethodHandler(this, &ControllerEditor::OnInvertChanged);
@@ -377,15 +397,11 @@ void Editor::BuildNotesPanel() {
     new NuLayoutGrid(midi, 4, 0);
     noteChannel_ =
         AddSwitcher(*midi, "Channel", "Channel", MakeChannelValue(r.channel, channelTexts_), kChannelHelp);
-    auto* note = new NoteValue(r.note, 0, 127);
-    note->SetDefault(48);
-    note_ = AddSwitcher(*midi, "Note", "Note", note, kNoteHelp);
+    note_ = AddSwitcher(*midi, "Note", "Note", MakeNoteValue(r.note), kNoteHelp);
 
     NuPanel* values = AddPanel(panel, "Values", "Values", nullptr, true);
     new NuLayoutGrid(values, 2, 0);
-    auto* mode = new NoteModeValue(r.mode);
-    mode->SetDefault(kNoteControllerLogarithmic);
-    mode_ = AddSwitcher(*values, "Mode", "Mode", mode, kModeHelp);
+    mode_ = AddSwitcher(*values, "Mode", "Mode", MakeNoteModeValue(r.mode), kModeHelp);
     noteMinValue_ =
         AddSlider(*values, "MinValue", "Min value", MakeParameterValue(*this, true, r.value, 0.0), kMinValueHelp);
     noteMaxValue_ = AddSlider(*values, "MaxValue", "Max value", MakeParameterValue(*this, true, r.maxValue, 1.0),
@@ -428,23 +444,15 @@ void Editor::Actualise() {
         controllerSource_->SetValueObject(MakeSourceValue(r.controller, sourceNames_), true);
         value_->SetValueObject(MakeParameterValue(*this, false, r.value, 0.0), true);
         maxValue_->SetValueObject(MakeParameterValue(*this, false, r.maxValue, 1.0), true);
-        auto* depth = new PercentValue(r.range, 0.0, 1.0);
-        depth->SetDefault(1.0);
-        depth_->SetValueObject(depth, true);
-        auto* mode = new RangeModeValue(r.rangeMode);
-        mode->SetDefault(kRangeInterval);
-        rangeMode_->SetValueObject(mode, true);
+        depth_->SetValueObject(MakeDepthValue(r.range), true);
+        rangeMode_->SetValueObject(MakeRangeModeValue(r.rangeMode), true);
         invert_->BindState(NuBindable<int8_t>::Value(r.invert.load(std::memory_order_relaxed) ? 1 : 0));
 
         NuNoteControllerRecord& n = c.GetNoteController(GetSelectedNoteController());
         noteParameter_->SetContentData(Text(n.parameterName));
         noteChannel_->SetValueObject(MakeChannelValue(n.channel, channelTexts_), true);
-        auto* note = new NoteValue(n.note, 0, 127);
-        note->SetDefault(48);
-        note_->SetValueObject(note, true);
-        auto* noteMode = new NoteModeValue(n.mode);
-        noteMode->SetDefault(kNoteControllerLogarithmic);
-        mode_->SetValueObject(noteMode, true);
+        note_->SetValueObject(MakeNoteValue(n.note), true);
+        mode_->SetValueObject(MakeNoteModeValue(n.mode), true);
         noteMinValue_->SetValueObject(MakeParameterValue(*this, true, n.value, 0.0), true);
         noteMaxValue_->SetValueObject(MakeParameterValue(*this, true, n.maxValue, 1.0), true);
     }
@@ -508,26 +516,24 @@ void Editor::OnListSelectionChanged(NuOnNotifyParams*) {
 }
 
 void Editor::OnSelectControllerParameter(NuOnClickParams*) {
-    NuControllerRecord& r = adapter_.GetMIDIControllers().GetController(GetSelectedController());
-    const int32_t chosen = adapter_.SelectParameter(this, r.parameterIndex.load(std::memory_order_relaxed));
-    if (chosen < 0)
-        return;
-    r.parameterIndex.store(chosen, std::memory_order_relaxed);
-    r.parameterName = adapter_.GetParameterID(chosen);
-    controllerParameter_->SetContentData(Text(r.parameterName));
-    controllerList_->Invalidate();
-    Relayout();
+    ChooseParameter(adapter_.GetMIDIControllers().GetController(GetSelectedController()), *controllerParameter_,
+                    *controllerList_);
 }
 
 void Editor::OnSelectNoteControllerParameter(NuOnClickParams*) {
-    NuNoteControllerRecord& r = adapter_.GetMIDIControllers().GetNoteController(GetSelectedNoteController());
-    const int32_t chosen = adapter_.SelectParameter(this, r.parameterIndex.load(std::memory_order_relaxed));
+    ChooseParameter(adapter_.GetMIDIControllers().GetNoteController(GetSelectedNoteController()), *noteParameter_,
+                    *noteList_);
+}
+
+template <typename Record>
+void Editor::ChooseParameter(Record& record, NuButton& button, NuControl& list) {
+    const int32_t chosen = adapter_.SelectParameter(this, record.parameterIndex.load(std::memory_order_relaxed));
     if (chosen < 0)
         return;
-    r.parameterIndex.store(chosen, std::memory_order_relaxed);
-    r.parameterName = adapter_.GetParameterID(chosen);
-    noteParameter_->SetContentData(Text(r.parameterName));
-    noteList_->Invalidate();
+    record.parameterIndex.store(chosen, std::memory_order_relaxed);
+    record.parameterName = adapter_.GetParameterID(chosen);
+    button.SetContentData(Text(record.parameterName));
+    list.Invalidate();
     Relayout();
 }
 

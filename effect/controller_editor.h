@@ -129,6 +129,10 @@ private:
     // A caption button's on/off, also on the button that shows it.
     static void ShowSwitch(NuCaptionButton* button, bool on);
     void ShowLearnButtons();
+    // The parameter selector for one assignment; its button and list show
+    // the choice.
+    template <typename Record>
+    void ChooseParameter(Record& record, NuButton& button, NuControl& list);
 
     NuAudioEffectPluginToAudioPluginAdapter& adapter_;
     NuOKCancelButtons ok_;

@@ -15,10 +15,12 @@
 #include "io/xml_item.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "tests/presets/presets_test_support.h"
+#include "tests/support/modal_script.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/control_value.h"
 #include "ui/controls/panel.h"
+#include "ui/lists/string_list_box_with_tree.h"
 #include "ui/presets/effect_preset_bar.h"
 #include "ui/values/unit_values.h"
 #include "ui/values/value.h"
@@ -98,6 +100,15 @@ protected:
     }
     void SelectNote(Editor& window, int32_t row) {
         window.GetNoteControllerList()->SetCurrentIndex(row, true);
+        windows_.Pump();
+    }
+    void NoteOn(uint8_t channel, uint8_t number) {
+        NuMIDINoteEvent note{};
+        note.channel = channel;
+        note.note = number;
+        note.velocity = 0.8;
+        note.on = true;
+        plugin_->ProcessNote(note);
         windows_.Pump();
     }
     void Controller(uint8_t channel, uint8_t number, double value = 0.5) {
@@ -189,17 +200,7 @@ TEST_F(ControllerEditorTest, AttachLearnsFromControllersBendAndNotes) {
              windows_.Pump();
          },
          "5", "Pitch-bend"},
-        {"a note on channel 1",
-         [&] {
-             NuMIDINoteEvent note{};
-             note.channel = 0;
-             note.note = 60;
-             note.velocity = 0.8;
-             note.on = true;
-             plugin_->ProcessNote(note);
-             windows_.Pump();
-         },
-         "1", "Velocity (on)"},
+        {"a note on channel 1", [&] { NoteOn(0, 60); }, "1", "Velocity (on)"},
     };
     for (const auto& step : steps) {
         step.send();
@@ -235,13 +236,7 @@ TEST_F(ControllerEditorTest, NoteControllerLearnsNoteAndChannel) {
     SelectNote(window, 3);
     Click(window, window.GetNoteLearnButton());
     EXPECT_TRUE(window.GetNoteLearnFlag(3));
-    NuMIDINoteEvent note{};
-    note.channel = 0;
-    note.note = 60;
-    note.velocity = 0.5;
-    note.on = true;
-    plugin_->ProcessNote(note);
-    windows_.Pump();
+    NoteOn(0, 60);
     NuNoteControllerRecord& r = Records(*plugin_).GetNoteController(3);
     EXPECT_EQ(r.note.load(), 60);
     EXPECT_EQ(r.channel.load(), 1);
@@ -351,6 +346,43 @@ TEST_F(ControllerEditorTest, EditsWriteTheSelectedRecord) {
     Records(*plugin_).OnControllerParameterChanged(nullptr);
     EXPECT_EQ(Shown(window.GetDepthControl()), "75.0%");
     EXPECT_EQ(window.GetInvertBox()->GetState(), 0);
+}
+
+void ChooseInSelector(NuWindow& window, void* context) {
+    auto* selector = dynamic_cast<NuStringListBoxWithTreeWindow*>(&window);
+    ASSERT_NE(selector, nullptr);
+    selector->GetPicker().SetValue(*static_cast<int32_t*>(context));
+}
+
+TEST_F(ControllerEditorTest, ParameterButtonsChooseTheSelectedRecordsTarget) {
+    Editor& window = Open(*plugin_);
+    SelectController(window, 3);
+    SelectNote(window, 5);
+    const NuString id("ParameterSelector");
+    const struct {
+        bool notes;
+        bool confirm;
+        int32_t choice;
+    } rows[] = {{false, true, 2}, {true, true, 1}, {false, false, 0}, {true, false, 0}};
+    for (const auto& row : rows) {
+        int32_t choice = row.choice;
+        NuModalScript script;
+        script.Call(id, ChooseInSelector, &choice);
+        script.Click(id, NuString(row.confirm ? "okbutton" : "cancelbutton"));
+        NuOnClickParams click;
+        if (row.notes)
+            window.OnSelectNoteControllerParameter(&click);
+        else
+            window.OnSelectControllerParameter(&click);
+        EXPECT_TRUE(script.IsDone());
+    }
+    NuMIDIControllers& c = Records(*plugin_);
+    EXPECT_EQ(c.GetController(3).parameterIndex.load(), 2);
+    EXPECT_EQ(S(c.GetController(3).parameterName), S(plugin_->GetParameterID(2)));
+    EXPECT_EQ(S(window.GetControllerList()->GetItem(3)->GetText()), S(plugin_->GetParameterID(2)));
+    EXPECT_EQ(c.GetNoteController(5).parameterIndex.load(), 1);
+    EXPECT_EQ(S(c.GetNoteController(5).parameterName), S(plugin_->GetParameterID(1)));
+    EXPECT_EQ(c.GetController(0).parameterIndex.load(), 0);
 }
 
 TEST_F(ControllerEditorTest, TypedParameterTextsAreParsedAndHeldToTheRange) {
