@@ -1,5 +1,5 @@
 // The MIDI settings window in the built-in default style at the three style
-// scales, over a wrapper whose product has four plain parameters: once as
+// scales, over a wrapper whose product has four plain levels: once as
 // the menu opens it, once with two assignments on and the second one
 // learning. The instance keeps its files in a temporary data folder.
 
@@ -11,30 +11,12 @@
 #include "effect/controller_editor.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "plugin/edition.h"
-#include "plugin/product_protocol.h"
 #include "tests/effect/plain_state_product.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/presets/effect_preset_bar.h"
 #include "ui/style/textured_style.h"
 
 namespace {
-
-class MIDIProduct : public NuAudioEffectPlugin {
-public:
-    MIDIProduct() {
-        const char* const names[] = {"Gain", "Frequency", "Drive", "Mix"};
-        for (int32_t i = 0; i < 4; ++i) {
-            NuPluginParameterDefinition record;
-            record.kind = NuPluginParameterDefinition::kKindFloat;
-            record.name = NuString(names[i]);
-            record.flags = 0x01;
-            record.order = static_cast<uint32_t>(i + 1);
-            record.minimum = 0.0;
-            record.maximum = 1.0;
-            GetInformation().parameters.Append(record);
-        }
-    }
-};
 
 void UseScratchData() {
     static const bool once = [] {
@@ -51,8 +33,10 @@ void UseScratchData() {
 struct MIDIParts {
     explicit MIDIParts(double factor) : style(NuMakeBuiltInStyle(factor)), edition{10, false, true, true} {
         UseScratchData();
+        NuPlainStateProduct::parameterCount = 4;
         plugin = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
-        plugin->Initialize(NuString("TonalignLinearPhase"), NuString("Korvell"), &NuDispatchTestProduct<MIDIProduct>,
+        plugin->Initialize(NuString("TonalignLinearPhase"), NuString("Korvell"),
+                           &NuDispatchTestProduct<NuPlainStateProduct>,
                            NuKorvellAudioEffectPlugin::GetEditionEditorSize(true));
     }
     std::unique_ptr<NuTexturedStyle> style;
@@ -67,8 +51,8 @@ MIDIParts& Assigned(MIDIParts& parts, bool assigned) {
     NuMIDIControllers& c = parts.plugin->GetMIDIControllers();
     c.SetControllersEnabled(true);
     c.SetTriggerEnabled(true);
-    c.AttachMIDIController(parts.plugin->GetParameterID(0));
-    const int32_t record = c.AttachMIDIController(parts.plugin->GetParameterID(1));
+    c.AttachMIDIController(parts.plugin->GetParameterID(4));
+    const int32_t record = c.AttachMIDIController(parts.plugin->GetParameterID(5));
     NuControllerRecord& r = c.GetController(record);
     r.controller = 74;
     r.channel = 2;
