@@ -72,9 +72,9 @@ protected:
         NuInstallEffectPresetBar(false);
         NuEffectWindowTest::TearDown();
     }
-    std::unique_ptr<NuTestKorvellPlugin> MakePlugin() {
+    std::unique_ptr<NuTestKorvellPlugin> MakePlugin(const NuEdition& edition = FullEdition()) {
         NuEffectTestProduct::Configure = DescribeProduct;
-        auto plugin = std::make_unique<ParsingPlugin>(FullEdition());
+        auto plugin = std::make_unique<ParsingPlugin>(edition);
         plugin->InitializeWith();
         PrepareStereo(*plugin);
         return plugin;
@@ -419,6 +419,8 @@ TEST_F(ControllerEditorTest, WindowPresetReplacesBothListsOnly) {
     ui.answers.push_back(std::string("Live"));
     first.GetPresetManager().SaveAsNewPreset();
     ASSERT_EQ(first.GetPresetManager().CountPresets(), 1);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].first, "Enter name of the new preset");
     // A cancelled name stores nothing.
     ui.answers.push_back(std::nullopt);
     first.GetPresetManager().SaveAsNewPreset();
@@ -514,6 +516,17 @@ TEST_F(ControllerEditorTest, ClosingGoesWithTheEditorAndTheOKButton) {
     Editor& again = Open(*plugin_);
     EXPECT_EQ(plugin_->GetCurrentWindow(), &again);
     EXPECT_EQ(Records(*plugin_).GetControllerEvent().GetHandlerCount(), 1);
+}
+
+TEST_F(ControllerEditorTest, ReducedEditionsHaveTheWindowToo) {
+    second_ = MakePlugin(ReducedEdition());
+    Editor& window = Open(*second_);
+    EXPECT_EQ(window.GetControllerList()->GetCount(), NuMIDIControllers::kRecordCount);
+    EXPECT_EQ(window.GetNoteControllerList()->GetCount(), NuMIDIControllers::kRecordCount);
+    second_->SetEditorOpen(true);
+    second_->SetEditorOpen(false);
+    EXPECT_EQ(second_->GetControllerEditor(), nullptr);
+    EXPECT_EQ(second_->GetCurrentWindow(), nullptr);
 }
 
 }  // namespace
