@@ -169,6 +169,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterSignalGeneratorDialogWindows(all);
         NuRegisterHelpWindows(all);
         NuRegisterEffectPadWindows(all);
+        NuRegisterMIDISettingsWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);
