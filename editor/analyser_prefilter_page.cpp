@@ -69,7 +69,9 @@ NuAnalyzerPrefilterPage::NuAnalyzerPrefilterPage(NuSpectralAnalyzerAdvanced& ana
     editor_->SetXValueToText(&NuFormatLogFrequency);
     editor_->xRenderer = &analyser_.frequencyAxis;
     editor_->SetYValueToText(&NuFormatSignedDecibels);
-    decibels_.BuildLabels(kDecibelBottom, kDecibelTop, kDecibelStep, true);
+    // Plain numbers, as on the equalizer's level axis: "-10 dB" is wider
+    // than the editor's label margin.
+    decibels_.BuildLabels(kDecibelBottom, kDecibelTop, kDecibelStep, false);
     editor_->yRenderer = &decibels_;
 
     presetBase_.owner = this;

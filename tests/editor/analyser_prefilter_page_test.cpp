@@ -250,8 +250,8 @@ TEST_F(PrefilterPageTest, TheGraphWorksOnTheAnalysersCurveOverItsAxes) {
     EXPECT_EQ(Editor().yRenderer, &page->GetDecibelAxis());
     const NuAxisRendererList& decibels = page->GetDecibelAxis();
     ASSERT_EQ(decibels.GetLabelCount(), 12);
-    EXPECT_EQ(Text(decibels.GetLabel(0).content.Get()->GetText()), "-90 dB");
-    EXPECT_EQ(Text(decibels.GetLabel(11).content.Get()->GetText()), "20 dB");
+    EXPECT_EQ(Text(decibels.GetLabel(0).content.Get()->GetText()), "-90");
+    EXPECT_EQ(Text(decibels.GetLabel(11).content.Get()->GetText()), "20");
 }
 
 TEST_F(PrefilterPageTest, ValueTexts) {
