@@ -21,6 +21,7 @@
 #include "equalizer/filter_type.h"
 #include "tests/editor/editor_flow_checks.h"
 #include "tests/editor/editor_flow_fixture.h"
+#include "tests/effect/editor_host_support.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/sanitizers.h"
 #include "ui/controls/tracker.h"
@@ -212,6 +213,26 @@ protected:
         }
     }
 
+    // With the Bands panel open the page takes the window's height: the
+    // viewer keeps its minimal height, the panel shows every row, and
+    // below the host parameters no more than a small band stays empty.
+    void ExpectPageFillsTheWindow() {
+        NuProductViewer& viewer = Viewer();
+        NuBandsPanel* panel = viewer.GetBandsPanel();
+        ASSERT_FALSE(panel->IsCollapsed());
+        EXPECT_GE(viewer.GetHeight(), viewer.GetMinimalHeight());
+        const NuRect plot = viewer.GetGraphRect();
+        EXPECT_GE(plot.bottom - plot.top + 1, window_->ScaleY(200)) << "the plot is squeezed";
+        NuControl* last = Viewer().GetBandTable().GetEnableButton(viewer.GetBandTable().GetRowCount() - 1);
+        const NuPoint row = last->GetPositionInRoot();
+        const NuPoint at = panel->GetPositionInRoot();
+        EXPECT_LE(row.y + last->GetEffectiveHeight(), at.y + panel->GetEffectiveHeight()) << "the last row is cut";
+        NuControl* parameters = NuFindControlDeep(*window_, "PluginParametersContainer");
+        ASSERT_NE(parameters, nullptr);
+        EXPECT_LT(parameters->GetHeight() - parameters->GetMinimalHeight(), window_->ScaleY(100))
+            << "an empty band below the page";
+    }
+
     // Every row of the table as its band's record says.
     void ExpectTableShowsTheBands() {
         TonalignAudioEffectPlugin& p = Product();
@@ -286,13 +307,22 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsCollapsed());
     EXPECT_EQ(panel->GetMinClientWidth(), edition.bandCount == 10 ? kNuBandsPanelWidthFull : kNuBandsPanelWidthReduced);
+    const NuSize closed{window_->GetWidth(), window_->GetHeight()};
     ToggleBandsPanel();
     {
         SCOPED_TRACE("bands expanded");
         EXPECT_FALSE(panel->IsCollapsed());
         ExpectTableShowsTheBands();
+        ExpectPageFillsTheWindow();
+        // The 10-band page opens into the room kept below it; the 6-band
+        // editions keep less room than the open page needs.
+        if (edition.bandCount == 10) {
+            EXPECT_EQ(window_->GetWidth(), closed.width);
+            EXPECT_EQ(window_->GetHeight(), closed.height);
+        }
         Picture("3-bands-expanded");
     }
+    const NuSize expanded{window_->GetWidth(), window_->GetHeight()};
     ExpectCurve(true);
 
     dialogs_.answers.push_back(analysis);
@@ -326,6 +356,10 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         ExpectTableShowsTheBands();
         ExpectPointsFollowTheBands();
         ExpectCurve(true);
+        // The load lays the window out anew and leaves its size.
+        EXPECT_EQ(window_->GetWidth(), expanded.width);
+        EXPECT_EQ(window_->GetHeight(), expanded.height);
+        ExpectPageFillsTheWindow();
         Picture("6-preset-loaded");
     }
     if (GetParam() != 0)
@@ -352,6 +386,7 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         width = slider()->GetEffectiveWidth();
         height = slider()->GetEffectiveHeight();
         ExpectTableShowsTheBands();
+        ExpectPageFillsTheWindow();
         Picture(scale == 1.5 ? "7-final-at-1.5" : "8-final-at-2.0");
     }
     DestroyEditor();
