@@ -18,16 +18,19 @@
 #include "editor/band_type_images.h"
 #include "editor/band_window.h"
 #include "editor/bands_panel.h"
+#include "editor/scaled_image.h"
 #include "equalizer/filter_type.h"
 #include "tests/editor/editor_flow_checks.h"
 #include "tests/editor/editor_flow_fixture.h"
 #include "tests/effect/editor_host_support.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/sanitizers.h"
+#include "ui/controls/measuring_drawer.h"
 #include "ui/controls/tracker.h"
 #include "ui/lists/list_box.h"
 #include "ui/presets/effect_preset_bar.h"
 #include "ui/presets/preset_window.h"
+#include "ui/style/stml.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/message_loops.h"
 #include "ui/window/window.h"
@@ -49,6 +52,24 @@ uint64_t ImageOf(NuControl* control) {
     NuContentDataRef content;
     static_cast<NuControlContent*>(control)->GetContent(content);
     return content.IsNull() ? 0 : content.Get()->GetImage();
+}
+
+// The size of the image a control's content shows: its own, or image 0
+// of its markup.
+NuSize ShownImageSize(NuControl* control) {
+    NuContentDataRef content;
+    static_cast<NuControlContent*>(control)->GetContent(content);
+    if (content.IsNull())
+        return NuSize{0, 0};
+    const NuBaseBitmap* image = nullptr;
+    if (NuSTML* document = content.Get()->GetSTML()) {
+        NuMeasuringDrawer measuring(*control);
+        if (measuring.Get() != nullptr)
+            image = document->FindImage(0, *measuring.Get());
+    } else {
+        image = reinterpret_cast<const NuBaseBitmap*>(uintptr_t(content.Get()->GetImage()));
+    }
+    return image != nullptr ? NuSize{image->GetWidth(), image->GetHeight()} : NuSize{0, 0};
 }
 
 // Band records after a trip through a stored state, which keeps six
@@ -244,7 +265,8 @@ protected:
             const BandPoint& band = bands[b];
             EXPECT_EQ(table.GetEnableButton(b)->IsSwitched(), band.enabled != 0);
             const NuArray<NuControl*>& row = *table.GetControls(b);
-            EXPECT_EQ(ImageOf(row[0]), uint64_t(uintptr_t(static_cast<NuBaseBitmap*>(NuBandTypeImage(band.type)))));
+            EXPECT_EQ(ImageOf(row[0]),
+                      uint64_t(uintptr_t(static_cast<NuBaseBitmap*>(NuScaledImage(NuBandTypeImage(band.type), *row[0])))));
             for (int32_t column = 1; column <= 3; ++column) {
                 auto* slider = static_cast<NuTracker*>(row[column]);
                 EXPECT_EQ(Shown(slider), NuToStdString(slider->GetValue()->ValueToText())) << "column " << column;
@@ -369,6 +391,15 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
     // end whatever happens).
     auto slider = [this] { return (*Viewer().GetBandTable().GetControls(0))[1]; };
     int32_t width = slider()->GetEffectiveWidth(), height = slider()->GetEffectiveHeight();
+    // The band point, the type icon and the colour square at the scale 1.0.
+    auto images = [this] {
+        NuBandTable& table = Viewer().GetBandTable();
+        return std::vector<NuSize>{ShownImageSize(table.GetEnableButton(0)), ShownImageSize((*table.GetControls(0))[0]),
+                                   ShownImageSize(Panel().equalize)};
+    };
+    const std::vector<NuSize> unscaled = images();
+    for (const NuSize& size : unscaled)
+        ASSERT_GT(size.width * size.height, 0);
     struct Restore {
         EditorRoad& test;
         ~Restore() { test.Rescale(1.0); }
@@ -387,6 +418,17 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         height = slider()->GetEffectiveHeight();
         ExpectTableShowsTheBands();
         ExpectPageFillsTheWindow();
+        // The images grow as the style does: twice as large at 2.0.
+        const std::vector<NuSize> scaled = images();
+        for (size_t i = 0; i < scaled.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(scaled[i].width, window_->ScaleX(unscaled[i].width));
+            EXPECT_EQ(scaled[i].height, window_->ScaleY(unscaled[i].height));
+            if (scale == 2.0) {
+                EXPECT_EQ(scaled[i].width, 2 * unscaled[i].width);
+                EXPECT_EQ(scaled[i].height, 2 * unscaled[i].height);
+            }
+        }
         Picture(scale == 1.5 ? "7-final-at-1.5" : "8-final-at-2.0");
     }
     DestroyEditor();
