@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/erw_lock.h"
+#include "editor/bands_panel.h"
 #include "equalizer/product/product_equalizer.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/realtime_editor_fixture.h"
@@ -144,6 +145,66 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
     EXPECT_TRUE(finite.load());
     EXPECT_NE(bandGains(), gainsBefore);
+}
+
+// The host automates every band's fields from the audio thread (each
+// write under the equalizer lock) while the user-interface thread paints
+// the open band table, whose trackers read those fields.
+TEST_F(EditorStressTest, TheBandTablePaintsWhileTheHostAutomatesTheBands) {
+    Open();
+    TonalignAudioEffectPlugin& p = *product_;
+    NuBandsPanel* bands = viewer_->GetBandsPanel();
+    ASSERT_NE(bands, nullptr);
+    bands->SetCollapsed(false);
+    Pump();
+    Repaint(*bands);
+    const int32_t first = int32_t(p.GetEqualizer().GetAutomationAdapter().firstIndex);
+    const int32_t count = p.GetEqualizer().GetBandCount();
+
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> blocks{0};
+    const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
+    std::thread audio([&] {
+        NuERWLock::MarkRealTimeThread(true);
+        std::vector<float> in[2], out[2];
+        for (int32_t c = 0; c < 2; ++c) {
+            in[c].assign(kBlock, 0.0f);
+            out[c].assign(kBlock, 0.0f);
+        }
+        const auto start = Clock::now();
+        int64_t n = 0;
+        while (!done.load()) {
+            // Enable, frequency, gain, q and harmonics depth of one band a
+            // block; the type stays, so every row keeps its controls.
+            const int32_t band = int32_t(n % count);
+            const double v = 0.5 + 0.4 * std::sin(0.07 * double(n));
+            for (int32_t parameter : {0, 1, 2, 3, 5})
+                plugin_->SetParameter(first + 7 * band + parameter, parameter == 0 ? 1.0 : v);
+            float* inputs[NuAudioPlugin::kMaxPositions] = {in[0].data(), in[1].data()};
+            float* outputs[NuAudioPlugin::kMaxPositions] = {out[0].data(), out[1].data()};
+            plugin_->ProcessHostBuffers(inputs, outputs, kBlock, true);
+            blocks.store(++n);
+            std::this_thread::sleep_until(start + std::chrono::microseconds(n * kBlock * 1000000 / int64_t(kRate)));
+        }
+        NuERWLock::MarkRealTimeThread(false);
+    });
+
+    const auto start = Clock::now();
+    int32_t paints = 0;
+    for (auto at = start; at - start < std::chrono::seconds(1); at += std::chrono::milliseconds(20)) {
+        std::this_thread::sleep_until(at);
+        Repaint(*bands);
+        ++paints;
+        // The host's periodic update brings the rows up to date as well.
+        if (paints % 5 == 0)
+            Tick();
+    }
+    const int64_t during = blocks.load();
+    done.store(true);
+    audio.join();
+    EXPECT_GT(during, 0);
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
 }
 
 }  // namespace
