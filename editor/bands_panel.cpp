@@ -1,5 +1,7 @@
 #include "editor/bands_panel.h"
 
+#include <algorithm>
+
 #include "core/content_data.h"
 #include "core/exception.h"
 #include "core/lock.h"
@@ -59,6 +61,13 @@ void NuBandsPanel::FitPage() {
     if (!IsCollapsed()) {
         // The page's minimal height of the last size pass is the closed one.
         const int32_t closed = page->GetMinimalHeight();
+        // What the window's client control (the host parameters) has beyond
+        // its minimal height goes to the page too.
+        NuControl* rest = root.GetClientControl();
+        const int32_t spare = rest != nullptr && rest != page && rest->IsVisible()
+                                  ? std::max(rest->GetHeight() - rest->GetMinimalHeight(), 0)
+                                  : 0;
+        const int32_t fill = page->GetHeight() + spare;
         NuWindow::ComputeMinimalSizes(*page);
         const int32_t growth = page->GetMinimalHeight() - closed;
         if (closed > 0 && growth > 0 && root.GetMinClientHeight() > 0) {
@@ -66,6 +75,8 @@ void NuBandsPanel::FitPage() {
             roomLowered_ = UnitsAtMost(root, roomBefore_, root.ScaleY(roomBefore_) - growth);
             root.SetMinClientSize(root.GetMinClientWidth(), roomLowered_);
         }
+        if (closed > 0 && fill > page->GetHeight())
+            page->SetSize(page->GetWidth(), fill);
     } else {
         // Unless someone set the room anew meanwhile.
         if (roomLowered_ >= 0 && root.GetMinClientHeight() == roomLowered_)

@@ -89,6 +89,7 @@ public:
         if (bands)
             if (NuBandsPanel* panel = FindBandsPanel(*this)) {
                 NuWindow::ComputeMinimalSizes(*this);
+                RelayoutChildren();
                 panel->SetCollapsed(false);
             }
     }
