@@ -44,6 +44,34 @@ struct LongestWait {
     }
 };
 
+// The host's audio thread: stereo blocks in real time through the wrapper
+// until done, each first filled by before(block number, inputs) and then
+// looked at by after(outputs); blocks counts them.
+template <typename Before, typename After>
+std::thread RunAudio(NuKorvellAudioEffectPlugin& plugin, std::atomic<bool>& done, std::atomic<int64_t>& blocks,
+                     Before before, After after) {
+    return std::thread([&plugin, &done, &blocks, before, after] {
+        NuERWLock::MarkRealTimeThread(true);
+        std::vector<float> in[2], out[2];
+        for (int32_t c = 0; c < 2; ++c) {
+            in[c].assign(kBlock, 0.0f);
+            out[c].assign(kBlock, 0.0f);
+        }
+        const auto start = Clock::now();
+        int64_t n = 0;
+        while (!done.load()) {
+            before(n, in);
+            float* inputs[NuAudioPlugin::kMaxPositions] = {in[0].data(), in[1].data()};
+            float* outputs[NuAudioPlugin::kMaxPositions] = {out[0].data(), out[1].data()};
+            plugin.ProcessHostBuffers(inputs, outputs, kBlock, true);
+            after(out);
+            blocks.store(++n);
+            std::this_thread::sleep_until(start + std::chrono::microseconds(n * kBlock * 1000000 / int64_t(kRate)));
+        }
+        NuERWLock::MarkRealTimeThread(false);
+    });
+}
+
 TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqualizes) {
     Open();
     nu_analysis_test::ScriptedDialogs dialogs;
@@ -78,16 +106,9 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
     std::atomic<bool> finite{true};
     LongestWait productWait, equalizerWait;
     const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
-    std::thread audio([&] {
-        NuERWLock::MarkRealTimeThread(true);
-        std::vector<float> in[2], out[2];
-        for (int32_t c = 0; c < 2; ++c) {
-            in[c].assign(kBlock, 0.0f);
-            out[c].assign(kBlock, 0.0f);
-        }
-        const auto start = Clock::now();
-        int64_t n = 0;
-        while (!done.load()) {
+    std::thread audio = RunAudio(
+        *plugin_, done, blocks,
+        [&](int64_t n, std::vector<float>* in) {
             for (int32_t c = 0; c < 2; ++c)
                 for (int32_t i = 0; i < kBlock; ++i)
                     in[c][i] = static_cast<float>(0.5 * std::sin(0.013 * (c + 1) * double(n * kBlock + i)));
@@ -101,17 +122,12 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
             equalizerLock->Unlock();
             productWait.Note(t1 - t0);
             equalizerWait.Note(t2 - t1);
-            float* inputs[NuAudioPlugin::kMaxPositions] = {in[0].data(), in[1].data()};
-            float* outputs[NuAudioPlugin::kMaxPositions] = {out[0].data(), out[1].data()};
-            plugin_->ProcessHostBuffers(inputs, outputs, kBlock, true);
+        },
+        [&](std::vector<float>* out) {
             for (int32_t c = 0; c < 2; ++c)
                 if (!std::all_of(out[c].begin(), out[c].end(), [](float x) { return std::isfinite(x); }))
                     finite.store(false);
-            blocks.store(++n);
-            std::this_thread::sleep_until(start + std::chrono::microseconds(n * kBlock * 1000000 / int64_t(kRate)));
-        }
-        NuERWLock::MarkRealTimeThread(false);
-    });
+        });
 
     const auto start = Clock::now();
     int32_t updates = 0;
@@ -164,30 +180,17 @@ TEST_F(EditorStressTest, TheBandTablePaintsWhileTheHostAutomatesTheBands) {
     std::atomic<bool> done{false};
     std::atomic<int64_t> blocks{0};
     const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
-    std::thread audio([&] {
-        NuERWLock::MarkRealTimeThread(true);
-        std::vector<float> in[2], out[2];
-        for (int32_t c = 0; c < 2; ++c) {
-            in[c].assign(kBlock, 0.0f);
-            out[c].assign(kBlock, 0.0f);
-        }
-        const auto start = Clock::now();
-        int64_t n = 0;
-        while (!done.load()) {
+    std::thread audio = RunAudio(
+        *plugin_, done, blocks,
+        [&](int64_t n, std::vector<float>*) {
             // Enable, frequency, gain, q and harmonics depth of one band a
             // block; the type stays, so every row keeps its controls.
             const int32_t band = int32_t(n % count);
             const double v = 0.5 + 0.4 * std::sin(0.07 * double(n));
             for (int32_t parameter : {0, 1, 2, 3, 5})
                 plugin_->SetParameter(first + 7 * band + parameter, parameter == 0 ? 1.0 : v);
-            float* inputs[NuAudioPlugin::kMaxPositions] = {in[0].data(), in[1].data()};
-            float* outputs[NuAudioPlugin::kMaxPositions] = {out[0].data(), out[1].data()};
-            plugin_->ProcessHostBuffers(inputs, outputs, kBlock, true);
-            blocks.store(++n);
-            std::this_thread::sleep_until(start + std::chrono::microseconds(n * kBlock * 1000000 / int64_t(kRate)));
-        }
-        NuERWLock::MarkRealTimeThread(false);
-    });
+        },
+        [](std::vector<float>*) {});
 
     const auto start = Clock::now();
     int32_t paints = 0;
