@@ -126,9 +126,9 @@ void NuAutoEqualizerPanel::OnEqSettings(NuOnItemParams<NuCaptionButton*>*) {
 
 NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* layout,
                                                  TonalignAudioEffectPlugin& product) {
-    NuProductSquares& squares = NuProductColorSquares();
     NuAutoEqualizerButtons b;
     auto* panel = new NuAutoEqualizerPanel(&parent, product);
+    NuProductSquares& squares = NuProductColorSquares(*panel);
     b.panel = panel;
     panel->SetCaption(NuEditorTranslated("Automatic equalizer"), kCaptionType);
     panel->GetFlags().collapsable = true;

@@ -8,6 +8,7 @@
 #include "core/scoped_lock.h"
 #include "editor/band_point_images.h"
 #include "editor/band_type_images.h"
+#include "editor/scaled_image.h"
 #include "editor/band_window.h"
 #include "editor/editor_content.h"
 #include "editor/locked_band_value.h"
@@ -64,8 +65,8 @@ void Tag(NuControl& control, int32_t band, int32_t parameter) {
     control.GetAttachedData().SetInteger(kNuBandParameterTag, parameter);
 }
 
-NuContentDataRef TypeImage(int32_t type) {
-    return NuContentData::CreateFromImage(NuBandTypeImage(type), kImageOnly);
+NuContentDataRef TypeImage(int32_t type, NuControl& shownIn) {
+    return NuContentData::CreateFromImage(NuScaledImage(NuBandTypeImage(type), shownIn), kImageOnly);
 }
 
 // The live tables of the process, so the editor's release finds the one
@@ -160,7 +161,8 @@ void NuBandTable::CreateBandTable(NuControl& container, bool flag) {
         BandPoint& band = bands[b];
         Row& row = rows_[static_cast<size_t>(b)];
 
-        NuContentDataRef faint = NuContentData::CreateFromImage(NuBandPointImage(b), kImageOnly);
+        NuBitmap* point = NuScaledImage(NuBandPointImage(b), container);
+        NuContentDataRef faint = NuContentData::CreateFromImage(point, kImageOnly);
         faint.MakeUnique().SetTextAlpha(kFaintOpacity);
         faint.MakeUnique().SetImageAlpha(kFaintOpacity);
         auto* enable = new NuBandEnableButton(&container, Numbered("enable", k), faint, band, lock);
@@ -170,12 +172,12 @@ void NuBandTable::CreateBandTable(NuControl& container, bool flag) {
         enable->click.AddMethodHandler(this, &NuBandTable::RefreshBandTable);
         enable->rightClick.AddMethodHandler(this, &NuBandTable::OnOpenBandWindowClick);
         Tag(*enable, b, kEnable);
-        enable->SetSwitchedContent(NuContentData::CreateFromImage(NuBandPointImage(b), kImageOnly));
+        enable->SetSwitchedContent(NuContentData::CreateFromImage(point, kImageOnly));
         enable->SetLayoutRatio(0, enable->GetLayoutRatioY());
         grid->AddControl(enable);
         row.enable = enable;
 
-        auto* type = new NuButton(&container, Numbered("type", k), TypeImage(FilterType::Peak));
+        auto* type = new NuButton(&container, Numbered("type", k), TypeImage(FilterType::Peak, container));
         row.type = type;
         type->SetLayoutRatio(0, type->GetLayoutRatioY());
         Tag(*type, b, kType);
@@ -287,7 +289,7 @@ void NuBandTable::OnBandChanged(int32_t band) {
     const BandPoint& point = product_.GetEqualizer().GetBands()[band];
     const int32_t type = point.type;
     if (row->type != nullptr)
-        row->type->SetContent(TypeImage(type));
+        row->type->SetContent(TypeImage(type, *row->type));
     if (NuLoadRelaxed(point.enabled) == 0) {
         NuSetControlsEnabled(row->controls, false);
         return;

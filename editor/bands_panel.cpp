@@ -1,5 +1,7 @@
 #include "editor/bands_panel.h"
 
+#include <algorithm>
+
 #include "core/content_data.h"
 #include "core/exception.h"
 #include "core/lock.h"
@@ -11,6 +13,7 @@
 #include "ui/values/enum_names.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/layout.h"
+#include "ui/window/window.h"
 
 namespace {
 
@@ -25,11 +28,67 @@ NuCaptionButton* CaptionButton(NuBandsPanel& panel, const char* identifier, cons
     return button;
 }
 
+// The largest length in style units that the control's style scales to at
+// most pixels (0 when none does).
+int32_t UnitsAtMost(NuControl& control, int32_t units, int32_t pixels) {
+    if (pixels <= 0)
+        return 0;
+    const int32_t scaled = control.ScaleY(units);
+    int32_t v = scaled > 0 ? static_cast<int32_t>(static_cast<int64_t>(pixels) * units / scaled) : pixels;
+    while (v > 0 && control.ScaleY(v) > pixels)
+        --v;
+    while (control.ScaleY(v + 1) <= pixels)
+        ++v;
+    return v;
+}
+
 } // namespace
 
 NuBandsPanel::NuBandsPanel(NuControl* parent, TonalignAudioEffectPlugin& product, NuProductViewer* viewer)
     : NuScroller(parent, NuString("eq"), NuScroller::kVerticalBar, kControlType), product_(product),
       viewer_(viewer) {}
+
+void NuBandsPanel::OnCollapsedChange() {
+    NuScroller::OnCollapsedChange();
+    FitPage();
+}
+
+void NuBandsPanel::FitPage() {
+    NuControl* page = GetParent();
+    NuControl& root = GetRoot();
+    if (page == nullptr || page == &root)
+        return;
+    if (!IsCollapsed()) {
+        // The page's minimal height of the last size pass is the closed one.
+        const int32_t closed = page->GetMinimalHeight();
+        // What the window's client control (the host parameters) has beyond
+        // its minimal height goes to the page too.
+        NuControl* rest = root.GetClientControl();
+        const int32_t spare = rest != nullptr && rest != page && rest->IsVisible()
+                                  ? std::max(rest->GetHeight() - rest->GetMinimalHeight(), 0)
+                                  : 0;
+        const int32_t fill = page->GetHeight() + spare;
+        NuWindow::ComputeMinimalSizes(*page);
+        const int32_t growth = page->GetMinimalHeight() - closed;
+        if (closed > 0 && growth > 0 && root.GetMinClientHeight() > 0) {
+            roomBefore_ = root.GetMinClientHeight();
+            roomLowered_ = UnitsAtMost(root, roomBefore_, root.ScaleY(roomBefore_) - growth);
+            root.SetMinClientSize(root.GetMinClientWidth(), roomLowered_);
+        }
+        if (closed > 0 && fill > page->GetHeight())
+            page->SetSize(page->GetWidth(), fill);
+    } else {
+        // Unless someone set the room anew meanwhile.
+        if (roomLowered_ >= 0 && root.GetMinClientHeight() == roomLowered_)
+            root.SetMinClientSize(root.GetMinClientWidth(), roomBefore_);
+        roomLowered_ = -1;
+        NuWindow::ComputeMinimalSizes(*page);
+        // Back to the closed page's height, which the size pass never lowers.
+        page->SetSize(page->GetWidth(), page->GetMinimalHeight());
+    }
+    NuWindow::ComputeMinimalSizes(root);
+    root.Relayout();
+}
 
 void NuBandsPanel::OnCopy(NuOnItemParams<NuCaptionButton*>* params) {
     (void)params;

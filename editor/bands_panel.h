@@ -27,9 +27,21 @@ public:
 
     TonalignAudioEffectPlugin& GetProduct() const noexcept { return product_; }
 
+    // The open panel takes its height out of the room the window keeps
+    // below the page (the root's minimum client height), so opening it
+    // re-fits the page without growing the window unless the page needs
+    // more than that room; closing it gives the room back.
+    void OnCollapsedChange() override;
+
 private:
+    void FitPage();
+
     TonalignAudioEffectPlugin& product_;
     NuProductViewer* viewer_;
+    // The root's minimum client height before the panel lowered it, and
+    // what it lowered it to (-1: not lowered).
+    int32_t roomBefore_ = 0;
+    int32_t roomLowered_ = -1;
 };
 
 // Minimal client width of the panel by the edition's band count.

@@ -5,6 +5,8 @@
 
 #include "ui/graphics/bitmap.h"
 
+class NuControl;
+
 struct NuProductSquares {
     NuBitmap target;
     NuBitmap source;
@@ -14,7 +16,12 @@ struct NuProductSquares {
 // Content records refer to the squares, so they are handed out writable;
 // nothing changes them after the first call.
 NuProductSquares& NuProductColorSquares();
+// The squares at the control's style scale: the sides and the frame grow
+// with ScaleX and ScaleY; made once per size and kept for the process (the
+// 10 x 10 ones above at the scale 1.0).
+NuProductSquares& NuProductColorSquares(NuControl& control);
 
-// Fills a 10 x 10 square with the colour and frames it one pixel wide:
-// white around a dark colour (luma below 128), black around a light one.
-void NuMakeColorSquare(NuBitmap& square, uint32_t argb);
+// Fills a square (10 x 10 unless given) with the colour and frames it
+// (one pixel wide unless given): white around a dark colour (luma below
+// 128), black around a light one.
+void NuMakeColorSquare(NuBitmap& square, uint32_t argb, NuSize size = NuSize{10, 10}, NuSize frame = NuSize{1, 1});

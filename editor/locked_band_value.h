@@ -4,15 +4,17 @@
 
 #include <utility>
 
+#include "core/content_data.h"
 #include "core/lock.h"
 #include "core/string.h"
 
 class NuXMLItem;
 
-// A value bound to a band field whose every write takes the equalizer's
-// lock: the audio thread reads the bands under it when a host ramp
-// redesigns the filters. The lock is re-entrant, so a write that clamps
-// through another of these operations takes it again.
+// A value bound to a band field whose every write and read takes the
+// equalizer's lock: the audio thread reads the bands under it when a host
+// ramp redesigns the filters, and a ramp writes them under it while the
+// controls paint. The lock is re-entrant, so an operation that goes
+// through another of these takes it again.
 template <typename V>
 class NuLockedBandValue : public V {
 public:
@@ -33,11 +35,18 @@ public:
     bool SetNormalised(double position) override { return Locked([&] { return V::SetNormalised(position); }); }
     bool SetFromIndex(int32_t index) override { return Locked([&] { return V::SetFromIndex(index); }); }
 
+    NuString GetText() const override { return Locked([&] { return V::GetText(); }); }
+    bool Store(NuXMLItem& item) const override { return Locked([&] { return V::Store(item); }); }
+    NuString GetDisplayText() override { return Locked([&] { return V::GetDisplayText(); }); }
+    NuString ValueToText() const override { return Locked([&] { return V::ValueToText(); }); }
+    NuContentDataRef GetContent() override { return Locked([&] { return V::GetContent(); }); }
+    double GetNormalised() const override { return Locked([&] { return V::GetNormalised(); }); }
+
 private:
     template <typename F>
-    auto Locked(F&& write) {
+    auto Locked(F&& access) const {
         NuLocker hold(lock_, kNuWaitForever);
-        return write();
+        return access();
     }
 
     NuSynchronizer* lock_;

@@ -203,7 +203,7 @@ void NuProductViewer::RefreshBandControls(int32_t band) {
 }
 
 void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl& container) {
-    NuProductSquares& squares = NuProductColorSquares();
+    NuProductSquares& squares = NuProductColorSquares(container);
 
     // The page's shared content: the text and the analyser square. It goes
     // to the product's container, not to the window, whose caption keeps

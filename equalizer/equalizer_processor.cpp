@@ -167,7 +167,8 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFilters() {
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
     Base::RecomputeFilters();
-    this->bandGraphLock = this->lockPointer;
+    // The band graph reads the copy without a lock, to find the lock it takes.
+    NuStoreRelaxed(this->bandGraphLock, this->lockPointer);
 
     this->sectionCount = 0;
     for (int32_t g = 0; g < kGroupCount; ++g) {

@@ -37,7 +37,8 @@ template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
     NuLocker guard(this->lockPointer, kNuWaitForever);
     Base::RecomputeFilters();
-    this->bandGraphLock = this->lockPointer;
+    // The band graph reads the copy without a lock, to find the lock it takes.
+    NuStoreRelaxed(this->bandGraphLock, this->lockPointer);
     this->sectionCount = 0;
 
     const int32_t bandCount = std::min<int32_t>(N, this->bands.GetCount());

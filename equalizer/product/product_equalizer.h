@@ -124,7 +124,7 @@ public:
     bool GetBandsActive() const override { return this->bandsActive != 0; }
     void SetBandsActive(bool on) override { this->bandsActive = on ? 1 : 0; }
     void OnBandsChanged() override;
-    NuSynchronizer* GetBandLock() override { return this->bandGraphLock; }
+    NuSynchronizer* GetBandLock() override { return NuLoadRelaxed(this->bandGraphLock); }
     int32_t GetMode() const override { return this->mode; }
     double GetSampleRate() const override { return this->sampleRate; }
     int32_t GetSectionCount() const override { return this->sectionCount; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/event_processor.h"
+#include "editor/bands_panel.h"
 #include "editor/color_squares.h"
 #include "editor/product_editor_contents.h"
 #include "effect/custom_editor.h"
@@ -372,6 +373,34 @@ TEST_F(EditorLayoutTest, AHostSizeBelowTheMinimumGivesTheMinimumLayout) {
             EXPECT_TRUE(RectIs("the viewer", InWindow(*viewer_), m.viewer));
             EXPECT_TRUE(RectIs("the panel", InWindow(*b.panel), m.panel));
             EXPECT_TRUE(RectIs("Analyse source", InWindow(*b.analyseSource), m.large[0]));
+        }
+    }
+}
+
+// Opening "Bands" re-fits the page into the room kept below it (the 6-band
+// editions keep less than the open page needs and grow while it is open);
+// closing it again gives back the layout the editor opened with.
+TEST_F(EditorLayoutTest, TheBandsPanelOpensIntoTheRoomBelowThePageAndClosesBack) {
+    for (const Measured& m : kMeasured) {
+        SCOPED_TRACE(m.edition->name);
+        Open(*m.edition);
+        NuBandsPanel* bands = viewer_->GetBandsPanel();
+        ASSERT_NE(bands, nullptr);
+        for (int32_t round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            bands->SetCollapsed(false);
+            Pump();
+            if (m.edition == &kFull)
+                EXPECT_EQ(Editor().GetHeight(), m.editor.height);
+            EXPECT_EQ(Editor().GetWidth(), m.editor.width);
+            EXPECT_GE(viewer_->GetHeight(), viewer_->GetMinimalHeight());
+            EXPECT_GT(InWindow(*bands).top, InWindow(*viewer_->GetPanelButtons().panel).bottom);
+            bands->SetCollapsed(true);
+            Pump();
+            EXPECT_EQ(Editor().GetWidth(), m.editor.width);
+            EXPECT_EQ(Editor().GetHeight(), m.editor.height);
+            EXPECT_TRUE(RectIs("the viewer", InWindow(*viewer_), m.viewer));
+            EXPECT_TRUE(RectIs("the panel", InWindow(*viewer_->GetPanelButtons().panel), m.panel));
         }
     }
 }

@@ -18,15 +18,19 @@
 #include "editor/band_type_images.h"
 #include "editor/band_window.h"
 #include "editor/bands_panel.h"
+#include "editor/scaled_image.h"
 #include "equalizer/filter_type.h"
 #include "tests/editor/editor_flow_checks.h"
 #include "tests/editor/editor_flow_fixture.h"
+#include "tests/effect/editor_host_support.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/sanitizers.h"
+#include "ui/controls/measuring_drawer.h"
 #include "ui/controls/tracker.h"
 #include "ui/lists/list_box.h"
 #include "ui/presets/effect_preset_bar.h"
 #include "ui/presets/preset_window.h"
+#include "ui/style/stml.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/message_loops.h"
 #include "ui/window/window.h"
@@ -48,6 +52,24 @@ uint64_t ImageOf(NuControl* control) {
     NuContentDataRef content;
     static_cast<NuControlContent*>(control)->GetContent(content);
     return content.IsNull() ? 0 : content.Get()->GetImage();
+}
+
+// The size of the image a control's content shows: its own, or image 0
+// of its markup.
+NuSize ShownImageSize(NuControl* control) {
+    NuContentDataRef content;
+    static_cast<NuControlContent*>(control)->GetContent(content);
+    if (content.IsNull())
+        return NuSize{0, 0};
+    const NuBaseBitmap* image = nullptr;
+    if (NuSTML* document = content.Get()->GetSTML()) {
+        NuMeasuringDrawer measuring(*control);
+        if (measuring.Get() != nullptr)
+            image = document->FindImage(0, *measuring.Get());
+    } else {
+        image = reinterpret_cast<const NuBaseBitmap*>(uintptr_t(content.Get()->GetImage()));
+    }
+    return image != nullptr ? NuSize{image->GetWidth(), image->GetHeight()} : NuSize{0, 0};
 }
 
 // Band records after a trip through a stored state, which keeps six
@@ -212,6 +234,26 @@ protected:
         }
     }
 
+    // With the Bands panel open the page takes the window's height: the
+    // viewer keeps its minimal height, the panel shows every row, and
+    // below the host parameters no more than a small band stays empty.
+    void ExpectPageFillsTheWindow() {
+        NuProductViewer& viewer = Viewer();
+        NuBandsPanel* panel = viewer.GetBandsPanel();
+        ASSERT_FALSE(panel->IsCollapsed());
+        EXPECT_GE(viewer.GetHeight(), viewer.GetMinimalHeight());
+        const NuRect plot = viewer.GetGraphRect();
+        EXPECT_GE(plot.bottom - plot.top + 1, window_->ScaleY(200)) << "the plot is squeezed";
+        NuControl* last = Viewer().GetBandTable().GetEnableButton(viewer.GetBandTable().GetRowCount() - 1);
+        const NuPoint row = last->GetPositionInRoot();
+        const NuPoint at = panel->GetPositionInRoot();
+        EXPECT_LE(row.y + last->GetEffectiveHeight(), at.y + panel->GetEffectiveHeight()) << "the last row is cut";
+        NuControl* parameters = NuFindControlDeep(*window_, "PluginParametersContainer");
+        ASSERT_NE(parameters, nullptr);
+        EXPECT_LT(parameters->GetHeight() - parameters->GetMinimalHeight(), window_->ScaleY(100))
+            << "an empty band below the page";
+    }
+
     // Every row of the table as its band's record says.
     void ExpectTableShowsTheBands() {
         TonalignAudioEffectPlugin& p = Product();
@@ -223,7 +265,8 @@ protected:
             const BandPoint& band = bands[b];
             EXPECT_EQ(table.GetEnableButton(b)->IsSwitched(), band.enabled != 0);
             const NuArray<NuControl*>& row = *table.GetControls(b);
-            EXPECT_EQ(ImageOf(row[0]), uint64_t(uintptr_t(static_cast<NuBaseBitmap*>(NuBandTypeImage(band.type)))));
+            EXPECT_EQ(ImageOf(row[0]),
+                      uint64_t(uintptr_t(static_cast<NuBaseBitmap*>(NuScaledImage(NuBandTypeImage(band.type), *row[0])))));
             for (int32_t column = 1; column <= 3; ++column) {
                 auto* slider = static_cast<NuTracker*>(row[column]);
                 EXPECT_EQ(Shown(slider), NuToStdString(slider->GetValue()->ValueToText())) << "column " << column;
@@ -286,13 +329,22 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsCollapsed());
     EXPECT_EQ(panel->GetMinClientWidth(), edition.bandCount == 10 ? kNuBandsPanelWidthFull : kNuBandsPanelWidthReduced);
+    const NuSize closed{window_->GetWidth(), window_->GetHeight()};
     ToggleBandsPanel();
     {
         SCOPED_TRACE("bands expanded");
         EXPECT_FALSE(panel->IsCollapsed());
         ExpectTableShowsTheBands();
+        ExpectPageFillsTheWindow();
+        // The 10-band page opens into the room kept below it; the 6-band
+        // editions keep less room than the open page needs.
+        if (edition.bandCount == 10) {
+            EXPECT_EQ(window_->GetWidth(), closed.width);
+            EXPECT_EQ(window_->GetHeight(), closed.height);
+        }
         Picture("3-bands-expanded");
     }
+    const NuSize expanded{window_->GetWidth(), window_->GetHeight()};
     ExpectCurve(true);
 
     dialogs_.answers.push_back(analysis);
@@ -326,6 +378,10 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         ExpectTableShowsTheBands();
         ExpectPointsFollowTheBands();
         ExpectCurve(true);
+        // The load lays the window out anew and leaves its size.
+        EXPECT_EQ(window_->GetWidth(), expanded.width);
+        EXPECT_EQ(window_->GetHeight(), expanded.height);
+        ExpectPageFillsTheWindow();
         Picture("6-preset-loaded");
     }
     if (GetParam() != 0)
@@ -335,6 +391,15 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
     // end whatever happens).
     auto slider = [this] { return (*Viewer().GetBandTable().GetControls(0))[1]; };
     int32_t width = slider()->GetEffectiveWidth(), height = slider()->GetEffectiveHeight();
+    // The band point, the type icon and the colour square at the scale 1.0.
+    auto images = [this] {
+        NuBandTable& table = Viewer().GetBandTable();
+        return std::vector<NuSize>{ShownImageSize(table.GetEnableButton(0)), ShownImageSize((*table.GetControls(0))[0]),
+                                   ShownImageSize(Panel().equalize)};
+    };
+    const std::vector<NuSize> unscaled = images();
+    for (const NuSize& size : unscaled)
+        ASSERT_GT(size.width * size.height, 0);
     struct Restore {
         EditorRoad& test;
         ~Restore() { test.Rescale(1.0); }
@@ -352,6 +417,18 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         width = slider()->GetEffectiveWidth();
         height = slider()->GetEffectiveHeight();
         ExpectTableShowsTheBands();
+        ExpectPageFillsTheWindow();
+        // The images grow as the style does: twice as large at 2.0.
+        const std::vector<NuSize> scaled = images();
+        for (size_t i = 0; i < scaled.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(scaled[i].width, window_->ScaleX(unscaled[i].width));
+            EXPECT_EQ(scaled[i].height, window_->ScaleY(unscaled[i].height));
+            if (scale == 2.0) {
+                EXPECT_EQ(scaled[i].width, 2 * unscaled[i].width);
+                EXPECT_EQ(scaled[i].height, 2 * unscaled[i].height);
+            }
+        }
         Picture(scale == 1.5 ? "7-final-at-1.5" : "8-final-at-2.0");
     }
     DestroyEditor();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/erw_lock.h"
+#include "editor/bands_panel.h"
 #include "equalizer/product/product_equalizer.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/realtime_editor_fixture.h"
@@ -42,6 +43,34 @@ struct LongestWait {
             micros.store(us, std::memory_order_relaxed);
     }
 };
+
+// The host's audio thread: stereo blocks in real time through the wrapper
+// until done, each first filled by before(block number, inputs) and then
+// looked at by after(outputs); blocks counts them.
+template <typename Before, typename After>
+std::thread RunAudio(NuKorvellAudioEffectPlugin& plugin, std::atomic<bool>& done, std::atomic<int64_t>& blocks,
+                     Before before, After after) {
+    return std::thread([&plugin, &done, &blocks, before, after] {
+        NuERWLock::MarkRealTimeThread(true);
+        std::vector<float> in[2], out[2];
+        for (int32_t c = 0; c < 2; ++c) {
+            in[c].assign(kBlock, 0.0f);
+            out[c].assign(kBlock, 0.0f);
+        }
+        const auto start = Clock::now();
+        int64_t n = 0;
+        while (!done.load()) {
+            before(n, in);
+            float* inputs[NuAudioPlugin::kMaxPositions] = {in[0].data(), in[1].data()};
+            float* outputs[NuAudioPlugin::kMaxPositions] = {out[0].data(), out[1].data()};
+            plugin.ProcessHostBuffers(inputs, outputs, kBlock, true);
+            after(out);
+            blocks.store(++n);
+            std::this_thread::sleep_until(start + std::chrono::microseconds(n * kBlock * 1000000 / int64_t(kRate)));
+        }
+        NuERWLock::MarkRealTimeThread(false);
+    });
+}
 
 TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqualizes) {
     Open();
@@ -77,16 +106,9 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
     std::atomic<bool> finite{true};
     LongestWait productWait, equalizerWait;
     const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
-    std::thread audio([&] {
-        NuERWLock::MarkRealTimeThread(true);
-        std::vector<float> in[2], out[2];
-        for (int32_t c = 0; c < 2; ++c) {
-            in[c].assign(kBlock, 0.0f);
-            out[c].assign(kBlock, 0.0f);
-        }
-        const auto start = Clock::now();
-        int64_t n = 0;
-        while (!done.load()) {
+    std::thread audio = RunAudio(
+        *plugin_, done, blocks,
+        [&](int64_t n, std::vector<float>* in) {
             for (int32_t c = 0; c < 2; ++c)
                 for (int32_t i = 0; i < kBlock; ++i)
                     in[c][i] = static_cast<float>(0.5 * std::sin(0.013 * (c + 1) * double(n * kBlock + i)));
@@ -100,17 +122,12 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
             equalizerLock->Unlock();
             productWait.Note(t1 - t0);
             equalizerWait.Note(t2 - t1);
-            float* inputs[NuAudioPlugin::kMaxPositions] = {in[0].data(), in[1].data()};
-            float* outputs[NuAudioPlugin::kMaxPositions] = {out[0].data(), out[1].data()};
-            plugin_->ProcessHostBuffers(inputs, outputs, kBlock, true);
+        },
+        [&](std::vector<float>* out) {
             for (int32_t c = 0; c < 2; ++c)
                 if (!std::all_of(out[c].begin(), out[c].end(), [](float x) { return std::isfinite(x); }))
                     finite.store(false);
-            blocks.store(++n);
-            std::this_thread::sleep_until(start + std::chrono::microseconds(n * kBlock * 1000000 / int64_t(kRate)));
-        }
-        NuERWLock::MarkRealTimeThread(false);
-    });
+        });
 
     const auto start = Clock::now();
     int32_t updates = 0;
@@ -144,6 +161,53 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
     EXPECT_TRUE(finite.load());
     EXPECT_NE(bandGains(), gainsBefore);
+}
+
+// The host automates every band's fields from the audio thread (each
+// write under the equalizer lock) while the user-interface thread paints
+// the open band table, whose trackers read those fields.
+TEST_F(EditorStressTest, TheBandTablePaintsWhileTheHostAutomatesTheBands) {
+    Open();
+    TonalignAudioEffectPlugin& p = *product_;
+    NuBandsPanel* bands = viewer_->GetBandsPanel();
+    ASSERT_NE(bands, nullptr);
+    bands->SetCollapsed(false);
+    Pump();
+    Repaint(*bands);
+    const int32_t first = int32_t(p.GetEqualizer().GetAutomationAdapter().firstIndex);
+    const int32_t count = p.GetEqualizer().GetBandCount();
+
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> blocks{0};
+    const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
+    std::thread audio = RunAudio(
+        *plugin_, done, blocks,
+        [&](int64_t n, std::vector<float>*) {
+            // Enable, frequency, gain, q and harmonics depth of one band a
+            // block; the type stays, so every row keeps its controls.
+            const int32_t band = int32_t(n % count);
+            const double v = 0.5 + 0.4 * std::sin(0.07 * double(n));
+            for (int32_t parameter : {0, 1, 2, 3, 5})
+                plugin_->SetParameter(first + 7 * band + parameter, parameter == 0 ? 1.0 : v);
+        },
+        [](std::vector<float>*) {});
+
+    const auto start = Clock::now();
+    int32_t paints = 0;
+    for (auto at = start; at - start < std::chrono::seconds(1); at += std::chrono::milliseconds(20)) {
+        std::this_thread::sleep_until(at);
+        Repaint(*bands);
+        ++paints;
+        // The host's periodic update brings the rows up to date as well.
+        if (paints % 5 == 0)
+            Tick();
+    }
+    const int64_t during = blocks.load();
+    done.store(true);
+    audio.join();
+    EXPECT_GT(during, 0);
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
 }
 
 }  // namespace

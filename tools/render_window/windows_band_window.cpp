@@ -47,6 +47,8 @@ public:
         : BandWindowHost(factor, band, type, order, gain), NuBandWindow(*viewer, band) {
         SetStyle(style.get());
         SetWindowFlag(kMoveToScreenCenter | kCloseOnEscape, false);
+        // The window was built in the default style: its icons again at this one.
+        UpdateTypeButtons();
     }
     ~RenderedBandWindow() override { SetStyle(nullptr); }
 };

@@ -74,11 +74,8 @@ NuBandsPanel* FindBandsPanel(NuControl& control) {
     return nullptr;
 }
 
-// Room the expanded "Bands" panel takes below the page, in style units.
-constexpr int32_t kBandsPanelHeight = 330;
-
 // The editor as a host opens it, its contents built by the instance; with
-// bands, the "Bands" panel expanded below a taller page.
+// bands, the "Bands" panel expanded.
 class RenderedEditor : private Instance, public NuKorvellAudioEffectPlugin::NuCustomEditor {
 public:
     RenderedEditor(int e, double factor, bool bands = false)
@@ -87,13 +84,14 @@ public:
         NuWindow::Create(*this, nullptr, NuString(), 0, 0, 0, 1, 1);
         SetWindowFlag(kMoveToScreenCenter | kAutoSaveState | kCloseOnEscape, false);
         plugin->CreateEditorContents(*this);
-        int32_t height = plugin->GetEditorHeight();
+        SetMinClientSize(plugin->GetEditorWidth(), plugin->GetEditorHeight());
+        // Opened as the user opens it, in the window laid out closed.
         if (bands)
             if (NuBandsPanel* panel = FindBandsPanel(*this)) {
+                NuWindow::ComputeMinimalSizes(*this);
+                RelayoutChildren();
                 panel->SetCollapsed(false);
-                height += ScaleY(kBandsPanelHeight);
             }
-        SetMinClientSize(plugin->GetEditorWidth(), height);
     }
     ~RenderedEditor() override {
         plugin->BeforeEditorDestroyed(*this);
