@@ -176,6 +176,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterEditorPanelWindows(all);
         NuRegisterEqualizerViewerWindows(all);
         NuRegisterBandWindows(all);
+        NuRegisterAreasEditorWindows(all);
         NuRegisterBandGraphWindows(all);
         NuRegisterEffectEditorWindows(all);
         return all;

@@ -93,6 +93,7 @@ void NuRegisterAnalyserSpectrumWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEditorPanelWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEqualizerViewerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandWindows(NuWindowCatalogue& catalogue);
+void NuRegisterAreasEditorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandGraphWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTextWindows(NuWindowCatalogue& catalogue);

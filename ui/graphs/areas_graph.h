@@ -56,6 +56,9 @@ public:
         int32_t displayRow = 0;
     };
     using ItemList = NuList<Item, 2>;
+    // The "Area settings" window; defined with the product editor
+    // (editor/areas_editor.h).
+    class Editor;
 
     NuAreasGraphT();
     ~NuAreasGraphT() override;
