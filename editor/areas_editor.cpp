@@ -146,12 +146,7 @@ void NuAreasGraphT<V>::Editor::BuildGlobals() {
 
 template <class V>
 void NuAreasGraphT<V>::Editor::BuildList() {
-    list_ = new List(this, NuString("ListBox"));
-    // The areas belong to the graph.
-    list_->GetOptions().ownsList = false;
-    list_->SetItems(&graph_->GetItems());
-    list_->GetOptions().itemchecks = true;
-    list_->GetOptions().itemmovable = true;
+    list_ = NuCreateAreasList(this, *graph_);
     list_->SetCaption(Translated("Areas"), kCaptionTypeNormal);
     list_->SetMinClientSize(kListWidth, list_->GetMinClientHeight());
     (new NuLayoutLeft(this))->AddControl(list_);

@@ -11,11 +11,9 @@
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "plugin/edition.h"
+#include "tests/editor/areas_painting.h"
 #include "tests/editor/equalizer_page.h"
-#include "ui/draw/bitmap_drawer.h"
-#include "ui/graphics/bitmap.h"
 #include "ui/graphs/areas_graph.h"
-#include "ui/graphs/graph_editor.h"
 
 namespace {
 
@@ -280,12 +278,8 @@ TEST(AreasModelTest, HostileValuesLoadWithinRange) {
         EXPECT_EQ(a.color.ToPixel(), c.expectedColor) << c.color;
 
         // Whatever loaded paints.
-        NuGraphEditor editor(nullptr, NuString("Graph"));
-        editor.SetSize(300, 150);
-        editor.Layout();
-        NuBitmap target(NuSize{300, 150}, false);
-        NuDrawerToNuBitmap drawer(&target);
-        graph.Paint(editor, drawer);
+        NuBitmap target(NuSize{nu_editor_test::kAreasWidth, nu_editor_test::kAreasHeight}, false);
+        nu_editor_test::PaintAreas(graph, target);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "core/exception.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
+#include "tools/fuzz/areas_checks.h"
 #include "tools/fuzz/headless_environment.h"
 #include "ui/draw/bitmap_drawer.h"
 #include "ui/graphics/bitmap.h"
@@ -60,16 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const NuException&) {
         return 0;
     }
-    if (graph.RowHeight < 2 || graph.RowHeight > 64 || !(graph.Alpha >= 0.0 && graph.Alpha <= 1.0))
-        Fault("a global setting outside its range");
-    for (const Graph::Item* item : graph.GetItems()) {
-        if (item->row < 0 || item->row > 16 || item->height < 1 || item->height > 16)
-            Fault("a row or height outside its range");
-        const double low = item->minimum.GetValue(), high = item->maximum.GetValue();
-        if (!(low >= item->minimum.GetMinimum() && low <= item->minimum.GetMaximum()) ||
-            !(high >= item->maximum.GetMinimum() && high <= item->maximum.GetMaximum()))
-            Fault("a frequency outside its range");
-    }
+    if (const char* problem = nu_areas_fuzz::OutOfRange(graph))
+        Fault(problem);
     // A reload replaces every area, and what is stored reads back as itself.
     const int32_t count = graph.GetItems().GetCount();
     NuXMLItem stored(NuString("Areas"));

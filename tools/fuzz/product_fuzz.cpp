@@ -3,8 +3,8 @@
 // goes to the product's LoadFromNode; odd, the bytes of a source-analysis
 // file. Refusals are NuExceptions and must leave the product's state (or
 // the source spectrum) exactly as it was; a crash, a sanitizer report, a
-// leak, a hang or a stored magnitude that is negative or not finite is a
-// fault.
+// leak, a hang, a stored magnitude that is negative or not finite or a
+// loaded area value outside its range is a fault.
 
 #include <cmath>
 #include <cstddef>
@@ -18,6 +18,7 @@
 #include "core/exception.h"
 #include "equalizer/product/source_analysis_file.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "tools/fuzz/areas_checks.h"
 #include "tools/fuzz/product_fuzz_common.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
@@ -54,6 +55,8 @@ void CheckProduct(TonalignAudioEffectPlugin& product) {
     const int32_t bands = product.GetEqualizer().GetBandCount();
     if (product.maxBandsValue < 1 || product.maxBandsValue > bands)
         Fault("Maximal bands outside 1 to N");
+    if (const char* problem = nu_areas_fuzz::OutOfRange(product.GetEqualizer().areas))
+        Fault(problem);
 }
 
 void FuzzState(const uint8_t* data, size_t size) {
