@@ -7,7 +7,6 @@
 #include "core/exception.h"
 #include "core/scoped_lock.h"
 #include "editor/editor_content.h"
-#include "editor/areas_list.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "io/xml_item.h"
 #include "presets/preset_manager_base.h"
@@ -61,8 +60,7 @@ int8_t* AsByte(bool& flag) noexcept {
 
 }  // namespace
 
-template <class V>
-NuAreasGraphT<V>::Editor::Editor(NuControl* owner, const NuString& identifier, Graph& graph)
+NuAreasEditor::NuAreasEditorT(NuControl* owner, const NuString& identifier, Graph& graph)
     : NuWindow(nullptr, identifier),
       graph_(&graph),
       rowValue_(NuValue::ValueRef<int>::Own(0), 0, kRowMaximum),
@@ -78,7 +76,7 @@ NuAreasGraphT<V>::Editor::Editor(NuControl* owner, const NuString& identifier, G
     }
     presets_.SetCategory(identifier);
     presets_.SetOwner(this);
-    presets_.GetChangeEvent().AddMethodHandler(this, &Editor::OnPartChanged);
+    presets_.GetChangeEvent().AddMethodHandler(this, &NuAreasEditor::OnPartChanged);
 
     {
         NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
@@ -91,21 +89,18 @@ NuAreasGraphT<V>::Editor::Editor(NuControl* owner, const NuString& identifier, G
     Actualise();
 }
 
-template <class V>
-NuAreasGraphT<V>::Editor::~Editor() {
+NuAreasEditorT<NuValueFrequencyLog>::~NuAreasEditorT() {
     // The trackers point at the row and height values.
     NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
     while (GetChildCount() > 0)
         delete GetChild(0);
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::Forward(NuControl& control) {
-    control.notify.AddMethodHandler(this, &Editor::OnPartChanged);
+void NuAreasEditor::Forward(NuControl& control) {
+    control.notify.AddMethodHandler(this, &NuAreasEditor::OnPartChanged);
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::BuildGlobals() {
+void NuAreasEditor::BuildGlobals() {
     Graph& graph = *graph_;
     globals_ = FramedPanel(this, "Globals", "Global settings");
     (new NuLayoutTop(this))->AddControl(globals_);
@@ -144,8 +139,7 @@ void NuAreasGraphT<V>::Editor::BuildGlobals() {
     }
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::BuildList() {
+void NuAreasEditor::BuildList() {
     list_ = NuCreateAreasList(this, *graph_);
     list_->SetCaption(Translated("Areas"), kCaptionTypeNormal);
     list_->SetMinClientSize(kListWidth, list_->GetMinClientHeight());
@@ -154,24 +148,23 @@ void NuAreasGraphT<V>::Editor::BuildList() {
     add_ = new NuCaptionButton(NuString("Add"), NuContentData::CreateFromIcon(kStdIconPlus, 0), false);
     add_->SetText(Translated(kAddHelp));
     list_->AddStateObject(add_);
-    add_->click.AddMethodHandler(this, &Editor::OnAdd);
+    add_->click.AddMethodHandler(this, &NuAreasEditor::OnAdd);
     delete_ = new NuCaptionButton(NuString("Delete"), NuContentData::CreateFromIcon(kStdIconMinus, 0), false);
     delete_->SetText(Translated(kDeleteHelp));
     list_->AddStateObject(delete_);
-    delete_->click.AddMethodHandler(this, &Editor::OnDelete);
+    delete_->click.AddMethodHandler(this, &NuAreasEditor::OnDelete);
 
-    list_->OnSelectionChange.AddMethodHandler(this, &Editor::Actualise);
+    list_->OnSelectionChange.AddMethodHandler(this, &NuAreasEditor::Actualise);
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::BuildProperties() {
+void NuAreasEditor::BuildProperties() {
     properties_ = FramedPanel(this, "Properties", "Area properties");
     properties_->SetMinClientSize(kPropertiesWidth, properties_->GetMinClientHeight());
     SetClientControl(properties_);
 
     name_ = new NuEdit(properties_, NuString("Name"), NuString(), false);
     properties_->AddLabel(name_, Label("Name"));
-    name_->notify.AddMethodHandler(this, &Editor::OnNameChange);
+    name_->notify.AddMethodHandler(this, &NuAreasEditor::OnNameChange);
 
     color_ = new NuColorSelectButton(properties_, NuString("Color"), NuColorBinding::Own());
     properties_->AddLabel(color_, Label("Color"));
@@ -191,8 +184,7 @@ void NuAreasGraphT<V>::Editor::BuildProperties() {
     Forward(*height_);
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::Actualise() {
+void NuAreasEditor::Actualise() {
     NuScopedLock lock(graph_->GetMutex(), kNuWaitForever);
     list_->Actualise();
     ItemList& items = graph_->GetItems();
@@ -200,8 +192,7 @@ void NuAreasGraphT<V>::Editor::Actualise() {
     ShowItem(current >= 0 && current < items.GetCount() ? items[current] : nullptr);
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::ShowItem(Item* item) {
+void NuAreasEditor::ShowItem(Item* item) {
     if (item != nullptr) {
         name_->SetText(item->name);
         min_->SetValueObject(&item->minimum, false);
@@ -222,8 +213,7 @@ void NuAreasGraphT<V>::Editor::ShowItem(Item* item) {
     properties_->SetEnabled(item != nullptr);
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::OnNameChange() {
+void NuAreasEditor::OnNameChange() {
     NuScopedLock lock(graph_->GetMutex(), kNuWaitForever);
     ItemList& items = graph_->GetItems();
     const int32_t current = list_->GetCurrentIndex();
@@ -234,8 +224,7 @@ void NuAreasGraphT<V>::Editor::OnNameChange() {
     NotifyChange();
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::OnAdd() {
+void NuAreasEditor::OnAdd() {
     int32_t added = 0;
     {
         NuScopedLock lock(graph_->GetMutex(), kNuWaitForever);
@@ -253,8 +242,7 @@ void NuAreasGraphT<V>::Editor::OnAdd() {
     name_->SetSelection(0, kWholeText);
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::OnDelete() {
+void NuAreasEditor::OnDelete() {
     NuScopedLock lock(graph_->GetMutex(), kNuWaitForever);
     if (graph_->GetItems().GetCount() == 0)
         return;
@@ -264,16 +252,16 @@ void NuAreasGraphT<V>::Editor::OnDelete() {
     NotifyChange();
 }
 
-template <class V>
-void NuAreasGraphT<V>::Editor::OnPartChanged() {
+void NuAreasEditor::OnPartChanged() {
     NotifyChange();
 }
-
-template class NuAreasGraphT<NuValueFrequencyLog>::Editor;
 
 NuSynchronizer* NuAreasPresetTraits::GetLock(NuAreasEditor& editor) { return &editor.GetGraph().GetMutex(); }
 
 void NuAreasPresetTraits::Store(NuAreasEditor& editor, const NuStoreContext& context) {
+    // A load deletes every area: no control may still show one of them.
+    if (!context.IsSaving())
+        editor.ShowItem(nullptr);
     editor.GetGraph().Serialize(context);
 }
 

@@ -11,8 +11,8 @@
 #include "core/string.h"
 #include "presets/preset_base.h"
 #include "presets/preset_manager.h"
+#include "editor/areas_list.h"
 #include "ui/graphs/areas_graph.h"
-#include "ui/lists/list_box.h"
 #include "ui/values/value_number.h"
 #include "ui/window/window.h"
 
@@ -24,18 +24,20 @@ class NuPanel;
 class NuTracker;
 class TonalignAudioEffectPlugin;
 
-// Built only for frequency areas (areas_editor.cpp instantiates it).
-template <class V>
-class NuAreasGraphT<V>::Editor : public NuWindow {
+// NuAreasGraphT<NuValueFrequencyLog>::Editor, the only kind there is.
+template <>
+class NuAreasEditorT<NuValueFrequencyLog> : public NuWindow {
 public:
-    using Graph = NuAreasGraphT<V>;
-    using List = NuListBoxT<typename NuAreasGraphT<V>::ItemList>;
-    using PresetManager = NuPresetManagerT<Editor>;
+    using Graph = NuAreasGraphT<NuValueFrequencyLog>;
+    using Item = Graph::Item;
+    using ItemList = Graph::ItemList;
+    using List = NuAreasList;
+    using PresetManager = NuPresetManagerT<NuAreasEditorT>;
 
     // A top-level window owned by the owner's window, not shown; ends with
     // Actualise.
-    Editor(NuControl* owner, const NuString& identifier, Graph& graph);
-    ~Editor() override;
+    NuAreasEditorT(NuControl* owner, const NuString& identifier, Graph& graph);
+    ~NuAreasEditorT() override;
 
     // The list and the properties from the graph, under its mutex.
     void Actualise() override;
@@ -91,8 +93,6 @@ private:
     NuValueInt rowValue_;
     NuValueInt heightValue_;
 };
-
-extern template class NuAreasGraphT<NuValueFrequencyLog>::Editor;
 
 using NuAreasEditor = NuAreasGraphT<NuValueFrequencyLog>::Editor;
 
