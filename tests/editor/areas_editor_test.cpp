@@ -103,9 +103,13 @@ protected:
         Settle();
         return *editor_;
     }
+    // The queued handlers and the messages, and those that they queued in
+    // turn (a click's handler, then the change it reports, then its paint).
     void Settle() {
-        NuGetEventProcessor().ExecuteEvents();
-        system->ProcessMessages();
+        for (int32_t round = 0; round < 3; ++round) {
+            NuGetEventProcessor().ExecuteEvents();
+            system->ProcessMessages();
+        }
     }
     // Characters typed into the editor's focus, each followed by its
     // handlers and the repaints they asked for.
@@ -256,7 +260,6 @@ TEST_F(AreasEditorTest, AddMakesAnUndefinedAreaAndTypingRenamesItAndItsRow) {
 
     const int32_t repaints = ViewerRepaints();
     NuModalScript::PostClick(editor, *editor.GetAddButton()->GetShownBy());
-    Settle();
     Settle();
     ASSERT_EQ(Areas().GetItems().GetCount(), 1);
     Graph::Item& added = *Areas().GetItems()[0];
@@ -561,9 +564,23 @@ TEST_F(AreasEditorTest, TheBarStepsThroughPresetsAndTheEditorShowsThem) {
         {1, {"A", "B"}, 30},
         {-1, {"C"}, 20},
     };
+    bool first = true;
     for (const auto& s : steps) {
         const int32_t repaints = ViewerRepaints();
-        ASSERT_TRUE(editor.GetPresetManager().LoadAdjacentPreset(&editor, s.step));
+        if (first) {
+            // The bar's own button in the window's caption.
+            NuCaptionButton* next = nullptr;
+            for (int32_t i = 0; i < editor.GetStateObjectCount(); ++i)
+                if (auto* button = dynamic_cast<NuCaptionButton*>(editor.GetStateObject(i)))
+                    if (button->GetID() == S("presetnext"))
+                        next = button;
+            ASSERT_NE(next, nullptr);
+            ASSERT_NE(next->GetShownBy(), nullptr);
+            NuModalScript::PostClick(editor, *next->GetShownBy());
+            first = false;
+        } else {
+            ASSERT_TRUE(editor.GetPresetManager().LoadAdjacentPreset(&editor, s.step));
+        }
         Settle();
         EXPECT_EQ(Names(), s.names);
         EXPECT_EQ(Areas().RowHeight, s.rowHeight);
