@@ -96,12 +96,13 @@ void LoadAreas(NuXMLItem& body) {
     CheckRanges(*gGraph);
     CheckShown(*gEditor);
 
-    // What the areas store reads back to the same areas.
-    const std::string stored = Stored(*gGraph);
+    // What the areas store reads back to the same areas (in other areas:
+    // the editor shows these).
     NuXMLItem element(NuString("Areas"));
     gGraph->Serialize(NuStoreContext(true, &element));
-    gGraph->Serialize(NuStoreContext(false, &element));
-    if (Stored(*gGraph) != stored)
+    Graph copy;
+    copy.Serialize(NuStoreContext(false, &element));
+    if (Stored(copy) != Stored(*gGraph))
         Fault("the stored form does not read back to itself");
 }
 
