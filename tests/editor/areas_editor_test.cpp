@@ -29,6 +29,7 @@
 #include "ui/lists/menu.h"
 #include "ui/lists/menu_item.h"
 #include "ui/presets/color_editor.h"
+#include "ui/style/stml.h"
 #include "ui/values/unit_values.h"
 #include "ui/window/caption_button.h"
 
@@ -62,6 +63,25 @@ void Load(Graph& graph, const char* xml) {
 const char* const kThreeAreas =
     "<Areas><Item Name=\"Low\" Row=\"1\" Height=\"2\" Color=\"FF000080\"><Min value=\"1.5\"/><Max value=\"2.5\"/></Item>"
     "<Item Name=\"Mid\"/><Item Name=\"High\" Row=\"3\"/></Areas>";
+
+// The paragraphs' texts of a document, "|" between paragraphs.
+std::string Paragraphs(const NuSTMLContainer& container) {
+    std::string text;
+    for (const NuSTMLItem* item : container.items) {
+        if (const auto* paragraph = dynamic_cast<const NuSTMLParagraph*>(item)) {
+            if (!text.empty())
+                text += "|";
+            for (const NuSTMLRun* run : paragraph->runs)
+                text += Text(run->text);
+        } else if (const auto* inner = dynamic_cast<const NuSTMLContainer*>(item)) {
+            const std::string more = Paragraphs(*inner);
+            if (!text.empty() && !more.empty())
+                text += "|";
+            text += more;
+        }
+    }
+    return text;
+}
 
 // A product page inside the test window: the viewer with its "Areas" button.
 class AreasEditorTest : public EditorWindowTest {
@@ -172,13 +192,27 @@ TEST_F(AreasEditorTest, TheWindowHoldsItsControlsInTheirPlaces) {
         EXPECT_EQ(label->GetPositionInRoot().y, row.control->GetPositionInRoot().y);
         EXPECT_LT(label->GetPositionInRoot().x, row.control->GetPositionInRoot().x);
     }
-    // The three check boxes below the grid, one band each.
+    // The three check boxes below the grid, one band each, their texts as
+    // the product words them.
+    const struct {
+        const char* id;
+        const char* text;
+    } boxes[] = {
+        {"MaximizeRows", "Maximize rows|Makes the rows covert the entire area if possible."},
+        {"FromTop", "Start on the top|Makes the first row at the top of the editor as opposed to bottom."},
+        {"InvertRows", "Invert rows|Inverts the row order making the bottom one appear at the top."},
+    };
     int32_t below = labelled[1].control->GetPositionInRoot().y;
-    for (const char* id : {"MaximizeRows", "FromTop", "InvertRows"}) {
-        auto* check = dynamic_cast<NuCheckBoxWithInfo*>(NuModalScript::FindControl(*editor.GetGlobalsPanel(), S(id)));
-        ASSERT_NE(check, nullptr) << id;
-        EXPECT_GT(check->GetPositionInRoot().y, below) << id;
+    for (const auto& box : boxes) {
+        auto* check =
+            dynamic_cast<NuCheckBoxWithInfo*>(NuModalScript::FindControl(*editor.GetGlobalsPanel(), S(box.id)));
+        ASSERT_NE(check, nullptr) << box.id;
+        EXPECT_GT(check->GetPositionInRoot().y, below) << box.id;
         below = check->GetPositionInRoot().y;
+        NuContentDataRef content;
+        check->GetContent(content);
+        ASSERT_NE(content->GetSTML(), nullptr);
+        EXPECT_EQ(Paragraphs(*content->GetSTML()), box.text);
     }
 
     // The globals across the top, the list at the left, the properties in
