@@ -60,6 +60,7 @@ NuAnalyserToolbar NuBuildAnalyserToolbar(NuControl& viewer, NuSpectralAnalyzerAd
     t.settings = NuAddAnalyserToolbarButton(
         viewer, NuString("Settings"), NuEditorText(NuString("Settings")),
         NuEditorTranslated("<name>Settingsbutton</name> shows settings of the analyzer and sonogram."));
+    t.settings->click.AddMethodHandler(&analyser, &NuSpectralAnalyzerAdvanced::OnShowSettings);
     t.pause = Switchable(
         IconButton(viewer, "Pause", kIconPause, "<name><img icon=pause> button</name> stops the analyzer temporarily."),
         &s.freeze);

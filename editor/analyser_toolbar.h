@@ -26,6 +26,5 @@ struct NuAnalyserToolbar {
 NuButton* NuAddAnalyserToolbarButton(NuControl& viewer, const NuString& identifier, const NuContentDataRef& content,
                                      const NuString& help);
 
-// Appends the toolbar to the viewer's most recently created layout. The
-// "Settings" button is left without a handler until its window exists.
+// Appends the toolbar to the viewer's most recently created layout.
 NuAnalyserToolbar NuBuildAnalyserToolbar(NuControl& viewer, NuSpectralAnalyzerAdvanced& analyser);

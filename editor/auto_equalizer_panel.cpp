@@ -120,6 +120,10 @@ void NuAutoEqualizerPanel::OnSaveSourceAnalysis() {
     Run("SaveSourceAnalysis", [&] { product.SaveSourceAnalysis(); });
 }
 
+void NuAutoEqualizerPanel::OnEqSettings(NuOnItemParams<NuCaptionButton*>*) {
+    Run("OnEqSettings", [&] { product.OnEqSettings(); });
+}
+
 NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* layout,
                                                  TonalignAudioEffectPlugin& product) {
     NuProductSquares& squares = NuProductColorSquares();
@@ -137,6 +141,7 @@ NuAutoEqualizerButtons NuBuildAutoEqualizerPanel(NuControl& parent, NuLayout* la
     auto* settings = new NuCaptionButton(
         NuString("settings"), NuCaptionButton::MakeCaptionText(NuString("Settings"), kNuEditorTextFlags, *panel), false);
     panel->AddStateObject(settings);
+    settings->click.AddMethodHandler(panel, &NuAutoEqualizerPanel::OnEqSettings);
     b.settings = settings;
 
     auto* row = new NuLayoutTop(panel);

@@ -44,6 +44,8 @@ public:
     void OnDrawSourceAnalysis();
     void OnLoadSourceAnalysis();
     void OnSaveSourceAnalysis();
+    // The caption's "Settings": the automatic-equalization settings window.
+    void OnEqSettings(NuOnItemParams<NuCaptionButton*>* params);
 
     TonalignAudioEffectPlugin& product;
 

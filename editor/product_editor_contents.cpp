@@ -10,6 +10,7 @@
 #include "editor/band_table.h"
 #include "editor/bands_panel.h"
 #include "editor/editor_content.h"
+#include "editor/eq_settings_window.h"
 #include "editor/color_squares.h"
 #include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
@@ -57,7 +58,7 @@ void CreateContents(TonalignAudioEffectPlugin& product, NuControl& container) {
 
 void ReleaseContents(TonalignAudioEffectPlugin& product) { NuReleaseProductEditorContents(product); }
 
-const NuProductEditorFactory kFactory{&CreateContents, &ReleaseContents};
+const NuProductEditorFactory kFactory{&CreateContents, &ReleaseContents, &NuShowEqSettingsOverEditor};
 
 }  // namespace
 

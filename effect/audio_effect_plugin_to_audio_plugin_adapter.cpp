@@ -40,12 +40,17 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
     presetStepEvent_.AddMemberHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnPresetStep);
     processingInitialisedEvent_.AddMemberHandler(this,
                                                  &NuAudioEffectPluginToAudioPluginAdapter::OnProcessingInitialised);
+    controllers_.GetRecordsChangedCallback().AddMethodHandler(
+        this, &NuAudioEffectPluginToAudioPluginAdapter::OnControllerParameterChanged);
 }
 
 NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapter() {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapter", [&]() {
         if (host_ != nullptr)
             DestroyEditor();
+        // The MIDI settings window works on the records, which go with the
+        // members.
+        DeleteCurrentWindow();
         ClearAutomationAdapters();
         // Releases the product.
         delete host_;
@@ -322,10 +327,12 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& e
 void NuAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
     NuAudioPlugin::SetEditorOpen(open);
     editorOpenCopy_ = open;
-    if (!open)
+    if (!open) {
+        DeleteCurrentWindow();
         for (NuMultiParameter* multiParameter : multiParameters_)
             if (multiParameter != nullptr)
                 multiParameter->CloseEditor();
+    }
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::SetMeter(MeterKind kind, NuAdapterMeter* meter) noexcept {

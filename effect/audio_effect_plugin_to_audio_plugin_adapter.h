@@ -24,6 +24,7 @@
 class NuCaptionButton;
 class NuContentData;
 class NuControl;
+class NuWindow;
 class ParameterBaseCustom;
 class NuAudioEffectPluginToAudioPluginAdapter;
 
@@ -47,6 +48,8 @@ public:
     // (controller_list_items.h).
     class NuControllerListBoxItem;
     class NuNoteControllerListBoxItem;
+    // The MIDI settings window (controller_editor.h).
+    class ControllerEditor;
 
     // One {product parameter index, adapter} pair of the parameter lists.
     struct ParameterListEntry {
@@ -325,6 +328,25 @@ public:
         return index >= 0 && index < kMultiParameterCount ? multiParameters_[index] : nullptr;
     }
 
+    // --- The MIDI settings window (controller_editor.cpp).
+    // Replaces the current auxiliary window by a new MIDI settings window
+    // and shows it, modeless; record (-1: none) is selected and, with
+    // learn, learns. The editor argument is the plug-in's editor, which the
+    // window does not use. An exception boundary.
+    void OpenControllerEditor(NuControl* editor, int32_t record, bool learn);
+    // Binds the named parameter to a controller assignment and opens the
+    // window on it, learning. "Sorry, all controllers are already in use."
+    // reaches the caller, before any window opens.
+    void AttachMIDIController(const NuString& parameterName);
+    // The open MIDI settings window; null once it closed or went.
+    ControllerEditor* GetControllerEditor() const noexcept { return controllerEditor_; }
+    NuWindow* GetCurrentWindow() const noexcept { return currentWindow_; }
+    // Deletes the current auxiliary window when the adapter owns it.
+    void DeleteCurrentWindow() noexcept;
+    void OnControllerEditorClosed(NuOnNotifyParams* params);
+    // A host write of an assignment's parameter.
+    void OnControllerParameterChanged(NuOnNotifyParams* params);
+
     // MIDI input: the plug-in base's handling, then the controller records.
     bool ProcessMIDIController(int32_t time, double position, uint8_t channel, uint8_t controller,
                                double value) override;
@@ -435,6 +457,10 @@ private:
     NuCaptionButton* panicButton_ = nullptr;
     PluginParametersExt* pluginParameters_ = nullptr;
     NuPluginParameterRecords editorRecords_;
+    // The layer's current non-modal window and whether it owns it.
+    NuWindow* currentWindow_ = nullptr;
+    bool ownsCurrentWindow_ = true;
+    ControllerEditor* controllerEditor_ = nullptr;
 
 private:
     static void OnControllerPresetStep(void* context, int32_t step);

@@ -164,6 +164,10 @@ public:
     void SetTriggerController(int32_t source) noexcept { triggerController_.store(source, std::memory_order_relaxed); }
     int32_t GetTriggerChannel() const noexcept { return triggerChannel_.load(std::memory_order_relaxed); }
     void SetTriggerChannel(int32_t channel) noexcept { triggerChannel_.store(channel, std::memory_order_relaxed); }
+    // The trigger's source and channel as the fields the MIDI settings
+    // window binds its controls to.
+    std::atomic<int32_t>& GetTriggerControllerField() noexcept { return triggerController_; }
+    std::atomic<int32_t>& GetTriggerChannelField() noexcept { return triggerChannel_; }
     // Read and written by the audio thread only.
     double GetTriggerLastValue() const noexcept { return triggerLastValue_; }
     int32_t GetHeldNotes() const noexcept { return heldNotes_.load(std::memory_order_relaxed); }

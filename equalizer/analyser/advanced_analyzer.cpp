@@ -1,6 +1,7 @@
 #include "equalizer/analyser/advanced_analyzer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/string.h"
@@ -9,7 +10,7 @@
 
 using Advanced = NuSpectralAnalyzerAdvancedT<float, 1024>;
 
-Advanced::NuSpectralAnalyzerAdvancedT() {
+Advanced::NuSpectralAnalyzerAdvancedT() : frequencyAxis(std::log10(20.0), std::log10(20000.0)) {
     peakDetection = settings.peakDetection;
     peakDetectionThreshold = settings.peakDetectionThreshold;
     for (int32_t i = 0; i < NuSpectralAnalyzerSettings::kMapColors; ++i)

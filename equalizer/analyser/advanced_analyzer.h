@@ -16,6 +16,7 @@
 #include "equalizer/analyser/analyser_sonogram.h"
 #include "audio/smoothing_kernel.h"
 #include "equalizer/analyser/spectral_analyzer.h"
+#include "ui/graphs/axis_renderer.h"
 #include "ui/graphs/envelope_graph.h"
 
 struct NuStoreContext;
@@ -28,6 +29,8 @@ class NuSpectralAnalyzerAdvancedT<float, 1024> : public NuSpectralAnalyzerT<floa
 public:
     using Base = NuSpectralAnalyzerT<float, 1024>;
     static constexpr int32_t kProcessors = NuSpectralAnalyzerSettings::kProcessors;
+    // The settings window (editor/analyser_settings_window.h).
+    class NuAdvancedSettings;
 
     NuSpectralAnalyzerAdvancedT();
     ~NuSpectralAnalyzerAdvancedT() override;
@@ -63,6 +66,9 @@ public:
     void OnSonogramEnable();
     // ResetAll: infinite averages and maxima start again.
     void OnReset();
+    // The "Settings" button: the settings window, modal over the graph
+    // editor, destroyed when it closes. Defined with the window.
+    void OnShowSettings();
 
     // ---- Comparison clipboard ----
     static constexpr int32_t kFirstEnabledProcessor = -1;
@@ -107,6 +113,14 @@ public:
     NuEnvelopeGraph prefilterGraph;
     // Lock of the owner (the product mutex); null until it is set.
     NuSynchronizer* lock = nullptr;
+    // The input's rate as the owner last set it: a new FFT size is set up
+    // at it (the configured rate is the one Reconfigure last had).
+    double sampleRate = 44100.0;
+    // Test seam: told of every Reconfigure before it runs.
+    void (*reconfigureObserver)(void* context, double rate, bool rebuild) = nullptr;
+    void* reconfigureObserverContext = nullptr;
+    // The frequency axis of the analyser's editors: log10 of 20 Hz to 20 kHz.
+    NuAxisRendererFrequencyLog frequencyAxis;
     NuSmoothingKernel smoothingKernel;
     // The fraction the kernel was last set up for.
     double smoothness = 0.01;

@@ -44,6 +44,8 @@ void SetGraphColor(NuAnalyzerGraphDisplay& graph, const NuAnalyzerGraphSettings&
 } // namespace
 
 void Advanced::Reconfigure(double sampleRate, bool rebuild) {
+    if (reconfigureObserver != nullptr)
+        reconfigureObserver(reconfigureObserverContext, sampleRate, rebuild);
     // Everything that allocates is made before the lock is taken.
     const int32_t fftSize = AppliedFFTSize(settings);
     const int32_t previousType = GetWindowType();
@@ -213,7 +215,7 @@ void NuAnalyzerOnAppearanceChanged(Advanced& analyzer) {
     analyzer.Reconfigure(analyzer.GetInputSampleRate(), true);
 }
 
-void NuAnalyzerOnPrefilterChanged(Advanced& analyzer) { analyzer.Reconfigure(analyzer.GetInputSampleRate(), false); }
+void NuAnalyzerOnPrefilterChanged(Advanced& analyzer) { analyzer.Reconfigure(analyzer.sampleRate, false); }
 
 void NuAnalyzerOnTimeResolutionChanged(Advanced& analyzer) {
     NuSignalWindow window;

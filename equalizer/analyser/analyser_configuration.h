@@ -41,7 +41,8 @@ void NuAnalyzerOnProcessingSettingChanged(NuSpectralAnalyzerAdvancedT<float, 102
 // "Enabled" and the processor and comparison pages: graphs, then a
 // reconfiguration with rebuild (the window enables its pages itself).
 void NuAnalyzerOnAppearanceChanged(NuSpectralAnalyzerAdvancedT<float, 1024>& analyzer);
-// "Depth", the prefilter curve and its presets: reconfigure without rebuild.
+// "Depth", the prefilter curve and its presets: reconfigure without rebuild
+// at the sample rate.
 void NuAnalyzerOnPrefilterChanged(NuSpectralAnalyzerAdvancedT<float, 1024>& analyzer);
 // "TimeResolution": only the window, made outside the lock and swapped in
 // under it.

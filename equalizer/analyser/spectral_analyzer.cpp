@@ -6,6 +6,7 @@
 
 #include "core/color_hsv.h"
 #include "core/exception.h"
+#include "core/relaxed_access.h"
 #include "core/string.h"
 #include "equalizer/analyser/vector_scale.h"
 #include "primitives/dispatch/catalogue.h"
@@ -202,7 +203,7 @@ void Analyzer::FeedBlock(Channel& channel, const float* samples, int32_t n) {
 }
 
 void Analyzer::DetectPeaks(float* magnitude, int32_t h) const noexcept {
-    DetectPeaksWith(magnitude, h, peakDetection, peakDetectionThreshold);
+    DetectPeaksWith(magnitude, h, NuLoadRelaxed(peakDetection), NuLoadRelaxed(peakDetectionThreshold));
 }
 
 void Analyzer::DetectPeaksWith(float* magnitude, int32_t h, double detection, double threshold) noexcept {
@@ -266,8 +267,9 @@ void Analyzer::AnalyseBlock(Channel& channel, int32_t level) {
             work[i] = b[i] * window[i];
         for (int32_t i = W; i < N; ++i)
             work[i] = 0.0f;
-        TransformBlock(*s, work, s->magnitude.GetData(), s->windowNormalisation, peakDetection,
-                       peakDetectionThreshold, channel.logarithmic, s->fft.buffer);
+        // The settings window writes the peak fields while blocks are fed.
+        TransformBlock(*s, work, s->magnitude.GetData(), s->windowNormalisation, NuLoadRelaxed(peakDetection),
+                       NuLoadRelaxed(peakDetectionThreshold), channel.logarithmic, s->fft.buffer);
         for (int32_t k = 0; k < kSlots; ++k)
             if (channel.processors[level][k])
                 channel.processors[level][k]->AddBlock(s->magnitude);
@@ -332,8 +334,8 @@ bool Analyzer::QueueJob(Channel& channel, int32_t level, Setup& s, const float* 
     for (int32_t i = W; i < N; ++i)
         work[i] = 0.0f;
     job->normalisation = s.windowNormalisation;
-    job->peakDetection = peakDetection;
-    job->peakThreshold = peakDetectionThreshold;
+    job->peakDetection = NuLoadRelaxed(peakDetection);
+    job->peakThreshold = NuLoadRelaxed(peakDetectionThreshold);
     job->logarithmic = channel.logarithmic;
     job->sequence.store(++jobSequence_, std::memory_order_relaxed);
     job->state.store(TransformJob::kQueued, std::memory_order_release);

@@ -215,7 +215,8 @@ void TonalignAudioEffectPlugin::FeedInputAnalyzer(NuSpectralAnalyzerAdvanced& an
         return;
     if (!analyser.enabledApplied && !analyser.sonogramApplied)
         return;
-    const int32_t mode = analyser.settings.channelMode;
+    // The settings window writes the mode while blocks are fed.
+    const int32_t mode = NuLoadRelaxed(analyser.settings.channelMode);
     if (mode < kChannelLeft || mode > kChannelLeftAndRight)
         return;
     if (channelCount == 1 || mode == kChannelLeft) {

@@ -14,6 +14,9 @@ struct NuProductEditorFactory {
     // Detaches the product from its editor (the controls belong to the
     // window and go with it).
     void (*release)(TonalignAudioEffectPlugin& product);
+    // Builds the automatic-equalization settings window, runs it modally
+    // over the product's editor and destroys it; null opens nothing.
+    void (*eqSettings)(TonalignAudioEffectPlugin& product) = nullptr;
 };
 
 // Returns the previous factory; null uninstalls.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/exception.h"
+#include "core/relaxed_access.h"
 #include "core/scoped_lock.h"
 #include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
@@ -55,7 +56,7 @@ void TonalignAudioEffectPlugin::ProcessDelayAndFeeds(float** inputs, float** out
             displayDelay[c].Pop(inputs[c], n);
         }
     }
-    if (blockAnalysis != 0 || analyser.settings.enableWhenHidden || longTermRunning != 0) {
+    if (blockAnalysis != 0 || NuLoadRelaxed(analyser.settings.enableWhenHidden) || longTermRunning != 0) {
         FeedInputAnalyzer(analyser, inputs, n, channels);
         if (longTermRunning != 0)
             FeedOutputAnalyzers(analyser, inputs, n, channels, accumulator);

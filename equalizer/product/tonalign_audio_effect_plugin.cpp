@@ -11,6 +11,7 @@
 #include "core/module.h"
 #include "core/scoped_lock.h"
 #include "equalizer/band_storage.h"
+#include "equalizer/product/product_editor_factory.h"
 #include "plugin/parameters/parameter_storage.h"
 #include "ui/values/value_formats.h"
 
@@ -425,6 +426,7 @@ int32_t TonalignAudioEffectPlugin::InitProcessing(int32_t channels, double rate)
         sampleRate = rate;
         GetInformation().outputChannelCount = channels;
         analyser.lock = GetLockPointer();
+        analyser.sampleRate = rate;
         // Room for the latency and the longest piece, so that Process never
         // grows a queue; the next Reset primes them again.
         const int32_t room = kNuEqualizerLatency + kProcessPiece;
@@ -466,6 +468,13 @@ void TonalignAudioEffectPlugin::OnResetEqualizer() {
     }
     UpdateAnalysisState(false);
     Reset();
+}
+
+void TonalignAudioEffectPlugin::OnEqSettings() {
+    RunPendingAnalysisUpdate();
+    const NuProductEditorFactory* factory = NuGetProductEditorFactory();
+    if (factory != nullptr && factory->eqSettings != nullptr)
+        factory->eqSettings(*this);
 }
 
 // --- Guards

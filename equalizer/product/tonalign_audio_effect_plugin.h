@@ -133,6 +133,9 @@ public:
     // The equalizer's reset command: default bands, refresh, state update
     // and Reset.
     void OnResetEqualizer();
+    // The panel's "Settings": the automatic-equalization settings window,
+    // through the installed editor factory (nothing without one).
+    void OnEqSettings();
 
     // ---- Parameters ----
     const NuEdition& GetEdition() const noexcept { return edition_; }

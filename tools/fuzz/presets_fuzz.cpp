@@ -2,10 +2,12 @@
 // preset order, compressed, decoded preset by preset (each body also loaded
 // into a signal generator), merged with a copy of itself and with a fixed
 // collection, and crossed into a random preset; every body is loaded into
-// the step sequencer's steps and, as its state, into a signal generator
-// editor too. Refusals are NuExceptions;
-// anything else (a crash, a sanitizer report, a leak, a hang, a refused load
-// that changed the generator) is a fault.
+// the step sequencer's steps, as its state into a signal generator editor,
+// and into a colour map editor with its preset picture; every preset element
+// goes through the analyser prefiltering page's and the analyser settings
+// window's presets. Refusals are
+// NuExceptions; anything else (a crash, a sanitizer report, a leak, a hang,
+// a refused load that changed the generator) is a fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,9 @@
 #include "io/xml_item.h"
 #include "io/zlib_stream.h"
 #include "presets/preset_manager_base.h"
+#include "tools/fuzz/analyser_settings_fuzz_part.h"
+#include "tools/fuzz/color_map_fuzz_part.h"
+#include "tools/fuzz/prefilter_fuzz_part.h"
 #include "tools/fuzz/step_sequencer_fuzz_part.h"
 #include "tools/fuzz/areas_presets_fuzz_part.h"
 #include "ui/graphs/signal_generator_editor.h"
@@ -97,6 +102,8 @@ void DecodeAll(NuXMLItem& root, NuSignalGenerator& generator) {
     NuPresetManagerBase::PresetList list;
     NuPresetManagerBase::GatherPresetItems(root, list);
     for (NuXMLItem* preset : list) {
+        NuPrefilterFuzz::ApplyPreset(*preset);
+        NuAnalyserSettingsFuzz::ApplyPreset(*preset);
         NuXMLItem body(NuString("kept"));
         try {
             NuPresetManagerBase::LoadPresetBody(*preset, body);
@@ -110,6 +117,7 @@ void DecodeAll(NuXMLItem& root, NuSignalGenerator& generator) {
         LoadGenerator(generator, body);
         LoadEditorState(body);
         NuStepSequencerFuzz::LoadSteps(body);
+        NuColorMapFuzz::LoadColorMap(body);
     }
 }
 

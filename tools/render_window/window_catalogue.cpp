@@ -169,6 +169,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterSignalGeneratorDialogWindows(all);
         NuRegisterHelpWindows(all);
         NuRegisterEffectPadWindows(all);
+        NuRegisterMIDISettingsWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);
@@ -176,9 +177,13 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterEditorPanelWindows(all);
         NuRegisterEqualizerViewerWindows(all);
         NuRegisterBandWindows(all);
+        NuRegisterAnalyserSettingsWindows(all);
+        NuRegisterEqSettingsWindows(all);
         NuRegisterAreasEditorWindows(all);
         NuRegisterBandGraphWindows(all);
+        NuRegisterPrefilterPageWindows(all);
         NuRegisterEffectEditorWindows(all);
+        NuRegisterColorMapWindows(all);
         return all;
     }();
     return catalogue;

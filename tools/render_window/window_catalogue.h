@@ -85,16 +85,24 @@ private:
     std::unique_ptr<NuTexturedStyle> style_;
 };
 
+// The temporary folder of the rendered preset windows' collections and
+// window states becomes the application-data root (made on the first call).
+void NuUseRenderPresetData();
+
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterEffectPadWindows(NuWindowCatalogue& catalogue);
+void NuRegisterMIDISettingsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSpectrumWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEditorPanelWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEqualizerViewerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandWindows(NuWindowCatalogue& catalogue);
+void NuRegisterAnalyserSettingsWindows(NuWindowCatalogue& catalogue);
+void NuRegisterEqSettingsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAreasEditorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandGraphWindows(NuWindowCatalogue& catalogue);
+void NuRegisterPrefilterPageWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);
 void NuRegisterTextWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMarkupWindows(NuWindowCatalogue& catalogue);
@@ -124,3 +132,4 @@ void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEffectEditorWindows(NuWindowCatalogue& catalogue);
+void NuRegisterColorMapWindows(NuWindowCatalogue& catalogue);

@@ -28,17 +28,6 @@ const char* const kCollection =
     "</Directory><Directory Name=\"Drums\"><Directory Name=\"Overheads\"/></Directory>"
     "<Directory Name=\"Mastering\"/></NuRenderSamplepresetspresets>";
 
-// The data folder of the rendered windows' collections and window states.
-void UseScratchData() {
-    static const bool once = [] {
-        const NuString folder = NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("nu-render-presets"));
-        NuFile::CreatePath(folder);
-        NuFileSystem::SetApplicationDataRoot(folder);
-        return true;
-    }();
-    (void)once;
-}
-
 // The owner the window takes its style from, made before the window and
 // gone after it.
 struct StyledOwner {
@@ -62,7 +51,7 @@ public:
 };
 
 std::unique_ptr<NuWindow> MakePresets(double factor) {
-    UseScratchData();
+    NuUseRenderPresetData();
     static NuNamedPresetType sample;
     auto manager = std::make_unique<NuPresetManagerT<NuNamedPresetType>>();
     manager->SetCategory(NuString("NuRenderSample"));
@@ -106,6 +95,16 @@ private:
 };
 
 }  // namespace
+
+void NuUseRenderPresetData() {
+    static const bool once = [] {
+        const NuString folder = NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("nu-render-presets"));
+        NuFile::CreatePath(folder);
+        NuFileSystem::SetApplicationDataRoot(folder);
+        return true;
+    }();
+    (void)once;
+}
 
 void NuRegisterPresetWindows(NuWindowCatalogue& catalogue) {
     for (double factor : {1.0, 1.5, 2.0})

@@ -1,6 +1,7 @@
 #include "ui/presets/effect_preset_bar.h"
 
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
+#include "effect/controller_editor.h"
 #include "effect/editor_frame.h"
 #include "ui/presets/preset_bar.h"
 
@@ -10,12 +11,20 @@ NuCaptionButton* AddEffectPresetBar(NuAudioEffectPluginToAudioPluginAdapter& ada
     return adapter.GetPresetManager().CreatePresetBar(&editor, true, false);
 }
 
+void AddControllerEditorPresetBar(NuAudioEffectPluginToAudioPluginAdapter::ControllerEditor& window) {
+    window.GetPresetManager().CreatePresetBar(&window, true, false);
+}
+
 }  // namespace
 
 void NuInstallEffectPresetBar(bool install) noexcept {
     if (install) {
         NuSetEffectPresetBarBuilder(&AddEffectPresetBar);
-    } else if (NuGetEffectPresetBarBuilder() == &AddEffectPresetBar) {
-        NuSetEffectPresetBarBuilder(nullptr);
+        NuSetControllerEditorPresetBarBuilder(&AddControllerEditorPresetBar);
+        return;
     }
+    if (NuGetEffectPresetBarBuilder() == &AddEffectPresetBar)
+        NuSetEffectPresetBarBuilder(nullptr);
+    if (NuGetControllerEditorPresetBarBuilder() == &AddControllerEditorPresetBar)
+        NuSetControllerEditorPresetBarBuilder(nullptr);
 }

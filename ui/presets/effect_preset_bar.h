@@ -1,6 +1,7 @@
 #pragma once
-// The preset bar of the effect editor's caption: the editor frame lies
-// below the preset bars, so the bar reaches it through its hook.
+// The preset bars of the effect editor's caption and of its MIDI settings
+// window: the effect layer lies below the preset bars, so each bar reaches
+// it through its hook.
 
-// Installs the bar's builder into the editor frame, or removes it.
+// Installs both bars' builders into the effect layer, or removes them.
 void NuInstallEffectPresetBar(bool install) noexcept;

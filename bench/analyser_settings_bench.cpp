@@ -1,0 +1,98 @@
+// The analyser settings window: building and first laying out the whole
+// window over the product's analyser, and 100 slope changes in a row
+// through the slope tracker, reporting the longest hold of the analyser's
+// lock beside one Reconfigure without rebuild. A slope change should hold
+// the lock no longer than that one reconfiguration does.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "core/lock.h"
+#include "editor/analyser_settings_window.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/edition.h"
+#include "ui/controls/control_value.h"
+#include "ui/window/style.h"
+#include "ui/window/window_system_headless.h"
+#include "ui/window/windows.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Passes through to the product's lock and times each outermost hold.
+class HoldTimer : public NuSynchronizer {
+public:
+    explicit HoldTimer(NuSynchronizer& inner) : inner_(inner) {}
+    int32_t Lock(int32_t timeoutMs) override {
+        const int32_t r = inner_.Lock(timeoutMs);
+        if (r == 0 && depth_++ == 0)
+            start_ = Clock::now();
+        return r;
+    }
+    void Unlock() override {
+        if (--depth_ == 0)
+            longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() - start_).count());
+        inner_.Unlock();
+    }
+    double longest = 0.0;
+
+private:
+    NuSynchronizer& inner_;
+    int32_t depth_ = 0;
+    Clock::time_point start_;
+};
+
+struct Host {
+    Host() : product(NuEdition{10, true, true, true}) {
+        NuSetWindows(&windows);
+        product.InitProcessing(2, 48000.0);
+        product.analyser.lock = &timer;
+    }
+    ~Host() {
+        product.analyser.lock = product.GetLockPointer();
+        NuSetWindows(nullptr);
+    }
+    NuWindows windows{nullptr, new NuStyle(), new NuWindowSystemHeadless()};
+    TonalignAudioEffectPlugin product;
+    HoldTimer timer{*product.GetLockPointer()};
+};
+
+void BM_AnalyserSettingsBuildAndLayout(benchmark::State& state) {
+    Host host;
+    for (auto _ : state) {
+        NuAnalyzerSettingsWindow window(NuString("AnalyzerSettings"), host.product.analyser);
+        window.LayoutWindow();
+        benchmark::DoNotOptimize(window.GetEffectiveHeight());
+    }
+}
+BENCHMARK(BM_AnalyserSettingsBuildAndLayout)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyserSlopeChanges100(benchmark::State& state) {
+    Host host;
+    NuAnalyzerSettingsWindow window(NuString("AnalyzerSettings"), host.product.analyser);
+    window.LayoutWindow();
+    NuControlValue* slope = window.GetSlopeControl();
+    const NuString texts[2] = {NuString("2.5"), NuString("-1.5")};
+    host.timer.longest = 0.0;
+    for (auto _ : state)
+        for (int32_t i = 0; i < 100; ++i)
+            slope->OnValueEntered(texts[i & 1]);
+    state.counters["longest_hold_us"] = host.timer.longest;
+}
+BENCHMARK(BM_AnalyserSlopeChanges100)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyserReconfigureWithoutRebuild(benchmark::State& state) {
+    Host host;
+    NuSpectralAnalyzerAdvanced& analyser = host.product.analyser;
+    host.timer.longest = 0.0;
+    for (auto _ : state)
+        analyser.Reconfigure(analyser.GetInputSampleRate(), false);
+    state.counters["longest_hold_us"] = host.timer.longest;
+}
+BENCHMARK(BM_AnalyserReconfigureWithoutRebuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
