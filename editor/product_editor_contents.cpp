@@ -64,7 +64,8 @@ const NuProductEditorFactory kFactory{&CreateContents, &ReleaseContents, &NuShow
 
 NuProductViewer::NuProductViewer(TonalignAudioEffectPlugin& product, NuControl* parent)
     : CustomGraphEditor(product.analyser, parent), product_(product),
-      bandTable_(std::make_unique<NuBandTable>(product, this)) {
+      bandTable_(std::make_unique<NuBandTable>(product, this)),
+      areasEditing_(product) {
     // The analyser's further graphs: the live ones read the product's two
     // graph states (moving average, average since reset), the others its
     // stored analyses.
@@ -226,8 +227,7 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
 
     viewer->topRow_ = new NuLayoutTop(viewer);
     viewer->areas_ = TopRowButton(*viewer, "Areas", "Areas", kAreasHelp);
-    // The areas editor comes with the areas issue; the button stays without
-    // a click handler until then.
+    viewer->areas_->click.AddMethodHandler(&viewer->areasEditing_, &NuAreasEditing::EditAreas);
     NuButton* autoListen = TopRowButton(*viewer, "AutoListen", "Auto-listen", kAutoListenHelp);
     autoListen->SetSwitchable(true);
     // The flag is all the button changes; it has no click handler.

@@ -8,6 +8,7 @@
 #include "core/content_data.h"
 #include "editor/analyser_graph_editor.h"
 #include "editor/analyser_toolbar.h"
+#include "editor/areas_editor.h"
 #include "editor/auto_equalizer_panel.h"
 #include "editor/auto_listen_graph.h"
 #include "editor/band_window.h"
@@ -43,6 +44,8 @@ public:
     // The top row the viewer's buttons line up in.
     NuLayout* GetTopRow() const noexcept { return topRow_; }
     NuButton* GetAreasButton() const noexcept { return areas_; }
+    // The "Areas" button's handler.
+    NuAreasEditing& GetAreasEditing() noexcept { return areasEditing_; }
     NuButton* GetAutoListenButton() const noexcept { return autoListen_; }
     const NuAnalyserToolbar& GetToolbar() const noexcept { return toolbar_; }
     const NuAutoEqualizerButtons& GetPanelButtons() const noexcept { return panel_; }
@@ -102,6 +105,7 @@ private:
     NuProductElementStates pending_;
     bool statesPending_ = false;
     NuBandWindowSlot bandWindow_;
+    NuAreasEditing areasEditing_;
 };
 
 // Builds the page into the container and attaches it to the product.

@@ -28,6 +28,7 @@
 #include "tools/fuzz/color_map_fuzz_part.h"
 #include "tools/fuzz/prefilter_fuzz_part.h"
 #include "tools/fuzz/step_sequencer_fuzz_part.h"
+#include "tools/fuzz/areas_presets_fuzz_part.h"
 #include "ui/graphs/signal_generator_editor.h"
 
 namespace {
@@ -111,6 +112,8 @@ void DecodeAll(NuXMLItem& root, NuSignalGenerator& generator) {
                 Fault("refused body changed the target");
             continue;
         }
+        // The visual areas' presets, as their editor applies them.
+        NuAreasPresetsFuzz::LoadAreas(body);
         LoadGenerator(generator, body);
         LoadEditorState(body);
         NuStepSequencerFuzz::LoadSteps(body);

@@ -14,6 +14,7 @@ printf '%s\n<c><preset name="s" Count="4" Item0="0.500000" Item31="-1.000000" Ty
 printf '%s\n<c><preset Color0="FF0000FF" Color1="00ff00" Color2="" Color3="12G4" Color4="0A0B0C0D0E"/><preset name="p" Color2="FFFFFF80"/></c>\n' "$decl" >"$seeds/colormap.xml"
 printf '%s\n<c><preset name="w" DrawingMode="1"><Point x="1.30103" y="-50"/><Point x="3" y="0" Type="Sines" c="0.5"/><Point x="4.30103" y="-9" SmoothX1="0.1"/></preset><preset name="o"><Point x="9" y="500"/><Point x="-3" y="nan"/></preset></c>\n' "$decl" >"$seeds/prefilter.xml"
 printf '%s\n<c><preset name="a" FFTSizePow="40" OverlapPow="-3" ResolutiondB="-181" Slope="nan" AnalyzerChannelMode="Left and right" WindowType="Kaiser"><Processor2 Enabled="1" Color="12G"/><Sonogram Alpha="7"/></preset><preset name="e"/></c>\n' "$decl" >"$seeds/analysersettings.xml"
+printf '%s\n<c><preset name="a" RowHeight="24" FromTop="1" Alpha="0.250000000000"><Item Name="Bass" Color="2060C080" Enabled="3" Row="0" Height="2"><Min value="1.602059991328"/><Max value="2.397940008672"/></Item><Item Name="Air" Color="c06020"/></preset><preset name="b" RowHeight="0" Alpha="nan"><Item Enabled="6" Row="99" Height="-5" Color="zz"><Min value="x"/><Max value="1e999"/></Item></preset></c>\n' "$decl" >"$seeds/areas.xml"
 if command -v python3 >/dev/null; then
   python3 - "$seeds" <<'PY'
 import sys, zlib, os

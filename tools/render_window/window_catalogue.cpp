@@ -179,6 +179,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterBandWindows(all);
         NuRegisterAnalyserSettingsWindows(all);
         NuRegisterEqSettingsWindows(all);
+        NuRegisterAreasEditorWindows(all);
         NuRegisterBandGraphWindows(all);
         NuRegisterPrefilterPageWindows(all);
         NuRegisterEffectEditorWindows(all);

@@ -100,6 +100,7 @@ void NuRegisterEqualizerViewerWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSettingsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEqSettingsWindows(NuWindowCatalogue& catalogue);
+void NuRegisterAreasEditorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterBandGraphWindows(NuWindowCatalogue& catalogue);
 void NuRegisterPrefilterPageWindows(NuWindowCatalogue& catalogue);
 void NuRegisterStyleWindows(NuWindowCatalogue& catalogue);

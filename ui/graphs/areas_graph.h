@@ -16,6 +16,9 @@
 // graph's x axis. The editor, the list, the drawing and the storage all
 // take the mutex, so the spectrum view never draws a half-changed list.
 template <class V>
+class NuAreasEditorT;
+
+template <class V>
 class NuAreasGraphT : public NuGraphWithRangesBase<0, 1, 0, 1> {
 public:
     // One area. Its flag byte is that of a list row, so the areas list
@@ -56,6 +59,9 @@ public:
         int32_t displayRow = 0;
     };
     using ItemList = NuList<Item, 2>;
+    // The "Area settings" window; defined with the product editor
+    // (editor/areas_editor.h).
+    using Editor = NuAreasEditorT<V>;
 
     NuAreasGraphT();
     ~NuAreasGraphT() override;

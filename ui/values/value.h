@@ -156,6 +156,19 @@ public:
     bool IsOwn() const noexcept { return variable_ == &own_; }
     bool IsDefined() const noexcept { return defined_; }
     void SetDefined(bool defined) noexcept { defined_ = defined; }
+    // Points the binding at the reference's variable, or back at the own
+    // storage (which takes the reference's value when it has one). Nothing
+    // is copied between the two variables.
+    void Bind(const NuValue::ValueRef<T>& ref) noexcept {
+        if (ref.target != nullptr) {
+            variable_ = ref.target;
+        } else {
+            if (ref.hasValue)
+                own_ = ref.value;
+            variable_ = &own_;
+        }
+        defined_ = ref.hasValue;
+    }
 
 private:
     T own_;

@@ -40,6 +40,9 @@ public:
     T* GetVariable() const noexcept { return storage_.GetVariable(); }
     bool IsDefined() const noexcept { return storage_.IsDefined(); }
     bool IsOwnStorage() const noexcept { return storage_.IsOwn(); }
+    // Binds the value to another variable, or back to its own storage; no
+    // clamp, so the variable keeps what it holds.
+    void Bind(const NuValue::ValueRef<T>& ref) noexcept { storage_.Bind(ref); }
     T GetMinimum() const noexcept { return minimum_; }
     T GetMaximum() const noexcept { return maximum_; }
     // Nothing is clamped or recomputed; owners call Clamp when they need it.

@@ -58,6 +58,30 @@ TEST_P(NumberValueTest, OwnStorageKeepsItsUnclampedDefault) {
     EXPECT_EQ(setting, 42.0);
 }
 
+TEST_P(NumberValueTest, BindingMovesBetweenVariablesWithoutCopyingOrClamping) {
+    NuValueInt value(NuValueInt::ValueRef<int>::Own(3), 0, 16);
+    int first = 40;
+    int second = 5;
+    value.Bind(NuValueInt::ValueRef<int>::Bind(first));
+    EXPECT_FALSE(value.IsOwnStorage());
+    EXPECT_EQ(value.GetValue(), 40) << "no clamp while binding";
+    EXPECT_TRUE(value.Step(1));
+    EXPECT_EQ(first, 16) << "the step clamps the bound variable";
+    value.Bind(NuValueInt::ValueRef<int>::Bind(second));
+    EXPECT_EQ(value.GetValue(), 5);
+    value.SetValue(7);
+    EXPECT_EQ(second, 7);
+    EXPECT_EQ(first, 16);
+    // Back to the own storage: it kept its 3; the variables keep theirs.
+    value.Bind(NuValueInt::ValueRef<int>::Own());
+    EXPECT_TRUE(value.IsOwnStorage());
+    EXPECT_EQ(value.GetValue(), 3);
+    value.SetValue(9);
+    EXPECT_EQ(second, 7);
+    value.Bind(NuValueInt::ValueRef<int>::Own(1));
+    EXPECT_EQ(value.GetValue(), 1);
+}
+
 TEST_P(NumberValueTest, DefinedFlagFollowsTheReferenceAndTheWriters) {
     NuValueDouble unset(NuValueDouble::ValueRef<double>::Own(), 0.0, 10.0);
     EXPECT_FALSE(unset.IsDefined());
