@@ -86,6 +86,11 @@ NuAreasEditor::NuAreasEditorT(NuControl* owner, const NuString& identifier, Grap
         BuildList();
         BuildProperties();
     }
+    {
+        // The controls are bound to areas from here on.
+        NuScopedLock lock(graph_->GetMutex(), kNuWaitForever);
+        graph_->HoldReplacedItems(true);
+    }
     Actualise();
 }
 
@@ -94,6 +99,11 @@ NuAreasEditorT<NuValueFrequencyLog>::~NuAreasEditorT() {
     NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
     while (GetChildCount() > 0)
         delete GetChild(0);
+    try {
+        NuScopedLock lock(graph_->GetMutex(), kNuWaitForever);
+        graph_->HoldReplacedItems(false);
+    } catch (...) {
+    }
 }
 
 void NuAreasEditor::Forward(NuControl& control) {
@@ -190,6 +200,20 @@ void NuAreasEditor::Actualise() {
     ItemList& items = graph_->GetItems();
     const int32_t current = list_->GetCurrentIndex();
     ShowItem(current >= 0 && current < items.GetCount() ? items[current] : nullptr);
+    // No control shows a replaced area any more.
+    graph_->ReleaseReplacedItems();
+    seenLoads_ = graph_->GetLoadCount();
+}
+
+void NuAreasEditor::RefreshAfterLoad() {
+    {
+        NuScopedLock lock(graph_->GetMutex(), kNuWaitForever);
+        if (graph_->GetLoadCount() == seenLoads_)
+            return;
+    }
+    Actualise();
+    Relayout();
+    Invalidate();
 }
 
 void NuAreasEditor::ShowItem(Item* item) {
@@ -292,6 +316,11 @@ void NuAreasEditing::EditAreas(NuOnClickParams* params) {
         editor->ShowModal();
     // The menu's preset queued its repaint with the editor, which goes now.
     OnAreasChanged();
+}
+
+void NuAreasEditing::RefreshOpenEditor() {
+    if (open_ != nullptr)
+        open_->RefreshAfterLoad();
 }
 
 void NuAreasEditing::OnAreasChanged() {

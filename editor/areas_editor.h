@@ -43,6 +43,9 @@ public:
     void Actualise() override;
     // The property controls show the area (null: none, and disabled).
     void ShowItem(Item* item);
+    // After a load from elsewhere (a host state) replaced the areas, the
+    // controls move to the new ones; nothing when none came.
+    void RefreshAfterLoad();
 
     // --- Handlers.
     void OnNameChange();
@@ -92,6 +95,8 @@ private:
     NuTracker* height_ = nullptr;
     NuValueInt rowValue_;
     NuValueInt heightValue_;
+    // The graph's load count the controls were last bound at.
+    uint32_t seenLoads_ = 0;
 };
 
 using NuAreasEditor = NuAreasGraphT<NuValueFrequencyLog>::Editor;
@@ -122,6 +127,8 @@ public:
     void EditAreas(NuOnClickParams* params);
     // Repaints the view that shows the areas, when there is one.
     void OnAreasChanged();
+    // After a host state load: the open editor leaves the replaced areas.
+    void RefreshOpenEditor();
 
     // Set while EditAreas runs (the editor lives only for that call).
     NuAreasEditor* GetOpenEditor() const noexcept { return open_; }

@@ -186,6 +186,8 @@ void NuProductViewer::FlushElementStates() {
     // without a band refresh of its own; the rows re-read their records.
     for (int32_t band = 0; band < product_.GetEqualizer().GetBandCount(); ++band)
         bandTable_->RefreshBand(band);
+    // A state load replaced the areas an open "Area settings" shows.
+    areasEditing_.RefreshOpenEditor();
 }
 
 void NuProductViewer::InvalidateAnalyzerGraph() {

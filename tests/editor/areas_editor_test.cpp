@@ -583,6 +583,59 @@ TEST_F(AreasEditorTest, EditOrAnUnreadableCollectionOpensTheEditor) {
     }
 }
 
+// A host can load a state while the modal editor is open: the areas its
+// controls show are replaced, and no control may read a freed one (the
+// address sanitizer tree sees it when the old areas are deleted at once).
+TEST_F(AreasEditorTest, AHostStateLoadWhileTheEditorIsOpenMovesItsControlsToTheNewAreas) {
+    if (NuFile::Exists(PresetPath()))
+        NuFile::Delete(PresetPath());
+    Load(Areas(), "<Areas><Item Name=\"Other\" Row=\"4\"><Min value=\"3.5\"/></Item></Areas>");
+    NuXMLItem state(S("settings"));
+    rig.product->SaveToNode(&state);
+    Load(Areas(), kThreeAreas);
+
+    struct Seen {
+        TonalignAudioEffectPlugin* product;
+        NuXMLItem* state;
+        NuProductViewer* viewer;
+        std::string nameBefore, nameAfter;
+        double minBefore = 0, minAfter = 0;
+        bool boundToNew = false;
+        int32_t rowsAfter = 0;
+    } seen{rig.product.get(), &state, viewer};
+    NuModalScript script;
+    script.Call(
+        S("Area settings"),
+        [](NuWindow& window, void* context) {
+            auto& s = *static_cast<Seen*>(context);
+            auto& editor = dynamic_cast<NuAreasEditor&>(window);
+            s.nameBefore = Text(editor.GetNameEdit()->GetText());
+            s.product->LoadFromNode(s.state);
+            // Painted before the user-interface thread hears of the load:
+            // the controls still read the replaced area, which is alive.
+            window.Invalidate();
+            NuGetEventProcessor().ExecuteEvents();
+            s.minBefore = editor.GetMinTracker()->GetValue()->GetNormalised();
+            s.viewer->FlushElementStates();
+            s.nameAfter = Text(editor.GetNameEdit()->GetText());
+            s.minAfter = editor.GetMinTracker()->GetValue()->GetNormalised();
+            auto& graph = s.product->GetEqualizer().areas;
+            s.boundToNew = graph.GetItems().GetCount() == 1 &&
+                           editor.GetMinTracker()->GetValue() == &graph.GetItems()[0]->minimum;
+            s.rowsAfter = editor.GetList()->GetCount();
+        },
+        &seen);
+    script.Click(S("Area settings"), S("okbutton"));
+    Click(viewer->GetAreasButton());
+    EXPECT_TRUE(script.IsDone());
+    EXPECT_EQ(seen.nameBefore, "Low");
+    EXPECT_EQ(seen.nameAfter, "Other");
+    EXPECT_LT(seen.minBefore, seen.minAfter) << "from 10^1.5 Hz to 10^3.5 Hz";
+    EXPECT_TRUE(seen.boundToNew);
+    EXPECT_EQ(seen.rowsAfter, 1);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Other"});
+}
+
 // --- Presets.
 
 TEST_F(AreasEditorTest, TheBarStepsThroughPresetsAndTheEditorShowsThem) {

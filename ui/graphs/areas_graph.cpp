@@ -128,11 +128,24 @@ void NuAreasGraphT<V>::SerializeItems(const NuStoreContext& context, ItemList& i
 }
 
 template <class V>
+void NuAreasGraphT<V>::HoldReplacedItems(bool hold) noexcept {
+    holds_ += hold ? 1 : (holds_ > 0 ? -1 : 0);
+    if (holds_ == 0)
+        replaced_.DeleteAll();
+}
+
+template <class V>
 void NuAreasGraphT<V>::Serialize(const NuStoreContext& context) {
     NuLocker hold(&mutex_, kNuWaitForever);
     if (context.item == nullptr)
         return;
     NuXMLItem& element = *context.item;
+    if (!context.IsSaving()) {
+        ++loadCount_;
+        if (holds_ > 0)
+            while (items_.GetCount() > 0)
+                replaced_.Add(items_.RemoveAt(items_.GetCount() - 1));
+    }
     SerializeItems(context, items_, NuString("Item"), true);
     const NuString flagNames[3] = {NuString("FromTop"), NuString("InvertRows"), NuString("MaximizeRows")};
     bool* const flags[3] = {&FromTop, &InvertRows, &MaximizeRows};

@@ -81,6 +81,15 @@ public:
     void RemoveItem(int32_t index, bool keep = false) { items_.DeleteAt(index, keep); }
     void ClearItems() noexcept { items_.DeleteAll(); }
 
+    // While an editor shows areas in its controls, a load (a host state can
+    // arrive then) keeps the areas it replaces until the editor has moved
+    // its controls to the new ones: no control reads a freed area. All three
+    // under the mutex; the last hold's end releases what it kept.
+    void HoldReplacedItems(bool hold) noexcept;
+    void ReleaseReplacedItems() noexcept { replaced_.DeleteAll(); }
+    // Counts the loads, so that an editor sees that its areas were replaced.
+    uint32_t GetLoadCount() const noexcept { return loadCount_; }
+
     NuLock& GetMutex() noexcept { return mutex_; }
     ItemList& GetItems() noexcept { return items_; }
     const ItemList& GetItems() const noexcept { return items_; }
@@ -97,6 +106,9 @@ public:
 
 private:
     ItemList items_;
+    ItemList replaced_;
+    uint32_t loadCount_ = 0;
+    int32_t holds_ = 0;
     NuLock mutex_;
 };
 
