@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/event_processor.h"
 #include "core/lock.h"
 #include "editor/analyser_settings_window.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
@@ -78,10 +79,19 @@ void BM_AnalyserSlopeChanges100(benchmark::State& state) {
     NuControlValue* slope = window.GetSlopeControl();
     const NuString texts[2] = {NuString("2.5"), NuString("-1.5")};
     host.timer.longest = 0.0;
+    int32_t reconfigurations = 0;
+    host.product.analyser.reconfigureObserver = [](void* count, double, bool) { ++*static_cast<int32_t*>(count); };
+    host.product.analyser.reconfigureObserverContext = &reconfigurations;
     for (auto _ : state)
-        for (int32_t i = 0; i < 100; ++i)
+        for (int32_t i = 0; i < 100; ++i) {
             slope->OnValueEntered(texts[i & 1]);
+            // The change handler runs from the queue, as in the window's loop.
+            NuGetEventProcessor().ExecuteEvents();
+        }
+    host.product.analyser.reconfigureObserver = nullptr;
     state.counters["longest_hold_us"] = host.timer.longest;
+    state.counters["reconfigurations_per_change"] =
+        static_cast<double>(reconfigurations) / (100.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_AnalyserSlopeChanges100)->Unit(benchmark::kMillisecond);
 
