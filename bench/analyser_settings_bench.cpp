@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/event_processor.h"
+#include "bench/lock_hold_timer.h"
 #include "core/lock.h"
 #include "editor/analyser_settings_window.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
@@ -24,28 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Passes through to the product's lock and times each outermost hold.
-class HoldTimer : public NuSynchronizer {
-public:
-    explicit HoldTimer(NuSynchronizer& inner) : inner_(inner) {}
-    int32_t Lock(int32_t timeoutMs) override {
-        const int32_t r = inner_.Lock(timeoutMs);
-        if (r == 0 && depth_++ == 0)
-            start_ = Clock::now();
-        return r;
-    }
-    void Unlock() override {
-        if (--depth_ == 0)
-            longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() - start_).count());
-        inner_.Unlock();
-    }
-    double longest = 0.0;
-
-private:
-    NuSynchronizer& inner_;
-    int32_t depth_ = 0;
-    Clock::time_point start_;
-};
+using HoldTimer = NuLockHoldTimer;
 
 struct Host {
     Host() : product(NuEdition{10, true, true, true}) {

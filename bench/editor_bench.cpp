@@ -15,6 +15,7 @@
 #include "bench/counting_allocator.h"
 #include "bench/shown_window.h"
 #include "core/file_system.h"
+#include "bench/lock_hold_timer.h"
 #include "core/lock.h"
 #include "core/module.h"
 #include "editor/product_editor_contents.h"
@@ -38,33 +39,7 @@ using FullEqualizer = NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 
 const NuEdition kFull{10, true, true, true, "TonalignLinearPhase"};
 constexpr int32_t kBlock = 256;
 
-// A lock that passes through to the product's own and times each
-// outermost hold by the painting thread (the analyser's transform workers
-// take it too; the count changes only while the lock is held).
-class HoldTimer : public NuSynchronizer {
-public:
-    explicit HoldTimer(NuSynchronizer& inner) : inner_(inner), painter_(std::this_thread::get_id()) {}
-    int32_t Lock(int32_t timeoutMs) override {
-        const int32_t r = inner_.Lock(timeoutMs);
-        if (r == 0 && depth_++ == 0)
-            start_ = Clock::now();
-        return r;
-    }
-    void Unlock() override {
-        if (--depth_ == 0 && std::this_thread::get_id() == painter_) {
-            const double us = std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
-            longest = std::max(longest, us);
-        }
-        inner_.Unlock();
-    }
-    double longest = 0.0;
-
-private:
-    NuSynchronizer& inner_;
-    std::thread::id painter_;
-    int32_t depth_ = 0;
-    Clock::time_point start_;
-};
+using HoldTimer = NuLockHoldTimer;
 
 // Two channels of a tone mix through the product.
 void Play(TonalignAudioEffectPlugin& product, int32_t blocks, int64_t& at) {

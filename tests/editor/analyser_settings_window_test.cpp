@@ -37,21 +37,8 @@ using Window = NuAnalyzerSettingsWindow;
 
 std::string Text(const NuString& s) { return NuToStdString(s); }
 
-std::string Shown(NuControlValue* control) {
-    NuContentDataRef content;
-    control->GetContent(content);
-    return content.IsNull() ? std::string() : Text(content.Get()->GetText());
-}
-
-// Every attribute of the element and its children, as name=value lines.
-std::string Attributes(const NuXMLItem& element) {
-    std::string text = Text(element.GetName()) + "\n";
-    for (int32_t i = 0; i < element.GetAttributeCount(); ++i)
-        text += Text(element.GetAttributes()[i]->name) + "=" + Text(element.GetAttributes()[i]->value) + "\n";
-    for (int32_t i = 0; i < element.GetSubItemCount(); ++i)
-        text += Attributes(*element.GetSubItemAt(i));
-    return text;
-}
+using nu_editor_test::Attributes;
+using nu_editor_test::Shown;
 
 std::string StoredSettings(NuSpectralAnalyzerAdvanced& analyser) {
     NuXMLItem element(NuString("settings"));

@@ -29,22 +29,8 @@ using nu_editor_test::EditorWindowTest;
 
 std::string Text(const NuString& s) { return NuToStdString(s); }
 
-// The text a value control shows.
-std::string Shown(NuControlValue* control) {
-    NuContentDataRef content;
-    control->GetContent(content);
-    return content.IsNull() ? std::string() : Text(content.Get()->GetText());
-}
-
-// An element's attributes and those of its children, as name=value lines.
-std::string Attributes(const NuXMLItem& element) {
-    std::string text = Text(element.GetName()) + "\n";
-    for (int32_t i = 0; i < element.GetAttributeCount(); ++i)
-        text += Text(element.GetAttributes()[i]->name) + "=" + Text(element.GetAttributes()[i]->value) + "\n";
-    for (int32_t i = 0; i < element.GetSubItemCount(); ++i)
-        text += Attributes(*element.GetSubItemAt(i));
-    return text;
-}
+using nu_editor_test::Attributes;
+using nu_editor_test::Shown;
 
 // The control with the identifier at the depth below the control (1: a
 // child), the first in tree order.

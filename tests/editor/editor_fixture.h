@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/event_processor.h"
 #include "editor/auto_equalizer_panel.h"
+#include "io/xml_item.h"
 #include "tests/equalizer/product/analysis_test_support.h"
 #include "tests/ui/layouts/test_style.h"
+#include "ui/controls/control_value.h"
 #include "ui/window/layout.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"
@@ -18,6 +21,24 @@
 #include "ui/window/windows.h"
 
 namespace nu_editor_test {
+
+// The text a value control shows.
+inline std::string Shown(NuControlValue* control) {
+    NuContentDataRef content;
+    control->GetContent(content);
+    return content.IsNull() ? std::string() : NuToStdString(content.Get()->GetText());
+}
+
+// An element's attributes and those of its children, as name=value lines.
+inline std::string Attributes(const NuXMLItem& element) {
+    std::string text = NuToStdString(element.GetName()) + "\n";
+    for (int32_t i = 0; i < element.GetAttributeCount(); ++i)
+        text += NuToStdString(element.GetAttributes()[i]->name) + "=" +
+                NuToStdString(element.GetAttributes()[i]->value) + "\n";
+    for (int32_t i = 0; i < element.GetSubItemCount(); ++i)
+        text += Attributes(*element.GetSubItemAt(i));
+    return text;
+}
 
 // A target with a bump at 1 kHz against a flat source, both defined, so
 // that Equalize and Separate fit different bands.
