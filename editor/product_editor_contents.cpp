@@ -145,9 +145,8 @@ void NuProductViewer::AttachEqualizer() {
     SetRangeY(-range, range);
     SetXValueToText(&NuFormatLogFrequency);
     SetYValueToText(&NuFormatSignedDecibels);
-    frequencyAxis_ = std::make_unique<NuAxisRendererFrequencyLog>(std::log10(20.0), std::log10(20000.0));
     gainAxis_.BuildLabels(-24.0, 24.0, kGainStep, false);
-    xRenderer = frequencyAxis_.get();
+    xRenderer = &product_.analyser.frequencyAxis;
     yRenderer = &gainAxis_;
 }
 

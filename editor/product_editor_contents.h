@@ -90,8 +90,8 @@ private:
     std::unique_ptr<NuEqualizerShapeGraph> shapes_[2];
     std::unique_ptr<NuAutoListenGraph> autoListenGraph_;
     std::unique_ptr<NuSourceEnvelopeGraph> drawModeGraph_;
-    // The equalizer's axes: 20 Hz to 20 kHz, -24 to 24 dB every 6 dB.
-    std::unique_ptr<NuAxisRendererFrequencyLog> frequencyAxis_;
+    // The equalizer's level axis, -24 to 24 dB every 6 dB; the frequency
+    // axis is the analyser's.
     NuAxisRendererVolumedBValues gainAxis_;
     NuSpectrumGraph liveCurves_[2];
     NuSpectrumConstantGraph analyses_[2];
