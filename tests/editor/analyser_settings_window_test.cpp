@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/clipboard.h"
 #include "core/event_processor.h"
 #include "core/lock.h"
+#include "core/memory_block.h"
 #include "editor/analyser_settings_window.h"
 #include "editor/analyser_toolbar.h"
 #include "editor/product_editor_contents.h"
@@ -356,6 +358,11 @@ TEST_F(AnalyserSettingsTest, CompareCopyOfMaximumCopiesGraphTwoAndPasteSwitchesT
     Window& w = Build();
     const std::vector<float> tone = nu_analysis_test::Sine(1000.0, 48000.0, 48000, 0.5);
     rig.Play(tone, tone);
+    // The system clipboard outlives the process under Wine: another
+    // program's comparison may still be there.
+    NuMemoryBlockRef text(NuMemoryBlock::Create());
+    text->GetBuffer().Assign(reinterpret_cast<const uint8_t*>("text"), 5);
+    NuClipboard::SetData(NuClipboard::kText, text.Get());
 
     // Graph 2 is off: nothing reaches the clipboard (not the first graph on).
     NuAnalyzerSettingsWindow otherWindow(NuString("AnalyzerSettings"), other);
