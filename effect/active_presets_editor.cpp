@@ -33,6 +33,7 @@ namespace {
 constexpr uint8_t kSingleLine = 24;
 constexpr int32_t kStyleFontBold = 1;
 constexpr int32_t kMultiParameterKey = 0;
+constexpr int32_t kGroupCaption = 1;
 
 const char* const kMetersHelp =
     "<name>Meters panel</name> contains a powerful metering system for up to 8 surround channels. The meter always "
@@ -158,6 +159,8 @@ NuControl* Layer::CreateActivePresetsEditor(NuControl& editor) {
 
     auto* selector = new NuSelector(panel, NuString("Selector"));
     selector->SetFont(kStyleFontBold);
+    // The entries are stacked down the left column.
+    selector->SetVertical(true);
     selector->SetLayoutRatio(0, selector->GetLayoutRatioY());
     selector->SetMinClientSize(100, selector->GetMinClientHeight());
     for (int32_t i = 0; i < activePresets_.GetCount(); ++i) {
@@ -310,7 +313,7 @@ void Layer::BuildActivePresetControls() {
                     column->AddControl(MakeSpacer(controls, "spacer", 8));
                 }
                 auto* framed = new NuPanel(controls, multiParameter.GetGroup(), true);
-                framed->SetCaption(multiParameter.GetGroup());
+                framed->SetCaption(multiParameter.GetGroup(), kGroupCaption);
                 column->AddControl(framed);
                 current = new NuLayoutVertical(framed);
                 rowParent = framed;
