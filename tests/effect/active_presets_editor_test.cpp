@@ -73,10 +73,13 @@ std::string Id(const NuControl& control) {
 
 // The controls panel as text: rows in brackets, framed group panels in
 // braces after their name, spacers with their minimal client size.
-std::string Describe(NuControl& parent) {
+// A group panel's caption band is left out (rowsOnly).
+std::string Describe(NuControl& parent, bool rowsOnly = false) {
     std::string text;
     for (int32_t i = 0; i < parent.GetChildCount(); ++i) {
         NuControl& child = *parent.GetChild(i);
+        if (rowsOnly && !Id(child).empty())
+            continue;
         if (!text.empty())
             text += ' ';
         if (Id(child) == "spacer") {
@@ -87,9 +90,8 @@ std::string Describe(NuControl& parent) {
             for (int32_t k = 0; k < child.GetChildCount(); ++k)
                 row += (k > 0 ? "," : "") + Id(*child.GetChild(k));
             text += "[" + row + "]";
-        } else if (child.GetChildCount() > 0 && Id(*child.GetChild(0)).empty()) {
-            const bool framed = child.GetControlType() == NuPanel::kControlTypePanel;
-            text += Id(child) + (framed ? "{" : "(") + Describe(child) + (framed ? "}" : ")");
+        } else if (child.GetControlType() == NuPanel::kControlTypePanel) {
+            text += Id(child) + "{" + Describe(child, true) + "}";
         } else {
             text += Id(child);
         }
