@@ -267,6 +267,24 @@ TEST_F(ActivePresetsEditor, AGroupPanelIsFramedAndCaptionedAndControlsCarryTheir
     }
 }
 
+TEST_F(ActivePresetsEditor, ASwitchShowsItsOnStateAndATriggerAlwaysShowsOff) {
+    Open();
+    Name(0, "Mute");
+    Name(1, "Gate");
+    plugin_->GetMultiParameter(0)->SetMode(kMultiParameterSwitch);
+    plugin_->GetMultiParameter(1)->SetMode(kMultiParameterTrigger);
+    // Both ramps on their way up.
+    plugin_->GetMultiParameter(0)->ToggleSwitch();
+    plugin_->GetMultiParameter(1)->ToggleSwitch();
+    plugin_->ApplyActivePresetsEditMode();
+    auto* on = dynamic_cast<NuButton*>(plugin_->GetActivePresetSwitch(0));
+    auto* trigger = dynamic_cast<NuButton*>(plugin_->GetActivePresetSwitch(1));
+    ASSERT_NE(on, nullptr);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(on->IsSwitched());
+    EXPECT_FALSE(trigger->IsSwitched());
+}
+
 TEST_F(ActivePresetsEditor, TheSelectorListsTheEntriesAndLoadsTheChosenOne) {
     Open();
     auto& selector = static_cast<NuSelector&>(Find("Selector"));
