@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kMouseMove = 512;
-constexpr uint32_t kLeftDown = 513;
-constexpr uint32_t kLeftUp = 514;
-
 // The settings body of an entry: what an instance at that level saves.
 NuString BodyAtLevel(double level) {
     NuTestKorvellPlugin source(FullEdition());
@@ -51,15 +47,6 @@ void WriteEntries(const std::vector<std::pair<const char*, double>>& entries) {
         item->SetText(BodyAtLevel(entry.second));
     }
     root.SaveToFile(NuFile::CombinePath(folder, NuString("TonalignLinearPhasepresets.active")), false);
-}
-
-NuRect InWindow(NuControl& control) {
-    const NuPoint o = control.GetWindowOffset();
-    return NuRect{o.x, o.y, o.x + control.GetWidth() - 1, o.y + control.GetHeight() - 1};
-}
-
-intptr_t Point(int32_t x, int32_t y) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
 }
 
 // The identifier given: "" for a generated (numbered) one, "axis" for the
@@ -136,24 +123,9 @@ protected:
         return *found;
     }
     NuControl* FindIn(const char* parent, const char* id) { return NuFindControlDeep(Find(parent), id); }
-    void Pump() {
-        NuQueuedMessage message;
-        while (system_->Peek(message))
-            system_->Dispatch(message);
-        NuGetEventProcessor().ExecuteEvents();
-    }
-    void Click(NuControl& control) {
-        const NuRect r = InWindow(control);
-        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
-    void ClickAt(int32_t x, int32_t y) {
-        system_->SetMouse(NuPoint{x, y}, 0x1);
-        system_->Deliver(*window_, kMouseMove, 0x1, Point(x, y));
-        system_->Deliver(*window_, kLeftDown, 0x1, Point(x, y));
-        system_->SetMouse(NuPoint{x, y}, 0);
-        system_->Deliver(*window_, kLeftUp, 0, Point(x, y));
-        Pump();
-    }
+    void Pump() { NuEditorMouse(*system_, *window_).Pump(); }
+    void Click(NuControl& control) { NuEditorMouse(*system_, *window_).Click(control); }
+    void ClickAt(int32_t x, int32_t y) { NuEditorMouse(*system_, *window_).ClickAt(x, y); }
     NuButton& EditButton() { return static_cast<NuButton&>(Find("Edit")); }
     NuCaptionButton& Caption() { return *plugin_->GetActivePresetsEditCaptionButton(); }
     bool ShowsPanel() { return Find("ActivePresets").IsVisible() && !Find("ActivePresetsEditor").IsVisible(); }
