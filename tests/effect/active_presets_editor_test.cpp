@@ -150,6 +150,11 @@ TEST_F(ActivePresetsEditor, TheEditorOpensOnThePanelAndBothEditButtonsSwitchTheV
     EXPECT_TRUE(ShowsPanel());
     EXPECT_EQ(Caption().GetValue(), 0);
     EXPECT_FALSE(EditButton().IsSwitched());
+    // A switching caption button apart from its neighbours, not saved with
+    // the window state.
+    EXPECT_NE(Caption().GetButtonFlags() & NuCaptionButton::kSwitching, 0);
+    EXPECT_NE(Caption().GetButtonFlags() & NuCaptionButton::kGapBefore, 0);
+    EXPECT_FALSE(Caption().GetSaveFlag());
     // The full editor lives in its own view.
     EXPECT_NE(FindIn("ActivePresetsEditor", "MainPluginParameters"), nullptr);
     EXPECT_EQ(FindIn("ActivePresets", "MainPluginParameters"), nullptr);
