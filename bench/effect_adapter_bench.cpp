@@ -1,8 +1,9 @@
 // The effect adapter's overhead per host block: a product that copies its
-// inputs to its outputs behind the adapter (meters on and off), beside a
-// plain copy of the same buffers. The ratio of the two times is the layer's
-// cost. Inputs and outputs sit apart in the 4 KiB sense (see
-// separated_buffer.h), or the plain copy would be no reference.
+// inputs to its outputs behind the adapter (meters off, null meters, the
+// layer's own peak meters), beside a plain copy of the same buffers. The
+// ratio of the two times is the layer's cost. Inputs and outputs sit apart
+// in the 4 KiB sense (see separated_buffer.h), or the plain copy would be no
+// reference.
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +87,7 @@ void AdapterBlock(benchmark::State& state) {
     static ScratchRoot scratch;
     const int32_t n = static_cast<int32_t>(state.range(0));
     const int32_t channels = static_cast<int32_t>(state.range(1));
-    const bool meters = state.range(2) != 0;
+    const int64_t meters = state.range(2);
 
     NuAudioEffectPluginToAudioPluginAdapter adapter(kFull);
     adapter.Initialize(NuString("EffectBench"), NuString("Korvell"), &CopyProduct::Interface,
@@ -104,9 +105,13 @@ void AdapterBlock(benchmark::State& state) {
     NuControl control;
     if (meters) {
         NuSetWindows(&windows);
+        adapter.GetMeterInvalidator()->SetControl(&control);
+    }
+    // 1: meters that only add up what they get; 2: the layer's own peak
+    // meter levels, as an open meters panel shows them.
+    if (meters == 1) {
         adapter.SetMeter(NuAudioEffectPluginToAudioPluginAdapter::kInputMeter, &input);
         adapter.SetMeter(NuAudioEffectPluginToAudioPluginAdapter::kOutputMeter, &output);
-        adapter.GetMeterInvalidator()->SetControl(&control);
     }
     Buffers buffers(channels, n);
     for (auto _ : state) {
@@ -135,7 +140,7 @@ void AdapterArguments(benchmark::internal::Benchmark* b) {
     b->ArgNames({"samples", "channels", "meters"});
     for (int64_t n : {64, 256, 1024})
         for (int64_t channels : {2, 8})
-            for (int64_t meters : {0, 1})
+            for (int64_t meters : {0, 1, 2})
                 b->Args({n, channels, meters});
 }
 

@@ -32,6 +32,8 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
         for (int32_t i = 0; i < 4; ++i)
             meters_->meters[i] = &meters_->feeds.feeds[i];
         meters_->feeds.state.repaintQueue = &meters_->invalidator;
+        meters_->invalidator.GetInvalidateEvent().AddMethodHandler(
+            this, &NuAudioEffectPluginToAudioPluginAdapter::OnMetersRepaint);
         for (int32_t i = 0; i < kMultiParameterCount; ++i)
             multiParameters_[i] = new NuMultiParameter(*this, i);
     }
@@ -315,6 +317,16 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& e
     panicButton_ = nullptr;
     panelSlot_ = nullptr;
     metersPanel_ = nullptr;
+    activePresetsPanel_ = nullptr;
+    fullEditorPanel_ = nullptr;
+    editCaptionButton_ = nullptr;
+    editButton_ = nullptr;
+    activePresetSelector_ = nullptr;
+    activePresetControls_ = nullptr;
+    for (int32_t i = 0; i < kMultiParameterCount; ++i) {
+        activePresetKnobs_[i] = nullptr;
+        activePresetSwitches_[i] = nullptr;
+    }
     if (meters_) {
         // The layer's own feeds stay: they reach no control.
         for (int32_t i = 0; i < 4; ++i)

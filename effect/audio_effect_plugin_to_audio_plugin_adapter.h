@@ -192,10 +192,32 @@ public:
     void SetUpMeterChannels();
     // The active presets editor's operations; nothing while it does not
     // exist.
-    virtual bool HasActivePresetsEditor() const { return false; }
-    virtual void ApplyActivePresetsEditMode() {}
+    virtual bool HasActivePresetsEditor() const { return activePresetsPanel_ != nullptr; }
+    // Shows the view the edit flag chooses; in active-preset mode the
+    // controls of the named multiparameters are built again.
+    virtual void ApplyActivePresetsEditMode();
     // The selector shows the current active preset again.
-    virtual void ActualiseActivePresetSelector() {}
+    virtual void ActualiseActivePresetSelector();
+    // The controls of the named multiparameters on the controls panel.
+    void BuildActivePresetControls();
+    // Either edit button was clicked.
+    void OnActivePresetsEditChange();
+    void OnActivePresetsEditButtonClick();
+    void OnActivePresetSelect();
+    // Stable, by group name without regard to case and accents; ungrouped
+    // ones first.
+    static void SortMultiParametersByGroup(NuArray<NuMultiParameter*>& list);
+    // The active presets panel's knob or switch of multiparameter 0 to 3;
+    // null when it has none.
+    NuControl* GetActivePresetKnob(int32_t index) const noexcept {
+        return index >= 0 && index < kMultiParameterCount ? activePresetKnobs_[index] : nullptr;
+    }
+    NuControl* GetActivePresetSwitch(int32_t index) const noexcept {
+        return index >= 0 && index < kMultiParameterCount ? activePresetSwitches_[index] : nullptr;
+    }
+    NuControl* GetActivePresetsPanel() const noexcept { return activePresetsPanel_; }
+    NuControl* GetFullEditorPanel() const noexcept { return fullEditorPanel_; }
+    NuCaptionButton* GetActivePresetsEditCaptionButton() const noexcept { return editCaptionButton_; }
     // The panel that holds the meters; null while no editor shows it.
     void SetMetersPanel(NuControl* panel) noexcept { metersPanel_ = panel; }
     NuControl* GetMetersPanel() const noexcept { return metersPanel_; }
@@ -452,6 +474,19 @@ private:
     double meterSampleRate_ = 0.0;
     int32_t processedMeterChannels_ = kMeterChannels;
     NuControl* metersPanel_ = nullptr;
+    // The active presets editor's controls, owned by the editor's tree.
+    NuControl* activePresetsPanel_ = nullptr;
+    NuControl* fullEditorPanel_ = nullptr;
+    NuCaptionButton* editCaptionButton_ = nullptr;
+    NuControl* editButton_ = nullptr;
+    NuControl* activePresetSelector_ = nullptr;
+    NuControl* activePresetControls_ = nullptr;
+    NuControl* activePresetKnobs_[4] = {};
+    NuControl* activePresetSwitches_[4] = {};
+    // The meters show their levels when the meter area is repainted.
+    void OnMetersRepaint();
+    void BuildMetersPanel(NuControl& panel);
+    NuControl* BuildMultiParameterControl(NuControl& row, NuMultiParameter& multiParameter);
     // The frame's controls, owned by the editor's tree.
     NuCaptionButton* bypassButton_ = nullptr;
     NuCaptionButton* panicButton_ = nullptr;

@@ -60,11 +60,6 @@ void NuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::OnParameterCh
 
 // --- The frame.
 
-NuControl* NuAudioEffectPluginToAudioPluginAdapter::CreateActivePresetsEditor(NuControl& editor) {
-    (void)editor;
-    return nullptr;
-}
-
 void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterButtons(NuControl& panel) { (void)panel; }
 
 void NuAudioEffectPluginToAudioPluginAdapter::CreateEditorContents(NuControl& editor) { CreateEditor(editor); }

@@ -79,3 +79,39 @@ inline NuControl* NuFindControlDeep(NuControl& parent, const char* id) {
             return found;
     return nullptr;
 }
+
+// The left mouse button as a user presses it on an open editor window:
+// messages in the window's client coordinates, then the queued events run.
+class NuEditorMouse {
+public:
+    NuEditorMouse(NuWindowSystemHeadless& system, NuWindow& window) noexcept : system_(system), window_(window) {}
+
+    void Pump() {
+        NuQueuedMessage message;
+        while (system_.Peek(message))
+            system_.Dispatch(message);
+        NuGetEventProcessor().ExecuteEvents();
+    }
+    void ClickAt(int32_t x, int32_t y) {
+        const intptr_t point =
+            static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
+        system_.SetMouse(NuPoint{x, y}, 0x1);
+        system_.Deliver(window_, kMouseMove, 0x1, point);
+        system_.Deliver(window_, kLeftDown, 0x1, point);
+        system_.SetMouse(NuPoint{x, y}, 0);
+        system_.Deliver(window_, kLeftUp, 0, point);
+        Pump();
+    }
+    // At the centre of a control.
+    void Click(NuControl& control) {
+        const NuPoint o = control.GetWindowOffset();
+        ClickAt(o.x + (control.GetWidth() - 1) / 2, o.y + (control.GetHeight() - 1) / 2);
+    }
+
+private:
+    static constexpr uint32_t kMouseMove = 512;
+    static constexpr uint32_t kLeftDown = 513;
+    static constexpr uint32_t kLeftUp = 514;
+    NuWindowSystemHeadless& system_;
+    NuWindow& window_;
+};
