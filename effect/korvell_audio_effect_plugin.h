@@ -192,6 +192,11 @@ public:
 private:
     void OnSlotRequest(NuOnItemParams<int32_t>* params);
     void DeleteMenuWindows() noexcept;
+    // A new menu in the slot (the previous one goes), filled and shown over
+    // the editor; onClose runs when it closes.
+    template <typename Fill>
+    void OpenOwnedMenu(NuMenu*& slot, const char* name, void (NuKorvellAudioEffectPlugin::*onClose)(NuOnNotifyParams*),
+                       const Fill& fill);
     void ApplyPendingSlot();
 
     const bool linearPhase_;

@@ -80,6 +80,21 @@ NuString NuKorvellAudioEffectPlugin::GetMakerWebSite() {
     return host.GetLength() == 0 ? NuString() : NuString::Concat(NuString("http://"), host);
 }
 
+template <typename Fill>
+void NuKorvellAudioEffectPlugin::OpenOwnedMenu(NuMenu*& slot, const char* name,
+                                               void (NuKorvellAudioEffectPlugin::*onClose)(NuOnNotifyParams*),
+                                               const Fill& fill) {
+    NuGuardBoundary("NuKorvellAudioEffectPlugin::OpenOwnedMenu", [&]() {
+        NuWindow* owner = GetEditorWindow();
+        auto menu = std::make_unique<NuMenu>(owner, NuString(name));
+        fill(*menu);
+        delete slot;
+        slot = menu.release();
+        slot->notify2.AddMethodHandler(this, onClose);
+        slot->Show(owner);
+    });
+}
+
 void NuKorvellAudioEffectPlugin::SetMakerWebSiteForTesting(const NuString& address) { WebSiteOverride() = address; }
 
 void NuKorvellAudioEffectPlugin::FillMainMenu(NuMenu& menu, int32_t editorMode, bool resizable) {
@@ -114,16 +129,10 @@ void NuKorvellAudioEffectPlugin::FillMainMenu(NuMenu& menu, int32_t editorMode, 
 }
 
 void NuKorvellAudioEffectPlugin::ShowMainMenu() {
-    NuGuardBoundary("NuKorvellAudioEffectPlugin::ShowMainMenu", [&]() {
-        NuWindow* owner = GetEditorWindow();
-        auto menu = std::make_unique<NuMenu>(owner, NuString("MixerModeMenu"));
-        const bool resizable = owner != nullptr && (owner->IsResizableX() || owner->IsResizableY());
-        FillMainMenu(*menu, GetEditorModeSetting(), resizable);
-        delete mainMenu_;
-        mainMenu_ = menu.release();
-        mainMenu_->notify2.AddMethodHandler(this, &NuKorvellAudioEffectPlugin::ExecuteMenuCommand);
-        mainMenu_->Show(owner);
-    });
+    NuWindow* owner = GetEditorWindow();
+    const bool resizable = owner != nullptr && (owner->IsResizableX() || owner->IsResizableY());
+    OpenOwnedMenu(mainMenu_, "MixerModeMenu", &NuKorvellAudioEffectPlugin::ExecuteMenuCommand,
+                  [&](NuMenu& menu) { FillMainMenu(menu, GetEditorModeSetting(), resizable); });
 }
 
 void NuKorvellAudioEffectPlugin::ExecuteMenuCommand(NuOnNotifyParams*) {
@@ -229,15 +238,8 @@ void NuKorvellAudioEffectPlugin::FillChannelModeMenu(NuMenu& menu) {
 }
 
 void NuKorvellAudioEffectPlugin::ShowChannelModeMenu() {
-    NuGuardBoundary("NuKorvellAudioEffectPlugin::ShowChannelModeMenu", [&]() {
-        NuWindow* owner = GetEditorWindow();
-        auto menu = std::make_unique<NuMenu>(owner, NuString("ChannelModeMenu"));
-        FillChannelModeMenu(*menu);
-        delete channelModeMenu_;
-        channelModeMenu_ = menu.release();
-        channelModeMenu_->notify2.AddMethodHandler(this, &NuKorvellAudioEffectPlugin::OnChannelModeMenu);
-        channelModeMenu_->Show(owner);
-    });
+    OpenOwnedMenu(channelModeMenu_, "ChannelModeMenu", &NuKorvellAudioEffectPlugin::OnChannelModeMenu,
+                  [&](NuMenu& menu) { FillChannelModeMenu(menu); });
 }
 
 void NuKorvellAudioEffectPlugin::OnChannelModeMenu(NuOnNotifyParams*) {

@@ -132,8 +132,12 @@ protected:
         NuEffectWindowTest::SetUp();
         if (IsSkipped())
             return;
+        if (surround_)
+            SetPluginKey("Surround", "1");
         previous_ = NuSetEffectDialogs(&dialogs_);
         MakeInstance(DescribeProduct);
+        // The buses a host sets up for the instance.
+        plugin_->SetChannelNames(1, plugin_->IsSurroundEnabled() != 0);
         ASSERT_TRUE(plugin_->CreateEditor());
         ASSERT_NE(plugin_->GetEditorWindow(), nullptr);
     }
@@ -194,6 +198,8 @@ protected:
         return NuFile::CombinePath(NuGetModuleInstance()->GetDataPathCopy(), NuString("Style.cfg"));
     }
 
+    // Instances made with surround switched on.
+    bool surround_ = false;
     RecordingDialogs dialogs_;
     NuEffectDialogs* previous_ = nullptr;
 };
@@ -506,16 +512,10 @@ TEST_F(MainMenuTest, TheChannelModeButtonChoosesAMode) {
 class SurroundTest : public MainMenuTest {
 protected:
     void SetUp() override {
-        NuEffectWindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        SetPluginKey("Surround", "1");
-        previous_ = NuSetEffectDialogs(&dialogs_);
-        MakeInstance(DescribeProduct);
-        // The buses a host sets up for an instance made with surround on.
-        plugin_->SetChannelNames(1, plugin_->IsSurroundEnabled() != 0);
-        ASSERT_TRUE(plugin_->CreateEditor());
-        ASSERT_EQ(plugin_->GetChannelsPerBus(), 8);
+        surround_ = true;
+        MainMenuTest::SetUp();
+        if (!IsSkipped())
+            ASSERT_EQ(plugin_->GetChannelsPerBus(), 8);
     }
 };
 
