@@ -19,6 +19,7 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/control_content.h"
 #include "ui/lists/menu.h"
+#include "ui/presets/style_configuration.h"
 #include "ui/style/stml.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/caption_button.h"
@@ -299,6 +300,19 @@ TEST_F(MainMenuTest, MIDISettingsAndTheSettingsWindowOpenOnce) {
     EXPECT_TRUE(second.IsVisible());
 }
 
+TEST_F(MainMenuTest, StyleOpensTheStyleWindow) {
+    NuInstallStyleConfiguration(true);
+    {
+        NuModalScript script;
+        script.End(NuString("NuBaseStyleConfiguration"), 2);
+        RunCommand(1);
+        EXPECT_TRUE(script.IsDone());
+        EXPECT_EQ(script.GetLoopWindows().size(), 1u);
+    }
+    NuInstallStyleConfiguration(false);
+    EXPECT_TRUE(dialogs_.errors.empty());
+}
+
 TEST_F(MainMenuTest, DefaultsAreStoredWithTheirMessages) {
     RunCommand(22);
     NuXMLItem global;
@@ -552,7 +566,7 @@ TEST_F(SurroundTest, TheSurroundWindowShowsTheLayoutsAndSetsUpOnAChange) {
         NuModalScript script;
         const NuString id("SurroundSettings");
         script.Call(id, LookAtSurround, &seen).Click(id, NuString("check2")).End(id, 1);
-        w.OnSurroundSettings();
+        Click(w, w.GetSurroundSettingsButton());
         EXPECT_TRUE(script.IsDone());
     }
     EXPECT_EQ(seen.channel7[0], "(none)");
