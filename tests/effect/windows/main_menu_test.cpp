@@ -350,6 +350,21 @@ TEST_F(MainMenuTest, DefaultsAreStoredWithTheirMessages) {
     EXPECT_TRUE(dialogs_.errors.empty());
 }
 
+TEST_F(MainMenuTest, AFailingCommandShowsItsErrorAndNoSuccess) {
+    // A folder where the configuration file goes: every save fails.
+    NuFile::CreatePath(NuAudioPlugin::GetGlobalConfigurationPath());
+    plugin_->GetEditorWindow()->SetResizable(true, true);
+    for (int32_t command : {21, 31}) {
+        SCOPED_TRACE(command);
+        const size_t errors = dialogs_.errors.size();
+        NuCaptionButton* before = plugin_->GetChannelModeButton();
+        RunCommand(command);
+        EXPECT_EQ(dialogs_.errors.size(), errors + 1);
+        EXPECT_TRUE(dialogs_.information.empty());
+        EXPECT_EQ(plugin_->GetChannelModeButton(), before) << "no rebuild after a failed store";
+    }
+}
+
 TEST_F(MainMenuTest, SetDefaultEditorSizeStoresTheWindowsSize) {
     plugin_->GetEditorWindow()->SetResizable(true, true);
     RunCommand(21);
