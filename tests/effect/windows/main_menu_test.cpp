@@ -365,6 +365,18 @@ TEST_F(MainMenuTest, AFailingCommandShowsItsErrorAndNoSuccess) {
     }
 }
 
+TEST_F(MainMenuTest, AChosenCommandRunsOnceAlsoWhenTheEditorGoes) {
+    RunCommand(22);
+    plugin_->ShowChannelModeMenu();
+    Choose(plugin_->GetChannelModeMenu(), 2);
+    windows_.Pump();
+    const int32_t inits = InitCount();
+    plugin_->DestroyEditor();
+    windows_.Pump();
+    EXPECT_EQ(dialogs_.information.size(), 1u);
+    EXPECT_EQ(InitCount(), inits);
+}
+
 TEST_F(MainMenuTest, SetDefaultEditorSizeStoresTheWindowsSize) {
     plugin_->GetEditorWindow()->SetResizable(true, true);
     RunCommand(21);
