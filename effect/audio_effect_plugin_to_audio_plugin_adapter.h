@@ -384,6 +384,7 @@ public:
     const EditorSize& GetEditorSize() const noexcept { return editorSize_; }
     // The kind of value control the editor makes, read at Initialize.
     int32_t GetEditorModeSetting() const noexcept { return editorMode_; }
+    void SetEditorModeSetting(int32_t mode) noexcept { editorMode_ = mode; }
     int32_t GetPendingPresetStep() const noexcept { return pendingPresetStep_.load(std::memory_order_acquire); }
     NuPluginParameterDefinition& GetPresetTriggerPrevious() noexcept { return presetTriggerPrevious_; }
     NuPluginParameterDefinition& GetPresetTriggerNext() noexcept { return presetTriggerNext_; }

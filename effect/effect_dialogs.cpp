@@ -5,6 +5,8 @@
 
 NuEffectDialogs::~NuEffectDialogs() = default;
 
+void NuEffectDialogs::ShowInformation(const NuString&, NuControl*) {}
+
 namespace {
 
 class NuHeadlessEffectDialogs final : public NuEffectDialogs {

@@ -221,10 +221,6 @@ void NuKorvellAudioEffectPlugin::OnAGCChange() {
 
 void NuKorvellAudioEffectPlugin::OnSetAGCClick() { OnSetAGC(NuGetCurrentKeyState()); }
 
-void NuKorvellAudioEffectPlugin::ShowChannelModeMenu() {}
-
-void NuKorvellAudioEffectPlugin::ShowMainMenu() {}
-
 void NuKorvellAudioEffectPlugin::OnHeaderBarColor(NuControl& header, int32_t storedIndex) {
     headerBarColor_ = storedIndex < 0 ? 1u : static_cast<uint32_t>(storedIndex);
     header.SetColorSource(NuBindable<uint32_t>::Bind(&headerBarColor_), 1);

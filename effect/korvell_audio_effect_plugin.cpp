@@ -37,6 +37,8 @@ NuKorvellAudioEffectPlugin::NuKorvellAudioEffectPlugin(const NuEdition& edition)
 }
 
 NuKorvellAudioEffectPlugin::~NuKorvellAudioEffectPlugin() {
+    // The menus and the settings window have the editor's window as owner.
+    DeleteMenuWindows();
     // The header's controls point into this object's members.
     DestroyEditor();
     // A queued slot request must not reach a half-destroyed instance.

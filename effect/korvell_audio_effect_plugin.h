@@ -13,6 +13,7 @@
 
 class NuCaptionButton;
 class NuControl;
+class NuMenu;
 class NuStringListBoxWithTree;
 class NuStyle;
 
@@ -135,6 +136,40 @@ public:
 
     void BeforeEditorDestroyed(NuControl& editor) override;
 
+    // --- Main menu, settings window and channel-mode menu (main_menu.cpp,
+    // settings_window.cpp).
+    class SettingsWindow;
+    // The main menu's rows for an editor mode; "Set default editor size"
+    // only for a resizable editor.
+    static void FillMainMenu(NuMenu& menu, int32_t editorMode, bool resizable);
+    // The closing of the main menu: runs the chosen command.
+    void ExecuteMenuCommand(NuOnNotifyParams* params);
+    // The commands by number; any other number does nothing.
+    void RunMenuCommand(int32_t command);
+    // One row per channel mode; "Surround" only where the instance has
+    // surround channels.
+    void FillChannelModeMenu(NuMenu& menu);
+    void OnChannelModeMenu(NuOnNotifyParams* params);
+    // A mode from the menu or the settings window: stored, set up, shown.
+    void ChooseChannelMode(int32_t mode);
+    void OnSettingsWindowClose(NuOnNotifyParams* params);
+    // The markup of a channel mode's menu row and settings box.
+    static NuString GetChannelModeText(int32_t mode);
+    // Surround can be chosen only on an instance made with eight channels.
+    bool IsSurroundAvailable() const noexcept { return GetChannelsPerBus() == 8; }
+    // The maker's web site ("http://" and the host); empty when the build
+    // names none. Tests may point it elsewhere (empty: the build's again).
+    static NuString GetMakerWebSite();
+    static void SetMakerWebSiteForTesting(const NuString& address);
+    NuMenu* GetMainMenu() const noexcept { return mainMenu_; }
+    NuMenu* GetChannelModeMenu() const noexcept { return channelModeMenu_; }
+    SettingsWindow* GetSettingsWindow() const noexcept { return settingsWindow_; }
+    // The online commands; they come with the online services.
+    void CheckForUpdates();
+    void OnContactNote();
+    void OnSendMail();
+    void SendPreset();
+
     // --- Access.
     int32_t GetCurrentSlot() const noexcept { return currentSlot_; }
     int32_t GetRequestedSlot() const noexcept { return requestedSlot_; }
@@ -156,6 +191,12 @@ public:
 
 private:
     void OnSlotRequest(NuOnItemParams<int32_t>* params);
+    void DeleteMenuWindows() noexcept;
+    // A new menu in the slot (the previous one goes), filled and shown over
+    // the editor; onClose runs when it closes.
+    template <typename Fill>
+    void OpenOwnedMenu(NuMenu*& slot, const char* name, void (NuKorvellAudioEffectPlugin::*onClose)(NuOnNotifyParams*),
+                       const Fill& fill);
     void ApplyPendingSlot();
 
     const bool linearPhase_;
@@ -173,4 +214,8 @@ private:
     NuLock slotLock_;
     std::atomic<int32_t> pendingSlot_{-1};
     SlotEvent slotEvent_;
+    // Owned; each opening replaces the previous one.
+    NuMenu* mainMenu_ = nullptr;
+    NuMenu* channelModeMenu_ = nullptr;
+    SettingsWindow* settingsWindow_ = nullptr;
 };

@@ -171,6 +171,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterEffectPadWindows(all);
         NuRegisterMIDISettingsWindows(all);
         NuRegisterActivePresetsWindows(all);
+        NuRegisterSettingsMenuWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);

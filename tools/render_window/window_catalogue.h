@@ -93,6 +93,7 @@ void NuUseRenderPresetData();
 void NuRegisterEffectPadWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMIDISettingsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterActivePresetsWindows(NuWindowCatalogue& catalogue);
+void NuRegisterSettingsMenuWindows(NuWindowCatalogue& catalogue);
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSpectrumWindows(NuWindowCatalogue& catalogue);

@@ -168,6 +168,10 @@ void NuAddFileControlCreators() noexcept {
 
 void NuFrameworkDialogs::ShowError(const NuString& message, NuControl* owner) { NuShowErrorMessage(message, owner); }
 
+void NuFrameworkDialogs::ShowInformation(const NuString& message, NuControl* owner) {
+    NuShowInformationMessage(message, owner);
+}
+
 bool NuFrameworkDialogs::AskQuestion(const NuString& message, NuControl* owner, bool yesDefault) {
     return NuAskQuestion(message, owner, yesDefault);
 }
