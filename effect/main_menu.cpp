@@ -183,7 +183,8 @@ void NuKorvellAudioEffectPlugin::RunMenuCommand(int32_t command) {
             dialogs.ShowInformation(T("Default editor size has successfuly been set."), owner);
             break;
         case kSetDefaultSettings:
-            SetDefaultSettingsToCurrent();
+            // Its error reaches the "Error" box, not a success message.
+            StoreDefaultSettings();
             dialogs.ShowInformation(T("Default settings have successfuly been set."), owner);
             break;
         case kResetDefaults: {

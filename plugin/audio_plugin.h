@@ -264,7 +264,10 @@ public:
     NuString GetDefaultSizeKey() const;
     int32_t GetEditorMode();
     void SetEditorMode(int32_t mode);
+    // Errors end at its own boundary; StoreDefaultSettings throws them, for
+    // callers that report them.
     void SetDefaultSettingsToCurrent();
+    void StoreDefaultSettings();
     // False when no whole default-settings document is stored.
     bool LoadDefaultSettings();
     // --- End of configuration files.

@@ -181,18 +181,20 @@ void NuAudioPlugin::SetEditorMode(int32_t mode) {
 }
 
 void NuAudioPlugin::SetDefaultSettingsToCurrent() {
-    NuGuardBoundary("NuAudioPlugin::SetDefaultSettingsToCurrent", [this] {
-        NuXMLItem item;
-        NuGlobalConfiguration::Load(item);
-        NuXMLItem settings{NuString("Settings")};
-        NuStoreContext context(true, &settings);
-        Store(context);
-        // One element, whatever an older file held.
-        item.DeleteSubItemsNamed(NuString("DefaultSettings"));
-        NuXMLItem* element = item.AddSubItem(NuString("DefaultSettings"));
-        NuXMLItem::SetCompressedItem(*element, settings, true);
-        NuGlobalConfiguration::Save(item);
-    });
+    NuGuardBoundary("NuAudioPlugin::SetDefaultSettingsToCurrent", [this] { StoreDefaultSettings(); });
+}
+
+void NuAudioPlugin::StoreDefaultSettings() {
+    NuXMLItem item;
+    NuGlobalConfiguration::Load(item);
+    NuXMLItem settings{NuString("Settings")};
+    NuStoreContext context(true, &settings);
+    Store(context);
+    // One element, whatever an older file held.
+    item.DeleteSubItemsNamed(NuString("DefaultSettings"));
+    NuXMLItem* element = item.AddSubItem(NuString("DefaultSettings"));
+    NuXMLItem::SetCompressedItem(*element, settings, true);
+    NuGlobalConfiguration::Save(item);
 }
 
 bool NuAudioPlugin::LoadDefaultSettings() {

@@ -354,7 +354,7 @@ TEST_F(MainMenuTest, AFailingCommandShowsItsErrorAndNoSuccess) {
     // A folder where the configuration file goes: every save fails.
     NuFile::CreatePath(NuAudioPlugin::GetGlobalConfigurationPath());
     plugin_->GetEditorWindow()->SetResizable(true, true);
-    for (int32_t command : {21, 31}) {
+    for (int32_t command : {21, 22, 31}) {
         SCOPED_TRACE(command);
         const size_t errors = dialogs_.errors.size();
         NuCaptionButton* before = plugin_->GetChannelModeButton();
