@@ -51,6 +51,7 @@ NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapte
         // The MIDI settings window works on the records, which go with the
         // members.
         DeleteCurrentWindow();
+        DeleteMultiParameterEditors();
         ClearAutomationAdapters();
         // Releases the product.
         delete host_;
@@ -329,6 +330,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
     editorOpenCopy_ = open;
     if (!open) {
         DeleteCurrentWindow();
+        DeleteMultiParameterEditors();
         for (NuMultiParameter* multiParameter : multiParameters_)
             if (multiParameter != nullptr)
                 multiParameter->CloseEditor();

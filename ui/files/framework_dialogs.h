@@ -21,6 +21,7 @@ public:
 
     // --- Effect layer.
     void ShowError(const NuString& message, NuControl* owner) override;
+    void ShowInformation(const NuString& message, NuControl* owner) override;
     bool AskQuestion(const NuString& message, NuControl* owner, bool yesDefault) override;
     int32_t ShowModal(NuControl& window, NuControl* owner) override;
     void OpenProgress(const NuString& text, double steps, NuControl* owner) override;
