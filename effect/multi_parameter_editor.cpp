@@ -33,6 +33,8 @@ constexpr uint8_t kTextFlags = 24;
 constexpr int32_t kPanelCaptionBand = 2;
 constexpr int32_t kAutoGainSteps = 40;
 constexpr uint32_t kAutoGainStepMilliseconds = 100;
+// Room for a column's label, buttons and a few values.
+constexpr int32_t kScrollerHeight = 160;
 enum ColumnButton : int32_t { kLoad = 0, kSave = 1, kProcess = 2 };
 
 NuString T(const char* text) { return NuTranslate(NuString(text)); }
@@ -362,9 +364,13 @@ void Editor::BuildParametersPanel() {
 
     NuPanel* left = AddPanel(*parametersPanel_, "ListPanel", nullptr, nullptr);
     (new NuLayoutLeft(parametersPanel_))->AddControl(left);
-    auto* buttons = new NuLayoutHorizontal(left);
-    addButton_ = AddButton(*left, "add", Icon(kStdIconAdd), kAddHelp);
-    deleteButton_ = AddButton(*left, "delete", Icon(kStdIconDelete), kDeleteHelp);
+    NuPanel* listButtons = AddPanel(*left, "ListButtons", nullptr, nullptr);
+    (new NuLayoutTop(left))->AddControl(listButtons);
+    auto* buttons = new NuLayoutHorizontal(listButtons);
+    addButton_ = AddButton(*listButtons, "add", Icon(kStdIconAdd), kAddHelp);
+    deleteButton_ = AddButton(*listButtons, "delete", Icon(kStdIconDelete), kDeleteHelp);
+    addButton_->SetLayoutRatio(0, 0);
+    deleteButton_->SetLayoutRatio(0, 0);
     buttons->AddControl(addButton_);
     buttons->AddControl(deleteButton_);
     addButton_->click.AddMethodHandler(this, &Editor::OnClick);
@@ -480,6 +486,7 @@ void Editor::BuildBankPanel(NuPanel& parent) {
 
     new NuLayoutOccupyBorder(banks, 0, 8, 0, 0);
     bankScroller_ = new NuScroller(banks, NuString("Scroller"), NuScroller::kVerticalBar, 0);
+    bankScroller_->SetMinClientSize(0, kScrollerHeight);
     (new NuLayoutClient(banks, 1))->AddControl(bankScroller_);
     NuContainer* content = bankScroller_->GetContainer();
     auto* columns = new NuLayoutHorizontal(content);
@@ -493,9 +500,10 @@ void Editor::BuildBankColumn(NuControl& parent, int32_t bank) {
     auto* column = new NuPanel(&parent, NuString::FromInteger(bank + 1), false);
     column->SetControlType(NuPanel::kControlTypePanel);
     bankColumns_[bank] = column;
-    auto* layout = new NuLayoutVertical(column);
+    auto* layout = new NuLayoutTop(column);
     auto* label = new NuColorBox(column, NuString("Label"), Text(NuString::FromInteger(bank + 1)));
     label->SetOpacity(0);
+    label->SetLayoutRatio(100, 0);
     bankLabels_[bank] = label;
     layout->AddControl(label);
     struct Made {
@@ -627,12 +635,12 @@ void Editor::UpdateModeControls() {
     const bool banks = mode >= kMultiParameterBanks;
     normalPanel_->SetVisible(!banks);
     bankPanel_->SetVisible(banks);
-    if (banks) {
-        const int32_t count = multiParameter_.GetBankCount();
-        for (int32_t b = 0; b < kBankColumns; ++b)
-            bankColumns_[b]->SetVisible(b < count);
+    // Hidden columns stay built, and out of the measured width.
+    const int32_t count = multiParameter_.GetBankCount();
+    for (int32_t b = 0; b < kBankColumns; ++b)
+        bankColumns_[b]->SetVisible(b < count);
+    if (banks)
         bankScroller_->Actualise();
-    }
     for (NuControl* control : {static_cast<NuControl*>(modeSwitcher_), static_cast<NuControl*>(valueModeSwitcher_),
                                static_cast<NuControl*>(switchTimeTracker_), static_cast<NuControl*>(banksTracker_)})
         control->Actualise();

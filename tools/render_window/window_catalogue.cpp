@@ -170,6 +170,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterHelpWindows(all);
         NuRegisterEffectPadWindows(all);
         NuRegisterMIDISettingsWindows(all);
+        NuRegisterMultiParameterEditorWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);

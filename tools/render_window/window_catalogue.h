@@ -92,6 +92,7 @@ void NuUseRenderPresetData();
 // One registration function per subsystem (windows_<subsystem>.cpp).
 void NuRegisterEffectPadWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMIDISettingsWindows(NuWindowCatalogue& catalogue);
+void NuRegisterMultiParameterEditorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSpectrumWindows(NuWindowCatalogue& catalogue);
