@@ -12,6 +12,7 @@
 #include "effect/effect_dialogs.h"
 #include "effect/multi_parameter_editor.h"
 #include "midi/multi_parameter_host_parameter.h"
+#include "tests/effect/agc_test_host.h"
 #include "midi/multi_parameter_lock.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "ui/controls/check_box.h"
@@ -408,6 +409,39 @@ TEST_F(MultiParameterEditorTest, AutoGainWithoutAudioStoresNothingAndSaysSo) {
     EXPECT_EQ(dialogs_->progressOpened, 1);
     EXPECT_EQ(dialogs_->progressClosed, 1);
     EXPECT_EQ(NuGetWindows()->GetModalWindow(), -1);
+}
+
+TEST_F(MultiParameterEditorTest, AutoGainWithATonePlayingLevelsEveryBank) {
+    // The host's waits play the tone; the product loses 12 dB before its
+    // output gain, so every bank ends at +12 dB.
+    dialogs_.reset();
+    agc_test::NuAgcTestPlugin plugin;
+    PrepareStereo(plugin, agc_test::kRate);
+    agc_test::NuTestHost host(plugin);
+    NuMultiParameter& multi = *plugin.GetMultiParameter(0);
+    const double minimum = -60.0;
+    const double span = agc_test::NuAttenuatingProduct::outputGainMaximum - minimum;
+    {
+        NuMultiParameterLockGuard guard;
+        multi.SetMode(kMultiParameterBanks);
+        multi.SetBankCount(3);
+        NuMultiParameterEntry& entry = multi.GetFirstEntry();
+        entry.enabled = true;
+        entry.parameterIndex = 1;  // the output gain
+        const double gains[] = {-6.0, 0.0, 6.0};
+        for (int32_t b = 0; b < 3; ++b)
+            entry.banks[b] = static_cast<float>((gains[b] - minimum) / span);
+    }
+    Editor* editor = NuOpenMultiParameterEditor(plugin, 0);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->GetAutoGainButton(), nullptr);
+    editor->OnAutoGain();
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_EQ(host.sleeps, 3 * 40);
+    for (int32_t b = 0; b < 3; ++b)
+        EXPECT_NEAR(minimum + span * Banks(multi, 0, 3)[b], 12.0, 0.1) << b;
+    EXPECT_FALSE(plugin.GetGainCompensationRequested());
+    plugin.SetEditorOpen(false);
 }
 
 }  // namespace
