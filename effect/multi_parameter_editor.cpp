@@ -176,11 +176,15 @@ NuButton* AddButton(NuControl& parent, const char* identifier, const NuContentDa
 }
 
 // A bank value's text in the units of its entry's target parameter.
+// The button shows a copy; its edits reach the entry under the lock.
 class BankValueTag : public NuObject {
 public:
-    BankValueTag(FxAdapter& adapter, int32_t parameter) noexcept : adapter(adapter), parameter(parameter) {}
+    BankValueTag(FxAdapter& adapter, int32_t parameter, int32_t entry, int32_t bank) noexcept
+        : adapter(adapter), parameter(parameter), entry(entry), bank(bank) {}
     FxAdapter& adapter;
     int32_t parameter;
+    int32_t entry;
+    int32_t bank;
 };
 
 NuString BankValueText(NuValue& value, const NuString& text) {
@@ -226,6 +230,7 @@ struct EntryCopy {
     NuString name;
     int32_t parameter = 0;
     uint8_t check = 0;
+    float banks[NuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor::kBankColumns] = {};
 };
 
 }  // namespace
@@ -569,6 +574,7 @@ void Editor::UpdateContents() {
             entries[k].name = entry.parameterName;
             entries[k].parameter = entry.parameterIndex;
             entries[k].check = entry.enabled ? 1 : 0;
+            std::copy(entry.banks, entry.banks + kBankColumns, entries[k].banks);
         }
         selectedEntry_ = std::clamp(selectedEntry_, 0, count - 1);
         selected = multiParameter_.GetEntry(selectedEntry_);
@@ -576,8 +582,7 @@ void Editor::UpdateContents() {
         first = selectedEntry_ == 0;
     }
 
-    // Outside the lock: the value buttons bind the live bank values, which
-    // only this thread writes.
+    // Outside the lock.
     NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
     for (int32_t b = 0; b < kBankColumns; ++b) {
         NuPanel* values = bankValuePanels_[b];
@@ -591,15 +596,16 @@ void Editor::UpdateContents() {
         auto* item = new NuStringListBoxItem(entries[k].name, 0, nullptr);
         item->StoreCheck(entries[k].check);
         parameterList_->GetItems()->Add(item);
-        NuMultiParameterEntry& entry = multiParameter_.GetEntry(static_cast<int32_t>(k));
         for (int32_t b = 0; b < kBankColumns; ++b) {
-            auto* value = new NuValueFloat(NuValue::ValueRef<float>::Bind(entry.banks[b]), 0.0f, 1.0f);
+            auto* value = new NuValueFloat(NuValue::ValueRef<float>::Own(entries[k].banks[b]), 0.0f, 1.0f);
             value->SetIncrement(0.001f);
             value->SetMaximumIncrement(0.01f);
-            value->SetTextConverter(new BankValueTag(adapter_, entries[k].parameter), &BankValueText);
+            value->SetTextConverter(new BankValueTag(adapter_, entries[k].parameter, static_cast<int32_t>(k), b),
+                                    &BankValueText);
             NuPanel* values = bankValuePanels_[b];
             auto* button = Unsaved(new NuValueButton(values, NuString("value"), value, true));
             button->SetLayoutRatio(0, 0);
+            button->notify.AddMethodHandler(this, &Editor::OnNotify);
             values->GetLayoutAt(0)->AddControl(button);
         }
     }
@@ -932,6 +938,14 @@ void Editor::OnNotify(NuOnNotifyParams* params) {
         } else if (sender == banksTracker_) {
             multiParameter_.SetBankCount(bankCount_);
             UpdateModeControls();
+        } else if (auto* button = dynamic_cast<NuValueButton*>(static_cast<NuControl*>(params->sender))) {
+            auto* value = dynamic_cast<NuValueFloat*>(button->GetValue());
+            auto* tag = value != nullptr ? dynamic_cast<BankValueTag*>(value->GetContext()) : nullptr;
+            if (tag == nullptr)
+                return;
+            NuMultiParameterLockGuard guard;
+            if (tag->entry < multiParameter_.GetEntryCount())
+                multiParameter_.GetEntry(tag->entry).banks[tag->bank] = value->GetValue();
         }
     });
 }

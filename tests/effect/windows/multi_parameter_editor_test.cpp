@@ -162,6 +162,22 @@ TEST_F(MultiParameterEditorTest, FewerBanksHideColumnsAndKeepTheirValues) {
     EXPECT_EQ(editor.GetBankValuePanel(31)->GetChildCount(), 1);
 }
 
+TEST_F(MultiParameterEditorTest, BankValueButtonsShowCopiesAndWriteTheirEdits) {
+    NuMultiParameter& multi = Multi(*plugin_);
+    Fill(multi, {{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}});
+    Editor& editor = Open(*plugin_);
+    auto* button = dynamic_cast<NuValueButton*>(editor.GetBankValuePanel(2)->GetChild(1));
+    ASSERT_NE(button, nullptr);
+    auto* value = dynamic_cast<NuValueFloat*>(button->GetValue());
+    ASSERT_NE(value, nullptr);
+    EXPECT_FLOAT_EQ(value->GetValue(), 0.6f);
+    EXPECT_NE(value->GetVariable(), &multi.GetEntry(1).banks[2]);
+    value->SetValue(0.25f);
+    button->notify.Call(button);
+    EXPECT_EQ(Banks(multi, 1, 3), (std::vector<float>{0.4f, 0.5f, 0.25f}));
+    EXPECT_EQ(Banks(multi, 0, 3), (std::vector<float>{0.1f, 0.2f, 0.3f}));
+}
+
 TEST_F(MultiParameterEditorTest, SortingOrdersEveryEntrysBanksByTheSelectedEntry) {
     NuMultiParameter& multi = Multi(*plugin_);
     Fill(multi, {{0.9f, 0.8f, 0.7f}, {0.7f, 0.2f, 0.5f}});
