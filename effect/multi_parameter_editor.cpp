@@ -7,6 +7,7 @@
 #include "core/content_data.h"
 #include "core/exception.h"
 #include "core/scoped_lock.h"
+#include "effect/controller_editor.h"
 #include "effect/effect_dialogs.h"
 #include "midi/multi_parameter_host_parameter.h"
 #include "midi/multi_parameter_lock.h"
@@ -82,16 +83,6 @@ const char* const kDeleteHelp =
 const char* const kParameterHelp =
     "<name>Parameter</name> defines target parameter being controlled. The set contains all automatable "
     "parameters.";
-const char* const kRangeModeHelp =
-    "<name>Range mode</name> defines how the parameter range is deduced. <p><value>Up and down</value> mode makes "
-    "the values go above and below selected <reference>Value</reference>, which is considered the center. The "
-    "interval is compressed if necessary. For example, when value is 10% and range 100%, possible outputs are going "
-    "from 0% to 20%, thus maximal interval around 10%.<p><value>Full range mode</value> is similar, except the "
-    "interval is never compressed, so the selected value may not be the center anymore. For example, when value is "
-    "10% and range 50%, possible outputs are going from 0% to 50%. But if value is 50%, then the interval is from "
-    "25% to 75%.<p><value>Up/down only modes</value> goes from the selected value up/down only. For example, when "
-    "value is 10% and range 50%, possible outputs are going from 10% to 60% in up only mode.<p><value>Interval "
-    "mode</value> is the most simple and goes between specified value and maximal value.";
 const char* const kValueHelp = "<name>Value</name> defines center value of the modulation.";
 const char* const kMaxValueHelp =
     "<name>Maximal value</name> defines limit when <reference>interval mode</reference> is being used.";
@@ -410,7 +401,7 @@ void Editor::BuildNormalPanel(NuPanel& parent) {
     (new NuLayoutTop(normalPanel_))->AddControl(range);
     new NuLayoutGrid(range, 2, 0);
     rangeModeSwitcher_ = Unsaved(new NuSwitcher(range, NuString("RangeMode"), &entryRangeMode_, false));
-    rangeModeSwitcher_->SetHelp(T(kRangeModeHelp));
+    rangeModeSwitcher_->SetHelp(T(FxAdapter::ControllerEditor::GetRangeModeHelp()));
     range->AddLabel(rangeModeSwitcher_, Text(T("Range mode")));
     rangeModeSwitcher_->notify.AddMethodHandler(this, &Editor::OnNotify);
 
