@@ -167,15 +167,11 @@ NuButton* AddButton(NuControl& parent, const char* identifier, const NuContentDa
 }
 
 // A bank value's text in the units of its entry's target parameter.
-// The button shows a copy; its edits reach the entry under the lock.
 class BankValueTag : public NuObject {
 public:
-    BankValueTag(FxAdapter& adapter, int32_t parameter, int32_t entry, int32_t bank) noexcept
-        : adapter(adapter), parameter(parameter), entry(entry), bank(bank) {}
+    BankValueTag(FxAdapter& adapter, int32_t parameter) noexcept : adapter(adapter), parameter(parameter) {}
     FxAdapter& adapter;
     int32_t parameter;
-    int32_t entry;
-    int32_t bank;
 };
 
 NuString BankValueText(NuValue& value, const NuString& text) {
@@ -215,6 +211,41 @@ NuString EntryValueText(NuValue& value, const NuString& text) {
     number.SetValue(NuMultiParameter::ClampUnit(adapter.ParseParameterValueName(parameter, text), 0.0));
     return text;
 }
+
+// A bank value's button shows a copy; every change of it reaches the entry
+// under the lock (a handler per button would cost a registration each).
+class BankValue final : public NuValueFloat {
+public:
+    BankValue(NuMultiParameter& multi, int32_t entry, int32_t bank, float initial)
+        : NuValueFloat(NuValue::ValueRef<float>::Own(initial), 0.0f, 1.0f), multi_(multi), entry_(entry),
+          bank_(bank) {}
+    void SetText(const NuString& text) override {
+        NuValueFloat::SetText(text);
+        Push();
+    }
+    bool ResetToDefault() override { return Pushed(NuValueFloat::ResetToDefault()); }
+    bool TextToValue(const NuString& text) override { return Pushed(NuValueFloat::TextToValue(text)); }
+    bool StepAccelerated(int32_t count, int32_t speed) override {
+        return Pushed(NuValueFloat::StepAccelerated(count, speed));
+    }
+    bool Step(int32_t count) override { return Pushed(NuValueFloat::Step(count)); }
+    bool SetNormalised(double position) override { return Pushed(NuValueFloat::SetNormalised(position)); }
+
+private:
+    bool Pushed(bool changed) {
+        Push();
+        return changed;
+    }
+    void Push() {
+        NuMultiParameterLockGuard guard;
+        if (entry_ < multi_.GetEntryCount())
+            multi_.GetEntry(entry_).banks[bank_] = GetValue();
+    }
+
+    NuMultiParameter& multi_;
+    const int32_t entry_;
+    const int32_t bank_;
+};
 
 // What UpdateContents shows of one entry, copied under the lock.
 struct EntryCopy {
@@ -588,15 +619,13 @@ void Editor::UpdateContents() {
         item->StoreCheck(entries[k].check);
         parameterList_->GetItems()->Add(item);
         for (int32_t b = 0; b < kBankColumns; ++b) {
-            auto* value = new NuValueFloat(NuValue::ValueRef<float>::Own(entries[k].banks[b]), 0.0f, 1.0f);
+            auto* value = new BankValue(multiParameter_, static_cast<int32_t>(k), b, entries[k].banks[b]);
             value->SetIncrement(0.001f);
             value->SetMaximumIncrement(0.01f);
-            value->SetTextConverter(new BankValueTag(adapter_, entries[k].parameter, static_cast<int32_t>(k), b),
-                                    &BankValueText);
+            value->SetTextConverter(new BankValueTag(adapter_, entries[k].parameter), &BankValueText);
             NuPanel* values = bankValuePanels_[b];
             auto* button = Unsaved(new NuValueButton(values, NuString("value"), value, true));
             button->SetLayoutRatio(0, 0);
-            button->notify.AddMethodHandler(this, &Editor::OnNotify);
             values->GetLayoutAt(0)->AddControl(button);
         }
     }
@@ -929,14 +958,6 @@ void Editor::OnNotify(NuOnNotifyParams* params) {
         } else if (sender == banksTracker_) {
             multiParameter_.SetBankCount(bankCount_);
             UpdateModeControls();
-        } else if (auto* button = dynamic_cast<NuValueButton*>(static_cast<NuControl*>(params->sender))) {
-            auto* value = dynamic_cast<NuValueFloat*>(button->GetValue());
-            auto* tag = value != nullptr ? dynamic_cast<BankValueTag*>(value->GetContext()) : nullptr;
-            if (tag == nullptr)
-                return;
-            NuMultiParameterLockGuard guard;
-            if (tag->entry < multiParameter_.GetEntryCount())
-                multiParameter_.GetEntry(tag->entry).banks[tag->bank] = value->GetValue();
         }
     });
 }

@@ -172,9 +172,10 @@ TEST_F(MultiParameterEditorTest, BankValueButtonsShowCopiesAndWriteTheirEdits) {
     ASSERT_NE(value, nullptr);
     EXPECT_FLOAT_EQ(value->GetValue(), 0.6f);
     EXPECT_NE(value->GetVariable(), &multi.GetEntry(1).banks[2]);
-    value->SetValue(0.25f);
-    button->notify.Call(button);
+    EXPECT_TRUE(value->SetNormalised(0.25));
     EXPECT_EQ(Banks(multi, 1, 3), (std::vector<float>{0.4f, 0.5f, 0.25f}));
+    EXPECT_TRUE(value->TextToValue(NuString("0.75")));
+    EXPECT_EQ(Banks(multi, 1, 3), (std::vector<float>{0.4f, 0.5f, 0.75f}));
     EXPECT_EQ(Banks(multi, 0, 3), (std::vector<float>{0.1f, 0.2f, 0.3f}));
 }
 
