@@ -53,6 +53,7 @@ NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapte
         // The MIDI settings window works on the records, which go with the
         // members.
         DeleteCurrentWindow();
+        DeleteMultiParameterEditors();
         ClearAutomationAdapters();
         // Releases the product.
         delete host_;
@@ -341,6 +342,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
     editorOpenCopy_ = open;
     if (!open) {
         DeleteCurrentWindow();
+        DeleteMultiParameterEditors();
         for (NuMultiParameter* multiParameter : multiParameters_)
             if (multiParameter != nullptr)
                 multiParameter->CloseEditor();

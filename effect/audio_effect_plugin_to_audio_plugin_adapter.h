@@ -50,6 +50,8 @@ public:
     class NuNoteControllerListBoxItem;
     // The MIDI settings window (controller_editor.h).
     class ControllerEditor;
+    // The editor of one multiparameter (multi_parameter_editor.h).
+    class MultiParameterEditor;
 
     // One {product parameter index, adapter} pair of the parameter lists.
     struct ParameterListEntry {
@@ -350,6 +352,16 @@ public:
         return index >= 0 && index < kMultiParameterCount ? multiParameters_[index] : nullptr;
     }
 
+    // --- The multiparameter editors (multi_parameter_editor.cpp), one slot
+    // per multiparameter. Storing one deletes the window held before.
+    MultiParameterEditor* GetMultiParameterEditor(int32_t index) const noexcept {
+        return index >= 0 && index < kMultiParameterCount ? multiParameterEditors_[index] : nullptr;
+    }
+    void SetMultiParameterEditor(int32_t index, MultiParameterEditor* editor) noexcept;
+    void DeleteMultiParameterEditors() noexcept;
+    // Clears the slot of the closing window (its index under key 0).
+    void OnMultiParameterEditorClose(NuOnNotifyParams* params);
+
     // --- The MIDI settings window (controller_editor.cpp).
     // Replaces the current auxiliary window by a new MIDI settings window
     // and shows it, modeless; record (-1: none) is selected and, with
@@ -506,6 +518,9 @@ private:
     // these objects; the list is cleared before they go (destructor).
     NuMIDIControllers controllers_;
     NuMultiParameter* multiParameters_[kMultiParameterCount] = {};
+    // The open editors (null once closed) and the windows owned.
+    MultiParameterEditor* multiParameterEditors_[kMultiParameterCount] = {};
+    MultiParameterEditor* multiParameterEditorSlots_[kMultiParameterCount] = {};
 };
 
 // The preset manager reaches the plug-in's three preset operations.

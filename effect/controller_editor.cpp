@@ -217,6 +217,8 @@ NuControllerEditorPresetBarBuilder NuSetControllerEditorPresetBarBuilder(
 
 NuControllerEditorPresetBarBuilder NuGetControllerEditorPresetBarBuilder() noexcept { return gPresetBarBuilder.load(); }
 
+const char* Editor::GetRangeModeHelp() noexcept { return kRangeModeHelp; }
+
 int32_t Editor::ParameterTag::GetParameterIndex() const {
     NuMIDIControllers& c = adapter.GetMIDIControllers();
     const auto& index = notes ? c.GetNoteController(window.GetSelectedNoteController()).parameterIndex

@@ -118,6 +118,8 @@ public:
 
     // The texts of the source numbers 0 to 131.
     static void FillSourceNames(NuStringList& names);
+    // The help of a range-mode switcher (the multiparameter editor's too).
+    static const char* GetRangeModeHelp() noexcept;
 
 private:
     void BuildControllersPanel(int32_t record);

@@ -18,6 +18,11 @@ public:
 
     // The modal "Error" box with its "Close" button; the text is final.
     virtual void ShowError(const NuString& message, NuControl* owner) = 0;
+    // The modal information box; nothing without a window system.
+    virtual void ShowInformation(const NuString& message, NuControl* owner) {
+        (void)message;
+        (void)owner;
+    }
     // The modal "Question" box with "Yes" and "No" ("No" the default
     // button unless yesDefault); true for "Yes".
     virtual bool AskQuestion(const NuString& message, NuControl* owner, bool yesDefault) = 0;

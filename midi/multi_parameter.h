@@ -140,6 +140,13 @@ public:
     // (key 71), in the group "MultiParameter n". Once.
     void CreateHostParameters();
     NuMultiParameterHostParameter* GetHostParameter() const noexcept { return hostParameter_; }
+    // The host parameter of an entry's field: the first entry's own, or the
+    // row of entries 1 to 3; null for later entries or before they exist.
+    NuMultiParameterHostParameter* GetFieldParameter(int32_t entry, int32_t field) const noexcept {
+        if (field < 0 || field > kFieldRange || entry < 0 || entry > kRowCount)
+            return nullptr;
+        return fieldParameters_[entry == 0 ? 1 + field : 5 + (entry - 1) * 3 + field];
+    }
     double GetRowValue(int32_t row, int32_t field) const;
     void SetRowValue(int32_t row, int32_t field, double value);
 

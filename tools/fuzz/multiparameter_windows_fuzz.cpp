@@ -3,6 +3,9 @@
 // the preset manager refuses that changed an assignment is a fault; so is
 // an accepted one that loaded other assignments than the controller
 // storage loads from the same body, a crash, a sanitizer report or a hang.
+// The same bytes then go to the clipboard as a multiparameter document and
+// into the multiparameter editor's paste: a refused paste that changed any
+// multiparameter is a fault too.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +16,10 @@
 #include "core/exception.h"
 #include "effect/controller_editor.h"
 #include "effect/korvell_audio_effect_plugin.h"
+#include "effect/multi_parameter_editor.h"
+#include "core/clipboard.h"
+#include "core/memory_block.h"
+#include "midi/multi_parameter_lock.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "plugin/edition.h"
@@ -61,6 +68,36 @@ std::string Records(NuMIDIControllers& c) {
     return text;
 }
 
+// The stored form of all four multiparameters.
+std::string MultiParameters(NuKorvellAudioEffectPlugin& plugin) {
+    std::string text;
+    NuMultiParameterLockGuard guard;
+    for (int32_t i = 0; i < 4; ++i) {
+        NuXMLItem item(NuString("MultiParameter"));
+        plugin.GetMultiParameter(i)->Store(NuStoreContext(true, &item));
+        NuMemoryStream stream;
+        item.Save(stream, true);
+        text.append(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetLength()));
+    }
+    return text;
+}
+
+// Two entries in Banks mode, as a user would have left the first one.
+void SetUpMultiParameter(NuMultiParameter& multi) {
+    NuMultiParameterLockGuard guard;
+    multi.SetName(NuString("Sweep"));
+    multi.SetMode(kMultiParameterBanks);
+    multi.SetBankCount(3);
+    NuMultiParameterEntry& first = multi.GetFirstEntry();
+    first.enabled = true;
+    first.parameterIndex = 1;
+    if (multi.GetEntryCount() < 2) {
+        NuMultiParameterEntry* second = multi.AddEntry();
+        second->parameterIndex = 2;
+        second->banks[1] = 0.75f;
+    }
+}
+
 void Reset(NuMIDIControllers& c, const NuXMLItem& baseline) {
     NuXMLItem start(baseline);
     NuStoreContext load(false, &start);
@@ -88,6 +125,15 @@ struct Environment : NuFuzzHeadlessEnvironment {
         SetUp(*plugin);
         SetUp(*reference);
         window = new NuAudioEffectPluginToAudioPluginAdapter::ControllerEditor(*plugin, 5, true);
+        editor = new NuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor(0, *plugin->GetMultiParameter(0),
+                                                                                   *plugin);
+        {
+            NuXMLItem item(NuString("MultiParameter"));
+            SetUpMultiParameter(*plugin->GetMultiParameter(0));
+            NuMultiParameterLockGuard guard;
+            plugin->GetMultiParameter(0)->Store(NuStoreContext(true, &item));
+            multiParameterBaseline = item;
+        }
         referenceWindow = new NuAudioEffectPluginToAudioPluginAdapter::ControllerEditor(*reference, 5, true);
         NuStoreContext save(true, &baseline);
         plugin->GetMIDIControllers().StoreControllers(save);
@@ -98,7 +144,9 @@ struct Environment : NuFuzzHeadlessEnvironment {
     NuKorvellAudioEffectPlugin* reference = nullptr;
     NuAudioEffectPluginToAudioPluginAdapter::ControllerEditor* window = nullptr;
     NuAudioEffectPluginToAudioPluginAdapter::ControllerEditor* referenceWindow = nullptr;
+    NuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor* editor = nullptr;
     NuXMLItem baseline{NuString("preset")};
+    NuXMLItem multiParameterBaseline{NuString("MultiParameter")};
 };
 
 Environment& TheEnvironment() {
@@ -108,9 +156,36 @@ Environment& TheEnvironment() {
 
 }  // namespace
 
+// The bytes as the clipboard's multiparameter document, pasted into the
+// editor of the first multiparameter.
+void PasteIntoEditor(Environment& environment, const uint8_t* data, size_t size) {
+    NuMultiParameter& multi = *environment.plugin->GetMultiParameter(0);
+    {
+        NuXMLItem start(environment.multiParameterBaseline);
+        NuMultiParameterLockGuard guard;
+        multi.Store(NuStoreContext(false, &start));
+    }
+    const std::string before = MultiParameters(*environment.plugin);
+    {
+        NuMemoryBlock* block = NuMemoryBlock::Create();
+        block->GetBuffer().Assign(data, static_cast<uint32_t>(size));
+        NuClipboard::SetData(NuClipboard::RegisterFormat(NuString(NuMultiParameter::ClipboardFormatName())), block);
+        NuMemoryBlock::Release(block);
+    }
+    bool refused = false;
+    try {
+        environment.editor->OnPaste();
+    } catch (const NuException&) {
+        refused = true;
+    }
+    if (refused && MultiParameters(*environment.plugin) != before)
+        Fault("a refused paste changed a multiparameter");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > (1u << 20))
         return 0;
+    PasteIntoEditor(TheEnvironment(), data, size);
     NuXMLItem body;
     try {
         NuMemoryStream stream;

@@ -11,3 +11,7 @@ printf '%s\n<preset><NoteControllers><NoteController31 Enabled="1" ParameterName
 printf '%s\n<preset/>' "$decl" >"$seeds/empty.xml"
 printf '%s\n<preset compressed="1">789C0300000001</preset>' "$decl" >"$seeds/compressed.xml"
 printf '%s\n<KorvellMultiParameter Name="x"/>' "$decl" >"$seeds/other.xml"
+# Multiparameter clipboard documents for the editor's paste.
+printf '%s\n<MultiParameter Name="Pad" Group="Live" Mode="Banks" BankCount="3" Value="0.25"><Parameter ParameterName="Level 1" Enabled="1" Bank0="0.1" Bank1="0.9"/><Parameter ParameterName="Level 2" FullRange="Interval" MaxValue="0.8"/></MultiParameter>' "$decl" >"$seeds/multi.xml"
+printf '%s\n<MultiParameter Mode="Switch" BankCount="999" SwitchTime="-5" Value="nan"><Parameter ParameterName="nowhere" Bank40="7"/></MultiParameter>' "$decl" >"$seeds/multi_hostile.xml"
+printf '%s\n<Other Mode="Banks"/>' "$decl" >"$seeds/multi_other.xml"

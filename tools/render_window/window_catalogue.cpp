@@ -172,6 +172,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterMIDISettingsWindows(all);
         NuRegisterActivePresetsWindows(all);
         NuRegisterSettingsMenuWindows(all);
+        NuRegisterMultiParameterEditorWindows(all);
         NuRegisterListWindows(all);
         NuRegisterEnvelopeWindows(all);
         NuRegisterStepSequencerWindows(all);

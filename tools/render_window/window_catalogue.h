@@ -94,6 +94,7 @@ void NuRegisterEffectPadWindows(NuWindowCatalogue& catalogue);
 void NuRegisterMIDISettingsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterActivePresetsWindows(NuWindowCatalogue& catalogue);
 void NuRegisterSettingsMenuWindows(NuWindowCatalogue& catalogue);
+void NuRegisterMultiParameterEditorWindows(NuWindowCatalogue& catalogue);
 void NuRegisterUserInterfaceWindows(NuWindowCatalogue& catalogue);
 void NuRegisterRasterWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSpectrumWindows(NuWindowCatalogue& catalogue);

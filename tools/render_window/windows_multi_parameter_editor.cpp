@@ -1,0 +1,92 @@
+// The multiparameter editor in the built-in default style at the three
+// style scales, over a wrapper whose product has four plain levels: in
+// Normal mode with two driven levels, and in Banks mode with five banks
+// and the value between the second and third.
+
+#include <memory>
+#include <string>
+
+#include "core/file.h"
+#include "core/file_system.h"
+#include "effect/korvell_audio_effect_plugin.h"
+#include "effect/multi_parameter_editor.h"
+#include "midi/multi_parameter_lock.h"
+#include "plugin/edition.h"
+#include "tests/effect/plain_state_product.h"
+#include "tools/render_window/window_catalogue.h"
+#include "ui/style/textured_style.h"
+
+namespace {
+
+void UseScratchData() {
+    static const bool once = [] {
+        const NuString folder =
+            NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("nu-render-multiparameter"));
+        NuFile::CreatePath(folder);
+        NuFileSystem::SetApplicationDataRoot(folder);
+        return true;
+    }();
+    (void)once;
+}
+
+// Made before the window and gone after it: its style and its plug-in,
+// with the multiparameter set up.
+struct MultiParameterParts {
+    MultiParameterParts(double factor, bool banks) : style(NuMakeBuiltInStyle(factor)), edition{10, false, true, true} {
+        UseScratchData();
+        NuPlainStateProduct::parameterCount = 4;
+        plugin = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
+        plugin->Initialize(NuString("TonalignLinearPhase"), NuString("Korvell"),
+                           &NuDispatchTestProduct<NuPlainStateProduct>,
+                           NuKorvellAudioEffectPlugin::GetEditionEditorSize(true));
+        NuMultiParameter& multi = *plugin->GetMultiParameter(0);
+        NuMultiParameterLockGuard guard;
+        multi.SetName(NuString("Sweep"));
+        multi.SetGroup(NuString("Live"));
+        multi.SetMode(banks ? kMultiParameterBanks : kMultiParameterNormal);
+        multi.SetBankCount(5);
+        multi.SetValue(0.375);
+        for (int32_t k = 0; k < 2; ++k) {
+            NuMultiParameterEntry& entry = k == 0 ? multi.GetFirstEntry() : *multi.AddEntry();
+            entry.enabled = true;
+            entry.parameterIndex = k;
+            for (int32_t b = 0; b < 5; ++b)
+                entry.banks[b] = static_cast<float>(0.2 * b + 0.1 * k);
+        }
+        multi.GetEntry(1).rangeMode = kRangeInterval;
+    }
+    std::unique_ptr<NuTexturedStyle> style;
+    NuEdition edition;
+    std::unique_ptr<NuKorvellAudioEffectPlugin> plugin;
+};
+
+class MultiParameterPicture : private MultiParameterParts,
+                              public NuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor {
+public:
+    MultiParameterPicture(double factor, bool banks)
+        : MultiParameterParts(factor, banks),
+          MultiParameterEditor(0, *plugin->GetMultiParameter(0), *plugin) {
+        SetStyle(style.get());
+        UpdateModeControls();
+    }
+    // The controls go while the plug-in, which they show, is whole.
+    ~MultiParameterPicture() override {
+        NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
+        while (GetChildCount() > 0)
+            delete GetChild(0);
+    }
+};
+
+std::string Name(const char* base, double factor) {
+    return std::string("multiparameter editor ") + base + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
+}
+
+}  // namespace
+
+void NuRegisterMultiParameterEditorWindows(NuWindowCatalogue& catalogue) {
+    for (double factor : {1.0, 1.5, 2.0})
+        for (bool banks : {false, true})
+            catalogue.AddDialog(Name(banks ? "banks" : "normal", factor).c_str(), [factor, banks] {
+                return std::unique_ptr<NuWindow>(new MultiParameterPicture(factor, banks));
+            });
+}
