@@ -2,7 +2,9 @@
 
 #include "core/exception.h"
 #include "core/scoped_lock.h"
+#include "effect/multi_parameter_buttons.h"
 #include "effect/parameter_base_custom.h"
+#include "midi/multi_parameter_host_parameter.h"
 #include "effect/plugin_parameters_ext.h"
 #include "effect/plugin_system.h"
 #include "plugin/midi_processor.h"
@@ -33,7 +35,7 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
             meters_->meters[i] = &meters_->feeds.feeds[i];
         meters_->feeds.state.repaintQueue = &meters_->invalidator;
         for (int32_t i = 0; i < kMultiParameterCount; ++i)
-            multiParameters_[i] = new NuMultiParameter(*this, i);
+            multiParameters_[i] = new NuEffectMultiParameter(*this, i);
     }
     SetUpTrigger(presetTriggerPrevious_, "Preset trigger - previous");
     SetUpTrigger(presetTriggerNext_, "Preset trigger - next");
@@ -247,8 +249,21 @@ bool NuAudioEffectPluginToAudioPluginAdapter::RunMultiParameterSwitches() {
 
 void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
     for (NuMultiParameter* multiParameter : multiParameters_)
-        if (multiParameter != nullptr)
+        if (multiParameter != nullptr) {
+            const bool made = multiParameter->GetHostParameter() != nullptr;
             multiParameter->CreateHostParameters();
+            if (made)
+                continue;
+            // The display side: the buttons and the editor follow host
+            // changes on the user-interface thread.
+            multiParameter->GetHostParameter()->onChange.AddMethodHandler(
+                this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterParameterUpdate);
+            for (int32_t i = 1; i < NuMultiParameter::GetFieldParameterCount(); ++i)
+                if (NuMultiParameterHostParameter* field = multiParameter->GetFieldParameter(i);
+                    field != nullptr && field->GetKind() == NuMultiParameterHostParameter::kEntryField)
+                    field->onChange.AddMethodHandler(
+                        this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterFieldUpdate);
+        }
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::CreateMIDIControllerParameters() {
@@ -311,6 +326,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& e
     if (pluginParameters_ != nullptr)
         pluginParameters_->ClearParameters();
     pluginParameters_ = nullptr;
+    ForgetMultiParameterButtons();
     bypassButton_ = nullptr;
     panicButton_ = nullptr;
     panelSlot_ = nullptr;

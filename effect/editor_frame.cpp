@@ -65,8 +65,6 @@ NuControl* NuAudioEffectPluginToAudioPluginAdapter::CreateActivePresetsEditor(Nu
     return nullptr;
 }
 
-void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterButtons(NuControl& panel) { (void)panel; }
-
 void NuAudioEffectPluginToAudioPluginAdapter::CreateEditorContents(NuControl& editor) { CreateEditor(editor); }
 
 NuControl* NuAudioEffectPluginToAudioPluginAdapter::CreateTopBar(NuControl& editor) {
