@@ -144,9 +144,9 @@ void NuEffectMultiParameter::ShowLearnMenu(NuControl* owner) {
     learnMenu_.reset();
     learnMenu_ = std::make_unique<NuMenu>(window, NuString("LearnMenu"));
     NuMenu& menu = *learnMenu_;
-    menu.AddItem(NuMenuItem::NuMenuItemWithDescription(NuTranslate(NuString("Learn")),
-                                                       NuTranslate(NuString("Records any parameters including ranges.")),
-                                                       kStdIconPencil, kLearn));
+    menu.AddItem(NuMenuItem::NuMenuItemWithDescription(
+        NuTranslate(NuString("Learn")), NuTranslate(NuString("Records any parameters including ranges.")),
+        kStdIconPencil, kLearn));
     menu.AddItem(NuMenuItem::NuMenuItemWithDescription(
         NuTranslate(NuString("Clear & Learn")),
         NuTranslate(NuString("Clears current parameters and then records parameters.")), kStdIconPencil,
@@ -244,12 +244,14 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterButtons(NuCont
             continue;
         if (i % kPanelsPerRow == 0)
             row = new NuLayoutTop(&panel);
-        auto* caption = new NuButton(&panel, Numbered("multiparam", i), NuContentData::CreateFromString(NuString(), kSingleLine));
+        auto* caption =
+            new NuButton(&panel, Numbered("multiparam", i), NuContentData::CreateFromString(NuString(), kSingleLine));
         row->AddControl(caption);
         caption->SetHelp(NuTranslate(NuString(kCaptionHelp)));
         caption->GetAttachedData().SetInteger(kIndexKey, i);
         caption->click.AddMethodHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterCaptionClick);
-        caption->rightClick.AddMethodHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterButtonMenu);
+        caption->rightClick.AddMethodHandler(this,
+                                             &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterButtonMenu);
         multiCaptions_[i] = caption;
 
         auto* pencil = new NuButton(caption, NuString("Menu"), NuContentData::CreateFromIcon(kStdIconPencil, 0));
@@ -268,10 +270,12 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterButtons(NuCont
         slider->notify.AddMethodHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterKnobChange);
         multiSliders_[i] = slider;
 
-        auto* switchButton = new NuButton(editors, NuString("switch"), NuContentData::CreateFromIcon(kStdIconEnable, 0));
+        auto* switchButton =
+            new NuButton(editors, NuString("switch"), NuContentData::CreateFromIcon(kStdIconEnable, 0));
         switchButton->SetSwitchable(true);
         switchButton->GetAttachedData().SetInteger(kIndexKey, i);
-        switchButton->click.AddMethodHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterSwitchClick);
+        switchButton->click.AddMethodHandler(this,
+                                             &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterSwitchClick);
         multiSwitches_[i] = switchButton;
 
         // One place for both; the refresh shows one of them.
@@ -350,18 +354,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterNames() {
             multiSwitches_[i]->SetVisible(shown.ramp);
             relayout = true;
         }
-        if (shown.ramp) {
-            ShowSwitch(multiSwitches_[i], shown);
-            ShowSwitch(presetSwitches_[i], shown);
-        } else {
-            ShowSlider(multiSliders_[i], shown);
-            ShowSlider(presetSliders_[i], shown);
-        }
         if (relayout)
             caption->Relayout();
         caption->Invalidate();
-        if (gEditorHooks.highlightBanks != nullptr)
-            gEditorHooks.highlightBanks(*this, i);
+        UpdateMultiParameterButton(i);
     }
 }
 

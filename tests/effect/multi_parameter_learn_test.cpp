@@ -183,6 +183,8 @@ TEST_F(MultiParameterLearn, WhileLearningTheValueIsNotApplied) {
 // nobody holds the lock and dropped, without waiting, while the user
 // interface holds it.
 TEST_F(MultiParameterLearn, TheProcessingThreadNeverWaitsToRecord) {
+    // The recording host is for one thread only.
+    adapter_->SetHostAdapter(nullptr);
     Multi().StartLearn(true);
     const int32_t attempts = NuERWLock::GetRealTimeAttemptCount();
     auto report = [&](int32_t count, const std::atomic<bool>* stop) {

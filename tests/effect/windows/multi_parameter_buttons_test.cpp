@@ -146,7 +146,8 @@ protected:
         return pick;
     }
     int32_t HostIndex(int32_t multi) {
-        return plugin_->FindParameterByID(NuString::Concat(NuString("MultiParameter "), NuString::FromInteger(multi + 1)));
+        const NuString name = NuString::Concat(NuString("MultiParameter "), NuString::FromInteger(multi + 1));
+        return plugin_->FindParameterByID(name);
     }
     std::vector<double> SentFor(int32_t index) {
         std::vector<double> values;
