@@ -12,6 +12,8 @@
 #include "tests/support/modal_script.h"
 #include "ui/controls/button.h"
 #include "ui/controls/control_content.h"
+#include "ui/controls/control_value.h"
+#include "ui/values/value.h"
 #include "ui/files/message_dialog.h"
 #include "ui/lists/menu.h"
 #include "ui/window/message_loops.h"
@@ -45,6 +47,7 @@ protected:
 struct EditorCalls {
     std::vector<int32_t> opened;
     std::vector<int32_t> closed;
+    std::vector<int32_t> refreshed;
 };
 EditorCalls gCalls;
 
@@ -96,6 +99,9 @@ protected:
         NuMultiParameterEditorHooks hooks;
         hooks.open = [](NuAudioEffectPluginToAudioPluginAdapter&, int32_t index) { gCalls.opened.push_back(index); };
         hooks.close = [](NuAudioEffectPluginToAudioPluginAdapter&, int32_t index) { gCalls.closed.push_back(index); };
+        hooks.refresh = [](NuAudioEffectPluginToAudioPluginAdapter&, int32_t index) {
+            gCalls.refreshed.push_back(index);
+        };
         NuSetMultiParameterEditorHooks(hooks);
         NuEffectTestProduct::Configure = DescribeProduct;
         plugin_ = std::make_unique<LayerPlugin>(FullEdition());
@@ -236,6 +242,28 @@ TEST_F(MultiParameterButtonsTest, TheSliderAppliesTheMultiparameterAndTheHostHea
     EXPECT_DOUBLE_EQ(sent.back(), Multi(0).GetValue());
     // Applied: the target follows the value.
     EXPECT_NEAR(plugin_->GetParameter(mix), Multi(0).GetValue(), 1e-9);
+}
+
+TEST_F(MultiParameterButtonsTest, HostWritesReachTheSliderTheSwitchAndTheEditor) {
+    auto* slider = dynamic_cast<NuControlValue*>(plugin_->GetMultiParameterSlider(0));
+    ASSERT_NE(slider, nullptr);
+    // As the editor's update thread asks for the display work.
+    plugin_->SetParameter(HostIndex(0), 0.8, false);
+    plugin_->OnAutomationUpdateRequest();
+    windows_.Pump();
+    EXPECT_NEAR(slider->GetValue()->GetNormalised(), 0.8, 1e-9);
+    EXPECT_EQ(S(slider->GetValue()->GetDisplayText()), S(Multi(0).CurrentValueText()));
+    EXPECT_EQ(gCalls.refreshed, std::vector<int32_t>{0});
+
+    Multi(3).SetMode(kMultiParameterSwitch);
+    plugin_->UpdateMultiParameterNames();
+    NuButton* switchButton = plugin_->GetMultiParameterSwitch(3);
+    EXPECT_FALSE(switchButton->IsSwitched());
+    Multi(3).ToggleSwitch();
+    plugin_->SetParameter(HostIndex(3), 1.0, false);
+    plugin_->OnAutomationUpdateRequest();
+    windows_.Pump();
+    EXPECT_TRUE(switchButton->IsSwitched());
 }
 
 TEST_F(MultiParameterButtonsTest, ASwitchClickSendsOneThenZero) {
