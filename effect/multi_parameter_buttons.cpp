@@ -249,6 +249,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterButtons(NuCont
         row->AddControl(caption);
         caption->SetHelp(NuTranslate(NuString(kCaptionHelp)));
         caption->GetAttachedData().SetInteger(kIndexKey, i);
+        // The window's help lists the first panel for all four.
+        caption->GetFlags().documented = i == 0;
         caption->click.AddMethodHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterCaptionClick);
         caption->rightClick.AddMethodHandler(this,
                                              &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterButtonMenu);
