@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "effect/controller_editor.h"
 #include "effect/multi_parameter_buttons.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "tests/support/modal_script.h"
@@ -129,16 +130,17 @@ protected:
         NuModalScript::PostClick(*window_, control);
         windows_.Pump();
     }
-    // A press and release near the top left corner of a control: a caption
-    // button's own face, beside the pencil and above the slider.
-    void ClickCorner(NuControl& control) {
+    // A press and release (left or right) near the top left corner of a
+    // control: a caption button's own face, beside the pencil and above the
+    // slider.
+    void ClickCorner(NuControl& control, bool right = false) {
         NuMessageQueue* queue = dynamic_cast<NuMessageQueue*>(NuWindowSystem::GetInstalled());
         ASSERT_NE(queue, nullptr);
         const NuPoint o = control.GetWindowOffset();
         const intptr_t at = static_cast<intptr_t>((static_cast<uint32_t>(o.y + 3) & 0xFFFF) << 16 |
                                                   (static_cast<uint32_t>(o.x + 3) & 0xFFFF));
-        queue->Post(window_->GetNativeHandle(), 0x201, 1, at);
-        queue->Post(window_->GetNativeHandle(), 0x202, 0, at);
+        queue->Post(window_->GetNativeHandle(), right ? 0x204 : 0x201, right ? 2 : 1, at);
+        queue->Post(window_->GetNativeHandle(), right ? 0x205 : 0x202, 0, at);
         windows_.Pump();
     }
     // The pencil of a panel, with the menu's loop scripted.
@@ -299,6 +301,7 @@ TEST_F(MultiParameterButtonsTest, TheMenuLearnsAndAPencilClickWhileLearningFinis
     EXPECT_EQ(pick.enabled, (std::vector<bool>{true, true, true, false, true, false, true, true}));
     EXPECT_TRUE(Multi(1).IsLearning());
     EXPECT_EQ(Caption(CaptionButton(1)), "REC");
+    EXPECT_TRUE(gCalls.opened.empty()) << "the pencil's click is not the caption's";
 
     // While learning no menu opens: the click finishes.
     NuModalScript none;
@@ -310,6 +313,24 @@ TEST_F(MultiParameterButtonsTest, TheMenuLearnsAndAPencilClickWhileLearningFinis
     // Closed without a choice: nothing.
     Menu(1, -1);
     EXPECT_FALSE(Multi(1).IsLearning());
+}
+
+TEST_F(MultiParameterButtonsTest, ARightClickOnTheCaptionShowsTheMenu) {
+    MenuPick pick;
+    pick.choose = NuEffectMultiParameter::kClearAndLearn;
+    {
+        NuModalScript script;
+        script.Call(NuString("LearnMenu"), Pick, &pick);
+        ClickCorner(*CaptionButton(3), true);
+        EXPECT_TRUE(script.IsDone());
+    }
+    EXPECT_TRUE(Multi(3).IsLearning());
+    EXPECT_TRUE(gCalls.opened.empty());
+    // Again while learning: finished, no menu.
+    NuModalScript none;
+    ClickCorner(*CaptionButton(3), true);
+    EXPECT_FALSE(Multi(3).IsLearning());
+    EXPECT_TRUE(none.GetLoopWindows().empty());
 }
 
 TEST_F(MultiParameterButtonsTest, ReorderMovesTheStoredContent) {
@@ -352,6 +373,7 @@ TEST_F(MultiParameterButtonsTest, AttachingAControllerOpensTheMIDISettingsOnItsR
         return found;
     };
     ASSERT_EQ(bound().size(), 1u);
+    EXPECT_TRUE(plugin_->GetControllerEditor()->GetControllerLearnFlag(bound()[0]));
     const NuControllerRecord& record = records.GetController(bound()[0]);
     EXPECT_DOUBLE_EQ(record.value.load(), 0.0);
     EXPECT_DOUBLE_EQ(record.maxValue.load(), 1.0);
