@@ -40,6 +40,7 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
     SetUpTrigger(presetTriggerPrevious_, "Preset trigger - previous");
     SetUpTrigger(presetTriggerNext_, "Preset trigger - next");
     presetStepEvent_.AddMemberHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnPresetStep);
+    namesEvent_.AddMethodHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterNames);
     processingInitialisedEvent_.AddMemberHandler(this,
                                                  &NuAudioEffectPluginToAudioPluginAdapter::OnProcessingInitialised);
     controllers_.GetRecordsChangedCallback().AddMethodHandler(
@@ -62,6 +63,7 @@ NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapte
     // Events still queued must not reach a half-destroyed instance.
     presetStepEvent_.ClearQueue();
     processingInitialisedEvent_.ClearQueue();
+    namesEvent_.ClearQueue();
     for (NuMultiParameter*& multiParameter : multiParameters_) {
         delete multiParameter;
         multiParameter = nullptr;

@@ -328,6 +328,10 @@ public:
     // --- Multiparameter buttons (multi_parameter_buttons.cpp).
     // The slider or switch of one multiparameter and its editor's banks.
     void UpdateMultiParameterButton(int32_t index);
+    // After a load, which may run on any thread under the plug-in's locks:
+    // the panels refresh on the user-interface thread (at once without a
+    // window system).
+    void RequestMultiParameterNames();
     // A change of a multiparameter's value parameter, on the user-interface
     // thread.
     void OnMultiParameterParameterUpdate(NuOnNotifyParams* params);
@@ -499,6 +503,7 @@ private:
     NuControl* presetSliders_[kMultiParameterCount] = {};
     NuButton* presetSwitches_[kMultiParameterCount] = {};
     uint8_t buttonsCreated_ = 0;
+    NotifyEvent namesEvent_;
     void ForgetMultiParameterButtons() noexcept;
     // Their host parameters live in the plug-in base's list and call into
     // these objects; the list is cleared before they go (destructor).

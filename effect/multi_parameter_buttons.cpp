@@ -22,6 +22,7 @@
 #include "ui/window/control.h"
 #include "ui/window/layout.h"
 #include "ui/window/window.h"
+#include "ui/window/windows.h"
 
 namespace {
 
@@ -361,6 +362,19 @@ void NuAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterNames() {
         caption->Invalidate();
         UpdateMultiParameterButton(i);
     }
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::RequestMultiParameterNames() {
+    if (buttonsCreated_ == 0)
+        return;
+    if (NuGetWindows() == nullptr) {
+        UpdateMultiParameterNames();
+        return;
+    }
+    NuOnNotifyParams record;
+    record.sender = this;
+    if (namesEvent_.Queue(NuGetEventProcessor(), record))
+        NuSetEventsPending();
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterButton(int32_t index) {

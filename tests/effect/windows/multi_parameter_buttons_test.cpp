@@ -268,6 +268,30 @@ TEST_F(MultiParameterButtonsTest, HostWritesReachTheSliderTheSwitchAndTheEditor)
     EXPECT_TRUE(switchButton->IsSwitched());
 }
 
+TEST_F(MultiParameterButtonsTest, ALoadedStateShowsOnTheUserInterfaceThread) {
+    // Used multiparameters: only those are stored.
+    for (int32_t i : {0, 1})
+        Multi(i).GetFirstEntry().enabled = true;
+    Multi(0).SetName(NuString("Loaded"));
+    Multi(1).SetMode(kMultiParameterSwitch);
+    NuXMLItem settings(NuString("settings"));
+    NuStoreContext save(true, &settings);
+    plugin_->Store(save);
+    Multi(0).SetName(NuString());
+    Multi(1).SetMode(kMultiParameterNormal);
+    plugin_->UpdateMultiParameterNames();
+    ASSERT_EQ(Caption(CaptionButton(0)), "Multiparameter 1");
+
+    LoadState(*plugin_, settings);
+    // No control is touched inside the load, under the plug-in's locks.
+    EXPECT_EQ(Caption(CaptionButton(0)), "Multiparameter 1");
+    windows_.Pump();
+    EXPECT_EQ(S(Multi(0).GetName()), "Loaded");
+    EXPECT_EQ(Caption(CaptionButton(0)), "Loaded");
+    EXPECT_TRUE(plugin_->GetMultiParameterSwitch(1)->IsVisible());
+    EXPECT_FALSE(plugin_->GetMultiParameterSlider(1)->IsVisible());
+}
+
 TEST_F(MultiParameterButtonsTest, ASwitchClickSendsOneThenZero) {
     Multi(1).SetMode(kMultiParameterSwitch);
     plugin_->UpdateMultiParameterNames();
