@@ -296,6 +296,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::ForgetMultiParameterButtons() noex
         multiCaptions_[i] = nullptr;
         multiSliders_[i] = nullptr;
         multiSwitches_[i] = nullptr;
+        presetSliders_[i] = nullptr;
+        presetSwitches_[i] = nullptr;
     }
 }
 
