@@ -309,7 +309,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(NuStoreConte
                 // Only the element, at its place; the caller fills it.
                 context.item->GetChild(NuString("MultiParameters"));
             if (!context.IsSaving())
-                UpdateMultiParameterNames();
+                RequestMultiParameterNames();
             StoreActivePresets(context);
         }
         presetManager_.StoreCurrentPresetIndex(context);

@@ -2,7 +2,9 @@
 
 #include "core/exception.h"
 #include "core/scoped_lock.h"
+#include "effect/multi_parameter_buttons.h"
 #include "effect/parameter_base_custom.h"
+#include "midi/multi_parameter_host_parameter.h"
 #include "effect/plugin_parameters_ext.h"
 #include "effect/plugin_system.h"
 #include "plugin/midi_processor.h"
@@ -35,11 +37,12 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
         meters_->invalidator.GetInvalidateEvent().AddMethodHandler(
             this, &NuAudioEffectPluginToAudioPluginAdapter::OnMetersRepaint);
         for (int32_t i = 0; i < kMultiParameterCount; ++i)
-            multiParameters_[i] = new NuMultiParameter(*this, i);
+            multiParameters_[i] = new NuEffectMultiParameter(*this, i);
     }
     SetUpTrigger(presetTriggerPrevious_, "Preset trigger - previous");
     SetUpTrigger(presetTriggerNext_, "Preset trigger - next");
     presetStepEvent_.AddMemberHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnPresetStep);
+    namesEvent_.AddMethodHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterNames);
     processingInitialisedEvent_.AddMemberHandler(this,
                                                  &NuAudioEffectPluginToAudioPluginAdapter::OnProcessingInitialised);
     controllers_.GetRecordsChangedCallback().AddMethodHandler(
@@ -63,6 +66,7 @@ NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapte
     // Events still queued must not reach a half-destroyed instance.
     presetStepEvent_.ClearQueue();
     processingInitialisedEvent_.ClearQueue();
+    namesEvent_.ClearQueue();
     for (NuMultiParameter*& multiParameter : multiParameters_) {
         delete multiParameter;
         multiParameter = nullptr;
@@ -250,8 +254,21 @@ bool NuAudioEffectPluginToAudioPluginAdapter::RunMultiParameterSwitches() {
 
 void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
     for (NuMultiParameter* multiParameter : multiParameters_)
-        if (multiParameter != nullptr)
+        if (multiParameter != nullptr) {
+            const bool made = multiParameter->GetHostParameter() != nullptr;
             multiParameter->CreateHostParameters();
+            if (made)
+                continue;
+            // The display side: the buttons and the editor follow host
+            // changes on the user-interface thread.
+            multiParameter->GetHostParameter()->onChange.AddMethodHandler(
+                this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterParameterUpdate);
+            for (int32_t i = 1; i < NuMultiParameter::GetFieldParameterCount(); ++i)
+                if (NuMultiParameterHostParameter* field = multiParameter->GetFieldParameter(i);
+                    field != nullptr && field->GetKind() == NuMultiParameterHostParameter::kEntryField)
+                    field->onChange.AddMethodHandler(
+                        this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterFieldUpdate);
+        }
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::CreateMIDIControllerParameters() {
@@ -314,6 +331,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& e
     if (pluginParameters_ != nullptr)
         pluginParameters_->ClearParameters();
     pluginParameters_ = nullptr;
+    ForgetMultiParameterButtons();
     bypassButton_ = nullptr;
     panicButton_ = nullptr;
     panelSlot_ = nullptr;

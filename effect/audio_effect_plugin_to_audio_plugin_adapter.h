@@ -21,6 +21,7 @@
 #include "plugin/product_protocol.h"
 #include "presets/preset_manager.h"
 
+class NuButton;
 class NuCaptionButton;
 class NuContentData;
 class NuControl;
@@ -346,7 +347,36 @@ public:
     // Refreshes the four multiparameter buttons after a multiparameter's
     // mode, name, value or entries changed; nothing while the editor has no
     // multiparameter buttons.
-    virtual void UpdateMultiParameterNames() {}
+    virtual void UpdateMultiParameterNames();
+
+    // --- Multiparameter buttons (multi_parameter_buttons.cpp).
+    // The slider or switch of one multiparameter and its editor's banks.
+    void UpdateMultiParameterButton(int32_t index);
+    // After a load, which may run on any thread under the plug-in's locks:
+    // the panels refresh on the user-interface thread (at once without a
+    // window system).
+    void RequestMultiParameterNames();
+    // A change of a multiparameter's value parameter, on the user-interface
+    // thread.
+    void OnMultiParameterParameterUpdate(NuOnNotifyParams* params);
+    // A change of one of its further parameters: the sliders actualise.
+    void OnMultiParameterFieldUpdate(NuOnNotifyParams* params);
+    void OnMultiParameterButtonMenu(NuOnClickParams* params);
+    void OnMultiParameterCaptionClick(NuOnClickParams* params);
+    void OnMultiParameterKnobChange(NuOnNotifyParams* params);
+    void OnMultiParameterSwitchClick(NuOnClickParams* params);
+    // Opens the editor of the multiparameter, or finishes its learning.
+    void LFOEditor(int32_t index);
+    // The active presets editor's own slider and switch of a multiparameter;
+    // refreshed with the panel.
+    void SetPresetEditorControls(int32_t index, NuControl* slider, NuButton* switchButton) noexcept;
+    NuButton* GetMultiParameterCaption(int32_t index) const noexcept;
+    NuControl* GetMultiParameterSlider(int32_t index) const noexcept;
+    NuButton* GetMultiParameterSwitch(int32_t index) const noexcept;
+    bool AreMultiParameterButtonsCreated() const noexcept { return buttonsCreated_ != 0; }
+    // Sends to the host, then records the change into learning
+    // multiparameters.
+    void SendAutomationToHost(int32_t index, double value) override;
     // Multiparameter 0 to 3; null in the reduced editions.
     NuMultiParameter* GetMultiParameter(int32_t index) const noexcept {
         return index >= 0 && index < kMultiParameterCount ? multiParameters_[index] : nullptr;
@@ -514,6 +544,15 @@ private:
     static void OnControllerPresetStep(void* context, int32_t step);
 
     static constexpr int32_t kMultiParameterCount = 4;
+    // The panel's controls, owned by the editor's tree.
+    NuButton* multiCaptions_[kMultiParameterCount] = {};
+    NuControl* multiSliders_[kMultiParameterCount] = {};
+    NuButton* multiSwitches_[kMultiParameterCount] = {};
+    NuControl* presetSliders_[kMultiParameterCount] = {};
+    NuButton* presetSwitches_[kMultiParameterCount] = {};
+    uint8_t buttonsCreated_ = 0;
+    NotifyEvent namesEvent_;
+    void ForgetMultiParameterButtons() noexcept;
     // Their host parameters live in the plug-in base's list and call into
     // these objects; the list is cleared before they go (destructor).
     NuMIDIControllers controllers_;

@@ -60,7 +60,6 @@ void NuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::OnParameterCh
 
 // --- The frame.
 
-void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterButtons(NuControl& panel) { (void)panel; }
 
 void NuAudioEffectPluginToAudioPluginAdapter::CreateEditorContents(NuControl& editor) { CreateEditor(editor); }
 

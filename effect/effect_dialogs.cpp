@@ -5,7 +5,6 @@
 
 NuEffectDialogs::~NuEffectDialogs() = default;
 
-void NuEffectDialogs::ShowInformation(const NuString&, NuControl*) {}
 
 namespace {
 

@@ -26,8 +26,6 @@ public:
     // The modal "Question" box with "Yes" and "No" ("No" the default
     // button unless yesDefault); true for "Yes".
     virtual bool AskQuestion(const NuString& message, NuControl* owner, bool yesDefault) = 0;
-    // The modal information box with its "Close" button (base: nothing).
-    virtual void ShowInformation(const NuString& message, NuControl* owner);
     // Shows a window built by the caller modally over the owner; the
     // window's result (1: OK, anything else: cancelled or closed).
     virtual int32_t ShowModal(NuControl& window, NuControl* owner) = 0;

@@ -8,6 +8,7 @@
 #include "midi/multi_parameter_lock.h"
 #include "midi/range_mode.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/parameters/parameter_special.h"
 #include "ui/values/value_formats.h"
 
 namespace {
@@ -673,4 +674,112 @@ void NuMultiParameter::CreateHostParameters() {
         fieldParameters_[i] = parameter;
     }
     hostParameter_ = fieldParameters_[0];
+}
+
+// --- Smart learn
+
+namespace {
+
+constexpr double kLearnTolerance = 1e-20;
+
+void MarkUntouched(NuMultiParameterEntry& entry, bool placeholder) noexcept {
+    entry.learnedMinimum = -1.0;
+    entry.learnedMaximum = -1.0;
+    entry.keptForLearning = placeholder;
+}
+
+bool StaysAfterLearning(const NuMultiParameterEntry& entry) noexcept {
+    if (entry.keptForLearning)
+        return entry.learnedMaximum - kLearnTolerance > entry.learnedMinimum;
+    return entry.learnedMinimum < -0.5 || entry.learnedMinimum < entry.learnedMaximum - kLearnTolerance ||
+           std::fabs(entry.value - entry.maxValue) >= kTiny;
+}
+
+}  // namespace
+
+void NuMultiParameter::StartLearn(bool clear) {
+    CloseEditor();
+    {
+        NuMultiParameterLockGuard guard;
+        learning_.store(true, kRelaxed);
+        if (clear) {
+            entries_.resize(1);
+            MarkUntouched(*entries_.front(), true);
+        } else {
+            for (std::unique_ptr<NuMultiParameterEntry>& entry : entries_)
+                MarkUntouched(*entry, false);
+        }
+    }
+    OnLearningChanged();
+}
+
+void NuMultiParameter::RecordLearnedParameter(uint32_t index, double value) {
+    if (!learning_.load(kRelaxed))
+        return;
+    // The processing thread never waits for the user interface: a change
+    // that meets the lock held is dropped, the next move is recorded.
+    if (ParameterSpecialMainBase::IsProcessingThread()) {
+        if (!NuMultiParameterLock::TryAcquire())
+            return;
+    } else {
+        NuMultiParameterLock::Acquire();
+    }
+    struct Release {
+        ~Release() { NuMultiParameterLock::Release(); }
+    } release;
+    if (!learning_.load(kRelaxed))
+        return;
+    NuMultiParameterEntry* entry = nullptr;
+    for (std::unique_ptr<NuMultiParameterEntry>& candidate : entries_)
+        if (candidate->parameterIndex == static_cast<int32_t>(index)) {
+            entry = candidate.get();
+            break;
+        }
+    if (entry == nullptr) {
+        if (GetEntryCount() >= kMaxEntries)
+            return;
+        std::unique_ptr<NuMultiParameterEntry> added(new NuMultiParameterEntry());
+        added->parameterIndex = static_cast<int32_t>(index);
+        added->parameterName = plugin_.GetParameterID(static_cast<int32_t>(index));
+        MarkUntouched(*added, false);
+        entry = added.get();
+        entries_.push_back(std::move(added));
+    }
+    if (entry->learnedMinimum < -0.5) {
+        entry->learnedMinimum = entry->learnedMaximum = value;
+        return;
+    }
+    if (std::fabs(value - entry->learnedMinimum) <= kTiny && std::fabs(value - entry->learnedMaximum) <= kTiny)
+        return;
+    entry->learnedMinimum = std::fmin(entry->learnedMinimum, value);
+    entry->learnedMaximum = std::fmax(entry->learnedMaximum, value);
+    entry->value = entry->learnedMinimum;
+    entry->maxValue = entry->learnedMaximum;
+    entry->range = entry->learnedMaximum - entry->learnedMinimum;
+    entry->rangeMode = kRangeInterval;
+}
+
+void NuMultiParameter::FinishLearn() {
+    {
+        NuMultiParameterLockGuard guard;
+        learning_.store(false, kRelaxed);
+        size_t i = 0;
+        while (i < entries_.size()) {
+            NuMultiParameterEntry& entry = *entries_[i];
+            if (StaysAfterLearning(entry)) {
+                entry.enabled = true;
+                ++i;
+            } else if (i > 0) {
+                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (entries_.size() > 1) {
+                // The first entry object stays: it takes the second's content.
+                entry.AssignAll(*entries_[1]);
+                entries_.erase(entries_.begin() + 1);
+            } else {
+                entry.enabled = false;
+                ++i;
+            }
+        }
+    }
+    OnLearningChanged();
 }

@@ -104,6 +104,19 @@ public:
     virtual void CloseEditor() {}
     virtual void AddContextMenuItems(NuMenu* menu) { (void)menu; }
     virtual void OnContextMenuCommand(int32_t command) { (void)command; }
+    // The learning state or the entries changed: the buttons show it.
+    virtual void OnLearningChanged() {}
+
+    // --- Smart learn: while learning, every parameter change reported to
+    // the host becomes an entry with the interval of values moved through.
+    // clear keeps only the first entry, as a placeholder.
+    void StartLearn(bool clear);
+    // Returns at once while not learning. On the processing thread it only
+    // tries the lock and drops the change when the lock is held.
+    void RecordLearnedParameter(uint32_t index, double value);
+    // Keeps the moved entries (and untouched ones of a plain learn) and
+    // enables them; a lone first entry that goes is disabled instead.
+    void FinishLearn();
     // After the plug-in's parameters were numbered again: every entry finds
     // its parameter by exact identifier. An entry whose parameter is gone
     // points at parameter 0 and goes, except a lone first entry, which is
@@ -147,6 +160,12 @@ public:
             return nullptr;
         return fieldParameters_[entry == 0 ? 1 + field : 5 + (entry - 1) * 3 + field];
     }
+    // By position: the value first, then the first entry's fields, the switch time and
+    // the host rows; null outside 0 .. GetFieldParameterCount() - 1.
+    static constexpr int32_t GetFieldParameterCount() noexcept { return kDefinitionCount; }
+    NuMultiParameterHostParameter* GetFieldParameter(int32_t i) const noexcept {
+        return i >= 0 && i < kDefinitionCount ? fieldParameters_[i] : nullptr;
+    }
     double GetRowValue(int32_t row, int32_t field) const;
     void SetRowValue(int32_t row, int32_t field, double value);
 
@@ -154,6 +173,8 @@ public:
     int32_t GetIndex() const noexcept { return index_; }
     NuAudioPlugin& GetPlugin() noexcept { return plugin_; }
     double GetValue() const noexcept { return value_.load(std::memory_order_relaxed); }
+    // For a value control that edits the value in place (no clamp).
+    std::atomic<double>& GetValueField() noexcept { return value_; }
     void SetValue(double value) noexcept;
     double GetDefaultValue() const noexcept { return defaultValue_; }
     void SetDefaultValue(double value) noexcept;

@@ -24,6 +24,7 @@ public:
     double GetDefaultValue(uint32_t index) override;
 
     Kind GetKind() const noexcept { return kind_; }
+    NuMultiParameter& GetMultiParameter() const noexcept { return multi_; }
 
 private:
     NuMultiParameter& multi_;

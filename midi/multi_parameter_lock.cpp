@@ -20,6 +20,13 @@ void NuMultiParameterLock::Acquire() {
     ++tDepth;
 }
 
+bool NuMultiParameterLock::TryAcquire() noexcept {
+    if (TheLock().Lock(0) != 0)
+        return false;
+    ++tDepth;
+    return true;
+}
+
 void NuMultiParameterLock::Release() noexcept {
     --tDepth;
     TheLock().Unlock();

@@ -14,6 +14,8 @@ public:
     // Waits without limit; throws NuException "Could not acquire mutex."
     // when the system lock fails.
     static void Acquire();
+    // Never waits: false when another thread holds it.
+    static bool TryAcquire() noexcept;
     static void Release() noexcept;
     // Whether the calling thread holds it (at any depth).
     static bool IsHeldByThisThread() noexcept;

@@ -186,6 +186,7 @@ const NuWindowCatalogue& NuGetWindowCatalogue() {
         NuRegisterBandGraphWindows(all);
         NuRegisterPrefilterPageWindows(all);
         NuRegisterEffectEditorWindows(all);
+        NuRegisterMultiParameterButtonWindows(all);
         NuRegisterColorMapWindows(all);
         return all;
     }();

@@ -135,4 +135,6 @@ void NuRegisterEnvelopeWindows(NuWindowCatalogue& catalogue);
 void NuRegisterHelpWindows(NuWindowCatalogue& catalogue);
 void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& catalogue);
 void NuRegisterEffectEditorWindows(NuWindowCatalogue& catalogue);
+// The multiparameter panels of the full editions' editor.
+void NuRegisterMultiParameterButtonWindows(NuWindowCatalogue& catalogue);
 void NuRegisterColorMapWindows(NuWindowCatalogue& catalogue);

@@ -14,7 +14,10 @@
 #include "tests/effect/plain_state_product.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/presets/effect_preset_bar.h"
+#include "ui/controls/container.h"
 #include "ui/style/textured_style.h"
+#include "ui/values/enum_names.h"
+#include "ui/window/layout.h"
 
 namespace {
 
@@ -76,6 +79,34 @@ public:
     }
 };
 
+// The four multiparameter panels of the full editions' editor: one named,
+// one in Switch mode and switched on, one learning, one as made.
+class MultiParameterPicture : private MIDIParts, public NuWindow {
+public:
+    explicit MultiParameterPicture(double factor) : MIDIParts(factor) {
+        plugin->GetMultiParameter(1)->SetName(NuString("Drive"));
+        plugin->GetMultiParameter(2)->SetMode(kMultiParameterSwitch);
+        plugin->GetMultiParameter(2)->ToggleSwitch();
+        plugin->GetMultiParameter(3)->SetLearning(true);
+        SetStyle(style.get());
+        NuWindow::Create(*this, nullptr, NuString("MultiParameters"), 0, 0, 0, 1, 1);
+        SetWindowFlag(kMoveToScreenCenter | kAutoSaveState | kCloseOnEscape, false);
+        auto* panel = new NuContainer(this, NuString("MultiParameters"), false);
+        (new NuLayoutTop(this))->AddControl(panel);
+        plugin->CreateMultiParameterButtons(*panel);
+        SetMinClientSize(static_cast<int32_t>(560 * factor), 0);
+    }
+    ~MultiParameterPicture() override {
+        plugin->BeforeEditorDestroyed(*this);
+        {
+            NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
+            while (GetChildCount() > 0)
+                delete GetChild(0);
+        }
+        SetStyle(nullptr);
+    }
+};
+
 std::string Name(const char* base, double factor) {
     return std::string("midi settings ") + base + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
 }
@@ -88,4 +119,11 @@ void NuRegisterMIDISettingsWindows(NuWindowCatalogue& catalogue) {
             catalogue.AddDialog(Name(assigned ? "learning" : "empty", factor).c_str(), [factor, assigned] {
                 return std::unique_ptr<NuWindow>(new MIDIPicture(factor, assigned));
             });
+}
+
+void NuRegisterMultiParameterButtonWindows(NuWindowCatalogue& catalogue) {
+    for (double factor : {1.0, 1.5, 2.0})
+        catalogue.AddDialog(
+            (std::string("effect.multiparameters") + (factor == 1.0 ? "" : factor == 1.5 ? "@1.5" : "@2")).c_str(),
+            [factor] { return std::unique_ptr<NuWindow>(new MultiParameterPicture(factor)); });
 }

@@ -195,10 +195,6 @@ void NuFrameworkDialogs::Sleep(uint32_t milliseconds) { NuThread::Sleep(millisec
 
 void NuFrameworkDialogs::ShowInformation(const NuString& text) { NuShowInformationMessage(text, nullptr); }
 
-void NuFrameworkDialogs::ShowInformation(const NuString& message, NuControl* owner) {
-    NuShowInformationMessage(message, owner);
-}
-
 void NuFrameworkDialogs::ShowError(const NuString& text) { NuShowErrorMessage(text, nullptr); }
 
 bool NuFrameworkDialogs::ChooseFile(const NuProductFileRequest& request, NuString& path) {

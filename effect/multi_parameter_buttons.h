@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "midi/multi_parameter.h"
+
+class NuAudioEffectPluginToAudioPluginAdapter;
+class NuControl;
+class NuMenu;
+
+// Where the multiparameter editor window joins the buttons. Null entries do
+// nothing: no editor window is built into the program.
+struct NuMultiParameterEditorHooks {
+    // A caption click: opens (or brings up) the editor of the index.
+    void (*open)(NuAudioEffectPluginToAudioPluginAdapter& adapter, int32_t index) = nullptr;
+    // Learning starts: the editor of the index closes.
+    void (*close)(NuAudioEffectPluginToAudioPluginAdapter& adapter, int32_t index) = nullptr;
+    // The value moved: the open editor shows its banks lit again.
+    void (*highlightBanks)(NuAudioEffectPluginToAudioPluginAdapter& adapter, int32_t index) = nullptr;
+    // The value parameter changed: the open editor refreshes its controls.
+    void (*refresh)(NuAudioEffectPluginToAudioPluginAdapter& adapter, int32_t index) = nullptr;
+};
+// Installed once at start-up, before any editor exists.
+void NuSetMultiParameterEditorHooks(const NuMultiParameterEditorHooks& hooks) noexcept;
+const NuMultiParameterEditorHooks& NuGetMultiParameterEditorHooks() noexcept;
+
+// A multiparameter of the effect layer: its smart learn menu, the context
+// commands (MIDI controller attachment, reordering) and the way to its
+// editor and buttons.
+class NuEffectMultiParameter : public NuMultiParameter {
+public:
+    static constexpr int32_t kLearn = 0;
+    static constexpr int32_t kClearAndLearn = 1;
+    static constexpr int32_t kAttachController = 10;
+    static constexpr int32_t kReorderFirst = 20;
+
+    NuEffectMultiParameter(NuAudioEffectPluginToAudioPluginAdapter& adapter, int32_t index);
+    ~NuEffectMultiParameter() override;
+
+    // Finishes learning when it runs, else shows the menu over the owner's
+    // window and runs the chosen item.
+    void ShowLearnMenu(NuControl* owner);
+    // -1 (nothing chosen) and unknown numbers do nothing.
+    void OnLearnMenuCommand(int64_t item);
+    // The menu that is showing; null otherwise.
+    NuMenu* GetLearnMenu() const noexcept { return learnMenu_.get(); }
+
+    void CloseEditor() override;
+    void AddContextMenuItems(NuMenu* menu) override;
+    void OnContextMenuCommand(int32_t command) override;
+    void OnLearningChanged() override;
+
+private:
+    void AttachController();
+    void MoveTo(int32_t target);
+
+    NuAudioEffectPluginToAudioPluginAdapter& adapter_;
+    std::unique_ptr<NuMenu> learnMenu_;
+};
