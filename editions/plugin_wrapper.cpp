@@ -2,6 +2,7 @@
 
 #include "editor/product_editor_contents.h"
 #include "effect/korvell_audio_effect_plugin.h"
+#include "effect/multi_parameter_editor.h"
 #include "equalizer/product/product_interface.h"
 #include "plugin/edition.h"
 #include "plugin/exports/entry_points.h"
@@ -29,6 +30,7 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     NuInstallEnvelopeStepSequencer(true);
     NuInstallStyleConfiguration(true);
     NuInstallProductEditor(true);
+    NuInstallMultiParameterEditor(true);
     const NuEdition& edition = NuGetEdition();
     auto wrapper = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
     wrapper->InitializeEdition(NuString(edition.productName), &TonalignAudioEffectPluginInterface);

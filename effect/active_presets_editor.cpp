@@ -6,6 +6,7 @@
 #include "core/locale.h"
 #include "core/module.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
+#include "effect/multi_parameter_buttons.h"
 #include "ui/composite/peak_meter.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
@@ -61,28 +62,6 @@ NuSpacer* MakeSpacer(NuControl* parent, const char* id, int32_t size) {
 int32_t CompareGroups(const NuString& a, const NuString& b) {
     return NuGlobalLocale.CompareNoCase(a, 0, b, 0, 2147483647);
 }
-
-// The knob's text: the multiparameter's own reading of its value.
-class KnobText : public NuObject {
-public:
-    explicit KnobText(NuMultiParameter& multiParameter) noexcept : multiParameter_(multiParameter) {}
-
-    static NuString Convert(NuValue& value, const NuString& text) {
-        auto* self = static_cast<KnobText*>(value.GetContext());
-        auto& number = static_cast<NuValueDouble&>(value);
-        if (self == nullptr)
-            return text.IsEmpty() ? number.ValueToText() : text;
-        if (text.IsEmpty())
-            return self->multiParameter_.ValueToText(number.GetValue());
-        double parsed = 0.0;
-        if (self->multiParameter_.ParseValueText(text, parsed) && std::isfinite(parsed))
-            number.SetValue(parsed < 0.0 ? 0.0 : (parsed > 1.0 ? 1.0 : parsed));
-        return text;
-    }
-
-private:
-    NuMultiParameter& multiParameter_;
-};
 
 // A switch shows on while its ramp goes up, or once it is past halfway.
 bool SwitchIsOn(const NuMultiParameter& multiParameter) {
@@ -280,6 +259,7 @@ void Layer::BuildActivePresetControls() {
     for (int32_t i = 0; i < kMultiParameterCount; ++i) {
         activePresetKnobs_[i] = nullptr;
         activePresetSwitches_[i] = nullptr;
+        SetPresetEditorControls(i, nullptr, nullptr);
     }
     NuArray<NuMultiParameter*> shown;
     for (NuMultiParameter* multiParameter : multiParameters_)
@@ -350,19 +330,14 @@ NuControl* Layer::BuildMultiParameterControl(NuControl& row, NuMultiParameter& m
         button->GetAttachedData().SetInteger(kMultiParameterKey, index);
         button->SetHelp(multiParameter.GetInfo());
         holder->SetClientControl(button);
+        button->click.AddMethodHandler(this, &Layer::OnMultiParameterSwitchClick);
         activePresetSwitches_[index] = button;
+        SetPresetEditorControls(index, nullptr, button);
         return holder;
     }
-    auto* value = new NuValuePercents();
+    // The multiparameter's own value, as its slider in the full editor has.
+    NuValue* value = NuCreateMultiParameterValue(multiParameter);
     value->SetName(NuString("value"));
-    value->SetRange(0.0, 1.0);
-    value->SetDefault(multiParameter.GetDefaultValue());
-    value->SetValue(multiParameter.GetValue());
-    value->Clamp();
-    value->SetIncrement(0.001);
-    value->SetMaximumIncrement(0.01);
-    value->SetFormat(NuString("{0}"));
-    value->SetTextConverter(new KnobText(multiParameter), &KnobText::Convert);
     auto* inner = new NuContainer(holder, name, false);
     inner->SetLayoutRatio(0, 0);
     holder->SetClientControl(inner);
@@ -374,6 +349,8 @@ NuControl* Layer::BuildMultiParameterControl(NuControl& row, NuMultiParameter& m
     knob->GetAttachedData().SetInteger(kMultiParameterKey, index);
     knob->SetHelp(multiParameter.GetInfo());
     stack->AddControl(knob);
+    knob->notify.AddMethodHandler(this, &Layer::OnMultiParameterKnobChange);
     activePresetKnobs_[index] = knob;
+    SetPresetEditorControls(index, knob, nullptr);
     return holder;
 }

@@ -345,6 +345,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& e
     for (int32_t i = 0; i < kMultiParameterCount; ++i) {
         activePresetKnobs_[i] = nullptr;
         activePresetSwitches_[i] = nullptr;
+        SetPresetEditorControls(i, nullptr, nullptr);
     }
     if (meters_) {
         // The layer's own feeds stay: they reach no control.

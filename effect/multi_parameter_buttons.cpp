@@ -118,6 +118,8 @@ Shown ReadShown(NuMultiParameter& multi) {
 
 }  // namespace
 
+NuValue* NuCreateMultiParameterValue(NuMultiParameter& multi) { return new ButtonValue(multi); }
+
 void NuSetMultiParameterEditorHooks(const NuMultiParameterEditorHooks& hooks) noexcept { gEditorHooks = hooks; }
 
 const NuMultiParameterEditorHooks& NuGetMultiParameterEditorHooks() noexcept { return gEditorHooks; }

@@ -23,6 +23,11 @@ struct NuMultiParameterEditorHooks {
 };
 // Installed once at start-up, before any editor exists.
 void NuSetMultiParameterEditorHooks(const NuMultiParameterEditorHooks& hooks) noexcept;
+
+class NuValue;
+// A new value object over the multiparameter's own value field, shown and
+// typed through the multiparameter's texts (its control owns it).
+NuValue* NuCreateMultiParameterValue(NuMultiParameter& multi);
 const NuMultiParameterEditorHooks& NuGetMultiParameterEditorHooks() noexcept;
 
 // A multiparameter of the effect layer: its smart learn menu, the context

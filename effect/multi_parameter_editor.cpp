@@ -9,6 +9,7 @@
 #include "core/scoped_lock.h"
 #include "effect/controller_editor.h"
 #include "effect/effect_dialogs.h"
+#include "effect/multi_parameter_buttons.h"
 #include "midi/multi_parameter_host_parameter.h"
 #include "midi/multi_parameter_lock.h"
 #include "ui/controls/button.h"
@@ -298,6 +299,23 @@ Editor* NuOpenMultiParameterEditor(FxAdapter& adapter, int32_t index) {
             return nullptr;
         }
     });
+}
+
+void NuInstallMultiParameterEditor(bool install) noexcept {
+    NuMultiParameterEditorHooks hooks;
+    if (install) {
+        hooks.open = [](FxAdapter& adapter, int32_t index) { NuOpenMultiParameterEditor(adapter, index); };
+        hooks.close = [](FxAdapter& adapter, int32_t index) { adapter.SetMultiParameterEditor(index, nullptr); };
+        hooks.highlightBanks = [](FxAdapter& adapter, int32_t index) {
+            if (Editor* editor = adapter.GetMultiParameterEditor(index))
+                editor->UpdateBankHighlight();
+        };
+        hooks.refresh = [](FxAdapter& adapter, int32_t index) {
+            if (Editor* editor = adapter.GetMultiParameterEditor(index))
+                editor->Actualise();
+        };
+    }
+    NuSetMultiParameterEditorHooks(hooks);
 }
 
 // --- Construction

@@ -194,3 +194,7 @@ private:
 // adapter. An exception boundary.
 NuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor* NuOpenMultiParameterEditor(
     NuAudioEffectPluginToAudioPluginAdapter& adapter, int32_t index);
+
+// Joins the editor to the multiparameter buttons (their caption opens it,
+// learning closes it, value changes refresh it); once at start-up.
+void NuInstallMultiParameterEditor(bool install) noexcept;

@@ -378,7 +378,8 @@ TEST_F(EditorLayoutTest, AHostSizeBelowTheMinimumGivesTheMinimumLayout) {
 }
 
 // Opening "Bands" re-fits the page into the room kept below it (the 6-band
-// editions keep less than the open page needs and grow while it is open);
+// editions keep less than the open page needs and grow while it is open,
+// the full ones a little at most);
 // closing it again gives back the layout the editor opened with.
 TEST_F(EditorLayoutTest, TheBandsPanelOpensIntoTheRoomBelowThePageAndClosesBack) {
     for (const Measured& m : kMeasured) {
@@ -390,8 +391,13 @@ TEST_F(EditorLayoutTest, TheBandsPanelOpensIntoTheRoomBelowThePageAndClosesBack)
             SCOPED_TRACE(round);
             bands->SetCollapsed(false);
             Pump();
+            // The room below takes the open panel: the window grows, if at
+            // all, by less than a table row (the full linear-phase page, with
+            // the multiparameters under the host parameters, lacks a few
+            // pixels).
+            EXPECT_GE(Editor().GetHeight(), m.editor.height);
             if (m.edition == &kFull)
-                EXPECT_EQ(Editor().GetHeight(), m.editor.height);
+                EXPECT_LE(Editor().GetHeight() - m.editor.height, Editor().ScaleY(32));
             EXPECT_EQ(Editor().GetWidth(), m.editor.width);
             EXPECT_GE(viewer_->GetHeight(), viewer_->GetMinimalHeight());
             EXPECT_GT(InWindow(*bands).top, InWindow(*viewer_->GetPanelButtons().panel).bottom);

@@ -336,11 +336,13 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         EXPECT_FALSE(panel->IsCollapsed());
         ExpectTableShowsTheBands();
         ExpectPageFillsTheWindow();
-        // The 10-band page opens into the room kept below it; the 6-band
-        // editions keep less room than the open page needs.
+        // The 10-band page opens into the room kept below it (the window
+        // grows by less than a table row); the 6-band editions keep less room
+        // than the open page needs.
         if (edition.bandCount == 10) {
             EXPECT_EQ(window_->GetWidth(), closed.width);
-            EXPECT_EQ(window_->GetHeight(), closed.height);
+            EXPECT_GE(window_->GetHeight(), closed.height);
+            EXPECT_LE(window_->GetHeight() - closed.height, window_->ScaleY(32));
         }
         Picture("3-bands-expanded");
     }

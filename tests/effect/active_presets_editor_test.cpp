@@ -10,6 +10,7 @@
 #include "tests/effect/state_fixture.h"
 #include "ui/composite/peak_meter.h"
 #include "ui/controls/button.h"
+#include "ui/controls/control_value.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/selector.h"
 #include "ui/values/enum_names.h"
@@ -260,6 +261,31 @@ TEST_F(ActivePresetsEditor, ASwitchShowsItsOnStateAndATriggerAlwaysShowsOff) {
     ASSERT_NE(trigger, nullptr);
     EXPECT_TRUE(on->IsSwitched());
     EXPECT_FALSE(trigger->IsSwitched());
+}
+
+// The panel's knob moves the multiparameter's own value, as its slider in
+// the full editor does (the same handler applies it), and its switch
+// toggles the ramp.
+TEST_F(ActivePresetsEditor, TheKnobAppliesTheMultiparameterAndTheSwitchToggles) {
+    Open();
+    Name(0, "Blend");
+    Name(1, "Mute");
+    plugin_->GetMultiParameter(1)->SetMode(kMultiParameterSwitch);
+    plugin_->ApplyActivePresetsEditMode();
+    Pump();
+
+    auto* knob = dynamic_cast<NuControlValue*>(plugin_->GetActivePresetKnob(0));
+    ASSERT_NE(knob, nullptr);
+    knob->SetValue01(1.0);
+    Pump();
+    EXPECT_DOUBLE_EQ(plugin_->GetMultiParameter(0)->GetValue(), 1.0);
+
+    auto* button = dynamic_cast<NuButton*>(plugin_->GetActivePresetSwitch(1));
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(plugin_->GetMultiParameter(1)->IsRampRunning());
+    Click(*button);
+    EXPECT_TRUE(plugin_->GetMultiParameter(1)->IsRampRunning());
+    EXPECT_DOUBLE_EQ(plugin_->GetMultiParameter(1)->GetValue(), 1.0) << "switched on";
 }
 
 TEST_F(ActivePresetsEditor, TheSelectorListsTheEntriesAndLoadsTheChosenOne) {

@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "effect/controller_editor.h"
 #include "effect/multi_parameter_buttons.h"
+#include "effect/multi_parameter_editor.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "tests/support/modal_script.h"
 #include "ui/controls/button.h"
@@ -314,6 +315,21 @@ TEST_F(MultiParameterButtonsTest, ACaptionClickOpensTheEditorOrFinishesLearning)
     EXPECT_FALSE(Multi(2).IsLearning());
     EXPECT_EQ(gCalls.opened, std::vector<int32_t>{2}) << "learning ends without the editor";
     EXPECT_EQ(Caption(CaptionButton(2)), "Multiparameter 3");
+}
+
+// The editor window the libraries install: a caption click opens it, and
+// learning closes it again.
+TEST_F(MultiParameterButtonsTest, TheInstalledEditorOpensFromTheCaptionAndClosesWhenLearningStarts) {
+    NuInstallMultiParameterEditor(true);
+    ClickCorner(*CaptionButton(1));
+    ASSERT_NE(plugin_->GetMultiParameterEditor(1), nullptr);
+    EXPECT_EQ(plugin_->GetMultiParameterEditor(0), nullptr);
+    const MenuPick pick = Menu(1, NuEffectMultiParameter::kLearn);
+    EXPECT_TRUE(Multi(1).IsLearning());
+    EXPECT_EQ(plugin_->GetMultiParameterEditor(1), nullptr);
+    ClickCorner(*CaptionButton(1));
+    EXPECT_FALSE(Multi(1).IsLearning());
+    EXPECT_EQ(plugin_->GetMultiParameterEditor(1), nullptr) << "finishing learning opens nothing";
 }
 
 TEST_F(MultiParameterButtonsTest, TheMenuLearnsAndAPencilClickWhileLearningFinishes) {
