@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "core/file.h"
-#include "core/file_system.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "effect/multi_parameter_editor.h"
 #include "midi/multi_parameter_lock.h"
@@ -18,22 +16,11 @@
 
 namespace {
 
-void UseScratchData() {
-    static const bool once = [] {
-        const NuString folder =
-            NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("nu-render-multiparameter"));
-        NuFile::CreatePath(folder);
-        NuFileSystem::SetApplicationDataRoot(folder);
-        return true;
-    }();
-    (void)once;
-}
-
 // Made before the window and gone after it: its style and its plug-in,
 // with the multiparameter set up.
 struct MultiParameterParts {
     MultiParameterParts(double factor, bool banks) : style(NuMakeBuiltInStyle(factor)), edition{10, false, true, true} {
-        UseScratchData();
+        NuUseRenderPresetData();
         NuPlainStateProduct::parameterCount = 4;
         plugin = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
         plugin->Initialize(NuString("TonalignLinearPhase"), NuString("Korvell"),

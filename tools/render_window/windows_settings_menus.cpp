@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "core/file.h"
-#include "core/file_system.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "effect/settings_window.h"
 #include "plugin/edition.h"
@@ -23,21 +21,10 @@
 
 namespace {
 
-void UseScratchData() {
-    static const bool once = [] {
-        const NuString folder =
-            NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("nu-render-settings"));
-        NuFile::CreatePath(folder);
-        NuFileSystem::SetApplicationDataRoot(folder);
-        return true;
-    }();
-    (void)once;
-}
-
 // Made before the window and gone after it: its style and its plug-in.
 struct Parts {
     Parts(double factor, bool surround) : style(NuMakeBuiltInStyle(factor)), edition{10, false, true, true} {
-        UseScratchData();
+        NuUseRenderPresetData();
         NuPlainStateProduct::parameterCount = 4;
         plugin = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
         plugin->Initialize(NuString("TonalignLinearPhase"), NuString("Korvell"),
