@@ -1,4 +1,5 @@
 #include "effect/korvell_audio_effect_plugin.h"
+#include "effect/maker_addresses.h"
 
 #include "core/content_data.h"
 #include "core/event_processor.h"
@@ -11,10 +12,6 @@
 #include "ui/window/caption_button.h"
 #include "ui/window/control.h"
 #include "ui/window/windows.h"
-
-#ifndef NU_MAKER_SERVER
-#define NU_MAKER_SERVER ""
-#endif
 
 namespace {
 
@@ -259,7 +256,7 @@ NuString NuKorvellAudioEffectPlugin::GetTitleText() const {
 }
 
 NuString NuKorvellAudioEffectPlugin::GetExchangeEndpoint() {
-    const NuString server(NU_MAKER_SERVER);
+    const NuString server = NuMakerAddresses::GetServer();
     if (server.GetLength() == 0)
         return NuString();
     NuString address("http://");

@@ -157,10 +157,6 @@ public:
     static NuString GetChannelModeText(int32_t mode);
     // Surround can be chosen only on an instance made with eight channels.
     bool IsSurroundAvailable() const noexcept { return GetChannelsPerBus() == 8; }
-    // The maker's web site ("http://" and the host); empty when the build
-    // names none. Tests may point it elsewhere (empty: the build's again).
-    static NuString GetMakerWebSite();
-    static void SetMakerWebSiteForTesting(const NuString& address);
     NuMenu* GetMainMenu() const noexcept { return mainMenu_; }
     NuMenu* GetChannelModeMenu() const noexcept { return channelModeMenu_; }
     SettingsWindow* GetSettingsWindow() const noexcept { return settingsWindow_; }

@@ -6,16 +6,13 @@
 #include "core/module.h"
 #include "effect/effect_dialogs.h"
 #include "effect/korvell_audio_effect_plugin.h"
+#include "effect/maker_addresses.h"
 #include "effect/settings_window.h"
 #include "ui/lists/list_box_item.h"
 #include "ui/lists/menu.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
-
-#ifndef NU_MAKER_WEBSITE
-#define NU_MAKER_WEBSITE ""
-#endif
 
 namespace {
 
@@ -58,27 +55,15 @@ void AddRow(NuMenu& menu, const char* caption, const NuString& help, int32_t ico
     menu.AddItem(NuMenuItem::NuMenuItemWithDescription(T(caption), help, icon, command));
 }
 
-NuString& WebSiteOverride() {
-    static NuString address;
-    return address;
-}
-
 // A page of the maker's web site; nothing without a configured site.
 void OpenPage(const char* path) {
-    const NuString site = NuKorvellAudioEffectPlugin::GetMakerWebSite();
+    const NuString site = NuMakerAddresses::GetWebSite();
     if (site.GetLength() == 0)
         return;
     NuFile::ExecuteWWW(NuString::Concat(site, NuString(path)));
 }
 
 }  // namespace
-
-NuString NuKorvellAudioEffectPlugin::GetMakerWebSite() {
-    if (WebSiteOverride().GetLength() != 0)
-        return WebSiteOverride();
-    const NuString host(NU_MAKER_WEBSITE);
-    return host.GetLength() == 0 ? NuString() : NuString::Concat(NuString("http://"), host);
-}
 
 template <typename Fill>
 void NuKorvellAudioEffectPlugin::OpenOwnedMenu(NuMenu*& slot, const char* name,
@@ -94,8 +79,6 @@ void NuKorvellAudioEffectPlugin::OpenOwnedMenu(NuMenu*& slot, const char* name,
         slot->Show(owner);
     });
 }
-
-void NuKorvellAudioEffectPlugin::SetMakerWebSiteForTesting(const NuString& address) { WebSiteOverride() = address; }
 
 void NuKorvellAudioEffectPlugin::FillMainMenu(NuMenu& menu, int32_t editorMode, bool resizable) {
     AddRow(menu, "Settings", T("Displays plugin processing settings defining mostly audio quality and performance."),
@@ -121,7 +104,7 @@ void NuKorvellAudioEffectPlugin::FillMainMenu(NuMenu& menu, int32_t editorMode, 
     menu.AddSeparator();
     AddRow(menu, "Check for updates", T("Checks Korvell server for potential updates."), kStdIconProcess,
            kCheckForUpdates);
-    AddRow(menu, "Home", NuString::Concat(T("Opens "), GetMakerWebSite()), kStdIconWww, kHome);
+    AddRow(menu, "Home", NuString::Concat(T("Opens "), NuMakerAddresses::GetWebSite()), kStdIconWww, kHome);
     AddRow(menu, "Audio tutorials", T("Opens Korvell audio processing tutorials page."), kStdIconWww, kTutorials);
     AddRow(menu, "Contact support", T("Lets you write a message to Korvell."), kStdIconPencil, kContactSupport);
     AddRow(menu, "Mail support", NuString::Concat(T("Opens "), NuString(" in your mail client.")), kStdIconMail,

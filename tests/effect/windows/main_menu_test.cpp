@@ -9,6 +9,7 @@
 #include "core/file.h"
 #include "core/module.h"
 #include "effect/effect_dialogs.h"
+#include "effect/maker_addresses.h"
 #include "effect/settings_window.h"
 #include "io/xml_item.h"
 #include "plugin/plugin_configuration.h"
@@ -145,7 +146,7 @@ protected:
     void TearDown() override {
         if (plugin_)
             plugin_->DestroyEditor();
-        NuKorvellAudioEffectPlugin::SetMakerWebSiteForTesting(NuString());
+        NuMakerAddresses::ResetForTesting();
         NuSetEffectDialogs(previous_);
         NuEffectWindowTest::TearDown();
     }
@@ -413,7 +414,7 @@ TEST_F(MainMenuTest, WebPagesOpenOnlyOnAConfiguredSite) {
     RunCommand(10);
     RunCommand(13);
     EXPECT_TRUE(shell.calls.empty()) << "no site configured";
-    NuKorvellAudioEffectPlugin::SetMakerWebSiteForTesting(NuString("http://127.0.0.1:8080"));
+    NuMakerAddresses::SetForTesting({NuString("http://127.0.0.1:8080"), NuString(), NuString()});
     RunCommand(10);
     RunCommand(13);
     ASSERT_EQ(shell.calls.size(), 2u);

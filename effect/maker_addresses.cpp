@@ -1,0 +1,41 @@
+#include "effect/maker_addresses.h"
+
+#include <optional>
+
+#ifndef NU_MAKER_WEBSITE
+#define NU_MAKER_WEBSITE ""
+#endif
+#ifndef NU_MAKER_SERVER
+#define NU_MAKER_SERVER ""
+#endif
+#ifndef NU_MAKER_SUPPORT_MAIL
+#define NU_MAKER_SUPPORT_MAIL ""
+#endif
+
+namespace {
+
+// Set and read on the user-interface thread only (the commands that use it
+// run there, and tests set it before them).
+std::optional<NuMakerAddresses::Addresses>& Override() {
+    static std::optional<NuMakerAddresses::Addresses> addresses;
+    return addresses;
+}
+
+}  // namespace
+
+NuString NuMakerAddresses::GetWebSite() {
+    if (Override())
+        return Override()->webSite;
+    const NuString host(NU_MAKER_WEBSITE);
+    return host.GetLength() == 0 ? NuString() : NuString::Concat(NuString("http://"), host);
+}
+
+NuString NuMakerAddresses::GetServer() { return Override() ? Override()->server : NuString(NU_MAKER_SERVER); }
+
+NuString NuMakerAddresses::GetSupportMail() {
+    return Override() ? Override()->supportMail : NuString(NU_MAKER_SUPPORT_MAIL);
+}
+
+void NuMakerAddresses::SetForTesting(const Addresses& addresses) { Override() = addresses; }
+
+void NuMakerAddresses::ResetForTesting() { Override().reset(); }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/string.h"
+
+// Where the maker can be reached: the web site, the server the online
+// services talk to and the support mail address. They are build settings,
+// empty unless the build names them; an empty one means "not configured",
+// and whatever uses it then sends and opens nothing. Tests point them at a
+// loopback server.
+namespace NuMakerAddresses {
+
+// "http://" and the site's host, or empty.
+NuString GetWebSite();
+// The server's host, with ":port" where it is not 80, or empty.
+NuString GetServer();
+// The support mail address, or empty.
+NuString GetSupportMail();
+
+// The three in one record; an empty field of an override leaves the
+// build's setting out (it is then not configured).
+struct Addresses {
+    NuString webSite;
+    NuString server;
+    NuString supportMail;
+};
+// Replaces every address until ResetForTesting.
+void SetForTesting(const Addresses& addresses);
+void ResetForTesting();
+
+}  // namespace NuMakerAddresses

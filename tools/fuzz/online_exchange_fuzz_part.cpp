@@ -1,0 +1,5 @@
+#include "tools/fuzz/online_replies_fuzz_parts.h"
+
+// Filled in with its reader.
+void FuzzExchangeReceiveReply(const uint8_t*, size_t) {}
+void FuzzExchangeSendReply(const uint8_t*, size_t) {}

@@ -1,0 +1,4 @@
+#include "tools/fuzz/online_replies_fuzz_parts.h"
+
+// Filled in with its reader.
+void FuzzNoteReply(const uint8_t*, size_t) {}
