@@ -107,8 +107,10 @@ void NuKorvellAudioEffectPlugin::FillMainMenu(NuMenu& menu, int32_t editorMode, 
     AddRow(menu, "Home", NuString::Concat(T("Opens "), NuMakerAddresses::GetWebSite()), kStdIconWww, kHome);
     AddRow(menu, "Audio tutorials", T("Opens Korvell audio processing tutorials page."), kStdIconWww, kTutorials);
     AddRow(menu, "Contact support", T("Lets you write a message to Korvell."), kStdIconPencil, kContactSupport);
-    AddRow(menu, "Mail support", NuString::Concat(T("Opens "), NuString(" in your mail client.")), kStdIconMail,
-           kMailSupport);
+    NuString mailHelp = T("Opens ");
+    mailHelp += NuMakerAddresses::GetSupportMail();
+    mailHelp += T(" in your mail client.");
+    AddRow(menu, "Mail support", mailHelp, kStdIconMail, kMailSupport);
 }
 
 void NuKorvellAudioEffectPlugin::ShowMainMenu() {
@@ -197,6 +199,19 @@ void NuKorvellAudioEffectPlugin::RunMenuCommand(int32_t command) {
         }
     } catch (const NuException& e) {
         dialogs.ShowError(e.GetMessageText(), owner);
+    }
+}
+
+void NuKorvellAudioEffectPlugin::OnSendMail() {
+    const NuString address = NuMakerAddresses::GetSupportMail();
+    if (address.IsEmpty())
+        return;
+    try {
+        NuFile::ExecuteMail(address, ProductName);
+    } catch (const NuException&) {
+        NuGetEffectDialogs().ShowInformation(
+            T("Could not open your mail client. There is probably none configured in your system."),
+            GetEditorWindow());
     }
 }
 

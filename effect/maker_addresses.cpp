@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "io/socket.h"
+
 #ifndef NU_MAKER_WEBSITE
 #define NU_MAKER_WEBSITE ""
 #endif
@@ -34,6 +36,12 @@ NuString NuMakerAddresses::GetServer() { return Override() ? Override()->server 
 
 NuString NuMakerAddresses::GetSupportMail() {
     return Override() ? Override()->supportMail : NuString(NU_MAKER_SUPPORT_MAIL);
+}
+
+uint32_t NuMakerAddresses::GetTimeout() {
+    if (Override() && Override()->timeout != 0)
+        return Override()->timeout;
+    return NuSocketStream::kDefaultTimeout;
 }
 
 void NuMakerAddresses::SetForTesting(const Addresses& addresses) { Override() = addresses; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/string.h"
 
 // Where the maker can be reached: the web site, the server the online
@@ -15,6 +17,9 @@ NuString GetWebSite();
 NuString GetServer();
 // The support mail address, or empty.
 NuString GetSupportMail();
+// Milliseconds each connect, send and receive of an online command may wait:
+// the HTTP client's own time-out unless a test shortens it.
+uint32_t GetTimeout();
 
 // The three in one record; an empty field of an override leaves the
 // build's setting out (it is then not configured).
@@ -22,6 +27,8 @@ struct Addresses {
     NuString webSite;
     NuString server;
     NuString supportMail;
+    // 0: the client's time-out.
+    uint32_t timeout = 0;
 };
 // Replaces every address until ResetForTesting.
 void SetForTesting(const Addresses& addresses);

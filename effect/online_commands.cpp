@@ -4,11 +4,7 @@
 // The commands that talk to the maker's servers are not built yet: until
 // then they do nothing.
 
-void NuKorvellAudioEffectPlugin::CheckForUpdates() {}
-
 void NuKorvellAudioEffectPlugin::OnContactNote() {}
-
-void NuKorvellAudioEffectPlugin::OnSendMail() {}
 
 void NuKorvellAudioEffectPlugin::SendPreset() {}
 

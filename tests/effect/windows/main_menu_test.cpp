@@ -14,6 +14,7 @@
 #include "io/xml_item.h"
 #include "plugin/plugin_configuration.h"
 #include "tests/core/recording_shell.h"
+#include "tests/effect/windows/recording_dialogs.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "tests/support/modal_script.h"
 #include "ui/controls/button.h"
@@ -36,29 +37,7 @@ void DescribeProduct(NuEffectTestProduct& p) {
     p.Add(NuPluginParameterDefinition::kKindFloat, "Level", 0x01, 1).key = NuString("level");
 }
 
-// Records the messages and answers the questions as told; modal windows
-// run their own loop.
-class RecordingDialogs : public NuEffectDialogs {
-public:
-    void ShowError(const NuString& message, NuControl*) override { errors.push_back(S(message)); }
-    void ShowInformation(const NuString& message, NuControl*) override { information.push_back(S(message)); }
-    bool AskQuestion(const NuString& message, NuControl*, bool yesDefault) override {
-        questions.push_back(S(message));
-        yesDefaults.push_back(yesDefault);
-        return answer;
-    }
-    int32_t ShowModal(NuControl& window, NuControl* owner) override { return window.ShowModal(owner); }
-    void OpenProgress(const NuString&, double, NuControl*) override {}
-    void AdvanceProgress(double) override {}
-    void CloseProgress() override {}
-    void Sleep(uint32_t) override {}
-
-    std::vector<std::string> errors;
-    std::vector<std::string> information;
-    std::vector<std::string> questions;
-    std::vector<bool> yesDefaults;
-    bool answer = false;
-};
+using RecordingDialogs = NuRecordingEffectDialogs;
 
 std::string Attribute(bool global, const char* key) {
     NuXMLItem item;
@@ -409,17 +388,41 @@ TEST_F(MainMenuTest, AnEditorModeIsStoredAndTheEditorRebuilt) {
                       "need restart of your host.|");
 }
 
-TEST_F(MainMenuTest, WebPagesOpenOnlyOnAConfiguredSite) {
+TEST_F(MainMenuTest, WebPagesAndMailReachOnlyConfiguredAddresses) {
     NuRecordingShell shell;
-    RunCommand(10);
-    RunCommand(13);
-    EXPECT_TRUE(shell.calls.empty()) << "no site configured";
-    NuMakerAddresses::SetForTesting({NuString("http://127.0.0.1:8080"), NuString(), NuString()});
-    RunCommand(10);
-    RunCommand(13);
-    ASSERT_EQ(shell.calls.size(), 2u);
+    for (const int32_t command : {10, 13, 12})
+        RunCommand(command);
+    EXPECT_TRUE(shell.calls.empty()) << "nothing configured";
+    EXPECT_TRUE(dialogs_.information.empty());
+    NuMakerAddresses::SetForTesting(
+        {NuString("http://127.0.0.1:8080"), NuString(), NuString("support@example.test")});
+    for (const int32_t command : {10, 13, 12})
+        RunCommand(command);
+    ASSERT_EQ(shell.calls.size(), 3u);
     EXPECT_EQ(S(shell.calls[0].target), "http://127.0.0.1:8080/plugins/product.php?id=Tonalign");
     EXPECT_EQ(S(shell.calls[1].target), "http://127.0.0.1:8080/audiotutorials/");
+    // The edition's name, unchanged, as the subject.
+    EXPECT_EQ(S(shell.calls[2].target), "mailto: support@example.test?subject=TonalignLinearPhase");
+    EXPECT_TRUE(dialogs_.information.empty());
+}
+
+TEST_F(MainMenuTest, TheAddressRowsNameTheConfiguredAddresses) {
+    NuMakerAddresses::SetForTesting(
+        {NuString("http://site.example"), NuString(), NuString("support@example.test")});
+    NuMenu menu(nullptr, NuString("MixerModeMenu"));
+    NuKorvellAudioEffectPlugin::FillMainMenu(menu, 0, true);
+    const int32_t last = menu.GetCount() - 1;
+    EXPECT_EQ(Described(menu.GetItem(last)->content),
+              "[mail]Mail support|Opens support@example.test in your mail client.|");
+    EXPECT_EQ(Described(menu.GetItem(last - 3)->content), "[www]Home|Opens http://site.example|");
+}
+
+TEST_F(MainMenuTest, CheckForUpdatesWithoutAServerShowsTheConnectionError) {
+    RunCommand(15);
+    EXPECT_EQ(dialogs_.errors,
+              std::vector<std::string>{"Couldn't connect to Korvell server. Please check your internet connection."});
+    EXPECT_TRUE(dialogs_.information.empty());
+    EXPECT_TRUE(dialogs_.questions.empty());
 }
 
 // --- Settings window.

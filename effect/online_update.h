@@ -1,0 +1,42 @@
+#pragma once
+// The update check's answer: line 1 "OK" (case and accents ignored), line 2
+// the newest version. Read from the reply body alone, so any stream serves.
+
+#include <cstdint>
+
+#include "core/string.h"
+
+class NuStream;
+
+namespace NuUpdateCheck {
+
+// The version the program compares the answer with.
+inline constexpr const char* kOwnVersion = "7.10";
+// The longest line read from the reply and the longest version taken.
+inline constexpr int32_t kMaxLine = 1024;
+inline constexpr int32_t kMaxVersion = 16;
+// The most the reply's body may announce or carry.
+inline constexpr int64_t kMaxReply = int64_t(64) << 10;
+
+struct Answer {
+    bool newer = false;
+    // Line 2 as received, set only when newer.
+    NuString version;
+};
+
+// Line 1 not "OK": no update. Otherwise line 2 must be a version; it is newer
+// only when numerically greater than kOwnVersion. Throws NuException for a
+// missing line, an overlong line and a line 2 that is no version.
+Answer ReadReply(NuStream& body);
+
+// One to kMaxVersion characters of digits and single dots between digits.
+bool IsVersion(const NuString& text);
+// Part by part as numbers, missing parts 0: <0, 0 or >0. Both must be
+// versions.
+int32_t CompareVersions(const NuString& a, const NuString& b);
+
+// The product the server knows: one name per phase, whatever the edition's
+// size.
+NuString GetProductName(bool linearPhase);
+
+}  // namespace NuUpdateCheck
