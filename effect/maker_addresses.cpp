@@ -11,6 +11,12 @@
 #ifndef NU_MAKER_SUPPORT_MAIL
 #define NU_MAKER_SUPPORT_MAIL ""
 #endif
+#ifndef NU_CHECK_CODE_MULTIPLIER
+#define NU_CHECK_CODE_MULTIPLIER 7919
+#endif
+
+static_assert(NU_CHECK_CODE_MULTIPLIER > 0 && NU_CHECK_CODE_MULTIPLIER <= 2147483647,
+              "the check code's multiplier is a positive 32-bit number");
 
 namespace {
 
@@ -35,6 +41,8 @@ NuString NuMakerAddresses::GetServer() { return Override() ? Override()->server 
 NuString NuMakerAddresses::GetSupportMail() {
     return Override() ? Override()->supportMail : NuString(NU_MAKER_SUPPORT_MAIL);
 }
+
+int32_t NuMakerAddresses::GetCheckCodeMultiplier() { return NU_CHECK_CODE_MULTIPLIER; }
 
 void NuMakerAddresses::SetForTesting(const Addresses& addresses) { Override() = addresses; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/string.h"
 
 // Where the maker can be reached: the web site, the server the online
@@ -15,6 +17,9 @@ NuString GetWebSite();
 NuString GetServer();
 // The support mail address, or empty.
 NuString GetSupportMail();
+// The positive multiplier of the notes' check code; the note endpoint
+// expects the same one.
+int32_t GetCheckCodeMultiplier();
 
 // The three in one record; an empty field of an override leaves the
 // build's setting out (it is then not configured).

@@ -6,10 +6,6 @@
 
 void NuKorvellAudioEffectPlugin::CheckForUpdates() {}
 
-void NuKorvellAudioEffectPlugin::OnContactNote() {}
-
 void NuKorvellAudioEffectPlugin::OnSendMail() {}
-
-void NuKorvellAudioEffectPlugin::SendPreset() {}
 
 void NuKorvellAudioEffectPlugin::SettingsWindow::OnExchangeNow() {}
