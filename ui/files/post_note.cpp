@@ -83,4 +83,6 @@ void NuPostNote(const NuString& address, const NuString& subject, const NuString
         throw NuException(refusal, kNuErrorGeneral);
 }
 
-void NuSetNoteTimeoutForTesting(uint32_t milliseconds) noexcept { gTimeout.store(milliseconds, std::memory_order_relaxed); }
+void NuSetNoteTimeoutForTesting(uint32_t milliseconds) noexcept {
+    gTimeout.store(milliseconds, std::memory_order_relaxed);
+}

@@ -19,8 +19,10 @@
 #include "tests/io/loopback_server.h"
 #include "tests/support/modal_script.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/control_content.h"
 #include "ui/files/post_note.h"
 #include "ui/lists/menu.h"
+#include "ui/values/enum_names.h"
 #include "ui/window/window.h"
 
 namespace {
@@ -187,6 +189,26 @@ void TypeInto(NuWindow& window, void* context) {
     }
 }
 
+// The explanation the contact note window shows: its text, and whether it
+// carries the notice image.
+struct Explanation {
+    std::string text;
+    bool notice = false;
+};
+
+void ReadExplanation(NuWindow& window, void* context) {
+    auto* content = dynamic_cast<NuControlContent*>(NuModalScript::FindControl(window, NuString("info")));
+    ASSERT_NE(content, nullptr);
+    NuContentDataRef data;
+    content->GetContent(data);
+    ASSERT_FALSE(data.IsNull());
+    auto* out = static_cast<Explanation*>(context);
+    out->text = S(data->GetText());
+    out->notice = (data->GetFlags() & NuContentData::kHasImage) != 0 &&
+                  data->GetImageKind() == NuContentData::kImageStdBitmap &&
+                  data->GetImage() == kStdBitmapNotice;
+}
+
 class OnlineNotesTest : public NuEffectWindowTest {
 protected:
     void SetUp() override {
@@ -212,6 +234,12 @@ protected:
         NuEffectWindowTest::TearDown();
     }
 
+    void ClearMessages() {
+        dialogs_->errors.clear();
+        dialogs_->errorOwners.clear();
+        dialogs_->information.clear();
+        dialogs_->informationOwners.clear();
+    }
     void PointAt(const NuLoopbackServer& server) {
         NuMakerAddresses::SetForTesting(
             {NuString(), U("127.0.0.1:" + std::to_string(server.GetPort())), NuString()});
@@ -261,7 +289,8 @@ TEST_F(OnlineNotesTest, TheContactNotePostsItsFieldsInOrderFormEncoded) {
     const Case cases[] = {
         // Characters that would start another field or end the body stay
         // inside the text.
-        {"TonalignLinearPhase", "me@example.org", "Hello & more=1\nhash=FAKE&subject=x \xC3\xA9", "TONALIGNLINEARPHASE (PROG)"},
+        {"TonalignLinearPhase", "me@example.org", "Hello & more=1\nhash=FAKE&subject=x \xC3\xA9",
+         "TONALIGNLINEARPHASE (PROG)"},
         {"TonalignLinearPhaseMini", "", "   ", "TONALIGNLINEARPHASEMINI (PROG)"},
         {"TonalignMini", "a+b@example.org", "x", "TONALIGNMINI (PROG)"},
     };
@@ -270,8 +299,7 @@ TEST_F(OnlineNotesTest, TheContactNotePostsItsFieldsInOrderFormEncoded) {
         plugin_->ProductName = NuString(c.edition);
         NuLoopbackServer server({Answer(kAccepted)});
         PointAt(server);
-        dialogs_->information.clear();
-        dialogs_->informationOwners.clear();
+        ClearMessages();
         SendContactNote(c.email, c.text);
         ASSERT_TRUE(server.WaitUntilDone());
         const std::vector<Request> requests = Requests(server);
@@ -314,8 +342,11 @@ TEST_F(OnlineNotesTest, TheChosenMenuRowOpensTheContactNote) {
     NuLoopbackServer server({Answer(kAccepted)});
     PointAt(server);
     Typed typed{{{"text", "via the menu"}}};
+    Explanation explanation;
     NuModalScript script;
-    script.Call(NuString("note"), TypeInto, &typed).Click(NuString("note"), NuString("okbutton"));
+    script.Call(NuString("note"), ReadExplanation, &explanation)
+        .Call(NuString("note"), TypeInto, &typed)
+        .Click(NuString("note"), NuString("okbutton"));
     plugin_->ShowMainMenu();
     NuMenu* menu = plugin_->GetMainMenu();
     ASSERT_NE(menu, nullptr);
@@ -328,6 +359,11 @@ TEST_F(OnlineNotesTest, TheChosenMenuRowOpensTheContactNote) {
     ASSERT_TRUE(server.WaitUntilDone());
     ASSERT_EQ(server.GetRequests().size(), 1u);
     EXPECT_EQ(Parse(server.GetRequests()[0]).Value("text"), "via the menu");
+    EXPECT_EQ(explanation.text,
+              "You can use this form to contact Korvell directly. You can present your notes, opinions, ideas, bugs or "
+              "just anything you want our people to know. This way we would like to improve our software as much as "
+              "possible!");
+    EXPECT_TRUE(explanation.notice);
 }
 
 TEST_F(OnlineNotesTest, AnswersWithTextAreShownAsPlainTextInTheErrorBox) {
@@ -349,9 +385,7 @@ TEST_F(OnlineNotesTest, AnswersWithTextAreShownAsPlainTextInTheErrorBox) {
         for (const char* status : {"HTTP/1.0 200 OK\r\n\r\n", "HTTP/1.0 500 Internal Server Error\r\n\r\n"}) {
             NuLoopbackServer server({Answer(status + c.body)});
             PointAt(server);
-            dialogs_->errors.clear();
-            dialogs_->errorOwners.clear();
-            dialogs_->information.clear();
+            ClearMessages();
             const std::string before = Settings();
             SendContactNote("me@example.org", "a note");
             ASSERT_TRUE(server.WaitUntilDone());
@@ -392,7 +426,7 @@ TEST_F(OnlineNotesTest, NothingIsSentForAnEmptyOrCancelledNoteOrWithoutAServer) 
 
     // No server named by the build: the unknown-host error, nothing sent.
     NuMakerAddresses::SetForTesting({NuString(), NuString(), NuString()});
-    dialogs_->errors.clear();
+    ClearMessages();
     SendContactNote("me@example.org", "a note");
     SubmitPreset("", "", "", "");
     EXPECT_EQ(dialogs_->errors, std::vector<std::string>(2, "Could not resolve network name \"\"."));
@@ -418,9 +452,12 @@ TEST_F(OnlineNotesTest, MisbehavingServersEndInTheClientsErrorWithinTheCaps) {
          "HTTP reply header has too many lines.", 1},
         {"endless header line", {Endless("HTTP/1.0 200 OK\r\nX-Long: ", std::string(512, 'a'))},
          "HTTP reply header line is too long.", 1},
-        {"huge length", {Answer("HTTP/1.0 200 OK\r\nContent-Length: 99999999999\r\n\r\nx")}, "HTTP reply is too large.", 1},
-        {"negative length", {Answer("HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nx")}, "Invalid HTTP content length.", 1},
-        {"body beyond the cap", {Endless("HTTP/1.0 200 OK\r\n\r\n", std::string(4096, 'c'))}, "HTTP reply is too large.", 1},
+        {"huge length", {Answer("HTTP/1.0 200 OK\r\nContent-Length: 99999999999\r\n\r\nx")},
+         "HTTP reply is too large.", 1},
+        {"negative length", {Answer("HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nx")},
+         "Invalid HTTP content length.", 1},
+        {"body beyond the cap", {Endless("HTTP/1.0 200 OK\r\n\r\n", std::string(4096, 'c'))},
+         "HTTP reply is too large.", 1},
         {"cut body", {Answer("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort")},
          "HTTP reply ended before all its content arrived.", 1},
         {"second redirect", loop, "Too many HTTP redirects.", 2},
@@ -432,8 +469,7 @@ TEST_F(OnlineNotesTest, MisbehavingServersEndInTheClientsErrorWithinTheCaps) {
         SCOPED_TRACE(c.what);
         NuLoopbackServer server(c.script);
         PointAt(server);
-        dialogs_->errors.clear();
-        dialogs_->information.clear();
+        ClearMessages();
         const std::string before = Settings();
         SendContactNote("me@example.org", "a note");
         ASSERT_TRUE(server.WaitUntilDone());
@@ -487,7 +523,7 @@ TEST_F(OnlineNotesTest, ThePresetSubmissionAttachesTheCurrentSettings) {
         plugin_->ProductName = NuString(c.edition);
         NuLoopbackServer server({Answer(kAccepted)});
         PointAt(server);
-        dialogs_->information.clear();
+        ClearMessages();
         const std::string before = Settings();
         SubmitPreset(c.name, c.email, c.www, c.notes);
         ASSERT_TRUE(server.WaitUntilDone());
