@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "io/socket.h"
+
 #ifndef NU_MAKER_WEBSITE
 #define NU_MAKER_WEBSITE ""
 #endif
@@ -11,12 +13,6 @@
 #ifndef NU_MAKER_SUPPORT_MAIL
 #define NU_MAKER_SUPPORT_MAIL ""
 #endif
-#ifndef NU_CHECK_CODE_MULTIPLIER
-#define NU_CHECK_CODE_MULTIPLIER 7919
-#endif
-
-static_assert(NU_CHECK_CODE_MULTIPLIER > 0 && NU_CHECK_CODE_MULTIPLIER <= 2147483647,
-              "the check code's multiplier is a positive 32-bit number");
 
 namespace {
 
@@ -42,8 +38,21 @@ NuString NuMakerAddresses::GetSupportMail() {
     return Override() ? Override()->supportMail : NuString(NU_MAKER_SUPPORT_MAIL);
 }
 
-int32_t NuMakerAddresses::GetCheckCodeMultiplier() { return NU_CHECK_CODE_MULTIPLIER; }
+uint32_t NuMakerAddresses::GetTimeout() {
+    if (Override() && Override()->timeout != 0)
+        return Override()->timeout;
+    return NuSocketStream::kDefaultTimeout;
+}
 
 void NuMakerAddresses::SetForTesting(const Addresses& addresses) { Override() = addresses; }
 
 void NuMakerAddresses::ResetForTesting() { Override().reset(); }
+
+#ifndef NU_CHECK_CODE_MULTIPLIER
+#define NU_CHECK_CODE_MULTIPLIER 7919
+#endif
+
+static_assert(NU_CHECK_CODE_MULTIPLIER > 0 && NU_CHECK_CODE_MULTIPLIER <= 2147483647,
+              "the check code's multiplier is a positive 32-bit number");
+
+int32_t NuMakerAddresses::GetCheckCodeMultiplier() { return NU_CHECK_CODE_MULTIPLIER; }

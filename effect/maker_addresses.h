@@ -17,9 +17,9 @@ NuString GetWebSite();
 NuString GetServer();
 // The support mail address, or empty.
 NuString GetSupportMail();
-// The positive multiplier of the notes' check code; the note endpoint
-// expects the same one.
-int32_t GetCheckCodeMultiplier();
+// Milliseconds each connect, send and receive of an online command may wait:
+// the HTTP client's own time-out unless a test shortens it.
+uint32_t GetTimeout();
 
 // The three in one record; an empty field of an override leaves the
 // build's setting out (it is then not configured).
@@ -27,9 +27,15 @@ struct Addresses {
     NuString webSite;
     NuString server;
     NuString supportMail;
+    // 0: the client's time-out.
+    uint32_t timeout = 0;
 };
 // Replaces every address until ResetForTesting.
 void SetForTesting(const Addresses& addresses);
 void ResetForTesting();
+
+// The positive multiplier of the notes' check code; the note endpoint
+// expects the same one.
+int32_t GetCheckCodeMultiplier();
 
 }  // namespace NuMakerAddresses

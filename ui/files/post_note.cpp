@@ -1,16 +1,14 @@
 #include "ui/files/post_note.h"
 
-#include <atomic>
 #include <string>
 
 #include "core/exception.h"
 #include "core/memory_block.h"
+#include "effect/maker_addresses.h"
 #include "io/hash_stream.h"
 #include "io/http_stream.h"
 
 namespace {
-
-std::atomic<uint32_t> gTimeout{0};
 
 NuString PlainText(const NuString& text) {
     std::u16string shown;
@@ -67,8 +65,7 @@ void NuPostNote(const NuString& address, const NuString& subject, const NuString
     uint16_t port = 0;
     NuHTTPStream::SplitURL(address, host, path, port);
     NuHTTPStream http;
-    if (const uint32_t timeout = gTimeout.load(std::memory_order_relaxed))
-        http.SetTimeout(timeout);
+    http.SetTimeout(NuMakerAddresses::GetTimeout());
     http.SetMaxHeaderLine(kNuNoteLineLimit);
     http.SetMaxBodySize(kNuNoteReplyLimit);
     http.PreparePost(host, path, &fields, port);
@@ -81,8 +78,4 @@ void NuPostNote(const NuString& address, const NuString& subject, const NuString
     NuString refusal;
     if (!NuReadNoteReply(http, refusal))
         throw NuException(refusal, kNuErrorGeneral);
-}
-
-void NuSetNoteTimeoutForTesting(uint32_t milliseconds) noexcept {
-    gTimeout.store(milliseconds, std::memory_order_relaxed);
 }

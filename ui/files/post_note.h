@@ -32,7 +32,3 @@ void NuPostNote(const NuString& address, const NuString& subject, const NuString
 // text as the user is shown it, plain: control characters other than line
 // feeds dropped, cut to kNuServerTextLimit characters.
 bool NuReadNoteReply(NuStream& body, NuString& shown);
-
-// Every connect, send and receive of a note waits at most this long (0:
-// the client's own time-out again).
-void NuSetNoteTimeoutForTesting(uint32_t milliseconds) noexcept;

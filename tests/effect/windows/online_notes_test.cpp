@@ -218,7 +218,6 @@ protected:
         dialogs_ = std::make_unique<NoteDialogs>(&NuGetEffectDialogs());
         previous_ = NuSetEffectDialogs(dialogs_.get());
         NuSetSubmissionYearForTesting(kYear);
-        NuSetNoteTimeoutForTesting(5000);
         MakeInstance(DescribeProduct);
         ASSERT_TRUE(plugin_->CreateEditor());
         ASSERT_NE(plugin_->GetEditorWindow(), nullptr);
@@ -228,7 +227,6 @@ protected:
             plugin_->DestroyEditor();
         NuMakerAddresses::ResetForTesting();
         NuSetSubmissionYearForTesting(0);
-        NuSetNoteTimeoutForTesting(0);
         if (dialogs_)
             NuSetEffectDialogs(previous_);
         NuEffectWindowTest::TearDown();
@@ -240,9 +238,10 @@ protected:
         dialogs_->information.clear();
         dialogs_->informationOwners.clear();
     }
-    void PointAt(const NuLoopbackServer& server) {
+    // A time-out that no healthy exchange reaches.
+    void PointAt(const NuLoopbackServer& server, uint32_t timeout = 5000) {
         NuMakerAddresses::SetForTesting(
-            {NuString(), U("127.0.0.1:" + std::to_string(server.GetPort())), NuString()});
+            {NuString(), U("127.0.0.1:" + std::to_string(server.GetPort())), NuString(), timeout});
     }
     // The contact note with the e-mail and text typed, confirmed with OK.
     void SendContactNote(const std::string& email, const std::string& text) {
@@ -435,7 +434,6 @@ TEST_F(OnlineNotesTest, NothingIsSentForAnEmptyOrCancelledNoteOrWithoutAServer) 
 }
 
 TEST_F(OnlineNotesTest, MisbehavingServersEndInTheClientsErrorWithinTheCaps) {
-    NuSetNoteTimeoutForTesting(700);
     Reply silent;
     silent.hold = true;
     std::vector<Reply> loop;
@@ -468,7 +466,7 @@ TEST_F(OnlineNotesTest, MisbehavingServersEndInTheClientsErrorWithinTheCaps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NuLoopbackServer server(c.script);
-        PointAt(server);
+        PointAt(server, 700);
         ClearMessages();
         const std::string before = Settings();
         SendContactNote("me@example.org", "a note");
