@@ -65,17 +65,24 @@ void NuPostNote(const NuString& address, const NuString& subject, const NuString
     uint16_t port = 0;
     NuHTTPStream::SplitURL(address, host, path, port);
     NuHTTPStream http;
-    http.SetTimeout(NuMakerAddresses::GetTimeout());
-    http.SetMaxHeaderLine(kNuNoteLineLimit);
-    http.SetMaxBodySize(kNuNoteReplyLimit);
-    http.PreparePost(host, path, &fields, port);
-    // The status says nothing: the body is the answer. Only a redirect
-    // left unfollowed is not one, else a redirect loop would count as a
-    // posted note.
-    http.SendRequest(1);
-    if (http.GetStatus() / 100 == 3)
-        throw NuException(NuTranslate(NuString("Too many HTTP redirects.")), kNuErrorHTTP);
     NuString refusal;
-    if (!NuReadNoteReply(http, refusal))
-        throw NuException(refusal, kNuErrorGeneral);
+    try {
+        http.SetTimeout(NuMakerAddresses::GetTimeout());
+        http.SetMaxHeaderLine(kNuNoteLineLimit);
+        http.SetMaxBodySize(kNuNoteReplyLimit);
+        http.PreparePost(host, path, &fields, port);
+        // The status says nothing: the body is the answer. Only a redirect
+        // left unfollowed is not one, else a redirect loop would count as a
+        // posted note.
+        http.SendRequest(1);
+        if (http.GetStatus() / 100 == 3)
+            throw NuException(NuTranslate(NuString("Too many HTTP redirects.")), kNuErrorHTTP);
+        if (NuReadNoteReply(http, refusal))
+            return;
+    } catch (const NuException& e) {
+        // A client error may quote the server (a refused redirect's
+        // location).
+        throw NuException(PlainText(e.GetMessageText()), e.GetCode());
+    }
+    throw NuException(refusal, kNuErrorGeneral);
 }

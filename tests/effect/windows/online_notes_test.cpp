@@ -442,7 +442,7 @@ TEST_F(OnlineNotesTest, MisbehavingServersEndInTheClientsErrorWithinTheCaps) {
     struct Case {
         const char* what;
         std::vector<Reply> script;
-        const char* message;
+        std::string message;
         size_t requests;
     };
     const Case cases[] = {
@@ -462,6 +462,10 @@ TEST_F(OnlineNotesTest, MisbehavingServersEndInTheClientsErrorWithinTheCaps) {
         {"silence", {silent}, "The network connection timed out.", 1},
         {"redirect to another host", {Answer("HTTP/1.0 302 Found\r\nLocation: http://localhost:{PORT}/x\r\n\r\n")},
          "HTTP redirect to \"http://localhost:{PORT}/x\" refused.", 1},
+        // The location fits a header line, the message quoting it does not.
+        {"redirect quoting controls", {Answer("HTTP/1.0 302 Found\r\nLocation: http://localhost/\x01\x1b[2J" +
+                                              std::string(980, 'L') + "\r\n\r\n")},
+         ("HTTP redirect to \"http://localhost/[2J" + std::string(980, 'L') + "\" refused.").substr(0, 1024), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -477,9 +481,11 @@ TEST_F(OnlineNotesTest, MisbehavingServersEndInTheClientsErrorWithinTheCaps) {
             message.replace(port, 6, std::to_string(server.GetPort()));
         EXPECT_TRUE(dialogs_->information.empty());
         ASSERT_EQ(dialogs_->errors.size(), 1u);
-        if (!message.empty())
-            EXPECT_EQ(dialogs_->errors[0], message);
-        EXPECT_LE(dialogs_->errors[0].size(), 2048u);
+        EXPECT_EQ(dialogs_->errors[0], message);
+        const NuString shown = U(dialogs_->errors[0]);
+        EXPECT_LE(shown.GetLength(), kNuServerTextLimit);
+        for (int32_t i = 0; i < shown.GetLength(); ++i)
+            EXPECT_TRUE(shown.GetChar(i) >= 32 && shown.GetChar(i) != 127) << i;
         EXPECT_EQ(server.GetRequests().size(), c.requests);
         EXPECT_EQ(Settings(), before);
     }
