@@ -5,6 +5,8 @@
 
 NuEffectDialogs::~NuEffectDialogs() = default;
 
+NuEffectNoteWindow::~NuEffectNoteWindow() = default;
+
 
 namespace {
 

@@ -7,10 +7,26 @@
 // cancelled and a wait sleeps.
 
 #include <cstdint>
+#include <memory>
 
+#include "core/content_data.h"
 #include "core/string.h"
 
 class NuControl;
+class NuXMLItem;
+
+// A note window the dialogs built: the contact note (SendNote) or the
+// preset submission (StoreAuthor, SendXml). The other kind's operations
+// are not called.
+class NuEffectNoteWindow {
+public:
+    virtual ~NuEffectNoteWindow();
+    virtual NuControl& GetControl() noexcept = 0;
+    virtual void SendNote(const NuString& address, const NuString& subject, const NuString& code) = 0;
+    virtual void StoreAuthor(NuXMLItem& element) = 0;
+    virtual void SendXml(const NuXMLItem& element, const NuString& address, const NuString& subject,
+                         const NuString& code, const NuString& attachmentName) = 0;
+};
 
 class NuEffectDialogs {
 public:
@@ -29,6 +45,21 @@ public:
     // Shows a window built by the caller modally over the owner; the
     // window's result (1: OK, anything else: cancelled or closed).
     virtual int32_t ShowModal(NuControl& window, NuControl* owner) = 0;
+
+    // The contact note window over the owner with its explanation, and the
+    // preset submission window; null (the command then ends as cancelled)
+    // without a window system.
+    virtual std::unique_ptr<NuEffectNoteWindow> CreateNoteWindow(NuControl* owner, const NuString& identifier,
+                                                                 const NuContentDataRef& explanation) {
+        (void)owner;
+        (void)identifier;
+        (void)explanation;
+        return nullptr;
+    }
+    virtual std::unique_ptr<NuEffectNoteWindow> CreateSubmissionWindow(const NuString& identifier) {
+        (void)identifier;
+        return nullptr;
+    }
 
     // The progress window of a measurement: opened once, advanced, closed.
     virtual void OpenProgress(const NuString& text, double steps, NuControl* owner) = 0;

@@ -47,3 +47,12 @@ uint32_t NuMakerAddresses::GetTimeout() {
 void NuMakerAddresses::SetForTesting(const Addresses& addresses) { Override() = addresses; }
 
 void NuMakerAddresses::ResetForTesting() { Override().reset(); }
+
+#ifndef NU_CHECK_CODE_MULTIPLIER
+#define NU_CHECK_CODE_MULTIPLIER 7919
+#endif
+
+static_assert(NU_CHECK_CODE_MULTIPLIER > 0 && NU_CHECK_CODE_MULTIPLIER <= 2147483647,
+              "the check code's multiplier is a positive 32-bit number");
+
+int32_t NuMakerAddresses::GetCheckCodeMultiplier() { return NU_CHECK_CODE_MULTIPLIER; }

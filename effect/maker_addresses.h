@@ -34,4 +34,8 @@ struct Addresses {
 void SetForTesting(const Addresses& addresses);
 void ResetForTesting();
 
+// The positive multiplier of the notes' check code; the note endpoint
+// expects the same one.
+int32_t GetCheckCodeMultiplier();
+
 }  // namespace NuMakerAddresses

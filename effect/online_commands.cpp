@@ -4,8 +4,5 @@
 // The commands that talk to the maker's servers are not built yet: until
 // then they do nothing.
 
-void NuKorvellAudioEffectPlugin::OnContactNote() {}
-
-void NuKorvellAudioEffectPlugin::SendPreset() {}
 
 void NuKorvellAudioEffectPlugin::SettingsWindow::OnExchangeNow() {}

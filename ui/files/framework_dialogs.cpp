@@ -22,6 +22,7 @@
 #include "ui/files/file_selector.h"
 #include "ui/files/help_window.h"
 #include "ui/files/message_dialog.h"
+#include "ui/files/note_window.h"
 #include "ui/controls/static.h"
 #include "ui/files/progress_window.h"
 #include "ui/files/value_entry.h"
@@ -177,6 +178,49 @@ bool NuFrameworkDialogs::AskQuestion(const NuString& message, NuControl* owner, 
 }
 
 int32_t NuFrameworkDialogs::ShowModal(NuControl& window, NuControl* owner) { return window.ShowModal(owner); }
+
+namespace {
+
+class EffectNoteWindow final : public NuEffectNoteWindow {
+public:
+    EffectNoteWindow(NuControl* owner, const NuString& identifier, const NuContentDataRef& explanation)
+        : window_(owner, identifier, NuString(), &explanation) {}
+    NuControl& GetControl() noexcept override { return window_; }
+    void SendNote(const NuString& address, const NuString& subject, const NuString& code) override {
+        window_.SendNote(address, subject, code);
+    }
+    void StoreAuthor(NuXMLItem&) override {}
+    void SendXml(const NuXMLItem&, const NuString&, const NuString&, const NuString&, const NuString&) override {}
+
+private:
+    NuNoteWindow window_;
+};
+
+class EffectSubmissionWindow final : public NuEffectNoteWindow {
+public:
+    explicit EffectSubmissionWindow(const NuString& identifier) : window_(identifier, NuString()) {}
+    NuControl& GetControl() noexcept override { return window_; }
+    void SendNote(const NuString&, const NuString&, const NuString&) override {}
+    void StoreAuthor(NuXMLItem& element) override { window_.StoreAuthor(element); }
+    void SendXml(const NuXMLItem& element, const NuString& address, const NuString& subject, const NuString& code,
+                 const NuString& attachmentName) override {
+        window_.SendXml(element, address, subject, code, attachmentName);
+    }
+
+private:
+    NuNoteWindowWithAttachement window_;
+};
+
+}  // namespace
+
+std::unique_ptr<NuEffectNoteWindow> NuFrameworkDialogs::CreateNoteWindow(NuControl* owner, const NuString& identifier,
+                                                                         const NuContentDataRef& explanation) {
+    return std::make_unique<EffectNoteWindow>(owner, identifier, explanation);
+}
+
+std::unique_ptr<NuEffectNoteWindow> NuFrameworkDialogs::CreateSubmissionWindow(const NuString& identifier) {
+    return std::make_unique<EffectSubmissionWindow>(identifier);
+}
 
 void NuFrameworkDialogs::OpenProgress(const NuString& text, double steps, NuControl* owner) {
     OpenProgressWindow(text, owner, 0, steps, false);

@@ -28,6 +28,9 @@ public:
     void AdvanceProgress(double amount) override;
     void CloseProgress() override;
     void Sleep(uint32_t milliseconds) override;
+    std::unique_ptr<NuEffectNoteWindow> CreateNoteWindow(NuControl* owner, const NuString& identifier,
+                                                         const NuContentDataRef& explanation) override;
+    std::unique_ptr<NuEffectNoteWindow> CreateSubmissionWindow(const NuString& identifier) override;
 
     // --- Product.
     void ShowInformation(const NuString& text) override;

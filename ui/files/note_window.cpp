@@ -2,10 +2,12 @@
 
 #include "core/erw_lock.h"
 #include "core/exception.h"
+#include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "ui/controls/button.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/static.h"
+#include "ui/files/post_note.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/layout.h"
 
@@ -58,6 +60,13 @@ NuString NuNoteWindow::GetEMail() { return email_->GetText(); }
 
 NuString NuNoteWindow::GetText() { return text_->GetText(); }
 
+void NuNoteWindow::SendNote(const NuString& address, const NuString& subject, const NuString& code) {
+    const NuString text = GetText();
+    if (text.IsEmpty())
+        throw NuException(NuTranslate(NuString("You did not specify any note.")), kNuErrorGeneral);
+    NuPostNote(address, subject, code, text, GetEMail(), NuString(), NuString(), false);
+}
+
 NuNoteWindowWithAttachement::NuNoteWindowWithAttachement(const NuString& identifier, const NuString& title)
     : NuWindow(nullptr, identifier) {
     const NuString caption = title.IsEmpty() ? NuTranslate(NuString("Submit preset")) : title;
@@ -100,4 +109,32 @@ void NuNoteWindowWithAttachement::StoreAuthor(NuXMLItem& element) {
     const NuString notes = fields_[3]->GetText();
     if (!notes.IsEmpty())
         element.SetText(notes);
+}
+
+NuString NuNoteWindowWithAttachement::GetNoteText() {
+    const char* const kLabels[] = {"Name: ", "E-mail: ", "WWW: ", "Notes: "};
+    NuString text("TESTING PRESET\n");
+    for (int32_t i = 0; i < 4; ++i) {
+        const NuString value = fields_[i]->GetText();
+        if (value.IsEmpty())
+            continue;
+        text += kLabels[i];
+        text += value;
+        text += "\n";
+    }
+    return text;
+}
+
+void NuNoteWindowWithAttachement::SendXml(const NuXMLItem& element, const NuString& address, const NuString& subject,
+                                          const NuString& code, const NuString& attachmentName) {
+    NuMemoryStream document;
+    element.Save(document, false);
+    SendStream(document, address, subject, code, attachmentName);
+}
+
+void NuNoteWindowWithAttachement::SendStream(NuStream& stream, const NuString& address, const NuString& subject,
+                                             const NuString& code, const NuString& attachmentName) {
+    const NuString text = GetNoteText();
+    const NuString hex = stream.ReadAllAsHex(true);
+    NuPostNote(address, subject, code, text, fields_[1]->GetText(), attachmentName, hex, true);
 }
