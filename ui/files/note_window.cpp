@@ -73,9 +73,9 @@ NuNoteWindowWithAttachement::NuNoteWindowWithAttachement(const NuString& identif
     NuWindow::Create(*this, nullptr, caption, 0, 0, 0, 1, 1);
     SetTaskbarButton(true);
     const NuString submission = NuTranslate(NuString(
-        "If you click Ok, current settings will be sent to Korvell. Korvell may publish the preset or build a "
-        "template from it. The author information you enter here may be shown to every user of the preset. "
-        "Authors of good presets may be rewarded."));
+        "If you click Ok, current settings will be sent to Korvell. We can then make it public in the next version "
+        "or even create a template from it. You can specify info about you, which may be seen by all users of the "
+        "preset. Creators of good presets may be also awarded by software for free."));
     NuContentDataRef content = NuContentData::CreateFromString(submission, kJustifiedWrapped);
     content.MakeUnique().SetStdBitmap(kStdBitmapNotice);
     NuStaticMultiLine* info = Explanation(this, content);
