@@ -588,6 +588,24 @@ TEST_F(OnlineNotesTest, ThePresetSubmissionAttachesTheCurrentSettings) {
     }
 }
 
+TEST_F(OnlineNotesTest, TheSubmissionWindowSaysWhatIsSentAndCancelSendsNothing) {
+    NuLoopbackServer server({Answer(kAccepted)});
+    PointAt(server);
+    Explanation explanation;
+    NuModalScript script;
+    script.Call(NuString("SendPreset"), ReadExplanation, &explanation)
+        .Click(NuString("SendPreset"), NuString("cancelbutton"));
+    plugin_->RunMenuCommand(14);
+    windows_.Pump();
+    EXPECT_EQ(explanation.text,
+              "If you click Ok, current settings will be sent to Korvell. We can then make it public in the next "
+              "version or even create a template from it. You can specify info about you, which may be seen by all "
+              "users of the preset. Creators of good presets may be also awarded by software for free.");
+    EXPECT_TRUE(explanation.notice);
+    EXPECT_TRUE(server.GetRequests().empty());
+    EXPECT_TRUE(dialogs_->errors.empty());
+}
+
 TEST_F(OnlineNotesTest, ARefusedSubmissionShowsTheServersText) {
     NuLoopbackServer server({Answer("HTTP/1.0 200 OK\r\n\r\n<p>Not now</p>")});
     PointAt(server);
