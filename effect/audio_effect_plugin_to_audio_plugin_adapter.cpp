@@ -38,6 +38,7 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
             this, &NuAudioEffectPluginToAudioPluginAdapter::OnMetersRepaint);
         for (int32_t i = 0; i < kMultiParameterCount; ++i)
             multiParameters_[i] = new NuEffectMultiParameter(*this, i);
+        controllers_.SetAppliedFunction(&NuAudioEffectPluginToAudioPluginAdapter::OnControllerApplied, this);
     }
     SetUpTrigger(presetTriggerPrevious_, "Preset trigger - previous");
     SetUpTrigger(presetTriggerNext_, "Preset trigger - next");
@@ -76,6 +77,10 @@ NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapte
 
 void NuAudioEffectPluginToAudioPluginAdapter::OnControllerPresetStep(void* context, int32_t step) {
     static_cast<NuAudioEffectPluginToAudioPluginAdapter*>(context)->RequestPresetStep(step);
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::OnControllerApplied(void* context, int32_t index, double value) {
+    static_cast<NuAudioEffectPluginToAudioPluginAdapter*>(context)->RecordControllerMove(index, value);
 }
 
 bool NuAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t time, double position, uint8_t channel,
