@@ -34,6 +34,9 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
         for (int32_t i = 0; i < 4; ++i)
             meters_->meters[i] = &meters_->feeds.feeds[i];
         meters_->feeds.state.repaintQueue = &meters_->invalidator;
+        // Each refresh repaints only the bars and boxes that changed (the
+        // meters mark them), not the axes and names around them.
+        meters_->invalidator.SetRepaintsPending(false);
         meters_->invalidator.GetInvalidateEvent().AddMethodHandler(
             this, &NuAudioEffectPluginToAudioPluginAdapter::OnMetersRepaint);
         for (int32_t i = 0; i < kMultiParameterCount; ++i)
