@@ -477,6 +477,31 @@ TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
     invalidator.SetControl(nullptr);
 }
 
+// Without its own repaint the handler only takes the request: the event's
+// other handlers mark what changed.
+TEST_F(Invalidator, WithoutItsOwnRepaintTheOtherHandlersMarkWhatChanged) {
+    OpenWindow open;
+    NuControl* child = new NuControl(&open.root);
+    child->SetSize(50, 20);
+    open.window().LayoutWindow();
+    NuGetWindows()->GetWindowSystem()->ProcessMessages();
+    NuControlInvalidator invalidator(child);
+    invalidator.SetRepaintsPending(false);
+    Task other([] {});
+    invalidator.GetInvalidateEvent().AddMethodHandler(&other, &Task::Run);
+    const int before = child->GetInvalidateCount();
+    invalidator.InvalidateWhole();
+    invalidator.GetInvalidateEvent().Call(nullptr);
+    EXPECT_EQ(other.runs.load(), 1);
+    EXPECT_EQ(child->GetInvalidateCount(), before);
+    EXPECT_LT(invalidator.GetPendingRect().right, invalidator.GetPendingRect().left) << "taken";
+    invalidator.SetRepaintsPending(true);
+    invalidator.InvalidateWhole();
+    invalidator.GetInvalidateEvent().Call(nullptr);
+    EXPECT_EQ(child->GetInvalidateCount(), before + 1);
+    invalidator.SetControl(nullptr);
+}
+
 TEST_F(Invalidator, RequestsWithoutAControlOrAHolderChangeNothing) {
     NuControl control;
     control.SetSize(5, 5);
