@@ -431,15 +431,21 @@ TEST(WindowSystemHolder, AHolderThatFailsToStartLeavesTheLiveOnesThreadsAlone) {
 
 class Invalidator : public ::testing::Test {
 protected:
+    // A 50 x 20 child of the open window, laid out and shown.
+    static NuControl* ShownChild(OpenWindow& open) {
+        NuControl* child = new NuControl(&open.root);
+        child->SetSize(50, 20);
+        open.window().LayoutWindow();
+        NuGetWindows()->GetWindowSystem()->ProcessMessages();
+        return child;
+    }
+
     WindowsScope scope{true};
 };
 
 TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
     OpenWindow open;
-    NuControl* child = new NuControl(&open.root);
-    child->SetSize(50, 20);
-    open.window().LayoutWindow();
-    NuGetWindows()->GetWindowSystem()->ProcessMessages();
+    NuControl* child = ShownChild(open);
     NuControlInvalidator invalidator(child);
     NuEventProcessor& processor = NuGetEventProcessor();
     processor.ExecuteEvents();
@@ -481,10 +487,7 @@ TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
 // other handlers mark what changed.
 TEST_F(Invalidator, WithoutItsOwnRepaintTheOtherHandlersMarkWhatChanged) {
     OpenWindow open;
-    NuControl* child = new NuControl(&open.root);
-    child->SetSize(50, 20);
-    open.window().LayoutWindow();
-    NuGetWindows()->GetWindowSystem()->ProcessMessages();
+    NuControl* child = ShownChild(open);
     NuControlInvalidator invalidator(child);
     invalidator.SetRepaintsPending(false);
     Task other([] {});
