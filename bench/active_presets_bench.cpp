@@ -1,13 +1,15 @@
 // The full edition's active presets panel (the window catalogue's
 // "effect.activepresets": frame, header and panel over the real product)
 // opened on the headless window system: the meters panel alone updated from
-// new levels and repainted, as each meter refresh does (goal: under 0.5 ms),
-// beside a repaint of the whole panel.
+// new levels and repainted, as each meter refresh does through the meter
+// invalidator's event (goal: under 0.5 ms), beside the meters panel
+// repainted whole and a repaint of the whole panel.
 #include <benchmark/benchmark.h>
 
 #include "bench/shown_window.h"
 #include "ui/composite/peak_meter.h"
 #include "ui/window/control.h"
+#include "ui/window/control_invalidator.h"
 
 namespace {
 
@@ -20,7 +22,10 @@ NuControl* FindDeep(NuControl& parent, const NuString& id) {
     return nullptr;
 }
 
-void Repaint(benchmark::State& state, bool metersOnly) {
+enum class Area { kRefresh, kMeters, kPanel };
+
+void Repaint(benchmark::State& state, Area area) {
+    const bool metersOnly = area != Area::kPanel;
     NuBenchShownWindow shown("effect.activepresets");
     NuWindow* window = shown.GetWindow();
     NuControl* meters = window != nullptr ? FindDeep(*window, NuString("Meters")) : nullptr;
@@ -42,6 +47,14 @@ void Repaint(benchmark::State& state, bool metersOnly) {
         }
         ++step;
         state.ResumeTiming();
+        if (area == Area::kRefresh && shared.repaintQueue != nullptr) {
+            // What the processing path asks for and the invalidator's
+            // handlers then do on the user-interface thread.
+            shared.repaintQueue->InvalidateWhole();
+            shared.repaintQueue->GetInvalidateEvent().Call(nullptr);
+            shown.Update();
+            continue;
+        }
         for (NuPeakMeter::Item* meter : shared.meters)
             if (meter != nullptr)
                 meter->UpdateDisplay();
@@ -51,10 +64,13 @@ void Repaint(benchmark::State& state, bool metersOnly) {
     state.counters["height"] = double(metersOnly ? meters->GetHeight() : panel->GetHeight());
 }
 
-void BM_ActivePresetsMetersRepaint(benchmark::State& state) { Repaint(state, true); }
+void BM_ActivePresetsMetersRepaint(benchmark::State& state) { Repaint(state, Area::kRefresh); }
 BENCHMARK(BM_ActivePresetsMetersRepaint)->Unit(benchmark::kMillisecond);
 
-void BM_ActivePresetsPanelRepaint(benchmark::State& state) { Repaint(state, false); }
+void BM_ActivePresetsMetersWholeRepaint(benchmark::State& state) { Repaint(state, Area::kMeters); }
+BENCHMARK(BM_ActivePresetsMetersWholeRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_ActivePresetsPanelRepaint(benchmark::State& state) { Repaint(state, Area::kPanel); }
 BENCHMARK(BM_ActivePresetsPanelRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

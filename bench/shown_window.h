@@ -45,6 +45,10 @@ public:
 
     void Repaint(NuControl& control) {
         control.Invalidate();
+        Update();
+    }
+    // Paints what is marked.
+    void Update() {
         System().Update(*window_);
         System().Drain();
     }

@@ -34,10 +34,14 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
         for (int32_t i = 0; i < 4; ++i)
             meters_->meters[i] = &meters_->feeds.feeds[i];
         meters_->feeds.state.repaintQueue = &meters_->invalidator;
+        // Each refresh repaints only the bars and boxes that changed (the
+        // meters mark them), not the axes and names around them.
+        meters_->invalidator.SetRepaintsPending(false);
         meters_->invalidator.GetInvalidateEvent().AddMethodHandler(
             this, &NuAudioEffectPluginToAudioPluginAdapter::OnMetersRepaint);
         for (int32_t i = 0; i < kMultiParameterCount; ++i)
             multiParameters_[i] = new NuEffectMultiParameter(*this, i);
+        controllers_.SetAppliedFunction(&NuAudioEffectPluginToAudioPluginAdapter::OnControllerApplied, this);
     }
     SetUpTrigger(presetTriggerPrevious_, "Preset trigger - previous");
     SetUpTrigger(presetTriggerNext_, "Preset trigger - next");
@@ -76,6 +80,10 @@ NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapte
 
 void NuAudioEffectPluginToAudioPluginAdapter::OnControllerPresetStep(void* context, int32_t step) {
     static_cast<NuAudioEffectPluginToAudioPluginAdapter*>(context)->RequestPresetStep(step);
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::OnControllerApplied(void* context, int32_t index, double value) {
+    static_cast<NuAudioEffectPluginToAudioPluginAdapter*>(context)->RecordControllerMove(index, value);
 }
 
 bool NuAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t time, double position, uint8_t channel,

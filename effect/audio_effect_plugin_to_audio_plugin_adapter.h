@@ -377,6 +377,11 @@ public:
     // Sends to the host, then records the change into learning
     // multiparameters.
     void SendAutomationToHost(int32_t index, double value) override;
+    // A parameter the MIDI dispatch has set: recorded into learning
+    // multiparameters like automation, but never sent to the host. A
+    // multiparameter skips its own host parameters, all skip the
+    // controller records' fields.
+    void RecordControllerMove(int32_t index, double value);
     // Multiparameter 0 to 3; null in the reduced editions.
     NuMultiParameter* GetMultiParameter(int32_t index) const noexcept {
         return index >= 0 && index < kMultiParameterCount ? multiParameters_[index] : nullptr;
@@ -542,6 +547,7 @@ private:
 
 private:
     static void OnControllerPresetStep(void* context, int32_t step);
+    static void OnControllerApplied(void* context, int32_t index, double value);
 
     static constexpr int32_t kMultiParameterCount = 4;
     // The panel's controls, owned by the editor's tree.

@@ -10,6 +10,7 @@
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "effect/effect_dialogs.h"
 #include "io/xml_item.h"
+#include "midi/midi_field_parameter.h"
 #include "midi/multi_parameter_host_parameter.h"
 #include "midi/multi_parameter_lock.h"
 #include "ui/controls/button.h"
@@ -478,4 +479,25 @@ void NuAudioEffectPluginToAudioPluginAdapter::SendAutomationToHost(int32_t index
     for (NuMultiParameter* multi : multiParameters_)
         if (multi != nullptr)
             multi->RecordLearnedParameter(static_cast<uint32_t>(index), value);
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::RecordControllerMove(int32_t index, double value) {
+    // Most moves meet no learning multiparameter: nothing more to do.
+    bool learning = false;
+    for (NuMultiParameter* multi : multiParameters_)
+        learning |= multi != nullptr && multi->IsLearning();
+    if (!learning || index < 0)
+        return;
+    uint32_t local = 0;
+    AutomationAdapter* target = FindAutomationAdapter(index, local);
+    // A record's own fields would make the controller drive itself.
+    if (target == nullptr || dynamic_cast<NuMIDIFieldParameter*>(target) != nullptr)
+        return;
+    const auto* own = dynamic_cast<NuMultiParameterHostParameter*>(target);
+    // Reading the parameter back could wait for the multiparameter lock; a
+    // normalised value lies in 0..1 whatever a note mapping computed.
+    const double taken = value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
+    for (NuMultiParameter* multi : multiParameters_)
+        if (multi != nullptr && (own == nullptr || &own->GetMultiParameter() != multi))
+            multi->RecordLearnedParameter(static_cast<uint32_t>(index), taken);
 }

@@ -87,8 +87,14 @@ void NuMIDIControllers::DispatchSources(int32_t channelPlusOne, int32_t source, 
         const double range = record.range.load(kRelaxed);
         const double result =
             NuApplyRangeMode(x, v, maxValue, range, record.rangeMode.load(kRelaxed), record.invert.load(kRelaxed));
-        plugin_.SetParameter(record.parameterIndex.load(kRelaxed), result, false);
+        Apply(record.parameterIndex.load(kRelaxed), result);
     }
+}
+
+void NuMIDIControllers::Apply(int32_t parameterIndex, double value) {
+    plugin_.SetParameter(parameterIndex, value, false);
+    if (applied_ != nullptr)
+        applied_(appliedContext_, parameterIndex, value);
 }
 
 void NuMIDIControllers::CheckPresetTrigger(int32_t channelPlusOne, int32_t source, double value) {
@@ -182,7 +188,7 @@ void NuMIDIControllers::ApplyPitch(NuNoteControllerRecord& record, int32_t note,
                          : (frequency - 20.0) / (20000.0 - 20.0);
     const double low = record.value.load(kRelaxed);
     const double high = record.maxValue.load(kRelaxed);
-    plugin_.SetParameter(record.parameterIndex.load(kRelaxed), low + (high - low) * u, false);
+    Apply(record.parameterIndex.load(kRelaxed), low + (high - low) * u);
 }
 
 void NuMIDIControllers::ApplyNoteControllers(const NuMIDINoteEvent& event) {
@@ -206,8 +212,7 @@ void NuMIDIControllers::ApplyNoteControllers(const NuMIDINoteEvent& event) {
             const bool matches = record.mode.load(kRelaxed) == kNoteControllerOnOff ? note == target
                                                                                    : note % 12 == target % 12;
             if (matches)
-                plugin_.SetParameter(index, event.on ? record.maxValue.load(kRelaxed) : record.value.load(kRelaxed),
-                                     false);
+                Apply(index, event.on ? record.maxValue.load(kRelaxed) : record.value.load(kRelaxed));
             break;
         }
         case kNoteControllerSwitch:
@@ -215,10 +220,8 @@ void NuMIDIControllers::ApplyNoteControllers(const NuMIDINoteEvent& event) {
             const bool matches = record.mode.load(kRelaxed) == kNoteControllerSwitch ? note == target
                                                                                     : note % 12 == target % 12;
             if (event.on && matches)
-                plugin_.SetParameter(index,
-                                     plugin_.GetParameter(index) < 0.5 ? record.maxValue.load(kRelaxed)
-                                                                       : record.value.load(kRelaxed),
-                                     false);
+                Apply(index, plugin_.GetParameter(index) < 0.5 ? record.maxValue.load(kRelaxed)
+                                                               : record.value.load(kRelaxed));
             break;
         }
         default: break;

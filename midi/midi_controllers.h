@@ -56,6 +56,8 @@ public:
     using ChangeCallback = NuCallback<NuOnNotifyParams, NuHandlerNoAdditionals>;
     // Requests the previous (-1) or next (+1) preset of the plug-in.
     using PresetStepFunction = void (*)(void* context, int32_t step);
+    // Told of every parameter value the dispatch has just set (audio thread).
+    using AppliedFunction = void (*)(void* context, int32_t parameterIndex, double value);
 
     static constexpr int32_t kRecordCount = 32;
     static constexpr int32_t kSourceAftertouch = 128;
@@ -86,6 +88,12 @@ public:
     void DispatchMIDIController(int32_t channelPlusOne, int32_t source, double value);
     // The preset switch trigger for a controller, aftertouch or bend value.
     void CheckPresetTrigger(int32_t channelPlusOne, int32_t source, double value);
+
+    // Set before any MIDI arrives; null tells nobody.
+    void SetAppliedFunction(AppliedFunction applied, void* context) noexcept {
+        applied_ = applied;
+        appliedContext_ = context;
+    }
 
     // Processing set-up: no note is held any more.
     void ResetHeldNotes() noexcept { heldNotes_.store(0, std::memory_order_relaxed); }
@@ -192,6 +200,8 @@ private:
     static bool ChannelMatches(int32_t field, int32_t channelPlusOne) noexcept {
         return field == 0 || field == channelPlusOne;
     }
+    // Sets a parameter as every dispatch does, then tells the applied hook.
+    void Apply(int32_t parameterIndex, double value);
     // Records on either source take part, visited once in record order.
     void DispatchSources(int32_t channelPlusOne, int32_t source, int32_t otherSource, double value);
     void Post(LearnEvent& event, int32_t channelPlusOne, int32_t number);
@@ -219,6 +229,8 @@ private:
     NuAudioPlugin& plugin_;
     PresetStepFunction presetStep_;
     void* presetStepContext_;
+    AppliedFunction applied_ = nullptr;
+    void* appliedContext_ = nullptr;
     NuControllerRecord controllers_[kRecordCount];
     NuNoteControllerRecord noteControllers_[kRecordCount];
     std::atomic<bool> controllersEnabled_{false};

@@ -385,6 +385,47 @@ TEST_F(ActivePresetsEditor, AClickOnAMetersBoxResetsItsMaximum) {
     EXPECT_EQ(state.levels[2].GetMaximum(), 0.0);
 }
 
+// A meter refresh repaints only the bars and boxes that moved, not the
+// panel, axes and names around them; the screen then shows what a repaint
+// of the whole window shows.
+TEST_F(ActivePresetsEditor, AMeterRefreshRepaintsOnlyWhatMoved) {
+    Open();
+    NuPeakMeter::SharedState& state = *plugin_->GetMeterState();
+    auto& input = static_cast<NuPeakMeter::Item&>(Find("In"));
+    auto& output = static_cast<NuPeakMeter::Item&>(Find("Out"));
+    NuControl& meters = Find("Meters");
+    // The meters panel's pixels on the screen.
+    auto screen = [&]() {
+        std::vector<uint32_t> pixels;
+        const NuBitmap* shot = system_->GetScreenSnapshot(*window_);
+        EXPECT_NE(shot, nullptr);
+        if (shot == nullptr)
+            return pixels;
+        const NuPoint o = meters.GetWindowOffset();
+        for (int32_t y = o.y; y < o.y + meters.GetHeight() && y < shot->GetHeight(); ++y)
+            for (int32_t x = o.x; x < o.x + meters.GetWidth() && x < shot->GetWidth(); ++x)
+                pixels.push_back(shot->GetPixels()[int64_t(y) * shot->GetWidth() + x]);
+        return pixels;
+    };
+    for (int32_t round = 0; round < 3; ++round) {
+        state.levels[0].AddValue(0, 0.2 + 0.2 * round, 64);
+        state.levels[2].AddValue(1, 0.1 + 0.1 * round, 64);
+        // What the processing path asks for, then the refresh.
+        plugin_->GetMeterInvalidator()->InvalidateWhole();
+        plugin_->GetMeterInvalidator()->GetInvalidateEvent().Call(nullptr);
+        EXPECT_TRUE(input.GetBar(0)->HasPendingRepaint()) << round;
+        EXPECT_TRUE(output.GetBar(1)->HasPendingRepaint()) << round;
+        EXPECT_FALSE(input.GetBar(1)->HasPendingRepaint()) << round;
+        EXPECT_FALSE(meters.HasPendingRepaint()) << round;
+        EXPECT_FALSE(input.GetNameLabel()->HasPendingRepaint()) << round;
+        Pump();
+        const std::vector<uint32_t> refreshed = screen();
+        window_->Invalidate();
+        Pump();
+        EXPECT_EQ(refreshed, screen()) << round;
+    }
+}
+
 TEST_F(ActivePresetsEditor, WithoutEntriesThereIsNoPanelAndNoEditButton) {
     NuFile::Delete(NuFile::CombinePath(NuFile::GetSystemPath(kNuPathUserData),
                                        NuString("TonalignLinearPhasepresets.active")));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,6 +228,151 @@ TEST_F(MultiParameterLearn, TheProcessingThreadNeverWaitsToRecord) {
             EXPECT_DOUBLE_EQ(entry.maxValue, 0.95);
         }
     }
+}
+
+
+// Parameters moved by MIDI: the dispatch applies them on the processing
+// path, so learning records them without the host ever hearing of them.
+class MultiParameterLearnFromMIDI : public MultiParameterLearn {
+protected:
+    NuMIDIControllers& Records() { return adapter_->GetMIDIControllers(); }
+    // Controller record 0 on a source, bound to a parameter, Interval 0..1.
+    void BindController(int32_t target, int32_t source) {
+        const int32_t record = Records().AttachMIDIController(adapter_->GetParameterID(target));
+        ASSERT_EQ(record, 0);
+        Records().GetController(record).controller.store(source);
+    }
+    // Sends the messages; answers the lowest and highest value the
+    // target took.
+    std::pair<double, double> Play(int32_t target, const std::vector<std::vector<uint8_t>>& messages) {
+        double low = 2.0;
+        double high = -1.0;
+        for (std::vector<uint8_t> message : messages) {
+            message.resize(4, 0);
+            adapter_->ProcessMIDIEvent(0, message.data());
+            low = std::min(low, adapter_->GetParameter(target));
+            high = std::max(high, adapter_->GetParameter(target));
+        }
+        return {low, high};
+    }
+    const NuMultiParameterEntry* EntryFor(NuMultiParameter& multi, int32_t target) {
+        for (int32_t i = 0; i < multi.GetEntryCount(); ++i)
+            if (multi.GetEntry(i).parameterIndex == target)
+                return &multi.GetEntry(i);
+        return nullptr;
+    }
+};
+
+// A controller record on a source, or (-1) a note controller switching on
+// and off, drives Gain while multiparameter 0 learns.
+struct MIDISource {
+    const char* what;
+    int32_t source;
+    std::vector<std::vector<uint8_t>> messages;
+};
+
+void PrintTo(const MIDISource& source, std::ostream* out) { *out << source.what; }
+
+class MultiParameterLearnFromMIDISource : public MultiParameterLearnFromMIDI,
+                                          public ::testing::WithParamInterface<MIDISource> {};
+
+TEST_P(MultiParameterLearnFromMIDISource, RecordsTheRangeItSwept) {
+    const MIDISource& c = GetParam();
+    if (c.source >= 0) {
+        BindController(gain_, c.source);
+    } else {
+        NuNoteControllerRecord& r = Records().GetNoteController(3);
+        r.parameterIndex.store(gain_);
+        r.mode.store(kNoteControllerOnOff);
+        r.note.store(60);
+        r.value.store(0.2);
+        r.maxValue.store(0.7);
+        r.enabled.store(true);
+        adapter_->SetNoteControllersEnabled(true);
+    }
+    Multi().StartLearn(true);
+    host_.automation.clear();
+    const std::pair<double, double> swept = Play(gain_, c.messages);
+    EXPECT_TRUE(host_.automation.empty()) << "a MIDI move is no host automation";
+    Multi().FinishLearn();
+    ASSERT_EQ(Targets(Multi()), std::vector<int32_t>{gain_});
+    const NuMultiParameterEntry& entry = Multi().GetEntry(0);
+    EXPECT_LT(swept.first, swept.second);
+    EXPECT_TRUE(entry.enabled);
+    EXPECT_EQ(entry.rangeMode, kRangeInterval);
+    EXPECT_DOUBLE_EQ(entry.value, swept.first);
+    EXPECT_DOUBLE_EQ(entry.maxValue, swept.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MultiParameterLearnFromMIDISource,
+    ::testing::Values(MIDISource{"ControlChange", 7, {{0xB0, 7, 90}, {0xB0, 7, 40}, {0xB0, 7, 20}, {0xB0, 7, 70}}},
+                      MIDISource{"Aftertouch", 128, {{0xD0, 30}, {0xD0, 100}}},
+                      MIDISource{"PitchBend", 129, {{0xE0, 0, 0x40}, {0xE0, 0, 0x70}, {0xE0, 0, 0x10}}},
+                      MIDISource{"NoteVelocity", 131, {{0x90, 60, 100}, {0x90, 62, 30}}},
+                      MIDISource{"NoteController", -1, {{0x90, 60, 100}, {0x80, 60, 0}}}),
+    [](const ::testing::TestParamInfo<MIDISource>& info) { return std::string(info.param.what); });
+
+TEST_F(MultiParameterLearnFromMIDI, NoMultiparameterRecordsItselfOrARecordsField) {
+    const int32_t own = adapter_->FindParameterByID(NuString("MultiParameter 1"));
+    const int32_t field = adapter_->FindParameterByID(NuString("MIDI controllers - Controller 2 Value"));
+    ASSERT_GE(own, 0);
+    ASSERT_GE(field, 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        // The placeholders must not stand for the parameters looked for.
+        Bind(Multi(i), mix_);
+        Multi(i).StartLearn(true);
+    }
+    // Record 0 moves multiparameter 1 (index 0), record 1 a record's field.
+    BindController(own, 7);
+    ASSERT_EQ(Records().AttachMIDIController(adapter_->GetParameterID(field)), 1);
+    Records().GetController(1).controller.store(7);
+    Play(own, {{0xB0, 7, 20}, {0xB0, 7, 100}});
+    EXPECT_EQ(EntryFor(Multi(0), own), nullptr);
+    EXPECT_EQ(EntryFor(Multi(0), field), nullptr);
+    EXPECT_EQ(EntryFor(Multi(1), field), nullptr);
+    // Another multiparameter may drive it.
+    const NuMultiParameterEntry* other = EntryFor(Multi(1), own);
+    ASSERT_NE(other, nullptr);
+    EXPECT_DOUBLE_EQ(other->value, 20.0 / 127.0);
+    EXPECT_DOUBLE_EQ(other->maxValue, 100.0 / 127.0);
+    for (int32_t i = 0; i < 2; ++i)
+        Multi(i).FinishLearn();
+}
+
+// The processing thread plays MIDI while the user interface holds the
+// multiparameter lock: the moves are dropped and the thread comes back
+// without waiting or trying a GUI lock; once free, they are recorded.
+TEST_F(MultiParameterLearnFromMIDI, TheProcessingThreadNeverWaitsToRecordAMIDIMove) {
+    adapter_->SetHostAdapter(nullptr);
+    BindController(gain_, 7);
+    Multi().StartLearn(true);
+    const int32_t attempts = NuERWLock::GetRealTimeAttemptCount();
+    auto play = [&](std::vector<uint8_t> values) {
+        ParameterSpecialMainBase::ProcessingThreadScope scope;
+        NuERWLock::MarkRealTimeThread(true);
+        for (uint8_t v : values) {
+            const uint8_t message[4] = {0xB0, 7, v, 0};
+            adapter_->ProcessMIDIEvent(0, message);
+        }
+        NuERWLock::MarkRealTimeThread(false);
+    };
+    {
+        NuMultiParameterLockGuard held;
+        std::thread processing(play, std::vector<uint8_t>{10, 120, 60});
+        processing.join();
+        EXPECT_EQ(EntryFor(Multi(), gain_), nullptr) << "dropped while held";
+        // The moves themselves still reached the parameter.
+        EXPECT_DOUBLE_EQ(adapter_->GetParameter(gain_), 60.0 / 127.0);
+    }
+    std::thread processing(play, std::vector<uint8_t>{30, 90});
+    processing.join();
+    EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attempts);
+    Multi().FinishLearn();
+    const NuMultiParameterEntry* entry = EntryFor(Multi(), gain_);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_DOUBLE_EQ(entry->value, 30.0 / 127.0);
+    EXPECT_DOUBLE_EQ(entry->maxValue, 90.0 / 127.0);
 }
 
 }  // namespace

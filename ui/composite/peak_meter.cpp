@@ -261,6 +261,8 @@ void NuPeakMeter::Item::UpdateDisplay() {
     if (shown != channelCount_) {
         channelCount_ = shown;
         UpdateChannels();
+        // Bars came or went: the whole column is new.
+        Invalidate();
     }
     ShowMaximum();
 }

@@ -102,7 +102,7 @@ void NuControlInvalidator::OnInvalidateHandler() {
             rect = pending_;
             pending_ = kNothing;
         }
-        if (IsEmpty(rect))
+        if (IsEmpty(rect) || !repaintsPending_)
             return;
         // InvalidateRect leaves the GUI lock to its callers.
         NuWindow* window = control->GetWindow();

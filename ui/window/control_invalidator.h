@@ -32,6 +32,11 @@ public:
     // A global NuWindows exists and the control is set.
     bool IsActive() const noexcept;
 
+    // Off: the handler takes the pending rectangle but invalidates nothing;
+    // the event's other handlers mark just what changed (the meters, whose
+    // bars and boxes invalidate themselves). User-interface thread.
+    void SetRepaintsPending(bool on) noexcept { repaintsPending_ = on; }
+
     // Any thread: the whole control is dirty (nothing while inactive).
     void InvalidateWhole() noexcept;
     // Any thread: marks a rectangle of the control's coordinates dirty,
@@ -66,4 +71,5 @@ private:
     NuRect pending_{0, 0, -1, -1};
     mutable NuLock lock_;
     bool registered_ = false;
+    bool repaintsPending_ = true;
 };

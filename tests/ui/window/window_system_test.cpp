@@ -431,15 +431,21 @@ TEST(WindowSystemHolder, AHolderThatFailsToStartLeavesTheLiveOnesThreadsAlone) {
 
 class Invalidator : public ::testing::Test {
 protected:
+    // A 50 x 20 child of the open window, laid out and shown.
+    static NuControl* ShownChild(OpenWindow& open) {
+        NuControl* child = new NuControl(&open.root);
+        child->SetSize(50, 20);
+        open.window().LayoutWindow();
+        NuGetWindows()->GetWindowSystem()->ProcessMessages();
+        return child;
+    }
+
     WindowsScope scope{true};
 };
 
 TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
     OpenWindow open;
-    NuControl* child = new NuControl(&open.root);
-    child->SetSize(50, 20);
-    open.window().LayoutWindow();
-    NuGetWindows()->GetWindowSystem()->ProcessMessages();
+    NuControl* child = ShownChild(open);
     NuControlInvalidator invalidator(child);
     NuEventProcessor& processor = NuGetEventProcessor();
     processor.ExecuteEvents();
@@ -473,6 +479,28 @@ TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     EXPECT_EQ(processor.CountEvent(&invalidator.GetInvalidateEvent()), 0);
     processor.ExecuteEvents();
+    EXPECT_EQ(child->GetInvalidateCount(), before + 1);
+    invalidator.SetControl(nullptr);
+}
+
+// Without its own repaint the handler only takes the request: the event's
+// other handlers mark what changed.
+TEST_F(Invalidator, WithoutItsOwnRepaintTheOtherHandlersMarkWhatChanged) {
+    OpenWindow open;
+    NuControl* child = ShownChild(open);
+    NuControlInvalidator invalidator(child);
+    invalidator.SetRepaintsPending(false);
+    Task other([] {});
+    invalidator.GetInvalidateEvent().AddMethodHandler(&other, &Task::Run);
+    const int before = child->GetInvalidateCount();
+    invalidator.InvalidateWhole();
+    invalidator.GetInvalidateEvent().Call(nullptr);
+    EXPECT_EQ(other.runs.load(), 1);
+    EXPECT_EQ(child->GetInvalidateCount(), before);
+    EXPECT_LT(invalidator.GetPendingRect().right, invalidator.GetPendingRect().left) << "taken";
+    invalidator.SetRepaintsPending(true);
+    invalidator.InvalidateWhole();
+    invalidator.GetInvalidateEvent().Call(nullptr);
     EXPECT_EQ(child->GetInvalidateCount(), before + 1);
     invalidator.SetControl(nullptr);
 }
