@@ -1080,6 +1080,12 @@ void Editor::OnLoadBank(int32_t bank) {
 }
 
 void Editor::OnSaveBank(int32_t bank) {
+    SaveBank(bank);
+    // The value buttons show copies.
+    UpdateContents();
+}
+
+void Editor::SaveBank(int32_t bank) {
     bank = std::clamp(bank, 0, NuMultiParameterEntry::kBankSlots - 1);
     std::vector<int32_t> targets;
     {
@@ -1113,7 +1119,7 @@ void Editor::OnRandomBank(int32_t bank) {
     if (presets == 0 || static_cast<int32_t>((NuRandomNextState() >> 16) % static_cast<uint32_t>(presets)) == 0)
         adapter_.GenerateRandomSettings(1.0);
     ReloadMultiParameter(stored);
-    OnSaveBank(bank);
+    SaveBank(bank);
     {
         NuMultiParameterLockGuard guard;
         multiParameter_.Store(NuStoreContext(true, &changed));
@@ -1123,6 +1129,7 @@ void Editor::OnRandomBank(int32_t bank) {
         adapter_.StoreSettings(load);
     }
     ReloadMultiParameter(changed);
+    UpdateContents();
     OnLoadBank(bank);
 }
 
@@ -1171,6 +1178,7 @@ void Editor::OnMoveBank(int32_t source, int32_t target) {
             banks[t] = moved;
         }
     }
+    UpdateContents();
     OnLoadBank(target);
 }
 
@@ -1183,6 +1191,7 @@ void Editor::OnReverseBanks() {
             std::reverse(banks, banks + count);
         }
     }
+    UpdateContents();
     multiParameter_.ApplyFromOutside(false);
     RefreshNames();
 }
@@ -1209,6 +1218,7 @@ void Editor::OnSortBanks(int32_t direction) {
             for (int32_t k = 0; k < entries; ++k)
                 multiParameter_.GetEntry(k).banks[b] = rows[b].values[k];
     }
+    UpdateContents();
     multiParameter_.ApplyFromOutside(false);
     RefreshNames();
 }
@@ -1249,7 +1259,7 @@ void Editor::OnAutoGain() {
                 break;
             }
             adapter_.ApplyOutputGainCorrection(&factor);
-            OnSaveBank(i);
+            SaveBank(i);
         }
     } catch (...) {
         dialogs.CloseProgress();
@@ -1259,6 +1269,7 @@ void Editor::OnAutoGain() {
         throw;
     }
     setSwitch(measuring);
+    UpdateContents();
     RefreshNames();
     dialogs.CloseProgress();
     if (windows != nullptr)

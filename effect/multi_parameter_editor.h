@@ -139,6 +139,8 @@ private:
     // The names and group into the edits, the mode controls from the
     // multiparameter.
     void ShowGlobalSettings();
+    // Every entry's bank value from its target's current value.
+    void SaveBank(int32_t bank);
     // Loads the multiparameter from a stored element through a scratch copy.
     void ReloadMultiParameter(NuXMLItem& item);
     // Sets the value and applies it with the plug-in's state lock first.

@@ -204,6 +204,32 @@ TEST_F(MultiParameterEditorTest, BankValueButtonsShowCopiesAndWriteTheirEdits) {
     EXPECT_EQ(Banks(multi, 0, 3), (std::vector<float>{0.1f, 0.2f, 0.3f}));
 }
 
+TEST_F(MultiParameterEditorTest, TheValueButtonsShowTheBanksAfterEveryBankTool) {
+    NuMultiParameter& multi = Multi(*plugin_);
+    Fill(multi, {{0.7f, 0.2f, 0.5f}});
+    plugin_->SetParameter(0, 0.9, false);
+    Editor& editor = Open(*plugin_);
+    const struct {
+        const char* tool;
+        void (*run)(Editor&);
+    } tools[] = {{"save", [](Editor& e) { e.OnSaveBank(1); }},
+                 {"move", [](Editor& e) { e.OnMoveBank(0, 2); }},
+                 {"reverse", [](Editor& e) { e.OnReverseBanks(); }},
+                 {"sort", [](Editor& e) { e.OnSortBanks(0); }},
+                 {"random", [](Editor& e) { e.OnRandomBank(0); }}};
+    for (const auto& tool : tools) {
+        tool.run(editor);
+        const std::vector<float> banks = Banks(multi, 0, 3);
+        for (int32_t b = 0; b < 3; ++b) {
+            auto* button = dynamic_cast<NuValueButton*>(editor.GetBankValuePanel(b)->GetChild(0));
+            ASSERT_NE(button, nullptr) << tool.tool;
+            EXPECT_FLOAT_EQ(static_cast<NuValueFloat*>(button->GetValue())->GetValue(), banks[b])
+                << tool.tool << ", bank " << b;
+        }
+    }
+    EXPECT_FLOAT_EQ(Banks(multi, 0, 3)[2], 0.9f) << "saved, moved, reversed and sorted up";
+}
+
 TEST_F(MultiParameterEditorTest, SortingOrdersEveryEntrysBanksByTheSelectedEntry) {
     NuMultiParameter& multi = Multi(*plugin_);
     Fill(multi, {{0.9f, 0.8f, 0.7f}, {0.7f, 0.2f, 0.5f}});
