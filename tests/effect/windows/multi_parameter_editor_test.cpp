@@ -16,6 +16,7 @@
 #include "midi/multi_parameter_host_parameter.h"
 #include "tests/effect/agc_test_host.h"
 #include "midi/multi_parameter_lock.h"
+#include "tests/effect/windows/menu_pick.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "tests/support/modal_script.h"
 #include "ui/controls/button.h"
@@ -388,12 +389,19 @@ protected:
     }
 };
 
-TEST_F(MultiParameterEditorTest, EntryValueEditsReachTheHostOnlyForTheFirstFourEntries) {
-    plugin_->SetHostAdapter(nullptr);
-    plugin_ = std::make_unique<HostRowsPlugin>(FullEdition());
-    plugin_->InitializeWith();
-    PrepareStereo(*plugin_);
-    plugin_->SetHostAdapter(&host_);
+class MultiParameterEditorHostRowsTest : public MultiParameterEditorTest {
+protected:
+    void UseHostRows() {
+        plugin_->SetHostAdapter(nullptr);
+        plugin_ = std::make_unique<HostRowsPlugin>(FullEdition());
+        plugin_->InitializeWith();
+        PrepareStereo(*plugin_);
+        plugin_->SetHostAdapter(&host_);
+    }
+};
+
+TEST_F(MultiParameterEditorHostRowsTest, EntryValueEditsReachTheHostOnlyForTheFirstFourEntries) {
+    UseHostRows();
     NuMultiParameter& multi = Multi(*plugin_);
     Fill(multi, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
     Editor& editor = Open(*plugin_);
@@ -512,39 +520,15 @@ TEST_F(MultiParameterEditorTest, AutoGainWithATonePlayingLevelsEveryBank) {
     plugin.SetEditorOpen(false);
 }
 
-struct MenuPick {
-    int64_t choose = -1;
-    std::vector<int64_t> values;
-    std::vector<bool> enabled;
-};
-
-void Pick(NuWindow& window, void* context) {
-    auto& pick = *static_cast<MenuPick*>(context);
-    auto* menu = dynamic_cast<NuMenu*>(&window);
-    ASSERT_NE(menu, nullptr);
-    for (int32_t i = 0; i < menu->GetCount(); ++i) {
-        NuMenuItem* item = menu->GetItem(i);
-        pick.values.push_back(item->value);
-        pick.enabled.push_back((item->flags & NuListItemFlags::kEnabled) != 0);
-    }
-    for (int32_t i = 0; i < menu->GetCount(); ++i)
-        if (menu->GetItem(i)->value == pick.choose && pick.choose >= 0) {
-            menu->SetCurrentIndex(i, false);
-            menu->Choose();
-            return;
-        }
-    menu->CancelMenu();
-}
-
 TEST_F(MultiParameterEditorTest, TheProcessMenuMovesTheBankToTheChosenPlace) {
     NuMultiParameter& multi = Multi(*plugin_);
     Fill(multi, {{0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f, 0.8f}});
     Editor& editor = Open(*plugin_);
-    MenuPick pick;
+    NuMenuPick pick;
     pick.choose = 2;
     {
         NuModalScript script;
-        script.Call(NuString("PresetProcessMenu"), Pick, &pick);
+        script.Call(NuString("PresetProcessMenu"), NuPickMenuItem, &pick);
         NuModalScript::PostClick(editor, *editor.GetBankButton(0, Editor::kBankProcess));
         windows_.Pump();
         EXPECT_TRUE(script.IsDone());
@@ -558,10 +542,10 @@ TEST_F(MultiParameterEditorTest, TheProcessMenuMovesTheBankToTheChosenPlace) {
 
     // Closed without a choice: nothing moves. Two banks, two items.
     multi.SetBankCount(2);
-    MenuPick none;
+    NuMenuPick none;
     {
         NuModalScript script;
-        script.Call(NuString("PresetProcessMenu"), Pick, &none);
+        script.Call(NuString("PresetProcessMenu"), NuPickMenuItem, &none);
         editor.OnBankProcess(1);
     }
     EXPECT_EQ(none.values, (std::vector<int64_t>{0, 1}));
@@ -699,12 +683,8 @@ TEST_F(MultiParameterEditorTest, AShapeEditChangesTheAppliedValueOnlyWithTheShap
     EXPECT_NEAR(apply(), 0.125, 1e-9);
 }
 
-TEST_F(MultiParameterEditorTest, HostWritesOfTheRowsShowInTheOpenEditor) {
-    plugin_->SetHostAdapter(nullptr);
-    plugin_ = std::make_unique<HostRowsPlugin>(FullEdition());
-    plugin_->InitializeWith();
-    PrepareStereo(*plugin_);
-    plugin_->SetHostAdapter(&host_);
+TEST_F(MultiParameterEditorHostRowsTest, HostWritesOfTheRowsShowInTheOpenEditor) {
+    UseHostRows();
     NuInstallMultiParameterEditor(true);
     NuMultiParameter& multi = Multi(*plugin_);
     Fill(multi, {{0.5f, 0.5f}, {0.5f, 0.5f}});
