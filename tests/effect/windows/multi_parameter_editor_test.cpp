@@ -611,7 +611,8 @@ TEST_F(MultiParameterEditorTest, TheInformationDialogStoresTheTextOnlyWhenConfir
     multi.SetInfo(NuString("old notes"));
     Editor& editor = Open(*plugin_);
     for (bool confirm : {false, true}) {
-        editor.OnEditInfo();
+        NuModalScript::PostClick(editor, *editor.GetInfoButton());
+        windows_.Pump();
         auto* dialog = dynamic_cast<NuEditTextDialog*>(editor.GetInfoDialog());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(S(dialog->GetCaption()), "Specify multiparameter information");
