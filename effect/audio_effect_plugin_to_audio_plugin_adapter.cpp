@@ -271,9 +271,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
             // changes on the user-interface thread.
             multiParameter->GetHostParameter()->onChange.AddMethodHandler(
                 this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterParameterUpdate);
+            // Every host row: the first entry's fields, the switch time and
+            // the rows of entries 1 to 3.
             for (int32_t i = 1; i < NuMultiParameter::GetFieldParameterCount(); ++i)
-                if (NuMultiParameterHostParameter* field = multiParameter->GetFieldParameter(i);
-                    field != nullptr && field->GetKind() == NuMultiParameterHostParameter::kEntryField)
+                if (NuMultiParameterHostParameter* field = multiParameter->GetFieldParameter(i))
                     field->onChange.AddMethodHandler(
                         this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterFieldUpdate);
         }

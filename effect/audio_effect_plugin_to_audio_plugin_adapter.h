@@ -359,7 +359,8 @@ public:
     // A change of a multiparameter's value parameter, on the user-interface
     // thread.
     void OnMultiParameterParameterUpdate(NuOnNotifyParams* params);
-    // A change of one of its further parameters: the sliders actualise.
+    // A change of one of its host rows: the sliders and the open editors
+    // actualise.
     void OnMultiParameterFieldUpdate(NuOnNotifyParams* params);
     void OnMultiParameterButtonMenu(NuOnClickParams* params);
     void OnMultiParameterCaptionClick(NuOnClickParams* params);

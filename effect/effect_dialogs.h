@@ -10,9 +10,11 @@
 #include <memory>
 
 #include "core/content_data.h"
+#include "core/event.h"
 #include "core/string.h"
 
 class NuControl;
+class NuWindow;
 class NuXMLItem;
 
 // A note window the dialogs built: the contact note (SendNote) or the
@@ -65,6 +67,18 @@ public:
     virtual void OpenProgress(const NuString& text, double steps, NuControl* owner) = 0;
     virtual void AdvanceProgress(double amount) = 0;
     virtual void CloseProgress() = 0;
+
+    // A modeless multi-line text dialog with OK and Cancel, titled; OK calls
+    // confirmed with an NuOnStringParams holding the text. The caller owns
+    // the window and deletes it; null without a window system.
+    virtual NuWindow* OpenTextDialog(const NuString& title, const NuString& text,
+                                     const NuHandlerNoAdditionals& confirmed, NuControl* owner) {
+        (void)title;
+        (void)text;
+        (void)confirmed;
+        (void)owner;
+        return nullptr;
+    }
 
     // The user-interface thread waits while the audio thread plays.
     virtual void Sleep(uint32_t milliseconds) = 0;

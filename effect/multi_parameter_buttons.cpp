@@ -421,6 +421,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterFieldUpdate(NuOnNo
     for (NuControl* slider : multiSliders_)
         if (slider != nullptr)
             slider->Actualise();
+    // A host write of a row shows in every open editor.
+    if (gEditorHooks.refresh != nullptr)
+        for (int32_t index = 0; index < kMultiParameterCount; ++index)
+            gEditorHooks.refresh(*this, index);
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterButtonMenu(NuOnClickParams* params) {

@@ -18,7 +18,8 @@ struct NuMultiParameterEditorHooks {
     void (*close)(NuAudioEffectPluginToAudioPluginAdapter& adapter, int32_t index) = nullptr;
     // The value moved: the open editor shows its banks lit again.
     void (*highlightBanks)(NuAudioEffectPluginToAudioPluginAdapter& adapter, int32_t index) = nullptr;
-    // The value parameter changed: the open editor refreshes its controls.
+    // The value parameter or a host row changed: the open editor refreshes
+    // its controls.
     void (*refresh)(NuAudioEffectPluginToAudioPluginAdapter& adapter, int32_t index) = nullptr;
 };
 // Installed once at start-up, before any editor exists.

@@ -6,10 +6,12 @@
 
 #include "core/content_data.h"
 #include "core/exception.h"
+#include "core/global_objects.h"
 #include "core/scoped_lock.h"
 #include "effect/controller_editor.h"
 #include "effect/effect_dialogs.h"
 #include "effect/multi_parameter_buttons.h"
+#include "io/xml_item.h"
 #include "midi/multi_parameter_host_parameter.h"
 #include "midi/multi_parameter_lock.h"
 #include "ui/controls/button.h"
@@ -21,6 +23,8 @@
 #include "ui/controls/scroller.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
+#include "ui/graphs/envelope_editor.h"
+#include "ui/lists/menu.h"
 #include "ui/values/value_scale.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/layout.h"
@@ -33,11 +37,13 @@ namespace {
 
 constexpr uint8_t kTextFlags = 24;
 constexpr int32_t kPanelCaptionBand = 2;
+constexpr int32_t kShapeCaptionBand = 1;
+// The process menu's items are bank numbers.
+constexpr int64_t kMoveChoices = 100;
 constexpr int32_t kAutoGainSteps = 40;
 constexpr uint32_t kAutoGainStepMilliseconds = 100;
 // Room for a column's label, buttons and a few values.
 constexpr int32_t kScrollerHeight = 160;
-enum ColumnButton : int32_t { kLoad = 0, kSave = 1, kProcess = 2 };
 
 NuString T(const char* text) { return NuTranslate(NuString(text)); }
 NuContentDataRef Text(const NuString& text) { return NuContentData::CreateFromString(text, kTextFlags); }
@@ -137,6 +143,11 @@ const char* const kSaveHelp =
     "parameters into the particular bank.";
 const char* const kProcessHelp =
     "<name><img icon=Process> button</name> provides some additional options related to the bank.";
+const char* const kRandomHelp = "<name>R button</name> loads random settings to the bank.";
+const char* const kShapeHelp =
+    "<name>Shape graph</name> lets you tweak the shape of the curve used to control selected parameter. X axis shows "
+    "the original values, Y axis defines the results. Note that this takes some CPU, therefore you have to enable it "
+    "using the <img icon=enable> button in the caption.";
 
 NuString NoSignalMessage() {
     return T("The output gain could not be computed: no audio has been played through the plugin.");
@@ -361,6 +372,8 @@ Editor::MultiParameterEditor(uint32_t index, NuMultiParameter& multiParameter, F
 }
 
 Editor::~MultiParameterEditor() {
+    infoDialog_.reset();
+    processMenu_.reset();
     // The controls hold the editor's value objects.
     NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
     while (GetChildCount() > 0)
@@ -399,6 +412,10 @@ void Editor::BuildGlobalPanel() {
     grid->AddControl(setDefaultButton_);
     grid->SetColumnSpan(setDefaultButton_, 2, true);
     setDefaultButton_->click.AddMethodHandler(this, &Editor::OnClick);
+    infoButton_ = AddButton(*panel, "Info", Text(T("Edit information about the multiparameter")), nullptr);
+    grid->AddControl(infoButton_);
+    grid->SetColumnSpan(infoButton_, 2, true);
+    infoButton_->click.AddMethodHandler(this, &Editor::OnClick);
     new NuLayoutOccupyBorder(panel, 0, 4, 0, 0);
 }
 
@@ -491,6 +508,19 @@ void Editor::BuildNormalPanel(NuPanel& parent) {
     row->AddControl(useFirstRangeCheckBox_);
     invertCheckBox_->notify.AddMethodHandler(this, &Editor::OnNotify);
     useFirstRangeCheckBox_->notify.AddMethodHandler(this, &Editor::OnNotify);
+
+    // The graph edits a copy: the entry may go while it is shown, and the
+    // audio thread reads the entry's shape only under the lock.
+    shapeEditor_ = Unsaved(new NuEnvelopeEditorControl(normalPanel_, NuString("Shape"), &shapeCopy_));
+    shapeEditor_->SetCaption(T("Shape"), kShapeCaptionBand);
+    shapeEditor_->SetHelp(T(kShapeHelp));
+    (new NuLayoutClient(normalPanel_, 1))->AddControl(shapeEditor_);
+    shapeEditor_->notify.AddMethodHandler(this, &Editor::OnNotify);
+    shapeEnabledButton_ = new NuCaptionButton(NuString("ShapeEnabled"), Icon(kStdIconEnable), false, &shapeEnabledCopy_);
+    shapeEnabledButton_->SetButtonFlags(
+        static_cast<uint8_t>(shapeEnabledButton_->GetButtonFlags() | NuCaptionButton::kSwitching));
+    shapeEnabledButton_->click.AddMethodHandler(this, &Editor::OnCaptionButton);
+    shapeEditor_->AddStateObject(shapeEnabledButton_);
 }
 
 void Editor::BuildBankPanel(NuPanel& parent) {
@@ -555,10 +585,11 @@ void Editor::BuildBankColumn(NuControl& parent, int32_t bank) {
         const char* id;
         NuContentDataRef content;
         const char* help;
-    } made[] = {{"Load", Icon(kStdIconLoad), kLoadHelp},
-                {"Save", Icon(kStdIconSave), kSaveHelp},
-                {"Process", Icon(kStdIconProcess), kProcessHelp}};
-    for (int32_t k = 0; k < 3; ++k) {
+    } made[kBankButtonKinds] = {{"Load", Icon(kStdIconLoad), kLoadHelp},
+                                {"Save", Icon(kStdIconSave), kSaveHelp},
+                                {"Random", Text(NuString("R")), kRandomHelp},
+                                {"Process", Icon(kStdIconProcess), kProcessHelp}};
+    for (int32_t k = 0; k < kBankButtonKinds; ++k) {
         NuButton* button = AddButton(*column, made[k].id, made[k].content, made[k].help);
         button->SetLayoutRatio(0, 0);
         button->click.AddMethodHandler(this, &Editor::OnClick);
@@ -658,6 +689,11 @@ void Editor::UpdateContents() {
     useFirstRangeCheckBox_->BindState(NuBindable<int8_t>::Value(selected.useFirstRange ? 1 : 0));
     interpolateCheckBox_->BindState(NuBindable<int8_t>::Value(selected.interpolate ? 1 : 0));
     parameterButton_->SetContent(Text(selected.parameterName));
+    shapeCopy_ = selected.shape;
+    shapeEnabledCopy_ = selected.shapeEnabled ? 1 : 0;
+    shapeEditor_->SetEnvelope(&shapeCopy_);
+    shapeEditor_->GetFlags().childrenEnabled = selected.shapeEnabled;
+    shapeEditor_->Invalidate();
 
     const bool own = first || !selected.useFirstRange;
     useFirstRangeCheckBox_->SetEnabled(!first);
@@ -776,6 +812,28 @@ void Editor::OnSetDefault() {
     RefreshNames();
 }
 
+void Editor::OnEditInfo() {
+    NuString text;
+    {
+        NuMultiParameterLockGuard guard;
+        text = multiParameter_.GetInfo();
+    }
+    NuHandlerNoAdditionals confirmed;
+    NuBindHandler<NuOnStringParams>(confirmed, this, &Editor::OnInfoText);
+    std::unique_ptr<NuWindow> dialog(
+        NuGetEffectDialogs().OpenTextDialog(T("Specify multiparameter information"), text, confirmed, this));
+    infoDialog_ = std::move(dialog);
+}
+
+void Editor::OnInfoText(NuOnStringParams* params) {
+    NuGuardBoundary("MultiParameterEditor::OnEditInfo", [&]() {
+        if (params == nullptr || params->sender != infoDialog_.get())
+            return;
+        NuMultiParameterLockGuard guard;
+        multiParameter_.SetInfo(params->text);
+    });
+}
+
 void Editor::OnListSelectionChange() {
     selectedEntry_ = parameterList_->GetCurrentIndex();
     UpdateContents();
@@ -882,6 +940,30 @@ void Editor::OnEntryValueEdited(int32_t field) {
         parameter->SendAllAutomation();
 }
 
+void Editor::OnShapeChange() {
+    NuEnvelope shape(shapeCopy_);
+    NuEnvelopeComputer built;
+    built.Build(shape);
+    {
+        NuMultiParameterLockGuard guard;
+        if (selectedEntry_ >= multiParameter_.GetEntryCount())
+            return;
+        NuMultiParameterEntry& entry = multiParameter_.GetEntry(selectedEntry_);
+        // The old curve is freed after the lock.
+        std::swap(entry.shape, shape);
+        std::swap(entry.shapeComputer, built);
+    }
+}
+
+void Editor::OnShapeEnabledChange() {
+    {
+        NuMultiParameterLockGuard guard;
+        if (selectedEntry_ < multiParameter_.GetEntryCount())
+            multiParameter_.GetEntry(selectedEntry_).shapeEnabled = shapeEnabledCopy_ != 0;
+    }
+    OnListSelectionChange();
+}
+
 int32_t Editor::FindBank(const void* sender, int32_t kind) const noexcept {
     for (int32_t b = 0; b < kBankColumns; ++b)
         if (bankButtons_[b][kind] == sender)
@@ -896,6 +978,8 @@ void Editor::OnCaptionButton(NuOnItemParams<NuCaptionButton*>* params) {
             OnCopy();
         else if (button == pasteButton_)
             OnPaste();
+        else if (button == shapeEnabledButton_)
+            OnShapeEnabledChange();
     });
 }
 
@@ -906,6 +990,8 @@ void Editor::OnClick(NuOnClickParams* params) {
             return;
         if (sender == setDefaultButton_)
             OnSetDefault();
+        else if (sender == infoButton_)
+            OnEditInfo();
         else if (sender == addButton_)
             OnAddParameter();
         else if (sender == deleteButton_)
@@ -920,10 +1006,14 @@ void Editor::OnClick(NuOnClickParams* params) {
             OnReverseBanks();
         else if (sender == autoGainButton_)
             OnAutoGain();
-        else if (const int32_t load = FindBank(sender, kLoad); load >= 0)
+        else if (const int32_t load = FindBank(sender, kBankLoad); load >= 0)
             OnLoadBank(load);
-        else if (const int32_t save = FindBank(sender, kSave); save >= 0)
+        else if (const int32_t save = FindBank(sender, kBankSave); save >= 0)
             OnSaveBank(save);
+        else if (const int32_t random = FindBank(sender, kBankRandom); random >= 0)
+            OnRandomBank(random);
+        else if (const int32_t process = FindBank(sender, kBankProcess); process >= 0)
+            OnBankProcess(process);
     });
 }
 
@@ -961,6 +1051,8 @@ void Editor::OnNotify(NuOnNotifyParams* params) {
             OnEntryValueEdited(kEntryMaxValue);
         } else if (sender == depthControl_) {
             OnEntryValueEdited(kEntryDepth);
+        } else if (sender == shapeEditor_) {
+            OnShapeChange();
         } else if (sender == invertCheckBox_ || sender == useFirstRangeCheckBox_ || sender == interpolateCheckBox_) {
             {
                 NuMultiParameterLockGuard guard;
@@ -988,6 +1080,12 @@ void Editor::OnLoadBank(int32_t bank) {
 }
 
 void Editor::OnSaveBank(int32_t bank) {
+    SaveBank(bank);
+    // The value buttons show copies.
+    UpdateContents();
+}
+
+void Editor::SaveBank(int32_t bank) {
     bank = std::clamp(bank, 0, NuMultiParameterEntry::kBankSlots - 1);
     std::vector<int32_t> targets;
     {
@@ -1001,6 +1099,65 @@ void Editor::OnSaveBank(int32_t bank) {
     NuMultiParameterLockGuard guard;
     for (int32_t k = 0; k < multiParameter_.GetEntryCount() && k < int32_t(values.size()); ++k)
         multiParameter_.GetEntry(k).banks[bank] = static_cast<float>(values[k]);
+}
+
+void Editor::OnRandomBank(int32_t bank) {
+    bank = std::clamp(bank, 0, NuMultiParameterEntry::kBankSlots - 1);
+    NuXMLItem settings(NuString("Settings"));
+    NuXMLItem stored(NuString("MultiParameter"));
+    NuXMLItem changed(NuString("MultiParameter"));
+    {
+        NuStoreContext save(true, &settings);
+        if (!adapter_.StoreSettings(save))
+            throw NuException(NuString("Could not store the plugin settings."), kNuErrorGeneral);
+    }
+    {
+        NuMultiParameterLockGuard guard;
+        multiParameter_.Store(NuStoreContext(true, &stored));
+    }
+    const int32_t presets = adapter_.GenerateRandomSettingsSmart();
+    if (presets == 0 || static_cast<int32_t>((NuRandomNextState() >> 16) % static_cast<uint32_t>(presets)) == 0)
+        adapter_.GenerateRandomSettings(1.0);
+    ReloadMultiParameter(stored);
+    SaveBank(bank);
+    {
+        NuMultiParameterLockGuard guard;
+        multiParameter_.Store(NuStoreContext(true, &changed));
+    }
+    {
+        NuStoreContext load(false, &settings);
+        adapter_.StoreSettings(load);
+    }
+    ReloadMultiParameter(changed);
+    UpdateContents();
+    OnLoadBank(bank);
+}
+
+void Editor::ReloadMultiParameter(NuXMLItem& item) {
+    NuMultiParameter scratch(adapter_, static_cast<int32_t>(index_));
+    scratch.AssignFrom(multiParameter_);
+    scratch.Store(NuStoreContext(false, &item));
+    multiParameter_.AssignFrom(scratch);
+}
+
+void Editor::OnBankProcess(int32_t bank) {
+    processSourceBank_ = bank;
+    auto menu = std::make_unique<NuMenu>(this, NuString("PresetProcessMenu"));
+    const int32_t count = multiParameter_.GetBankCount();
+    for (int32_t j = 0; j < count; ++j) {
+        NuMenuItem* item = NuMenuItem::NuMenuItemWithIcon(
+            NuString::Concat(T("Move to bank "), NuString::FromInteger(j + 1)), kStdIconProcess, j);
+        if (j == bank)
+            item->flags = static_cast<uint8_t>(item->flags & ~NuListItemFlags::kEnabled);
+        menu->AddItem(item);
+    }
+    menu->Relayout();
+    processMenu_ = std::move(menu);
+    int64_t chosen = -1;
+    if (processMenu_->ShowModal(this) == 1 && processMenu_->GetChosenItem() != nullptr)
+        chosen = processMenu_->GetResult();
+    if (chosen >= 0 && chosen < kMoveChoices)
+        OnMoveBank(processSourceBank_, static_cast<int32_t>(chosen));
 }
 
 void Editor::OnMoveBank(int32_t source, int32_t target) {
@@ -1021,6 +1178,7 @@ void Editor::OnMoveBank(int32_t source, int32_t target) {
             banks[t] = moved;
         }
     }
+    UpdateContents();
     OnLoadBank(target);
 }
 
@@ -1033,6 +1191,7 @@ void Editor::OnReverseBanks() {
             std::reverse(banks, banks + count);
         }
     }
+    UpdateContents();
     multiParameter_.ApplyFromOutside(false);
     RefreshNames();
 }
@@ -1059,6 +1218,7 @@ void Editor::OnSortBanks(int32_t direction) {
             for (int32_t k = 0; k < entries; ++k)
                 multiParameter_.GetEntry(k).banks[b] = rows[b].values[k];
     }
+    UpdateContents();
     multiParameter_.ApplyFromOutside(false);
     RefreshNames();
 }
@@ -1099,7 +1259,7 @@ void Editor::OnAutoGain() {
                 break;
             }
             adapter_.ApplyOutputGainCorrection(&factor);
-            OnSaveBank(i);
+            SaveBank(i);
         }
     } catch (...) {
         dialogs.CloseProgress();
@@ -1109,6 +1269,7 @@ void Editor::OnAutoGain() {
         throw;
     }
     setSwitch(measuring);
+    UpdateContents();
     RefreshNames();
     dialogs.CloseProgress();
     if (windows != nullptr)

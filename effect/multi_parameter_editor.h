@@ -8,8 +8,10 @@
 // releasing it.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "audio/envelope/envelope.h"
 #include "core/string.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "ui/lists/list_box.h"
@@ -25,7 +27,10 @@ class NuCheckBox;
 class NuColorBox;
 class NuControlValue;
 class NuEdit;
+class NuEnvelopeEditorControl;
 class NuLayoutSwitch;
+class NuMenu;
+class NuXMLItem;
 class NuPanel;
 class NuScroller;
 class NuSwitcher;
@@ -36,6 +41,7 @@ class NuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor : public NuW
 public:
     static constexpr int32_t kBankColumns = 32;
     static constexpr int32_t kRequestedWidth = 700;
+    enum BankButton : int32_t { kBankLoad = 0, kBankSave = 1, kBankRandom = 2, kBankProcess = 3, kBankButtonKinds = 4 };
     // "Apch" numbers of the three entry value controls.
     enum EntryField : int32_t { kEntryValue = 0, kEntryMaxValue = 1, kEntryDepth = 2 };
 
@@ -57,6 +63,8 @@ public:
     void OnNameChange();
     void OnModeChange();
     void OnSetDefault();
+    // The information text in a dialog of its own; confirming stores it.
+    void OnEditInfo();
     void OnListSelectionChange();
     void OnSettingChange();
     void OnParameterEnabledChange(int32_t item);
@@ -64,8 +72,16 @@ public:
     void OnAddParameter();
     void OnDeleteParameter();
     void OnEntryValueEdited(int32_t field);
+    // The shape shown into the selected entry, with its evaluator rebuilt.
+    void OnShapeChange();
+    // The caption toggle: the shown flag into the selected entry.
+    void OnShapeEnabledChange();
     void OnLoadBank(int32_t bank);
     void OnSaveBank(int32_t bank);
+    // Random settings into bank b; the plug-in's settings stay as they were.
+    void OnRandomBank(int32_t bank);
+    // The "Move to bank" menu of bank b; a choice moves the bank there.
+    void OnBankProcess(int32_t bank);
     // source: the bank whose menu was opened; target: the chosen item.
     void OnMoveBank(int32_t source, int32_t target);
     void OnReverseBanks();
@@ -95,6 +111,15 @@ public:
     NuCheckBox* GetUseFirstRangeCheckBox() const noexcept { return useFirstRangeCheckBox_; }
     NuCheckBox* GetInterpolateCheckBox() const noexcept { return interpolateCheckBox_; }
     NuButton* GetAutoGainButton() const noexcept { return autoGainButton_; }
+    NuButton* GetInfoButton() const noexcept { return infoButton_; }
+    NuEnvelopeEditorControl* GetShapeEditor() const noexcept { return shapeEditor_; }
+    NuCaptionButton* GetShapeEnabledButton() const noexcept { return shapeEnabledButton_; }
+    NuMenu* GetProcessMenu() const noexcept { return processMenu_.get(); }
+    NuWindow* GetInfoDialog() const noexcept { return infoDialog_.get(); }
+    // The Load, Save, Random and Process buttons of a column.
+    NuButton* GetBankButton(int32_t bank, int32_t kind) const noexcept {
+        return InColumns(bank) && kind >= 0 && kind < kBankButtonKinds ? bankButtons_[bank][kind] : nullptr;
+    }
     NuPanel* GetBankColumn(int32_t bank) const noexcept { return InColumns(bank) ? bankColumns_[bank] : nullptr; }
     NuColorBox* GetBankLabel(int32_t bank) const noexcept { return InColumns(bank) ? bankLabels_[bank] : nullptr; }
     NuPanel* GetBankValuePanel(int32_t bank) const noexcept {
@@ -114,6 +139,10 @@ private:
     // The names and group into the edits, the mode controls from the
     // multiparameter.
     void ShowGlobalSettings();
+    // Every entry's bank value from its target's current value.
+    void SaveBank(int32_t bank);
+    // Loads the multiparameter from a stored element through a scratch copy.
+    void ReloadMultiParameter(NuXMLItem& item);
     // Sets the value and applies it with the plug-in's state lock first.
     void LoadValue(double value);
     // The adapter's refresh of the multiparameter buttons.
@@ -125,6 +154,7 @@ private:
     void OnClick(NuOnClickParams* params);
     void OnNotify(NuOnNotifyParams* params);
     void OnListCheck(NuOnItemParams<NuStringListBoxItem*>* params);
+    void OnInfoText(NuOnStringParams* params);
     // Runs body with the multiparameter's enabled flag cleared.
     template <typename F>
     void WithoutApplying(F&& body);
@@ -156,6 +186,9 @@ private:
     NuCaptionButton* copyButton_ = nullptr;
     NuCaptionButton* pasteButton_ = nullptr;
     NuButton* setDefaultButton_ = nullptr;
+    NuButton* infoButton_ = nullptr;
+    NuEnvelopeEditorControl* shapeEditor_ = nullptr;
+    NuCaptionButton* shapeEnabledButton_ = nullptr;
     NuButton* addButton_ = nullptr;
     NuButton* deleteButton_ = nullptr;
     NuButton* sortUpButton_ = nullptr;
@@ -164,8 +197,7 @@ private:
     NuPanel* bankColumns_[kBankColumns] = {};
     NuColorBox* bankLabels_[kBankColumns] = {};
     NuPanel* bankValuePanels_[kBankColumns] = {};
-    // Load, Save and Process of each column.
-    NuButton* bankButtons_[kBankColumns][3] = {};
+    NuButton* bankButtons_[kBankColumns][kBankButtonKinds] = {};
     uint8_t highlights_[kBankColumns] = {};
     NuScroller* bankScroller_ = nullptr;
     // The controls show copies; handlers write them back under the lock.
@@ -185,6 +217,13 @@ private:
     NuValueDouble entryMaxValue_;
     NuValuePercents entryDepth_;
     NuValueEnum<NuRangeMode> entryRangeMode_;
+    // The selected entry's shape as the graph edits it, and its flag as the
+    // caption toggle shows it.
+    NuEnvelope shapeCopy_;
+    uint8_t shapeEnabledCopy_ = 0;
+    int32_t processSourceBank_ = 0;
+    std::unique_ptr<NuMenu> processMenu_;
+    std::unique_ptr<NuWindow> infoDialog_;
 };
 
 // Opens (or reopens) the editor of multiparameter index over the

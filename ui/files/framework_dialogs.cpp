@@ -235,6 +235,12 @@ void NuFrameworkDialogs::CloseProgress() { CloseProgressWindow(); }
 
 void NuFrameworkDialogs::Sleep(uint32_t milliseconds) { NuThread::Sleep(milliseconds); }
 
+NuWindow* NuFrameworkDialogs::OpenTextDialog(const NuString& title, const NuString& text,
+                                             const NuHandlerNoAdditionals& confirmed, NuControl* owner) {
+    return NuEditTextDialog::ShowModeless(NuContentData::CreateFromString(NuString(), 24), text, confirmed, true, owner,
+                                          title, nullptr, false);
+}
+
 // --- Product.
 
 void NuFrameworkDialogs::ShowInformation(const NuString& text) { NuShowInformationMessage(text, nullptr); }

@@ -27,6 +27,8 @@ public:
     void OpenProgress(const NuString& text, double steps, NuControl* owner) override;
     void AdvanceProgress(double amount) override;
     void CloseProgress() override;
+    NuWindow* OpenTextDialog(const NuString& title, const NuString& text, const NuHandlerNoAdditionals& confirmed,
+                             NuControl* owner) override;
     void Sleep(uint32_t milliseconds) override;
     std::unique_ptr<NuEffectNoteWindow> CreateNoteWindow(NuControl* owner, const NuString& identifier,
                                                          const NuContentDataRef& explanation) override;

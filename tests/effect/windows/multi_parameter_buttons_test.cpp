@@ -10,6 +10,7 @@
 #include "effect/controller_editor.h"
 #include "effect/multi_parameter_buttons.h"
 #include "effect/multi_parameter_editor.h"
+#include "tests/effect/windows/menu_pick.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "tests/support/modal_script.h"
 #include "ui/controls/button.h"
@@ -57,30 +58,6 @@ std::string Caption(NuButton* button) {
     NuContentDataRef content;
     button->GetContent(content);
     return content.IsNull() ? std::string() : S(content->GetText());
-}
-
-struct MenuPick {
-    int64_t choose = -1;
-    std::vector<int64_t> values;
-    std::vector<bool> enabled;
-};
-
-void Pick(NuWindow& window, void* context) {
-    auto& pick = *static_cast<MenuPick*>(context);
-    auto* menu = dynamic_cast<NuMenu*>(&window);
-    ASSERT_NE(menu, nullptr) << "the loop is the menu's";
-    for (int32_t i = 0; i < menu->GetCount(); ++i) {
-        NuMenuItem* item = menu->GetItem(i);
-        pick.values.push_back(item->value);
-        pick.enabled.push_back((item->flags & NuListItemFlags::kEnabled) != 0);
-    }
-    for (int32_t i = 0; i < menu->GetCount(); ++i)
-        if (menu->GetItem(i)->value == pick.choose && pick.choose >= 0) {
-            menu->SetCurrentIndex(i, false);
-            menu->Choose();
-            return;
-        }
-    menu->CancelMenu();
 }
 
 void ReadMessage(NuWindow& window, void* context) {
@@ -145,11 +122,11 @@ protected:
         windows_.Pump();
     }
     // The pencil of a panel, with the menu's loop scripted.
-    MenuPick Menu(int32_t index, int64_t choose) {
-        MenuPick pick;
+    NuMenuPick Menu(int32_t index, int64_t choose) {
+        NuMenuPick pick;
         pick.choose = choose;
         NuModalScript script;
-        script.Call(NuString("LearnMenu"), Pick, &pick);
+        script.Call(NuString("LearnMenu"), NuPickMenuItem, &pick);
         Click(*Find(*CaptionButton(index), "Menu"));
         EXPECT_TRUE(script.IsDone());
         return pick;
@@ -328,7 +305,7 @@ TEST_F(MultiParameterButtonsTest, TheInstalledEditorOpensFromTheCaptionAndCloses
     ClickCorner(*CaptionButton(1));
     ASSERT_NE(plugin_->GetMultiParameterEditor(1), nullptr);
     EXPECT_EQ(plugin_->GetMultiParameterEditor(0), nullptr);
-    const MenuPick pick = Menu(1, NuEffectMultiParameter::kLearn);
+    const NuMenuPick pick = Menu(1, NuEffectMultiParameter::kLearn);
     EXPECT_TRUE(Multi(1).IsLearning());
     EXPECT_EQ(plugin_->GetMultiParameterEditor(1), nullptr);
     ClickCorner(*CaptionButton(1));
@@ -337,7 +314,7 @@ TEST_F(MultiParameterButtonsTest, TheInstalledEditorOpensFromTheCaptionAndCloses
 }
 
 TEST_F(MultiParameterButtonsTest, TheMenuLearnsAndAPencilClickWhileLearningFinishes) {
-    const MenuPick pick = Menu(1, NuEffectMultiParameter::kLearn);
+    const NuMenuPick pick = Menu(1, NuEffectMultiParameter::kLearn);
     ASSERT_EQ(pick.values.size(), 8u);
     for (size_t i : {0, 1, 2, 4, 5, 6, 7})
         EXPECT_EQ(pick.values[i], (std::vector<int64_t>{0, 1, 10, -1, 20, 21, 22, 23})[i]) << i;
@@ -360,11 +337,11 @@ TEST_F(MultiParameterButtonsTest, TheMenuLearnsAndAPencilClickWhileLearningFinis
 }
 
 TEST_F(MultiParameterButtonsTest, ARightClickOnTheCaptionShowsTheMenu) {
-    MenuPick pick;
+    NuMenuPick pick;
     pick.choose = NuEffectMultiParameter::kClearAndLearn;
     {
         NuModalScript script;
-        script.Call(NuString("LearnMenu"), Pick, &pick);
+        script.Call(NuString("LearnMenu"), NuPickMenuItem, &pick);
         ClickCorner(*CaptionButton(3), true);
         EXPECT_TRUE(script.IsDone());
     }
@@ -433,10 +410,10 @@ TEST_F(MultiParameterButtonsTest, AttachingAControllerOpensTheMIDISettingsOnItsR
         records.GetController(k).enabled.store(true);
     std::string message;
     {
-        MenuPick pick;
+        NuMenuPick pick;
         pick.choose = NuEffectMultiParameter::kAttachController;
         NuModalScript script;
-        script.Call(NuString("LearnMenu"), Pick, &pick)
+        script.Call(NuString("LearnMenu"), NuPickMenuItem, &pick)
             .Call(NuString("Error"), ReadMessage, &message)
             .End(NuString("Error"), 1);
         Click(*Find(*CaptionButton(3), "Menu"));

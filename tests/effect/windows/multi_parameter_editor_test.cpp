@@ -1,6 +1,7 @@
 // The multiparameter editor over a live instance: bank tools, the entry
 // list and its enabling rules, the bank labels, automation of the entry
-// values, the clipboard between two instances and Auto-gain without audio.
+// values, the clipboard between two instances, Auto-gain, the process menu,
+// random banks, the information dialog, the shape and host writes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,13 +9,17 @@
 #include <vector>
 
 #include "core/clipboard.h"
+#include "core/global_objects.h"
 #include "core/memory_block.h"
 #include "effect/effect_dialogs.h"
 #include "effect/multi_parameter_editor.h"
 #include "midi/multi_parameter_host_parameter.h"
 #include "tests/effect/agc_test_host.h"
 #include "midi/multi_parameter_lock.h"
+#include "tests/effect/windows/menu_pick.h"
 #include "tests/effect/windows/window_fixture.h"
+#include "tests/support/modal_script.h"
+#include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/color_box.h"
 #include "ui/controls/edit.h"
@@ -22,6 +27,10 @@
 #include "ui/controls/panel.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
+#include "ui/files/edit_text_dialog.h"
+#include "ui/graphs/envelope_editor.h"
+#include "ui/lists/menu.h"
+#include "ui/window/caption_button.h"
 
 namespace {
 
@@ -40,7 +49,20 @@ void DescribeProduct(NuEffectTestProduct& p) {
     gain.maximum = 24.0;
 }
 
-// Records the layer's boxes; its waits play nothing.
+// Parameters the randomiser moves, and one it leaves; stored under keys of
+// their own.
+void DescribeRandomProduct(NuEffectTestProduct& p) {
+    constexpr uint8_t kRandom = 0x01 | NuPluginParameterDefinition::kFlagRandomizable;
+    const struct {
+        const char* name;
+        uint8_t flags;
+    } made[] = {{"Level", kRandom}, {"Frequency", kRandom}, {"Mix", kRandom}, {"Fixed", 0x01}};
+    for (uint32_t i = 0; i < 4; ++i)
+        p.Add(Definition::kKindFloat, made[i].name, made[i].flags, i + 1).key = NuString(made[i].name);
+}
+
+// Records the layer's boxes; its waits play nothing; text dialogs are the
+// real ones.
 class RecordingDialogs : public NuEffectDialogs {
 public:
     RecordingDialogs() { previous_ = NuSetEffectDialogs(this); }
@@ -53,6 +75,10 @@ public:
     void AdvanceProgress(double) override {}
     void CloseProgress() override { ++progressClosed; }
     void Sleep(uint32_t) override {}
+    NuWindow* OpenTextDialog(const NuString& title, const NuString& text, const NuHandlerNoAdditionals& confirmed,
+                             NuControl* owner) override {
+        return previous_ != nullptr ? previous_->OpenTextDialog(title, text, confirmed, owner) : nullptr;
+    }
 
     std::vector<std::string> errors;
     std::vector<std::string> information;
@@ -177,6 +203,32 @@ TEST_F(MultiParameterEditorTest, BankValueButtonsShowCopiesAndWriteTheirEdits) {
     EXPECT_TRUE(value->TextToValue(NuString("0.75")));
     EXPECT_EQ(Banks(multi, 1, 3), (std::vector<float>{0.4f, 0.5f, 0.75f}));
     EXPECT_EQ(Banks(multi, 0, 3), (std::vector<float>{0.1f, 0.2f, 0.3f}));
+}
+
+TEST_F(MultiParameterEditorTest, TheValueButtonsShowTheBanksAfterEveryBankTool) {
+    NuMultiParameter& multi = Multi(*plugin_);
+    Fill(multi, {{0.7f, 0.2f, 0.5f}});
+    plugin_->SetParameter(0, 0.9, false);
+    Editor& editor = Open(*plugin_);
+    const struct {
+        const char* tool;
+        void (*run)(Editor&);
+    } tools[] = {{"save", [](Editor& e) { e.OnSaveBank(1); }},
+                 {"move", [](Editor& e) { e.OnMoveBank(0, 2); }},
+                 {"reverse", [](Editor& e) { e.OnReverseBanks(); }},
+                 {"sort", [](Editor& e) { e.OnSortBanks(0); }},
+                 {"random", [](Editor& e) { e.OnRandomBank(0); }}};
+    for (const auto& tool : tools) {
+        tool.run(editor);
+        const std::vector<float> banks = Banks(multi, 0, 3);
+        for (int32_t b = 0; b < 3; ++b) {
+            auto* button = dynamic_cast<NuValueButton*>(editor.GetBankValuePanel(b)->GetChild(0));
+            ASSERT_NE(button, nullptr) << tool.tool;
+            EXPECT_FLOAT_EQ(static_cast<NuValueFloat*>(button->GetValue())->GetValue(), banks[b])
+                << tool.tool << ", bank " << b;
+        }
+    }
+    EXPECT_FLOAT_EQ(Banks(multi, 0, 3)[2], 0.9f) << "saved, moved, reversed and sorted up";
 }
 
 TEST_F(MultiParameterEditorTest, SortingOrdersEveryEntrysBanksByTheSelectedEntry) {
@@ -337,12 +389,19 @@ protected:
     }
 };
 
-TEST_F(MultiParameterEditorTest, EntryValueEditsReachTheHostOnlyForTheFirstFourEntries) {
-    plugin_->SetHostAdapter(nullptr);
-    plugin_ = std::make_unique<HostRowsPlugin>(FullEdition());
-    plugin_->InitializeWith();
-    PrepareStereo(*plugin_);
-    plugin_->SetHostAdapter(&host_);
+class MultiParameterEditorHostRowsTest : public MultiParameterEditorTest {
+protected:
+    void UseHostRows() {
+        plugin_->SetHostAdapter(nullptr);
+        plugin_ = std::make_unique<HostRowsPlugin>(FullEdition());
+        plugin_->InitializeWith();
+        PrepareStereo(*plugin_);
+        plugin_->SetHostAdapter(&host_);
+    }
+};
+
+TEST_F(MultiParameterEditorHostRowsTest, EntryValueEditsReachTheHostOnlyForTheFirstFourEntries) {
+    UseHostRows();
     NuMultiParameter& multi = Multi(*plugin_);
     Fill(multi, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
     Editor& editor = Open(*plugin_);
@@ -459,6 +518,206 @@ TEST_F(MultiParameterEditorTest, AutoGainWithATonePlayingLevelsEveryBank) {
         EXPECT_NEAR(minimum + span * Banks(multi, 0, 3)[b], 12.0, 0.1) << b;
     EXPECT_FALSE(plugin.GetGainCompensationRequested());
     plugin.SetEditorOpen(false);
+}
+
+TEST_F(MultiParameterEditorTest, TheProcessMenuMovesTheBankToTheChosenPlace) {
+    NuMultiParameter& multi = Multi(*plugin_);
+    Fill(multi, {{0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f, 0.8f}});
+    Editor& editor = Open(*plugin_);
+    NuMenuPick pick;
+    pick.choose = 2;
+    {
+        NuModalScript script;
+        script.Call(NuString("PresetProcessMenu"), NuPickMenuItem, &pick);
+        NuModalScript::PostClick(editor, *editor.GetBankButton(0, Editor::kBankProcess));
+        windows_.Pump();
+        EXPECT_TRUE(script.IsDone());
+    }
+    EXPECT_EQ(pick.values, (std::vector<int64_t>{0, 1, 2, 3}));
+    EXPECT_EQ(pick.enabled, (std::vector<bool>{false, true, true, true})) << "its own bank cannot be chosen";
+    EXPECT_EQ(Banks(multi, 0, 4), (std::vector<float>{0.2f, 0.3f, 0.1f, 0.4f}));
+    EXPECT_EQ(Banks(multi, 1, 4), (std::vector<float>{0.6f, 0.7f, 0.5f, 0.8f}));
+    EXPECT_DOUBLE_EQ(multi.GetValue(), 2.0 / 3.0);
+    EXPECT_NE(editor.GetProcessMenu(), nullptr) << "kept until the next one";
+
+    // Closed without a choice: nothing moves. Two banks, two items.
+    multi.SetBankCount(2);
+    NuMenuPick none;
+    {
+        NuModalScript script;
+        script.Call(NuString("PresetProcessMenu"), NuPickMenuItem, &none);
+        editor.OnBankProcess(1);
+    }
+    EXPECT_EQ(none.values, (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(none.enabled, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Banks(multi, 0, 4), (std::vector<float>{0.2f, 0.3f, 0.1f, 0.4f}));
+}
+
+TEST_F(MultiParameterEditorTest, ARandomBankTakesTheRandomiserAndLeavesTheSettingsAsTheyWere) {
+    NuEffectTestProduct::Configure = DescribeRandomProduct;
+    auto make = [this]() {
+        auto made = std::make_unique<NuTestKorvellPlugin>(FullEdition());
+        made->InitializeWith();
+        PrepareStereo(*made);
+        for (int32_t i = 0; i < 4; ++i)
+            made->SetParameter(i, 0.2 + 0.1 * i, false);
+        return made;
+    };
+    auto plugin = make();
+    NuMultiParameter& multi = Multi(*plugin);
+    Fill(multi, {{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}});
+    {
+        NuMultiParameterLockGuard guard;
+        multi.GetEntry(2).parameterIndex = 3;  // not randomised
+    }
+    multi.SetValue(0.0);
+    multi.SetName(NuString("Sweep"));
+    Editor& editor = Open(*plugin);
+    std::vector<double> before;
+    for (int32_t i = 0; i < 4; ++i)
+        before.push_back(plugin->GetParameter(i));
+
+    constexpr uint32_t kSeed = 12345;
+    NuSetRandomState(kSeed);
+    editor.OnRandomBank(1);
+
+    // What the randomiser gives from the same state in a twin.
+    auto twin = make();
+    NuSetRandomState(kSeed);
+    EXPECT_EQ(twin->GenerateRandomSettingsSmart(), 0) << "no random presets";
+    twin->GenerateRandomSettings(1.0);
+    const float randomised[3] = {static_cast<float>(twin->GetParameter(0)), static_cast<float>(twin->GetParameter(1)),
+                                 static_cast<float>(twin->GetParameter(3))};
+    EXPECT_NE(randomised[0], static_cast<float>(before[0]));
+    EXPECT_NE(randomised[1], static_cast<float>(before[1]));
+
+    EXPECT_EQ(Banks(multi, 0, 3), (std::vector<float>{0.1f, randomised[0], 0.3f}));
+    EXPECT_EQ(Banks(multi, 1, 3), (std::vector<float>{0.4f, randomised[1], 0.6f}));
+    EXPECT_EQ(Banks(multi, 2, 3), (std::vector<float>{0.7f, randomised[2], 0.9f}));
+    EXPECT_FLOAT_EQ(randomised[2], static_cast<float>(before[3]));
+    EXPECT_EQ(S(multi.GetName()), "Sweep");
+    EXPECT_EQ(multi.GetEntryCount(), 3);
+    EXPECT_DOUBLE_EQ(multi.GetValue(), 0.5);
+    // The settings came back; then loading bank 1 set the drivens to it.
+    EXPECT_NEAR(plugin->GetParameter(0), randomised[0], 1e-6);
+    EXPECT_NEAR(plugin->GetParameter(1), randomised[1], 1e-6);
+    EXPECT_DOUBLE_EQ(plugin->GetParameter(2), before[2]) << "randomised, not driven: restored";
+    EXPECT_NEAR(plugin->GetParameter(3), before[3], 1e-6);
+    plugin->SetEditorOpen(false);
+}
+
+TEST_F(MultiParameterEditorTest, TheInformationDialogStoresTheTextOnlyWhenConfirmed) {
+    NuMultiParameter& multi = Multi(*plugin_);
+    multi.SetInfo(NuString("old notes"));
+    Editor& editor = Open(*plugin_);
+    for (bool confirm : {false, true}) {
+        NuModalScript::PostClick(editor, *editor.GetInfoButton());
+        windows_.Pump();
+        auto* dialog = dynamic_cast<NuEditTextDialog*>(editor.GetInfoDialog());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(S(dialog->GetCaption()), "Specify multiparameter information");
+        EXPECT_EQ(S(dialog->GetIdentifier()), "EditDialogMultiLine");
+        EXPECT_EQ(S(dialog->GetEditor()->GetText()), "old notes");
+        dialog->GetEditor()->SetText(NuString("line one\nline two"));
+        if (confirm)
+            dialog->EndModal(1);
+        else
+            dialog->Cancel();
+        windows_.Pump();
+        EXPECT_EQ(S(multi.GetInfo()), confirm ? "line one\nline two" : "old notes") << confirm;
+    }
+    // A second dialog replaces the first; the editor takes it along.
+    editor.OnEditInfo();
+    EXPECT_NE(editor.GetInfoDialog(), nullptr);
+    plugin_->SetEditorOpen(false);
+    EXPECT_EQ(S(multi.GetInfo()), "line one\nline two");
+}
+
+TEST_F(MultiParameterEditorTest, AShapeEditChangesTheAppliedValueOnlyWithTheShapeOn) {
+    NuMultiParameter& multi = Multi(*plugin_);
+    {
+        NuMultiParameterLockGuard guard;
+        NuMultiParameterEntry& first = multi.GetFirstEntry();
+        first.enabled = true;
+        first.parameterIndex = 2;
+        first.value = 0.5;
+        first.range = 1.0;
+        first.rangeMode = kRangeUpAndDown;
+    }
+    multi.SetMode(kMultiParameterNormal);
+    Editor& editor = Open(*plugin_);
+    NuEnvelopeEditorControl* shape = editor.GetShapeEditor();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(S(shape->GetID()), "Shape");
+    EXPECT_FALSE(shape->GetFlags().childrenEnabled) << "shown as off";
+    auto apply = [&]() {
+        multi.SetValue(0.25);
+        multi.ApplyFromOutside(false);
+        return plugin_->GetParameter(2);
+    };
+    EXPECT_NEAR(apply(), 0.25, 1e-9);
+
+    // The end point down to half: the curve halves every value.
+    NuEnvelope& shown = shape->GetGraph().GetEnvelope();
+    ASSERT_EQ(shown.Points.GetCount(), 2);
+    shown.Points[1]->y = 0.5;
+    shape->GetGraph().NotifyChange();
+    windows_.Pump();
+    {
+        NuMultiParameterLockGuard guard;
+        EXPECT_DOUBLE_EQ(multi.GetFirstEntry().shape.Points[1]->y, 0.5);
+    }
+    EXPECT_NEAR(apply(), 0.25, 1e-9) << "the shape is off";
+
+    NuCaptionButton* toggle = editor.GetShapeEnabledButton();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(S(toggle->GetID()), "ShapeEnabled");
+    toggle->SetValue(1);
+    NuOnItemParams<NuCaptionButton*> click;
+    click.item = toggle;
+    toggle->click.CallWith(click);
+    {
+        NuMultiParameterLockGuard guard;
+        EXPECT_TRUE(multi.GetFirstEntry().shapeEnabled);
+    }
+    EXPECT_TRUE(shape->GetFlags().childrenEnabled);
+    EXPECT_NEAR(apply(), 0.125, 1e-9);
+}
+
+TEST_F(MultiParameterEditorHostRowsTest, HostWritesOfTheRowsShowInTheOpenEditor) {
+    UseHostRows();
+    NuInstallMultiParameterEditor(true);
+    NuMultiParameter& multi = Multi(*plugin_);
+    Fill(multi, {{0.5f, 0.5f}, {0.5f, 0.5f}});
+    multi.SetMode(kMultiParameterNormal);
+    Editor& editor = Open(*plugin_);
+    auto hostIndex = [&](int32_t entry, int32_t field) {
+        NuMultiParameterHostParameter* parameter = multi.GetFieldParameter(entry, field);
+        for (int32_t i = 0; i < plugin_->GetTotalParameterCount(); ++i) {
+            uint32_t local = 0;
+            if (plugin_->FindAutomationAdapter(i, local) == parameter)
+                return i;
+        }
+        return -1;
+    };
+    const struct {
+        int32_t entry;
+        int32_t field;
+        double value;
+        NuControlValue* (Editor::*control)() const noexcept;
+    } rows[] = {{0, NuMultiParameter::kFieldValue, 0.8, &Editor::GetValueControl},
+                {0, NuMultiParameter::kFieldRange, 0.3, &Editor::GetDepthControl},
+                {1, NuMultiParameter::kFieldMaxValue, 0.9, &Editor::GetMaxValueControl}};
+    for (const auto& row : rows) {
+        editor.SelectEntry(row.entry);
+        const int32_t index = hostIndex(row.entry, row.field);
+        ASSERT_GE(index, 0);
+        plugin_->SetParameter(index, row.value, false);
+        plugin_->OnAutomationUpdateRequest();
+        windows_.Pump();
+        EXPECT_NEAR((editor.*row.control)()->GetValue()->GetNormalised(), row.value, 1e-9) << row.entry << row.field;
+    }
+    NuInstallMultiParameterEditor(false);
 }
 
 }  // namespace
