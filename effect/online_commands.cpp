@@ -11,5 +11,3 @@ void NuKorvellAudioEffectPlugin::OnContactNote() {}
 void NuKorvellAudioEffectPlugin::OnSendMail() {}
 
 void NuKorvellAudioEffectPlugin::SendPreset() {}
-
-void NuKorvellAudioEffectPlugin::SettingsWindow::OnExchangeNow() {}
