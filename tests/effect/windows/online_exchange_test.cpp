@@ -19,6 +19,7 @@
 #include "io/xml_item.h"
 #include "io/zlib_stream.h"
 #include "presets/online_exchange.h"
+#include "presets/preset_user_interface.h"
 #include "tests/effect/windows/window_fixture.h"
 #include "tests/io/loopback_server.h"
 #include "tests/support/modal_script.h"
@@ -146,6 +147,39 @@ public:
     void Sleep(uint32_t) override {}
 
     std::vector<std::string> shown;
+};
+
+// Logs what the exchange does with its progress window.
+class RecordingProgress : public NuPresetProgress {
+public:
+    explicit RecordingProgress(std::vector<std::string>& log) : log_(log) {}
+    ~RecordingProgress() override { log_.push_back("closed"); }
+    void Show() override { log_.push_back("shown"); }
+    bool IsCancelled() const override { return false; }
+    void SetProgress(double value, int32_t bar) override {
+        log_.push_back("bar " + std::to_string(bar) + " at " + std::to_string(static_cast<int>(value)));
+    }
+    void SetText(const NuString& text) override { log_.push_back("text " + S(text)); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class RecordingPresetInterface : public NuPresetUserInterface {
+public:
+    bool EditText(const NuString&, NuString&, NuControl*) override { return false; }
+    void ShowErrorMessage(const NuString&, NuControl*) override {}
+    std::unique_ptr<NuPresetProgress> CreateProgress(const NuString& title, NuControl* owner, double minimum,
+                                                     double maximum, bool cancelButton) override {
+        log.push_back("open " + S(title) + " " + std::to_string(static_cast<int>(minimum)) + ".." +
+                      std::to_string(static_cast<int>(maximum)) + (cancelButton ? " with cancel" : "") +
+                      (owner != nullptr ? " owned" : ""));
+        return std::make_unique<RecordingProgress>(log);
+    }
+    void ProcessMessages() override {}
+    void Relayout(NuControl*) override {}
+
+    std::vector<std::string> log;
 };
 
 class OnlineExchangeTest : public NuEffectWindowTest {
@@ -489,6 +523,39 @@ TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
         ASSERT_NE(button, nullptr);
         window->OnExchangeNow();
         EXPECT_EQ(dialogs_.shown, std::vector<std::string>{c.shown});
+    }
+}
+
+TEST_F(OnlineExchangeTest, TheProgressWindowFollowsTheStepsAndClosesHoweverTheExchangeEnds) {
+    const std::string open = "open Searching for internet connection for online preset exchange 0..5 owned";
+    const std::string text = "text Performing online preset exchange";
+    struct Case {
+        const char* what;
+        std::vector<Reply> replies;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"sent",
+         {ReceiveAnswer(Document(Indexed(0, 1))), Plain("OK")},
+         {open, "shown", "bar 0 at 1", text, "bar 0 at 2", "bar 0 at 3", "bar 0 at 4", "bar 0 at 5", "bar 0 at 6",
+          "closed"}},
+        {"unreachable", {Plain("")}, {open, "shown", "bar 0 at 1", text, "closed"}},
+        {"nameless answer preset", {ReceiveAnswer(Document("<preset/>"))}, {open, "shown", "bar 0 at 1", text,
+                                                                             "bar 0 at 2", "closed"}},
+        {"upload refused",
+         {ReceiveAnswer(Document(Indexed(0, 1))), Plain("no")},
+         {open, "shown", "bar 0 at 1", text, "bar 0 at 2", "bar 0 at 3", "bar 0 at 4", "closed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteCollection("<presets><preset name=\"Warm\"/></presets>");
+        RecordingPresetInterface recording;
+        NuPresetUserInterface* before = NuSetPresetUserInterface(&recording);
+        NuLoopbackServer server(c.replies);
+        UseServer(server);
+        FailedExchange();
+        NuSetPresetUserInterface(before);
+        EXPECT_EQ(recording.log, c.log);
     }
 }
 
