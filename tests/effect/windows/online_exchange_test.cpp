@@ -363,49 +363,69 @@ TEST_F(OnlineExchangeTest, ThreeHundredOwnPresetsGoInOneRequest) {
 }
 
 TEST_F(OnlineExchangeTest, AFailedUploadLeavesTheFileAsItWas) {
-    const char* answers[] = {"FAIL\n", "", "OKAY", "\n", "NOT OK\nOK\n"};
-    for (const char* answer : answers) {
-        SCOPED_TRACE(answer);
+    struct Case {
+        const char* what;
+        Reply reply;
+    };
+    const std::vector<Case> cases = {
+        {"another word", Plain("FAIL\n")},
+        {"an empty body", Plain("")},
+        {"OK as the start of a word", Plain("OKAY")},
+        {"an empty first line", Plain("\nOK\n")},
+        {"OK on the second line", Plain("NOT OK\nOK\n")},
+        {"a first line past the cap", Plain("OK" + std::string(1100, ' ') + "\n")},
+        {"a silent server", Reply{"", "", true, true}},
+        {"a body cut within the first line", Reply{"HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nOK", "", true, false}},
+        {"a redirect to another host",
+         Reply{"HTTP/1.0 302 Found\r\nLocation: http://192.0.2.1/x\r\n\r\nOK\n", "", true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         WriteCollection("<presets LastOnlineExchange=\"2020-01-01 00:00:00\"><preset name=\"Warm\"/></presets>");
         const std::string before = FileBytes();
-        NuLoopbackServer server({ReceiveAnswer(Document(Indexed(0, 2))), Plain(answer)});
+        NuLoopbackServer server({ReceiveAnswer(Document(Indexed(0, 2))), c.reply});
         UseServer(server);
         EXPECT_EQ(FailedExchange(), kUnreachable);
+        server.Stop();
+        EXPECT_EQ(server.GetRequests().size(), 2u);
         EXPECT_EQ(FileBytes(), before);
     }
-    // A first line past the cap counts as no answer.
-    WriteCollection("<presets><preset name=\"Warm\"/></presets>");
-    const std::string before = FileBytes();
-    NuLoopbackServer server({ReceiveAnswer(Document(Indexed(0, 2))), Plain("OK" + std::string(1100, ' ') + "\n")});
-    UseServer(server);
-    EXPECT_EQ(FailedExchange(), kUnreachable);
-    EXPECT_EQ(FileBytes(), before);
 }
 
 TEST_F(OnlineExchangeTest, AReceiveAnswerThatCannotBeReadOnlyAdvancesTheStamp) {
     const std::string bomb = Hex(Deflate("<presets a=\"" + std::string(size_t(66) << 20, 'x') + "\"/>"));
     Reply oversized{"HTTP/1.0 200 OK\r\n\r\n", std::string(65536, '0'), true, false};
     Reply silent{"", "", true, true};
+    const Reply loop{"HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:{PORT}/nuonlinepresetexchange.php\r\n\r\n", "",
+                     true, false};
     struct Case {
         const char* what;
-        Reply reply;
+        std::vector<Reply> replies;
     };
     const std::vector<Case> cases = {
-        {"empty body", Plain("")},
-        {"not hexadecimal", Plain("3C707265736574732F3EZZ")},
-        {"cut zlib", Plain(Hex(Deflate(Document(Indexed(0, 3)))).substr(0, 20))},
-        {"no document", ReceiveAnswer("just text")},
-        {"an empty root", ReceiveAnswer("<presets/>")},
-        {"zlib bomb", Plain(bomb)},
-        {"over 32 MiB of text", oversized},
-        {"a silent server", silent},
+        {"empty body", {Plain("")}},
+        {"not hexadecimal", {Plain("3C707265736574732F3EZZ")}},
+        {"cut zlib", {Plain(Hex(Deflate(Document(Indexed(0, 3)))).substr(0, 20))}},
+        {"no document", {ReceiveAnswer("just text")}},
+        {"an empty root", {ReceiveAnswer("<presets/>")}},
+        {"zlib bomb", {Plain(bomb)}},
+        {"over 32 MiB of text", {oversized}},
+        {"a silent server", {silent}},
+        {"endless headers", {Reply{"HTTP/1.0 200 OK\r\n", "X-Filler: 1\r\n", true, false}}},
+        {"a huge Content-Length", {Reply{"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999\r\n\r\n00", "", true, false}}},
+        {"a negative Content-Length", {Reply{"HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n00", "", true, false}}},
+        {"a cut body", {Reply{"HTTP/1.0 200 OK\r\nContent-Length: 4000\r\n\r\n" + Hex(Deflate(Document(Indexed(0, 3)))),
+                              "", true, false}}},
+        {"a redirect loop", {loop, loop, loop}},
+        {"a redirect to another host",
+         {Reply{"HTTP/1.0 302 Found\r\nLocation: http://192.0.2.1/x\r\n\r\n", "", true, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteCollection("<presets LastOnlineExchange=\"2020-01-01 00:00:00\" ExchangeIndex=\"4\">"
                         "<preset name=\"Warm\"/></presets>");
         NuXMLItem before = Collection();
-        NuLoopbackServer server({c.reply});
+        NuLoopbackServer server(c.replies);
         UseServer(server);
         EXPECT_EQ(FailedExchange(), kUnreachable);
         server.Stop();
@@ -499,6 +519,7 @@ TEST_F(OnlineExchangeTest, AFailingAutomaticExchangeOpensTheWindowWithoutAMessag
 
 TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
     std::unique_ptr<Settings> window(new Settings(*plugin_));
+    window->Show(plugin_->GetEditorWindow());
     // Off: "Exchange now!" still exchanges.
     Manager().SetExchangeAddress(NuString());
     struct Case {
@@ -519,9 +540,8 @@ TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
         NuLoopbackServer server(c.replies);
         UseServer(server);
         dialogs_.shown.clear();
-        NuControl* button = NuModalScript::FindControl(*window, NuString("onlinepresetexchangenow"));
-        ASSERT_NE(button, nullptr);
-        window->OnExchangeNow();
+        NuModalScript::PostClick(*window, NuString("onlinepresetexchangenow"));
+        windows_.Pump();
         EXPECT_EQ(dialogs_.shown, std::vector<std::string>{c.shown});
     }
 }
