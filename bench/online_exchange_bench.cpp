@@ -33,7 +33,8 @@ NuXMLItem Tree(int folders, int subfolders, int presets, int indexFrom) {
             sub->SetAttribute(NuString("Name"), NuString::FromNarrow(("Sub " + std::to_string(s)).c_str()));
             for (int p = 0; p < presets; ++p) {
                 NuXMLItem* preset = sub->AddSubItem(NuString("preset"));
-                preset->SetAttribute(NuString("name"), NuString::FromNarrow(("Sound " + std::to_string(p * 2)).c_str()));
+                const std::string name = "Sound " + std::to_string(p * 2);
+                preset->SetAttribute(NuString("name"), NuString::FromNarrow(name.c_str()));
                 preset->SetAttribute(NuString("ExchangeIndex"), NuString::FromInteger(index++));
                 preset->AddSubItem(NuString("state"))->SetAttribute(NuString("gain"), NuString("0.5"));
             }

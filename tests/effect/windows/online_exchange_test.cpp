@@ -72,7 +72,9 @@ std::string Deflate(const std::string& bytes) {
 
 // What the server sends for a receive request: the document as
 // hexadecimal text of its zlib stream.
-Reply ReceiveAnswer(const std::string& xml) { return Reply{"HTTP/1.0 200 OK\r\n\r\n" + Hex(Deflate(xml)), "", true, false}; }
+Reply ReceiveAnswer(const std::string& xml) {
+    return Reply{"HTTP/1.0 200 OK\r\n\r\n" + Hex(Deflate(xml)), "", true, false};
+}
 Reply Plain(const std::string& body) { return Reply{"HTTP/1.0 200 OK\r\n\r\n" + body, "", true, false}; }
 
 // Presets named P<i> with server indices from..to.
@@ -93,10 +95,10 @@ std::string Body(const std::string& request) {
 
 std::string Field(const std::string& body, const char* name) {
     const std::string key = std::string(name) + "=";
-    size_t at = body.rfind("&" + key) != std::string::npos ? body.rfind("&" + key) + 1 : (body.rfind(key, 0) == 0 ? 0 : std::string::npos);
+    size_t at = body.rfind(key, 0) == 0 ? 0 : body.find("&" + key);
     if (at == std::string::npos)
         return "(none)";
-    at += key.size();
+    at += key.size() + (at == 0 ? 0 : 1);
     const size_t end = body.find('&', at);
     return body.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
@@ -291,7 +293,8 @@ TEST_F(OnlineExchangeTest, KnownNamesInTheSameFolderStayAndMissingFoldersArriveW
     WriteCollection("<presets><Directory Name=\"Bass\"><preset name=\"Deep\" ExchangeIndex=\"0\"/></Directory>"
                     "</presets>");
     NuLoopbackServer server({ReceiveAnswer(Document(
-        "<Directory Name=\"BASS\"><preset name=\"deep\" ExchangeIndex=\"1\"/><preset name=\"Round\" ExchangeIndex=\"2\"/>"
+        "<Directory Name=\"BASS\"><preset name=\"deep\" ExchangeIndex=\"1\"/>"
+        "<preset name=\"Round\" ExchangeIndex=\"2\"/>"
         "</Directory><Directory Name=\"Keys\"><preset name=\"Deep\" ExchangeIndex=\"3\"/>"
         "<Directory Name=\"Soft\"><preset name=\"Pad\" ExchangeIndex=\"4\"/></Directory></Directory>"))});
     UseServer(server);
@@ -412,7 +415,8 @@ TEST_F(OnlineExchangeTest, AReceiveAnswerThatCannotBeReadOnlyAdvancesTheStamp) {
         {"over 32 MiB of text", {oversized}},
         {"a silent server", {silent}},
         {"endless headers", {Reply{"HTTP/1.0 200 OK\r\n", "X-Filler: 1\r\n", true, false}}},
-        {"a huge Content-Length", {Reply{"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999\r\n\r\n00", "", true, false}}},
+        {"a huge Content-Length",
+         {Reply{"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999\r\n\r\n00", "", true, false}}},
         {"a negative Content-Length", {Reply{"HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n00", "", true, false}}},
         {"a cut body", {Reply{"HTTP/1.0 200 OK\r\nContent-Length: 4000\r\n\r\n" + Hex(Deflate(Document(Indexed(0, 3)))),
                               "", true, false}}},
