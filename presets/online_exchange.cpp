@@ -19,6 +19,7 @@ namespace {
 const char kPreset[] = "preset";
 const char kDirectory[] = "Directory";
 const char kPresetName[] = "name";
+const char kFolderName[] = "Name";
 const char kExchangeIndex[] = "ExchangeIndex";
 const char kExchangeStamp[] = "LastOnlineExchange";
 
@@ -44,12 +45,16 @@ void AddField(NuHTTPStream::FieldList& fields, const char* name, const NuString&
 }
 
 // Walks the answer: false when a preset has no name. Drops the presets seen
-// before (index below local) and gives the highest index named.
+// before (index below local) and gives the highest index named. A nameless
+// folder throws the missing-attribute error: copied into the collection it
+// would break every later merge.
 bool FilterAnswer(NuXMLItem& answer, int32_t local, int32_t& highest) {
     highest = 0;
     NuXMLItem::TreeIterator walk;
     walk.Start(&answer);
     for (NuXMLItem* item = walk.Next(); item != nullptr; item = walk.Next()) {
+        if (IsFolder(*item))
+            item->GetRequiredAttribute(NuString(kFolderName));
         if (!IsPreset(*item))
             continue;
         if (!HasAttributeNamed(*item, kPresetName))

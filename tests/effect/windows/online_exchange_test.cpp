@@ -440,15 +440,31 @@ TEST_F(OnlineExchangeTest, AReceiveAnswerThatCannotBeReadOnlyAdvancesTheStamp) {
     }
 }
 
-TEST_F(OnlineExchangeTest, AnAnswerPresetWithoutNameEndsTheExchangeQuietly) {
-    WriteCollection("<presets><preset name=\"Warm\"/></presets>");
-    const std::string before = FileBytes();
-    NuLoopbackServer server({ReceiveAnswer(Document(Indexed(0, 2) + "<Directory Name=\"A\"><preset/></Directory>"))});
-    UseServer(server);
-    EXPECT_EQ(Exchange(), 0);
-    ASSERT_TRUE(server.WaitUntilDone());
-    EXPECT_EQ(server.GetRequests().size(), 1u);
-    EXPECT_EQ(FileBytes(), before);
+TEST_F(OnlineExchangeTest, AnAnswerWithoutRequiredNamesChangesNothing) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        // Quietly: no message, the result 0.
+        {"a nameless preset", Indexed(0, 2) + "<Directory Name=\"A\"><preset/></Directory>", ""},
+        {"a nameless folder deep in a new one",
+         Indexed(0, 2) + "<Directory Name=\"New\"><Directory><preset name=\"X\" ExchangeIndex=\"3\"/></Directory>"
+                         "</Directory>",
+         "Could not find required attribute (Name)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteCollection("<presets><preset name=\"Warm\"/></presets>");
+        const std::string before = FileBytes();
+        NuLoopbackServer server({ReceiveAnswer(Document(c.answer))});
+        UseServer(server);
+        EXPECT_EQ(FailedExchange(), c.error);
+        ASSERT_TRUE(server.WaitUntilDone());
+        EXPECT_EQ(server.GetRequests().size(), 1u);
+        EXPECT_EQ(FileBytes(), before);
+    }
 }
 
 TEST_F(OnlineExchangeTest, ADamagedCollectionStartsOverFromAnEmptyRoot) {
