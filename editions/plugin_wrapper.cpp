@@ -12,6 +12,7 @@
 #include "ui/presets/envelope_preset_bar.h"
 #include "ui/presets/color_editor.h"
 #include "ui/presets/group_preset_buttons.h"
+#include "ui/presets/preset_window.h"
 #include "ui/presets/signal_generator_preset_window.h"
 #include "ui/presets/step_sequencer_preset_bar.h"
 #include "ui/presets/style_configuration.h"
@@ -31,6 +32,7 @@ NuAudioPlugin* NuCreatePluginWrapper() {
     NuInstallStyleConfiguration(true);
     NuInstallProductEditor(true);
     NuInstallMultiParameterEditor(true);
+    NuInstallOnlineExchange(true);
     const NuEdition& edition = NuGetEdition();
     auto wrapper = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
     wrapper->InitializeEdition(NuString(edition.productName), &TonalignAudioEffectPluginInterface);

@@ -90,6 +90,12 @@ public:
     // of its sub-folders (with overwrite clear only where it is missing);
     // the number set.
     static int32_t SetExchangeIndex(NuXMLItem& folder, bool overwrite, const NuString& value);
+    // One online exchange of the collection with the server at address
+    // (presets/online_exchange.cpp): the number of presets added. Blocks the
+    // calling thread with a progress window over owner; throws "Could not
+    // access the preset exchange server." (also, sending nothing, for an
+    // empty address) and the other failures of the exchange.
+    int32_t PerformOnlineExchange(const NuString& address, NuControl* owner);
 
     // The name step of storing a new preset: unless doNotAsk, asks in the
     // text-entry dialog ("Preset " and count + 1 offered, asked again while

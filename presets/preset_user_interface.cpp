@@ -6,6 +6,8 @@
 
 NuPresetProgress::~NuPresetProgress() = default;
 
+void NuPresetProgress::SetText(const NuString&) {}
+
 NuPresetUserInterface::~NuPresetUserInterface() = default;
 
 namespace {

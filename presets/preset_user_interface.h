@@ -19,6 +19,8 @@ public:
     // Throws "Processing has been cancelled." once cancelled; otherwise sets
     // the bar to the value clamped to its range.
     virtual void SetProgress(double value, int32_t bar) = 0;
+    // Replaces the line above the bar; windows without one ignore it.
+    virtual void SetText(const NuString& text);
 };
 
 // What the preset engine asks of the window system. The window system

@@ -96,6 +96,7 @@ public:
     void Show() override { window_.Open(); }
     bool IsCancelled() const override { return window_.IsCancelled(); }
     void SetProgress(double value, int32_t bar) override { window_.SetProgress(value, bar); }
+    void SetText(const NuString& text) override { window_.SetItemText(Line(text), 0); }
 
 private:
     NuProgressWindow window_;

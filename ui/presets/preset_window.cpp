@@ -727,3 +727,13 @@ void NuPresetWindowBase::ImportBody() {
 void NuPresetWindowBase::SetExchangeFunction(ExchangeFunction function) { gExchange = std::move(function); }
 
 void NuPresetWindowBase::SetClock(std::function<NuDateTime()> clock) { gClock = std::move(clock); }
+
+void NuInstallOnlineExchange(bool install) {
+    if (!install) {
+        NuPresetWindowBase::SetExchangeFunction(nullptr);
+        return;
+    }
+    NuPresetWindowBase::SetExchangeFunction([](NuPresetManagerBase& manager, const NuString& address, NuControl* owner) {
+        return manager.PerformOnlineExchange(address, owner);
+    });
+}

@@ -75,7 +75,7 @@ public:
     bool IsReadOnly() const noexcept { return readOnly_; }
 
     // Test seams. The online exchange the window runs when the last one is
-    // old enough (until the online services answer it: 0, nothing done),
+    // old enough (none, nothing done, until NuInstallOnlineExchange),
     // and the clock it measures that age with. Empty functions restore the
     // defaults.
     using ExchangeFunction = std::function<int32_t(NuPresetManagerBase& manager, const NuString& address,
@@ -163,6 +163,10 @@ private:
     NuString readError_;
     Stamp stamp_;
 };
+
+// Puts the preset manager's online exchange behind every preset window's
+// automatic exchange (off: the windows exchange nothing).
+void NuInstallOnlineExchange(bool install);
 
 // The preset window of the manager of T.
 template <typename T>

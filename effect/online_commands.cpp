@@ -1,8 +1,0 @@
-#include "effect/korvell_audio_effect_plugin.h"
-#include "effect/settings_window.h"
-
-// The commands that talk to the maker's servers are not built yet: until
-// then they do nothing.
-
-
-void NuKorvellAudioEffectPlugin::SettingsWindow::OnExchangeNow() {}
