@@ -262,6 +262,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterButtons(NuCont
 
         auto* pencil = new NuButton(caption, NuString("Menu"), NuContentData::CreateFromIcon(kStdIconPencil, 0));
         (new NuLayoutRight(caption))->AddControl(pencil);
+        pencil->SetPointerKind(false);
         pencil->SetHelp(NuTranslate(NuString(kPencilHelp)));
         pencil->GetAttachedData().SetInteger(kIndexKey, i);
         pencil->click.AddMethodHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterButtonMenu);

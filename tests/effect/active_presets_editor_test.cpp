@@ -380,6 +380,8 @@ TEST_F(ActivePresetsEditor, AClickOnAMetersBoxResetsItsMaximum) {
     plugin_->GetMeterInvalidator()->GetInvalidateEvent().Call(nullptr);
     EXPECT_NE(NuToStdString(input.GetMaximumBox()->GetContent()->GetText()), " ");
 
+    // A box that acts on a click, shown with the plain pointer.
+    EXPECT_EQ(input.GetMaximumBox()->GetCursor(1, 1), 0);
     Click(*input.GetMaximumBox());
     EXPECT_EQ(input.GetMaximum(), 0.0);
     EXPECT_EQ(state.levels[2].GetMaximum(), 0.0);

@@ -159,6 +159,7 @@ void NuPeakMeter::Item::BuildContent(const NuString& name, int32_t channels) {
     }
     maximumBox_ = new NuButton(this, NuString("Content"), NuContentData::CreateFromString(NuString(" "), 24));
     maximumBox_->SetFont(0);
+    maximumBox_->SetPointerKind(false);
     maximumBox_->SetMinClientSize(32, 16);
     maximumBox_->SetLayoutRatio(100, 0);
     maximumBox_->GetFlags().useParentHelp = true;

@@ -299,8 +299,8 @@ void NuButton::OnKeyDown(int32_t x, int32_t y) {
 void NuButton::OnKeyActivate(int32_t x, int32_t y) { OnClick(x, y); }
 
 int32_t NuButton::GetCursor(int32_t x, int32_t y) {
-    (void)x;
-    (void)y;
+    if (!GetFlags().linkPointer)
+        return NuControl::GetCursor(x, y);
     return kLinkCursor;
 }
 

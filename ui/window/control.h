@@ -123,6 +123,8 @@ public:
         bool saveWindowSize = true;
         // The free-children rule of the minimal size (scrollers clear it).
         bool freeChildren = true;
+        // A clickable control shows the link pointer; off: the plain one.
+        bool linkPointer = true;
         // The window has the keyboard focus (the cursor follows the
         // controls only then).
         bool windowActive = false;
@@ -366,6 +368,9 @@ public:
     void SetCaption(const NuString& caption, int32_t captionType);
     const NuString& GetHelp() const noexcept { return help_; }
     void SetHelp(const NuString& help);
+    // The link pointer over a control that acts on a click (on), or the
+    // plain pointer (off).
+    void SetPointerKind(bool link) noexcept { flags_.linkPointer = link; }
     // The control that follows this one's enabled and visible state (a
     // label made for it); not owned.
     NuControl* GetLinkedControl() const noexcept { return linkedControl_; }

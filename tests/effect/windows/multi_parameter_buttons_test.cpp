@@ -157,7 +157,11 @@ TEST_F(MultiParameterButtonsTest, FourPanelsSideBySideWithTheirCaptionsAndContro
         EXPECT_EQ(S(caption->GetID()), id);
         EXPECT_EQ(caption->GetParent(), panel);
         EXPECT_EQ(Caption(caption), "Multiparameter " + std::to_string(i + 1));
-        ASSERT_NE(Find(*caption, "Menu"), nullptr);
+        NuControl* pencil = Find(*caption, "Menu");
+        ASSERT_NE(pencil, nullptr);
+        // The caption shows the link pointer, its pencil the plain one.
+        EXPECT_EQ(caption->GetCursor(1, 1), 4) << i;
+        EXPECT_EQ(pencil->GetCursor(1, 1), 0) << i;
         NuControl* editors = Find(*caption, "Editors");
         ASSERT_NE(editors, nullptr);
         NuControl* slider = Find(*editors, "value");
