@@ -12,6 +12,7 @@
 #include "tests/audio/files/audio_file_fixtures.h"
 #include "tests/core/scratch_folder.h"
 #include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/support/allocation_counter.h"
 
 using namespace nu_analysis_test;
 
@@ -237,3 +238,43 @@ TEST(AudioFileAnalysis, DialogAnalysesIntoTheSource) {
     EXPECT_EQ(f.p.targetAnalysisDefined, 0);
     EXPECT_NEAR(PeakPoint(f.p.sourceSpectrum), PointOf(2000.0), 3.0);
 }
+
+TEST(AudioFileAnalysis, ATinyFileAtAnAbsurdlyLowRateIsRefusedBeforeItGrows) {
+    // 10 KB of 16-bit mono at 1 Hz would be 0.9 GB at 48 kHz; at 100 Hz still
+    // 480 times its size.
+    struct Case {
+        const char* name;
+        uint32_t rate;
+        int16_t channels;
+    };
+    const Case cases[] = {{"one hertz", 1, 1}, {"a hundred hertz, stereo", 100, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioFileRig f(kEditions[1]);
+        NuWaveLayout layout;
+        layout.rate = c.rate;
+        layout.channels = c.channels;
+        NuTestBytes frames;
+        for (int32_t i = 0; i < 5000; ++i)
+            frames.LE16(uint16_t(i * 131));
+        layout.samples = frames.data;
+        const NuString path = f.folder / "slow.wav";
+        WriteFile(path, NuMakeWave(layout));
+        f.p.targetSpectrum[3] = 0.75f;
+        f.p.targetAnalysisDefined = 1;
+        const std::vector<float> target = Spectrum(f.p.targetSpectrum);
+
+        NuAllocationCounter counter;
+        f.p.AnalyseAudioFile(path, false);
+        const int64_t largest = counter.GetLargestRequest();
+        ASSERT_EQ(f.dialogs.errors.size(), 1u);
+        EXPECT_EQ(f.dialogs.errors[0], NuContentsMessage("Audio file too long."));
+        EXPECT_LT(largest, 1 << 20);
+        EXPECT_TRUE(f.dialogs.positions.empty());
+        EXPECT_EQ(f.dialogs.progressOpened, f.dialogs.progressClosed);
+        EXPECT_EQ(f.p.targetAnalysisDefined, 1);
+        EXPECT_EQ(Spectrum(f.p.targetSpectrum), target);
+        EXPECT_EQ(f.p.longTermRunning, 0);
+    }
+}
+
