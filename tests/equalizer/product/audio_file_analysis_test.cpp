@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -278,3 +279,52 @@ TEST(AudioFileAnalysis, ATinyFileAtAnAbsurdlyLowRateIsRefusedBeforeItGrows) {
     }
 }
 
+TEST(AudioFileAnalysis, AnyExceptionDuringTheFeedLeavesTheProductIdle) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, false},
+        {"framework error", [] { throw NuException(NuString("Could not acquire mutex."), 0); }, true},
+    };
+    for (const bool source : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (source ? ", source" : ", target"));
+            AudioFileRig f(kEditions[2]);
+            const NuString path = f.File("tone.wav", {Sine(1000.0, 48000.0, 10000)}, 48000);
+            const uint32_t color = f.p.accumulator.display.color.ToPixel();
+            int32_t blocks = 0;
+            f.dialogs.onProgress = [&] {
+                if (++blocks == 2) {
+                    EXPECT_EQ(f.p.longTermRunning, 1);
+                    EXPECT_FALSE(f.p.GetEqualizer().GetBandsActive());
+                    c.fail();
+                }
+            };
+            if (c.shown) {
+                f.p.AnalyseAudioFile(path, source);
+                ASSERT_EQ(f.dialogs.errors.size(), 1u);
+                EXPECT_EQ(f.dialogs.errors[0], "Could not acquire mutex.");
+            } else {
+                EXPECT_THROW(f.p.AnalyseAudioFile(path, source), std::bad_alloc);
+                EXPECT_TRUE(f.dialogs.errors.empty());
+            }
+            f.dialogs.onProgress = nullptr;
+            EXPECT_EQ(f.p.longTermRunning, 0);
+            EXPECT_EQ(f.p.sourceAnalysisRunning, 0);
+            EXPECT_TRUE(f.p.GetEqualizer().GetBandsActive());
+            EXPECT_EQ(f.p.accumulator.display.color.ToPixel(), color);
+            EXPECT_EQ(source ? f.p.sourceAnalysisDefined : f.p.targetAnalysisDefined, 0);
+            EXPECT_TRUE(f.p.ComputeElementStates().on[kProductAnalyseFileButton]);
+            EXPECT_EQ(f.dialogs.progressOpened, f.dialogs.progressClosed);
+            EXPECT_EQ(f.dialogs.cursor, (std::vector<bool>{true, false}));
+
+            // The next analysis runs as usual.
+            f.p.AnalyseAudioFile(path, source);
+            EXPECT_EQ(source ? f.p.sourceAnalysisDefined : f.p.targetAnalysisDefined, 1);
+            EXPECT_EQ(f.p.longTermRunning, 0);
+        }
+    }
+}
