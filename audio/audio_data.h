@@ -38,6 +38,9 @@ public:
     // Default decoded-length ceiling, in samples over all channels (2 GiB of floats).
     static constexpr int64_t kDefaultDecodedLengthCeiling = int64_t(1) << 29;
     static constexpr double kMaxSampleRate = 9999999.0;
+    // Resampling may make the data at most this many times longer (an 8 kHz
+    // file at a 768 kHz host is 96).
+    static constexpr double kMaxResampleGrowth = 128.0;
 
     // The decoded-length ceiling (samples over all channels), shared by every
     // reader and the resampler. Values below 1 count as 1.
@@ -129,8 +132,9 @@ public:
     // the cubic interpolator through RenderFrom (no anti-alias filter), true
     // the windowed-sinc kernel over blocks of 1024 frames. A rate not finite
     // or below 1 throws "Invalid sample rate." (code 2); a new length past
-    // the ceiling "Audio file too long.". The data is unchanged until the
-    // new arrays are handed over.
+    // the ceiling or more than kMaxResampleGrowth times the present one
+    // "Audio file too long.". The data is unchanged until the new arrays
+    // are handed over.
     void Resample(double targetRate, bool interpolate = false);
 
     // Waveform scales: the value itself, its magnitude, its square, and

@@ -93,7 +93,9 @@ void NuAudioData::Resample(double targetRate, bool interpolate)
     const double ratio = sampleRate_ / targetRate;
     const double newFrames = std::trunc(double(frameCount_) / ratio);
     const int32_t channels = channelCount_ < 0 ? 0 : channelCount_;
-    if (!(newFrames <= double(GetMaxFrames(channels))))
+    // Refused before anything is allocated: the readers accept rates down to
+    // 1 Hz, and a tiny file at such a rate would otherwise grow to gigabytes.
+    if (!(newFrames <= double(GetMaxFrames(channels))) || newFrames > double(frameCount_) * kMaxResampleGrowth)
         ThrowInvalidContents("Audio file too long.");
 
     NuAudioData temporary;

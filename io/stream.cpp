@@ -9,16 +9,17 @@ namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
-// Appends count bytes to text, each widened as a signed byte the way 8-bit
-// text widens.
-void AppendBytes(NuString& text, const uint8_t* bytes, int32_t count) {
+// Appends count bytes to text. Lines widen each as a signed byte the way
+// 8-bit text widens; latin1 takes each byte as its own code point (ISO
+// 8859-1), so a byte above 0x7F reads as that letter, not as U+FF80 and up.
+void AppendBytes(NuString& text, const uint8_t* bytes, int32_t count, bool latin1 = false) {
     if (count <= 0)
         return;
     const int32_t length = text.GetLength();
     text.Reserve(length + count + 1);
     char16_t* out = text.GetBuffer() + length;
     for (int32_t i = 0; i < count; ++i)
-        out[i] = static_cast<char16_t>(static_cast<int8_t>(bytes[i]));
+        out[i] = latin1 ? static_cast<char16_t>(bytes[i]) : static_cast<char16_t>(static_cast<int8_t>(bytes[i]));
     text.SetLength(length + count);
 }
 
@@ -168,7 +169,7 @@ NuString NuStream::ReadAllText(bool fromStart) {
             if (block[i] == 0)
                 block[i] = '\n';
         }
-        AppendBytes(text, block, n);
+        AppendBytes(text, block, n, true);
     }
     // Drop control characters except LF and TAB.
     const int32_t length = text.GetLength();

@@ -43,6 +43,24 @@ private:
     NuProductDialogs& dialogs_;
 };
 
+// Abandons the started analysis unless it was finished, so no exit leaves
+// the product analysing with its bands switched off.
+class AnalysisGuard {
+public:
+    explicit AnalysisGuard(TonalignAudioEffectPlugin& product) : product_(product) {}
+    ~AnalysisGuard() {
+        if (!finished_)
+            product_.AbandonLongTermAnalysis();
+    }
+    void Finish() noexcept { finished_ = true; }
+    AnalysisGuard(const AnalysisGuard&) = delete;
+    AnalysisGuard& operator=(const AnalysisGuard&) = delete;
+
+private:
+    TonalignAudioEffectPlugin& product_;
+    bool finished_ = false;
+};
+
 // The rate half up to whole hertz.
 double WholeHertz(double rate) noexcept {
     const double whole = std::floor(rate);
@@ -85,6 +103,7 @@ void TonalignAudioEffectPlugin::AnalyseAudioFile(const NuString& path, bool sour
             ProductLock hold(*this, -1);
             longTermRunning = 0;
         }
+        AnalysisGuard started(*this);
         if (source)
             ToggleSourceAnalysis();
         else
@@ -108,6 +127,7 @@ void TonalignAudioEffectPlugin::AnalyseAudioFile(const NuString& path, bool sour
             ToggleSourceAnalysis();
         else
             ToggleTargetAnalysis();
+        started.Finish();
     } catch (const NuException& e) {
         dialogs.ShowError(e.GetMessageText());
     }

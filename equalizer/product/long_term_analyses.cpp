@@ -115,6 +115,25 @@ void TonalignAudioEffectPlugin::ToggleSourceAnalysis() {
     Toggle(*this, true);
 }
 
+void TonalignAudioEffectPlugin::AbandonLongTermAnalysis() noexcept {
+    try {
+        {
+            ProductLock hold(*this, -1);
+            if (!longTermRunning)
+                return;
+            if (sourceAnalysisRunning)
+                accumulator.display.color = kColors[kTargetColor];
+            sourceAnalysisRunning = 0;
+            longTermRunning = 0;
+            GetEqualizer().SetBandsActive(true);
+        }
+        UpdateAnalysisState(true);
+    } catch (...) {
+        // Runs while another exception unwinds; the editor catches up with
+        // the flags at its next update.
+    }
+}
+
 NuProductElementStates TonalignAudioEffectPlugin::ComputeElementStates() const {
     const bool running = longTermRunning != 0;
     const bool idle = !running;

@@ -294,6 +294,10 @@ public:
 
     void ToggleTargetAnalysis();
     void ToggleSourceAnalysis();
+    // Stops a running long-term analysis without taking its result, for
+    // exits that leave it half done: the flags go back to idle and the
+    // spectrum stays undefined. Never throws.
+    void AbandonLongTermAnalysis() noexcept;
     void UpdateAnalysisState(bool reconfigure);
     // The element states for the current flags.
     NuProductElementStates ComputeElementStates() const;

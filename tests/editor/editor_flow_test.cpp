@@ -244,6 +244,10 @@ TEST_F(EditorFlow, ABadDroppedFileShowsTheReadersMessageBeforeAnyAnalysis) {
     for (int32_t i = 0; i < 1000000; ++i)
         frames.LE16(uint16_t(i * 7));
     slow.samples = frames.data;
+    // Ten kilobytes at 1 Hz: short to read, but 0.9 GB once brought to the
+    // instance's rate.
+    NuWaveLayout tiny = slow;
+    tiny.samples.resize(10000);
     const std::string text = "just some words, no audio";
     struct Case {
         const char* name;
@@ -254,7 +258,8 @@ TEST_F(EditorFlow, ABadDroppedFileShowsTheReadersMessageBeforeAnyAnalysis) {
                           {"cut.wav", cut, false},
                           {"empty.wav", {}, true},
                           {"nochannels.wav", noChannels, false},
-                          {"slow.wav", NuMakeWave(slow), true}};
+                          {"slow.wav", NuMakeWave(slow), true},
+                          {"tiny.wav", NuMakeWave(tiny), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const NuString path = folder_ / c.name;

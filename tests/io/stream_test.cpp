@@ -143,6 +143,23 @@ TEST(NuStream, ReadAllTextMapsZerosAndDropsControls) {
     EXPECT_EQ(mem.ReadAllText(true), NuString("xyz"));
 }
 
+TEST(NuStream, ReadAllTextTakesHighBytesAsLatin1) {
+    // Every byte from 0x80 on is its own code point, across block borders.
+    std::string bytes;
+    std::u16string expected;
+    for (int32_t b = 0x80; b <= 0xFF; ++b) {
+        bytes += static_cast<char>(b);
+        expected += static_cast<char16_t>(b);
+    }
+    bytes += bytes;
+    expected += expected;
+    ByteSource high(bytes);
+    EXPECT_EQ(high.ReadAllText(false), NuString(expected.c_str()));
+
+    ByteSource mixed(std::string("caf\xE9 \x85\r\n\xFFx\x7F", 11));
+    EXPECT_EQ(mixed.ReadAllText(false), NuString(u"caf\xE9 \x85\n\xFFx\x7F"));
+}
+
 TEST(NuStream, ReadAllAsHexIsUpperCaseWithoutSeparators) {
     ByteSource s(std::string("\x00\x7F\xFF", 3));
     EXPECT_EQ(s.ReadAllAsHex(false), NuString("007FFF"));

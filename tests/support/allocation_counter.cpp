@@ -15,7 +15,16 @@ NuMemoryHooks gChained = NuDefaultMemoryHooks();
 void CountAllocation() noexcept { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 void CountRelease() noexcept { gReleases.fetch_add(1, std::memory_order_relaxed); }
 
+// The largest single request, for tests that bound what a refusal costs.
+std::atomic<std::size_t> gLargestRequest{0};
+void NoteRequest(std::size_t size) noexcept {
+    std::size_t seen = gLargestRequest.load(std::memory_order_relaxed);
+    while (size > seen && !gLargestRequest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    }
+}
+
 void* CountingAllocate(std::size_t size) {
+    NoteRequest(size);
     CountAllocation();
     return gChained.allocate(size);
 }
@@ -28,6 +37,7 @@ void CountingRelease(void* pointer) {
 
 // A reallocation of null allocates, one to size 0 releases; others move.
 void* CountingReallocate(void* pointer, std::size_t size) {
+    NoteRequest(size);
     if (pointer == nullptr)
         CountAllocation();
     else if (size == 0)
@@ -48,16 +58,19 @@ void* __libc_realloc(void* pointer, std::size_t size);
 void __libc_free(void* pointer);
 
 void* malloc(std::size_t size) {
+    NoteRequest(size);
     CountAllocation();
     return __libc_malloc(size);
 }
 
 void* calloc(std::size_t count, std::size_t size) {
+    NoteRequest(count * size);
     CountAllocation();
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* pointer, std::size_t size) {
+    NoteRequest(size);
     if (pointer == nullptr)
         CountAllocation();
     else if (size == 0)
@@ -82,6 +95,8 @@ namespace {
 
 // With malloc counted, the block's malloc and free are counted there.
 void* CountedNew(std::size_t size) {
+    if (!NU_COUNT_MALLOC)
+        NoteRequest(size);
     if (!NU_COUNT_MALLOC)
         CountAllocation();
     if (size == 0)
@@ -145,6 +160,11 @@ int64_t NuAllocationCounter::GetNetCount() const noexcept {
 void NuAllocationCounter::Reset() noexcept {
     allocationBase_ = gAllocations.load(std::memory_order_relaxed);
     releaseBase_ = gReleases.load(std::memory_order_relaxed);
+    gLargestRequest.store(0, std::memory_order_relaxed);
+}
+
+int64_t NuAllocationCounter::GetLargestRequest() const noexcept {
+    return static_cast<int64_t>(gLargestRequest.load(std::memory_order_relaxed));
 }
 
 bool NuAllocationCounter::CountsMalloc() noexcept { return NU_COUNT_MALLOC != 0; }

@@ -24,6 +24,9 @@ public:
     // Allocations minus releases since construction or the last Reset.
     int64_t GetNetCount() const noexcept;
     void Reset() noexcept;
+    // Bytes of the largest single request since construction or the last
+    // Reset (requests the counter sees).
+    int64_t GetLargestRequest() const noexcept;
     // Whether plain malloc calls are counted in this build.
     static bool CountsMalloc() noexcept;
 

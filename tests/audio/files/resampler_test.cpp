@@ -169,6 +169,41 @@ TEST_P(Resampler, RefusesBadRatesAndLengthsPastTheCeiling) {
     EXPECT_EQ(audio.GetSampleRate(), 44100.0);
 }
 
+TEST_P(Resampler, GrowthPastTheLimitIsRefusedAndOrdinaryRatesPass) {
+    struct Case {
+        double from;
+        double to;
+        int32_t frames;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1.0, 44100.0, 5000, true},       // a 10 KB file would become 0.9 GB
+        {100.0, 48000.0, 1000, true},     // 480 times
+        {1000.0, 128200.0, 1000, true},   // just past 128 times
+        {1000.0, 128000.0, 1000, false},  // exactly 128 times
+        {8000.0, 384000.0, 1000, false},
+        {384000.0, 44100.0, 1000, false},
+        {1.0, 100.0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " Hz to " << c.to << " Hz");
+        NuAudioData audio;
+        Fill(audio, 2, c.from, c.frames);
+        const float* before = audio.GetChannel(0);
+        if (c.refused) {
+            const NuException e = NuCatchException([&] { audio.Resample(c.to); });
+            EXPECT_EQ(NuToStdString(e.GetMessageText()), NuContentsMessage("Audio file too long."));
+            EXPECT_EQ(audio.GetChannel(0), before);
+            EXPECT_EQ(audio.GetFrameCount(), c.frames);
+            EXPECT_EQ(audio.GetSampleRate(), c.from);
+        } else {
+            audio.Resample(c.to);
+            EXPECT_EQ(audio.GetFrameCount(), int32_t(std::trunc(c.frames / (c.from / c.to))));
+            EXPECT_EQ(audio.GetSampleRate(), c.to);
+        }
+    }
+}
+
 TEST_P(Resampler, CopyAssignmentFromBorrowedBuffersOwnsCopies) {
     float left[7] = {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0};
     float right[7] = {0, -0.1f, -0.2f, -0.3f, -0.4f, -0.5f, 0};

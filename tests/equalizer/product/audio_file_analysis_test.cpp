@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tests/audio/files/audio_file_fixtures.h"
 #include "tests/core/scratch_folder.h"
 #include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/support/allocation_counter.h"
 
 using namespace nu_analysis_test;
 
@@ -236,4 +238,93 @@ TEST(AudioFileAnalysis, DialogAnalysesIntoTheSource) {
     EXPECT_EQ(f.p.sourceAnalysisDefined, 1);
     EXPECT_EQ(f.p.targetAnalysisDefined, 0);
     EXPECT_NEAR(PeakPoint(f.p.sourceSpectrum), PointOf(2000.0), 3.0);
+}
+
+TEST(AudioFileAnalysis, ATinyFileAtAnAbsurdlyLowRateIsRefusedBeforeItGrows) {
+    // 10 KB of 16-bit mono at 1 Hz would be 0.9 GB at 48 kHz; at 100 Hz still
+    // 480 times its size.
+    struct Case {
+        const char* name;
+        uint32_t rate;
+        int16_t channels;
+    };
+    const Case cases[] = {{"one hertz", 1, 1}, {"a hundred hertz, stereo", 100, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioFileRig f(kEditions[1]);
+        NuWaveLayout layout;
+        layout.rate = c.rate;
+        layout.channels = c.channels;
+        NuTestBytes frames;
+        for (int32_t i = 0; i < 5000; ++i)
+            frames.LE16(uint16_t(i * 131));
+        layout.samples = frames.data;
+        const NuString path = f.folder / "slow.wav";
+        WriteFile(path, NuMakeWave(layout));
+        f.p.targetSpectrum[3] = 0.75f;
+        f.p.targetAnalysisDefined = 1;
+        const std::vector<float> target = Spectrum(f.p.targetSpectrum);
+
+        NuAllocationCounter counter;
+        f.p.AnalyseAudioFile(path, false);
+        const int64_t largest = counter.GetLargestRequest();
+        ASSERT_EQ(f.dialogs.errors.size(), 1u);
+        EXPECT_EQ(f.dialogs.errors[0], NuContentsMessage("Audio file too long."));
+        EXPECT_LT(largest, 1 << 20);
+        EXPECT_TRUE(f.dialogs.positions.empty());
+        EXPECT_EQ(f.dialogs.progressOpened, f.dialogs.progressClosed);
+        EXPECT_EQ(f.p.targetAnalysisDefined, 1);
+        EXPECT_EQ(Spectrum(f.p.targetSpectrum), target);
+        EXPECT_EQ(f.p.longTermRunning, 0);
+    }
+}
+
+TEST(AudioFileAnalysis, AnyExceptionDuringTheFeedLeavesTheProductIdle) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, false},
+        {"framework error", [] { throw NuException(NuString("Could not acquire mutex."), 0); }, true},
+    };
+    for (const bool source : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (source ? ", source" : ", target"));
+            AudioFileRig f(kEditions[2]);
+            const NuString path = f.File("tone.wav", {Sine(1000.0, 48000.0, 10000)}, 48000);
+            const uint32_t color = f.p.accumulator.display.color.ToPixel();
+            int32_t blocks = 0;
+            f.dialogs.onProgress = [&] {
+                if (++blocks == 2) {
+                    EXPECT_EQ(f.p.longTermRunning, 1);
+                    EXPECT_FALSE(f.p.GetEqualizer().GetBandsActive());
+                    c.fail();
+                }
+            };
+            if (c.shown) {
+                f.p.AnalyseAudioFile(path, source);
+                ASSERT_EQ(f.dialogs.errors.size(), 1u);
+                EXPECT_EQ(f.dialogs.errors[0], "Could not acquire mutex.");
+            } else {
+                EXPECT_THROW(f.p.AnalyseAudioFile(path, source), std::bad_alloc);
+                EXPECT_TRUE(f.dialogs.errors.empty());
+            }
+            f.dialogs.onProgress = nullptr;
+            EXPECT_EQ(f.p.longTermRunning, 0);
+            EXPECT_EQ(f.p.sourceAnalysisRunning, 0);
+            EXPECT_TRUE(f.p.GetEqualizer().GetBandsActive());
+            EXPECT_EQ(f.p.accumulator.display.color.ToPixel(), color);
+            EXPECT_EQ(source ? f.p.sourceAnalysisDefined : f.p.targetAnalysisDefined, 0);
+            EXPECT_TRUE(f.p.ComputeElementStates().on[kProductAnalyseFileButton]);
+            EXPECT_EQ(f.dialogs.progressOpened, f.dialogs.progressClosed);
+            EXPECT_EQ(f.dialogs.cursor, (std::vector<bool>{true, false}));
+
+            // The next analysis runs as usual.
+            f.p.AnalyseAudioFile(path, source);
+            EXPECT_EQ(source ? f.p.sourceAnalysisDefined : f.p.targetAnalysisDefined, 1);
+            EXPECT_EQ(f.p.longTermRunning, 0);
+        }
+    }
 }
