@@ -1,5 +1,6 @@
 #include "effect/korvell_audio_effect_plugin.h"
 #include "effect/maker_addresses.h"
+#include "effect/online_update.h"
 
 #include "core/content_data.h"
 #include "core/event_processor.h"
@@ -251,7 +252,9 @@ void NuKorvellAudioEffectPlugin::UpdateChannelModeButton() {
 NuString NuKorvellAudioEffectPlugin::GetTitleText() const {
     NuString text("<p singleline=1>");
     text += ProductName;
-    text += " <normal>(7.10)";
+    text += " <normal>(";
+    text += NuUpdateCheck::kOwnVersion;
+    text += ")";
     return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/event_processor.h"
 #include "core/string_list.h"
+#include "effect/online_update.h"
 #include "plugin/plugin_configuration.h"
 #include "tests/effect/state_fixture.h"
 #include "ui/lists/string_list_box_with_tree.h"
@@ -217,6 +218,13 @@ TEST_P(WrapperTest, TitleText) {
     EXPECT_EQ(plugin_->GetTitleText(),
               NuString(GetParam() ? "<p singleline=1>TonalignLinearPhase <normal>(7.10)"
                                   : "<p singleline=1>TonalignLinearPhaseMini <normal>(7.10)"));
+    // The title names the version the update check compares with.
+    NuString ownVersion("(");
+    ownVersion += NuUpdateCheck::kOwnVersion;
+    ownVersion += ")";
+    const NuString title = plugin_->GetTitleText();
+    ASSERT_GE(title.GetLength(), ownVersion.GetLength());
+    EXPECT_EQ(title.SubString(title.GetLength() - ownVersion.GetLength(), ownVersion.GetLength()), ownVersion);
 }
 
 TEST_P(WrapperTest, OnlineExchangeSwitchIsWrittenWhenMissing) {

@@ -1,5 +1,6 @@
 // List box rows painted by the built-in default style: the current row's
-// selection and check-box squares in every state and disabled.
+// selection and check-box squares in every state and disabled; disabled
+// menu rows, plain and markup.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "tests/ui/controls/textured_fixture.h"
 #include "ui/lists/list_box.h"
+#include "ui/lists/menu.h"
 #include "ui/graphics/bitmap.h"
 
 using namespace textured_test;
@@ -66,4 +68,55 @@ TEST_F(ListPainting, TheCurrentRowAndTheCheckBoxesShowTheirStates) {
         boxes.insert(uint32_t(sum ^ (sum >> 32)));
     }
     EXPECT_EQ(boxes.size(), 4u);
+}
+
+namespace {
+
+// The brightest pixel of a row's left half: where the text is.
+uint32_t BrightestText(const NuBitmap& image, NuMenu& menu, int32_t index) {
+    const NuPoint origin = menu.GetPositionInRoot();
+    const NuRect cell = menu.GetItemRect(index);
+    uint32_t brightest = 0;
+    int32_t best = -1;
+    for (int32_t y = cell.top; y <= cell.bottom; ++y)
+        for (int32_t x = cell.left; x <= (cell.left + cell.right) / 2; ++x) {
+            const uint32_t p = image.GetRow(origin.y + y)[origin.x + x];
+            const int32_t sum = int32_t(p & 255) + int32_t((p >> 8) & 255) + int32_t((p >> 16) & 255);
+            if (sum > best) {
+                best = sum;
+                brightest = p;
+            }
+        }
+    return brightest;
+}
+
+}  // namespace
+
+TEST_F(Textured, DisabledMenuRowsFadeTheirTextWhetherPlainOrMarkup) {
+    NuMenu menu(nullptr, NuString("menu"));
+    menu.SetStyle(style);
+    // Row 0 is current, so the others show no selection.
+    menu.AddItem(new NuMenuItem(NuContentData::CreateFromString(NuString("Current"), 24), 0));
+    for (bool markup : {true, false})
+        for (bool enabled : {true, false}) {
+            NuMenuItem* item = markup ? NuMenuItem::NuMenuItemWithDescription(NuString("Title"),
+                                                                               NuString("What it does."), -1, 1)
+                                      : new NuMenuItem(NuContentData::CreateFromString(NuString("Title"), 24), 1);
+            if (!enabled)
+                item->flags &= ~NuListItemFlags::kEnabled;
+            menu.AddItem(item);
+        }
+    menu.Show(nullptr);
+    menu.SetCurrentIndex(0, false);
+    NuBitmap image;
+    const bool rendered = system->RenderToBitmap(menu, image);
+    menu.CancelMenu();
+    menu.Hide();
+    ASSERT_TRUE(rendered);
+    const uint32_t markupOn = BrightestText(image, menu, 1), markupOff = BrightestText(image, menu, 2);
+    const uint32_t plainOn = BrightestText(image, menu, 3), plainOff = BrightestText(image, menu, 4);
+    EXPECT_EQ(markupOn, plainOn) << "enabled rows show the text colour";
+    EXPECT_NE(markupOff, markupOn);
+    EXPECT_LT(markupOff & 255, markupOn & 255) << "dimmed over the dark menu";
+    EXPECT_EQ(markupOff, plainOff) << "both kinds fade alike";
 }
