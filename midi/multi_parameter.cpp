@@ -329,6 +329,8 @@ double NuMultiParameter::RangeValue(int32_t k, double x) {
 }
 
 void NuMultiParameter::ApplyUnlocked() {
+    // What a deferred application would make is made now.
+    deferredMask_.fetch_and(~1u, std::memory_order_acq_rel);
     const int32_t mode = mode_.load(kRelaxed);
     const double x = IsRampMode(mode) ? ClampUnit(rampPosition_, 0.0) : ClampUnit(value_.load(kRelaxed), 0.5);
     if (IsBanksMode(mode)) {
@@ -373,8 +375,84 @@ void NuMultiParameter::ApplyFromOutside(bool notify) {
         ApplyValue(notify);
         return;
     }
-    NuScopedLock state(plugin_.GetStateLock(), kNuWaitForever);
+    if (!ParameterSpecialMainBase::IsProcessingThread()) {
+        NuScopedLock state(plugin_.GetStateLock(), kNuWaitForever);
+        ApplyValue(notify);
+        return;
+    }
+    // The processing thread never waits: the value is already stored, and
+    // the next block applies it.
+    NuPluginLock& stateLock = plugin_.GetStateLock();
+    if (stateLock.Lock(0) != 0) {
+        Defer(0, 0.0);
+        return;
+    }
+    struct UnlockState {
+        NuPluginLock& lock;
+        ~UnlockState() { lock.Unlock(); }
+    } unlockState{stateLock};
+    if (!NuMultiParameterLock::TryAcquire()) {
+        Defer(0, 0.0);
+        return;
+    }
+    struct Release {
+        ~Release() { NuMultiParameterLock::Release(); }
+    } release;
+    WriteDeferredHeld(false);
     ApplyValue(notify);
+}
+
+void NuMultiParameter::Defer(int32_t position, double value) noexcept {
+    deferredValues_[position].store(value, kRelaxed);
+    deferredMask_.fetch_or(1u << position, std::memory_order_acq_rel);
+}
+
+void NuMultiParameter::WriteHostField(int32_t position, double value) {
+    NuMultiParameterHostParameter* parameter = GetFieldParameter(position);
+    if (parameter == nullptr || position == 0)
+        return;
+    const bool processing = ParameterSpecialMainBase::IsProcessingThread();
+    if (processing) {
+        if (!NuMultiParameterLock::TryAcquire()) {
+            Defer(position, value);
+            return;
+        }
+    } else {
+        NuMultiParameterLock::Acquire();
+    }
+    struct Release {
+        ~Release() { NuMultiParameterLock::Release(); }
+    } release;
+    // A kept value is older than this one.
+    deferredMask_.fetch_and(~(1u << position), std::memory_order_acq_rel);
+    if (processing)
+        WriteDeferredHeld(false);
+    parameter->WriteHeld(value);
+}
+
+void NuMultiParameter::WriteDeferred() {
+    if (!HasDeferredWrites() || !NuMultiParameterLock::TryAcquire())
+        return;
+    struct Release {
+        ~Release() { NuMultiParameterLock::Release(); }
+    } release;
+    WriteDeferredHeld(true);
+}
+
+void NuMultiParameter::WriteDeferredHeld(bool apply) {
+    uint32_t mask = deferredMask_.fetch_and(apply ? 0u : 1u, std::memory_order_acq_rel);
+    if (!apply)
+        mask &= ~1u;
+    if (mask == 0)
+        return;
+    for (int32_t i = 1; i < kDefinitionCount; ++i)
+        if ((mask & (1u << i)) != 0 && fieldParameters_[i] != nullptr) {
+            fieldParameters_[i]->WriteHeld(deferredValues_[i].load(kRelaxed));
+            // The display read the old value when the write was kept.
+            fieldParameters_[i]->NotifyChanged(false);
+        }
+    if ((mask & 1u) != 0)
+        ApplyValue(false);
 }
 
 // --- Switch and trigger
@@ -435,6 +513,7 @@ void NuMultiParameter::AdvanceSwitch(int32_t samples) {
 }
 
 void NuMultiParameter::ProcessSubBlock(int32_t samples) {
+    WriteDeferred();
     if (CheckSwitch())
         AdvanceSwitch(samples);
 }

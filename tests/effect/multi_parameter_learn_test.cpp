@@ -11,6 +11,7 @@
 #include "core/erw_lock.h"
 #include "effect/multi_parameter_buttons.h"
 #include "midi/multi_parameter_lock.h"
+#include "midi/range_mode.h"
 #include "plugin/parameters/parameter_special.h"
 #include "tests/effect/effect_fixture.h"
 
@@ -373,6 +374,82 @@ TEST_F(MultiParameterLearnFromMIDI, TheProcessingThreadNeverWaitsToRecordAMIDIMo
     ASSERT_NE(entry, nullptr);
     EXPECT_DOUBLE_EQ(entry->value, 30.0 / 127.0);
     EXPECT_DOUBLE_EQ(entry->maxValue, 90.0 / 127.0);
+}
+
+// A controller bound to one of a multiparameter's own host parameters, moved
+// on the processing thread while the user interface holds the lock: the
+// thread comes back at once, and the latest move lands with the next block.
+TEST_F(MultiParameterLearnFromMIDI, AMoveOfAMultiparametersOwnParameterNeverWaitsAndLandsLater) {
+    struct Case {
+        const char* id;
+        // Whether the value itself is read at once (it is stored without the lock).
+        bool value;
+    };
+    const Case cases[] = {
+        {"MultiParameter 1", true},
+        {"MultiParameter 1 - MaxValue", false},
+        {"MultiParameter 1 - Parameter 2 Value", false},
+    };
+    adapter_->SetHostAdapter(nullptr);
+    auto play = [&](std::vector<uint8_t> values) {
+        ParameterSpecialMainBase::ProcessingThreadScope scope;
+        NuERWLock::MarkRealTimeThread(true);
+        for (uint8_t v : values) {
+            const uint8_t message[4] = {0xB0, 7, v, 0};
+            adapter_->ProcessMIDIEvent(0, message);
+        }
+        NuERWLock::MarkRealTimeThread(false);
+    };
+    NuEffectHostBlock block(64);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Multi().Reset();
+        Bind(Multi(), mix_);
+        {
+            NuMultiParameterLockGuard guard;
+            NuMultiParameterEntry& first = Multi().GetFirstEntry();
+            first.value = 0.0;
+            first.maxValue = 1.0;
+            first.rangeMode = kRangeInterval;
+        }
+        Multi().AddEntry()->parameterIndex = gain_;
+        adapter_->SetParameter(mix_, 0.125);
+        const int32_t own = adapter_->FindParameterByID(NuString(c.id));
+        ASSERT_GE(own, 0);
+        if (&c == cases)
+            BindController(own, 7);
+        else
+            Records().GetController(0).parameterIndex.store(own);
+        const double before = adapter_->GetParameter(own);
+        const int32_t attempts = NuERWLock::GetRealTimeAttemptCount();
+        {
+            NuMultiParameterLockGuard held;
+            std::thread processing(play, std::vector<uint8_t>{30, 100});
+            processing.join();
+            EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attempts);
+            EXPECT_DOUBLE_EQ(adapter_->GetParameter(own), c.value ? 100.0 / 127.0 : before);
+            EXPECT_DOUBLE_EQ(adapter_->GetParameter(mix_), 0.125) << "applied under the held lock";
+        }
+        block.Rebind();
+        adapter_->ProcessHostBuffers(block.inPointers, block.outPointers, block.n, true);
+        EXPECT_DOUBLE_EQ(adapter_->GetParameter(own), 100.0 / 127.0);
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(adapter_->GetParameter(mix_),
+                             NuApplyRangeMode(2.0 * (100.0 / 127.0) - 1.0, 0.0, 1.0, 1.0, kRangeInterval, false));
+            continue;
+        }
+        // A write of the user interface after a kept one is not undone by it.
+        {
+            NuMultiParameterLockGuard held;
+            std::thread processing(play, std::vector<uint8_t>{20});
+            processing.join();
+        }
+        adapter_->SetParameter(own, 0.25);
+        block.Rebind();
+        adapter_->ProcessHostBuffers(block.inPointers, block.outPointers, block.n, true);
+        EXPECT_DOUBLE_EQ(adapter_->GetParameter(own), 0.25);
+        EXPECT_FALSE(Multi().HasDeferredWrites());
+    }
 }
 
 }  // namespace
