@@ -424,4 +424,52 @@ TEST_F(MultiParameterButtonsTest, AttachingAControllerOpensTheMIDISettingsOnItsR
         EXPECT_NE(records.GetController(k).parameterIndex.load(), HostIndex(3)) << k;
 }
 
+// The host closes the plug-in's editor or destroys the plug-in while the
+// learn menu shows: the item chosen inside the menu's loop runs nothing.
+TEST_F(MultiParameterButtonsTest, TheLearnMenuRunsNothingOnceItsOwnerWentInsideTheLoop) {
+    struct Context {
+        NuMenuPick pick;
+        std::unique_ptr<NuTestKorvellPlugin>* plugin;
+        bool destroy;
+    };
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "plug-in destroyed" : "editor closed");
+        Context context{NuMenuPick(), &plugin_, destroy};
+        context.pick.choose = NuEffectMultiParameter::kLearn;
+        auto chooseAndClose = [](NuWindow& window, void* p) {
+            auto& c = *static_cast<Context*>(p);
+            NuPickMenuItem(window, &c.pick);
+            if (c.destroy) {
+                c.plugin->reset();
+            } else {
+                (*c.plugin)->SetEditorOpen(false);
+                (*c.plugin)->DestroyEditor();
+            }
+        };
+        {
+            NuModalScript script;
+            script.Call(NuString("LearnMenu"), chooseAndClose, &context);
+            Click(*Find(*CaptionButton(1), "Menu"));
+            EXPECT_TRUE(script.IsDone());
+        }
+        EXPECT_FALSE(context.pick.values.empty());
+        if (destroy)
+            break;
+        EXPECT_FALSE(Multi(1).IsLearning());
+        // Each round starts from the menu, not from a learn to finish.
+        if (Multi(1).IsLearning())
+            Multi(1).FinishLearn();
+        auto* multi = dynamic_cast<NuEffectMultiParameter*>(&Multi(1));
+        ASSERT_NE(multi, nullptr);
+        EXPECT_EQ(multi->GetLearnMenu(), nullptr);
+        // The editor again, for the second round.
+        ASSERT_TRUE(plugin_->CreateEditor());
+        plugin_->PrepareEditor();
+        window_ = plugin_->GetEditorWindow();
+        ASSERT_NE(window_, nullptr);
+        window_->Open();
+        windows_.Pump();
+    }
+}
+
 }  // namespace

@@ -553,6 +553,48 @@ TEST_F(MultiParameterEditorTest, TheProcessMenuMovesTheBankToTheChosenPlace) {
     EXPECT_EQ(Banks(multi, 0, 4), (std::vector<float>{0.2f, 0.3f, 0.1f, 0.4f}));
 }
 
+// The host closes the plug-in's editor (this one goes with it) or destroys
+// the plug-in while the process menu shows: the choice made inside the
+// menu's loop runs nothing afterwards.
+TEST_F(MultiParameterEditorTest, TheProcessMenuRunsNothingOnceItsEditorWentInsideTheLoop) {
+    struct Context {
+        NuMenuPick pick;
+        std::unique_ptr<NuTestKorvellPlugin>* plugin;
+        bool destroy;
+    };
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "plug-in destroyed" : "editor closed");
+        if (!plugin_)
+            MakeInstance(DescribeProduct);
+        Fill(Multi(*plugin_), {{0.1f, 0.2f, 0.3f, 0.4f}});
+        Editor& editor = Open(*plugin_);
+        Context context{NuMenuPick(), &plugin_, destroy};
+        context.pick.choose = 2;
+        auto chooseAndClose = [](NuWindow& window, void* p) {
+            auto& c = *static_cast<Context*>(p);
+            NuPickMenuItem(window, &c.pick);
+            if (c.destroy) {
+                c.plugin->reset();
+            } else {
+                (*c.plugin)->SetEditorOpen(false);
+                (*c.plugin)->DestroyEditor();
+            }
+        };
+        {
+            NuModalScript script;
+            script.Call(NuString("PresetProcessMenu"), chooseAndClose, &context);
+            NuModalScript::PostClick(editor, *editor.GetBankButton(0, Editor::kBankProcess));
+            windows_.Pump();
+            EXPECT_TRUE(script.IsDone());
+        }
+        EXPECT_EQ(context.pick.values, (std::vector<int64_t>{0, 1, 2, 3}));
+        if (!destroy) {
+            EXPECT_EQ(plugin_->GetMultiParameterEditor(0), nullptr);
+            EXPECT_EQ(Banks(Multi(*plugin_), 0, 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+        }
+    }
+}
+
 TEST_F(MultiParameterEditorTest, ARandomBankTakesTheRandomiserAndLeavesTheSettingsAsTheyWere) {
     NuEffectTestProduct::Configure = DescribeRandomProduct;
     auto make = [this]() {
