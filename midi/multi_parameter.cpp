@@ -31,6 +31,29 @@ private:
     std::atomic<int32_t>& depth_;
 };
 
+// The multiparameter lock for a scope: waited for, or (wait false) only
+// tried, as the processing thread must.
+class ScopedMultiParameterLock {
+public:
+    explicit ScopedMultiParameterLock(bool wait) : held_(Take(wait)) {}
+    ~ScopedMultiParameterLock() {
+        if (held_)
+            NuMultiParameterLock::Release();
+    }
+    ScopedMultiParameterLock(const ScopedMultiParameterLock&) = delete;
+    ScopedMultiParameterLock& operator=(const ScopedMultiParameterLock&) = delete;
+    bool IsHeld() const noexcept { return held_; }
+
+private:
+    static bool Take(bool wait) {
+        if (!wait)
+            return NuMultiParameterLock::TryAcquire();
+        NuMultiParameterLock::Acquire();
+        return true;
+    }
+    const bool held_;
+};
+
 }  // namespace
 
 // The first entry's settings, read under the lock so that texts can be made
@@ -391,13 +414,11 @@ void NuMultiParameter::ApplyFromOutside(bool notify) {
         NuPluginLock& lock;
         ~UnlockState() { lock.Unlock(); }
     } unlockState{stateLock};
-    if (!NuMultiParameterLock::TryAcquire()) {
+    ScopedMultiParameterLock lock(false);
+    if (!lock.IsHeld()) {
         Defer(0, 0.0);
         return;
     }
-    struct Release {
-        ~Release() { NuMultiParameterLock::Release(); }
-    } release;
     WriteDeferredHeld(false);
     ApplyValue(notify);
 }
@@ -412,17 +433,11 @@ void NuMultiParameter::WriteHostField(int32_t position, double value) {
     if (parameter == nullptr || position == 0)
         return;
     const bool processing = ParameterSpecialMainBase::IsProcessingThread();
-    if (processing) {
-        if (!NuMultiParameterLock::TryAcquire()) {
-            Defer(position, value);
-            return;
-        }
-    } else {
-        NuMultiParameterLock::Acquire();
+    ScopedMultiParameterLock lock(!processing);
+    if (!lock.IsHeld()) {
+        Defer(position, value);
+        return;
     }
-    struct Release {
-        ~Release() { NuMultiParameterLock::Release(); }
-    } release;
     // A kept value is older than this one.
     deferredMask_.fetch_and(~(1u << position), std::memory_order_acq_rel);
     if (processing)
@@ -431,12 +446,11 @@ void NuMultiParameter::WriteHostField(int32_t position, double value) {
 }
 
 void NuMultiParameter::WriteDeferred() {
-    if (!HasDeferredWrites() || !NuMultiParameterLock::TryAcquire())
+    if (!HasDeferredWrites())
         return;
-    struct Release {
-        ~Release() { NuMultiParameterLock::Release(); }
-    } release;
-    WriteDeferredHeld(true);
+    ScopedMultiParameterLock lock(false);
+    if (lock.IsHeld())
+        WriteDeferredHeld(true);
 }
 
 void NuMultiParameter::WriteDeferredHeld(bool apply) {
@@ -797,16 +811,8 @@ void NuMultiParameter::RecordLearnedParameter(uint32_t index, double value) {
         return;
     // The processing thread never waits for the user interface: a change
     // that meets the lock held is dropped, the next move is recorded.
-    if (ParameterSpecialMainBase::IsProcessingThread()) {
-        if (!NuMultiParameterLock::TryAcquire())
-            return;
-    } else {
-        NuMultiParameterLock::Acquire();
-    }
-    struct Release {
-        ~Release() { NuMultiParameterLock::Release(); }
-    } release;
-    if (!learning_.load(kRelaxed))
+    ScopedMultiParameterLock lock(!ParameterSpecialMainBase::IsProcessingThread());
+    if (!lock.IsHeld() || !learning_.load(kRelaxed))
         return;
     NuMultiParameterEntry* entry = nullptr;
     for (std::unique_ptr<NuMultiParameterEntry>& candidate : entries_)

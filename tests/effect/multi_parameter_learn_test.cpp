@@ -256,6 +256,20 @@ protected:
         }
         return {low, high};
     }
+    // Control change 7 with each value, from a thread marked as the
+    // processing thread; returns once it ended.
+    void PlayOnProcessingThread(const std::vector<uint8_t>& values) {
+        std::thread processing([&]() {
+            ParameterSpecialMainBase::ProcessingThreadScope scope;
+            NuERWLock::MarkRealTimeThread(true);
+            for (uint8_t v : values) {
+                const uint8_t message[4] = {0xB0, 7, v, 0};
+                adapter_->ProcessMIDIEvent(0, message);
+            }
+            NuERWLock::MarkRealTimeThread(false);
+        });
+        processing.join();
+    }
     const NuMultiParameterEntry* EntryFor(NuMultiParameter& multi, int32_t target) {
         for (int32_t i = 0; i < multi.GetEntryCount(); ++i)
             if (multi.GetEntry(i).parameterIndex == target)
@@ -349,25 +363,14 @@ TEST_F(MultiParameterLearnFromMIDI, TheProcessingThreadNeverWaitsToRecordAMIDIMo
     BindController(gain_, 7);
     Multi().StartLearn(true);
     const int32_t attempts = NuERWLock::GetRealTimeAttemptCount();
-    auto play = [&](std::vector<uint8_t> values) {
-        ParameterSpecialMainBase::ProcessingThreadScope scope;
-        NuERWLock::MarkRealTimeThread(true);
-        for (uint8_t v : values) {
-            const uint8_t message[4] = {0xB0, 7, v, 0};
-            adapter_->ProcessMIDIEvent(0, message);
-        }
-        NuERWLock::MarkRealTimeThread(false);
-    };
     {
         NuMultiParameterLockGuard held;
-        std::thread processing(play, std::vector<uint8_t>{10, 120, 60});
-        processing.join();
+        PlayOnProcessingThread({10, 120, 60});
         EXPECT_EQ(EntryFor(Multi(), gain_), nullptr) << "dropped while held";
         // The moves themselves still reached the parameter.
         EXPECT_DOUBLE_EQ(adapter_->GetParameter(gain_), 60.0 / 127.0);
     }
-    std::thread processing(play, std::vector<uint8_t>{30, 90});
-    processing.join();
+    PlayOnProcessingThread({30, 90});
     EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attempts);
     Multi().FinishLearn();
     const NuMultiParameterEntry* entry = EntryFor(Multi(), gain_);
@@ -391,15 +394,6 @@ TEST_F(MultiParameterLearnFromMIDI, AMoveOfAMultiparametersOwnParameterNeverWait
         {"MultiParameter 1 - Parameter 2 Value", false},
     };
     adapter_->SetHostAdapter(nullptr);
-    auto play = [&](std::vector<uint8_t> values) {
-        ParameterSpecialMainBase::ProcessingThreadScope scope;
-        NuERWLock::MarkRealTimeThread(true);
-        for (uint8_t v : values) {
-            const uint8_t message[4] = {0xB0, 7, v, 0};
-            adapter_->ProcessMIDIEvent(0, message);
-        }
-        NuERWLock::MarkRealTimeThread(false);
-    };
     NuEffectHostBlock block(64);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -424,8 +418,7 @@ TEST_F(MultiParameterLearnFromMIDI, AMoveOfAMultiparametersOwnParameterNeverWait
         const int32_t attempts = NuERWLock::GetRealTimeAttemptCount();
         {
             NuMultiParameterLockGuard held;
-            std::thread processing(play, std::vector<uint8_t>{30, 100});
-            processing.join();
+            PlayOnProcessingThread({30, 100});
             EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attempts);
             EXPECT_DOUBLE_EQ(adapter_->GetParameter(own), c.value ? 100.0 / 127.0 : before);
             EXPECT_DOUBLE_EQ(adapter_->GetParameter(mix_), 0.125) << "applied under the held lock";
@@ -441,8 +434,7 @@ TEST_F(MultiParameterLearnFromMIDI, AMoveOfAMultiparametersOwnParameterNeverWait
         // A write of the user interface after a kept one is not undone by it.
         {
             NuMultiParameterLockGuard held;
-            std::thread processing(play, std::vector<uint8_t>{20});
-            processing.join();
+            PlayOnProcessingThread({20});
         }
         adapter_->SetParameter(own, 0.25);
         block.Rebind();

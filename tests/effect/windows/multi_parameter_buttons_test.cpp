@@ -88,6 +88,9 @@ protected:
         ASSERT_NE(plugin_->GetProduct(), nullptr);
         PrepareStereo(*plugin_);
         plugin_->SetHostAdapter(&host_);
+        OpenEditor();
+    }
+    void OpenEditor() {
         ASSERT_TRUE(plugin_->CreateEditor());
         plugin_->PrepareEditor();
         window_ = plugin_->GetEditorWindow();
@@ -427,28 +430,13 @@ TEST_F(MultiParameterButtonsTest, AttachingAControllerOpensTheMIDISettingsOnItsR
 // The host closes the plug-in's editor or destroys the plug-in while the
 // learn menu shows: the item chosen inside the menu's loop runs nothing.
 TEST_F(MultiParameterButtonsTest, TheLearnMenuRunsNothingOnceItsOwnerWentInsideTheLoop) {
-    struct Context {
-        NuMenuPick pick;
-        std::unique_ptr<NuTestKorvellPlugin>* plugin;
-        bool destroy;
-    };
     for (bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "plug-in destroyed" : "editor closed");
-        Context context{NuMenuPick(), &plugin_, destroy};
+        NuMenuPickThenClose context{NuMenuPick(), &plugin_, destroy};
         context.pick.choose = NuEffectMultiParameter::kLearn;
-        auto chooseAndClose = [](NuWindow& window, void* p) {
-            auto& c = *static_cast<Context*>(p);
-            NuPickMenuItem(window, &c.pick);
-            if (c.destroy) {
-                c.plugin->reset();
-            } else {
-                (*c.plugin)->SetEditorOpen(false);
-                (*c.plugin)->DestroyEditor();
-            }
-        };
         {
             NuModalScript script;
-            script.Call(NuString("LearnMenu"), chooseAndClose, &context);
+            script.Call(NuString("LearnMenu"), NuPickMenuItemThenClose, &context);
             Click(*Find(*CaptionButton(1), "Menu"));
             EXPECT_TRUE(script.IsDone());
         }
@@ -463,12 +451,8 @@ TEST_F(MultiParameterButtonsTest, TheLearnMenuRunsNothingOnceItsOwnerWentInsideT
         ASSERT_NE(multi, nullptr);
         EXPECT_EQ(multi->GetLearnMenu(), nullptr);
         // The editor again, for the second round.
-        ASSERT_TRUE(plugin_->CreateEditor());
-        plugin_->PrepareEditor();
-        window_ = plugin_->GetEditorWindow();
-        ASSERT_NE(window_, nullptr);
-        window_->Open();
-        windows_.Pump();
+        OpenEditor();
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 

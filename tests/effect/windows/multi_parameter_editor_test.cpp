@@ -557,32 +557,17 @@ TEST_F(MultiParameterEditorTest, TheProcessMenuMovesTheBankToTheChosenPlace) {
 // the plug-in while the process menu shows: the choice made inside the
 // menu's loop runs nothing afterwards.
 TEST_F(MultiParameterEditorTest, TheProcessMenuRunsNothingOnceItsEditorWentInsideTheLoop) {
-    struct Context {
-        NuMenuPick pick;
-        std::unique_ptr<NuTestKorvellPlugin>* plugin;
-        bool destroy;
-    };
     for (bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "plug-in destroyed" : "editor closed");
         if (!plugin_)
             MakeInstance(DescribeProduct);
         Fill(Multi(*plugin_), {{0.1f, 0.2f, 0.3f, 0.4f}});
         Editor& editor = Open(*plugin_);
-        Context context{NuMenuPick(), &plugin_, destroy};
+        NuMenuPickThenClose context{NuMenuPick(), &plugin_, destroy};
         context.pick.choose = 2;
-        auto chooseAndClose = [](NuWindow& window, void* p) {
-            auto& c = *static_cast<Context*>(p);
-            NuPickMenuItem(window, &c.pick);
-            if (c.destroy) {
-                c.plugin->reset();
-            } else {
-                (*c.plugin)->SetEditorOpen(false);
-                (*c.plugin)->DestroyEditor();
-            }
-        };
         {
             NuModalScript script;
-            script.Call(NuString("PresetProcessMenu"), chooseAndClose, &context);
+            script.Call(NuString("PresetProcessMenu"), NuPickMenuItemThenClose, &context);
             NuModalScript::PostClick(editor, *editor.GetBankButton(0, Editor::kBankProcess));
             windows_.Pump();
             EXPECT_TRUE(script.IsDone());
