@@ -2,13 +2,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/event_processor.h"
 #include "core/exception.h"
 #include "core/file.h"
+#include "core/lock.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "io/hex_stream.h"
 #include "io/memory_stream.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
+#include "ui/window/window_system.h"
 
 // Active presets: the read-only list of ready-made settings, the edit flag
 // and current index kept in the host state, and the meters of the active
@@ -185,6 +188,21 @@ void NuAudioEffectPluginToAudioPluginAdapter::AssignMultiParameterControllers() 
 
 void NuAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading() {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::ActualiseActivePresetsAfterLoading", [&]() {
+        // The panel's controls belong to the user-interface thread.
+        NuWindowSystem* system = NuWindowSystem::GetInstalled();
+        if (system != nullptr && system->GetUserInterfaceThread() != NuCurrentThreadId()) {
+            NuOnNotifyParams record;
+            record.sender = this;
+            if (activePresetsEvent_.Queue(NuGetEventProcessor(), record))
+                NuSetEventsPending();
+            return;
+        }
+        ShowActivePresetsAfterLoading();
+    });
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::ShowActivePresetsAfterLoading() {
+    NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::ShowActivePresetsAfterLoading", [&]() {
         if (GetEditor() == nullptr)
             return;
         if (HasActivePresetsEditor())

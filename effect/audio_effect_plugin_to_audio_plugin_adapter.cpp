@@ -47,6 +47,8 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
     SetUpTrigger(presetTriggerNext_, "Preset trigger - next");
     presetStepEvent_.AddMemberHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::OnPresetStep);
     namesEvent_.AddMethodHandler(this, &NuAudioEffectPluginToAudioPluginAdapter::UpdateMultiParameterNames);
+    activePresetsEvent_.AddMethodHandler(this,
+                                         &NuAudioEffectPluginToAudioPluginAdapter::ShowActivePresetsAfterLoading);
     processingInitialisedEvent_.AddMemberHandler(this,
                                                  &NuAudioEffectPluginToAudioPluginAdapter::OnProcessingInitialised);
     controllers_.GetRecordsChangedCallback().AddMethodHandler(
@@ -71,6 +73,7 @@ NuAudioEffectPluginToAudioPluginAdapter::~NuAudioEffectPluginToAudioPluginAdapte
     presetStepEvent_.ClearQueue();
     processingInitialisedEvent_.ClearQueue();
     namesEvent_.ClearQueue();
+    activePresetsEvent_.ClearQueue();
     for (NuMultiParameter*& multiParameter : multiParameters_) {
         delete multiParameter;
         multiParameter = nullptr;

@@ -189,7 +189,11 @@ public:
     void LoadActivePreset();
     // Free controller records for the named multiparameters.
     void AssignMultiParameterControllers();
+    // Off the user-interface thread (a host loading its state elsewhere)
+    // only queued for that thread; there the editor shows the load at once.
     void ActualiseActivePresetsAfterLoading();
+    // The queued part: the view and the selector show the loaded state.
+    void ShowActivePresetsAfterLoading();
     // The meter channel window from the processed channel count, handed
     // to every meter with the meter sample rate.
     void SetUpMeterChannels();
@@ -559,6 +563,7 @@ private:
     NuButton* presetSwitches_[kMultiParameterCount] = {};
     uint8_t buttonsCreated_ = 0;
     NotifyEvent namesEvent_;
+    NotifyEvent activePresetsEvent_;
     void ForgetMultiParameterButtons() noexcept;
     // Their host parameters live in the plug-in base's list and call into
     // these objects; the list is cleared before they go (destructor).

@@ -139,29 +139,35 @@ void NuEffectMultiParameter::CloseEditor() {
 
 void NuEffectMultiParameter::OnLearningChanged() { adapter_.UpdateMultiParameterNames(); }
 
-void NuEffectMultiParameter::ShowLearnMenu(NuControl* owner) {
+bool NuEffectMultiParameter::ShowLearnMenu(NuControl* owner) {
     if (IsLearning()) {
         FinishLearn();
-        return;
+        return true;
     }
     NuWindow* window = owner != nullptr ? owner->GetWindow() : nullptr;
     learnMenu_.reset();
-    learnMenu_ = std::make_unique<NuMenu>(window, NuString("LearnMenu"));
-    NuMenu& menu = *learnMenu_;
-    menu.AddItem(NuMenuItem::NuMenuItemWithDescription(
+    learnMenu_ = std::make_shared<NuMenu>(window, NuString("LearnMenu"));
+    const std::shared_ptr<NuMenu> menu = learnMenu_;
+    const std::weak_ptr<char> alive = lifetime_;
+    menu->AddItem(NuMenuItem::NuMenuItemWithDescription(
         NuTranslate(NuString("Learn")), NuTranslate(NuString("Records any parameters including ranges.")),
         kStdIconPencil, kLearn));
-    menu.AddItem(NuMenuItem::NuMenuItemWithDescription(
+    menu->AddItem(NuMenuItem::NuMenuItemWithDescription(
         NuTranslate(NuString("Clear & Learn")),
         NuTranslate(NuString("Clears current parameters and then records parameters.")), kStdIconPencil,
         kClearAndLearn));
-    AddContextMenuItems(&menu);
+    AddContextMenuItems(menu.get());
     int64_t chosen = -1;
-    if (menu.ShowModal(window) == 1 && menu.GetChosenItem() != nullptr)
-        chosen = menu.GetResult();
+    if (menu->ShowModal(window) == 1 && menu->GetChosenItem() != nullptr)
+        chosen = menu->GetResult();
+    if (alive.expired())
+        return false;
     // The window goes with the choice: a command may replace the editor.
     learnMenu_.reset();
+    if (window != nullptr && (NuGetWindows() == nullptr || !NuGetWindows()->ContainsWindow(window)))
+        return false;
     OnLearnMenuCommand(chosen);
+    return true;
 }
 
 void NuEffectMultiParameter::OnLearnMenuCommand(int64_t item) {
@@ -433,8 +439,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterButtonMenu(NuOnCli
     auto* multi = dynamic_cast<NuEffectMultiParameter*>(GetMultiParameter(index));
     if (multi == nullptr)
         return;
-    multi->ShowLearnMenu(static_cast<NuControl*>(params->sender));
-    UpdateMultiParameterNames();
+    if (multi->ShowLearnMenu(static_cast<NuControl*>(params->sender)))
+        UpdateMultiParameterNames();
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterCaptionClick(NuOnClickParams* params) {

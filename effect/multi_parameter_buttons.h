@@ -45,8 +45,10 @@ public:
     ~NuEffectMultiParameter() override;
 
     // Finishes learning when it runs, else shows the menu over the owner's
-    // window and runs the chosen item.
-    void ShowLearnMenu(NuControl* owner);
+    // window and runs the chosen item. False, with nothing run, when this
+    // object or the owner's window went while the menu showed (the host
+    // closed the editor or destroyed the plug-in inside its loop).
+    bool ShowLearnMenu(NuControl* owner);
     // -1 (nothing chosen) and unknown numbers do nothing.
     void OnLearnMenuCommand(int64_t item);
     // The menu that is showing; null otherwise.
@@ -62,5 +64,8 @@ private:
     void MoveTo(int32_t target);
 
     NuAudioEffectPluginToAudioPluginAdapter& adapter_;
-    std::unique_ptr<NuMenu> learnMenu_;
+    // Shared with the running menu's loop, which may outlive this object.
+    std::shared_ptr<NuMenu> learnMenu_;
+    // Expires with this object: a modal loop finds out whether it still lives.
+    std::shared_ptr<char> lifetime_ = std::make_shared<char>();
 };

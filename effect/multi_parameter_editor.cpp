@@ -1142,7 +1142,7 @@ void Editor::ReloadMultiParameter(NuXMLItem& item) {
 
 void Editor::OnBankProcess(int32_t bank) {
     processSourceBank_ = bank;
-    auto menu = std::make_unique<NuMenu>(this, NuString("PresetProcessMenu"));
+    auto menu = std::make_shared<NuMenu>(this, NuString("PresetProcessMenu"));
     const int32_t count = multiParameter_.GetBankCount();
     for (int32_t j = 0; j < count; ++j) {
         NuMenuItem* item = NuMenuItem::NuMenuItemWithIcon(
@@ -1153,9 +1153,14 @@ void Editor::OnBankProcess(int32_t bank) {
     }
     menu->Relayout();
     processMenu_ = std::move(menu);
+    const std::shared_ptr<NuMenu> shown = processMenu_;
+    const std::weak_ptr<char> alive = lifetime_;
     int64_t chosen = -1;
-    if (processMenu_->ShowModal(this) == 1 && processMenu_->GetChosenItem() != nullptr)
-        chosen = processMenu_->GetResult();
+    if (shown->ShowModal(this) == 1 && shown->GetChosenItem() != nullptr)
+        chosen = shown->GetResult();
+    // The host may have closed the editor inside the loop.
+    if (alive.expired())
+        return;
     if (chosen >= 0 && chosen < kMoveChoices)
         OnMoveBank(processSourceBank_, static_cast<int32_t>(chosen));
 }

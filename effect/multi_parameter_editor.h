@@ -222,8 +222,11 @@ private:
     NuEnvelope shapeCopy_;
     uint8_t shapeEnabledCopy_ = 0;
     int32_t processSourceBank_ = 0;
-    std::unique_ptr<NuMenu> processMenu_;
+    // Shared with the running menu's loop, which may outlive the editor.
+    std::shared_ptr<NuMenu> processMenu_;
     std::unique_ptr<NuWindow> infoDialog_;
+    // Expires with the editor: a modal loop finds out whether it still lives.
+    std::shared_ptr<char> lifetime_ = std::make_shared<char>();
 };
 
 // Opens (or reopens) the editor of multiparameter index over the

@@ -31,6 +31,29 @@ private:
     std::atomic<int32_t>& depth_;
 };
 
+// The multiparameter lock for a scope: waited for, or (wait false) only
+// tried, as the processing thread must.
+class ScopedMultiParameterLock {
+public:
+    explicit ScopedMultiParameterLock(bool wait) : held_(Take(wait)) {}
+    ~ScopedMultiParameterLock() {
+        if (held_)
+            NuMultiParameterLock::Release();
+    }
+    ScopedMultiParameterLock(const ScopedMultiParameterLock&) = delete;
+    ScopedMultiParameterLock& operator=(const ScopedMultiParameterLock&) = delete;
+    bool IsHeld() const noexcept { return held_; }
+
+private:
+    static bool Take(bool wait) {
+        if (!wait)
+            return NuMultiParameterLock::TryAcquire();
+        NuMultiParameterLock::Acquire();
+        return true;
+    }
+    const bool held_;
+};
+
 }  // namespace
 
 // The first entry's settings, read under the lock so that texts can be made
@@ -329,6 +352,8 @@ double NuMultiParameter::RangeValue(int32_t k, double x) {
 }
 
 void NuMultiParameter::ApplyUnlocked() {
+    // What a deferred application would make is made now.
+    deferredMask_.fetch_and(~1u, std::memory_order_acq_rel);
     const int32_t mode = mode_.load(kRelaxed);
     const double x = IsRampMode(mode) ? ClampUnit(rampPosition_, 0.0) : ClampUnit(value_.load(kRelaxed), 0.5);
     if (IsBanksMode(mode)) {
@@ -373,8 +398,75 @@ void NuMultiParameter::ApplyFromOutside(bool notify) {
         ApplyValue(notify);
         return;
     }
-    NuScopedLock state(plugin_.GetStateLock(), kNuWaitForever);
+    if (!ParameterSpecialMainBase::IsProcessingThread()) {
+        NuScopedLock state(plugin_.GetStateLock(), kNuWaitForever);
+        ApplyValue(notify);
+        return;
+    }
+    // The processing thread never waits: the value is already stored, and
+    // the next block applies it.
+    NuPluginLock& stateLock = plugin_.GetStateLock();
+    if (stateLock.Lock(0) != 0) {
+        Defer(0, 0.0);
+        return;
+    }
+    struct UnlockState {
+        NuPluginLock& lock;
+        ~UnlockState() { lock.Unlock(); }
+    } unlockState{stateLock};
+    ScopedMultiParameterLock lock(false);
+    if (!lock.IsHeld()) {
+        Defer(0, 0.0);
+        return;
+    }
+    WriteDeferredHeld(false);
     ApplyValue(notify);
+}
+
+void NuMultiParameter::Defer(int32_t position, double value) noexcept {
+    deferredValues_[position].store(value, kRelaxed);
+    deferredMask_.fetch_or(1u << position, std::memory_order_acq_rel);
+}
+
+void NuMultiParameter::WriteHostField(int32_t position, double value) {
+    NuMultiParameterHostParameter* parameter = GetFieldParameter(position);
+    if (parameter == nullptr || position == 0)
+        return;
+    const bool processing = ParameterSpecialMainBase::IsProcessingThread();
+    ScopedMultiParameterLock lock(!processing);
+    if (!lock.IsHeld()) {
+        Defer(position, value);
+        return;
+    }
+    // A kept value is older than this one.
+    deferredMask_.fetch_and(~(1u << position), std::memory_order_acq_rel);
+    if (processing)
+        WriteDeferredHeld(false);
+    parameter->WriteHeld(value);
+}
+
+void NuMultiParameter::WriteDeferred() {
+    if (!HasDeferredWrites())
+        return;
+    ScopedMultiParameterLock lock(false);
+    if (lock.IsHeld())
+        WriteDeferredHeld(true);
+}
+
+void NuMultiParameter::WriteDeferredHeld(bool apply) {
+    uint32_t mask = deferredMask_.fetch_and(apply ? 0u : 1u, std::memory_order_acq_rel);
+    if (!apply)
+        mask &= ~1u;
+    if (mask == 0)
+        return;
+    for (int32_t i = 1; i < kDefinitionCount; ++i)
+        if ((mask & (1u << i)) != 0 && fieldParameters_[i] != nullptr) {
+            fieldParameters_[i]->WriteHeld(deferredValues_[i].load(kRelaxed));
+            // The display read the old value when the write was kept.
+            fieldParameters_[i]->NotifyChanged(false);
+        }
+    if ((mask & 1u) != 0)
+        ApplyValue(false);
 }
 
 // --- Switch and trigger
@@ -435,6 +527,7 @@ void NuMultiParameter::AdvanceSwitch(int32_t samples) {
 }
 
 void NuMultiParameter::ProcessSubBlock(int32_t samples) {
+    WriteDeferred();
     if (CheckSwitch())
         AdvanceSwitch(samples);
 }
@@ -718,16 +811,8 @@ void NuMultiParameter::RecordLearnedParameter(uint32_t index, double value) {
         return;
     // The processing thread never waits for the user interface: a change
     // that meets the lock held is dropped, the next move is recorded.
-    if (ParameterSpecialMainBase::IsProcessingThread()) {
-        if (!NuMultiParameterLock::TryAcquire())
-            return;
-    } else {
-        NuMultiParameterLock::Acquire();
-    }
-    struct Release {
-        ~Release() { NuMultiParameterLock::Release(); }
-    } release;
-    if (!learning_.load(kRelaxed))
+    ScopedMultiParameterLock lock(!ParameterSpecialMainBase::IsProcessingThread());
+    if (!lock.IsHeld() || !learning_.load(kRelaxed))
         return;
     NuMultiParameterEntry* entry = nullptr;
     for (std::unique_ptr<NuMultiParameterEntry>& candidate : entries_)

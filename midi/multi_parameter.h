@@ -55,8 +55,19 @@ public:
     // Callers outside the audio thread use ApplyFromOutside.
     void ApplyValue(bool notify);
     // Takes the plug-in's state lock first unless this thread is already
-    // inside a multiparameter application.
+    // inside a multiparameter application. On the processing thread both
+    // locks are only tried: an application that meets one held is left for
+    // the next block (WriteDeferred).
     void ApplyFromOutside(bool notify);
+    // A host parameter's write other than the value (position as in
+    // GetFieldParameter). On the processing thread the lock is only tried; a
+    // write that meets it held is kept, the latest per host parameter, and
+    // made at the next try.
+    void WriteHostField(int32_t position, double value);
+    // The processing thread's writes and application kept for later, made
+    // now unless the lock is held elsewhere. Each processing sub-block.
+    void WriteDeferred();
+    bool HasDeferredWrites() const noexcept { return deferredMask_.load(std::memory_order_acquire) != 0; }
     void SyncHostRows();
     void ToggleSwitch();
     void AdvanceSwitch(int32_t samples);
@@ -218,6 +229,10 @@ private:
     double RangeValue(int32_t k, double x);
     double MapWithFirst(double value);
     void ApplyUnlocked();
+    void Defer(int32_t position, double value) noexcept;
+    // The caller holds the multiparameter lock; apply: also the deferred
+    // application, for a caller inside a block or holding the state lock.
+    void WriteDeferredHeld(bool apply);
     NuString PercentText(double value) const;
 
     NuAudioPlugin& plugin_;
@@ -252,4 +267,8 @@ private:
     NuPluginParameterDefinition definitions_[kDefinitionCount];
     NuMultiParameterHostParameter* hostParameter_ = nullptr;
     NuMultiParameterHostParameter* fieldParameters_[kDefinitionCount] = {};
+    // Writes the processing thread could not make: one bit per host
+    // parameter (bit 0: the application of the value), with its latest value.
+    std::atomic<uint32_t> deferredMask_{0};
+    std::atomic<double> deferredValues_[kDefinitionCount] = {};
 };

@@ -17,14 +17,20 @@ NuString TimeText(double seconds) {
 }  // namespace
 
 void NuMultiParameterHostParameter::SetValue(uint32_t, double value, bool silent) {
-    switch (kind_) {
-    case kValue:
+    if (kind_ == kValue) {
         multi_.SetValue(value);
         // Applied without notification: the host sent the value.
         multi_.ApplyFromOutside(false);
-        break;
+    } else {
+        multi_.WriteHostField(GetPosition(), value);
+    }
+    NotifyChanged(silent);
+}
+
+void NuMultiParameterHostParameter::WriteHeld(double value) {
+    switch (kind_) {
+    case kValue: break;
     case kEntryField: {
-        NuMultiParameterLockGuard guard;
         NuMultiParameterEntry& first = multi_.GetFirstEntry();
         const double v = NuMultiParameter::ClampUnit(value, field_ == NuMultiParameter::kFieldRange ? 1.0 : 0.5);
         if (field_ == NuMultiParameter::kFieldValue)
@@ -40,7 +46,6 @@ void NuMultiParameterHostParameter::SetValue(uint32_t, double value, bool silent
         break;
     case kRowField: multi_.SetRowValue(row_, field_, value); break;
     }
-    NotifyChanged(silent);
 }
 
 double NuMultiParameterHostParameter::GetValue(uint32_t) {

@@ -24,6 +24,13 @@ public:
     double GetDefaultValue(uint32_t index) override;
 
     Kind GetKind() const noexcept { return kind_; }
+    // Where GetFieldParameter(i) finds it.
+    int32_t GetPosition() const noexcept {
+        return kind_ == kValue ? 0 : kind_ == kEntryField ? 1 + field_ : kind_ == kSwitchTime ? 4 : 5 + row_ * 3 + field_;
+    }
+    // Stores a field's value (not the value's); the caller holds the
+    // multiparameter lock.
+    void WriteHeld(double value);
     NuMultiParameter& GetMultiParameter() const noexcept { return multi_; }
 
 private:

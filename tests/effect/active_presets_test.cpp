@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/event_processor.h"
 #include "core/file.h"
 #include "io/file_stream.h"
 #include "plugin/host_state.h"
@@ -544,6 +546,40 @@ TEST_F(ActivePresets, TheEditorFollowsEveryLoad) {
     adapter.StoreSettings(load);
     EXPECT_TRUE(adapter.appliedFlags.empty());
     EXPECT_EQ(adapter.selectorIndices.size(), 2u);
+    adapter.DestroyEditor();
+}
+
+// A host loads its state on a thread of its own while the editor is open:
+// nothing of the panel changes on that thread; the user-interface thread's
+// queue shows the loaded view and entry.
+TEST_F(ActivePresets, ALoadOnAnotherThreadReachesThePanelThroughTheQueue) {
+    WriteEditedSecondEntry();
+    NuWindowsScope windows;
+    EditorAdapter adapter(FullEdition());
+    adapter.InitializeWith();
+    ASSERT_TRUE(adapter.CreateEditor());
+    NuXMLItem settings(NuString("settings"));
+    NuStoreContext save(true, &settings);
+    adapter.StoreSettings(save);
+    NuXMLItem* element = settings.FindSubItem(NuString("ActivePreset"));
+    ASSERT_NE(element, nullptr);
+    element->SetAttribute(NuString("Edit"), NuString("1"));
+    element->SetAttribute(NuString("CurrentActivePreset"), NuString("1"));
+    NuGetEventProcessor().ExecuteEvents();
+    adapter.appliedFlags.clear();
+    adapter.selectorIndices.clear();
+
+    std::thread host([&]() {
+        NuStoreContext load(false, &settings);
+        adapter.StoreSettings(load);
+    });
+    host.join();
+    EXPECT_TRUE(adapter.appliedFlags.empty());
+    EXPECT_TRUE(adapter.selectorIndices.empty());
+    EXPECT_EQ(adapter.GetActivePresetsEditFlag(), 1) << "the state itself is loaded";
+    NuGetEventProcessor().ExecuteEvents();
+    EXPECT_EQ(adapter.appliedFlags, std::vector<int32_t>{1});
+    EXPECT_EQ(adapter.selectorIndices, std::vector<int32_t>{1});
     adapter.DestroyEditor();
 }
 

@@ -11,6 +11,7 @@
 #include "core/erw_lock.h"
 #include "effect/multi_parameter_buttons.h"
 #include "midi/multi_parameter_lock.h"
+#include "midi/range_mode.h"
 #include "plugin/parameters/parameter_special.h"
 #include "tests/effect/effect_fixture.h"
 
@@ -255,6 +256,20 @@ protected:
         }
         return {low, high};
     }
+    // Control change 7 with each value, from a thread marked as the
+    // processing thread; returns once it ended.
+    void PlayOnProcessingThread(const std::vector<uint8_t>& values) {
+        std::thread processing([&]() {
+            ParameterSpecialMainBase::ProcessingThreadScope scope;
+            NuERWLock::MarkRealTimeThread(true);
+            for (uint8_t v : values) {
+                const uint8_t message[4] = {0xB0, 7, v, 0};
+                adapter_->ProcessMIDIEvent(0, message);
+            }
+            NuERWLock::MarkRealTimeThread(false);
+        });
+        processing.join();
+    }
     const NuMultiParameterEntry* EntryFor(NuMultiParameter& multi, int32_t target) {
         for (int32_t i = 0; i < multi.GetEntryCount(); ++i)
             if (multi.GetEntry(i).parameterIndex == target)
@@ -348,31 +363,85 @@ TEST_F(MultiParameterLearnFromMIDI, TheProcessingThreadNeverWaitsToRecordAMIDIMo
     BindController(gain_, 7);
     Multi().StartLearn(true);
     const int32_t attempts = NuERWLock::GetRealTimeAttemptCount();
-    auto play = [&](std::vector<uint8_t> values) {
-        ParameterSpecialMainBase::ProcessingThreadScope scope;
-        NuERWLock::MarkRealTimeThread(true);
-        for (uint8_t v : values) {
-            const uint8_t message[4] = {0xB0, 7, v, 0};
-            adapter_->ProcessMIDIEvent(0, message);
-        }
-        NuERWLock::MarkRealTimeThread(false);
-    };
     {
         NuMultiParameterLockGuard held;
-        std::thread processing(play, std::vector<uint8_t>{10, 120, 60});
-        processing.join();
+        PlayOnProcessingThread({10, 120, 60});
         EXPECT_EQ(EntryFor(Multi(), gain_), nullptr) << "dropped while held";
         // The moves themselves still reached the parameter.
         EXPECT_DOUBLE_EQ(adapter_->GetParameter(gain_), 60.0 / 127.0);
     }
-    std::thread processing(play, std::vector<uint8_t>{30, 90});
-    processing.join();
+    PlayOnProcessingThread({30, 90});
     EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attempts);
     Multi().FinishLearn();
     const NuMultiParameterEntry* entry = EntryFor(Multi(), gain_);
     ASSERT_NE(entry, nullptr);
     EXPECT_DOUBLE_EQ(entry->value, 30.0 / 127.0);
     EXPECT_DOUBLE_EQ(entry->maxValue, 90.0 / 127.0);
+}
+
+// A controller bound to one of a multiparameter's own host parameters, moved
+// on the processing thread while the user interface holds the lock: the
+// thread comes back at once, and the latest move lands with the next block.
+TEST_F(MultiParameterLearnFromMIDI, AMoveOfAMultiparametersOwnParameterNeverWaitsAndLandsLater) {
+    struct Case {
+        const char* id;
+        // Whether the value itself is read at once (it is stored without the lock).
+        bool value;
+    };
+    const Case cases[] = {
+        {"MultiParameter 1", true},
+        {"MultiParameter 1 - MaxValue", false},
+        {"MultiParameter 1 - Parameter 2 Value", false},
+    };
+    adapter_->SetHostAdapter(nullptr);
+    NuEffectHostBlock block(64);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Multi().Reset();
+        Bind(Multi(), mix_);
+        {
+            NuMultiParameterLockGuard guard;
+            NuMultiParameterEntry& first = Multi().GetFirstEntry();
+            first.value = 0.0;
+            first.maxValue = 1.0;
+            first.rangeMode = kRangeInterval;
+        }
+        Multi().AddEntry()->parameterIndex = gain_;
+        adapter_->SetParameter(mix_, 0.125);
+        const int32_t own = adapter_->FindParameterByID(NuString(c.id));
+        ASSERT_GE(own, 0);
+        if (&c == cases)
+            BindController(own, 7);
+        else
+            Records().GetController(0).parameterIndex.store(own);
+        const double before = adapter_->GetParameter(own);
+        const int32_t attempts = NuERWLock::GetRealTimeAttemptCount();
+        {
+            NuMultiParameterLockGuard held;
+            PlayOnProcessingThread({30, 100});
+            EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attempts);
+            EXPECT_DOUBLE_EQ(adapter_->GetParameter(own), c.value ? 100.0 / 127.0 : before);
+            EXPECT_DOUBLE_EQ(adapter_->GetParameter(mix_), 0.125) << "applied under the held lock";
+        }
+        block.Rebind();
+        adapter_->ProcessHostBuffers(block.inPointers, block.outPointers, block.n, true);
+        EXPECT_DOUBLE_EQ(adapter_->GetParameter(own), 100.0 / 127.0);
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(adapter_->GetParameter(mix_),
+                             NuApplyRangeMode(2.0 * (100.0 / 127.0) - 1.0, 0.0, 1.0, 1.0, kRangeInterval, false));
+            continue;
+        }
+        // A write of the user interface after a kept one is not undone by it.
+        {
+            NuMultiParameterLockGuard held;
+            PlayOnProcessingThread({20});
+        }
+        adapter_->SetParameter(own, 0.25);
+        block.Rebind();
+        adapter_->ProcessHostBuffers(block.inPointers, block.outPointers, block.n, true);
+        EXPECT_DOUBLE_EQ(adapter_->GetParameter(own), 0.25);
+        EXPECT_FALSE(Multi().HasDeferredWrites());
+    }
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "tests/effect/state_fixture.h"
 #include "ui/lists/menu.h"
 #include "ui/window/window.h"
 
@@ -33,4 +35,23 @@ inline void NuPickMenuItem(NuWindow& window, void* context) {
             return;
         }
     menu->CancelMenu();
+}
+
+// The same pick, after which the host closes the plug-in's editor or
+// destroys the plug-in, still inside the menu's loop.
+struct NuMenuPickThenClose {
+    NuMenuPick pick;
+    std::unique_ptr<NuTestKorvellPlugin>* plugin = nullptr;
+    bool destroy = false;
+};
+
+inline void NuPickMenuItemThenClose(NuWindow& window, void* context) {
+    auto& c = *static_cast<NuMenuPickThenClose*>(context);
+    NuPickMenuItem(window, &c.pick);
+    if (c.destroy) {
+        c.plugin->reset();
+    } else {
+        (*c.plugin)->SetEditorOpen(false);
+        (*c.plugin)->DestroyEditor();
+    }
 }

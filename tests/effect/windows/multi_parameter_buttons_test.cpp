@@ -88,6 +88,9 @@ protected:
         ASSERT_NE(plugin_->GetProduct(), nullptr);
         PrepareStereo(*plugin_);
         plugin_->SetHostAdapter(&host_);
+        OpenEditor();
+    }
+    void OpenEditor() {
         ASSERT_TRUE(plugin_->CreateEditor());
         plugin_->PrepareEditor();
         window_ = plugin_->GetEditorWindow();
@@ -426,6 +429,35 @@ TEST_F(MultiParameterButtonsTest, AttachingAControllerOpensTheMIDISettingsOnItsR
     EXPECT_EQ(message, "Sorry, all controllers are already in use.");
     for (int32_t k = 0; k < NuMIDIControllers::kRecordCount; ++k)
         EXPECT_NE(records.GetController(k).parameterIndex.load(), HostIndex(3)) << k;
+}
+
+// The host closes the plug-in's editor or destroys the plug-in while the
+// learn menu shows: the item chosen inside the menu's loop runs nothing.
+TEST_F(MultiParameterButtonsTest, TheLearnMenuRunsNothingOnceItsOwnerWentInsideTheLoop) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "plug-in destroyed" : "editor closed");
+        NuMenuPickThenClose context{NuMenuPick(), &plugin_, destroy};
+        context.pick.choose = NuEffectMultiParameter::kLearn;
+        {
+            NuModalScript script;
+            script.Call(NuString("LearnMenu"), NuPickMenuItemThenClose, &context);
+            Click(*Find(*CaptionButton(1), "Menu"));
+            EXPECT_TRUE(script.IsDone());
+        }
+        EXPECT_FALSE(context.pick.values.empty());
+        if (destroy)
+            break;
+        EXPECT_FALSE(Multi(1).IsLearning());
+        // Each round starts from the menu, not from a learn to finish.
+        if (Multi(1).IsLearning())
+            Multi(1).FinishLearn();
+        auto* multi = dynamic_cast<NuEffectMultiParameter*>(&Multi(1));
+        ASSERT_NE(multi, nullptr);
+        EXPECT_EQ(multi->GetLearnMenu(), nullptr);
+        // The editor again, for the second round.
+        OpenEditor();
+        ASSERT_FALSE(HasFatalFailure());
+    }
 }
 
 }  // namespace

@@ -553,6 +553,33 @@ TEST_F(MultiParameterEditorTest, TheProcessMenuMovesTheBankToTheChosenPlace) {
     EXPECT_EQ(Banks(multi, 0, 4), (std::vector<float>{0.2f, 0.3f, 0.1f, 0.4f}));
 }
 
+// The host closes the plug-in's editor (this one goes with it) or destroys
+// the plug-in while the process menu shows: the choice made inside the
+// menu's loop runs nothing afterwards.
+TEST_F(MultiParameterEditorTest, TheProcessMenuRunsNothingOnceItsEditorWentInsideTheLoop) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "plug-in destroyed" : "editor closed");
+        if (!plugin_)
+            MakeInstance(DescribeProduct);
+        Fill(Multi(*plugin_), {{0.1f, 0.2f, 0.3f, 0.4f}});
+        Editor& editor = Open(*plugin_);
+        NuMenuPickThenClose context{NuMenuPick(), &plugin_, destroy};
+        context.pick.choose = 2;
+        {
+            NuModalScript script;
+            script.Call(NuString("PresetProcessMenu"), NuPickMenuItemThenClose, &context);
+            NuModalScript::PostClick(editor, *editor.GetBankButton(0, Editor::kBankProcess));
+            windows_.Pump();
+            EXPECT_TRUE(script.IsDone());
+        }
+        EXPECT_EQ(context.pick.values, (std::vector<int64_t>{0, 1, 2, 3}));
+        if (!destroy) {
+            EXPECT_EQ(plugin_->GetMultiParameterEditor(0), nullptr);
+            EXPECT_EQ(Banks(Multi(*plugin_), 0, 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+        }
+    }
+}
+
 TEST_F(MultiParameterEditorTest, ARandomBankTakesTheRandomiserAndLeavesTheSettingsAsTheyWere) {
     NuEffectTestProduct::Configure = DescribeRandomProduct;
     auto make = [this]() {
