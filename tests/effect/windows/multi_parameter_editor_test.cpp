@@ -25,6 +25,7 @@
 #include "ui/controls/edit.h"
 #include "ui/controls/control_value.h"
 #include "ui/controls/panel.h"
+#include "ui/controls/scroller.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
 #include "ui/files/edit_text_dialog.h"
@@ -186,6 +187,37 @@ TEST_F(MultiParameterEditorTest, FewerBanksHideColumnsAndKeepTheirValues) {
     EXPECT_EQ(Banks(multi, 0, 6), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}));
     // Every column shows one value button per entry.
     EXPECT_EQ(editor.GetBankValuePanel(31)->GetChildCount(), 1);
+}
+
+// The window opens about its requested width whatever the bank count: the
+// hidden page and columns take no room, and the shown columns share the
+// scroller's width instead of running past its right edge.
+TEST_F(MultiParameterEditorTest, OpensNearItsRequestedWidthWithAnyBankCount) {
+    const struct {
+        int32_t banks;
+        int32_t mode;
+    } rows[] = {{2, kMultiParameterNormal}, {2, kMultiParameterBanks}, {5, kMultiParameterBanks},
+                {32, kMultiParameterNormal}, {32, kMultiParameterBanks}};
+    for (const auto& row : rows) {
+        NuMultiParameter& multi = Multi(*plugin_);
+        {
+            NuMultiParameterLockGuard guard;
+            multi.SetMode(row.mode);
+            multi.SetBankCount(row.banks);
+        }
+        Editor& editor = Open(*plugin_);
+        EXPECT_GE(editor.GetMinimalWidth(), Editor::kRequestedWidth) << row.banks << " banks, mode " << row.mode;
+        EXPECT_LE(editor.GetMinimalWidth(), 1000) << row.banks << " banks, mode " << row.mode;
+        EXPECT_LE(editor.GetWidth(), 1000) << row.banks << " banks, mode " << row.mode;
+        if (row.mode != kMultiParameterBanks)
+            continue;
+        NuScroller* scroller = editor.GetBankScroller();
+        const NuRect& shown = scroller->GetScrolledRect();
+        const NuPanel* last = editor.GetBankColumn(row.banks - 1);
+        EXPECT_TRUE(last->IsVisible());
+        EXPECT_LE(scroller->GetContainer()->GetX() + last->GetX() + last->GetWidth() - 1, shown.right)
+            << row.banks << " banks";
+    }
 }
 
 TEST_F(MultiParameterEditorTest, BankValueButtonsShowCopiesAndWriteTheirEdits) {
