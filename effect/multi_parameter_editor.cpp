@@ -20,6 +20,7 @@
 #include "ui/controls/control_value.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/panel.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/controls/scroller.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
@@ -261,13 +262,20 @@ private:
 
 // The bank columns share the scroller's width instead of widening the
 // window by all of theirs (up to 32): it needs room for its widest shown
-// column only, and the content takes the scroller's width.
+// column only. Columns that do not fit at their minimal widths scroll
+// sideways under a horizontal bar, shown only then.
 class BankScroller final : public NuScroller {
 public:
     BankScroller(NuControl* parent, const NuString& identifier) : NuScroller(parent, identifier, kVerticalBar, 0) {}
     void Layout() override {
-        NuContainer* content = GetContainer();
-        content->SetMinimalSize(0, content->GetMinimalHeight());
+        NuScroller::Layout();
+        // The bottom bar takes height only, so the width compared stays.
+        const NuRect& shown = GetScrolledRect();
+        const bool wide = GetContainer()->GetMinimalWidth() > shown.right - shown.left + 1;
+        NuScrollBar* bar = GetHorizontalBar();
+        if (wide == bar->IsVisible())
+            return;
+        bar->SetVisible(wide);
         NuScroller::Layout();
     }
     void GetMinimalSize(int32_t& width, int32_t& height) override {
