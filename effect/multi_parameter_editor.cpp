@@ -20,6 +20,7 @@
 #include "ui/controls/control_value.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/panel.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/controls/scroller.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
@@ -42,8 +43,8 @@ constexpr int32_t kShapeCaptionBand = 1;
 constexpr int64_t kMoveChoices = 100;
 constexpr int32_t kAutoGainSteps = 40;
 constexpr uint32_t kAutoGainStepMilliseconds = 100;
-// Room for a column's label, buttons and a few values.
-constexpr int32_t kScrollerHeight = 160;
+// Room for a column's label, its stacked buttons and a few values.
+constexpr int32_t kScrollerHeight = 200;
 
 NuString T(const char* text) { return NuTranslate(NuString(text)); }
 NuContentDataRef Text(const NuString& text) { return NuContentData::CreateFromString(text, kTextFlags); }
@@ -259,6 +260,34 @@ private:
     const int32_t bank_;
 };
 
+// The bank columns share the scroller's width instead of widening the
+// window by all of theirs (up to 32): it needs room for its widest shown
+// column only. Columns that do not fit at their minimal widths scroll
+// sideways under a horizontal bar, shown only then.
+class BankScroller final : public NuScroller {
+public:
+    BankScroller(NuControl* parent, const NuString& identifier) : NuScroller(parent, identifier, kVerticalBar, 0) {}
+    void Layout() override {
+        NuScroller::Layout();
+        // The bottom bar takes height only, so the width compared stays.
+        const NuRect& shown = GetScrolledRect();
+        const bool wide = GetContainer()->GetMinimalWidth() > shown.right - shown.left + 1;
+        NuScrollBar* bar = GetHorizontalBar();
+        if (wide == bar->IsVisible())
+            return;
+        bar->SetVisible(wide);
+        NuScroller::Layout();
+    }
+    void GetMinimalSize(int32_t& width, int32_t& height) override {
+        NuScroller::GetMinimalSize(width, height);
+        width = 0;
+        NuContainer* content = GetContainer();
+        for (int32_t i = 0; i < content->GetChildCount(); ++i)
+            if (const NuControl* column = content->GetChild(i); column->IsVisible())
+                width = std::max(width, column->GetMinimalWidth());
+    }
+};
+
 // What UpdateContents shows of one entry, copied under the lock.
 struct EntryCopy {
     NuString name;
@@ -422,7 +451,9 @@ void Editor::BuildGlobalPanel() {
 void Editor::BuildParametersPanel() {
     parametersPanel_ = AddPanel(*this, "MultiParamParameters", "Parameters", kParametersHelp);
     parametersPanel_->SetMinClientSize(150, parametersPanel_->GetMinClientHeight());
-    (new NuLayoutClient(this, 1))->AddControl(parametersPanel_);
+    // As the client control the panel takes the requested width as a floor,
+    // where a client layout would add that width beside it.
+    SetClientControl(parametersPanel_);
 
     NuPanel* left = AddPanel(*parametersPanel_, "ListPanel", nullptr, nullptr);
     (new NuLayoutLeft(parametersPanel_))->AddControl(left);
@@ -454,7 +485,7 @@ void Editor::BuildParametersPanel() {
     parameterButton_->click.AddMethodHandler(this, &Editor::OnClick);
 
     NuPanel* modes = AddPanel(*parametersPanel_, "Modes", nullptr, nullptr);
-    (new NuLayoutClient(parametersPanel_, 1))->AddControl(modes);
+    parametersPanel_->SetClientControl(modes);
     modeSwitch_ = new NuLayoutSwitch(modes);
     BuildNormalPanel(*modes);
     BuildBankPanel(*modes);
@@ -560,7 +591,7 @@ void Editor::BuildBankPanel(NuPanel& parent) {
     }
 
     new NuLayoutOccupyBorder(banks, 0, 8, 0, 0);
-    bankScroller_ = new NuScroller(banks, NuString("Scroller"), NuScroller::kVerticalBar, 0);
+    bankScroller_ = new BankScroller(banks, NuString("Scroller"));
     bankScroller_->SetMinClientSize(0, kScrollerHeight);
     (new NuLayoutClient(banks, 1))->AddControl(bankScroller_);
     NuContainer* content = bankScroller_->GetContainer();
@@ -575,12 +606,11 @@ void Editor::BuildBankColumn(NuControl& parent, int32_t bank) {
     auto* column = new NuPanel(&parent, NuString::FromInteger(bank + 1), false);
     column->SetControlType(NuPanel::kControlTypePanel);
     bankColumns_[bank] = column;
-    auto* layout = new NuLayoutTop(column);
     auto* label = new NuColorBox(column, NuString("Label"), Text(NuString::FromInteger(bank + 1)));
     label->SetOpacity(0);
     label->SetLayoutRatio(100, 0);
     bankLabels_[bank] = label;
-    layout->AddControl(label);
+    (new NuLayoutTop(column))->AddControl(label);
     struct Made {
         const char* id;
         NuContentDataRef content;
@@ -593,7 +623,7 @@ void Editor::BuildBankColumn(NuControl& parent, int32_t bank) {
         NuButton* button = AddButton(*column, made[k].id, made[k].content, made[k].help);
         button->SetLayoutRatio(0, 0);
         button->click.AddMethodHandler(this, &Editor::OnClick);
-        layout->AddControl(button);
+        (new NuLayoutTop(column))->AddControl(button);
         bankButtons_[bank][k] = button;
     }
     new NuLayoutOccupyBorder(column, 0, 4, 0, 0);

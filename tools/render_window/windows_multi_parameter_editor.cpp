@@ -1,7 +1,8 @@
 // The multiparameter editor in the built-in default style at the three
 // style scales, over a wrapper whose product has four plain levels: in
 // Normal mode with two driven levels, and in Banks mode with five banks
-// and the value between the second and third.
+// and the value between the second and third, or with 32 banks, more than
+// the window's width shows.
 
 #include <memory>
 #include <string>
@@ -19,7 +20,8 @@ namespace {
 // Made before the window and gone after it: its style and its plug-in,
 // with the multiparameter set up.
 struct MultiParameterParts {
-    MultiParameterParts(double factor, bool banks) : style(NuMakeBuiltInStyle(factor)), edition{10, false, true, true} {
+    MultiParameterParts(double factor, bool banks, int32_t bankCount)
+        : style(NuMakeBuiltInStyle(factor)), edition{10, false, true, true} {
         NuUseRenderPresetData();
         NuPlainStateProduct::parameterCount = 4;
         plugin = std::make_unique<NuKorvellAudioEffectPlugin>(edition);
@@ -31,14 +33,14 @@ struct MultiParameterParts {
         multi.SetName(NuString("Sweep"));
         multi.SetGroup(NuString("Live"));
         multi.SetMode(banks ? kMultiParameterBanks : kMultiParameterNormal);
-        multi.SetBankCount(5);
+        multi.SetBankCount(bankCount);
         multi.SetValue(0.375);
         for (int32_t k = 0; k < 2; ++k) {
             NuMultiParameterEntry& entry = k == 0 ? multi.GetFirstEntry() : *multi.AddEntry();
             entry.enabled = true;
             entry.parameterIndex = k;
-            for (int32_t b = 0; b < 5; ++b)
-                entry.banks[b] = static_cast<float>(0.2 * b + 0.1 * k);
+            for (int32_t b = 0; b < bankCount; ++b)
+                entry.banks[b] = static_cast<float>((0.2 * b + 0.1 * k) * 4 / (bankCount - 1));
         }
         multi.GetEntry(1).rangeMode = kRangeInterval;
     }
@@ -50,8 +52,8 @@ struct MultiParameterParts {
 class MultiParameterPicture : private MultiParameterParts,
                               public NuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor {
 public:
-    MultiParameterPicture(double factor, bool banks)
-        : MultiParameterParts(factor, banks),
+    MultiParameterPicture(double factor, bool banks, int32_t bankCount)
+        : MultiParameterParts(factor, banks, bankCount),
           MultiParameterEditor(0, *plugin->GetMultiParameter(0), *plugin) {
         SetStyle(style.get());
         UpdateModeControls();
@@ -71,9 +73,14 @@ std::string Name(const char* base, double factor) {
 }  // namespace
 
 void NuRegisterMultiParameterEditorWindows(NuWindowCatalogue& catalogue) {
+    const struct {
+        const char* name;
+        bool banks;
+        int32_t bankCount;
+    } pictures[] = {{"normal", false, 5}, {"banks", true, 5}, {"banks 32", true, 32}};
     for (double factor : {1.0, 1.5, 2.0})
-        for (bool banks : {false, true})
-            catalogue.AddDialog(Name(banks ? "banks" : "normal", factor).c_str(), [factor, banks] {
-                return std::unique_ptr<NuWindow>(new MultiParameterPicture(factor, banks));
+        for (const auto& picture : pictures)
+            catalogue.AddDialog(Name(picture.name, factor).c_str(), [factor, picture] {
+                return std::unique_ptr<NuWindow>(new MultiParameterPicture(factor, picture.banks, picture.bankCount));
             });
 }

@@ -25,6 +25,8 @@
 #include "ui/controls/edit.h"
 #include "ui/controls/control_value.h"
 #include "ui/controls/panel.h"
+#include "ui/controls/scroll_bar.h"
+#include "ui/controls/scroller.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
 #include "ui/files/edit_text_dialog.h"
@@ -186,6 +188,98 @@ TEST_F(MultiParameterEditorTest, FewerBanksHideColumnsAndKeepTheirValues) {
     EXPECT_EQ(Banks(multi, 0, 6), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}));
     // Every column shows one value button per entry.
     EXPECT_EQ(editor.GetBankValuePanel(31)->GetChildCount(), 1);
+}
+
+// The window opens about its requested width whatever the bank count: the
+// hidden page and columns take no room, and the shown columns share the
+// scroller's width instead of running past its right edge, or, too many
+// for it, scroll sideways to the last.
+TEST_F(MultiParameterEditorTest, OpensNearItsRequestedWidthWithAnyBankCount) {
+    const struct {
+        int32_t banks;
+        int32_t mode;
+    } rows[] = {{2, kMultiParameterNormal}, {2, kMultiParameterBanks}, {5, kMultiParameterBanks},
+                {32, kMultiParameterNormal}, {32, kMultiParameterBanks}};
+    for (const auto& row : rows) {
+        NuMultiParameter& multi = Multi(*plugin_);
+        {
+            NuMultiParameterLockGuard guard;
+            multi.SetMode(row.mode);
+            multi.SetBankCount(row.banks);
+        }
+        Editor& editor = Open(*plugin_);
+        EXPECT_GE(editor.GetMinimalWidth(), Editor::kRequestedWidth) << row.banks << " banks, mode " << row.mode;
+        EXPECT_LE(editor.GetMinimalWidth(), 1000) << row.banks << " banks, mode " << row.mode;
+        EXPECT_LE(editor.GetWidth(), 1000) << row.banks << " banks, mode " << row.mode;
+        if (row.mode != kMultiParameterBanks)
+            continue;
+        NuScroller* scroller = editor.GetBankScroller();
+        if (NuScrollBar* bar = scroller->GetHorizontalBar(); bar->IsVisible()) {
+            bar->End(true);
+            windows_.Pump();
+        }
+        const NuRect& shown = scroller->GetScrolledRect();
+        const NuPanel* last = editor.GetBankColumn(row.banks - 1);
+        EXPECT_TRUE(last->IsVisible());
+        EXPECT_LE(scroller->GetContainer()->GetX() + last->GetX() + last->GetWidth() - 1, shown.right)
+            << row.banks << " banks";
+    }
+}
+
+// Columns keep their minimal widths: those that do not fit scroll sideways
+// under a horizontal bar, shown only then (32 at the minimal width; few in
+// a window wide enough), and the last column's buttons work once scrolled to.
+TEST_F(MultiParameterEditorTest, ManyBankColumnsKeepTheirWidthAndScrollSideways) {
+    NuMultiParameter& multi = Multi(*plugin_);
+    Fill(multi, {std::vector<float>(32, 0.5f)});
+    multi.SetBankCount(2);
+    Editor& editor = Open(*plugin_);
+    NuScroller* scroller = editor.GetBankScroller();
+    NuScrollBar* bar = scroller->GetHorizontalBar();
+    auto resize = [&](int32_t banks, int32_t extraWidth) {
+        multi.SetBankCount(banks);
+        editor.UpdateModeControls();
+        editor.SetSize(editor.GetMinimalWidth() + extraWidth, editor.GetHeight());
+        windows_.Pump();
+    };
+    resize(2, 0);
+    EXPECT_FALSE(bar->IsVisible()) << "2 banks at the minimal width";
+    resize(5, 0);
+    const NuRect& shown = scroller->GetScrolledRect();
+    const int32_t missing = scroller->GetContainer()->GetMinimalWidth() - (shown.right - shown.left + 1);
+    resize(5, std::max(0, missing));
+    EXPECT_FALSE(bar->IsVisible()) << "5 banks with room for them";
+    EXPECT_EQ(scroller->GetContainer()->GetWidth(), shown.right - shown.left + 1);
+
+    multi.SetValue(0.0);
+    resize(32, 0);
+    EXPECT_LE(editor.GetWidth(), 1000);
+    ASSERT_TRUE(bar->IsVisible());
+    for (int32_t b = 0; b < 32; ++b) {
+        const NuPanel* column = editor.GetBankColumn(b);
+        ASSERT_TRUE(column->IsVisible()) << b;
+        EXPECT_GE(column->GetWidth(), column->GetMinimalWidth()) << "column " << b + 1;
+        for (int32_t k = 0; k < Editor::kBankButtonKinds; ++k) {
+            const NuButton* button = editor.GetBankButton(b, k);
+            EXPECT_GE(button->GetWidth(), button->GetMinimalWidth()) << "column " << b + 1 << ", button " << k;
+            EXPECT_LE(button->GetX() + button->GetWidth(), column->GetWidth())
+                << "column " << b + 1 << ", button " << k;
+        }
+    }
+
+    bar->End(true);
+    windows_.Pump();
+    const NuPanel* last = editor.GetBankColumn(31);
+    const int32_t left = scroller->GetContainer()->GetX() + last->GetX();
+    EXPECT_GE(left, shown.left);
+    EXPECT_LE(left + last->GetWidth() - 1, shown.right);
+    NuModalScript::PostClick(editor, *editor.GetBankButton(31, Editor::kBankLoad));
+    windows_.Pump();
+    EXPECT_DOUBLE_EQ(multi.GetValue(), 1.0);
+
+    resize(2, 0);
+    EXPECT_FALSE(bar->IsVisible()) << "back to 2 banks";
+    EXPECT_EQ(scroller->GetPositionShift().x, 0);
 }
 
 TEST_F(MultiParameterEditorTest, BankValueButtonsShowCopiesAndWriteTheirEdits) {
