@@ -12,6 +12,7 @@
 #include "core/exception.h"
 #include "io/http_stream.h"
 #include "io/memory_stream.h"
+#include "tests/io/loopback_replies.h"
 #include "tests/io/loopback_server.h"
 #include "tests/io/network_test_util.h"
 
@@ -21,19 +22,6 @@ using Reply = NuLoopbackServer::Reply;
 using Fields = NuHTTPStream::FieldList;
 
 const NuString kLoopback("127.0.0.1");
-
-Reply Answer(const std::string& bytes) {
-    Reply reply;
-    reply.bytes = bytes;
-    return reply;
-}
-
-Reply Endless(const std::string& bytes, const std::string& repeat) {
-    Reply reply;
-    reply.bytes = bytes;
-    reply.repeat = repeat;
-    return reply;
-}
 
 void AddField(Fields& fields, const NuString& name, const NuString& value) {
     fields.Add(new NuAttribute(name, value));

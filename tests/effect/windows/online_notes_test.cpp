@@ -16,6 +16,7 @@
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "tests/effect/windows/window_fixture.h"
+#include "tests/io/loopback_replies.h"
 #include "tests/io/loopback_server.h"
 #include "tests/support/modal_script.h"
 #include "ui/controls/edit.h"
@@ -77,19 +78,6 @@ public:
 private:
     NuEffectDialogs* framework_;
 };
-
-Reply Answer(const std::string& bytes) {
-    Reply reply;
-    reply.bytes = bytes;
-    return reply;
-}
-
-Reply Endless(const std::string& bytes, const std::string& repeat) {
-    Reply reply;
-    reply.bytes = bytes;
-    reply.repeat = repeat;
-    return reply;
-}
 
 struct Field {
     std::string name;
