@@ -77,15 +77,25 @@ const NuWindowCatalogue::Entry* NuWindowCatalogue::Find(const NuString& name) co
     return nullptr;
 }
 
-void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image) {
+namespace {
+
+void Capture(NuWindow& root, NuBitmap& image, NuBitmap* repainted) {
+    NuWindowSystem* system = NuWindowSystem::GetInstalled();
+    if (system == nullptr || !system->RenderToBitmap(root, image))
+        image.Free();
+    if (repainted != nullptr && (system == nullptr || !system->RenderToBitmap(root, *repainted)))
+        repainted->Free();
+}
+
+}  // namespace
+
+void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image, NuBitmap* repainted) {
     std::unique_ptr<NuWindow> made = entry.make();
     NuWindow& root = *made;
     if (entry.ownWindow) {
         root.GetFlags().autoSaveState = false;
         root.Open();
-        NuWindowSystem* system = NuWindowSystem::GetInstalled();
-        if (system == nullptr || !system->RenderToBitmap(root, image))
-            image.Free();
+        Capture(root, image, repainted);
         root.Hide();
         return;
     }
@@ -103,9 +113,7 @@ void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image) {
     root.GetFlags().autoSaveState = false;
     root.SetSize(entry.width, entry.height);
     root.Open();
-    NuWindowSystem* system = NuWindowSystem::GetInstalled();
-    if (system == nullptr || !system->RenderToBitmap(root, image))
-        image.Free();
+    Capture(root, image, repainted);
     root.Hide();
 }
 

@@ -54,8 +54,9 @@ public:
 
     // Makes the entry's window, shows it on the installed (headless) window
     // system and captures it (every pixel opaque). The window is gone
-    // afterwards.
-    static void Render(const Entry& entry, NuBitmap& image);
+    // afterwards. With repainted, the same window is painted again in full
+    // (nothing changed in between) and captured there too.
+    static void Render(const Entry& entry, NuBitmap& image, NuBitmap* repainted = nullptr);
     // Empty when the image has the entry's size and key pixels, else what
     // differs.
     static std::string Check(const Entry& entry, const NuBitmap& image);
