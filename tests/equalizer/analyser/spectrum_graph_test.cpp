@@ -151,6 +151,31 @@ TEST(SpectrumGraph, SharedNormalisationDividesByTheLargerMaximum) {
     EXPECT_FLOAT_EQ(second.current[10], 1.0f);
 }
 
+TEST(SpectrumGraph, RepaintsWithoutAnUpdateShowTheSameSpectrum) {
+    Advanced analyser;
+    NuAnalyzerSpectrumGraphs graphs(analyser);
+    analyser.settings.normalize = true;
+    analyser.settings.slope = 0.0;
+    analyser.settings.comparisonEnable = true;
+    std::fill(analyser.settings.comparison, analyser.settings.comparison + kPoints, 0.25f);
+    NuSpectrumConstantGraph second;
+    NuAnalyzerSpectrumGraphs::Bind(second, analyser);
+    std::vector<float> loud(kPoints, 0.5f);
+    second.spectrum = loud.data();
+    graphs.further.push_back(&second);
+    Area area(300, 100);
+    for (int32_t round = 0; round < 2; ++round) {
+        graphs.Update();
+        for (int32_t paint = 1; paint <= 3; ++paint) {
+            graphs.comparison.Paint(area.editor, area.drawer);
+            second.Paint(area.editor, area.drawer);
+            EXPECT_FLOAT_EQ(graphs.comparison.current[10], 0.5f) << round << " " << paint;
+            EXPECT_FLOAT_EQ(second.current[10], 1.0f) << round << " " << paint;
+            EXPECT_FLOAT_EQ(second.display[10], 1.0f) << round << " " << paint;
+        }
+    }
+}
+
 TEST(SpectrumGraph, EvaluationModeFollowsPointsPerPixel) {
     struct Case {
         int32_t width;
