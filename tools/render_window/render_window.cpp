@@ -5,7 +5,8 @@
 //   render_window --repaint [<name>...]
 // --check reads every file back and compares its size and key pixels.
 // --repaint paints each window (or the named ones) a second time in full and
-// names those whose second paint differs, with the box of differing pixels.
+// names those whose second paint differs, with the box of differing pixels
+// (a window with a first-paint step compares its second and third paints).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
