@@ -266,6 +266,7 @@ float Analyzer::GraphBaseWithRelease::Release() {
         std::copy(snapshot_, snapshot_ + kPoints, current);
     }
     PostProcess();
+    normalized_ = false;
     return Maximum(current);
 }
 
@@ -279,8 +280,11 @@ void Analyzer::GraphBaseWithRelease::PostProcess() {
 }
 
 void Analyzer::GraphBaseWithRelease::Normalize() {
+    if (normalized_)
+        return;
     const float top = sharedMaximum != nullptr ? *sharedMaximum : Maximum(current);
     PostProcessor::Normalize(current, values_, top);
+    normalized_ = true;
 }
 
 const float* Analyzer::GraphBaseWithRelease::GetDisplayFrequencies() const {

@@ -85,7 +85,8 @@ public:
 
     // Post-processing of the current spectrum with the copied settings.
     virtual void PostProcess();
-    // Normalisation of the current spectrum by the copied shared maximum.
+    // Normalisation of the current spectrum by the copied shared maximum,
+    // once for each spectrum Release makes.
     virtual void Normalize();
     // The graph's source spectrum (under the analyser's lock).
     virtual void GetCurrent(float* out) = 0;
@@ -170,6 +171,9 @@ private:
     double floor_ = -90.0;
     NuColor colorMap_[5] = {};
     float top_ = 0.0f;
+    // The current spectrum is divided by the shared maximum already: a
+    // further paint of the same spectrum must not divide it again.
+    bool normalized_ = false;
     NuSmoothingKernel kernel_;
     NuColor lineColor_{0, 0, 0, 0};
     // The peak labels' texts and sizes by rank, made again only when a

@@ -2,7 +2,12 @@
 //   render_window --list
 //   render_window <name> <file.png>
 //   render_window --all <folder> [--check]
+//   render_window --repaint [<name>...]
 // --check reads every file back and compares its size and key pixels.
+// --repaint paints each window (or the named ones) a second time in full and
+// names those whose second paint differs, with the box of differing pixels
+// (a window with a first-paint step compares its second and third paints).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,7 +43,8 @@ void Load(NuBitmap& image, const std::string& path) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: render_window --list | <name> <file.png> | --all <folder> [--check]\n");
+    std::fprintf(stderr,
+                 "usage: render_window --list | <name> <file.png> | --all <folder> [--check] | --repaint [<name>...]\n");
     return 2;
 }
 
@@ -64,6 +70,40 @@ int RenderOne(const NuWindowCatalogue::Entry& entry, const std::string& path, bo
     std::printf("%s: %d x %d, %d key pixels\n", name.c_str(), read.GetWidth(), read.GetHeight(),
                 int(entry.keyPixels.size()));
     return 0;
+}
+
+// 0 when the second paint gives the first one's bytes.
+int RepaintOne(const NuWindowCatalogue::Entry& entry) {
+    const std::string name = NuToStdString(entry.name);
+    NuBitmap first;
+    NuBitmap second;
+    NuWindowCatalogue::Render(entry, first, &second);
+    if (first.IsEmpty()) {
+        std::fprintf(stderr, "%s: nothing rendered\n", name.c_str());
+        return 1;
+    }
+    if (second.GetWidth() != first.GetWidth() || second.GetHeight() != first.GetHeight()) {
+        std::printf("%s: second paint %d x %d, first %d x %d\n", name.c_str(), second.GetWidth(), second.GetHeight(),
+                    first.GetWidth(), first.GetHeight());
+        return 1;
+    }
+    NuRect box{first.GetWidth(), first.GetHeight(), -1, -1};
+    int64_t count = 0;
+    for (int32_t y = 0; y < first.GetHeight(); ++y) {
+        const uint32_t* a = first.GetRow(y);
+        const uint32_t* b = second.GetRow(y);
+        for (int32_t x = 0; x < first.GetWidth(); ++x) {
+            if (a[x] == b[x])
+                continue;
+            ++count;
+            box = NuRect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+        }
+    }
+    if (count == 0)
+        return 0;
+    std::printf("%s: %lld pixels differ in (%d, %d)-(%d, %d)\n", name.c_str(), static_cast<long long>(count), box.left,
+                box.top, box.right, box.bottom);
+    return 1;
 }
 
 // The module is the process's instance while it lives (the styles find
@@ -106,6 +146,23 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[1], "--list") == 0) {
             for (const auto& entry : catalogue.GetEntries())
                 std::printf("%s\n", NuToStdString(entry.name).c_str());
+        } else if (std::strcmp(argv[1], "--repaint") == 0) {
+            int differing = 0;
+            if (argc == 2) {
+                for (const auto& entry : catalogue.GetEntries())
+                    differing += RepaintOne(entry);
+            }
+            for (int i = 2; i < argc; ++i) {
+                const NuWindowCatalogue::Entry* entry = catalogue.Find(NuString(argv[i]));
+                if (entry == nullptr) {
+                    std::fprintf(stderr, "no window named %s (see --list)\n", argv[i]);
+                    return 2;
+                }
+                differing += RepaintOne(*entry);
+            }
+            if (differing > 0)
+                std::printf("%d windows paint differently the second time\n", differing);
+            result = differing > 0 ? 1 : 0;
         } else if (std::strcmp(argv[1], "--all") == 0) {
             if (argc < 3)
                 return Usage();

@@ -35,8 +35,9 @@ void NuWindowCatalogue::AddDialog(const char* name, std::function<std::unique_pt
     entries_.push_back(std::move(entry));
 }
 
-void NuWindowCatalogue::Add(const char* name, int32_t width, int32_t height,
-                            std::function<std::unique_ptr<NuWindow>()> make, std::vector<KeyPixel> keyPixels) {
+NuWindowCatalogue::Entry& NuWindowCatalogue::Add(const char* name, int32_t width, int32_t height,
+                                                 std::function<std::unique_ptr<NuWindow>()> make,
+                                                 std::vector<KeyPixel> keyPixels) {
     Entry entry;
     // The name may be a temporary text: a copy.
     entry.name = NuString::FromNarrow(name);
@@ -45,6 +46,7 @@ void NuWindowCatalogue::Add(const char* name, int32_t width, int32_t height,
     entry.make = std::move(make);
     entry.keyPixels = std::move(keyPixels);
     entries_.push_back(std::move(entry));
+    return entries_.back();
 }
 
 namespace {
@@ -77,15 +79,29 @@ const NuWindowCatalogue::Entry* NuWindowCatalogue::Find(const NuString& name) co
     return nullptr;
 }
 
-void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image) {
+namespace {
+
+void Capture(NuWindow& root, NuBitmap& image, NuBitmap* repainted, bool firstPaintStep) {
+    NuWindowSystem* system = NuWindowSystem::GetInstalled();
+    if (system == nullptr || !system->RenderToBitmap(root, image))
+        image.Free();
+    if (repainted == nullptr)
+        return;
+    if (firstPaintStep && (system == nullptr || !system->RenderToBitmap(root, image)))
+        image.Free();
+    if (system == nullptr || !system->RenderToBitmap(root, *repainted))
+        repainted->Free();
+}
+
+}  // namespace
+
+void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image, NuBitmap* repainted) {
     std::unique_ptr<NuWindow> made = entry.make();
     NuWindow& root = *made;
     if (entry.ownWindow) {
         root.GetFlags().autoSaveState = false;
         root.Open();
-        NuWindowSystem* system = NuWindowSystem::GetInstalled();
-        if (system == nullptr || !system->RenderToBitmap(root, image))
-            image.Free();
+        Capture(root, image, repainted, entry.firstPaintStep);
         root.Hide();
         return;
     }
@@ -103,9 +119,7 @@ void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image) {
     root.GetFlags().autoSaveState = false;
     root.SetSize(entry.width, entry.height);
     root.Open();
-    NuWindowSystem* system = NuWindowSystem::GetInstalled();
-    if (system == nullptr || !system->RenderToBitmap(root, image))
-        image.Free();
+    Capture(root, image, repainted, entry.firstPaintStep);
     root.Hide();
 }
 

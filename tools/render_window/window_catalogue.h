@@ -37,13 +37,17 @@ public:
         // The maker returns a window made already (a dialog that sizes
         // itself): it is shown at its own size and width and height are 0.
         bool ownWindow = false;
+        // The first paint does a step of its own (it feeds the data the
+        // window shows), so a repaint is compared with the second paint.
+        bool firstPaintStep = false;
     };
 
     // What a Rooted window shows where no control paints.
     static constexpr NuColor kBackground{0x34, 0x30, 0x2C, 255};
 
-    void Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
-             std::vector<KeyPixel> keyPixels = {});
+    // The entry stays valid until the next one is added.
+    Entry& Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
+               std::vector<KeyPixel> keyPixels = {});
     // A window that makes itself a window (a dialog) and takes its own size.
     void AddDialog(const char* name, std::function<std::unique_ptr<NuWindow>()> make);
     // A maker that builds into a plain root window.
@@ -54,8 +58,11 @@ public:
 
     // Makes the entry's window, shows it on the installed (headless) window
     // system and captures it (every pixel opaque). The window is gone
-    // afterwards.
-    static void Render(const Entry& entry, NuBitmap& image);
+    // afterwards. With repainted, the same window is painted again in full
+    // (nothing changed in between) and captured there too; for an entry
+    // with a first-paint step, image is then the second paint and
+    // repainted the third.
+    static void Render(const Entry& entry, NuBitmap& image, NuBitmap* repainted = nullptr);
     // Empty when the image has the entry's size and key pixels, else what
     // differs.
     static std::string Check(const Entry& entry, const NuBitmap& image);

@@ -83,8 +83,11 @@ void NuRegisterAnalyserSonogramWindows(NuWindowCatalogue& c) {
     const NuColor red{0, 0, 252, 255}, background{31, 28, 27, 255};
     for (const Scale& s : {Scale{1.0, "", 750, 234}, Scale{1.5, " x1.5", 1131, 358}, Scale{2.0, " x2", 1510, 481}}) {
         const double factor = s.factor;
+        // The first paint feeds the sweep and paints the sonogram over its
+        // empty rows once more: later paints show the rows alone.
         c.Add((std::string("analyser.sonogram") + s.suffix).c_str(), int32_t(800 * factor), int32_t(280 * factor),
               [factor] { return std::make_unique<SonogramWindow>(factor); },
-              {{s.x, s.bottom, red}, {s.x, s.bottom - 60, background}});
+              {{s.x, s.bottom, red}, {s.x, s.bottom - 60, background}})
+            .firstPaintStep = true;
     }
 }

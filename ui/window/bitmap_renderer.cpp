@@ -125,7 +125,9 @@ void NuRenderer_NuBitmap::PaintBackground(NuControl& control, NuBitmap& buffer, 
         } else {
             FillOpaqueBlack(buffer, rect);
         }
-    } else if (control.GetControlType() != NuControl::kControlTypeWindow && clearRootBackground_) {
+    } else if (clearRootBackground_) {
+        // A window too: painting over its previous pixels would let a
+        // translucent look stack up from paint to paint.
         FillOpaqueBlack(buffer, rect);
     }
 }

@@ -40,7 +40,7 @@ public:
     // Copied into the drawers that paint controls (platform roads for shapes).
     bool GetSystemDrawing() const noexcept { return systemDrawing_; }
     void SetSystemDrawing(bool on) noexcept { systemDrawing_ = on; }
-    // Roots (other than windows) get an opaque black background first.
+    // Roots get an opaque black background first, as a new buffer has.
     bool GetClearRootBackground() const noexcept { return clearRootBackground_; }
     void SetClearRootBackground(bool on) noexcept { clearRootBackground_ = on; }
     // Back buffers made so far (a steady-state repaint makes none).

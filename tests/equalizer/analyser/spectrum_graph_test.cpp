@@ -130,25 +130,50 @@ TEST(SpectrumGraph, SortPeaksLargestFirst) {
     }
 }
 
-TEST(SpectrumGraph, SharedNormalisationDividesByTheLargerMaximum) {
+// Normalised graphs: the comparison at 0.25 and a further graph at 0.5,
+// both bound to the analyser's shared maximum.
+struct SharedRig {
+    SharedRig() {
+        analyser.settings.normalize = true;
+        analyser.settings.slope = 0.0;
+        analyser.settings.comparisonEnable = true;
+        std::fill(analyser.settings.comparison, analyser.settings.comparison + kPoints, 0.25f);
+        NuAnalyzerSpectrumGraphs::Bind(second, analyser);
+        second.spectrum = loud.data();
+        graphs.further.push_back(&second);
+    }
+    void Paint(Area& area) {
+        graphs.comparison.Paint(area.editor, area.drawer);
+        second.Paint(area.editor, area.drawer);
+    }
     Advanced analyser;
-    NuAnalyzerSpectrumGraphs graphs(analyser);
-    analyser.settings.normalize = true;
-    analyser.settings.slope = 0.0;
-    analyser.settings.comparisonEnable = true;
-    std::fill(analyser.settings.comparison, analyser.settings.comparison + kPoints, 0.25f);
+    NuAnalyzerSpectrumGraphs graphs{analyser};
     NuSpectrumConstantGraph second;
-    NuAnalyzerSpectrumGraphs::Bind(second, analyser);
-    std::vector<float> loud(kPoints, 0.5f);
-    second.spectrum = loud.data();
-    graphs.further.push_back(&second);
-    graphs.Update();
-    EXPECT_FLOAT_EQ(analyser.normalisationMaximum, 0.5f);
+    std::vector<float> loud = std::vector<float>(kPoints, 0.5f);
+};
+
+TEST(SpectrumGraph, SharedNormalisationDividesByTheLargerMaximum) {
+    SharedRig rig;
+    rig.graphs.Update();
+    EXPECT_FLOAT_EQ(rig.analyser.normalisationMaximum, 0.5f);
     Area area(300, 100);
-    graphs.comparison.Paint(area.editor, area.drawer);
-    second.Paint(area.editor, area.drawer);
-    EXPECT_FLOAT_EQ(graphs.comparison.current[10], 0.5f);
-    EXPECT_FLOAT_EQ(second.current[10], 1.0f);
+    rig.Paint(area);
+    EXPECT_FLOAT_EQ(rig.graphs.comparison.current[10], 0.5f);
+    EXPECT_FLOAT_EQ(rig.second.current[10], 1.0f);
+}
+
+TEST(SpectrumGraph, RepaintsWithoutAnUpdateShowTheSameSpectrum) {
+    SharedRig rig;
+    Area area(300, 100);
+    for (int32_t round = 0; round < 2; ++round) {
+        rig.graphs.Update();
+        for (int32_t paint = 1; paint <= 3; ++paint) {
+            rig.Paint(area);
+            EXPECT_FLOAT_EQ(rig.graphs.comparison.current[10], 0.5f) << round << " " << paint;
+            EXPECT_FLOAT_EQ(rig.second.current[10], 1.0f) << round << " " << paint;
+            EXPECT_FLOAT_EQ(rig.second.display[10], 1.0f) << round << " " << paint;
+        }
+    }
 }
 
 TEST(SpectrumGraph, EvaluationModeFollowsPointsPerPixel) {

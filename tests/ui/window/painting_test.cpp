@@ -231,7 +231,8 @@ TEST_F(Painting, RootBackgroundsByTypeAndSwitch) {
     } cases[] = {
         {4, true, true},
         {4, false, false},
-        {NuControl::kControlTypeWindow, true, false},
+        {NuControl::kControlTypeWindow, true, true},
+        {NuControl::kControlTypeWindow, false, false},
     };
     NuRenderer_NuBitmap& renderer = Renderer();
     for (const auto& c : cases) {
@@ -246,6 +247,35 @@ TEST_F(Painting, RootBackgroundsByTypeAndSwitch) {
         EXPECT_EQ(buffer.GetRow(0)[0], Argb(NuColor{1, 2, 3, 4})) << "outside the rectangle nothing changes";
         EXPECT_EQ(control.paints, 1);
     }
+}
+
+// A window whose look blends a translucent colour over its whole area, as a
+// textured caption band does.
+class TranslucentWindow : public NuWindow {
+public:
+    TranslucentWindow() { SetControlType(kControlTypeWindow); }
+    void Paint(NuDrawer& drawer) override {
+        drawer.FillRectangle(NuRect{0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1},
+                             NuColor{0x80, 0x60, 0x40, 0xC0}, kNuColorOpAlphablend);
+    }
+};
+
+TEST_F(Painting, AWindowPaintsTheSameBytesEveryTime) {
+    auto made = std::make_unique<TranslucentWindow>();
+    NuWindow& window = *made;
+    Show(window, 12, 8);
+    NuBitmap first;
+    ASSERT_TRUE(System().RenderToBitmap(window, first));
+    for (int32_t paint = 2; paint <= 3; ++paint) {
+        NuBitmap again;
+        ASSERT_TRUE(System().RenderToBitmap(window, again));
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 12; ++x)
+                ASSERT_EQ(again.GetRow(y)[x], first.GetRow(y)[x]) << "paint " << paint << " at " << x << ", " << y;
+    }
+    // A partial repaint blends over black too, not over the last paint.
+    System().PaintWindow(window, NuRect{2, 2, 6, 5});
+    EXPECT_EQ(WindowPixel(window, 3, 3), WindowPixel(window, 9, 6));
 }
 
 TEST_F(Painting, ARectangleBeyondTheControlIsCutToTheBuffer) {
