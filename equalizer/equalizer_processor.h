@@ -199,7 +199,8 @@ public:
 private:
     void PrepareFiltersLocked();
     bool FrameFits(int32_t length) const noexcept;
-    void FadeFrameEdges(float* frame, int32_t length);
+    // The edge fades of fade positions from .. to-1 (0 .. fadeLength for all).
+    void FadeFrameEdges(float* frame, int32_t length, int32_t from, int32_t to);
     void FadeFrameFront(float* frame);
     // Section states of the current mode take their sections' taps now, so
     // that no callback after a set-up, reset or band change has to.
