@@ -389,9 +389,6 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessFrame(float* frame, int32_t length) {
 
 // --- Mode 1 in slices ----------------------------------------------------------
 
-// The stages of one block's work, in order; the sample-moving ones go in
-// chunks, so that no slice moves a whole block.
-enum PhaseStage { kGather, kEdgeFades, kBackward, kOverlapAdd, kForward, kDeliver, kStageCount };
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t blockLength) {
