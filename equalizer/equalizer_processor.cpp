@@ -49,8 +49,8 @@ void MakeSectionStates(NuBiquadSectionState* states, int32_t count) {
 // Mode 1's forward pass goes in pieces of the filter's own block length, so
 // cutting it into slices changes none of its arithmetic.
 constexpr int32_t kForwardPiece = NuIIRBlockLength;
-// Samples moved per chunk: short enough that a slice of a 32-sample call
-// moves at most one.
+// Samples moved per chunk: about one slice's share of the work with ten
+// ordinary bands, so that no slice moves much more than its share.
 constexpr int32_t kPhaseChunk = 1024;
 // What each step of the work costs, in time measured on the machines the
 // product is built for (a unit is about 0.2 ns there), so that equal shares
@@ -388,7 +388,6 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessFrame(float* frame, int32_t length) {
 }
 
 // --- Mode 1 in slices ----------------------------------------------------------
-
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t blockLength) {
