@@ -49,10 +49,20 @@ void MakeSectionStates(NuBiquadSectionState* states, int32_t count) {
 // Mode 1's forward pass goes in pieces of the filter's own block length, so
 // cutting it into slices changes none of its arithmetic.
 constexpr int32_t kForwardPiece = NuIIRBlockLength;
-// Samples moved per chunk, and the share of a slice's work one chunk counts
-// for (a block's worth of backward filtering counts one per section-sample).
-constexpr int32_t kPhaseChunk = 2048;
-constexpr int64_t kPhaseChunkCost = 1024;
+// Samples moved per chunk: about one slice's share of the work with ten
+// ordinary bands, so that no slice moves much more than its share.
+constexpr int32_t kPhaseChunk = 1024;
+// What each step of the work costs, in time measured on the machines the
+// product is built for (a unit is about 0.2 ns there), so that equal shares
+// of it take equal time: per sample gathered, per sample faded at each edge,
+// per sample overlap-added, per sample handed on, per section-sample of the
+// forward pass. Gathering touches the frame's cold memory, the forward
+// sections run one at a time: both cost far more than their sample counts.
+constexpr int64_t kGatherCost = 8;
+constexpr int64_t kEdgeFadeCost = 3;
+constexpr int64_t kOverlapAddCost = 3;
+constexpr int64_t kDeliverCost = 2;
+constexpr int64_t kForwardCost = 9;
 
 // The backward passes group the sections of list 2 by eight (SSE2), four,
 // two and one, in list order.
@@ -61,6 +71,14 @@ int32_t BackwardGroupSize(int32_t first, int32_t count, int32_t length, bool sse
     if (first + 4 <= count && length >= 4) return 4;
     if (first + 2 <= count && length >= 2) return 2;
     return 1;
+}
+
+// One step of a backward group: the eight-section form runs two sections
+// per vector, the smaller groups one at a time, a lone section slowest.
+int64_t BackwardStepCost(int32_t size) {
+    if (size >= 8) return 32;
+    if (size == 1) return 14;
+    return 7 * static_cast<int64_t>(size);
 }
 
 NuSectionTaps5 TapsOf(const NuBiquadSection& s) { return {s.b0, s.b1, s.b2, s.m1, s.m2}; }
@@ -338,13 +356,13 @@ bool NuEqualizerProcessor<N, 1, Z>::FrameFits(int32_t length) const noexcept {
 }
 
 template <int N, int Z>
-void NuEqualizerProcessor<N, 1, Z>::FadeFrameEdges(float* frame, int32_t length) {
+void NuEqualizerProcessor<N, 1, Z>::FadeFrameEdges(float* frame, int32_t length, int32_t from, int32_t to) {
     const int32_t F = fadeLength;
     const float* W = phaseWindow.GetData();
-    ZeroFloats(frame, F);
-    for (int32_t i = 0; i < F; ++i) frame[F + i] = frame[F + i] * W[i];
+    ZeroFloats(frame + from, to - from);
+    for (int32_t i = from; i < to; ++i) frame[F + i] = frame[F + i] * W[i];
     float* tail = frame + (length - F);
-    for (int32_t i = 0; i < F; ++i) tail[i] = tail[i] * W[F + i];
+    for (int32_t i = from; i < to; ++i) tail[i] = tail[i] * W[F + i];
 }
 
 template <int N, int Z>
@@ -357,7 +375,7 @@ void NuEqualizerProcessor<N, 1, Z>::FadeFrameFront(float* frame) {
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::ProcessFrame(float* frame, int32_t length) {
     if (!FrameFits(length)) return;
-    FadeFrameEdges(frame, length);
+    FadeFrameEdges(frame, length, 0, fadeLength);
     if (this->bandsActive) {
         const int32_t count = std::min(sectionCount2, kSectionCapacity);
         NuBackwardPass pass;
@@ -370,10 +388,6 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessFrame(float* frame, int32_t length) {
 }
 
 // --- Mode 1 in slices ----------------------------------------------------------
-
-// The stages of one block's work, in order; the sample-moving ones go in
-// chunks, so that no slice moves a whole block.
-enum PhaseStage { kGather, kEdgeFades, kBackward, kOverlapAdd, kForward, kDeliver, kStageCount };
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t blockLength) {
@@ -401,15 +415,16 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     job.sectionCount = job.active ? std::min(sectionCount2, kSectionCapacity) : 0;
     for (int32_t i = 0; i < job.sectionCount; ++i) job.sections[i] = sections2[i];
 
-    const int64_t chunks = (blockLength + kPhaseChunk - 1) / kPhaseChunk;
-    int64_t work = 3 * chunks * kPhaseChunkCost + (job.framed ? kPhaseChunkCost : 0);
-    if (job.framed)
+    int64_t work = (kGatherCost + kOverlapAddCost + kDeliverCost) * blockLength;
+    if (job.framed) {
+        work += kEdgeFadeCost * fadeLength;
         for (int32_t k = 0; k < job.sectionCount;) {
             const int32_t g = BackwardGroupSize(k, job.sectionCount, length, NuHasSSE2());
-            work += static_cast<int64_t>(g) * (length + g - 1);
+            work += BackwardStepCost(g) * (length + g - 1);
             k += g;
         }
-    work += static_cast<int64_t>(job.sectionCount) * blockLength;
+    }
+    work += kForwardCost * job.sectionCount * blockLength;
     job.share = (work + kPhaseSlices - 1) / kPhaseSlices;
     job.credit = 0;
     job.stage = kGather;
@@ -461,7 +476,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             std::memcpy(frame + start, history + start, bytes * static_cast<size_t>(m));
             state.input.Pop(frame + front + start, m);
             std::memcpy(history + start, frame + front + start, bytes * static_cast<size_t>(m));
-            job.credit -= kPhaseChunkCost;
+            job.credit -= kGatherCost * m;
             if (start + m >= blockLength) {
                 job.stage = kEdgeFades;
                 job.piece = 0;
@@ -469,15 +484,22 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                 ++job.piece;
             }
             break;
-        case kEdgeFades:
-            if (job.framed) {
-                FadeFrameEdges(frame, length);
-                job.credit -= kPhaseChunkCost;
+        case kEdgeFades: {
+            const int32_t to = std::min(start + kPhaseChunk, fadeLength);
+            if (job.framed && start < to) {
+                FadeFrameEdges(frame, length, start, to);
+                job.credit -= kEdgeFadeCost * (to - start);
+            }
+            if (job.framed && to < fadeLength) {
+                ++job.piece;
+                break;
             }
             job.stage = kBackward;
+            job.piece = 0;
             if (job.framed && job.sectionCount > 0)
                 BeginBackwardGroup(job.pass, job.sections.get(), 0, job.sectionCount, length);
             break;
+        }
         case kBackward: {
             NuBackwardPass& pass = job.pass;
             if (!job.framed || job.group >= job.sectionCount) {
@@ -490,12 +512,13 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                     BeginBackwardGroup(pass, job.sections.get(), job.group, job.sectionCount, length);
                 break;
             }
+            const int64_t stepCost = BackwardStepCost(pass.count);
             int32_t until = pass.StepCount(length);
             if (!all) {
-                const int64_t steps = std::max<int64_t>(1, (job.credit + pass.count - 1) / pass.count);
+                const int64_t steps = std::max<int64_t>(1, (job.credit + stepCost - 1) / stepCost);
                 until = static_cast<int32_t>(std::min<int64_t>(until, pass.step + steps));
             }
-            job.credit -= static_cast<int64_t>(until - pass.step) * pass.count;
+            job.credit -= static_cast<int64_t>(until - pass.step) * stepCost;
             pass.Run(frame, length, until);
             break;
         }
@@ -509,7 +532,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             }
             for (int32_t i = start; i < start + m; ++i) block[i] = tail[i] + frame[i];
             std::memcpy(tail + start, frame + blockLength + start, bytes * static_cast<size_t>(m));
-            job.credit -= kPhaseChunkCost;
+            job.credit -= kOverlapAddCost * m;
             if (start + m >= blockLength) {
                 job.stage = job.sectionCount > 0 ? kForward : kDeliver;
                 job.piece = 0;
@@ -523,7 +546,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             const int32_t k = std::min(kForwardPiece, blockLength - first);
             NuBiquadProcessSections(job.sections.get() + job.section, 1, state.states + job.section, block + first,
                                     block + first, k);
-            job.credit -= k;
+            job.credit -= kForwardCost * k;
             if (++job.section == job.sectionCount) {
                 job.section = 0;
                 ++job.piece;
@@ -536,7 +559,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
         }
         default:
             state.wet.Push(block + start, m);
-            job.credit -= kPhaseChunkCost;
+            job.credit -= kDeliverCost * m;
             if (start + m >= blockLength)
                 job.pending = false;
             else

@@ -80,6 +80,10 @@ public:
     // handed to the wet queue. List 2 and the bands switch are taken as the
     // block found them, so a change while the work is under way reaches the
     // next block, as it would have with the work done at once.
+    // The stages of one block's work, in order; the sample-moving ones go in
+    // chunks, so that no slice moves a whole block.
+    enum PhaseStage : int32_t { kGather, kEdgeFades, kBackward, kOverlapAdd, kForward, kDeliver };
+
     struct PhaseJob {
         std::unique_ptr<NuBiquadSection[]> sections;
         int32_t sectionCount = 0;
@@ -199,7 +203,8 @@ public:
 private:
     void PrepareFiltersLocked();
     bool FrameFits(int32_t length) const noexcept;
-    void FadeFrameEdges(float* frame, int32_t length);
+    // The edge fades of fade positions from .. to-1 (0 .. fadeLength for all).
+    void FadeFrameEdges(float* frame, int32_t length, int32_t from, int32_t to);
     void FadeFrameFront(float* frame);
     // Section states of the current mode take their sections' taps now, so
     // that no callback after a set-up, reset or band change has to.

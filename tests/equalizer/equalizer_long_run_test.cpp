@@ -570,6 +570,36 @@ TEST(SliceTest, ASetUpOrModeSwitchInTheMiddleOfTheSlicesStartsAfresh) {
     }
 }
 
+// No step of a block's work is large beside a slice: the frame's edge fades
+// (three passes over a quarter of the frame) go over several slices, as the
+// gathering does, instead of one callback doing them all.
+TEST(SliceTest, TheFrameEdgesAreFadedOverSeveralSlices) {
+    using E = NuEqualizerFullLinear;
+    for (int oversampling : {1, 2}) {
+        auto eq = MakeEqualizer<E>(48000.0 * oversampling, 1, 1.0f, false);
+        eq->oversamplingFactor = oversampling;
+        for (int i = 0; i < E::kBandCount; ++i) {
+            eq->bands[i].enabled = 1;
+            eq->bands[i].gain = i % 2 != 0 ? 4.0 : -4.0;
+        }
+        SetMode(*eq, 1);
+        // One slice per call; three blocks are gathered, at 0, 16384 and
+        // 32768, and each stage of each should last at least two slices.
+        constexpr int call = E::kPhaseSliceSpacing;
+        constexpr int length = 2 * 16384 + kNuEqualizerSlack;
+        const std::vector<float> x = Noise(length, 17);
+        std::vector<float> y(call);
+        const auto& job = eq->GetChannelState(0).job;
+        int stages[E::kDeliver + 1] = {};
+        for (int pos = 0; pos < length; pos += call) {
+            eq->ProcessChannel(0, x.data() + pos, y.data(), call);
+            if (job.pending) ++stages[job.stage];
+        }
+        for (int stage : {E::kGather, E::kEdgeFades, E::kBackward, E::kForward})
+            EXPECT_GE(stages[stage], 2 * 3) << "oversampling " << oversampling << " stage " << stage;
+    }
+}
+
 // Nothing is left for a callback to load: after set-up, a reset and a band
 // change every section's state holds its taps already.
 template <typename E>
