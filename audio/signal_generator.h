@@ -121,6 +121,12 @@ public:
     // The harmonics of one period of 8192 samples become the magnitudes and
     // phases; the mode becomes "Harmonics" and the table is recomputed.
     void ConvertToHarmonics(const float* period);
+    // A harmonic's phase (in periods) as the synthesis may use it: not
+    // finite gives 0; one beyond +-kMaxHarmonicPhase (only damaged settings
+    // give such) is taken within one period; every other stays as it is.
+    static float BoundedPhase(float phase) noexcept;
+    static constexpr float kMaxHarmonicPhase = 1e6f;
+    static constexpr float kMaxHarmonicMagnitude = 1e6f;
     // The inverse of the harmonics synthesis for the shape mode's table:
     // harmonic k's amplitude A and sine phase give magnitude sqrt(A / largest
     // A) and phase / 2 pi for the first 256 harmonics. The count stays; the

@@ -119,8 +119,11 @@ void NuSignalGenerator::ComputeHarmonics() {
     NuVectorZero(out, kTableSize);
     const int32_t count = std::min(std::max(Harmonics.Count, 0), NuSignalGeneratorHarmonics::kMaxCount);
     for (int32_t k = 0; k < count; ++k) {
-        const float phi = kTwoPi * Harmonics.Phases[k];
-        const float a = Harmonics.Magnitudes[k] * Harmonics.Magnitudes[k];
+        // A damaged preset's phase or magnitude must not overflow the table.
+        const float phi = kTwoPi * BoundedPhase(Harmonics.Phases[k]);
+        const float m = Harmonics.Magnitudes[k];
+        const float bounded = std::fabs(m) <= kMaxHarmonicMagnitude ? m : 0.0f;
+        const float a = bounded * bounded;
         // Real sin, imaginary -cos: a sine starting at phi.
         out[2 * (k + 1)] = static_cast<float>(a * std::sin(static_cast<double>(phi)));
         out[2 * (k + 1) + 1] = static_cast<float>(-a * std::cos(static_cast<double>(phi)));

@@ -204,12 +204,12 @@ void NuSignalGenerator::DetectSamplePitch() {
             h.Magnitudes[k] = static_cast<float>(v);
         }
     }
-    // Settings that are not finite must not reach the tables.
+    // Settings that are not finite must not reach the tables, nor phases a
+    // sample ratio far outside 0 to 1 weighed by as much.
     for (int32_t k = 0; k < kCount; ++k) {
         if (!std::isfinite(h.Magnitudes[k]))
             h.Magnitudes[k] = 0.0f;
-        if (!std::isfinite(h.Phases[k]))
-            h.Phases[k] = 0.0f;
+        h.Phases[k] = NuSignalGenerator::BoundedPhase(h.Phases[k]);
     }
 
     float* m = h.Magnitudes;
@@ -261,6 +261,17 @@ void NuSignalGenerator::DetectSamplePitch() {
     // changes nothing.
     for (int32_t k = 0; k < kCount; ++k)
         m[k] = std::isfinite(m[k]) ? static_cast<float>(Clamp01(m[k])) : 0.0f;
+}
+
+float NuSignalGenerator::BoundedPhase(float phase) noexcept {
+    if (!std::isfinite(phase))
+        return 0.0f;
+    if (std::fabs(phase) <= kMaxHarmonicPhase)
+        return phase;
+    double within = std::fmod(static_cast<double>(phase), 1.0);
+    if (within < 0.0)
+        within += 1.0;
+    return within >= 1.0 ? 0.0f : static_cast<float>(within);
 }
 
 void NuSignalGenerator::ConvertToHarmonics(const float* period) {

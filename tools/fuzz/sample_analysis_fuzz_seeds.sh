@@ -18,4 +18,12 @@ seed('silence', 20000, 48000.0, [0.0])
 seed('nan', 16384, 44100.0, [float('nan'), 1.0])
 seed('one-frame', 1, 44100.0, [0.5])
 seed('odd-rate', 70000, 7.5, tone, position=0.9)
+# Found by the fuzzer: a sample ratio of -6.3e37 weighed the phases past
+# what the table holds.
+open(out + '/huge-ratio', 'wb').write(bytes.fromhex(
+    '204e0000000000000070e740000000000000e03f000000000000e0bf000000000000e03f000000000000e8c7c7c7c7c7c7c7'
+    'c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7ffffffffffff00f43f3930000000000000000000'
+    '090000f03f9a9999999999c93f00000000000000000000000000000001000000000000000000000000000000000000000000'
+    '000000200000000000'
+))
 PY

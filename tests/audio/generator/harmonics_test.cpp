@@ -303,6 +303,39 @@ TEST(SamplePitch, HugeSettingsGiveMagnitudesWithinRange) {
     EXPECT_TRUE(AllFinite(g));
 }
 
+// A sample ratio far outside 0 to 1 weighs the phases by as much (-6.3e37
+// gave phases that overflowed the table), and a damaged preset may hold
+// such phases and magnitudes itself: the tables stay finite.
+TEST(SamplePitch, HugeSampleRatiosAndStoredPhasesGiveFiniteTables) {
+    NuSignalGenerator g;
+    g.Harmonics.SamplePosition = 0.0;
+    g.Harmonics.SampleRatio = -6.321912601129199e37;
+    Fill(g.Harmonics.Sample, 44100.0, Sines(44100.0, 30000, {{100.0, 0.5}, {200.0, 0.25}}));
+    g.DetectSamplePitch();
+    ASSERT_EQ(Status(g).rfind("Sample analyzed", 0), 0u);
+    g.Mode = NuSignalGenerator::kModeHarmonics;
+    g.ComputeWaveTable();
+    EXPECT_TRUE(AllFinite(g));
+
+    NuSignalGenerator stored;
+    stored.Harmonics.Count = 64;
+    for (int32_t k = 0; k < 64; ++k) {
+        stored.Harmonics.Magnitudes[k] = k % 2 == 0 ? 3e37f : 0.5f;
+        stored.Harmonics.Phases[k] = k % 3 == 0 ? -6e37f : 0.25f;
+    }
+    stored.Mode = NuSignalGenerator::kModeHarmonics;
+    stored.ComputeWaveTable();
+    for (int32_t i = 0; i <= kN; ++i)
+        ASSERT_TRUE(std::isfinite(stored.GetOutputTable()[i])) << i;
+    // Phases within range are left exactly as they are.
+    EXPECT_EQ(NuSignalGenerator::BoundedPhase(0.25f), 0.25f);
+    EXPECT_EQ(NuSignalGenerator::BoundedPhase(-3.5f), -3.5f);
+    EXPECT_EQ(NuSignalGenerator::BoundedPhase(NAN), 0.0f);
+    const float far = NuSignalGenerator::BoundedPhase(-6e37f);
+    EXPECT_GE(far, 0.0f);
+    EXPECT_LT(far, 1.0f);
+}
+
 TEST(SamplePitch, WaveFilesThroughTheLoader) {
     NuScratchFolder folder;
     NuTestBytes samples;
