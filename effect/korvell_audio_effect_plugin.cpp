@@ -259,13 +259,7 @@ NuString NuKorvellAudioEffectPlugin::GetTitleText() const {
 }
 
 NuString NuKorvellAudioEffectPlugin::GetExchangeEndpoint() {
-    const NuString server = NuMakerAddresses::GetServer();
-    if (server.GetLength() == 0)
-        return NuString();
-    NuString address("http://");
-    address += server;
-    address += "/nuonlinepresetexchange.php";
-    return address;
+    return NuMakerAddresses::GetServerURL("/nuonlinepresetexchange.php");
 }
 
 void NuKorvellAudioEffectPlugin::ConfigureOnlineExchange() {

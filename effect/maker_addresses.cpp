@@ -34,6 +34,16 @@ NuString NuMakerAddresses::GetWebSite() {
 
 NuString NuMakerAddresses::GetServer() { return Override() ? Override()->server : NuString(NU_MAKER_SERVER); }
 
+NuString NuMakerAddresses::GetServerURL(const char* path) {
+    const NuString server = GetServer();
+    if (server.IsEmpty())
+        return NuString();
+    NuString address("http://");
+    address += server;
+    address += path;
+    return address;
+}
+
 NuString NuMakerAddresses::GetSupportMail() {
     return Override() ? Override()->supportMail : NuString(NU_MAKER_SUPPORT_MAIL);
 }

@@ -15,6 +15,9 @@ namespace NuMakerAddresses {
 NuString GetWebSite();
 // The server's host, with ":port" where it is not 80, or empty.
 NuString GetServer();
+// "http://", the server and the path (which begins with "/"), or empty
+// when no server is configured.
+NuString GetServerURL(const char* path);
 // The support mail address, or empty.
 NuString GetSupportMail();
 // Milliseconds each connect, send and receive of an online command may wait:

@@ -42,15 +42,7 @@ NuString NuGetSubmissionCode() {
 
 void NuSetSubmissionYearForTesting(int32_t year) noexcept { gYear.store(year, std::memory_order_relaxed); }
 
-NuString NuGetNoteEndpoint() {
-    const NuString server = NuMakerAddresses::GetServer();
-    if (server.IsEmpty())
-        return NuString();
-    NuString address("http://");
-    address += server;
-    address += "/submitnoteprog.php";
-    return address;
-}
+NuString NuGetNoteEndpoint() { return NuMakerAddresses::GetServerURL("/submitnoteprog.php"); }
 
 void NuKorvellAudioEffectPlugin::OnContactNote() {
     NuEffectDialogs& dialogs = NuGetEffectDialogs();
