@@ -301,8 +301,9 @@ void BM_RealtimeCallback(benchmark::State& state) {
 }
 
 // The equalizer alone, two channels per callback, without band changes, on
-// the processor clock: how evenly modes 1 and 2 spread their own work (the
-// product's analysers add spikes of their own, which mode 0 shows as well).
+// the processor clock: how evenly modes 1 and 2 spread their own work,
+// without the product's analysers (whose transforms their worker runs; the
+// windowing and the averages stay in the callback).
 // TONALIGN_BENCH_REPEATS sets the plays per case (default 5).
 void BM_EqualizerCallback(benchmark::State& state) {
     const CaseArgs args(state);

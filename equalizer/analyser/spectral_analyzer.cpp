@@ -202,6 +202,16 @@ void Analyzer::FeedBlock(Channel& channel, const float* samples, int32_t n) {
     }
 }
 
+void Analyzer::CollectPendingSpectra(Channel& channel) {
+    Setup* s = setup_.get();
+    if (s == nullptr)
+        return;
+    ChannelLock hold(channel);
+    for (int32_t l = 0; l < kLevels; ++l)
+        if (channel.pendingJob[l] >= 0)
+            CollectJob(channel, l, *s, true);
+}
+
 void Analyzer::DetectPeaks(float* magnitude, int32_t h) const noexcept {
     DetectPeaksWith(magnitude, h, NuLoadRelaxed(peakDetection), NuLoadRelaxed(peakDetectionThreshold));
 }

@@ -10,8 +10,8 @@
 // state lives in one Setup object that is prepared away from the audio
 // thread and swapped in under the owner's lock.
 //
-// Large transforms (N from kDeferredMinimumSize on, with a transform worker
-// set up) leave the audio thread: at the end of a hop the windowed block is
+// Transforms of kDeferredMinimumSize points and more (the default size
+// among them), with a transform worker set up, leave the audio thread: at the end of a hop the windowed block is
 // handed to a job record, a worker thread transforms it, and the feeding
 // thread adds the spectrum to the block processors at its next call once
 // the job is done, at the latest at the end of the next hop (then doing it
@@ -292,7 +292,7 @@ public:
     static int32_t WindowLength(int32_t fftSize, double effectiveRate, double timeResolution) noexcept;
 
     // ---- Deferred transforms ----
-    static constexpr int32_t kDeferredMinimumSize = 16384;
+    static constexpr int32_t kDeferredMinimumSize = 2048;
     // Job records per set-up for transforms of kDeferredMinimumSize points
     // and more (0: every transform on the feeding thread, as without a
     // worker). Takes effect at the next configuration. Not while feeding.
@@ -311,6 +311,11 @@ public:
     // Appends n samples to the channel and analyses every block that fills.
     // A channel whose level 0 is not sized for the current FFT is skipped.
     void FeedBlock(Channel& channel, const float* samples, int32_t n);
+    // Adds the spectra of the channel's blocks still with the worker to its
+    // processors now, on the calling thread, so that they hold every block
+    // fed so far (what a reader needs that ends an analysis). Serialized
+    // with the feeds like FeedBlock.
+    void CollectPendingSpectra(Channel& channel);
     void AnalyseBlock(Channel& channel, int32_t level);
     // out gets the display spectrum (linear magnitudes) of processor slot
     // k; 1024 zeros for a slot outside 0..3, an absent processor or a

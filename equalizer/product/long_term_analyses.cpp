@@ -40,7 +40,8 @@ void Toggle(Product& product, bool source) {
                 product.sourceAnalysisRunning = 1;
             }
         } else {
-            // Slot 1: the average since the last reset.
+            // Slot 1: the average since the last reset, of every block fed.
+            product.analyser.CollectPendingSpectra(product.accumulator.channel);
             product.analyser.ReadSpectrum(product.accumulator.channel, spectrum, 1, 0.0);
             defined = 1;
             if (source) {

@@ -114,7 +114,45 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{16384, 0.5, false, 0.0, Worker::kNone, kCall},
                       Case{16384, 0.9375, true, 0.5, Worker::kStandInEveryThirdCall, kCall},
                       Case{65536, 0.75, true, 0.0, Worker::kThread, 2048},
-                      Case{65536, 0.875, false, 0.3, Worker::kStandInEveryThirdCall, 2048}));
+                      Case{65536, 0.875, false, 0.3, Worker::kStandInEveryThirdCall, 2048},
+                      // The default size, at a host's short calls.
+                      Case{4096, 0.75, true, 0.0, Worker::kThread, 64},
+                      Case{4096, 0.75, true, 0.0, Worker::kStandInEveryThirdCall, 37}));
+
+// Whatever the worker has done, collecting the pending spectra leaves the
+// processors with every block fed, as on the direct road.
+TEST(DeferredTransform, CollectingThePendingSpectraCatchesUpWithTheDirectRoad) {
+    for (const Worker worker : {Worker::kNone, Worker::kStandInEveryCall, Worker::kThread}) {
+        Analyzer direct, deferred;
+        deferred.SetTransformJobs(3);
+        for (Analyzer* a : {&direct, &deferred})
+            a->Configure(48000.0, 4096, 20000, 0.3);
+        if (worker == Worker::kThread)
+            deferred.StartTransformWorker();
+        NuBlockProcessorSettings settings;
+        settings.averagingLength = 0.5;
+        settings.overlap = 0.75;
+        for (bool& on : settings.enabled)
+            on = true;
+        Analyzer::Channel directChannel, deferredChannel;
+        NuCreateBlockProcessor(direct, directChannel, settings);
+        NuCreateBlockProcessor(deferred, deferredChannel, settings);
+        ASSERT_GT(deferred.GetSetup()->jobCount, 0);
+        const std::vector<float> x = Noise(4096 * 3, 5);
+        for (size_t offset = 0; offset + kCall <= x.size(); offset += kCall) {
+            direct.FeedBlock(directChannel, x.data() + offset, kCall);
+            deferred.FeedBlock(deferredChannel, x.data() + offset, kCall);
+            if (worker == Worker::kStandInEveryCall)
+                while (deferred.RunTransformJob()) {
+                }
+            deferred.CollectPendingSpectra(deferredChannel);
+            ASSERT_TRUE(Same(Results(deferredChannel, 4096), Results(directChannel, 4096))) << offset;
+        }
+        // Nothing is left to arrive twice.
+        deferred.CollectPendingSpectra(deferredChannel);
+        EXPECT_TRUE(Same(Results(deferredChannel, 4096), Results(directChannel, 4096)));
+    }
+}
 
 // Below the deferred size nothing changes: every block is in at once.
 TEST(DeferredTransform, SmallSizesStayDirect) {

@@ -424,6 +424,10 @@ TEST(AnalyserFeeds, OutputSideFollowsTheAppliedChannelMode) {
     ScriptedDialogs dialogs;
     ProductRig rig(kEditions[0]);
     TonalignAudioEffectPlugin& p = *rig.product;
+    // The default size's transforms go to the worker; the analysis still
+    // ends with every block fed, whenever the worker finished them.
+    ASSERT_NE(p.analyser.GetSetup(), nullptr);
+    ASSERT_GT(p.analyser.GetSetup()->jobCount, 0);
     const int32_t n = 40000;
     const std::vector<float> left = Sine(300.0, 48000.0, n);
     const std::vector<float> right = Sine(3000.0, 48000.0, n);
