@@ -57,6 +57,9 @@ namespace {
 
 [[noreturn]] void ThrowPNG(const char* message) { throw NuException(NuTranslate(message), kNuErrorGeneral); }
 
+// Above deflate's own limit of about 1032 to 1, so that no real file reaches it.
+constexpr double kMaxDeflateRatio = 1100.0;
+
 // What the reader decided before the rows, kept outside the jumping frame.
 struct ReadPlan {
     png_uint_32 width = 0;
@@ -64,6 +67,7 @@ struct ReadPlan {
     int colorType = 0;
     int passes = 1;
     bool indexed = false;
+    int64_t available = -1;  // bytes the stream held at the start, -1 unknown
     NuColor palette[NuBitmap::kPaletteEntries];
     const char* failure = nullptr;  // our own message, thrown after the jump
 };
@@ -76,6 +80,16 @@ bool ReadImage(png_structp png, png_infop info, NuBitmap& bitmap, ReadPlan& plan
     int bitDepth = 0;
     int interlace = 0;
     png_get_IHDR(png, info, &plan.width, &plan.height, &bitDepth, &plan.colorType, &interlace, nullptr, nullptr);
+    // Deflate packs at most about 1032 bytes into one: a file too short to
+    // hold its rows is refused before their memory is taken (a header of a
+    // few bytes can ask for a gigabyte).
+    if (plan.available >= 0) {
+        const double rows = double(plan.height) * (double(png_get_rowbytes(png, info)) + 1.0);
+        if (rows > double(plan.available) * kMaxDeflateRatio + 4096.0) {
+            plan.failure = "Error loading a PNG file.";
+            return true;
+        }
+    }
     if (bitDepth == 16)
         png_set_strip_16(png);
     if (plan.colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
@@ -195,6 +209,11 @@ void NuBitmap::LoadPNG(NuStream& stream) {
     context.stream = &stream;
     png_set_read_fn(png, &context, NuPNGReadCallback);
     ReadPlan plan;
+    try {
+        plan.available = stream.GetSize() - stream.GetPosition();
+    } catch (const NuException&) {
+        // A stream that cannot tell its size is read as far as it goes.
+    }
     std::optional<NuException> thrown;
     const bool completed = ReadImage(png, info, *this, plan, thrown);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -240,6 +240,66 @@ TEST(PNGTest, BadFilesAndEmptyImagesFail) {
     }
 }
 
+// CRC-32 of a chunk's type and data, as PNG stores it.
+uint32_t ChunkCRC(const uint8_t* data, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+void PutBigEndian(uint8_t* at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(v >> (24 - 8 * i));
+}
+
+// A header that asks for more rows than its data could inflate to is
+// refused before the image is allocated; the most compressible real image
+// still loads.
+TEST(PNGTest, AHeaderLargerThanItsDataCanHoldIsRefused) {
+    PNGSpec grey;
+    grey.width = 4096;
+    grey.height = 1024;
+    grey.colorType = PNG_COLOR_TYPE_GRAY;
+    grey.rows.assign(1024, std::vector<uint8_t>(4096, 0));
+    const std::vector<uint8_t> dense = WritePNG(grey);
+    NuBitmap loaded;
+    LoadPNG(loaded, dense);
+    EXPECT_EQ(loaded.GetWidth(), 4096);
+    EXPECT_EQ(loaded.GetHeight(), 1024);
+
+    // The same file claiming 16384 x 16384 RGBA (1 GiB of rows): the IHDR
+    // data follows the 8-byte signature and the chunk's length and type.
+    std::vector<uint8_t> huge = dense;
+    PutBigEndian(&huge[16], 16384);
+    PutBigEndian(&huge[20], 16384);
+    huge[25] = PNG_COLOR_TYPE_RGB_ALPHA;
+    PutBigEndian(&huge[29], ChunkCRC(&huge[12], 17));
+    struct CountingStream : NuMemoryStream {
+        int64_t read = 0;
+        int32_t Read(void* buffer, int32_t count) override {
+            const int32_t n = NuMemoryStream::Read(buffer, count);
+            read += n;
+            return n;
+        }
+    } stream;
+    stream.AttachData(huge.data(), int32_t(huge.size()));
+    NuBitmap bitmap;
+    try {
+        bitmap.LoadPNG(stream);
+        ADD_FAILURE();
+    } catch (const NuException& e) {
+        EXPECT_EQ(Message(e), "Error loading a PNG file.");
+    }
+    EXPECT_EQ(bitmap.GetWidth(), 0);
+    // Refused at the header, not after inflating the rows into the image.
+    ASSERT_GT(huge.size(), 1000u);
+    EXPECT_LT(stream.read, 100);
+}
+
 // TGA files written byte by byte.
 std::vector<uint8_t> TGAHeader(uint8_t mapType, uint8_t imageType, uint16_t mapLength, uint8_t mapBits, int16_t width,
                                int16_t height, uint8_t depth, uint8_t descriptor, uint8_t idLength = 0) {
