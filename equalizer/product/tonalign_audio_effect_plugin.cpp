@@ -195,9 +195,9 @@ TonalignAudioEffectPlugin::TonalignAudioEffectPlugin(const NuEdition& edition)
     // curve builds only the moving average, the accumulator only the average
     // since its last reset.
     analyser.lock = GetLockPointer();
-    // Transforms from the default size up leave the audio thread, so that a
-    // hop's four transforms do not land in one callback: one job record per
-    // channel (two, and the two graph states) and two to spare.
+    // Transforms from the default size up leave the audio thread, so that
+    // the channels' transforms of a hop do not all land in one callback: one
+    // job record per channel (two, and the two graph states) and two to spare.
     analyser.SetTransformJobs(6);
     try {
         analyser.StartTransformWorker();
