@@ -1,6 +1,7 @@
 #include "equalizer/analyser/spectral_analyzer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -348,10 +349,12 @@ bool Analyzer::QueueJob(Channel& channel, int32_t level, Setup& s, const float* 
     job->peakThreshold = NuLoadRelaxed(peakDetectionThreshold);
     job->logarithmic = channel.logarithmic;
     job->sequence.store(++jobSequence_, std::memory_order_relaxed);
-    job->state.store(TransformJob::kQueued, std::memory_order_release);
+    // Sequentially consistent with the worker's going to sleep: either it
+    // sees this job, or this thread sees it asleep and wakes it.
+    job->state.store(TransformJob::kQueued, std::memory_order_seq_cst);
     channel.pendingJob[level] = index;
     channel.pendingSerial[level] = s.serial;
-    if (workerRunning_.load(std::memory_order_acquire))
+    if (workerRunning_.load(std::memory_order_acquire) && workerAsleep_.load(std::memory_order_seq_cst))
         transformWorker_->Wake();
     return true;
 }
@@ -457,7 +460,26 @@ bool Analyzer::RunTransformJob() {
     return ran;
 }
 
+bool Analyzer::EnterWorkerSleep() {
+    if (transformGate_.Lock(kNuWaitForever) != 0)
+        return false;
+    workerAsleep_.store(true, std::memory_order_seq_cst);
+    bool queued = false;
+    if (Setup* s = activeSetup_.load(std::memory_order_acquire))
+        for (int32_t i = 0; i < s->jobCount && !queued; ++i)
+            queued = s->jobs[i].state.load(std::memory_order_seq_cst) == TransformJob::kQueued;
+    if (queued)
+        workerAsleep_.store(false, std::memory_order_seq_cst);
+    transformGate_.Unlock();
+    return !queued;
+}
+
 namespace {
+
+// While blocks come, the worker looks for them every kLookPeriodMs; after
+// a quiet second it sleeps until woken.
+constexpr int32_t kLookPeriodMs = 2;
+constexpr auto kQuietTime = std::chrono::seconds(1);
 
 class TransformWorker : public NuThread {
 public:
@@ -466,10 +488,21 @@ public:
 
 protected:
     int32_t Run() override {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point lastJob = Clock::now() - kQuietTime;
         while (!IsStopRequested()) {
-            while (!IsStopRequested() && analyzer_.RunTransformJob()) {
+            bool ran = false;
+            while (!IsStopRequested() && analyzer_.RunTransformJob())
+                ran = true;
+            if (ran)
+                lastJob = Clock::now();
+            if (Clock::now() - lastJob < kQuietTime) {
+                WaitForWake(kLookPeriodMs);
+            } else if (analyzer_.EnterWorkerSleep()) {
+                // The next queued job or the stop wakes it.
+                WaitForWake(kNuWaitForever);
+                analyzer_.LeaveWorkerSleep();
             }
-            WaitForWake(1000);
         }
         return 0;
     }

@@ -306,6 +306,12 @@ public:
     // The worker's step, also for a caller that stands in for it: runs the
     // oldest queued job of the current set-up; false when there was none.
     bool RunTransformJob();
+    // The worker's long sleep: marks it asleep, so that the next queued job
+    // wakes it, unless a job is queued already (then false, and it stays
+    // awake). While jobs keep coming it looks for them by itself, and the
+    // feeding thread hands them over without a system call.
+    bool EnterWorkerSleep();
+    void LeaveWorkerSleep() noexcept { workerAsleep_.store(false, std::memory_order_seq_cst); }
 
     // ---- Analysis (serialized by the owner, see the class comment) ----
     // Appends n samples to the channel and analyses every block that fills.
@@ -394,6 +400,7 @@ protected:
     int32_t transformJobs_ = 0;
     std::unique_ptr<NuThread> transformWorker_;
     std::atomic<bool> workerRunning_{false};
+    std::atomic<bool> workerAsleep_{true};
     uint64_t jobSequence_ = 0;
     int32_t windowType_ = kNuSignalWindowHann;
     // Scratch of the super-resolution readout.

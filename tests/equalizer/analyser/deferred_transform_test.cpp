@@ -167,6 +167,43 @@ TEST(DeferredTransform, SmallSizesStayDirect) {
     EXPECT_EQ(analyzer.GetSetup()->jobCount, 0);
 }
 
+// The worker sleeps only when no job waits; once asleep, the next block
+// wakes it (it would otherwise sleep for good and leave the transform to
+// the feeding thread's next hop).
+TEST(DeferredTransform, AWorkerAsleepIsWokenByTheNextBlock) {
+    const std::vector<float> x = Noise(4096, 9);
+    {
+        Analyzer analyzer;
+        analyzer.SetTransformJobs(2);
+        analyzer.Configure(48000.0, 4096, 20000, 0.0);
+        Analyzer::Channel channel;
+        nu_analyser_test::SetUpChannel(analyzer, channel, false);
+        EXPECT_TRUE(analyzer.EnterWorkerSleep());
+        analyzer.LeaveWorkerSleep();
+        analyzer.FeedBlock(channel, x.data(), 4096);
+        ASSERT_GE(channel.pendingJob[0], 0);
+        EXPECT_FALSE(analyzer.EnterWorkerSleep());
+    }
+    Analyzer analyzer;
+    analyzer.SetTransformJobs(2);
+    analyzer.Configure(48000.0, 4096, 20000, 0.0);
+    analyzer.StartTransformWorker();
+    Analyzer::Channel channel;
+    nu_analyser_test::SetUpChannel(analyzer, channel, false);
+    for (const int32_t pause : {0, 1500}) {
+        // After a quiet second and a half the worker has stopped looking.
+        NuThread::Sleep(static_cast<uint32_t>(pause));
+        analyzer.FeedBlock(channel, x.data(), 4096);
+        const int32_t index = channel.pendingJob[0];
+        ASSERT_GE(index, 0);
+        const Analyzer::TransformJob& job = analyzer.GetSetup()->jobs[index];
+        for (int32_t wait = 0; wait < 1000 && job.state.load() != Analyzer::TransformJob::kDone; ++wait)
+            NuThread::Sleep(5);
+        EXPECT_EQ(job.state.load(), Analyzer::TransformJob::kDone) << pause;
+        analyzer.CollectPendingSpectra(channel);
+    }
+}
+
 // A reconfiguration (new size, or the same size afresh) and a reset while a
 // block is with the worker: no old spectrum reaches the new processors and
 // none reaches a reset history.
