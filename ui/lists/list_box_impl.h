@@ -721,12 +721,9 @@ template <typename T, typename Base>
 void NuListBoxT<NuList<T, 2>, Base>::PaintItemContent(NuDrawer& drawer, const NuContentDataRef& content, const NuRect& rect,
                                                 uint8_t visualState, int32_t index) {
     (void)index;
-    if (content.IsNull())
-        return;
-    const uint8_t saved = drawer.GetVisualState();
-    drawer.SetVisualState(visualState);
-    content->Paint(content, drawer, NuRect{rect.left + 2, rect.top, rect.right - 2, rect.bottom});
-    drawer.SetVisualState(saved);
+    nu_list_box_detail::PaintRowContent(content, drawer, this, this->GetStyle(), visualState,
+                                        (visualState & nu_list_box_detail::kStateEnabled) != 0,
+                                        NuRect{rect.left + 2, rect.top, rect.right - 2, rect.bottom});
 }
 
 // --- Input.

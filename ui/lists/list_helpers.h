@@ -8,12 +8,57 @@
 #include "core/locale.h"
 #include "core/string.h"
 #include "io/xml_item.h"
+#include "ui/controls/control_content.h"
+#include "ui/draw/drawer.h"
 #include "ui/graphics/geometry.h"
+#include "ui/values/enum_names.h"
 #include "ui/window/control.h"
+#include "ui/window/style.h"
 
 namespace nu_list_box_detail {
 
 inline const NuRect kEmptyRect{0, 0, -1, -1};
+
+// A disabled row's view of the control's drawer: the text colour takes the
+// alpha the style gives it for the control in the row's state, so plain and
+// markup rows fade as the style fades disabled text; lines and shapes keep
+// their look.
+class DisabledRowDrawer : public NuDrawer {
+public:
+    DisabledRowDrawer(NuDrawer& parent, NuStyle& style, NuControl* control, uint8_t visualState) noexcept
+        : NuDrawer(&parent, 0, 0), style_(style), control_(control), visualState_(visualState) {}
+    NuColor GetStyleColor(int32_t index) override {
+        NuColor color = NuDrawer::GetStyleColor(index);
+        if (index != kStdColorText)
+            return color;
+        NuColor stated{0, 0, 0, 0};
+        style_.GetColor(stated, index, control_, visualState_);
+        color.alpha = stated.alpha;
+        return color;
+    }
+
+private:
+    NuStyle& style_;
+    NuControl* control_;
+    uint8_t visualState_;
+};
+
+// Paints a row's content in the row's visual state, faded when disabled.
+inline void PaintRowContent(const NuContentDataRef& content, NuDrawer& drawer, NuControl* control, NuStyle* style,
+                            uint8_t visualState, bool enabled, const NuRect& rect) {
+    if (content.IsNull())
+        return;
+    const uint8_t saved = drawer.GetVisualState();
+    drawer.SetVisualState(visualState);
+    if (!enabled && style != nullptr) {
+        DisabledRowDrawer faded(drawer, *style, control, visualState);
+        faded.SetVisualState(visualState);
+        content->Paint(content, faded, rect);
+    } else {
+        content->Paint(content, drawer, rect);
+    }
+    drawer.SetVisualState(saved);
+}
 
 inline bool IsEmpty(const NuRect& r) noexcept { return r.right < r.left || r.bottom < r.top; }
 inline bool Contains(const NuRect& r, int32_t x, int32_t y) noexcept {

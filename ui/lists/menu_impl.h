@@ -38,30 +38,6 @@ inline NuRect WorkAreaAt(const NuPoint& point) {
     return area;
 }
 
-// A disabled row's view of the menu's drawer: the text colour takes the alpha
-// the style gives it for the menu in the row's state, so markup rows fade as
-// the style fades disabled text; separator lines (the shape colour) keep
-// their look.
-class DisabledRowDrawer : public NuDrawer {
-public:
-    DisabledRowDrawer(NuDrawer& parent, NuStyle& style, NuControl* menu, uint8_t visualState) noexcept
-        : NuDrawer(&parent, 0, 0), style_(style), menu_(menu), visualState_(visualState) {}
-    NuColor GetStyleColor(int32_t index) override {
-        NuColor color = NuDrawer::GetStyleColor(index);
-        if (index != kStdColorText)
-            return color;
-        NuColor stated{0, 0, 0, 0};
-        style_.GetColor(stated, index, menu_, visualState_);
-        color.alpha = stated.alpha;
-        return color;
-    }
-
-private:
-    NuStyle& style_;
-    NuControl* menu_;
-    uint8_t visualState_;
-};
-
 }  // namespace nu_menu_detail
 
 // --- Construction.
@@ -494,12 +470,6 @@ void NuMenuT<NuList<T, 2>>::PaintItemContent(NuDrawer& drawer, const NuContentDa
                                      kNuColorOpAlphablend);
         }
         row.right -= column;
-    }
-    NuStyle* style = this->GetStyle();
-    if ((visualState & nu_list_box_detail::kStateEnabled) == 0 && style != nullptr) {
-        nu_menu_detail::DisabledRowDrawer disabled(drawer, *style, this, visualState);
-        ListBox::PaintItemContent(disabled, content, row, visualState, index);
-        return;
     }
     ListBox::PaintItemContent(drawer, content, row, visualState, index);
 }

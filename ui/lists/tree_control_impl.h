@@ -655,12 +655,9 @@ void NuTreeControlT<T>::PaintItem(NuDrawer& drawer, const NuRect& row, const NuR
         }
     }
     const NuContentDataRef content = item->GetContent(this, static_cast<uint8_t>(flags));
-    if (!content.IsNull()) {
-        const uint8_t before = drawer.GetVisualState();
-        drawer.SetVisualState(state);
-        content->Paint(content, drawer, NuRect{textLeft, row.top, row.right, row.bottom});
-        drawer.SetVisualState(before);
-    }
+    nu_list_box_detail::PaintRowContent(content, drawer, this, style, state,
+                                        (state & nu_tree_detail::kStateEnabled) != 0,
+                                        NuRect{textLeft, row.top, row.right, row.bottom});
     if (box && style != nullptr)
         style->DrawCheckMark(this, drawer, item->GetCheck(), boxRect);
     drawer.SetVisualState(saved);

@@ -1,14 +1,16 @@
 // List box rows painted by the built-in default style: the current row's
 // selection and check-box squares in every state and disabled; disabled
-// menu rows, plain and markup.
+// rows of lists, trees and menus, plain and markup, fade their text.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
 
+#include "tests/io/xml_test_support.h"
 #include "tests/ui/controls/textured_fixture.h"
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
+#include "ui/lists/tree_control.h"
 #include "ui/graphics/bitmap.h"
 
 using namespace textured_test;
@@ -73,9 +75,9 @@ TEST_F(ListPainting, TheCurrentRowAndTheCheckBoxesShowTheirStates) {
 namespace {
 
 // The brightest pixel of a row's left half: where the text is.
-uint32_t BrightestText(const NuBitmap& image, NuMenu& menu, int32_t index) {
-    const NuPoint origin = menu.GetPositionInRoot();
-    const NuRect cell = menu.GetItemRect(index);
+// The brightest pixel in the left half of a cell of a control.
+uint32_t BrightestIn(const NuBitmap& image, const NuControl& control, const NuRect& cell) {
+    const NuPoint origin = control.GetPositionInRoot();
     uint32_t brightest = 0;
     int32_t best = -1;
     for (int32_t y = cell.top; y <= cell.bottom; ++y)
@@ -88,6 +90,10 @@ uint32_t BrightestText(const NuBitmap& image, NuMenu& menu, int32_t index) {
             }
         }
     return brightest;
+}
+
+uint32_t BrightestText(const NuBitmap& image, NuMenu& menu, int32_t index) {
+    return BrightestIn(image, menu, menu.GetItemRect(index));
 }
 
 }  // namespace
@@ -119,4 +125,41 @@ TEST_F(Textured, DisabledMenuRowsFadeTheirTextWhetherPlainOrMarkup) {
     EXPECT_NE(markupOff, markupOn);
     EXPECT_LT(markupOff & 255, markupOn & 255) << "dimmed over the dark menu";
     EXPECT_EQ(markupOff, plainOff) << "both kinds fade alike";
+}
+
+TEST_F(ListPainting, DisabledRowsAndADisabledListFadeTheirText) {
+    // Right of the check boxes, where the text is.
+    auto text = [&](const NuBitmap& image, int32_t index) {
+        NuRect cell = list->GetItemRect(index);
+        cell.left = list->GetCheckBoxRect(index).right + 2;
+        return BrightestIn(image, *list, cell);
+    };
+    NuBitmap image;
+    ASSERT_TRUE(system->RenderToBitmap(root, image));
+    const uint32_t on = text(image, 1), off = text(image, 4);
+    EXPECT_LT(off & 255, on & 255) << "the disabled row is dimmed over the dark field";
+    list->SetEnabled(false);
+    ASSERT_TRUE(system->RenderToBitmap(root, image));
+    EXPECT_LT(text(image, 1) & 255, on & 255) << "every row of a disabled list";
+}
+
+TEST_F(Textured, DisabledTreeRowsFadeTheirText) {
+    NuXMLItem element;
+    ASSERT_TRUE(LoadText(element, "<treecontrol><item text=\"Root\"><item text=\"Shown\"/>"
+                                  "<item text=\"Shown\" enabled=\"0\"/></item></treecontrol>"));
+    auto* tree = new NuTreeControl(&root, NuString("tree"));
+    tree->LoadFromXml(element);
+    tree->SetPosition(10, 10);
+    tree->SetSize(200, 120);
+    root.GetFlags().autoSaveState = false;
+    root.Open();
+    NuBitmap image;
+    ASSERT_TRUE(system->RenderToBitmap(root, image));
+    NuTreeControlItem* top = tree->GetRoot();
+    NuRect enabled, disabled;
+    ASSERT_GE(tree->GetItemRect(top->children[0], enabled), 0);
+    ASSERT_GE(tree->GetItemRect(top->children[1], disabled), 0);
+    enabled.left = disabled.left = tree->GetTextLeft(top->children[0]);
+    const uint32_t on = BrightestIn(image, *tree, enabled), off = BrightestIn(image, *tree, disabled);
+    EXPECT_LT(off & 255, on & 255);
 }
