@@ -87,8 +87,10 @@ void NuScroller::Layout() {
     auto scroll = [](NuScrollBar& bar, int32_t visible, int32_t content, int32_t& extent, int32_t& shift) {
         if (!bar.IsVisible())
             return;
+        // The range's maximum is the last pixel: the last position shows
+        // the content's last pixel at the bottom or right, not one beyond.
         if (content > visible)
-            bar.SetRange(0, content, bar.GetPosition(), visible, false);
+            bar.SetRange(0, content - 1, bar.GetPosition(), visible, false);
         else
             bar.Reset(false);
         shift = -bar.GetPosition();

@@ -48,7 +48,7 @@ TEST_F(Scroller, AWideContentScrollsHorizontallyAndDisablesTheVerticalBar) {
     NuScrollBar* h = scroller.GetHorizontalBar();
     NuScrollBar* v = scroller.GetVerticalBar();
     EXPECT_EQ(h->GetMinimum(), 0);
-    EXPECT_EQ(h->GetMaximum(), 300);
+    EXPECT_EQ(h->GetMaximum(), 299) << "the content's last pixel";
     EXPECT_EQ(h->GetPageSize(), 200);
     EXPECT_TRUE(h->IsEnabledFlag());
     EXPECT_EQ(v->GetMaximum(), 100);
@@ -60,6 +60,11 @@ TEST_F(Scroller, AWideContentScrollsHorizontallyAndDisablesTheVerticalBar) {
 
     // A scroll moves the container by minus the position and survives the
     // next layout.
+    // At the end the content's last column meets the area's right edge.
+    h->End(false);
+    scroller.Layout();
+    EXPECT_EQ(h->GetPosition(), 100);
+    EXPECT_EQ(scroller.GetContainer()->GetX() + scroller.GetContainer()->GetWidth() - 1, area.right);
     h->SetPosition(60, false);
     scroller.Layout();
     EXPECT_EQ(h->GetPosition(), 60);
@@ -214,7 +219,7 @@ TEST_F(ScrollerWindow, AWheelTurnMovesTheContainerThroughTheRelayout) {
     Open();
     NuScrollBar* v = scroller->GetVerticalBar();
     ASSERT_TRUE(v->IsEnabledFlag());
-    EXPECT_EQ(v->GetMaximum(), 1000);
+    EXPECT_EQ(v->GetMaximum(), 999);
     EXPECT_EQ(scroller->GetContainer()->GetHeight(), 1000);
     const int32_t top = scroller->GetContainer()->GetY();
     EXPECT_TRUE(scroller->ProcessEvent(Wheel(-240)));
