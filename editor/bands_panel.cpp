@@ -8,6 +8,8 @@
 #include "editor/band_table.h"
 #include "editor/editor_content.h"
 #include "editor/product_editor_contents.h"
+#include "editor/product_page_layout.h"
+#include "plugin/audio_plugin_editor.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "ui/files/message_dialog.h"
 #include "ui/values/enum_names.h"
@@ -28,20 +30,6 @@ NuCaptionButton* CaptionButton(NuBandsPanel& panel, const char* identifier, cons
     return button;
 }
 
-// The largest length in style units that the control's style scales to at
-// most pixels (0 when none does).
-int32_t UnitsAtMost(NuControl& control, int32_t units, int32_t pixels) {
-    if (pixels <= 0)
-        return 0;
-    const int32_t scaled = control.ScaleY(units);
-    int32_t v = scaled > 0 ? static_cast<int32_t>(static_cast<int64_t>(pixels) * units / scaled) : pixels;
-    while (v > 0 && control.ScaleY(v) > pixels)
-        --v;
-    while (control.ScaleY(v + 1) <= pixels)
-        ++v;
-    return v;
-}
-
 } // namespace
 
 NuBandsPanel::NuBandsPanel(NuControl* parent, TonalignAudioEffectPlugin& product, NuProductViewer* viewer)
@@ -54,37 +42,17 @@ void NuBandsPanel::OnCollapsedChange() {
 }
 
 void NuBandsPanel::FitPage() {
-    NuControl* page = GetParent();
+    // The table's own size, which the page's layout reads.
+    NuWindow::ComputeMinimalSizes(*this);
     NuControl& root = GetRoot();
-    if (page == nullptr || page == &root)
+    if (&root == this || GetWindow() == nullptr)
         return;
-    if (!IsCollapsed()) {
-        // The page's minimal height of the last size pass is the closed one.
-        const int32_t closed = page->GetMinimalHeight();
-        // What the window's client control (the host parameters) has beyond
-        // its minimal height goes to the page too.
-        NuControl* rest = root.GetClientControl();
-        const int32_t spare = rest != nullptr && rest != page && rest->IsVisible()
-                                  ? std::max(rest->GetHeight() - rest->GetMinimalHeight(), 0)
-                                  : 0;
-        const int32_t fill = page->GetHeight() + spare;
-        NuWindow::ComputeMinimalSizes(*page);
-        const int32_t growth = page->GetMinimalHeight() - closed;
-        if (closed > 0 && growth > 0 && root.GetMinClientHeight() > 0) {
-            roomBefore_ = root.GetMinClientHeight();
-            roomLowered_ = UnitsAtMost(root, roomBefore_, root.ScaleY(roomBefore_) - growth);
-            root.SetMinClientSize(root.GetMinClientWidth(), roomLowered_);
-        }
-        if (closed > 0 && fill > page->GetHeight())
-            page->SetSize(page->GetWidth(), fill);
-    } else {
-        // Unless someone set the room anew meanwhile.
-        if (roomLowered_ >= 0 && root.GetMinClientHeight() == roomLowered_)
-            root.SetMinClientSize(root.GetMinClientWidth(), roomBefore_);
-        roomLowered_ = -1;
-        NuWindow::ComputeMinimalSizes(*page);
-        // Back to the closed page's height, which the size pass never lowers.
-        page->SetSize(page->GetWidth(), page->GetMinimalHeight());
+    if (!IsCollapsed() && pageLayout_ != nullptr) {
+        const int32_t need = pageLayout_->GetBandsFullHeight() - pageLayout_->GetBandsRoom();
+        auto* editor = dynamic_cast<NuAudioPlugin::NuEditor*>(&root);
+        NuAudioPlugin* plugin = editor != nullptr ? editor->GetOwner() : nullptr;
+        if (need > 0 && plugin != nullptr && plugin->ChangeEditorSize(root.GetWidth(), root.GetHeight() + need))
+            return;
     }
     NuWindow::ComputeMinimalSizes(root);
     root.Relayout();
@@ -146,6 +114,8 @@ NuBandsPanel* NuBuildBandsPanel(NuControl& parent, NuLayout* layout, TonalignAud
     const bool reduced = product.GetEqualizer().GetBandCount() < 10;
     panel->SetMinClientSize(reduced ? kNuBandsPanelWidthReduced : kNuBandsPanelWidthFull,
                             panel->GetMinClientHeight());
+    // Never stretched: the page's layout gives it the table's height.
+    panel->SetLayoutRatio(panel->GetLayoutRatioX(), 0);
     panel->GetFlags().collapsable = true;
     panel->SetCollapsed(true);
     panel->SetCaption(NuEditorTranslated("Bands"), kCaptionType);

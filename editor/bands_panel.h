@@ -14,6 +14,8 @@ class NuLayout;
 class NuProductViewer;
 class TonalignAudioEffectPlugin;
 
+class NuProductPageLayout;
+
 class NuBandsPanel : public NuScroller {
 public:
     NuBandsPanel(NuControl* parent, TonalignAudioEffectPlugin& product, NuProductViewer* viewer);
@@ -27,21 +29,19 @@ public:
 
     TonalignAudioEffectPlugin& GetProduct() const noexcept { return product_; }
 
-    // The open panel takes its height out of the room the window keeps
-    // below the page (the root's minimum client height), so opening it
-    // re-fits the page without growing the window unless the page needs
-    // more than that room; closing it gives the room back.
+    // Opening asks the host for the height the table needs beyond what the
+    // viewer can give; where the host refuses, the viewer gives it (the
+    // page's layout decides the heights). Closing gives it to the viewer.
     void OnCollapsedChange() override;
+    // The column that lays the page out (set by the page's builder).
+    void SetPageLayout(NuProductPageLayout* layout) noexcept { pageLayout_ = layout; }
 
 private:
     void FitPage();
 
     TonalignAudioEffectPlugin& product_;
     NuProductViewer* viewer_;
-    // The root's minimum client height before the panel lowered it, and
-    // what it lowered it to (-1: not lowered).
-    int32_t roomBefore_ = 0;
-    int32_t roomLowered_ = -1;
+    NuProductPageLayout* pageLayout_ = nullptr;
 };
 
 // Minimal client width of the panel by the edition's band count.

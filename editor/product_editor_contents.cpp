@@ -11,6 +11,7 @@
 #include "editor/bands_panel.h"
 #include "editor/editor_content.h"
 #include "editor/eq_settings_window.h"
+#include "editor/product_page_layout.h"
 #include "editor/color_squares.h"
 #include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
@@ -220,7 +221,7 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
     viewer->pageContent_ = content;
     viewer->AttachEqualizer();
     viewer->InsertDrawModeGraph();
-    auto* column = new NuLayoutVertical(&container);
+    auto* column = new NuProductPageLayout(&container);
     column->AddControl(viewer);
     viewer->SetMinClientSize(kViewerMinimumWidth, viewer->GetMinClientHeight());
     viewer->SetHelp(NuEditorTranslated(kViewerHelp));
@@ -238,6 +239,8 @@ void NuCreateProductEditorContents(TonalignAudioEffectPlugin& product, NuControl
     viewer->toolbar_ = NuBuildAnalyserToolbar(*viewer, product.analyser);
     viewer->panel_ = NuBuildAutoEqualizerPanel(container, column, product);
     viewer->bandsPanel_ = NuBuildBandsPanel(container, column, product, viewer, *viewer->bandTable_);
+    viewer->bandsPanel_->SetPageLayout(column);
+    column->SetParts(viewer, viewer->bandsPanel_);
     viewer->autoListen_ = autoListen;
 
     product.AttachEditor(viewer);

@@ -99,8 +99,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateEditor(NuControl& editor) {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::CreateEditor", [&]() {
         NuControl* container = CreateTopBar(editor);
 
+        // The product's page takes every pixel of height that the host
+        // parameters do not need.
         auto* user = new NuContainer(container, NuString("UserControls"), false);
-        (new NuLayoutTop(container))->AddControl(user);
+        (new NuLayoutTopFill(container))->AddControl(user);
 
         auto* parameters = new NuContainer(container, NuString("PluginParametersContainer"), false);
         container->SetClientControl(parameters);

@@ -502,6 +502,13 @@ public:
     // Before the adapters read the editor's size or show it: embedding
     // settings, minimal size and the configured default size.
     void PrepareEditor();
+    // The editor's first size: the configured default size, else the
+    // product's editor size at the style's scale, never below what the
+    // contents need. Any editor of this plug-in's kind (the render tool's too).
+    void ApplyEditorSize(NuControl& editor);
+    // A size the host gave (VST 3 onSize), kept within the editor's minimum
+    // and the largest window.
+    void ResizeEditorForHost(int32_t width, int32_t height);
     // Rebuilds the contents of the editor; without one it is CreateEditor.
     bool RecreateEditor();
     void DestroyEditor();
@@ -514,7 +521,7 @@ public:
     NuWindow* GetEditorWindow() const noexcept;
     bool HasEditor() const noexcept { return editorAttached_; }
     bool IsEditorPrepared() const noexcept { return editorPrepared_; }
-    // The product's editor size: the editor's minimal client size.
+    // The product's editor size: where the editor starts (at scale 1.0).
     void SetEditorSize(int32_t width, int32_t height) noexcept {
         editorWidth_ = width;
         editorHeight_ = height;

@@ -1,5 +1,7 @@
 #include "plugin/audio_plugin_editor.h"
 
+#include <algorithm>
+
 #include "core/erw_lock.h"
 #include "core/event_processor.h"
 #include "core/exception.h"
@@ -98,6 +100,25 @@ void NuAudioPlugin::StopEditorUpdateThread() {
 
 // --- Editor hosting.
 
+namespace {
+
+// Set while the editor takes a size the host gave or agreed to.
+struct ResizingForHost {
+    bool& flag;
+    explicit ResizingForHost(bool& f) noexcept : flag(f) { flag = true; }
+    ~ResizingForHost() { flag = false; }
+};
+
+// A host or a stored size may ask for nothing or for far too much.
+NuSize ClampEditorSize(NuControl& editor, int32_t width, int32_t height) {
+    constexpr int32_t kLargest = 16384;
+    const int32_t minimalWidth = std::min(editor.GetMinimalWidth(), kLargest);
+    const int32_t minimalHeight = std::min(editor.GetMinimalHeight(), kLargest);
+    return NuSize{std::clamp(width, minimalWidth, kLargest), std::clamp(height, minimalHeight, kLargest)};
+}
+
+}  // namespace
+
 NuControl* NuAudioPlugin::GetEditor() const noexcept { return static_cast<NuControl*>(editor_); }
 
 NuWindow* NuAudioPlugin::GetEditorWindow() const noexcept {
@@ -158,21 +179,43 @@ void NuAudioPlugin::PrepareEditor() {
         if (editor->GetShowHelp() != NuControl::kShowHelp)
             editor->SetShowHelp(NuControl::kShowHelp);
     }
-    editor->SetMinClientSize(editorWidth_, editorHeight_);
+    ApplyEditorSize(*editor);
+    editor->BuildTabOrder();
+    editor->Relayout();
+}
+
+void NuAudioPlugin::ApplyEditorSize(NuControl& editor) {
+    NuWindow* window = editor.GetOwnWindow();
+    if (window == nullptr)
+        return;
+    // The contents alone decide the minimum; the product's editor size is
+    // where the editor starts, raised to that minimum.
+    editor.SetMinClientSize(0, 0);
+    window->ComputeMinimalSizes();
     int32_t width = 0;
     int32_t height = 0;
     GetDefaultEditorSize(width, height);
-    if (width > 0) {
-        window->ComputeMinimalSizes();
-        if (width < editor->GetMinimalWidth())
-            width = editor->GetMinimalWidth();
-        if (height < editor->GetMinimalHeight())
-            height = editor->GetMinimalHeight();
-        editor->SetWindowSizeSet(true);
-        editor->Resize(width, height);
+    if (width <= 0 || height <= 0) {
+        width = editor.ScaleX(editorWidth_);
+        height = editor.ScaleY(editorHeight_);
     }
-    editor->BuildTabOrder();
-    editor->Relayout();
+    editor.SetWindowSizeSet(true);
+    const NuSize size = ClampEditorSize(editor, width, height);
+    editor.Resize(size.width, size.height);
+}
+
+void NuAudioPlugin::ResizeEditorForHost(int32_t width, int32_t height) {
+    NuScopedLock hold(setUpLock_, kNuWaitForever);
+    NuControl* editor = GetEditor();
+    NuWindow* window = GetEditorWindow();
+    if (editor == nullptr || window == nullptr)
+        return;
+    const NuSize size = ClampEditorSize(*editor, width, height);
+    // The host gives this size: the editor does not ask it back.
+    ResizingForHost resizing(resizingForHost_);
+    editor->SetWindowSizeSet(true);
+    editor->Resize(size.width, size.height);
+    editor->Invalidate();
 }
 
 bool NuAudioPlugin::RecreateEditor() {
@@ -226,11 +269,7 @@ bool NuAudioPlugin::ChangeEditorSize(int32_t width, int32_t height) {
         return false;
     NuScopedLock hold(setUpLock_, kNuWaitForever);
     if (NuControl* editor = GetEditor()) {
-        struct Flag {
-            bool& flag;
-            explicit Flag(bool& f) noexcept : flag(f) { flag = true; }
-            ~Flag() { flag = false; }
-        } resizing(resizingForHost_);
+        ResizingForHost resizing(resizingForHost_);
         editor->Resize(width, height);
     }
     return true;

@@ -132,12 +132,8 @@ tresult NuAudioPluginVST3Adapter::NuEditor::onSize(ViewRect* newSize) {
     if (adapter_ == nullptr || newSize == nullptr)
         return kResultFalse;
     NuGuardBoundary("NuAudioPluginVST3Adapter::NuEditor::onSize", [&]() {
-        NuWindow* window = adapter_->plugin_->GetEditorWindow();
-        if (window == nullptr)
-            return;
-        NuControl& editor = window->GetControl();
-        editor.Resize(newSize->right - newSize->left, newSize->bottom - newSize->top);
-        editor.Invalidate();
+        // Both directions, never below what the contents need.
+        adapter_->plugin_->ResizeEditorForHost(newSize->right - newSize->left, newSize->bottom - newSize->top);
     });
     return kResultFalse;
 }

@@ -40,7 +40,9 @@ public:
     void SendBypassAutomation(bool) override {}
     void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
     void ReportLatency() override {}
-    bool ChangeEditorSize(int32_t, int32_t) override { return false; }
+    // As most hosts do, it gives the editor the size it asks for.
+    bool ChangeEditorSize(int32_t, int32_t) override { return resizes; }
+    bool resizes = true;
     struct Sent {
         int32_t index;
         double value;

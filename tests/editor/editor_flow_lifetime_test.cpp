@@ -78,8 +78,8 @@ TEST_F(EditorFlowLifetime, AHostSizingBelowTheMinimumGetsTheMinimumLayout) {
         SCOPED_TRACE(edition);
         MakeInstance(edition);
         OpenEditor();
-        const int32_t minimumWidth = window_->GetMinClientWidth();
-        const int32_t minimumHeight = window_->GetMinClientHeight();
+        const int32_t minimumWidth = window_->GetMinimalWidth();
+        const int32_t minimumHeight = window_->GetMinimalHeight();
         ASSERT_GT(minimumWidth, 0);
         ASSERT_GT(minimumHeight, 0);
         auto rectangles = [&] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/event_processor.h"
+#include "editor/band_table.h"
 #include "editor/bands_panel.h"
 #include "editor/color_squares.h"
 #include "editor/product_editor_contents.h"
@@ -57,8 +58,56 @@ public:
     void SendBypassAutomation(bool) override {}
     void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
     void ReportLatency() override {}
-    bool ChangeEditorSize(int32_t, int32_t) override { return false; }
+    bool ChangeEditorSize(int32_t, int32_t) override {
+        ++asked;
+        return resizes;
+    }
+    bool resizes = false;
+    int asked = 0;
 };
+
+// Every visible control of the tree, in window coordinates.
+void CollectShown(NuControl& control, std::vector<std::pair<NuControl*, NuRect>>& out) {
+    for (int32_t i = 0; i < control.GetChildCount(); ++i) {
+        NuControl* child = control.GetChild(i);
+        if (!child->IsVisible() || child->GetEffectiveWidth() <= 0 || child->GetEffectiveHeight() <= 0)
+            continue;
+        const NuPoint o = child->GetWindowOffset();
+        out.push_back({child, NuRect{o.x, o.y, o.x + child->GetEffectiveWidth() - 1,
+                                     o.y + child->GetEffectiveHeight() - 1}});
+        if (!child->IsCollapsed())
+            CollectShown(*child, out);
+    }
+}
+
+// The tallest run of window rows below the caption that no control of the
+// page's column (left of the header column) covers.
+int32_t LargestEmptyBand(NuControl& editor, int32_t columnLeft) {
+    std::vector<std::pair<NuControl*, NuRect>> shown;
+    CollectShown(editor, shown);
+    std::vector<bool> covered(static_cast<size_t>(editor.GetHeight()), false);
+    for (const auto& entry : shown) {
+        const NuRect& r = entry.second;
+        // What a user sees: the leaves, and the viewer's plot (its own
+        // drawing); a panel's or container's empty area is no content.
+        NuControl& c = *entry.first;
+        const bool drawn = c.GetChildCount() == 0 || dynamic_cast<NuProductViewer*>(&c) != nullptr;
+        if (r.left >= columnLeft || (!drawn && c.GetCaptionType() == 0))
+            continue;
+        // Of a captioned panel, its caption band.
+        const int32_t bottom = drawn ? r.bottom : r.top + c.GetLayoutArea().top;
+        for (int32_t y = std::max(r.top, 0); y <= std::min(bottom, editor.GetHeight() - 1); ++y)
+            covered[static_cast<size_t>(y)] = true;
+    }
+    const NuRect area = editor.GetLayoutArea();
+    int32_t largest = 0;
+    int32_t run = 0;
+    for (int32_t y = area.top; y <= area.bottom; ++y) {
+        run = covered[static_cast<size_t>(y)] ? 0 : run + 1;
+        largest = std::max(largest, run);
+    }
+    return largest;
+}
 
 // A rectangle in the window's client coordinates, right and bottom inclusive.
 NuRect InWindow(NuControl& control) {
@@ -128,8 +177,14 @@ protected:
         plugin_->SetChannelCounts(2, 2);
         plugin_->InitProcessing();
         plugin_->SetHostAdapter(&host_);
-        window_ = NuOpenEditorAsHost(*plugin_, frame_);
-        ASSERT_NE(window_, nullptr);
+        // What getSize and getRect answer before the host makes its window.
+        ASSERT_TRUE(plugin_->CreateEditor());
+        plugin_->PrepareEditor();
+        told_ = NuSize{plugin_->GetEditorWindow()->GetWidth(), plugin_->GetEditorWindow()->GetHeight()};
+        window_ = plugin_->GetEditorWindow();
+        window_->SetParentHandle(frame_, 0);
+        plugin_->SetEditorOpen(true);
+        window_->Open();
         Pump();
         NuControl* page = NuFindControlDeep(*plugin_->GetEditor(), "UserControls");
         ASSERT_NE(page, nullptr);
@@ -170,6 +225,7 @@ protected:
     NuWindowSystemHeadless* system_ = scope_.system;
     void* frame_ = scope_.frame;
     QuietHost host_;
+    NuSize told_{0, 0};
     NuEdition savedEdition_ = NuTestEdition();
     std::unique_ptr<NuKorvellAudioEffectPlugin> plugin_;
     NuWindow* window_ = nullptr;
@@ -200,10 +256,10 @@ struct Measured {
 };
 
 const Measured kMeasured[] = {
-    {&kFull, {852, 1021}, {0, 20, 799, 355}, {0, 360, 799, 434},
-     {{0, 376, 195, 433}, {200, 376, 395, 433}, {400, 376, 596, 433}, {601, 376, 797, 433}}},
-    {&kReduced, {814, 861}, {0, 20, 761, 355}, {0, 360, 761, 434},
-     {{0, 376, 186, 433}, {191, 376, 377, 433}, {382, 376, 568, 433}, {573, 376, 759, 433}}},
+    {&kFull, {814, 703}, {0, 20, 761, 372}, {0, 377, 761, 451},
+     {{0, 393, 186, 450}, {191, 393, 377, 450}, {382, 393, 568, 450}, {573, 393, 759, 450}}},
+    {&kReduced, {814, 616}, {0, 20, 761, 372}, {0, 377, 761, 451},
+     {{0, 393, 186, 450}, {191, 393, 377, 450}, {382, 393, 568, 450}, {573, 393, 759, 450}}},
 };
 
 TEST_F(EditorLayoutTest, TheWholeEditorLaysOutAsTheHostOpensIt) {
@@ -288,6 +344,80 @@ TEST_F(EditorLayoutTest, TheWholeEditorLaysOutAsTheHostOpensIt) {
             EXPECT_EQ(sub.first->GetParent(), b.analyseSource) << sub.second;
         }
     }
+}
+
+// The size the host is told before attaching is the laid-out editor, every
+// control lies inside it, and the closed Bands panel leaves no empty band.
+TEST_F(EditorLayoutTest, TheHostGetsTheToldSizeWholeAndWithoutAnEmptyBand) {
+    for (const Measured& m : kMeasured) {
+        SCOPED_TRACE(m.edition->name);
+        Open(*m.edition);
+        EXPECT_EQ(told_.width, Editor().GetWidth());
+        EXPECT_EQ(told_.height, Editor().GetHeight());
+        EXPECT_LE(told_.width, 880);
+        EXPECT_LE(told_.height, m.edition == &kFull ? 710 : 620);
+        std::vector<std::pair<NuControl*, NuRect>> shown;
+        CollectShown(Editor(), shown);
+        const NuRect whole{0, 0, told_.width - 1, told_.height - 1};
+        for (const auto& entry : shown)
+            EXPECT_TRUE(Inside(entry.second, whole)) << Text(entry.first->GetIDPath(200));
+        // The header column is the editor's own "container".
+        NuControl* column = nullptr;
+        for (int32_t i = 0; i < Editor().GetChildCount(); ++i)
+            if (Text(Editor().GetChild(i)->GetID()) == "container")
+                column = Editor().GetChild(i);
+        ASSERT_NE(column, nullptr);
+        EXPECT_LE(LargestEmptyBand(Editor(), InWindow(*column).left), 16);
+    }
+}
+
+// The host's resizing is followed both ways down to the minimum; opening
+// the Bands table asks the host for its height, and where the host refuses,
+// the viewer gives it; the multiparameter row stays inside either way.
+TEST_F(EditorLayoutTest, TheEditorFollowsTheHostAndOpensTheTableInsideIt) {
+    Open(kFull);
+    NuAudioPlugin& plugin = *plugin_;
+    const NuSize minimal{Editor().GetMinimalWidth(), Editor().GetMinimalHeight()};
+    for (const NuSize& size : {NuSize{1100, 950}, NuSize{900, 720}, NuSize{1200, 1000}, NuSize{10, 10},
+                               NuSize{0, -5}}) {
+        plugin.ResizeEditorForHost(size.width, size.height);
+        Pump();
+        EXPECT_EQ(Editor().GetWidth(), std::max(size.width, minimal.width)) << size.width;
+        EXPECT_EQ(Editor().GetHeight(), std::max(size.height, minimal.height)) << size.height;
+    }
+    NuControl* multi = NuFindControlDeep(Editor(), "MultiParameters");
+    ASSERT_NE(multi, nullptr);
+    NuBandsPanel* bands = viewer_->GetBandsPanel();
+    const int32_t viewerClosed = viewer_->GetHeight();
+    auto multiInside = [&] { return InWindow(*multi).bottom <= Editor().GetHeight() - 1; };
+
+    // A host that agrees grows the window; the viewer keeps its height.
+    host_.resizes = true;
+    bands->SetCollapsed(false);
+    Pump();
+    EXPECT_EQ(host_.asked, 1);
+    EXPECT_GT(Editor().GetHeight(), minimal.height);
+    EXPECT_EQ(viewer_->GetHeight(), viewerClosed);
+    EXPECT_TRUE(multiInside());
+    NuControl* last = viewer_->GetBandTable().GetEnableButton(viewer_->GetBandTable().GetRowCount() - 1);
+    EXPECT_LE(InWindow(*last).bottom, InWindow(*bands).bottom) << "the last row is cut";
+    bands->SetCollapsed(true);
+    Pump();
+    EXPECT_GT(viewer_->GetHeight(), viewerClosed) << "closing gives the height to the viewer";
+
+    // A host that refuses: the window keeps its size, the viewer gives up
+    // height down to its minimum.
+    host_.resizes = false;
+    plugin.ResizeEditorForHost(minimal.width, minimal.height + 150);
+    Pump();
+    const NuSize before{Editor().GetWidth(), Editor().GetHeight()};
+    bands->SetCollapsed(false);
+    Pump();
+    EXPECT_EQ(Editor().GetWidth(), before.width);
+    EXPECT_EQ(Editor().GetHeight(), before.height);
+    EXPECT_EQ(viewer_->GetHeight(), viewer_->GetMinimalHeight());
+    EXPECT_GT(InWindow(*bands).bottom - InWindow(*bands).top, 150);
+    EXPECT_TRUE(multiInside());
 }
 
 // The large buttons' content gets the width it measures, so no text wraps

@@ -336,14 +336,11 @@ TEST_P(EditorRoadOfEdition, PresetBandsAnalysesEqualizeAndThePresetBack) {
         EXPECT_FALSE(panel->IsCollapsed());
         ExpectTableShowsTheBands();
         ExpectPageFillsTheWindow();
-        // The 10-band page opens into the room kept below it (the window
-        // grows by less than a table row); the 6-band editions keep less room
-        // than the open page needs.
-        if (edition.bandCount == 10) {
-            EXPECT_EQ(window_->GetWidth(), closed.width);
-            EXPECT_GE(window_->GetHeight(), closed.height);
-            EXPECT_LE(window_->GetHeight() - closed.height, window_->ScaleY(32));
-        }
+        // The host grows the window by the table's height; the viewer
+        // keeps its height.
+        EXPECT_EQ(window_->GetWidth(), closed.width);
+        EXPECT_GT(window_->GetHeight(), closed.height);
+        EXPECT_EQ(Viewer().GetHeight(), Viewer().GetMinimalHeight());
         Picture("3-bands-expanded");
     }
     const NuSize expanded{window_->GetWidth(), window_->GetHeight()};

@@ -295,7 +295,9 @@ TEST_P(EditorTest, TheColumnTakesTheRightEdgeAndTheSwitcherItsBottom) {
         EXPECT_LT(u.right, c.left);
         EXPECT_LE(u.bottom, p.top);
     }
-    EXPECT_GT(p.bottom - p.top, 100);
+    // The host parameters get the height they need; the page the rest.
+    EXPECT_EQ(p.bottom - p.top + 1, parameters.GetMinimalHeight());
+    EXPECT_GT(p.bottom - p.top, 40);
 
     // From the top: the stack, then the switcher at the bottom.
     int32_t previousBottom = c.top - 1;

@@ -10,6 +10,7 @@
 #include "editor/product_editor_contents.h"
 #include "effect/custom_editor.h"
 #include "equalizer/product/product_interface.h"
+#include "plugin/audio_plugin_adapter.h"
 #include "plugin/edition.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/parameters/group_panel_builder.h"
@@ -74,23 +75,42 @@ NuBandsPanel* FindBandsPanel(NuControl& control) {
     return nullptr;
 }
 
-// The editor as a host opens it, its contents built by the instance; with
-// bands, the "Bands" panel expanded.
+// A host that gives the editor every size it asks for (the plug-in does
+// not own this editor, so the host resizes it).
+class AgreeingHost : public NuAudioPluginAdapter {
+public:
+    explicit AgreeingHost(NuControl& editor) : editor_(editor) {}
+    void SendAutomation(int32_t, double) override {}
+    void SendBypassAutomation(bool) override {}
+    void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
+    void ReportLatency() override {}
+    bool ChangeEditorSize(int32_t width, int32_t height) override {
+        editor_.Resize(width, height);
+        return true;
+    }
+
+private:
+    NuControl& editor_;
+};
+
+// The editor as a host opens it, its contents built by the instance and
+// sized as the plug-in sizes it; with bands, the "Bands" panel opened as
+// the user opens it, in a host that grows its window for the table.
 class RenderedEditor : private Instance, public NuKorvellAudioEffectPlugin::NuCustomEditor {
 public:
     RenderedEditor(int e, double factor, bool bands = false)
-        : Instance(e, factor), NuCustomEditor(plugin.get(), nullptr) {
+        : Instance(e, factor), NuCustomEditor(plugin.get(), nullptr), host_(*this) {
         SetStyle(style.get());
         NuWindow::Create(*this, nullptr, NuString(), 0, 0, 0, 1, 1);
         SetWindowFlag(kMoveToScreenCenter | kAutoSaveState | kCloseOnEscape, false);
         plugin->CreateEditorContents(*this);
-        SetMinClientSize(plugin->GetEditorWidth(), plugin->GetEditorHeight());
-        // Opened as the user opens it, in the window laid out closed.
+        plugin->ApplyEditorSize(*this);
         if (bands)
             if (NuBandsPanel* panel = FindBandsPanel(*this)) {
-                NuWindow::ComputeMinimalSizes(*this);
                 RelayoutChildren();
+                plugin->SetHostAdapter(&host_);
                 panel->SetCollapsed(false);
+                plugin->SetHostAdapter(nullptr);
             }
     }
     ~RenderedEditor() override {
@@ -100,6 +120,9 @@ public:
         ClearStateObjects();
         SetStyle(nullptr);
     }
+
+private:
+    AgreeingHost host_;
 };
 
 std::string Name(int e, double factor, bool bands) {

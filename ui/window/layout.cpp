@@ -523,6 +523,29 @@ uint8_t NuLayoutSide::GetStretchDirections() {
     return 0;
 }
 
+NuRect NuLayoutTopFill::Arrange(NuControl* owner, NuRect& area) {
+    NuControl* client = owner != nullptr ? owner->GetClientControl() : nullptr;
+    NuControl* band = nullptr;
+    for (NuControl* child : children_)
+        if (child->IsVisible())
+            band = band == nullptr ? child : nullptr;
+    if (band != nullptr && !band->IsCollapsed() && client != nullptr && client->IsVisible()) {
+        const int32_t clientNeeds = client->GetMinimalHeight() + 2 * client->GetLayoutBorderY();
+        const int32_t room = area.bottom - area.top + 1 - GetGap() - clientNeeds - 2 * band->GetLayoutBorderY();
+        StoreHeight(*band, std::max(band->GetMinimalHeight(), room));
+    }
+    return NuLayoutTop::Arrange(owner, area);
+}
+
+uint8_t NuLayoutTopFill::GetStretchDirections() {
+    // The band takes whatever height it is given.
+    uint8_t directions = NuLayoutTop::GetStretchDirections();
+    for (NuControl* child : children_)
+        if (child->IsVisible() && child->GetLayoutRatioY() > 0)
+            directions |= 2;
+    return directions;
+}
+
 // --- Linear layouts.
 
 void NuLayoutClient::LoadChildFromXml(NuControl& child, const NuXMLItem& item) {

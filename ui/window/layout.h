@@ -180,6 +180,16 @@ public:
     explicit NuLayoutTop(NuControl* owner) : NuLayoutSide(owner, 1) {}
 };
 
+// A top band that takes all the height the owner's client control does not
+// need: a taller owner grows the band, never the client.
+class NuLayoutTopFill : public NuLayoutTop {
+public:
+    explicit NuLayoutTopFill(NuControl* owner) : NuLayoutTop(owner) {}
+
+    NuRect Arrange(NuControl* owner, NuRect& area) override;
+    uint8_t GetStretchDirections() override;
+};
+
 class NuLayoutRight : public NuLayoutSide {
 public:
     explicit NuLayoutRight(NuControl* owner) : NuLayoutSide(owner, 2) {}

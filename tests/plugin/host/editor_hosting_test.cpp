@@ -38,6 +38,8 @@ public:
             throw std::runtime_error("contents failed");
         NuControl* child = new NuControl(&editor);
         child->SetMinClientSize(100, 100);
+        // A help text keeps the editor's help mark through its layouts.
+        child->SetHelp(NuString("help"));
     }
     void BeforeEditorDestroyed(NuControl& editor) override {
         (void)editor;
@@ -178,9 +180,14 @@ TEST_F(EditorHostingTest, PrepareAppliesTheEmbeddingSettingsAndTheEditorSize) {
     EXPECT_TRUE(plugin->IsEditorPrepared());
     EXPECT_EQ(editor->GetWindowFlags() & NuControl::kDefaultWindowFlags, 0u);
     EXPECT_EQ(editor->GetShowHelp(), NuControl::kShowHelp);
-    EXPECT_EQ(editor->GetMinClientWidth(), 800);
-    EXPECT_EQ(editor->GetMinClientHeight(), 560);
-    // Without a configured size the layout gives the editor size.
+    // The contents alone set the minimum; the editor size is where the
+    // editor starts, and a later layout keeps it.
+    EXPECT_EQ(editor->GetMinClientWidth(), 0);
+    EXPECT_EQ(editor->GetMinClientHeight(), 0);
+    EXPECT_LT(editor->GetMinimalWidth(), 800);
+    EXPECT_LT(editor->GetMinimalHeight(), 560);
+    EXPECT_EQ(window->GetWidth(), 800);
+    EXPECT_EQ(window->GetHeight(), 560);
     window->LayoutWindow();
     EXPECT_EQ(window->GetWidth(), 800);
     EXPECT_EQ(window->GetHeight(), 560);
@@ -190,14 +197,28 @@ TEST_F(EditorHostingTest, PrepareAppliesTheEmbeddingSettingsAndTheEditorSize) {
 }
 
 TEST_F(EditorHostingTest, AConfiguredDefaultSizeIsRaisedToTheMinimalSizePerDimension) {
+    // The contents' minimum (a 100 x 100 client in the default style).
+    int32_t minimalWidth = 0;
+    int32_t minimalHeight = 0;
+    {
+        EditorPlugin measured;
+        ASSERT_TRUE(measured.CreateEditor());
+        measured.PrepareEditor();
+        minimalWidth = measured.GetEditor()->GetMinimalWidth();
+        minimalHeight = measured.GetEditor()->GetMinimalHeight();
+    }
+    ASSERT_GE(minimalWidth, 100);
+    ASSERT_GE(minimalHeight, 100);
     struct Case {
         int32_t width, height;
         int32_t expectedWidth, expectedHeight;
     } cases[] = {
         {1000, 700, 1000, 700},
-        {640, 700, 800, 700},
-        {1000, 400, 1000, 560},
-        {300, 200, 800, 560},
+        {640, 700, 640, 700},
+        {1000, 400, 1000, 400},
+        {30, 700, minimalWidth, 700},
+        {1000, 20, 1000, minimalHeight},
+        {1, 1, minimalWidth, minimalHeight},
     };
     for (const Case& c : cases) {
         plugin->SetDefaultEditorSize(c.width, c.height);
@@ -232,7 +253,7 @@ TEST_F(EditorHostingTest, RecreateRebuildsTheContentsOfTheSameEditor) {
     EXPECT_EQ(plugin->contentsBuilt, 2);
     EXPECT_EQ(editor->GetChildCount(), 1) << "the old contents went";
     EXPECT_TRUE(plugin->IsEditorPrepared());
-    EXPECT_EQ(editor->GetMinimalWidth(), 800);
+    EXPECT_LT(editor->GetMinimalWidth(), 800);
     plugin->GetEditorWindow()->LayoutWindow();
     EXPECT_EQ(plugin->GetEditorWindow()->GetWidth(), 800);
     EXPECT_EQ(plugin->GetEditorUpdateThreadStarts(), 1);

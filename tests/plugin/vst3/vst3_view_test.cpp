@@ -25,16 +25,40 @@ public:
     std::vector<NuSystemEvent> events;
 };
 
+// A content control that takes any size beyond its minimum.
+class StretchingContent : public NuControl {
+public:
+    // Never focused: the keys go to the editor.
+    explicit StretchingContent(NuControl* parent) : NuControl(parent, NuString("content")) { SetTabStop(false); }
+    uint8_t GetStretchDirections() override { return kStretchHorizontal | kStretchVertical; }
+};
+
 class ViewStandIn : public NuVst3StandIn {
 public:
-    ViewStandIn(int32_t width = 800, int32_t height = 560) { SetEditorSize(width, height); }
+    // The editor size, and the minimal client size of its one content
+    // control (none: the editor has no minimum of its own).
+    ViewStandIn(int32_t width = 800, int32_t height = 560, int32_t contentWidth = 0, int32_t contentHeight = 0)
+        : contentWidth_(contentWidth), contentHeight_(contentHeight) {
+        SetEditorSize(width, height);
+    }
     NuControl* NewEditor(NuControl* parent, NuStyle* style) override {
         (void)parent;
         (void)style;
         editor = new KeyRecordingEditor(this);
         return editor;
     }
+    void CreateEditorContents(NuControl& owner) override {
+        if (contentWidth_ <= 0)
+            return;
+        auto* content = new StretchingContent(&owner);
+        content->SetMinClientSize(contentWidth_, contentHeight_);
+        owner.SetClientControl(content);
+    }
     KeyRecordingEditor* editor = nullptr;
+
+private:
+    int32_t contentWidth_;
+    int32_t contentHeight_;
 };
 
 template <typename R, typename... A>
@@ -178,7 +202,7 @@ TEST_F(NuVst3ViewTest, AttachedEmbedsTheEditorAndRemovedDetachesIt) {
 }
 
 TEST_F(NuVst3ViewTest, SizeConstraintsWidenToTheMinimalSize) {
-    auto* plugin = new ViewStandIn(800, 560);
+    auto* plugin = new ViewStandIn(800, 560, 640, 480);
     NuAudioPluginVST3Adapter* adapter = Make(plugin);
     IPlugView* view = adapter->createView("editor");
     ViewRect rect{10, 20, 15, 25};
@@ -199,6 +223,54 @@ TEST_F(NuVst3ViewTest, SizeConstraintsWidenToTheMinimalSize) {
     EXPECT_EQ(large.right, 5000);
     EXPECT_EQ(large.bottom, 4000);
     EXPECT_EQ(view->checkSizeConstraint(nullptr), kResultFalse);
+    view->release();
+}
+
+// The size told before attaching is the size the host gets, and the editor
+// follows the host's rectangle both ways, down to what its contents need.
+TEST_F(NuVst3ViewTest, TheEditorKeepsItsToldSizeAndFollowsTheHostDownToItsMinimum) {
+    auto* plugin = new ViewStandIn(800, 560, 640, 480);
+    NuAudioPluginVST3Adapter* adapter = Make(plugin);
+    IPlugView* view = adapter->createView("editor");
+    ViewRect told{};
+    ASSERT_EQ(view->getSize(&told), kResultOk);
+    EXPECT_EQ(told.right, 800);
+    EXPECT_EQ(told.bottom, 560);
+    ASSERT_EQ(view->attached(Parent(), "HWND"), kResultOk);
+    NuControl* editor = plugin->GetEditor();
+    EXPECT_EQ(editor->GetWidth(), told.right);
+    EXPECT_EQ(editor->GetHeight(), told.bottom);
+    const int32_t minimalWidth = editor->GetMinimalWidth();
+    const int32_t minimalHeight = editor->GetMinimalHeight();
+    ASSERT_GE(minimalWidth, 640);
+    ASSERT_GE(minimalHeight, 480);
+    ASSERT_LT(minimalHeight, 560);
+
+    struct Case {
+        ViewRect rect;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {{0, 0, 1000, 900}, 1000, 900},                       // larger both ways
+        {{0, 0, 700, 500}, 700, 500},                         // smaller both ways
+        {{10, 20, 1010, 720}, 1000, 700},                     // a rectangle not at the origin
+        {{0, 0, 300, 200}, minimalWidth, minimalHeight},      // below the minimum
+        {{0, 0, 900, 0}, 900, minimalHeight},                 // no height
+        {{50, 50, 0, -40}, minimalWidth, minimalHeight},      // negative
+        {{0, 0, 100000, 100000}, 16384, 16384},               // beyond any window
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rect.right - c.rect.left << " x " << c.rect.bottom - c.rect.top);
+        ViewRect rect = c.rect;
+        view->onSize(&rect);
+        EXPECT_EQ(editor->GetWidth(), c.width);
+        EXPECT_EQ(editor->GetHeight(), c.height);
+        ViewRect now{};
+        ASSERT_EQ(view->getSize(&now), kResultOk);
+        EXPECT_EQ(now.right, c.width);
+        EXPECT_EQ(now.bottom, c.height);
+    }
+    view->removed();
     view->release();
 }
 
@@ -272,7 +344,7 @@ TEST_F(NuVst3ViewTest, AViewOutlivingItsAdapterAnswersNeutrally) {
 }
 
 TEST_F(NuVst3ViewTest, EverySlotOfTheViewRunsItsMethod) {
-    auto* plugin = new ViewStandIn();
+    auto* plugin = new ViewStandIn(800, 560, 640, 480);
     NuAudioPluginVST3Adapter* adapter = Make(plugin);
     IPlugView* view = adapter->createView("editor");
     void* face = view;
