@@ -210,13 +210,15 @@ bool NuAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height) {
             return false;
         resizing_ = true;
         ViewRect rect{0, 0, width, height};
+        tresult answer = kResultFalse;
         try {
-            plugFrame_->resizeView(view_, &rect);
+            answer = plugFrame_->resizeView(view_, &rect);
         } catch (...) {
             resizing_ = false;
             throw;
         }
         resizing_ = false;
-        return true;
+        // A host that refuses keeps its window: the editor fits into it.
+        return answer == kResultOk;
     });
 }

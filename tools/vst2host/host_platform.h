@@ -11,7 +11,7 @@ void UnloadPluginLibrary(void* library);
 // A host window to embed an editor in (Win32: a real top-level window;
 // POSIX: a stand-in handle, the framework's window system there is
 // headless). Pump runs the window messages waiting for this thread.
-void* CreateEditorParent(int width, int height);
+void* CreateEditorParent(int width, int height, const char* title);
 void PumpEditorParent();
 void DestroyEditorParent(void* parent);
 

@@ -22,9 +22,10 @@ namespace {
 char gParent = 0;
 }
 
-void* CreateEditorParent(int width, int height) {
+void* CreateEditorParent(int width, int height, const char* title) {
     (void)width;
     (void)height;
+    (void)title;
     return &gParent;
 }
 

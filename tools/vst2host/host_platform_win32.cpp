@@ -1,3 +1,4 @@
+#include <string>
 #include <windows.h>
 
 #include <vector>
@@ -75,7 +76,7 @@ void UnloadPluginLibrary(void* library) {
         FreeLibrary(static_cast<HMODULE>(library));
 }
 
-void* CreateEditorParent(int width, int height) {
+void* CreateEditorParent(int width, int height, const char* title) {
     static bool registered = false;
     if (!registered) {
         WNDCLASSW windowClass = {};
@@ -84,7 +85,11 @@ void* CreateEditorParent(int width, int height) {
         windowClass.lpszClassName = kParentClass;
         registered = RegisterClassW(&windowClass) != 0;
     }
-    HWND window = CreateWindowExW(0, kParentClass, L"vst2host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+    // The caption names the host tool (plain ASCII).
+    std::wstring caption;
+    for (const char* c = title; c != nullptr && *c != 0; ++c)
+        caption.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
+    HWND window = CreateWindowExW(0, kParentClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
                                   CW_USEDEFAULT, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     return reinterpret_cast<void*>(window);
 }

@@ -306,7 +306,7 @@ void CheckEditor(AEffect* effect, const HostOptions& options) {
     const int height = rect->bottom - rect->top;
     std::printf("editor %d x %d\n", width, height);
     Expect(width > 0 && height > 0, "the editor has a size");
-    void* parent = CreateEditorParent(width + 40, height + 60);
+    void* parent = CreateEditorParent(width + 40, height + 60, "vst2host");
     Expect(parent != nullptr, "host window made");
     Expect(Dispatch(effect, effEditOpen, 0, 0, parent) == 1, "editor open");
     for (int i = 0; i < 10; ++i) {

@@ -455,10 +455,13 @@ void CheckEditor(Instance& instance, const HostOptions& options) {
     Expect(width > 0 && height > 0, "the editor has a size");
     Vst3Host::PlugFrame frame;
     view->setFrame(&frame);
-    void* parent = CreateEditorParent(width + 40, height + 60);
+    void* parent = CreateEditorParent(width + 40, height + 60, "vst3host");
     Expect(view->attached(parent, "HWND") == kResultOk, "attached to a host window");
     for (int i = 0; i < 10; ++i)
         PumpEditorParent();
+    ViewRect attached{};
+    Expect(view->getSize(&attached) == kResultOk && attached.right == rect.right && attached.bottom == rect.bottom,
+           "attaching keeps the size the host was told");
     CheckEditorIdle(parent, width, height, 20, options.expectViewer, nullptr);
     ViewRect narrow{0, 0, 1, 1};
     Expect(view->checkSizeConstraint(&narrow) == kResultTrue && narrow.right >= 1 && narrow.bottom >= 1,
@@ -474,16 +477,16 @@ void CheckEditor(Instance& instance, const HostOptions& options) {
     ViewRect now{};
     Expect(view->getSize(&now) == kResultOk, "getSize after onSize");
     std::printf("editor resized to %d x %d\n", now.right - now.left, now.bottom - now.top);
-    // The editor stretches sideways; its height stays what its layout gives.
-    Expect(now.right - now.left == larger.right && now.bottom - now.top >= height,
-           "onSize gives the editor the host's width");
+    Expect(now.right - now.left == larger.right && now.bottom - now.top == larger.bottom,
+           "onSize gives the editor the host's width and height");
     ViewRect small{0, 0, 200, 150};
     view->onSize(&small);
     RunEditorMessages(parent, 200, paints);
     Expect(view->getSize(&now) == kResultOk, "getSize after a size below the minimum");
     std::printf("editor sized below its minimum: %d x %d (minimum %d x %d)\n", now.right - now.left,
                 now.bottom - now.top, narrow.right, narrow.bottom);
-    Expect(now.right - now.left >= narrow.right && now.bottom - now.top >= narrow.bottom,
+    Expect(now.right - now.left == std::max<int32>(small.right, narrow.right) &&
+               now.bottom - now.top == std::max<int32>(small.bottom, narrow.bottom),
            "a size below the minimum leaves the editor at its minimum");
     view->removed();
     PumpEditorParent();
@@ -517,7 +520,13 @@ void CheckEditorScript(Instance& instance, const ScriptOptions& script) {
     Expect(view->getSize(&rect) == kResultOk, "getSize");
     Vst3Host::PlugFrame frame;
     view->setFrame(&frame);
-    void* parent = CreateEditorParent(rect.right - rect.left + 40, rect.bottom - rect.top + 60);
+    void* parent = CreateEditorParent(rect.right - rect.left + 40, rect.bottom - rect.top + 60, "vst3host");
+    // A host that grows its window when the editor asks (opening Bands).
+    frame.onResize = [parent](IPlugView* resized, const ViewRect& size) {
+        ResizeEditorParent(parent, size.right - size.left + 40, size.bottom - size.top + 60);
+        ViewRect given = size;
+        resized->onSize(&given);
+    };
     Expect(view->attached(parent, "HWND") == kResultOk, "attached to a host window");
     std::vector<EditorPaint> paints;
     RunEditorMessages(parent, 300, paints);
