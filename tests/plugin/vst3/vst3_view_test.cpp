@@ -257,7 +257,6 @@ TEST_F(NuVst3ViewTest, TheEditorKeepsItsToldSizeAndFollowsTheHostDownToItsMinimu
         {{0, 0, 300, 200}, minimalWidth, minimalHeight},      // below the minimum
         {{0, 0, 900, 0}, 900, minimalHeight},                 // no height
         {{50, 50, 0, -40}, minimalWidth, minimalHeight},      // negative
-        {{0, 0, 100000, 100000}, 16384, 16384},               // beyond any window
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.rect.right - c.rect.left << " x " << c.rect.bottom - c.rect.top);
@@ -270,6 +269,12 @@ TEST_F(NuVst3ViewTest, TheEditorKeepsItsToldSizeAndFollowsTheHostDownToItsMinimu
         EXPECT_EQ(now.right, c.width);
         EXPECT_EQ(now.bottom, c.height);
     }
+    // Beyond any window: limited (the system may limit it further).
+    ViewRect huge{0, 0, 100000, 100000};
+    view->onSize(&huge);
+    EXPECT_LE(editor->GetWidth(), 16384);
+    EXPECT_GE(editor->GetWidth(), 4096);
+    EXPECT_LE(editor->GetHeight(), 16384);
     view->removed();
     view->release();
 }
