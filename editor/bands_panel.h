@@ -12,9 +12,8 @@ class NuBandTable;
 class NuCaptionButton;
 class NuLayout;
 class NuProductViewer;
-class TonalignAudioEffectPlugin;
-
 class NuProductPageLayout;
+class TonalignAudioEffectPlugin;
 
 class NuBandsPanel : public NuScroller {
 public:
@@ -29,9 +28,10 @@ public:
 
     TonalignAudioEffectPlugin& GetProduct() const noexcept { return product_; }
 
-    // Opening asks the host for the height the table needs beyond what the
-    // viewer can give; where the host refuses, the viewer gives it (the
-    // page's layout decides the heights). Closing gives it to the viewer.
+    // Opening takes the table's height from the viewer down to its minimum
+    // and asks the host to grow the window by the rest; where the host
+    // refuses, the table scrolls in what there is (the page's layout sets
+    // the heights). Closing gives the height to the viewer.
     void OnCollapsedChange() override;
     // The column that lays the page out (set by the page's builder).
     void SetPageLayout(NuProductPageLayout* layout) noexcept { pageLayout_ = layout; }
