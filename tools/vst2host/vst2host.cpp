@@ -313,6 +313,10 @@ void CheckEditor(AEffect* effect, const HostOptions& options) {
         Dispatch(effect, effEditIdle);
         PumpEditorParent();
     }
+    ERect* opened = nullptr;
+    Expect(Dispatch(effect, effEditGetRect, 0, 0, &opened) == 1 && opened != nullptr &&
+               opened->right - opened->left == width && opened->bottom - opened->top == height,
+           "opening keeps the size the host was told");
     // The host's idle call before each timer tick: both run the periodic
     // update, which repaints the viewer alone.
     CheckEditorIdle(parent, width, height, 20, options.expectViewer, [effect] { Dispatch(effect, effEditIdle); });
