@@ -20,11 +20,15 @@ The output depends only on this script (and Pillow's drawing).
 """
 
 import math
+import os
 import struct
 import sys
 import zlib
 
 from PIL import Image, ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_resource_package as package_art  # noqa: E402
 
 SS = 4  # supersampling factor of every drawing
 
@@ -1250,6 +1254,15 @@ def build():
         blobs.append((name, tga(drawn[name]), []))
         for k, suffix in DRAWN_SCALES:
             blobs.append((name + suffix, tga(mode_art(name, k)), []))
+    # The product editor's band icons and points, whose plain drawings are
+    # the resource package's, for the larger scales: the style's loader
+    # takes these when it reads them for a scale.
+    for name, shape in package_art.BAND_SHAPES:
+        for k, suffix in DRAWN_SCALES:
+            blobs.append((name.lower() + suffix, package_art.band_icon(shape, k), []))
+    for n in range(0, 11):
+        for k, suffix in DRAWN_SCALES:
+            blobs.append(("eqeqpoint%s%s" % (n if n > 0 else "", suffix), package_art.band_point(n, k), []))
     for name in BITMAPS:
         img = message_art(name)
         drawn["bitmap" + name] = img
