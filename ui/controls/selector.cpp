@@ -201,7 +201,8 @@ void NuSelector::GetMinimalSize(int32_t& width, int32_t& height) {
     const int64_t n = items_.GetCount();
     auto limited = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, kLayoutValueLimit)); };
     width = limited(options_.vertical ? widest + 2 : (int64_t(widest) + 2) * Columns());
-    height = limited(options_.vertical ? (int64_t(tallest) + 2) * n : (int64_t(tallest) + 2) * Rows());
+    const int64_t rows = options_.vertical ? n : std::max(Rows(), 1);
+    height = limited((int64_t(tallest) + 2) * rows);
 }
 
 // --- Layout and painting.
