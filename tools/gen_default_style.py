@@ -1071,14 +1071,23 @@ def scrollbar_sets(d, prefix, vertical):
         params = {"vcorner": 14, "hcorner": 3} if vertical else {"hcorner": 14, "vcorner": 3}
         image.append((state, {}, scaled_layers(d, prefix + "image" + state, lambda k, state=state: arrows(state, k),
                                                bar_minimum, **params)))
+    def thumb(v, k):
+        a = Art(14, 14, k)
+        a.gradient_rrect(3, 3, 11, 11, 3, grey(v + 6), grey(v - 6))
+        return a.image()
+
+    # A scaled thumb is used from about the bar's thickness across and the
+    # shortest thumb along.
+    def thumb_minimum(k):
+        across, along = int(14 * k * 0.9), int(12 * k * 0.9)
+        return (across, along) if vertical else (along, across)
+
     loc = []
     for state, v in (("normal", 78), ("hl", 98), ("clicked", 118), ("disabled", 50)):
-        a = Art(14, 14)
-        a.gradient_rrect(3, 3, 11, 11, 3, grey(v + 6), grey(v - 6))
-        name = d.add(prefix + "locator" + state, a.image())
-        # The normal state's height is the shortest thumb (its first layer's
-        # size would be: one layer only).
-        loc.append((state, {"height": "12"} if state == "normal" else {}, [layer(name, hcorner=5, vcorner=5)]))
+        # The normal state's height is the shortest thumb.
+        loc.append((state, {"height": "12"} if state == "normal" else {},
+                    scaled_layers(d, prefix + "locator" + state, lambda k, v=v: thumb(v, k), thumb_minimum,
+                                  hcorner=5, vcorner=5)))
     return [image_set("image", {"borderx": "0", "bordery": "0"}, image), image_set("locator", {}, loc)]
 
 
