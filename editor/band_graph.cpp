@@ -31,7 +31,7 @@ NuBandGraph::~NuBandGraph() {
 
 NuSynchronizer* NuBandGraph::GetPointLock() { return equalizer_.GetBandLock(); }
 
-NuBitmap* NuBandGraph::GetPointImage(int32_t index) { return NuBandPointImage(index); }
+NuBitmap* NuBandGraph::GetPointImage(int32_t index, NuControl& shownIn) { return NuBandPointImage(index, shownIn); }
 
 NuColor NuBandGraph::GetPointColor(int32_t index) {
     return index >= 0 && index < kNuBandPointImages ? NuBandColor(index) : NuColor{0, 0, 0, 0};

@@ -23,7 +23,7 @@ public:
 
     void GetHelpText(NuXMLItem& item) override;
     NuSynchronizer* GetPointLock() override;
-    NuBitmap* GetPointImage(int32_t index) override;
+    NuBitmap* GetPointImage(int32_t index, NuControl& shownIn) override;
     NuColor GetPointColor(int32_t index) override;
 
     // The band being pressed, -1 none: the equalizer's auto-listen band,

@@ -1,9 +1,12 @@
 #include "editor/band_point_images.h"
 
 #include <mutex>
+#include <vector>
 
 #include "core/exception.h"
 #include "editor/equalizer_graphs.h"
+#include "ui/style/base_style.h"
+#include "ui/window/control.h"
 
 namespace {
 
@@ -27,4 +30,19 @@ NuBitmap* NuBandPointImage(int32_t band) {
     static std::once_flag once;
     std::call_once(once, [] { NuLoadBandPointImages(images, kNuBandPointImages, &LoadResource); });
     return band >= 0 && band < kNuBandPointImages ? &images[band] : nullptr;
+}
+
+NuBitmap* NuBandPointImage(int32_t band, NuControl& shownIn) {
+    NuBitmap* plain = NuBandPointImage(band);
+    if (plain == nullptr)
+        return nullptr;
+    // Made once: a steady repaint of the points allocates nothing.
+    static const std::vector<NuString> kNames = [] {
+        std::vector<NuString> names;
+        for (int32_t i = 0; i < kNuBandPointImages; ++i)
+            names.push_back(NuString("eqeqpoint") + NuString::FromInteger(i + 1));
+        return names;
+    }();
+    return NuBaseStyle::PackageImageFor(shownIn.GetStyle(), plain, kNames[static_cast<size_t>(band)],
+                                        NuBandColor(band));
 }

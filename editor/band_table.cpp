@@ -8,7 +8,6 @@
 #include "core/scoped_lock.h"
 #include "editor/band_point_images.h"
 #include "editor/band_type_images.h"
-#include "editor/scaled_image.h"
 #include "editor/band_window.h"
 #include "editor/editor_content.h"
 #include "editor/locked_band_value.h"
@@ -66,7 +65,7 @@ void Tag(NuControl& control, int32_t band, int32_t parameter) {
 }
 
 NuContentDataRef TypeImage(int32_t type, NuControl& shownIn) {
-    return NuContentData::CreateFromImage(NuScaledImage(NuBandTypeImage(type), shownIn), kImageOnly);
+    return NuContentData::CreateFromImage(NuBandTypeImage(type, shownIn), kImageOnly);
 }
 
 // The live tables of the process, so the editor's release finds the one
@@ -161,7 +160,7 @@ void NuBandTable::CreateBandTable(NuControl& container, bool flag) {
         BandPoint& band = bands[b];
         Row& row = rows_[static_cast<size_t>(b)];
 
-        NuBitmap* point = NuScaledImage(NuBandPointImage(b), container);
+        NuBitmap* point = NuBandPointImage(b, container);
         NuContentDataRef faint = NuContentData::CreateFromImage(point, kImageOnly);
         faint.MakeUnique().SetTextAlpha(kFaintOpacity);
         faint.MakeUnique().SetImageAlpha(kFaintOpacity);

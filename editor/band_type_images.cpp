@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "core/exception.h"
+#include "ui/style/base_style.h"
+#include "ui/window/control.h"
 
 namespace {
 
@@ -31,4 +33,8 @@ NuBitmap* NuBandTypeImage(int32_t type) {
     static std::once_flag once;
     std::call_once(once, [] { NuLoadBandTypeImages(images, kNuBandTypeImages, &LoadResource); });
     return type >= 0 && type < kNuBandTypeImages ? &images[type] : nullptr;
+}
+
+NuBitmap* NuBandTypeImage(int32_t type, NuControl& shownIn) {
+    return NuBaseStyle::PackageImageFor(shownIn.GetStyle(), NuBandTypeImage(type), NuBandTypeImageResource(type));
 }

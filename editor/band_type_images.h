@@ -9,11 +9,16 @@
 #include "core/string.h"
 #include "ui/graphics/bitmap.h"
 
+class NuControl;
+
 constexpr int32_t kNuBandTypeImages = 9;
 
 // Loads the icons on the first call and returns the icon of a band type,
 // or null outside 0..8. The passes of both orders show the same picture.
 NuBitmap* NuBandTypeImage(int32_t type);
+// The same icon drawn for the scale of the control's style; null outside
+// 0..8.
+NuBitmap* NuBandTypeImage(int32_t type, NuControl& shownIn);
 
 // The resource name of a type's icon ("eqpeak", "eqlowpass", ...); empty
 // outside 0..8.

@@ -10,7 +10,6 @@
 #include "core/string_format.h"
 #include "core/string_list.h"
 #include "editor/band_type_images.h"
-#include "editor/scaled_image.h"
 #include "editor/editor_content.h"
 #include "editor/locked_band_value.h"
 #include "editor/product_editor_contents.h"
@@ -351,7 +350,7 @@ void NuBandWindow::UpdateTypeButtons() {
         NuContentDataRef content = NuContentDataRef::Create();
         try {
             document->SetText(text);
-            if (NuBitmap* icon = NuScaledImage(NuBandTypeImage(t), *button))
+            if (NuBitmap* icon = NuBandTypeImage(t, *button))
                 document->AddImage(0, NuSTML::kImageBitmap, reinterpret_cast<uintptr_t>(icon));
             content.MakeUnique().SetSTML(document);
         } catch (...) {

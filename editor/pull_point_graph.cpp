@@ -69,8 +69,9 @@ void NuPullPointGraph<T>::UpdateFromEditor(NuGraphEditor& editor) {
 }
 
 template <typename T>
-NuBitmap* NuPullPointGraph<T>::GetPointImage(int32_t index) {
+NuBitmap* NuPullPointGraph<T>::GetPointImage(int32_t index, NuControl& shownIn) {
     (void)index;
+    (void)shownIn;
     return nullptr;
 }
 
@@ -483,11 +484,12 @@ void NuPullPointGraph<T>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
     const int32_t capWidth = std::max(drawer.ScaleX(1), 1);
     for (int32_t i = static_cast<int32_t>(copy_.size()) - 1; i >= 0; --i) {
         const Snapshot& s = copy_[static_cast<size_t>(i)];
-        NuBitmap* image = GetPointImage(i);
+        // Drawn for the editor's scale: shown at its own size.
+        NuBitmap* image = GetPointImage(i, editor);
         if (image != nullptr && (image->GetWidth() <= 0 || image->GetHeight() <= 0))
             image = nullptr;
-        const int32_t imageWidth = image != nullptr ? drawer.ScaleX(image->GetWidth()) : 0;
-        const int32_t imageHeight = image != nullptr ? drawer.ScaleY(image->GetHeight()) : 0;
+        const int32_t imageWidth = image != nullptr ? image->GetWidth() : 0;
+        const int32_t imageHeight = image != nullptr ? image->GetHeight() : 0;
         const int32_t r = image != nullptr ? imageWidth / 2 : drawer.ScaleX(kFallbackRadius);
         radius_ = r;
         const int32_t x = RoundedHalfUp(ValueToPixelX(s.x));
@@ -511,11 +513,7 @@ void NuPullPointGraph<T>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
             const int32_t left = x - imageWidth / 2;
             const int32_t top = y - imageHeight / 2;
             const NuRect target{left, top, left + imageWidth - 1, top + imageHeight - 1};
-            if (imageWidth == image->GetWidth() && imageHeight == image->GetHeight())
-                drawer.BitBlt(target, image, NuPoint{0, 0}, static_cast<uint8_t>(pointAlpha), kNuColorOpAlphablend);
-            else
-                drawer.StretchBlt(target, image, NuRect{0, 0, image->GetWidth() - 1, image->GetHeight() - 1},
-                                  static_cast<uint8_t>(pointAlpha), kNuColorOpAlphablend);
+            drawer.BitBlt(target, image, NuPoint{0, 0}, static_cast<uint8_t>(pointAlpha), kNuColorOpAlphablend);
         } else {
             drawer.FillCircle(NuPoint{x, y}, r, color, kNuColorOpAlphablend);
             const NuColor white{255, 255, 255, static_cast<uint8_t>(pointAlpha)};

@@ -54,8 +54,9 @@ public:
     // The lock of point changes and of the copy the paint takes; may be null.
     virtual NuSynchronizer* GetPointLock() { return lock_; }
     void SetPointLock(NuSynchronizer* lock) noexcept { lock_ = lock; }
-    // The image a point is drawn with (null: a numbered circle).
-    virtual NuBitmap* GetPointImage(int32_t index);
+    // The image a point is drawn with, drawn for the scale of the control
+    // it is shown in and shown at its own size (null: a numbered circle).
+    virtual NuBitmap* GetPointImage(int32_t index, NuControl& shownIn);
     // The colour of a point; alpha 0 takes the fallback colour.
     virtual NuColor GetPointColor(int32_t index);
 

@@ -20,11 +20,15 @@ The output depends only on this script (and Pillow's drawing).
 """
 
 import math
+import os
 import struct
 import sys
 import zlib
 
 from PIL import Image, ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_resource_package as package_art  # noqa: E402
 
 SS = 4  # supersampling factor of every drawing
 
@@ -1067,14 +1071,23 @@ def scrollbar_sets(d, prefix, vertical):
         params = {"vcorner": 14, "hcorner": 3} if vertical else {"hcorner": 14, "vcorner": 3}
         image.append((state, {}, scaled_layers(d, prefix + "image" + state, lambda k, state=state: arrows(state, k),
                                                bar_minimum, **params)))
+    def thumb(v, k):
+        a = Art(14, 14, k)
+        a.gradient_rrect(3, 3, 11, 11, 3, grey(v + 6), grey(v - 6))
+        return a.image()
+
+    # A scaled thumb is used from about the bar's thickness across and the
+    # shortest thumb along.
+    def thumb_minimum(k):
+        across, along = int(14 * k * 0.9), int(12 * k * 0.9)
+        return (across, along) if vertical else (along, across)
+
     loc = []
     for state, v in (("normal", 78), ("hl", 98), ("clicked", 118), ("disabled", 50)):
-        a = Art(14, 14)
-        a.gradient_rrect(3, 3, 11, 11, 3, grey(v + 6), grey(v - 6))
-        name = d.add(prefix + "locator" + state, a.image())
-        # The normal state's height is the shortest thumb (its first layer's
-        # size would be: one layer only).
-        loc.append((state, {"height": "12"} if state == "normal" else {}, [layer(name, hcorner=5, vcorner=5)]))
+        # The normal state's height is the shortest thumb.
+        loc.append((state, {"height": "12"} if state == "normal" else {},
+                    scaled_layers(d, prefix + "locator" + state, lambda k, v=v: thumb(v, k), thumb_minimum,
+                                  hcorner=5, vcorner=5)))
     return [image_set("image", {"borderx": "0", "bordery": "0"}, image), image_set("locator", {}, loc)]
 
 
@@ -1250,6 +1263,15 @@ def build():
         blobs.append((name, tga(drawn[name]), []))
         for k, suffix in DRAWN_SCALES:
             blobs.append((name + suffix, tga(mode_art(name, k)), []))
+    # The product editor's band icons and points, whose plain drawings are
+    # the resource package's, for the larger scales: the style's loader
+    # takes these when it reads them for a scale.
+    for name, shape in package_art.BAND_SHAPES:
+        for k, suffix in DRAWN_SCALES:
+            blobs.append((name.lower() + suffix, package_art.band_icon(shape, k), []))
+    for n in range(0, 11):
+        for k, suffix in DRAWN_SCALES:
+            blobs.append(("eqeqpoint%s%s" % (n if n > 0 else "", suffix), package_art.band_point(n, k), []))
     for name in BITMAPS:
         img = message_art(name)
         drawn["bitmap" + name] = img

@@ -94,10 +94,9 @@ class Canvas:
                             inside += 1
                 self.blend(x, y, color, inside / 16.0)
 
-    def curve(self, function, color, width=1.6):
+    def curve(self, function, color, width=1.6, margin=2.0):
         """The graph of function(x in 0..1) -> y in 0..1 (1 at the top)."""
         steps = self.width * 4
-        margin = 2.0
         points = []
         for i in range(steps + 1):
             u = i / steps
@@ -183,21 +182,27 @@ BAND_SHAPES = [
 ]
 
 
-def band_icon(shape):
-    c = Canvas(26, 16)
-    c.rect(0, 0, 26, 16, (30, 33, 40, 255))
-    c.rect(0, 8, 26, 9, (55, 60, 70, 255))
-    c.curve(shape, ACCENT)
+# The band icons and points at a size factor k: the default style carries
+# their drawings for the larger scales (tools/gen_default_style.py).
+def band_icon(shape, k=1.0):
+    w, h = int(26 * k), int(16 * k)
+    c = Canvas(w, h)
+    c.rect(0, 0, w, h, (30, 33, 40, 255))
+    middle = int(8 * k)
+    c.rect(0, middle, w, middle + max(1, int(round(k))), (55, 60, 70, 255))
+    c.curve(shape, ACCENT, 1.6 * k, 2.0 * k)
     return c.tga(footer=False)
 
 
-def band_point(index):
+def band_point(index, k=1.0):
     """index 0: the neutral point; 1 to 10: one hue per band."""
-    c = Canvas(19, 19)
+    side = int(19 * k)
+    c = Canvas(side, side)
     color = (200, 200, 200, 255) if index == 0 else hsv(((index - 1) % 8) * 31, 100, 230)
-    c.disc(9.5, 9.5, 8.5, (0, 0, 0, 160))
-    c.disc(9.5, 9.5, 7.0, color)
-    c.disc(7.5, 7.5, 2.5, (255, 255, 255, 110))
+    middle = side / 2.0
+    c.disc(middle, middle, 8.5 * k, (0, 0, 0, 160))
+    c.disc(middle, middle, 7.0 * k, color)
+    c.disc(middle - 2.0 * k, middle - 2.0 * k, 2.5 * k, (255, 255, 255, 110))
     return c.tga(footer=False)
 
 

@@ -18,7 +18,6 @@
 #include "editor/band_type_images.h"
 #include "editor/band_window.h"
 #include "editor/bands_panel.h"
-#include "editor/scaled_image.h"
 #include "equalizer/filter_type.h"
 #include "tests/editor/editor_flow_checks.h"
 #include "tests/editor/editor_flow_fixture.h"
@@ -266,7 +265,7 @@ protected:
             EXPECT_EQ(table.GetEnableButton(b)->IsSwitched(), band.enabled != 0);
             const NuArray<NuControl*>& row = *table.GetControls(b);
             EXPECT_EQ(ImageOf(row[0]),
-                      uint64_t(uintptr_t(static_cast<NuBaseBitmap*>(NuScaledImage(NuBandTypeImage(band.type), *row[0])))));
+                      uint64_t(uintptr_t(static_cast<NuBaseBitmap*>(NuBandTypeImage(band.type, *row[0])))));
             for (int32_t column = 1; column <= 3; ++column) {
                 auto* slider = static_cast<NuTracker*>(row[column]);
                 EXPECT_EQ(Shown(slider), NuToStdString(slider->GetValue()->ValueToText())) << "column " << column;

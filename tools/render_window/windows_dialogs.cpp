@@ -61,9 +61,12 @@ public:
 
 // The file dialog over a folder of its own below the temporary folder, with
 // two filters.
-class FileDialogPicture : public NuFileDialog {
+// The dialog takes its size from its style: the style comes first.
+class FileDialogPicture : private OwnStyle, public NuFileDialog {
 public:
-    explicit FileDialogPicture(bool save) : NuFileDialog(NuString(save ? "RenderSave" : "RenderLoad")) {
+    FileDialogPicture(double factor, bool save)
+        : OwnStyle(factor), NuFileDialog(NuString(save ? "RenderSave" : "RenderLoad")) {
+        SetStyle(OwnStyle::style_.get());
         const NuString root = NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("tonalign-file-dialog"));
         for (const char* folder : {"Rock/Live", "Rock/Studio", "Jazz", "ambient"})
             NuFile::CreatePath(NuFile::CombinePath(root, NuString(folder)));
@@ -88,6 +91,7 @@ public:
     ~FileDialogPicture() override {
         DestroyChildren(0);
         filters_.DeleteAll();
+        SetStyle(nullptr);
     }
 
 private:
@@ -166,10 +170,10 @@ void NuRegisterDialogWindows(NuWindowCatalogue& catalogue) {
             return std::unique_ptr<NuWindow>(new Styled<KeyboardWindow>(factor, false));
         });
         catalogue.AddDialog(Name("dialog file load", factor).c_str(), [factor] {
-            return std::unique_ptr<NuWindow>(new Styled<FileDialogPicture>(factor, false));
+            return std::unique_ptr<NuWindow>(new FileDialogPicture(factor, false));
         });
         catalogue.AddDialog(Name("dialog file save", factor).c_str(), [factor] {
-            return std::unique_ptr<NuWindow>(new Styled<FileDialogPicture>(factor, true));
+            return std::unique_ptr<NuWindow>(new FileDialogPicture(factor, true));
         });
     }
 }

@@ -64,6 +64,7 @@ std::unique_ptr<NuWindow> NuMakeDocumentationGallery(int32_t part, double factor
     auto root = std::make_unique<NuStyledRoot>(part == 0 ? "Korvell Gallery" : "Korvell Gallery II", factor);
     root->SetHelp(NuString("<name>Gallery</name> holds the standard controls."));
     if (part == 0) {
+        root->SetStyle(&NuGetControlsGalleryStyle());
         NuBuildControlsGallery(*root);
         if (NuControl* buttons = NuFindGalleryControl(*root, "buttons"))
             AddGalleryButtons(*buttons);

@@ -45,15 +45,15 @@ private:
     std::unique_ptr<NuTexturedStyle> style_;
 };
 
+// The galleries are measured and painted by the default style from the
+// start: sizes that controls take when they are made are the style's.
 std::unique_ptr<NuWindow> Gallery(double factor) {
     auto root = std::make_unique<TexturedRoot>("controls gallery textured", factor);
-    NuBuildControlsGallery(*root);
     root->UseStyle();
+    NuBuildControlsGallery(*root);
     return root;
 }
 
-// The second gallery measured and painted by the default style from the
-// start.
 std::unique_ptr<NuWindow> Gallery2(double factor) {
     auto root = std::make_unique<TexturedRoot>("controls II gallery textured", factor);
     root->UseStyle();

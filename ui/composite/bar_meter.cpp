@@ -1,5 +1,7 @@
 #include "ui/composite/bar_meter.h"
 
+#include <algorithm>
+
 #include "core/content_data.h"
 #include "ui/controls/button.h"
 #include "ui/controls/control_content.h"
@@ -48,8 +50,10 @@ NuBarMeterRanges::Geometry NuBarMeter::MakeGeometry() {
     NuBarMeterRanges::Geometry geometry;
     geometry.minimum = minimum_;
     geometry.maximum = maximum_;
-    geometry.cellSize = segmentPitch_;
     geometry.content = NuControlContent::ClientRectOf(*this);
+    // The pitch is in style units: the cells grow with the scale.
+    const NuRect& r = geometry.content;
+    geometry.cellSize = std::max(1, r.right - r.left > r.bottom - r.top ? ScaleX(segmentPitch_) : ScaleY(segmentPitch_));
     return geometry;
 }
 

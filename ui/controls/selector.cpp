@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
@@ -120,23 +121,45 @@ NuRect NuSelector::GetItemArea() {
     return GetOwnRect();
 }
 
-NuRect NuSelector::SlotRect(const NuRect& area, int32_t index) const noexcept {
+int32_t NuSelector::Columns() const noexcept {
     const int32_t n = items_.GetCount();
-    if (index < 0 || index >= n)
-        return kNoRect;
-    const bool vertical = options_.vertical;
-    int32_t length = vertical ? area.bottom - area.top + 1 : area.right - area.left + 1;
-    int32_t start = vertical ? area.top : area.left;
+    return options_.vertical || options_.rowLength == 0 || n <= options_.rowLength ? n : options_.rowLength;
+}
+
+int32_t NuSelector::Rows() const noexcept {
+    const int32_t columns = Columns();
+    return columns == 0 ? 0 : (items_.GetCount() + columns - 1) / columns;
+}
+
+namespace {
+
+// Part index of length split into count parts whose sizes differ by at most
+// one, the larger ones last: (start, size).
+std::pair<int32_t, int32_t> Split(int32_t start, int32_t length, int32_t count, int32_t index) noexcept {
     int32_t size = 0;
     for (int32_t j = 0; j <= index; ++j) {
-        size = length / (n - j);
+        size = length / (count - j);
         length -= size;
         if (j < index)
             start += size;
     }
-    if (vertical)
-        return NuRect{area.left, start, area.right, start + size - 1};
-    return NuRect{start, area.top, start + size - 1, area.bottom};
+    return {start, size};
+}
+
+}  // namespace
+
+NuRect NuSelector::SlotRect(const NuRect& area, int32_t index) const noexcept {
+    const int32_t n = items_.GetCount();
+    if (index < 0 || index >= n)
+        return kNoRect;
+    if (options_.vertical) {
+        const auto [top, height] = Split(area.top, area.bottom - area.top + 1, n, index);
+        return NuRect{area.left, top, area.right, top + height - 1};
+    }
+    const int32_t columns = Columns();
+    const auto [left, width] = Split(area.left, area.right - area.left + 1, columns, index % columns);
+    const auto [top, height] = Split(area.top, area.bottom - area.top + 1, Rows(), index / columns);
+    return NuRect{left, top, left + width - 1, top + height - 1};
 }
 
 NuRect NuSelector::GetItemRect(int32_t index) {
@@ -177,8 +200,9 @@ void NuSelector::GetMinimalSize(int32_t& width, int32_t& height) {
     }
     const int64_t n = items_.GetCount();
     auto limited = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, kLayoutValueLimit)); };
-    width = limited(options_.vertical ? widest + 2 : (int64_t(widest) + 2) * n);
-    height = limited(options_.vertical ? (int64_t(tallest) + 2) * n : tallest + 2);
+    width = limited(options_.vertical ? widest + 2 : (int64_t(widest) + 2) * Columns());
+    const int64_t rows = options_.vertical ? n : std::max(Rows(), 1);
+    height = limited((int64_t(tallest) + 2) * rows);
 }
 
 // --- Layout and painting.

@@ -56,6 +56,10 @@ public:
     bool OwnsValue() const noexcept { return options_.ownsValue; }
     bool IsVertical() const noexcept { return options_.vertical; }
     void SetVertical(bool on) noexcept { options_.vertical = on; }
+    // Side by side choices wrap after this many a row (0: one row), so that
+    // many pictured choices stay inside a narrow window.
+    int32_t GetRowLength() const noexcept { return options_.rowLength; }
+    void SetRowLength(int32_t length) noexcept { options_.rowLength = length < 0 ? 0 : length; }
     // The selected slot as a raised two-part gradient; hovering not shown.
     bool IsRaisedSelection() const noexcept { return options_.raisedSelection; }
     void SetRaisedSelection(bool on) noexcept { options_.raisedSelection = on; }
@@ -75,7 +79,11 @@ private:
         bool vertical = false;
         bool raisedSelection = false;
         bool tintedBackground = false;
+        int32_t rowLength = 0;
     };
+    // Slots a row and rows of the horizontal arrangement.
+    int32_t Columns() const noexcept;
+    int32_t Rows() const noexcept;
     NuRect SlotRect(const NuRect& area, int32_t index) const noexcept;
     int32_t HitTest(const NuRect& area, int32_t x, int32_t y) const noexcept;
     void UpdateHover(int32_t hovered);

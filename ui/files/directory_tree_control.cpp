@@ -47,8 +47,10 @@ NuButton* AddButton(NuDirectoryTreeControl* tree, NuLayout* row, const char* ide
 NuDirectoryTreeControl::NuDirectoryTreeControl(NuControl* parent, const NuString& identifier,
                                                const NuString& rootFolder, bool includeFiles, bool withIcons)
     : NuTreeControlT(parent, identifier) {
-    if (withIcons)
-        SetItemHeight(std::max(itemHeight_, kIconRowHeight));
+    // Rows at least as tall as the icons; the style's row height is in
+    // pixels already, the own one in style units.
+    if (withIcons && GetItemHeight() < ScaleY(kIconRowHeight))
+        SetItemHeight(kIconRowHeight);
     auto* made = new NuDirectoryTreeDynamic(rootFolder, includeFiles, withIcons);
     made->SetFlag(NuTreeItemFlags::kOpen, true);
     NuTreeControlT::SetRoot(made);

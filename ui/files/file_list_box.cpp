@@ -27,8 +27,10 @@ bool NamesEqual(const NuString& a, const NuString& b) {
 NuFileListBox::NuFileListBox(NuControl* parent, const NuString& identifier, bool listFolders, bool showIcons)
     : NuFileListBoxT(parent, identifier), listFolders_(listFolders), showIcons_(showIcons) {
     SetItems(new ItemList());
-    if (showIcons)
-        SetItemHeight(std::max(GetItemHeight(), kIconRowHeight));
+    // Rows at least as tall as the icons; the style's row height is in
+    // pixels already, the own one in style units.
+    if (showIcons && GetItemHeight() < ScaleY(kIconRowHeight))
+        SetItemHeight(kIconRowHeight);
 }
 
 NuFileListBox::~NuFileListBox() = default;

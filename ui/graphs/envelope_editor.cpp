@@ -69,6 +69,8 @@ NuEnvelopeEditorControl::NuEnvelopeEditorControl(NuControl* parent, const NuStri
     graph_.OnChangeA.AddMethodHandler(this, &NuEnvelopeEditorControl::OnGraphChange);
     editor_->AddGraph(&graph_, true);
     MakePresetBar(presets_, *this);
+    // The arrow keys move points from the start.
+    NuWindow::SetFocus(*editor_);
 }
 
 NuEnvelopeEditorControl::~NuEnvelopeEditorControl() {
@@ -115,6 +117,8 @@ NuEnvelopeEditor::NuEnvelopeEditor(const NuString& identifier, const NuString& c
     graph_.SetRepaintedControl(editor_);
     editor_->AddGraph(&graph_, true);
     MakePresetBar(presets_, *this);
+    // The arrow keys move points from the start.
+    NuWindow::SetFocus(*editor_);
 }
 
 NuEnvelopeEditor::~NuEnvelopeEditor() {

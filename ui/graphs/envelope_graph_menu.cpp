@@ -87,19 +87,19 @@ void NuEnvelopeGraphMenu::Build(bool notOnPoint) {
     SetControlType(kControlTypeWindow);
     AddOKCancelButtons(buttons_, false);
 
-    auto* switches = new NuLayoutTop(this);
-    drawingMode_ = AddCheckBox(this, switches, "DrawingMode", "Drawing mode",
+    // Switches with long help texts take a row each, so that the menu stays
+    // narrower than a laptop screen at every scale.
+    drawingMode_ = AddCheckBox(this, new NuLayoutTop(this), "DrawingMode", "Drawing mode",
                                "Drawing mode hides smoothing and curvatures and lets you draw the shape.",
                                envelope_->DrawingMode != 0);
     drawingMode_->notify.AddMethodHandler(this, &NuEnvelopeGraphMenu::OnGlobalChange);
-    locked_ = AddCheckBox(this, switches, "Locked", "Locked", "Locked points cannot be moved or changed.",
+    locked_ = AddCheckBox(this, new NuLayoutTop(this), "Locked", "Locked", "Locked points cannot be moved or changed.",
                           lockedCount_ == listed);
     locked_->notify.AddMethodHandler(this, &NuEnvelopeGraphMenu::OnLockChange);
 
-    auto* snapRows = new NuLayoutTop(this);
     const char* snapHelp = "In snap to grid mode most operations are moved to the nearest grid.";
     auto addSnapRow = [&](const char* name, const char* caption, bool state, NuButton*& units) {
-        NuCheckBoxWithInfo* box = AddCheckBox(this, snapRows, name, caption, snapHelp, state);
+        NuCheckBoxWithInfo* box = AddCheckBox(this, new NuLayoutTop(this), name, caption, snapHelp, state);
         box->notify.AddMethodHandler(this, &NuEnvelopeGraphMenu::OnGlobalChange);
         units = new NuButton(box, NuString("Menu"), NuContentData::CreateFromIcon(kStdIconProcess, 0));
         (new NuLayoutRight(box))->AddControl(units);
@@ -140,13 +140,17 @@ void NuEnvelopeGraphMenu::Build(bool notOnPoint) {
 
     NuColor ink{0, 0, 0, 255};
     editor_.GetStdColor(ink, 1);
+    // Drawn for the editor's scale; the menu is shown in its style.
+    const int32_t side = std::max(editor_.ScaleX(kNuEnvelopeTypePictureSize), 1);
     for (int32_t type = 0; type < NuEnvelopePoint::kTypeCount; ++type)
-        NuDrawEnvelopeTypePicture(pictures_[type], type, ink);
+        NuDrawEnvelopeTypePicture(pictures_[type], type, ink, side);
 
     auto* curvature = new NuPanel(this, NuString("Curvature"), true);
     curvature->SetCaption(T("Curvature"));
     (new NuLayoutTop(this))->AddControl(curvature);
     typeSelector_ = new NuSelector(curvature, NuString("Value"));
+    // Twelve pictured choices in one row would be wider than a laptop screen.
+    typeSelector_->SetRowLength(6);
     for (int32_t type = 0; type < NuEnvelopePoint::kTypeCount; ++type)
         typeSelector_->AddItem(NuContentData::CreateFromTextAndImage(NuEnvelopePoint::GetTypeName(type),
                                                                      &pictures_[type], 0));
@@ -161,22 +165,20 @@ void NuEnvelopeGraphMenu::Build(bool notOnPoint) {
     auto* smoothing = new NuPanel(this, NuString("Smoothing"), true);
     smoothing->SetCaption(T("Smoothing"));
     (new NuLayoutTop(this))->AddControl(smoothing);
-    auto* sides = new NuLayoutTop(smoothing);
-    lockSides_ = AddCheckBox(smoothing, sides, "LockSides", "Lock sides",
+    lockSides_ = AddCheckBox(smoothing, new NuLayoutTop(smoothing), "LockSides", "Lock sides",
                              "If enabled smoothing factor will be equal on both sides.",
                              (first.Flags & NuEnvelopePoint::kLockSides) != 0);
     lockSides_->notify.AddMethodHandler(this, &NuEnvelopeGraphMenu::OnLockSidesChange);
-    proportional_ = AddCheckBox(smoothing, sides, "Proportional", "Proportional",
+    proportional_ = AddCheckBox(smoothing, new NuLayoutTop(smoothing), "Proportional", "Proportional",
                                 "If enabled the smoothing area size will be defined by the smaller side.",
                                 (first.Flags & NuEnvelopePoint::kProportional) != 0);
     proportional_->notify.AddMethodHandler(this, &NuEnvelopeGraphMenu::OnProportionalChange);
-    auto* algorithm = new NuLayoutTop(smoothing);
-    fasterSmoothness_ = AddCheckBox(smoothing, algorithm, "FasterSmoothness", "Faster smoothing",
+    fasterSmoothness_ = AddCheckBox(smoothing, new NuLayoutTop(smoothing), "FasterSmoothness", "Faster smoothing",
                                     "Enables slightly faster algorithm, which can however often cause unnecessary "
                                     "curving.",
                                     first.SmoothingType != 0);
     fasterSmoothness_->notify.AddMethodHandler(this, &NuEnvelopeGraphMenu::OnSmoothnessCheckChange);
-    AddButton(smoothing, algorithm, "Clear", "Clear smoothing", "Makes the smoothing length zero, thus disabled.",
+    AddButton(smoothing, new NuLayoutTop(smoothing), "Clear", "Clear smoothing", "Makes the smoothing length zero, thus disabled.",
               kStdIconDelete)
         ->click.AddMethodHandler(this, &NuEnvelopeGraphMenu::OnClearSmoothing);
 }

@@ -13,6 +13,7 @@
 #include "ui/draw/drawer.h"
 #include "ui/system/system_event.h"
 #include "ui/text/text_layout.h"
+#include "ui/values/enum_names.h"
 #include "ui/values/value_formats.h"
 #include "ui/window/layout.h"
 #include "ui/window/window_system.h"
@@ -641,6 +642,13 @@ void NuGraphEditor::PaintContent(NuDrawer& drawer) {
     }
     if (options_.zoomRectDragging)
         PaintZoomRect(drawer, ScaledAlpha(c.alpha, 50));
+    // A switched-off editor shows its graphs faded, as disabled controls
+    // fade their texts.
+    if (!IsEnabled()) {
+        NuColor veil = drawer.GetStyleColor(kStdColorDark);
+        veil.alpha = ScaledAlpha(veil.alpha, 150);
+        drawer.FillRectangle(graphRect_, veil, kNuColorOpAlphablend);
+    }
 }
 
 void NuGraphEditor::PaintGraphs(NuDrawer& drawer) {

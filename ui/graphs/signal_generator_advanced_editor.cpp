@@ -13,6 +13,7 @@
 #include "ui/graphs/captioned_panel.h"
 #include "ui/controls/tracker.h"
 #include "ui/graphs/envelope_editor.h"
+#include "ui/graphs/graph_editor.h"
 #include "ui/graphs/signal_generator_audio_files.h"
 #include "ui/graphs/signal_generator_editor.h"
 #include "ui/values/enum_names.h"
@@ -156,6 +157,12 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
         enabledButtons_[i] = enabled;
     }
     UpdateTransformsEnabled();
+    // The arrow keys move the first graph's points from the start.
+    for (NuEnvelopeEditorControl* transform : transforms_)
+        if (transform->GetGraphEditor()->CanTakeFocus()) {
+            NuWindow::SetFocus(*transform->GetGraphEditor());
+            break;
+        }
 }
 
 NuSignalGeneratorEditorAdvanced::~NuSignalGeneratorEditorAdvanced() {

@@ -538,9 +538,12 @@ void NuSignalGeneratorEditor::FillSignalTypeMenu(NuMenu& menu) {
         menu.SetColumnCount(2);
     }
     for (int32_t i = 0; i < kNuSignalGeneratorFactoryShapeCount; ++i) {
-        if (previews_[i] == nullptr) {
-            previews_[i] = std::make_unique<NuBitmap>(NuSize{kNuSignalTypePreviewWidth, kNuSignalTypePreviewHeight},
-                                                      false);
+        // Drawn for the menu's scale; again when the scale has changed.
+        const NuSize size{std::max(menu.ScaleX(kNuSignalTypePreviewWidth), 1),
+                          std::max(menu.ScaleY(kNuSignalTypePreviewHeight), 1)};
+        if (previews_[i] == nullptr || previews_[i]->GetWidth() != size.width ||
+            previews_[i]->GetHeight() != size.height) {
+            previews_[i] = std::make_unique<NuBitmap>(size, false);
             NuStyleBitmapDrawer drawer(&menu);
             drawer.SetTarget(previews_[i].get());
             drawer.SetSystemDrawing(false);

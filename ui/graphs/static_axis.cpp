@@ -1,5 +1,7 @@
 #include "ui/graphs/static_axis.h"
 
+#include <algorithm>
+
 #include "core/erw_lock.h"
 #include "ui/controls/control_content.h"
 #include "ui/controls/static.h"
@@ -42,7 +44,10 @@ void NuStaticAxis::PaintContent(NuDrawer& drawer) {
     NuColor tick = drawer.GetStyleColor(1);
     tick.alpha = static_cast<uint8_t>((tick.alpha + 1) / 2);
     const bool far = settings_.ticksOnFarSide != 0;
-    const int32_t length = settings_.tickLength;
+    // The tick's length and its width are style units.
+    const int32_t length = horizontal_ ? drawer.ScaleY(settings_.tickLength) : drawer.ScaleX(settings_.tickLength);
+    const int32_t width = std::max(1, horizontal_ ? drawer.ScaleX(1) : drawer.ScaleY(1));
+    const int32_t before = (width - 1) / 2;
     const bool rightAligned = !horizontal_ && !far;
     if (rightAligned && sources_.size() < layout_.visibleLabels.size()) {
         sources_.resize(layout_.visibleLabels.size());
@@ -53,12 +58,14 @@ void NuStaticAxis::PaintContent(NuDrawer& drawer) {
         const int32_t p = static_cast<int32_t>(label.pixel);
         if (settings_.drawTicks != 0) {
             NuRect mark;
+            const int32_t from = p - before;
+            const int32_t to = from + width - 1;
             if (horizontal_)
-                mark = far ? NuRect{p, rect.top, p, rect.top + length - 1}
-                           : NuRect{p, rect.bottom - length + 1, p, rect.bottom};
+                mark = far ? NuRect{from, rect.top, to, rect.top + length - 1}
+                           : NuRect{from, rect.bottom - length + 1, to, rect.bottom};
             else
-                mark = far ? NuRect{rect.left, p, rect.left + length - 1, p}
-                           : NuRect{rect.right - length + 1, p, rect.right, p};
+                mark = far ? NuRect{rect.left, from, rect.left + length - 1, to}
+                           : NuRect{rect.right - length + 1, from, rect.right, to};
             drawer.FillRectangle(mark, tick, kNuColorOpAlphablend);
         }
         if (!label.content)

@@ -93,6 +93,13 @@ double NuBaseStyle::LimitSizeFactor(double factor) noexcept {
     return factor < kMinSizeFactor ? kMinSizeFactor : (factor > kMaxSizeFactor ? kMaxSizeFactor : factor);
 }
 
+struct NuBaseStyle::PackageImage {
+    NuString name;
+    uint32_t tint = 0;
+    NuColor color{0, 0, 0, 0};
+    NuBitmap image;
+};
+
 NuBaseStyle::NuBaseStyle() = default;
 
 NuBaseStyle::~NuBaseStyle() {
@@ -165,29 +172,45 @@ NuResourceContainer::Resource* FindResource(NuResourceContainer& definition, con
 }  // namespace
 
 void NuBaseStyle::LoadImage(NuBitmap& target, const NuString& name, bool scale) {
-    NuResourceContainer& definition = GetDefinition();
+    ReadImage(GetDefinition(), GetDefinition(), target, name, scale);
+}
+
+void NuBaseStyle::ReadImage(NuResourceContainer& container, NuResourceContainer& drawings, NuBitmap& target,
+                            const NuString& name, bool scale) {
     const double low = resizeX_ < resizeY_ ? resizeX_ : resizeY_;
     const double high = resizeX_ < resizeY_ ? resizeY_ : resizeX_;
     // An image the style draws for larger scales too ("<name>x15", "<name>x20"):
     // the nearest drawn scale at or above the style's, reduced to it when
     // larger, so an image is never a smaller one scaled up, nor a smaller
-    // one left at its size between the drawn scales (1.25).
+    // one left at its size between the drawn scales (1.25). Above every
+    // drawn scale the largest drawing is the least enlarged.
     if (scale && low >= 1.0 && high > 1.0 + 1e-9) {
-        for (const auto& [drawn, suffix] : {std::pair<double, const char*>{1.5, "x15"}, {2.0, "x20"}}) {
-            if (high > drawn + 1e-9)
+        constexpr std::pair<double, const char*> kDrawn[] = {{1.5, "x15"}, {2.0, "x20"}};
+        const std::pair<double, const char*>* taken = nullptr;
+        NuResourceContainer::Resource* drawing = nullptr;
+        for (const auto& candidate : kDrawn) {
+            NuResourceContainer::Resource* found =
+                FindResource(drawings, NuString::Concat(name, NuString(candidate.second)));
+            if (found == nullptr)
                 continue;
-            NuResourceContainer::Resource* larger = FindResource(definition, NuString::Concat(name, NuString(suffix)));
-            if (larger == nullptr)
-                continue;
-            DecodeResource(target, *larger, true);
-            const int32_t w = Truncate(target.GetWidth() * resizeX_ / drawn + 1e-9);
-            const int32_t h = Truncate(target.GetHeight() * resizeY_ / drawn + 1e-9);
+            const bool larger = high <= candidate.first + 1e-9;
+            if (larger || taken == nullptr || candidate.first > taken->first) {
+                taken = &candidate;
+                drawing = found;
+            }
+            if (larger)
+                break;
+        }
+        if (drawing != nullptr) {
+            DecodeResource(target, *drawing, true);
+            const int32_t w = Truncate(target.GetWidth() * resizeX_ / taken->first + 1e-9);
+            const int32_t h = Truncate(target.GetHeight() * resizeY_ / taken->first + 1e-9);
             if (w != target.GetWidth() || h != target.GetHeight())
                 target.Resize(NuSize{w < 1 ? 1 : w, h < 1 ? 1 : h});
             return;
         }
     }
-    if (NuResourceContainer::Resource* found = FindResource(definition, name)) {
+    if (NuResourceContainer::Resource* found = FindResource(container, name)) {
         DecodeResource(target, *found, true);
     } else {
         target.Create(NuSize{1, 1}, false);
@@ -200,6 +223,52 @@ void NuBaseStyle::LoadImage(NuBitmap& target, const NuString& name, bool scale) 
         const int32_t h = Truncate(target.GetHeight() * resizeY_);
         target.Resize(NuSize{w < 1 ? 1 : w, h < 1 ? 1 : h});
     }
+}
+
+void NuBaseStyle::ReadPackageImage(NuResourceContainer& package, PackageImage& kept) {
+    if (FindResource(package, kept.name) == nullptr) {
+        kept.image.Free();
+        return;
+    }
+    try {
+        // The style carries the drawings for the larger scales.
+        ReadImage(package, GetDefinition(), kept.image, kept.name, true);
+        if (kept.tint != 0)
+            kept.image.Colorize(kept.color);
+    } catch (const NuException&) {
+        kept.image.Free();
+    }
+}
+
+NuBitmap* NuBaseStyle::GetPackageImage(const NuString& name, NuColor tint) {
+    NuModule* module = windows_ != nullptr ? static_cast<NuModule*>(windows_->GetModule()) : nullptr;
+    if (module == nullptr)
+        module = NuGetModuleInstance();
+    if (module == nullptr)
+        return nullptr;
+    const uint32_t key = tint.alpha == 0 ? 0u
+                                         : (uint32_t(tint.alpha) << 24 | uint32_t(tint.red) << 16 |
+                                            uint32_t(tint.green) << 8 | tint.blue);
+    // Editors of two instances may be built on two threads.
+    std::lock_guard<std::mutex> hold(packageMutex_);
+    for (const std::unique_ptr<PackageImage>& kept : packageImages_)
+        if (kept->tint == key && kept->name == name)
+            return kept->image.IsEmpty() ? nullptr : &kept->image;
+    auto made = std::make_unique<PackageImage>();
+    made->name = name;
+    made->tint = key;
+    made->color = tint;
+    ReadPackageImage(module->GetResources(), *made);
+    packageImages_.push_back(std::move(made));
+    return packageImages_.back()->image.IsEmpty() ? nullptr : &packageImages_.back()->image;
+}
+
+NuBitmap* NuBaseStyle::PackageImageFor(NuStyle* style, NuBitmap* plain, const NuString& name, NuColor tint) {
+    auto* base = dynamic_cast<NuBaseStyle*>(style);
+    if (plain == nullptr || plain->IsEmpty() || base == nullptr || (base->resizeX_ == 1.0 && base->resizeY_ == 1.0))
+        return plain;
+    NuBitmap* scaled = base->GetPackageImage(name, tint);
+    return scaled != nullptr ? scaled : plain;
 }
 
 bool NuBaseStyle::LoadNamedImage(NuBitmap& target, const NuString& name) {
@@ -260,6 +329,15 @@ void NuBaseStyle::Initialize(NuWindows* windows) {
     if (definition_ == nullptr)
         FindDefaultDefinition();
     ReadCommonPart(GetDefinition());
+    // Kept package images follow new size factors in place: content
+    // records refer to them.
+    NuModule* module = windows_ != nullptr ? static_cast<NuModule*>(windows_->GetModule()) : nullptr;
+    if (module == nullptr)
+        module = NuGetModuleInstance();
+    std::lock_guard<std::mutex> hold(packageMutex_);
+    if (module != nullptr)
+        for (const std::unique_ptr<PackageImage>& kept : packageImages_)
+            ReadPackageImage(module->GetResources(), *kept);
 }
 
 void NuBaseStyle::ReadCommonPart(NuXMLItem& root) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/color.h"
@@ -106,6 +108,18 @@ public:
     // larger drawing where there is one); false when the definition has
     // none of that name, target unchanged.
     bool LoadNamedImage(NuBitmap& target, const NuString& name);
+    // A named image of the module's resource package read as the style
+    // reads its own (the nearest larger drawing of the style's definition,
+    // "<name>x15" or "<name>x20", reduced), then tinted with
+    // the colour unless its alpha is 0. Read on the first call and kept by
+    // the style, so content records may keep the pointer; null when the
+    // package has no such image or it cannot be read.
+    NuBitmap* GetPackageImage(const NuString& name, NuColor tint = NuColor{0, 0, 0, 0});
+    // The plain package image shown in a style: itself at the scale 1.0,
+    // for a style that is no base style and when it is empty (a failed
+    // load stays failed), else the style's package image of that name.
+    static NuBitmap* PackageImageFor(NuStyle* style, NuBitmap* plain, const NuString& name,
+                                     NuColor tint = NuColor{0, 0, 0, 0});
     // The same image's alpha as a mask of a control's style; false when the
     // style is no base style or has no such image, mask unchanged.
     static bool LoadNamedMask(NuStyle* style, const NuString& name, NuAlphaMask& mask);
@@ -142,6 +156,12 @@ protected:
     int32_t CaptionOf(NuControl* control, bool windowBorder);
 
 private:
+    // The image reading of LoadImage: the plain image from container, the
+    // drawings for larger scales from drawings.
+    void ReadImage(NuResourceContainer& container, NuResourceContainer& drawings, NuBitmap& target,
+                   const NuString& name, bool scale);
+    struct PackageImage;
+    void ReadPackageImage(NuResourceContainer& package, PackageImage& kept);
     void ReadCommonPart(NuXMLItem& root);
     void ReadFonts(NuXMLItem& root);
     void ReadCursors(NuResourceContainer& definition);
@@ -168,4 +188,6 @@ private:
     ControlSize defaultSizes_[kControlTypeCount];
     ControlSize minimalSizes_[kControlTypeCount];
     ContentRendering contentRendering_[kControlTypeCount];
+    std::vector<std::unique_ptr<PackageImage>> packageImages_;
+    std::mutex packageMutex_;
 };

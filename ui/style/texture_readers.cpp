@@ -237,7 +237,13 @@ void NuTexturedStyle::ReadScrollBarLook(NuScrollBarLook& look, NuXMLItem& elemen
     // The arrows are drawn for the style's scale: their room grows with it.
     look.ArrowSize = static_cast<int32_t>(ParseDecimal(element.GetRequiredAttribute(NuString("arrowsize"))) *
                                           std::min(GetResizeX(), GetResizeY()));
-    look.LocatorSize = look.Locator.States[kTextureStateNormal].Height;
+    // The shortest thumb too: the plain drawing (the last layer; the first
+    // may be one for a larger scale) at the style's scale.
+    const NuStateImage& normal = look.Locator.States[kTextureStateNormal];
+    const NuTextureLayer* plain = normal.GetLayerCount() > 1 ? normal.GetLayer(normal.GetLayerCount() - 1) : nullptr;
+    look.LocatorSize = plain != nullptr ? static_cast<int32_t>(plain->Bitmap.GetHeight() *
+                                                               std::min(GetResizeX(), GetResizeY()))
+                                        : normal.Height;
 }
 
 void NuTexturedStyle::ReadStripLook(NuStripLook& look, NuXMLItem& element) {

@@ -143,7 +143,6 @@ NuControlsGalleryStyle& NuGetControlsGalleryStyle() {
 void NuBuildControlsGallery(NuWindow& root) {
     // A picture and a test never depend on an earlier run's window state.
     root.GetFlags().autoSaveState = false;
-    root.SetStyle(&NuGetControlsGalleryStyle());
     new NuLayoutOccupyBorder(&root, 8, 8, 8, 8);
     auto* rows = new NuLayoutVertical(&root);
 
@@ -212,6 +211,7 @@ std::unique_ptr<NuWindow> NuMakeGalleryRoot(const char* id) {
 
 std::unique_ptr<NuWindow> NuMakeControlsGallery() {
     std::unique_ptr<NuWindow> root = NuMakeGalleryRoot("controls.gallery");
+    root->SetStyle(&NuGetControlsGalleryStyle());
     NuBuildControlsGallery(*root);
     return root;
 }

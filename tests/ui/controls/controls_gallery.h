@@ -61,6 +61,7 @@ NuControlsGalleryStyle& NuGetControlsGalleryStyle();
 // followed by an empty row "buttons" and an empty row "edits" that the
 // button and edit builders fill. Ids: "static", "multiline", "gradient",
 // "colorbox", "captioned", "captionedtext", "progress", "buttons", "edits".
+// The controls are measured in the root's style, which is set before.
 void NuBuildControlsGallery(NuWindow& root);
 // A root window that stretches both ways and paints the gallery background,
 // not yet made a window.

@@ -77,6 +77,35 @@ TEST_F(Selector, SlotsDivideTheRowWithTheRemainderAtTheEnd) {
     EXPECT_EQ(selector.GetControlType(), kControlTypeNoBackground);
 }
 
+TEST_F(Selector, ARowLengthWrapsTheChoicesIntoRowsOfEqualSlots) {
+    NuSelector selector(nullptr, NuString("selector"));
+    AddChoices(selector, 7);
+    selector.SetRowLength(3);
+    selector.SetSize(90, 30);
+    // Three a row, the last row part filled; rows share the height alike.
+    const struct {
+        int32_t index;
+        NuRect rect;
+    } cases[] = {{0, {0, 0, 29, 9}}, {2, {60, 0, 89, 9}}, {3, {0, 10, 29, 19}}, {6, {0, 20, 29, 29}}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(Same(selector.GetItemRect(c.index), c.rect)) << c.index;
+    EXPECT_EQ(selector.HitTestItem(45, 15), 4);
+    EXPECT_EQ(selector.HitTestItem(75, 25), -1) << "no choice there";
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t oneRowWidth = 0;
+    int32_t oneRowHeight = 0;
+    selector.GetMinimalSize(width, height);
+    selector.SetRowLength(0);
+    selector.GetMinimalSize(oneRowWidth, oneRowHeight);
+    EXPECT_EQ(width * 7, oneRowWidth * 3);
+    EXPECT_EQ(height, oneRowHeight * 3);
+    // Stacked choices ignore it.
+    selector.SetRowLength(3);
+    selector.SetVertical(true);
+    EXPECT_TRUE(Same(selector.GetItemRect(6), NuRect{0, 25, 89, 29}));
+}
+
 TEST_F(Selector, AnEmptySelectorIsTwoPixelsAcrossAndIgnoresInput) {
     SelectionRecorder recorder;
     NuSelector selector(nullptr, NuString("selector"));

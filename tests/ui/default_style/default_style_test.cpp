@@ -442,12 +442,13 @@ TEST_F(DefaultStyleTest, EveryLayerNamesAnImageWhoseCornersFitIt) {
     });
     EXPECT_GT(layers, 100);
     // Exactly the images the definition names, besides icons, message images,
-    // cursors, the keyboard's pictures and the signal generator's mode
-    // buttons, which their controls load by name.
+    // cursors, the keyboard's pictures, the signal generator's mode buttons
+    // and the product editor's band images at the larger scales, which
+    // their controls load by name.
     for (int32_t i = 0; i < definition_->GetResourceCount(); ++i) {
         const std::string id = Text(definition_->GetResources()[i]->GetId());
         if (id.rfind("icon", 0) == 0 || id.rfind("bitmap", 0) == 0 || id.rfind("cursor", 0) == 0 ||
-            id.rfind("key", 0) == 0 || id.rfind("mode", 0) == 0)
+            id.rfind("key", 0) == 0 || id.rfind("mode", 0) == 0 || id.rfind("eq", 0) == 0)
             continue;
         EXPECT_TRUE(named.count(id)) << id << " is never used";
     }

@@ -17,7 +17,8 @@ class DialogTest : public ::testing::Test {
 protected:
     static constexpr int32_t kWorkWidth = 1600;
 
-    DialogTest() : windows(textured_test::MakeDefaultStyle()) {}
+    // The default style at a scale.
+    explicit DialogTest(double factor = 1.0) : windows(textured_test::MakeDefaultStyle(factor)) {}
     void SetUp() override {
         if (!windows.IsAvailable())
             GTEST_SKIP() << "the system makes no windows here (no display)";

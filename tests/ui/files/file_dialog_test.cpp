@@ -337,3 +337,25 @@ TEST_F(FileDialogs, TheFolderAndFileButtonsShowWholeAtEveryScale) {
         delete dialog;
     }
 }
+
+namespace {
+
+class FileDialogsAtTwo : public DialogTest {
+protected:
+    FileDialogsAtTwo() : DialogTest(2.0) {}
+    NuScratchFolder scratch;
+};
+
+}  // namespace
+
+TEST_F(FileDialogsAtTwo, TheDialogAndItsRowsGrowWithTheStyleOnce) {
+    auto* dialog = new NuFileDialog(S("test"), false, S("Choose"), scratch.GetPath(), nullptr,
+                                    NuFileSelector::kDefaultFlags);
+    dialog->GetFlags().autoSaveState = false;
+    // A third of the work area in style units: the size it is made with is.
+    EXPECT_EQ(dialog->GetWidth(), 2 * (kWorkWidth / 3));
+    // The rows are the style's, scaled once: 18 units.
+    EXPECT_EQ(dialog->GetSelector()->GetList()->GetItemHeight(), 36);
+    EXPECT_EQ(dialog->GetSelector()->GetTree()->GetItemHeight(), 36);
+    delete dialog;
+}

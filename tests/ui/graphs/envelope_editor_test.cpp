@@ -213,3 +213,12 @@ TEST_F(EnvelopeEditors, ThePresetBarComesFromTheInstalledMaker) {
     EXPECT_EQ(made, 2);
     EXPECT_EQ(where, control);
 }
+
+TEST_F(EnvelopeEditors, TheWindowOpensWithItsGraphFocusedSoArrowsMovePoints) {
+    NuEnvelope envelope = Sample();
+    NuEnvelopeEditor editor(S("signalenvelopeeditor"), S("Edit signal shape"), envelope);
+    editor.GetFlags().autoSaveState = false;
+    editor.Open();
+    EXPECT_EQ(editor.GetFocus(), editor.GetGraphEditor());
+    editor.Hide();
+}

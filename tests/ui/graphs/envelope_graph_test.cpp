@@ -158,30 +158,45 @@ TEST(EnvelopeGraph, TheGraphEmptiesTheEditorPointerOfItsAdaptersWhenItGoes) {
 
 TEST(EnvelopeTypePictures, EveryTypeDrawsInsideItsSquareAndNothingOutsideTheTable) {
     const NuColor ink{0, 0, 255, 255};
-    for (int32_t type = -1; type <= NuEnvelopePoint::kTypeCount; ++type) {
-        SCOPED_TRACE(type);
-        NuBitmap picture;
-        NuDrawEnvelopeTypePicture(picture, type, ink);
-        ASSERT_EQ(picture.GetWidth(), 48);
-        ASSERT_EQ(picture.GetHeight(), 48);
-        int32_t inked = 0;
-        int32_t outside = 0;
-        for (int32_t y = 0; y < 48; ++y) {
-            for (int32_t x = 0; x < 48; ++x) {
-                if ((picture.GetRow(y)[x] >> 24) == 0)
-                    continue;
-                ++inked;
-                if (x < 1 || y < 1)
-                    ++outside;
+    // The plain size and the sizes of the scales 1.5 and 2.0: the curve and
+    // its line grow, the margins too.
+    for (const int32_t size : {48, 72, 96}) {
+        const double k = size / 48.0;
+        for (int32_t type = -1; type <= NuEnvelopePoint::kTypeCount; ++type) {
+            SCOPED_TRACE(::testing::Message() << "size " << size << " type " << type);
+            NuBitmap picture;
+            if (size == 48)
+                NuDrawEnvelopeTypePicture(picture, type, ink);
+            else
+                NuDrawEnvelopeTypePicture(picture, type, ink, size);
+            ASSERT_EQ(picture.GetWidth(), size);
+            ASSERT_EQ(picture.GetHeight(), size);
+            int32_t inked = 0;
+            int32_t outside = 0;
+            for (int32_t y = 0; y < size; ++y) {
+                for (int32_t x = 0; x < size; ++x) {
+                    if ((picture.GetRow(y)[x] >> 24) == 0)
+                        continue;
+                    ++inked;
+                    if (x < k || y < k)
+                        ++outside;
+                }
             }
+            const bool known = type >= 0 && type < NuEnvelopePoint::kTypeCount;
+            EXPECT_EQ(inked > 40 * k * k, known);
+            EXPECT_EQ(outside, 0);
         }
-        const bool known = type >= 0 && type < NuEnvelopePoint::kTypeCount;
-        EXPECT_EQ(inked > 40, known);
-        EXPECT_EQ(outside, 0);
+        // "Stairs" rises at x = 1/4: its first riser is at column 13.5 of
+        // 48, as wide as the line.
+        NuBitmap stairs;
+        NuDrawEnvelopeTypePicture(stairs, NuEnvelopePoint::kTypeStairs, ink, size);
+        const int32_t row = static_cast<int32_t>(38 * k);
+        const int32_t riser = static_cast<int32_t>(13.5 * k);
+        EXPECT_NE(stairs.GetRow(row)[riser - 1] | stairs.GetRow(row)[riser], 0u) << size;
+        EXPECT_EQ(stairs.GetRow(row)[static_cast<int32_t>(30 * k)], 0u) << size;
+        int32_t covered = 0;
+        for (int32_t x = riser - 2; x <= riser + 2; ++x)
+            covered += (stairs.GetRow(row)[x] >> 24) > 100 ? 1 : 0;
+        EXPECT_GE(covered, static_cast<int32_t>(k)) << size;
     }
-    // "Stairs" rises at x = 1/4: its first riser is column 13 or 14.
-    NuBitmap stairs;
-    NuDrawEnvelopeTypePicture(stairs, NuEnvelopePoint::kTypeStairs, ink);
-    EXPECT_NE(stairs.GetRow(38)[13] | stairs.GetRow(38)[14], 0u);
-    EXPECT_EQ(stairs.GetRow(38)[30], 0u);
 }

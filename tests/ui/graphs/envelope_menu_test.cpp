@@ -6,10 +6,16 @@
 
 #include "core/global_objects.h"
 #include "core/lock.h"
+#include "core/module.h"
 #include "tests/ui/graphs/envelope_rig.h"
+#include "tools/render_window/window_catalogue.h"
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
+#include "ui/controls/selector.h"
+#include "ui/graphics/bitmap.h"
 #include "ui/graphs/envelope_graph_menu.h"
+#include "ui/graphs/envelope_type_pictures.h"
+#include "ui/style/textured_style.h"
 
 using envelope_test::Drain;
 using envelope_test::EnvelopeEditing;
@@ -355,4 +361,52 @@ TEST_F(EnvelopeMenu, TheUnitsPopUpSetsTheOverrideAndDisableGivesTheEditorsAxisBa
     Open({0, 1}, true, again);
     EXPECT_EQ(Envelope().OverrideUnitsX, 0);
     EXPECT_EQ(editor->xOverrideRenderer, nullptr);
+}
+
+TEST(EnvelopeMenuLook, TheMenuStaysNarrowAndItsPicturesGrowWithTheScale) {
+    for (double factor : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(factor);
+        std::unique_ptr<NuTexturedStyle> style = NuMakeBuiltInStyle(factor);
+        NuEnvelopeGraph graph;
+        NuGraphEditor editor(nullptr, S("graph"));
+        editor.SetStyle(style.get());
+        editor.AddGraph(&graph, true);
+        editor.SetGridPositions({0.5}, {0.5});
+        NuEnvelope& envelope = graph.GetEnvelope();
+        NuEnvelopeGraphBase::AddEndPoints(envelope, 0.2, 0.6);
+        envelope.Points.AddPoint(0.5, 0.4);
+        envelope.SortPoints();
+        std::vector<NuEnvelopePoint*> points(envelope.Points.begin(), envelope.Points.end());
+        {
+            NuEnvelopeGraphMenu menu(editor, graph, 10, 10, points, true);
+            menu.SetStyle(style.get());
+            NuWindow::ComputeMinimalSizes(menu);
+            EXPECT_LE(menu.GetMinimalWidth(), static_cast<int32_t>(760 * factor));
+            auto* selector = dynamic_cast<NuSelector*>(NuModalScript::FindControl(menu, S("Value")));
+            ASSERT_NE(selector, nullptr);
+            ASSERT_EQ(selector->GetItemCount(), NuEnvelopePoint::kTypeCount);
+            const int32_t side = static_cast<int32_t>(kNuEnvelopeTypePictureSize * factor);
+            for (int32_t i = 0; i < selector->GetItemCount(); ++i) {
+                const auto* picture = reinterpret_cast<const NuBitmap*>(uintptr_t(selector->GetItem(i)->GetImage()));
+                ASSERT_NE(picture, nullptr);
+                EXPECT_EQ(picture->GetWidth(), side);
+                EXPECT_EQ(picture->GetHeight(), side);
+            }
+            // Six a row: the seventh starts the second row under the first.
+            menu.Resize(menu.GetMinimalWidth(), menu.GetMinimalHeight());
+            menu.Layout();
+            const NuRect first = selector->GetItemRect(0);
+            const NuRect sixth = selector->GetItemRect(5);
+            const NuRect seventh = selector->GetItemRect(6);
+            EXPECT_EQ(sixth.top, first.top);
+            EXPECT_GT(seventh.top, first.bottom);
+            EXPECT_EQ(seventh.left, first.left);
+            while (menu.GetChildCount() > 0)
+                delete menu.GetChild(menu.GetChildCount() - 1);
+            menu.SetStyle(nullptr);
+        }
+        editor.SetStyle(nullptr);
+    }
+    // The styles loaded the built-in package; other tests expect none.
+    NuGetModuleInstance()->GetResources().Clear();
 }

@@ -669,3 +669,17 @@ TEST_F(SignalGeneratorWindows, TheWindowsOpenWithRoomForTheirGraphsAtEveryScale)
         }
     }
 }
+
+TEST_F(SignalGeneratorWindows, TheAdvancedWindowGivesItsFirstSwitchedOnGraphTheFocus) {
+    // Both transformations on, then the first off: the focus goes to the
+    // first graph that can take it.
+    for (const bool firstOn : {true, false}) {
+        SCOPED_TRACE(firstOn);
+        EditorRig e;
+        e.g().Operations.TransformEnabled = firstOn ? 1 : 0;
+        e.g().Operations.AmplitudeTransformEnabled = 1;
+        NuSignalGeneratorEditorAdvanced* advanced = e.OpenAdvanced();
+        ASSERT_NE(advanced, nullptr);
+        EXPECT_EQ(advanced->GetFocus(), advanced->GetTransform(firstOn ? 0 : 1)->GetGraphEditor());
+    }
+}

@@ -21,25 +21,29 @@ public:
 }  // namespace
 
 TEST(SignalTypePreview, ASampleFillsFromTheZeroRow) {
+    // The preview's size at the scales 1.0 and 2.0.
     const struct {
         float sample;
+        int32_t width, height;
         int32_t top, bottom;
         double y;
-    } cases[] = {{1.0f, 0, 12, 0.0}, {-1.0f, 12, 24, 24.0}, {0.0f, 12, 12, 12.0}, {0.55f, 6, 12, 5.4}};
+    } cases[] = {{1.0f, 54, 25, 0, 12, 0.0},    {-1.0f, 54, 25, 12, 24, 24.0}, {0.0f, 54, 25, 12, 12, 12.0},
+                 {0.55f, 54, 25, 6, 12, 5.4},   {1.0f, 108, 50, 0, 24, 0.0},   {-1.0f, 108, 50, 24, 48, 48.0},
+                 {0.55f, 108, 50, 11, 24, 10.8}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sample);
+        SCOPED_TRACE(::testing::Message() << c.sample << " at " << c.width << " x " << c.height);
         std::vector<float> waveform(8193, c.sample);
-        NuBitmap bitmap(NuSize{kNuSignalTypePreviewWidth, kNuSignalTypePreviewHeight}, false);
+        NuBitmap bitmap(NuSize{c.width, c.height}, false);
         PreviewDrawer drawer;
         NuDrawSignalTypePreview(bitmap, drawer, waveform.data());
-        ASSERT_EQ(drawer.fills.size(), 54u);
+        ASSERT_EQ(drawer.fills.size(), size_t(c.width));
         for (size_t x = 0; x < drawer.fills.size(); ++x) {
             EXPECT_EQ(drawer.fills[x].left, static_cast<int32_t>(x));
             EXPECT_EQ(drawer.fills[x].top, c.top);
             EXPECT_EQ(drawer.fills[x].bottom, c.bottom);
         }
-        ASSERT_EQ(drawer.lines.size(), 53u);
-        EXPECT_NEAR(drawer.lines.back().y1, c.y, 1e-6);
+        ASSERT_EQ(drawer.lines.size(), size_t(c.width - 1));
+        EXPECT_NEAR(drawer.lines.back().y1, c.y, 1e-5);
         EXPECT_EQ(drawer.lines[0].color.alpha, 255);
         EXPECT_EQ(drawer.fillColors[0].red, 255 - 90);
         EXPECT_EQ(drawer.fillColors[0].alpha, 200);

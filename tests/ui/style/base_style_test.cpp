@@ -76,8 +76,10 @@ TEST(BaseStyleTest, AnImageDrawnForALargerScaleIsTakenAndOnlyEverReduced) {
     } cases[] = {
         {"1.0", true, true, 10, 60},    {"1.2", true, true, 12, 150},  {"1.5", true, true, 15, 150},
         {"1.25", false, true, 12, 240}, {"1.2", false, false, 10, 60},
-        {"1.75", true, true, 17, 240},  {"2.0", true, true, 20, 240},  {"3.0", true, true, 30, 60},
-        {"1.5", false, true, 15, 240},  {"1.5", false, false, 15, 60}, {"0.9", true, true, 9, 60},
+        {"1.75", true, true, 17, 240},  {"2.0", true, true, 20, 240},  {"1.5", false, true, 15, 240},
+        {"1.5", false, false, 15, 60},  {"0.9", true, true, 9, 60},
+        // Above every drawing the largest one is the least enlarged.
+        {"3.0", true, true, 30, 240},   {"2.0", true, false, 20, 150}, {"1.75", true, false, 17, 150},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.factor) + (c.x15 ? " x15" : "") + (c.x20 ? " x20" : ""));
