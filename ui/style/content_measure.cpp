@@ -11,6 +11,7 @@
 #include "ui/style/stml_content.h"
 #include "ui/text/font.h"
 #include "ui/text/text_layout.h"
+#include "ui/text/text_shortening.h"
 #include "ui/values/enum_names.h"
 
 NuSTMLContent::~NuSTMLContent() { delete document_; }
@@ -422,6 +423,16 @@ void NuContentData::Paint(const NuContentDataRef& handle, NuDrawer& drawer, cons
             break;
         }
     }
-    if (m.hasText) drawer.AlignedTextOut(m.font, textRect, m.text, textLayoutFlags_, color, kNuColorOpAlphablend);
+    if (m.hasText) {
+        // A text that has room for one line and is longer than its field
+        // ends in an ellipsis rather than running past the field or losing
+        // its words to the wrap.
+        const int32_t lineHeight = m.font != nullptr ? m.font->GetLineHeight() : 0;
+        const bool oneLine = (textLayoutFlags_ & kOneLine) != 0 ||
+                             (textRect.bottom - textRect.top + 1 < 2 * lineHeight && m.text.FindNoCase(NuString("\n"), 0) < 0);
+        const NuString shown =
+            oneLine ? NuShortenTextToWidth(m.font, m.text, textRect.right - textRect.left + 1) : m.text;
+        drawer.AlignedTextOut(m.font, textRect, shown, textLayoutFlags_, color, kNuColorOpAlphablend);
+    }
     if (m.image != nullptr) PaintImage(drawer, imageRect, m.image, imagePlacement_, imageAlpha, kNuColorOpAlphablend);
 }
