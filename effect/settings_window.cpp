@@ -66,9 +66,13 @@ Window::SettingsWindow(NuKorvellAudioEffectPlugin& plugin) : NuWindow(nullptr, N
     GetFlags().saveSubControlState = false;
 
     NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
-    new NuLayoutGrid(this, 1, 0);
+    // The channel modes beside the general settings and the automation
+    // protection: one above the other the groups would be taller than a
+    // laptop's screen.
+    auto* side = new NuLayoutRight(this);
+    auto* column = new NuLayoutVertical(this);
 
-    NuPanel* general = AddPanel("general", "General settings");
+    NuPanel* general = AddPanel(*column, "general", "General settings");
     exchangeBox_ = AddBox(*general, "enableonlinepresetexchange",
                           T("<p><b>Enable online preset exchange</b><p>This feature shares your presets and receives "
                             "presets from other users."),
@@ -99,7 +103,7 @@ Window::SettingsWindow(NuKorvellAudioEffectPlugin& plugin) : NuWindow(nullptr, N
                           plugin.IsSurroundEnabled() != 0);
     surroundBox_->notify.AddMethodHandler(this, &SettingsWindow::OnSurroundActivatedChange);
 
-    NuPanel* channel = AddPanel("Channel", "Channel mode");
+    NuPanel* channel = AddPanel(*side, "Channel", "Channel mode");
     const int32_t mode = plugin.GetRequestedChannelMode();
     for (int32_t m = 0; m < kChannelModeCount; ++m) {
         NuCheckBox* box = AddBox(*channel, "", GetChannelModeText(m), m == mode);
@@ -115,7 +119,7 @@ Window::SettingsWindow(NuKorvellAudioEffectPlugin& plugin) : NuWindow(nullptr, N
         channelModeGroup_.GetAt(kSurroundMode)->SetEnabled(false);
     }
 
-    NuPanel* modulator = AddPanel("Modulator", "Automation protection");
+    NuPanel* modulator = AddPanel(*column, "Modulator", "Automation protection");
     const int32_t size = plugin.GetMaxLFOBlockSize();
     for (int32_t level = 0; level < kProtectionLevelCount; ++level) {
         const NuString text = NuStringFormat(NuString("<p><b>{0}</b><p>{1}"))
@@ -135,12 +139,12 @@ Window::~SettingsWindow() {
         protectionGroup_.Remove(protectionGroup_.GetAt(0));
 }
 
-NuPanel* Window::AddPanel(const char* identifier, const char* caption) {
+NuPanel* Window::AddPanel(NuLayout& layout, const char* identifier, const char* caption) {
     auto* panel = new NuPanel(this, NuString(identifier), true);
     panel->SetControlType(NuPanel::kControlTypePanel);
     panel->SetCaption(T(caption), kPanelCaptionBand);
     new NuLayoutVertical(panel);
-    Last(*this)->AddControl(panel);
+    layout.AddControl(panel);
     return panel;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/window/window.h"
 
 class NuButton;
+class NuLayout;
 class NuPanel;
 
 // The plug-in's global and per-instance options in one non-modal window:
@@ -43,7 +44,7 @@ public:
     NuButton* GetSurroundSettingsButton() const noexcept { return surroundSettings_; }
 
 private:
-    NuPanel* AddPanel(const char* identifier, const char* caption);
+    NuPanel* AddPanel(NuLayout& layout, const char* identifier, const char* caption);
     NuCheckBox* AddBox(NuPanel& panel, const char* identifier, const NuString& text, bool checked);
     int32_t CheckedIndex(NuCheckBoxGroup& group);
 

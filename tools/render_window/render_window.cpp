@@ -1,5 +1,5 @@
 // Renders windows of the catalogue headlessly to PNG files:
-//   render_window --list
+//   render_window --list        (each window once, with its scales)
 //   render_window <name> <file.png>
 //   render_window --all <folder> [--check]
 //   render_window --repaint [<name>...]
@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/error_log.h"
 #include "core/exception.h"
@@ -106,6 +108,26 @@ int RepaintOne(const NuWindowCatalogue::Entry& entry) {
     return 1;
 }
 
+// Each window once, in the catalogue's order, with the scales it is drawn
+// at: "meters  (x1, x1.5, x2)"; the name of a scale's picture is
+// "<window> x<scale>", the window alone at 1.
+void ListWindows(const NuWindowCatalogue& catalogue) {
+    std::vector<std::pair<std::string, std::string>> windows;
+    for (const auto& entry : catalogue.GetEntries()) {
+        const std::string base = NuToStdString(entry.base);
+        auto found = std::find_if(windows.begin(), windows.end(), [&base](const auto& w) { return w.first == base; });
+        if (found == windows.end()) {
+            windows.emplace_back(base, std::string());
+            found = windows.end() - 1;
+        }
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%sx%g", found->second.empty() ? "" : ", ", entry.scale);
+        found->second += scale;
+    }
+    for (const auto& w : windows)
+        std::printf("%s  (%s)\n", w.first.c_str(), w.second.c_str());
+}
+
 // The module is the process's instance while it lives (the styles find
 // FreeType and the built-in package through it).
 struct ModuleInstance {
@@ -144,8 +166,7 @@ int main(int argc, char** argv) {
         const NuWindowCatalogue& catalogue = NuGetWindowCatalogue();
         int result = 0;
         if (std::strcmp(argv[1], "--list") == 0) {
-            for (const auto& entry : catalogue.GetEntries())
-                std::printf("%s\n", NuToStdString(entry.name).c_str());
+            ListWindows(catalogue);
         } else if (std::strcmp(argv[1], "--repaint") == 0) {
             int differing = 0;
             if (argc == 2) {

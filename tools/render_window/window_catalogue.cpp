@@ -1,6 +1,7 @@
 #include "tools/render_window/window_catalogue.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "ui/draw/drawer.h"
 #include "ui/graphics/bitmap.h"
@@ -26,10 +27,40 @@ void NuStyledRoot::Paint(NuDrawer& drawer) {
     drawer.FillRectangle(GetOwnRect(), NuWindowCatalogue::kBackground, kNuColorOpCopy);
 }
 
+std::string NuWindowCatalogue::NameAtScale(const std::string& base, double factor) {
+    if (factor == 1.0)
+        return base;
+    char text[32];
+    std::snprintf(text, sizeof text, " x%g", factor);
+    return base + text;
+}
+
+namespace {
+
+// Splits "<base> x<factor>" into its parts; any other name is a base at 1.0.
+void ReadScale(NuWindowCatalogue::Entry& entry, const char* name) {
+    const std::string whole(name);
+    entry.base = NuString::FromNarrow(name);
+    entry.scale = 1.0;
+    const size_t mark = whole.rfind(" x");
+    if (mark == std::string::npos)
+        return;
+    char* end = nullptr;
+    const double factor = std::strtod(whole.c_str() + mark + 2, &end);
+    if (end == whole.c_str() + mark + 2 || *end != 0 || !(factor > 0.0) ||
+        NuWindowCatalogue::NameAtScale(whole.substr(0, mark), factor) != whole)
+        return;
+    entry.base = NuString::FromNarrow(whole.substr(0, mark).c_str());
+    entry.scale = factor;
+}
+
+}  // namespace
+
 void NuWindowCatalogue::AddDialog(const char* name, std::function<std::unique_ptr<NuWindow>()> make) {
     Entry entry;
     // The name may be a temporary text: a copy.
     entry.name = NuString::FromNarrow(name);
+    ReadScale(entry, name);
     entry.make = std::move(make);
     entry.ownWindow = true;
     entries_.push_back(std::move(entry));
@@ -41,6 +72,7 @@ NuWindowCatalogue::Entry& NuWindowCatalogue::Add(const char* name, int32_t width
     Entry entry;
     // The name may be a temporary text: a copy.
     entry.name = NuString::FromNarrow(name);
+    ReadScale(entry, name);
     entry.width = width;
     entry.height = height;
     entry.make = std::move(make);

@@ -28,7 +28,11 @@ public:
         NuColor color;
     };
     struct Entry {
+        // The window's name with its scale: NameAtScale(base, scale).
         NuString name;
+        NuString base;
+        // The style's size factor the window is drawn at.
+        double scale = 1.0;
         int32_t width = 0;
         int32_t height = 0;
         // Makes the root window (no window yet) with its children.
@@ -45,7 +49,13 @@ public:
     // What a Rooted window shows where no control paints.
     static constexpr NuColor kBackground{0x34, 0x30, 0x2C, 255};
 
-    // The entry stays valid until the next one is added.
+    // The one spelling of a scale in the names: the base alone at 1.0, else
+    // the base, a space, "x" and the factor ("meters x1.5", "meters x2").
+    static std::string NameAtScale(const std::string& base, double factor);
+
+    // The entry stays valid until the next one is added. A name that ends in
+    // the scale's spelling gives the entry its base and scale.
+
     Entry& Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
                std::vector<KeyPixel> keyPixels = {});
     // A window that makes itself a window (a dialog) and takes its own size.

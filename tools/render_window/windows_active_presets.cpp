@@ -95,8 +95,7 @@ public:
 
 std::string Name(double factor) {
     std::string name("effect.activepresets");
-    if (factor != 1.0)
-        name += factor == 1.5 ? "@1.5" : "@2";
+    name = NuWindowCatalogue::NameAtScale(name, factor);
     return name;
 }
 

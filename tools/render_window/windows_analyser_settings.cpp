@@ -54,8 +54,7 @@ void NuRegisterAnalyserSettingsWindows(NuWindowCatalogue& catalogue) {
     for (const auto& p : pages)
         for (double factor : {1.0, 1.5, 2.0}) {
             std::string name = p.name;
-            if (factor != 1.0)
-                name += factor == 1.5 ? "@1.5" : "@2";
+            name = NuWindowCatalogue::NameAtScale(name, factor);
             const int32_t tab = p.tab;
             catalogue.AddDialog(name.c_str(), [tab, factor]() -> std::unique_ptr<NuWindow> {
                 return std::make_unique<RenderedAnalyserSettings>(factor, tab);

@@ -83,7 +83,7 @@ NuAnalyserSpectrumWindow::~NuAnalyserSpectrumWindow() {
 
 void NuRegisterAnalyserSpectrumWindows(NuWindowCatalogue& c) {
     for (const double factor : {1.0, 1.5, 2.0}) {
-        const std::string suffix = factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2";
+        const std::string suffix = NuWindowCatalogue::NameAtScale("", factor);
         c.Add(("analyser.spectrum" + suffix).c_str(), int32_t(NuAnalyserSpectrumWindow::kWidth * factor),
               int32_t(NuAnalyserSpectrumWindow::kHeight * factor),
               [factor] { return std::make_unique<NuAnalyserSpectrumWindow>(factor, true); });

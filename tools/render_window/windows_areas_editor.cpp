@@ -65,8 +65,7 @@ public:
 void NuRegisterAreasEditorWindows(NuWindowCatalogue& catalogue) {
     for (double factor : {1.0, 1.5, 2.0}) {
         std::string name = "editor.areas";
-        if (factor != 1.0)
-            name += factor == 1.5 ? "@1.5" : "@2";
+        name = NuWindowCatalogue::NameAtScale(name, factor);
         catalogue.AddDialog(name.c_str(), [factor]() -> std::unique_ptr<NuWindow> {
             return std::make_unique<RenderedAreasEditor>(factor);
         });

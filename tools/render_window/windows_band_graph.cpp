@@ -48,7 +48,7 @@ public:
 
 void NuRegisterBandGraphWindows(NuWindowCatalogue& c) {
     for (const double factor : {1.0, 1.5, 2.0}) {
-        const std::string suffix = factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2";
+        const std::string suffix = NuWindowCatalogue::NameAtScale("", factor);
         c.Add(("editor.bands" + suffix).c_str(), int32_t(BandGraphWindow::kWidth * factor),
               int32_t(BandGraphWindow::kHeight * factor), [factor] { return std::make_unique<BandGraphWindow>(factor); });
     }

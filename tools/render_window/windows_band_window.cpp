@@ -72,8 +72,7 @@ void NuRegisterBandWindows(NuWindowCatalogue& catalogue) {
     for (const Case& c : kCases)
         for (double factor : {1.0, 1.5, 2.0}) {
             std::string name = std::string("editor.bandwindow.") + c.name;
-            if (factor != 1.0)
-                name += factor == 1.5 ? "@1.5" : "@2";
+            name = NuWindowCatalogue::NameAtScale(name, factor);
             catalogue.AddDialog(name.c_str(), [c, factor]() -> std::unique_ptr<NuWindow> {
                 return std::make_unique<RenderedBandWindow>(factor, c.band, c.type, c.order, c.gain);
             });

@@ -115,8 +115,8 @@ void NuRegisterColorMapWindows(NuWindowCatalogue& catalogue) {
     };
     const Scale scales[] = {
         {"editor.colormap", "editor.colormap.menu", "editor.colormap.presets", 1.0},
-        {"editor.colormap@1.5", "editor.colormap.menu@1.5", "editor.colormap.presets@1.5", 1.5},
-        {"editor.colormap@2", "editor.colormap.menu@2", "editor.colormap.presets@2", 2.0},
+        {"editor.colormap x1.5", "editor.colormap.menu x1.5", "editor.colormap.presets x1.5", 1.5},
+        {"editor.colormap x2", "editor.colormap.menu x2", "editor.colormap.presets x2", 2.0},
     };
     for (const Scale& s : scales) {
         const double factor = s.factor;

@@ -105,7 +105,7 @@ private:
 };
 
 std::string Name(const char* base, double factor) {
-    return std::string(base) + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
+    return std::string(base) + NuWindowCatalogue::NameAtScale("", factor);
 }
 
 }  // namespace

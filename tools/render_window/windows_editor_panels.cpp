@@ -48,7 +48,7 @@ public:
 
 void NuRegisterEditorPanelWindows(NuWindowCatalogue& c) {
     for (const double factor : {1.0, 1.5, 2.0}) {
-        const std::string suffix = factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2";
+        const std::string suffix = NuWindowCatalogue::NameAtScale("", factor);
         c.Add(("editor.panels" + suffix).c_str(), int32_t(EditorPanelsWindow::kWidth * factor),
               int32_t(EditorPanelsWindow::kHeight * factor),
               [factor] { return std::make_unique<EditorPanelsWindow>(factor); });

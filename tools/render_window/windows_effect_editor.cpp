@@ -127,8 +127,7 @@ private:
 
 std::string Name(int e, double factor, bool bands) {
     std::string name = std::string("effect.editor.") + kEditions[e].name + (bands ? ".bands" : "");
-    if (factor != 1.0)
-        name += factor == 1.5 ? "@1.5" : "@2";
+    name = NuWindowCatalogue::NameAtScale(name, factor);
     return name;
 }
 

@@ -62,7 +62,7 @@ public:
 };
 
 std::string Name(const char* base, double factor) {
-    return std::string("effect pad ") + base + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
+    return std::string("effect pad ") + base + NuWindowCatalogue::NameAtScale("", factor);
 }
 
 }  // namespace

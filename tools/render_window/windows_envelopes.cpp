@@ -19,7 +19,7 @@
 namespace {
 
 std::string Name(const char* base, double factor) {
-    return std::string(base) + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
+    return std::string(base) + NuWindowCatalogue::NameAtScale("", factor);
 }
 
 // A shape with every kind of point: fixed end points, a selected and a

@@ -36,8 +36,7 @@ public:
 void NuRegisterEqSettingsWindows(NuWindowCatalogue& catalogue) {
     for (double factor : {1.0, 1.5, 2.0}) {
         std::string name = "editor.eqsettings";
-        if (factor != 1.0)
-            name += factor == 1.5 ? "@1.5" : "@2";
+        name = NuWindowCatalogue::NameAtScale(name, factor);
         catalogue.AddDialog(name.c_str(), [factor]() -> std::unique_ptr<NuWindow> {
             NuInstallEnvelopePresetBar(true);
             return std::make_unique<RenderedEqSettings>(factor);

@@ -86,7 +86,7 @@ void NuRegisterEqualizerViewerWindows(NuWindowCatalogue& c) {
                   {EqualizerViewerWindow::kDrawing, "editor.viewer.draw"}};
     for (const auto& m : kModes) {
         for (const double factor : {1.0, 1.5, 2.0}) {
-            const std::string suffix = factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2";
+            const std::string suffix = NuWindowCatalogue::NameAtScale("", factor);
             const EqualizerViewerWindow::Mode mode = m.mode;
             c.Add((m.name + suffix).c_str(), int32_t(EqualizerViewerWindow::kWidth * factor),
                   int32_t(EqualizerViewerWindow::kHeight * factor),

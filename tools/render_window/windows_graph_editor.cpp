@@ -104,7 +104,7 @@ public:
 
 void NuRegisterGraphEditorWindows(NuWindowCatalogue& c) {
     for (const double factor : {1.0, 1.5, 2.0}) {
-        const std::string suffix = factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2";
+        const std::string suffix = NuWindowCatalogue::NameAtScale("", factor);
         const int32_t w = int32_t(1000 * factor), h = int32_t(400 * factor);
         c.Add(("graph editor" + suffix).c_str(), w, h, [factor] { return std::make_unique<FrequencyWindow>(factor); });
         c.Add(("audio image graph" + suffix).c_str(), int32_t(600 * factor), int32_t(240 * factor),

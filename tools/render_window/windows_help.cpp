@@ -125,6 +125,6 @@ void NuRegisterHelpWindows(NuWindowCatalogue& c) {
     c.Add("documentation gallery II", kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight,
           [] { return NuMakeDocumentationGallery(1, 1.0); });
     c.AddDialog("help window", [] { return OwnedHelpWindow::Make(1.0); });
-    c.AddDialog("help window 1.5", [] { return OwnedHelpWindow::Make(1.5); });
-    c.AddDialog("help window 2.0", [] { return OwnedHelpWindow::Make(2.0); });
+    c.AddDialog("help window x1.5", [] { return OwnedHelpWindow::Make(1.5); });
+    c.AddDialog("help window x2", [] { return OwnedHelpWindow::Make(2.0); });
 }

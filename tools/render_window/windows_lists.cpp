@@ -178,7 +178,7 @@ struct Scale {
     double factor;
     const char* suffix;
 };
-const Scale kScales[] = {{1.0, ""}, {1.5, " 1.5"}, {2.0, " 2.0"}};
+const Scale kScales[] = {{1.0, ""}, {1.5, " x1.5"}, {2.0, " x2"}};
 
 const char* Named(const std::string& name, const Scale& scale) {
     static std::vector<std::unique_ptr<std::string>> kept;

@@ -32,8 +32,8 @@ void NuRegisterMeterWindows(NuWindowCatalogue& c) {
         // The panel's minimal size under the built-in style.
         int32_t width, height;
     };
-    for (const Size& size : {Size{"meters", 1.0, 546, 220}, Size{"meters 1.5", 1.5, 642, 330},
-                             Size{"meters 2.0", 2.0, 774, 440}}) {
+    for (const Size& size : {Size{"meters", 1.0, 546, 220}, Size{"meters x1.5", 1.5, 642, 330},
+                             Size{"meters x2", 2.0, 774, 440}}) {
         const double factor = size.factor;
         c.Add(size.name, size.width, size.height, [factor] { return std::make_unique<NuMetersWindow>(factor); });
     }

@@ -108,7 +108,7 @@ public:
 };
 
 std::string Name(const char* base, double factor) {
-    return std::string("midi settings ") + base + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
+    return std::string("midi settings ") + base + NuWindowCatalogue::NameAtScale("", factor);
 }
 
 }  // namespace
@@ -124,6 +124,6 @@ void NuRegisterMIDISettingsWindows(NuWindowCatalogue& catalogue) {
 void NuRegisterMultiParameterButtonWindows(NuWindowCatalogue& catalogue) {
     for (double factor : {1.0, 1.5, 2.0})
         catalogue.AddDialog(
-            (std::string("effect.multiparameters") + (factor == 1.0 ? "" : factor == 1.5 ? "@1.5" : "@2")).c_str(),
+            (std::string("effect.multiparameters") + (NuWindowCatalogue::NameAtScale("", factor))).c_str(),
             [factor] { return std::unique_ptr<NuWindow>(new MultiParameterPicture(factor)); });
 }

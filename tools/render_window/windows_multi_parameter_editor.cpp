@@ -67,7 +67,7 @@ public:
 };
 
 std::string Name(const char* base, double factor) {
-    return std::string("multiparameter editor ") + base + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
+    return std::string("multiparameter editor ") + base + NuWindowCatalogue::NameAtScale("", factor);
 }
 
 }  // namespace

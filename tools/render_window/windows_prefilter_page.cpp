@@ -47,7 +47,7 @@ public:
 
 void NuRegisterPrefilterPageWindows(NuWindowCatalogue& c) {
     for (const double factor : {1.0, 1.5, 2.0}) {
-        const std::string suffix = factor == 1.0 ? "" : factor == 1.5 ? "@1.5" : "@2";
+        const std::string suffix = NuWindowCatalogue::NameAtScale("", factor);
         c.Add(("editor.prefilterpage" + suffix).c_str(), int32_t(PrefilterPageWindow::kWidth * factor),
               int32_t(PrefilterPageWindow::kHeight * factor),
               [factor] { return std::make_unique<PrefilterPageWindow>(factor); });

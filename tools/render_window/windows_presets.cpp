@@ -68,7 +68,7 @@ std::unique_ptr<NuWindow> MakePresets(double factor) {
 }
 
 std::string Name(double factor) {
-    return std::string("presets window") + (factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2");
+    return std::string("presets window") + NuWindowCatalogue::NameAtScale("", factor);
 }
 
 // An editor's window with a preset bar (full or short) before its standard

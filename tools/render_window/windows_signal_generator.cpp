@@ -62,7 +62,7 @@ public:
 
 void NuRegisterSignalGeneratorWindows(NuWindowCatalogue& c) {
     for (const double factor : {1.0, 1.5, 2.0}) {
-        const std::string suffix = factor == 1.0 ? "" : factor == 1.5 ? " x1.5" : " x2";
+        const std::string suffix = NuWindowCatalogue::NameAtScale("", factor);
         const int32_t w = int32_t(520 * factor), h = int32_t(310 * factor);
         c.Add(("signal generator editor" + suffix).c_str(), w, h,
               [factor] { return std::make_unique<SignalGeneratorWindow>(factor, NuSignalGenerator::kModeNormal); });

@@ -131,7 +131,7 @@ std::function<std::unique_ptr<NuWindow>()> Resources(double factor) {
 void NuRegisterStyleWindows(NuWindowCatalogue& c) {
     for (double factor : {1.0, 1.5}) {
         const Geometry g = GeometryFor(factor, int32_t(NuEveryStateImageSet(*MakeStyle(factor)).size()));
-        c.Add(factor > 1.0 ? "style resources 1.5" : "style resources", g.width, g.height, Resources(factor),
+        c.Add(factor > 1.0 ? "style resources x1.5" : "style resources", g.width, g.height, Resources(factor),
               {{1, 1, NuWindowCatalogue::kBackground}});
     }
 }

@@ -146,8 +146,8 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
         int32_t gallery[2], values[2], knobs[2];
     } scales[] = {
         {"", 1.0, {540, 960}, {330, 116}, {606, 182}},
-        {" 1.5", 1.5, {740, 1310}, {625, 192}, {1158, 324}},
-        {" 2.0", 2.0, {960, 1700}, {998, 318}, {1902, 466}},
+        {" x1.5", 1.5, {740, 1310}, {625, 192}, {1158, 324}},
+        {" x2", 2.0, {960, 1700}, {998, 318}, {1902, 466}},
     };
     for (const auto& scale : scales) {
         const double factor = scale.factor;
@@ -172,9 +172,9 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
     // A scale between the drawn ones: marks and arrows come from the next
     // larger drawing, reduced.
     const double between = 1.25;
-    c.Add("controls gallery textured 1.25", 640, 1135, [between] { return Gallery(between); },
+    c.Add("controls gallery textured x1.25", 640, 1135, [between] { return Gallery(between); },
           {{2, 2, NuWindowCatalogue::kBackground}});
-    c.Add("controls II gallery textured 1.25", 800, 750, [between] { return Gallery2(between); },
+    c.Add("controls II gallery textured x1.25", 800, 750, [between] { return Gallery2(between); },
           {{2, 2, NuWindowCatalogue::kBackground}});
-    c.Add("controls edits textured 1.25", 375, 300, [between] { return Edits(between); });
+    c.Add("controls edits textured x1.25", 375, 300, [between] { return Edits(between); });
 }

@@ -135,10 +135,10 @@ std::unique_ptr<NuWindow> Items(double factor) {
 }  // namespace
 
 void NuRegisterTexturedItemWindows(NuWindowCatalogue& c) {
-    for (const char* suffix : {"", " 1.5", " 2.0"}) {
-        const double factor = *suffix == 0 ? 1.0 : std::atof(suffix);
+    for (const double factor : {1.0, 1.5, 2.0}) {
+        const std::string suffix = NuWindowCatalogue::NameAtScale("", factor);
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };
-        const auto named = [suffix](const char* name) { return std::string(name) + suffix; };
+        const auto named = [&suffix](const char* name) { return std::string(name) + suffix; };
         c.Add(named("controls.tabs textured").c_str(), scaled(320), scaled(200), [factor] { return Tabs(factor); });
         // The middle lines of the two bars, the lightest of their profiles
         // (the window frame takes the right and bottom edge).

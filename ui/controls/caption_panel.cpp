@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "core/content_data.h"
@@ -195,6 +197,21 @@ bool ProgressFraction(NuControl& control, double& fraction) {
     return true;
 }
 
+int32_t CaptionButtonsLeft(NuControl& control) {
+    Instance* instance = InstanceOf(control);
+    if (instance == nullptr || instance->CaptionPanel == nullptr || !instance->CaptionPanel->IsVisible())
+        return INT32_MAX;
+    NuPanel& panel = *instance->CaptionPanel;
+    const int32_t origin = panel.GetOffsetInParent().x;
+    int32_t left = INT32_MAX;
+    for (int32_t i = 0; i < panel.GetChildCount(); ++i) {
+        NuControl* button = panel.GetChild(i);
+        if (button->IsVisible())
+            left = std::min(left, origin + button->GetOffsetInParent().x);
+    }
+    return left;
+}
+
 }  // namespace
 
 void NuInstallCaptionPanels() noexcept {
@@ -203,6 +220,7 @@ void NuInstallCaptionPanels() noexcept {
     services.release = Release;
     services.checkBox = CheckBoxLook;
     services.progress = ProgressFraction;
+    services.captionButtonsLeft = CaptionButtonsLeft;
     NuFillValueLookServices(services);
     NuTexturedStyle::SetCaptionPanelServices(services);
 }

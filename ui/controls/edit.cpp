@@ -782,8 +782,16 @@ void NuEdit::PaintContent(NuDrawer& drawer) {
     const NuRect rect = GetTextRect();
     NuDrawerClipGuard clip(drawer);
     const NuRect old = drawer.GetClipRect();
-    drawer.SetClipRect({std::max(old.left, rect.left), std::max(old.top, rect.top), std::min(old.right, rect.right),
-                        std::min(old.bottom, rect.bottom)});
+    // A first letter that reaches left of its advance (a negative bearing)
+    // keeps its pixels.
+    int32_t bearing = 0;
+    if (font != nullptr && !text.IsEmpty() && !options_.multiLine && !options_.centredText) {
+        const int32_t from = std::clamp(scrollX_, 0, text.GetLength() - 1);
+        if (const NuGlyph* glyph = font->GetGlyph(text.GetChar(from)))
+            bearing = std::max(0, -glyph->left);
+    }
+    drawer.SetClipRect({std::max(old.left, rect.left - bearing), std::max(old.top, rect.top),
+                        std::min(old.right, rect.right), std::min(old.bottom, rect.bottom)});
     if (font == nullptr)
         return;
     if (text.IsEmpty() && !IsFocused()) {

@@ -149,10 +149,18 @@ void NuKnob::PaintContent(NuDrawer& drawer) {
     if (NuRect inner; StyleTextRect(*this, inner))
         r.left = std::max(r.left, inner.left);
     const int32_t middle = (r.top + r.bottom) / 2;
+    // Each text takes its half; a half lower than its text's line grows away
+    // from the middle (into the control's border), so that no letter is cut
+    // where the half ends.
     const NuContentDataRef title = ShownTitle();
-    if (!title.IsNull())
-        title->Paint(title, drawer, NuRect{r.left, r.top, r.right, middle});
-    PaintContentInto(drawer, NuRect{r.left, middle, r.right, r.bottom});
+    if (!title.IsNull()) {
+        const int32_t top = std::min(r.top, middle + 1 - title->GetNaturalHeight(title, drawer));
+        title->Paint(title, drawer, NuRect{r.left, top, r.right, middle});
+    }
+    NuContentDataRef caption = *GetContentField();
+    const int32_t bottom =
+        caption.IsNull() ? r.bottom : std::max(r.bottom, middle - 1 + caption->GetNaturalHeight(caption, drawer));
+    PaintContentInto(drawer, NuRect{r.left, middle, r.right, bottom});
 }
 
 bool NuKnob::IsBesideKnob(int32_t x, int32_t y) {

@@ -1,5 +1,6 @@
 #include "ui/controls/progress_bar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/content_data.h"
@@ -7,6 +8,7 @@
 #include "core/erw_lock.h"
 #include "core/exception.h"
 #include "io/xml_item.h"
+#include "ui/text/font.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
 
@@ -20,6 +22,18 @@ NuProgressBar::NuProgressBar(NuControl* parent, const NuString& identifier) : Nu
         style->GetDefaultControlSize(this, width, height);
         SetSize(width, height);
     }
+}
+
+void NuProgressBar::GetMinimalSize(int32_t& width, int32_t& height) {
+    NuControl::GetMinimalSize(width, height);
+    // The percentage is drawn inside the bar: a line of its font inside the
+    // frame.
+    NuStyle* style = GetStyle();
+    NuFont* font = style != nullptr ? GetStyleFont() : nullptr;
+    if (font == nullptr)
+        return;
+    const int32_t own = GetEffectiveHeight();
+    height = std::max(height, font->GetLineHeight() + own - style->RemoveFrameSize(this, true, own));
 }
 
 NuERWLock* NuProgressBar::GuiLock() noexcept {

@@ -12,6 +12,8 @@ public:
     NuProgressBar(NuControl* parent, const NuString& identifier);
 
     void LoadFromXml(const NuXMLItem& item) override;  // 1
+    // At least a line of its font high inside its frame.
+    void GetMinimalSize(int32_t& width, int32_t& height) override;
     uint8_t GetStretchDirections() override;           // 4
     void PaintContent(NuDrawer& drawer) override;      // 13
     void GetHelpText(NuXMLItem& item) override;        // 15

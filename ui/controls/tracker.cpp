@@ -5,7 +5,6 @@
 #include "io/xml_item.h"
 #include "ui/controls/edit_support.h"
 #include "ui/draw/drawer.h"
-#include "ui/text/text_shortening.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
 #include "ui/window/style.h"
@@ -57,23 +56,8 @@ void NuTracker::PaintContent(NuDrawer& drawer) {
     }
     NuRect outer, inner;
     style->GetContentRects(this, outer, inner);
+    // A value wider than its field is elided at its end by the content.
     NuLocker own(&GetOwnLock(), kNuWaitForever);
-    // A value wider than its field is shortened at its end rather than cut
-    // on both sides by the centring.
-    NuContentDataRef content = *GetContentField();
-    if (!content.IsNull() && (content->GetFlags() & NuContentData::kHasImage) == 0 && content->GetSTML() == nullptr) {
-        const NuString text = content->GetShownText(content);
-        // The font the content paints with.
-        NuFont* font = drawer.GetStdFont(int32_t(content->GetFont()));
-        const NuString fitted = NuShortenTextToWidth(font, text, inner.right - inner.left + 1);
-        if (!(fitted == text)) {
-            NuContentData& shown = content.MakeUnique();
-            shown.SetTextProvider(nullptr);
-            shown.SetText(fitted);
-            content->Paint(content, drawer, inner);
-            return;
-        }
-    }
     PaintContentInto(drawer, inner);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "primitives/dispatch/catalogue.h"
+#include "ui/draw/drawing_recorder.h"
 #include "ui/draw/stretch_cache.h"
 #include "ui/graphics/alpha_mask.h"
 #include "ui/graphics/bitmap.h"
@@ -224,8 +225,11 @@ void NuDrawerToNuBitmap::AlignedTextOut(NuFont* font, const NuRect& rect, const 
             const NuRect moved{next(rect.left), next(rect.top), next(rect.right), next(rect.bottom)};
             routine(*target_, moved, text, font, flags, shadow);
         }
-        if (color.alpha != 0)
-            routine(*target_, rect, text, font, flags, color);
+        if (color.alpha == 0)
+            return;
+        routine(*target_, rect, text, font, flags, color);
+        if (NuDrawingRecorder* recorder = NuDrawingRecorder::GetInstalled())
+            recorder->OnText(*this, font, rect, text, flags);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/attribute.h"
 #include "core/list.h"
+#include "ui/draw/drawing_recorder.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/text/text_layout.h"
 #include "ui/values/enum_identifier_hash.h"
@@ -190,6 +191,13 @@ void NuDrawer::AlignedBitBlt(const NuRect& destination, NuBitmap* source, const 
         BitBlt(target, source, {sourceRect.left, sourceRect.top}, alpha, op);
     else
         StretchBlt(target, source, sourceRect, alpha, op);
+    if (NuDrawingRecorder* recorder = NuDrawingRecorder::GetInstalled()) {
+        NuDrawer* bottom = this;
+        NuRect placed = target;
+        for (; bottom->parent_ != nullptr; bottom = bottom->parent_)
+            placed = bottom->Translate(placed);
+        recorder->OnImage(*bottom, placed);
+    }
 }
 
 void NuDrawer::AlignedTextOut(NuFont* font, const NuRect& rect, const NuString& text, uint8_t flags,

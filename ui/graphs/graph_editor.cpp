@@ -12,10 +12,12 @@
 #include "ui/controls/zoomer.h"
 #include "ui/draw/drawer.h"
 #include "ui/system/system_event.h"
+#include "ui/text/font.h"
 #include "ui/text/text_layout.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value_formats.h"
 #include "ui/window/layout.h"
+#include "ui/window/style.h"
 #include "ui/window/window_system.h"
 
 namespace {
@@ -94,10 +96,25 @@ NuGraphEditor::~NuGraphEditor() {
     graphs_.Free();
 }
 
+int32_t NuGraphEditor::LabelStripWidth(ValueToText format, const double* range) {
+    // In style units, so that the labels keep their room at every scale; a
+    // wider label of the range's ends widens the strip (the paint leaves
+    // three pixels between strip and plot, and a glyph may reach one
+    // pixel past its advance).
+    int32_t width = ScaleX(41);
+    NuStyle* style = GetStyle();
+    NuFont* font = style != nullptr ? style->GetStdFont(kLabelFont, this, GetVisualState()) : nullptr;
+    if (font == nullptr || format == nullptr)
+        return width;
+    for (const double value : {range[0], range[1]})
+        width = std::max(width, font->GetTextWidth(format(this, value)) + 4);
+    return width;
+}
+
 NuRect NuGraphEditor::GetMargins() {
     NuSyncLocker lock(GetLock(), NuERWLock::kRead, kNuWaitForever);
-    // In style units, so that the labels keep their room at every scale.
-    return NuRect{ScaleX(options_.showYLabels ? 41 : 5), ScaleY(5), ScaleX(options_.showY2Labels ? 41 : 5),
+    return NuRect{options_.showYLabels ? LabelStripWidth(yValueToText_, rangeY_) : ScaleX(5), ScaleY(5),
+                  options_.showY2Labels ? LabelStripWidth(y2ValueToText_, rangeY2_) : ScaleX(5),
                   ScaleY(options_.showXLabels ? 17 : 5)};
 }
 

@@ -235,6 +235,8 @@ private:
     };
     static const NuString& AxisValueText(NuGraphEditor* editor, std::vector<AxisText>& cache, size_t slot,
                                          ValueToText format, double value);
+    // The margin a vertical axis's label strip takes for labels of a range.
+    int32_t LabelStripWidth(ValueToText format, const double* range);
 
     void RefreshView();
     void OnOwnChange(NuOnNotifyParams* params);

@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "io/xml_item.h"
 #include "ui/draw/drawer.h"
+#include "ui/graphics/alpha_mask.h"
 #include "ui/graphics/base_bitmap.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/color_op.h"
@@ -11,6 +12,7 @@
 #include "ui/style/stml_content.h"
 #include "ui/text/font.h"
 #include "ui/text/text_layout.h"
+#include "ui/text/text_shortening.h"
 #include "ui/values/enum_names.h"
 
 NuSTMLContent::~NuSTMLContent() { delete document_; }
@@ -35,6 +37,24 @@ TextSize LayoutIn(NuFont* font, const NuString& text, int32_t right, uint8_t fla
     NuTextLayout layout;
     NuTextLayout::Begin(layout, NuRect{0, 0, right, kBottomUnbounded}, source, flags);
     return {layout.maxWidth, layout.totalHeight};
+}
+
+// The pixels a one-line text's letters reach past its advances: before the
+// first letter (a negative left bearing) and after the last one.
+int32_t InkOverhang(NuFont* font, const NuString& text) {
+    if (font == nullptr || text.IsEmpty()) return 0;
+    int32_t first = 0;
+    while (first < text.GetLength() && text.GetChar(first) <= 32) ++first;
+    int32_t last = text.GetLength() - 1;
+    while (last >= first && text.GetChar(last) <= 32) --last;
+    if (last < first) return 0;
+    const NuGlyph* head = font->GetGlyph(text.GetChar(first));
+    const NuGlyph* tail = font->GetGlyph(text.GetChar(last));
+    const int32_t before = head != nullptr ? std::max(0, -head->left) : 0;
+    const int32_t after = tail != nullptr && tail->mask != nullptr
+                              ? std::max(0, tail->left + tail->mask->GetWidth() - tail->advanceX)
+                              : 0;
+    return before + after;
 }
 
 int32_t WidestWord(NuFont* font, const NuString& text) {
@@ -100,7 +120,8 @@ struct Measure {
 
     int32_t TextMinimalWidth() const {
         if (content.GetTextLayoutFlags() & NuContentData::kOneLine)
-            return LayoutIn(font, text, NuTextLayout::kUnbounded, content.GetTextLayoutFlags()).width;
+            return LayoutIn(font, text, NuTextLayout::kUnbounded, content.GetTextLayoutFlags()).width +
+                   InkOverhang(font, text);
         return WidestWord(font, text);
     }
 
@@ -108,7 +129,7 @@ struct Measure {
     int32_t TextWidthForHeight(int32_t height) const {
         const uint8_t flags = content.GetTextLayoutFlags();
         int32_t hi = LayoutIn(font, text, NuTextLayout::kUnbounded, flags).width;
-        if (flags & NuContentData::kOneLine) return hi;
+        if (flags & NuContentData::kOneLine) return hi + InkOverhang(font, text);
         int32_t lo = WidestWord(font, text);
         if (hi - lo < 2) return hi;
         while (hi - lo > 1) {
@@ -238,6 +259,9 @@ void NuDrawer::MeasureContent(const NuContentData& content, const NuContentDataR
     } else if (content.GetFlags() & NuContentData::kHasText) {
         NuSize text = m.hasText ? MeasureText(m.font, m.text)
                                 : NuSize{0, m.font != nullptr ? m.font->GetLineHeight() : 0};
+        // A one-line text's letters may reach past its advances.
+        if (m.hasText && m.text.FindNoCase(NuString("\n"), 0) < 0)
+            text.width += InkOverhang(m.font, m.text);
         if (m.image != nullptr) {
             width = m.stacked ? std::max(m.iw, text.width) : m.iw + m.space + text.width;
             height = m.stacked ? m.ih + m.space + text.height : std::max(m.ih, text.height);
@@ -422,6 +446,24 @@ void NuContentData::Paint(const NuContentDataRef& handle, NuDrawer& drawer, cons
             break;
         }
     }
-    if (m.hasText) drawer.AlignedTextOut(m.font, textRect, m.text, textLayoutFlags_, color, kNuColorOpAlphablend);
+    if (m.hasText) {
+        // A text that has room for one line and is longer than its field
+        // ends in an ellipsis rather than running past the field or losing
+        // its words to the wrap.
+        const int32_t lineHeight = m.font != nullptr ? m.font->GetLineHeight() : 0;
+        const bool oneLine = (textLayoutFlags_ & kOneLine) != 0 ||
+                             (textRect.bottom - textRect.top + 1 < 2 * lineHeight && m.text.FindNoCase(NuString("\n"), 0) < 0);
+        const NuString shown =
+            oneLine ? NuShortenTextToWidth(m.font, m.text, textRect.right - textRect.left + 1) : m.text;
+        // A centred line taller than its field is centred on the field (the
+        // layout would hang it from the field's top, its letters below the
+        // field); the clip keeps it inside the control.
+        const int32_t spare = lineHeight - (textRect.bottom - textRect.top + 1);
+        if (oneLine && spare > 0 && (textLayoutFlags_ & kNuTextVerticalCentre) != 0) {
+            textRect.top -= spare / 2;
+            textRect.bottom += spare - spare / 2;
+        }
+        drawer.AlignedTextOut(m.font, textRect, shown, textLayoutFlags_, color, kNuColorOpAlphablend);
+    }
     if (m.image != nullptr) PaintImage(drawer, imageRect, m.image, imagePlacement_, imageAlpha, kNuColorOpAlphablend);
 }

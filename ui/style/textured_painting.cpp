@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "core/array.h"
@@ -6,7 +7,9 @@
 #include "ui/draw/drawer.h"
 #include "ui/style/stml.h"
 #include "ui/style/textured_style.h"
+#include "ui/text/font.h"
 #include "ui/text/text_layout.h"
+#include "ui/text/text_shortening.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/control.h"
@@ -83,9 +86,16 @@ void NuTexturedStyle::DrawCaptionText(NuControl* control, NuDrawer& drawer) {
     NuColor color = c->CaptionTextColor;
     const float alpha = color.alpha * StateAlphaFactor(s);
     color.alpha = static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, alpha)));
-    const NuRect band{c->ContentLeftBorder + c->CaptionTextOffset, c->ContentTopBorder,
-                      control->GetEffectiveWidth() - 1 - c->ContentRightBorder,
-                      c->CaptionImageHeight - 1 - c->ContentBottomBorder};
+    NuRect band{c->ContentLeftBorder + c->CaptionTextOffset, c->ContentTopBorder,
+                control->GetEffectiveWidth() - 1 - c->ContentRightBorder,
+                c->CaptionImageHeight - 1 - c->ContentBottomBorder};
+    // The title ends before the caption buttons, with the gap it keeps on
+    // its left.
+    if (Services().captionButtonsLeft != nullptr) {
+        const int32_t buttons = Services().captionButtonsLeft(*control);
+        if (buttons != INT32_MAX)
+            band.right = std::min(band.right, buttons - 1 - c->CaptionTextOffset);
+    }
     if (IsEmpty(band))
         return;
     if (const NuContentData* content = control->GetCaptionContent())
@@ -101,7 +111,8 @@ void NuTexturedStyle::DrawCaptionText(NuControl* control, NuDrawer& drawer) {
         return;
     const uint8_t flags = static_cast<uint8_t>(kNuTextSingleLine | kNuTextVerticalCentre |
                                                (c->CenterText != 0 ? kNuTextCentre : kNuTextLeft));
-    drawer.AlignedTextOut(font, band, text, flags, color, c->CaptionTextOp);
+    drawer.AlignedTextOut(font, band, NuShortenTextToWidth(font, text, band.right - band.left + 1), flags, color,
+                          c->CaptionTextOp);
 }
 
 void NuTexturedStyle::DrawFrameLook(NuFrameLook& look, NuControl* control, NuDrawer& drawer, NuRect& rect,

@@ -159,6 +159,9 @@ public:
         // false for any other control.
         bool (*scrollThumb)(NuControl& control, int32_t arrowSize, int32_t minimalThumb, int32_t& start,
                             int32_t& end, bool& dragging) = nullptr;
+        // Where, in the captioned control's pixels, its leftmost shown
+        // caption button starts; INT32_MAX without one.
+        int32_t (*captionButtonsLeft)(NuControl& control) = nullptr;
         // The scroll bar's mouse handling, after the thumb is recomputed.
         int32_t (*scrollMouse)(NuControl& control, int32_t arrowSize, int32_t minimalThumb,
                                const NuSystemEvent& event) = nullptr;

@@ -732,6 +732,15 @@ void NuControl::ComputeSizes(SizePolicy policy) {
         int32_t w = rw;
         int32_t h = rh;
         ComputePlasticAdaptSize(w, h);
+        // A search that ended at or below the width the control gets anyway
+        // (a minimal client width) gives it the height of that width: the
+        // narrower shape's height would leave it far taller than its content.
+        if (w <= rw) {
+            const bool plastic = flags_.plastic;
+            flags_.plastic = true;
+            h = std::max(rh, ComputePlasticSize(false, rw));
+            flags_.plastic = plastic;
+        }
         rw = std::max(rw, w);
         rh = std::max(rh, h);
     }

@@ -293,9 +293,10 @@ TEST_F(Rotary, TitleTakesTheUpperHalfAndSetsTheMinimalSize) {
     drawer.SetTarget(&bitmap);
     knob.PaintContent(drawer);
     ASSERT_EQ(painted.size(), 1u);
-    // The upper half of 0..20 ends at the middle row 10.
+    // The upper half of 0..20 ends at the middle row 10; the title, 12
+    // high, grows a row upwards from it rather than being cut.
     EXPECT_EQ(painted[0].left, 0);
-    EXPECT_EQ(painted[0].top, 0);
+    EXPECT_EQ(painted[0].top, -1);
     EXPECT_EQ(painted[0].right, 79);
     EXPECT_EQ(painted[0].bottom, 10);
     NuContentDataRef caption;

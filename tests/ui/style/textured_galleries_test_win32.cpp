@@ -80,7 +80,7 @@ private:
 
 TEST(TexturedGalleries, OpenAsRealWindowsShowingTheirBackBuffers) {
     for (const char* name : {"controls gallery textured", "controls buttons textured", "controls edits textured",
-                             "caption gallery", "controls gallery textured 1.5", "caption gallery 1.5"}) {
+                             "caption gallery", "controls gallery textured x1.5", "caption gallery x1.5"}) {
         SCOPED_TRACE(name);
         RealWindow real(name);
         ASSERT_NE(real.Get(), nullptr);

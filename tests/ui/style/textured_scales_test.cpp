@@ -32,9 +32,9 @@ namespace {
 const struct Scale {
     const char* suffix;
     double factor;
-} kScales[] = {{"", 1.0}, {" 1.5", 1.5}, {" 2.0", 2.0}};
+} kScales[] = {{"", 1.0}, {" x1.5", 1.5}, {" x2", 2.0}};
 // With a scale between the drawn ones, whose marks come from a larger drawing.
-const Scale kMarkScales[] = {{"", 1.0}, {" 1.25", 1.25}, {" 1.5", 1.5}, {" 2.0", 2.0}};
+const Scale kMarkScales[] = {{"", 1.0}, {" x1.25", 1.25}, {" x1.5", 1.5}, {" x2", 2.0}};
 
 // Pixels are 0xAARRGGBB.
 NuColor Colour(uint32_t v) {

@@ -30,7 +30,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TextShorteningTest, UnitsGoFirstThenTheEndMakesWayForAnEllipsis) {
+TEST_F(TextShorteningTest, TheEndMakesWayForAnEllipsisAndNoWordIsDropped) {
     struct Case {
         const char16_t* text;
         int32_t width;
@@ -38,19 +38,26 @@ TEST_F(TextShorteningTest, UnitsGoFirstThenTheEndMakesWayForAnEllipsis) {
     };
     const Case cases[] = {
         {u"+6.0 dB", Width(u"+6.0 dB"), u"+6.0 dB"},
-        {u"+6.0 dB", Width(u"+6.0 dB") - 1, u"+6.0"},
-        {u"0.5 kHz .. 7.5 kHz", Width(u"0.5 .. 7.5"), u"0.5 .. 7.5"},
+        // The unit is not dropped to make the number fit: the end gives way.
+        {u"+6.0 dB", Width(u"+6.0 dB") - 1, nullptr},
+        {u"0.5 kHz .. 7.5 kHz", Width(u"0.5 kHz\u2026"), u"0.5 kHz\u2026"},
         {u"1000 .. 7.50", Width(u"1000 .. 7.50") - 1, u"1000 .. 7.\u2026"},
         // No space before the ellipsis.
         {u"1000 .. 7.50", Width(u"1000\u2026"), u"1000\u2026"},
         {u"+6.0 dB", Width(u"+\u2026"), u"+\u2026"},
-        {u"+6.0 dB", 1, u"\u2026"},
+        {u"+6.0 dB", Width(u"\u2026"), u"\u2026"},
+        // Where not even the ellipsis fits nothing is drawn past the field.
+        {u"+6.0 dB", Width(u"\u2026") - 1, u""},
         {u"", 0, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(NuToStdString(NuString(c.text)) + " in " + std::to_string(c.width));
-        EXPECT_EQ(NuToStdString(NuShortenTextToWidth(font.get(), NuString(c.text), c.width)),
-                  NuToStdString(NuString(c.shown)));
+        const NuString shown = NuShortenTextToWidth(font.get(), NuString(c.text), c.width);
+        EXPECT_LE(font->GetTextWidth(shown), c.width);
+        if (c.shown != nullptr)
+            EXPECT_EQ(NuToStdString(shown), NuToStdString(NuString(c.shown)));
+        else
+            EXPECT_EQ(shown.GetChar(shown.GetLength() - 1), u'\u2026');
     }
     EXPECT_EQ(NuToStdString(NuShortenTextToWidth(nullptr, NuString("+6.0 dB"), 1)), "+6.0 dB");
 }
