@@ -77,7 +77,7 @@ private:
         bool tintedBackground = false;
     };
     NuRect SlotRect(const NuRect& area, int32_t index) const noexcept;
-    int32_t HitTest(const NuRect& area, int32_t x, int32_t y) const noexcept;
+    int32_t SlotAt(const NuRect& area, int32_t x, int32_t y) const noexcept;
     void UpdateHover(int32_t hovered);
     void ReleaseValue() noexcept;
 
