@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kCustomSampleBytes = NuSignalGenerator::kTableSize * 4;
 // Values closer to 0 than this are not written.
 constexpr double kZero = 1e-50;
 

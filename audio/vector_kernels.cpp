@@ -38,13 +38,6 @@ inline void Store(float* p, __m128 v) noexcept {
 
 inline __m128 Abs(__m128 v) noexcept { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
 
-// (lane 0 + lane 2) + (lane 1 + lane 3)
-inline float Combine(__m128 v) noexcept {
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, v);
-    return (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]);
-}
-
 // Four-lane sum of f(x[i]); head and tail values into lane 0.
 template <bool kAbs, bool kAligned>
 float SumBody(const float* x, int32_t n, int32_t head) noexcept {

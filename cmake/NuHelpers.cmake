@@ -4,6 +4,14 @@
 # no fused multiply-add contraction, no fast-math, no host-specific tuning.
 add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra -Wno-unused-parameter)
 
+# The build is warning-free: in the native trees a new warning fails it, so
+# that it is seen. GoogleTest's own sources keep their warnings as warnings
+# (cmake/NuGoogleTest.cmake).
+option(NU_WARNINGS_AS_ERRORS "Compiler warnings fail the native build" ON)
+if(NU_WARNINGS_AS_ERRORS AND NOT WIN32)
+  add_compile_options(-Werror)
+endif()
+
 if(WIN32)
   # GCC does not realign the Win64 stack for 32-byte AVX spills.
   add_compile_options(-Wa,-muse-unaligned-vector-move)

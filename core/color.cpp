@@ -36,3 +36,8 @@ NuColor NuColor::FromHexText(const NuString& text) {
     }
     return color;
 }
+
+NuString NuColor::ToHexString() const {
+    const uint32_t packed = (uint32_t(red) << 24) | (uint32_t(green) << 16) | (uint32_t(blue) << 8) | uint32_t(alpha);
+    return NuString::FromUnsigned(packed, 16, 8);
+}

@@ -69,7 +69,7 @@ NuString NuCombineURLPath(NuString path, NuString location) {
         return location;
     // A page at the root keeps its "/", or the request line would lose it.
     if (cut == 0 && pathUnits[0] == u'/')
-        directory = u"/";
+        directory.assign(1, u'/');
     if (directory.empty())
         return location;
     if (rest.empty())

@@ -9,10 +9,12 @@
 #include "core/lock.h"
 #include "core/relaxed_access.h"
 #include "editor/editor_content.h"
+#include "editor/settings_frame.h"
 #include "equalizer/analyser/analyser_configuration.h"
 #include "io/xml_item.h"
 #include "presets/preset_manager_base.h"
 #include "ui/controls/button.h"
+#include "ui/controls/captioned_panel.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/container.h"
 #include "ui/controls/control_value.h"
@@ -263,11 +265,9 @@ NuControlValue* Switcher(NuControl& parent, const char* identifier, const char* 
     return control;
 }
 
-NuPanel* FramedPanel(NuControl* parent, const char* identifier, const char* caption,
-                     int32_t captionType = kCaptionTypeSmall) {
-    auto* panel = new NuPanel(parent, NuString(identifier), true);
-    panel->SetControlType(NuPanel::kControlTypePanel);
-    panel->SetCaption(Translated(caption), captionType);
+NuPanel* BorderedPanel(NuControl* parent, const char* identifier, const char* caption,
+                       int32_t captionType = kCaptionTypeSmall) {
+    NuPanel* panel = NuMakeCaptionedPanel(parent, identifier, Translated(caption), nullptr, captionType);
     panel->SetLayoutBorder(0, kPanelBorder);
     return panel;
 }
@@ -284,14 +284,14 @@ NuContainer* Frameless(NuControl* parent, const char* identifier) {
 
 Window::NuAdvancedSettings(const NuString& identifier, NuSpectralAnalyzerAdvanced& analyser)
     : NuWindow(nullptr, identifier), analyser_(analyser), lock_(analyser.lock) {
-    NuWindow::Create(*this, nullptr, Translated("Analyzer settings"), 0, 0, 0, 1, 1);
+    // The controls show the live analyser; a stored state would overwrite it.
+    NuOpenSettingsFrame(*this, nullptr, Translated("Analyzer settings"));
     SetCaptionType(kCaptionTypeNormal);
     SetMinClientSize(kMinimumWidth, GetMinClientHeight());
-    // The controls show the live analyser; a stored state would overwrite it.
-    GetFlags().saveSubControlState = false;
 
     NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
-    AddOKCancelButtons(ok_, false);
+    presets_.SetOwnsWindow(true);
+    NuAddSettingsFrameBars(*this, ok_, presets_, NuString("NuSpectralAnalyzer"));
     BuildFirstRow();
     new NuLayoutOccupyBorder(this, 0, 6, 0, 6);
     BuildDisplayGrid();
@@ -313,11 +313,6 @@ Window::~NuAdvancedSettings() {
 }
 
 void Window::BuildFirstRow() {
-    presets_.SetCategory(NuString("NuSpectralAnalyzer"));
-    presets_.SetOwner(this);
-    presets_.SetOwnsWindow(true);
-    presets_.CreatePresetBar(this, true, false);
-
     NuSpectralAnalyzerSettings& s = analyser_.settings;
     auto* row = new NuLayoutTop(this);
     struct SwitchRow {
@@ -376,7 +371,7 @@ void Window::BuildTabs() {
 
 void Window::BuildBasicPanel() {
     NuSpectralAnalyzerSettings& s = analyser_.settings;
-    basic_ = FramedPanel(settingsPage_, "Basic", "Basic settings");
+    basic_ = BorderedPanel(settingsPage_, "Basic", "Basic settings");
     (new NuLayoutTop(settingsPage_))->AddControl(basic_);
 
     auto* boxes = new NuLayoutTop(basic_);
@@ -461,7 +456,7 @@ void Window::BuildBasicPanel() {
 
 void Window::BuildAppearancePanel() {
     NuSpectralAnalyzerSettings& s = analyser_.settings;
-    appearance_ = FramedPanel(settingsPage_, "Appearance", "Appearance");
+    appearance_ = BorderedPanel(settingsPage_, "Appearance", "Appearance");
     (new NuLayoutTop(settingsPage_))->AddControl(appearance_);
     enableRow_ = new NuLayoutTop(appearance_);
     columnRow_ = new NuLayoutTop(appearance_);
@@ -520,7 +515,7 @@ NuContainer* Window::CreateGraphPanel(int32_t column, const char* name, bool wit
 
 void Window::BuildSonogramPanel() {
     // A small caption band cuts the preset bar's "Presets" text.
-    sonogram_ = FramedPanel(settingsPage_, "Sonogram", "Sonogram settings", kCaptionTypeNormal);
+    sonogram_ = BorderedPanel(settingsPage_, "Sonogram", "Sonogram settings", kCaptionTypeNormal);
     settingsPage_->SetClientControl(sonogram_);
     colorMap_ = new ColorMapEditor(sonogram_, NuString("Colors"), analyser_.settings.colors);
     sonogram_->SetClientControl(colorMap_);

@@ -7,10 +7,12 @@
 #include "core/exception.h"
 #include "core/scoped_lock.h"
 #include "editor/editor_content.h"
+#include "editor/settings_frame.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "io/xml_item.h"
 #include "presets/preset_manager_base.h"
 #include "ui/controls/button.h"
+#include "ui/controls/captioned_panel.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/panel.h"
@@ -45,13 +47,6 @@ NuString Translated(const char* text) { return NuEditorTranslated(text); }
 
 NuContentDataRef Label(const char* text) { return NuContentData::CreateFromString(Translated(text), 0); }
 
-NuPanel* FramedPanel(NuControl* parent, const char* identifier, const char* caption) {
-    auto* panel = new NuPanel(parent, NuString(identifier), true);
-    panel->SetControlType(NuPanel::kControlTypePanel);
-    panel->SetCaption(Translated(caption), kCaptionTypeNormal);
-    return panel;
-}
-
 // A bool setting that a check box writes as a byte.
 int8_t* AsByte(bool& flag) noexcept {
     static_assert(sizeof(bool) == sizeof(int8_t), "the flags are bound as bytes");
@@ -65,23 +60,18 @@ NuAreasEditor::NuAreasEditorT(NuControl* owner, const NuString& identifier, Grap
       graph_(&graph),
       rowValue_(NuValue::ValueRef<int>::Own(0), 0, kRowMaximum),
       heightValue_(NuValue::ValueRef<int>::Own(1), 1, kHeightMaximum) {
-    NuWindow::Create(*this, owner != nullptr ? owner->GetWindow() : nullptr, Translated("Area settings"), 0, 0, 0, 1,
-                     1);
     // The controls show the live areas; a saved state would bring back
     // another area's values.
-    GetFlags().saveSubControlState = false;
+    NuOpenSettingsFrame(*this, owner != nullptr ? owner->GetWindow() : nullptr, Translated("Area settings"));
     for (NuValueInt* value : {&rowValue_, &heightValue_}) {
         value->SetIncrement(1);
         value->SetMaximumIncrement(kLargeStep);
     }
-    presets_.SetCategory(identifier);
-    presets_.SetOwner(this);
     presets_.GetChangeEvent().AddMethodHandler(this, &NuAreasEditor::OnPartChanged);
 
     {
         NuSyncLocker gui(&GetGUILock(), NuERWLock::kWrite, kNuWaitForever);
-        AddOKCancelButtons(ok_, false);
-        presets_.CreatePresetBar(this, true, false);
+        NuAddSettingsFrameBars(*this, ok_, presets_, identifier);
         BuildGlobals();
         BuildList();
         BuildProperties();
@@ -112,7 +102,7 @@ void NuAreasEditor::Forward(NuControl& control) {
 
 void NuAreasEditor::BuildGlobals() {
     Graph& graph = *graph_;
-    globals_ = FramedPanel(this, "Globals", "Global settings");
+    globals_ = NuMakeCaptionedPanel(this, "Globals", Translated("Global settings"));
     (new NuLayoutTop(this))->AddControl(globals_);
 
     auto* rowHeight = new NuValueInt(NuValue::ValueRef<int>::Bind(graph.RowHeight), kRowHeightMinimum,
@@ -168,7 +158,7 @@ void NuAreasEditor::BuildList() {
 }
 
 void NuAreasEditor::BuildProperties() {
-    properties_ = FramedPanel(this, "Properties", "Area properties");
+    properties_ = NuMakeCaptionedPanel(this, "Properties", Translated("Area properties"));
     properties_->SetMinClientSize(kPropertiesWidth, properties_->GetMinClientHeight());
     SetClientControl(properties_);
 

@@ -17,6 +17,7 @@
 #include "equalizer/filter_type.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "ui/controls/button.h"
+#include "ui/controls/captioned_panel.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/container.h"
 #include "ui/controls/control_value.h"
@@ -43,7 +44,6 @@ constexpr int32_t kParameterType = 4;
 constexpr int32_t kParameterDepth = 5;
 constexpr int32_t kParameterSemitones = 6;
 constexpr int32_t kOrderCount = 10;
-constexpr int32_t kPanelCaptionBand = 2;
 constexpr int32_t kTypeButtonHeight = 35;
 constexpr int32_t kHarmonicsMinWidth = 450;
 constexpr int32_t kGap = 4;
@@ -99,15 +99,6 @@ NuString Translated(const char* text) { return NuEditorTranslated(text); }
 using QLinear = NuEqualizerProcessor<10, 1, 0>::NuValueQ;
 using QMinimum = NuEqualizerProcessor<10, 0, 0>::NuValueQ;
 using OrderValue = NuValueList<NuString, const NuStringList&, int>;
-
-NuPanel* FramedPanel(NuControl* parent, const char* id, const char* caption, const char* help) {
-    auto* panel = new NuPanel(parent, NuString(id), true);
-    panel->SetControlType(NuPanel::kControlTypePanel);
-    // The panel captions are the product's own words, never translated.
-    panel->SetCaption(NuString(caption), kPanelCaptionBand);
-    panel->SetHelp(Translated(help));
-    return panel;
-}
 
 void SetTags(NuControl& control, int32_t band, int32_t parameter) {
     control.GetAttachedData().SetInteger(kTagBand, band);
@@ -201,7 +192,8 @@ void NuBandWindow::BuildGeneralPanel() {
     const bool linear = equalizer.IsLinearPhase();
     BandPoint& b = *point_;
 
-    NuPanel* panel = FramedPanel(this, "settings", "General", kGeneralHelp);
+    // The panel captions are the product's own words, never translated.
+    NuPanel* panel = NuMakeCaptionedPanel(this, "settings", NuString("General"), kGeneralHelp);
     (new NuLayoutTop(this))->AddControl(panel);
     auto* invert = new NuCaptionButton(NuString("InvertGain"),
                                        NuCaptionButton::MakeCaptionText(NuString("Invert gain"), kNuEditorTextFlags, *panel),
@@ -268,7 +260,7 @@ void NuBandWindow::BuildHarmonicsPanel() {
     NuSynchronizer* lock = viewer_.GetProduct().GetLockPointer();
     BandPoint& b = *point_;
 
-    NuPanel* panel = FramedPanel(this, "Harmonics", "Harmonics", kHarmonicsHelp);
+    NuPanel* panel = NuMakeCaptionedPanel(this, "Harmonics", NuString("Harmonics"), kHarmonicsHelp);
     panel->SetMinClientSize(kHarmonicsMinWidth, panel->GetMinClientHeight());
     (new NuLayoutTop(this))->AddControl(panel);
     auto* linear = new NuCaptionButton(NuString("Linear"),

@@ -83,7 +83,7 @@ void NuValueToColor<5>::StoreColors(NuColor* colours, const NuStoreContext& stor
         return;
     }
     for (int32_t k = 0; k < kCount; ++k)
-        storage.item->SetAttribute(AttributeName(k), NuColorToHexString(colours[k]));
+        storage.item->SetAttribute(AttributeName(k), colours[k].ToHexString());
 }
 
 NuValueToColor<5>::Editor::Editor(NuControl* parent, const NuString& identifier, NuColor* colours)

@@ -431,8 +431,8 @@ void NuPullPointGraph<T>::GetHelpText(NuXMLItem& item) {
         "<control>Ctrl</control> for more accuracy. Hold <control>Shift</control> to keep X coordinate and move just "
         "with Y. Hold <control>Alt</control> to keep Y coordinate and move just with X.",
         "<control>Left mouse button double-click</control> enables or disables the point.",
-        "<control>Mouse wheel</control> modifies a <i>point width</i>. Hold <control>Ctrl</control> for more "
-        "accuracy.",
+        ("<control>Mouse wheel</control> modifies a <i>point width</i>. Hold <control>Ctrl</control> for more "
+         "accuracy."),
     };
     for (const char* paragraph : kParagraphs)
         item.AddSubItem(NuString("controlitem"))->SetText(NuTranslate(NuString(paragraph)));

@@ -82,6 +82,7 @@ public:
     double GetPositionY() const noexcept { return y_; }
     // Moves the cursor without morphing; clamped to 0 .. 1.
     void SetPosition(double x, double y) noexcept;
+    using NuControl::SetPosition;
     bool IsDragging() const noexcept { return dragging_; }
     const NuPoint& GetGrabOffset() const noexcept { return grabOffset_; }
     const NuArray<SlotValues>& GetValueTable() const noexcept { return values_; }

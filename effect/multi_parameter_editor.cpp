@@ -10,6 +10,7 @@
 #include "core/scoped_lock.h"
 #include "effect/controller_editor.h"
 #include "effect/effect_dialogs.h"
+#include "effect/gain_measurement.h"
 #include "effect/multi_parameter_buttons.h"
 #include "io/xml_item.h"
 #include "midi/multi_parameter_host_parameter.h"
@@ -1260,55 +1261,30 @@ void Editor::OnSortBanks(int32_t direction) {
 
 void Editor::OnAutoGain() {
     NuEffectDialogs& dialogs = NuGetEffectDialogs();
-    const bool measuring = adapter_.GetGainCompensationRequested();
-    auto setSwitch = [&](bool on) {
-        {
-            NuScopedLock state(adapter_.GetStateLock(), kNuWaitForever);
-            adapter_.SetGainCompensationRequested(on);
-        }
-        adapter_.InitProcessing();
-    };
-    setSwitch(true);
-    NuWindows* windows = NuGetWindows();
-    if (windows != nullptr)
-        windows->SetModalWindow(0);
     bool failed = false;
-    try {
-        dialogs.OpenProgress(T("Computing optimal output gain using AGC"),
-                             static_cast<double>(kAutoGainSteps * multiParameter_.GetBankCount()), this);
+    {
+        NuMeasurement measurement(adapter_, dialogs);
         const int32_t count = multiParameter_.GetBankCount();
+        measurement.Start(this, kAutoGainSteps * count);
         for (int32_t i = 0; i < count && !failed; ++i) {
             LoadValue(static_cast<double>(i) / (count - 1));
             for (int32_t step = 0; step < kAutoGainSteps; ++step) {
                 dialogs.AdvanceProgress(1.0);
                 dialogs.Sleep(kAutoGainStepMilliseconds);
             }
-            double factor = 0.0;
-            {
-                NuScopedLock state(adapter_.GetStateLock(), kNuWaitForever);
-                factor = adapter_.GetGainCompensationState().previousGain;
-            }
+            double factor = NuMeasurement::ReadGainFactor(adapter_);
             // Without a measured block there is no correction to store.
-            if (!(std::isfinite(factor) && factor > 0.0)) {
+            if (!NuMeasurement::IsMeasured(factor)) {
                 failed = true;
                 break;
             }
             adapter_.ApplyOutputGainCorrection(&factor);
             SaveBank(i);
         }
-    } catch (...) {
-        dialogs.CloseProgress();
-        if (windows != nullptr)
-            windows->ClearModalWindow();
-        setSwitch(measuring);
-        throw;
+        measurement.Finish();
     }
-    setSwitch(measuring);
     UpdateContents();
     RefreshNames();
-    dialogs.CloseProgress();
-    if (windows != nullptr)
-        windows->ClearModalWindow();
     if (failed)
         dialogs.ShowError(NoSignalMessage(), this);
 }

@@ -1,6 +1,8 @@
 #include "effect/online_update.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/exception.h"
 #include "core/file.h"
@@ -18,16 +20,19 @@ namespace {
 
 constexpr const char* kConnectionError = "Couldn't connect to Korvell server. Please check your internet connection.";
 
-// One line of at most kMaxLine characters; a longer one counts as a broken
-// reply.
+// One line within the reply's line limit; a longer one counts as a broken
+// reply. A zero byte ends the text of the line, as it does on the
+// connection, and carriage returns are left out.
 NuString LoadBoundedLine(NuStream& stream) {
-    char buffer[NuUpdateCheck::kMaxLine + 2];
-    const int32_t status = stream.ReadLine(buffer, static_cast<int32_t>(sizeof buffer));
-    if (status == NuStream::kLineEndOfStream)
+    std::string line;
+    const NuReplyLine status = NuReadReplyLine(stream, line);
+    if (status == NuReplyLine::kEnded)
         throw NuException(NuTranslate("Could not load a line from stream."), kNuErrorStream);
-    if (status == NuStream::kLineBufferFull)
+    if (status == NuReplyLine::kTooLong)
         throw NuException(NuTranslate("The reply line is too long."), kNuErrorStream);
-    return NuString::FromNarrow(buffer);
+    line.erase(std::find(line.begin(), line.end(), '\0'), line.end());
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    return NuString::FromNarrow(line.c_str());
 }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -124,7 +129,7 @@ void NuKorvellAudioEffectPlugin::CheckForUpdates() {
         fields.Add(new NuAttribute(NuString("product"), product));
         NuHTTPStream stream;
         stream.SetTimeout(NuMakerAddresses::GetTimeout());
-        stream.SetMaxBodySize(NuUpdateCheck::kMaxReply);
+        NuLimitServerReply(stream);
         stream.PrepareGet(host, NuString("/updatecheck.php"), &fields, port);
         // A redirect loop ends in the client's error, not in a reply that is
         // read as an answer.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/string.h"
+#include "io/server_reply.h"
 
 class NuStream;
 
@@ -13,10 +14,10 @@ namespace NuUpdateCheck {
 // The version the program compares the answer with.
 inline constexpr const char* kOwnVersion = "7.10";
 // The longest line read from the reply and the longest version taken.
-inline constexpr int32_t kMaxLine = 1024;
+inline constexpr int32_t kMaxLine = kNuReplyLineLimit;
 inline constexpr int32_t kMaxVersion = 16;
 // The most the reply's body may announce or carry.
-inline constexpr int64_t kMaxReply = int64_t(64) << 10;
+inline constexpr int64_t kMaxReply = kNuReplyBodyLimit;
 
 struct Answer {
     bool newer = false;

@@ -11,10 +11,10 @@
 class NuBandAutomationHost {
 public:
     virtual ~NuBandAutomationHost() = default;
-    virtual int32_t GetBandCount() = 0;
+    virtual int32_t GetBandCount() const = 0;
     virtual BandPoint& GetBand(int32_t band) = 0;
-    virtual double GetQMax() = 0;
-    virtual bool IsLinearPhase() = 0;
+    virtual double GetQMax() const = 0;
+    virtual bool IsLinearPhase() const = 0;
     virtual void RecomputeFilters() = 0;
     // User-interface thread: the controls of every band.
     virtual void RefreshBandControls() = 0;

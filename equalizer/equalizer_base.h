@@ -86,11 +86,11 @@ public:
     // inactive and undesigned.
     void RecomputeFilters() override {}
 
-    int32_t GetBandCount() override { return N; }
+    int32_t GetBandCount() const override { return N; }
     BandPoint& GetBand(int32_t band) override { return bands[band]; }
-    double GetQMax() override { return kQMax; }
+    double GetQMax() const override { return kQMax; }
     NuSynchronizer* GetBandFieldLock() override { return lockPointer; }
-    bool IsLinearPhase() override { return kLinearPhase; }
+    bool IsLinearPhase() const override { return kLinearPhase; }
     // The band controls live in the editor, which overrides these; without
     // an editor there is nothing to bring in line.
     void RefreshBandControls() override {}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/date_time.h"
@@ -142,6 +143,7 @@ void NuHTTPExchangeChannel::Prepare(const NuHTTPStream::FieldList& fields) {
 NuStream& NuHTTPExchangeChannel::Send(int64_t maxBody) {
     if (!stream_)
         ThrowUnreachable();
+    stream_->SetMaxHeaderLine(kNuReplyLineLimit);
     stream_->SetMaxBodySize(maxBody);
     stream_->SendRequest(1);
     return *stream_;
@@ -172,17 +174,12 @@ void NuOnlineExchange::ReadReceiveAnswer(NuStream& body, NuXMLItem& answer) {
 }
 
 bool NuOnlineExchange::ReadSendAnswer(NuStream& body) {
-    std::vector<uint8_t> line;
-    for (;;) {
-        uint8_t c = 0;
-        if (body.Read(&c, 1) != 1 || c == '\n')
-            break;
-        if (line.size() >= size_t(kMaxLineLength))
-            return false;
-        line.push_back(c);
-    }
+    std::string text;
+    if (NuReadReplyLine(body, text) != NuReplyLine::kRead)
+        return false;
+    const auto* line = reinterpret_cast<const uint8_t*>(text.data());
     size_t first = 0;
-    size_t end = line.size();
+    size_t end = text.size();
     while (first < end && line[first] <= 32)
         ++first;
     while (end > first && line[end - 1] <= 32)

@@ -5,6 +5,7 @@
 
 #include "core/string.h"
 #include "io/http_stream.h"
+#include "io/server_reply.h"
 
 class NuControl;
 class NuStream;
@@ -53,8 +54,8 @@ namespace NuOnlineExchange {
 // The receive answer: hexadecimal text of a zlib stream of an XML document.
 constexpr int64_t kMaxReceiveText = int64_t(32) << 20;
 // Every other answer, and the length of a line read from one.
-constexpr int64_t kMaxReplySize = int64_t(64) << 10;
-constexpr int32_t kMaxLineLength = 1024;
+constexpr int64_t kMaxReplySize = kNuReplyBodyLimit;
+constexpr int32_t kMaxLineLength = kNuReplyLineLimit;
 
 // Decodes and parses a receive answer into answer (left empty, without
 // name, attributes or sub-items, when the body holds no document). Throws for

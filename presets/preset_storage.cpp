@@ -106,16 +106,10 @@ float NuPresetStorage::TextToFloat(const NuString& text) {
     return static_cast<float>(value);
 }
 
-NuString NuPresetStorage::ColorToText(const NuColor& color) {
-    const uint32_t packed = (uint32_t(color.red) << 24) | (uint32_t(color.green) << 16) |
-                            (uint32_t(color.blue) << 8) | uint32_t(color.alpha);
-    return NuString::FromUnsigned(packed, 16, 8);
-}
-
 NuColor NuPresetStorage::ColorFromText(const NuString& text) { return NuColor::FromHexText(text); }
 
 void NuPresetStorage::StoreColor(NuXMLItem& element, const NuColor& color) {
-    element.SetAttribute(NuString("value"), ColorToText(color));
+    element.SetAttribute(NuString("value"), color.ToHexString());
 }
 
 NuColor NuPresetStorage::LoadColor(const NuXMLItem& element) {
@@ -124,7 +118,7 @@ NuColor NuPresetStorage::LoadColor(const NuXMLItem& element) {
 
 void NuPresetStorage::StoreColors(NuXMLItem& element, const NuColor (&colors)[4]) {
     for (int32_t i = 0; i < 4; ++i)
-        element.SetAttribute(Key(NuString("value"), i), ColorToText(colors[i]));
+        element.SetAttribute(Key(NuString("value"), i), colors[i].ToHexString());
 }
 
 void NuPresetStorage::LoadColors(const NuXMLItem& element, NuColor (&colors)[4]) {

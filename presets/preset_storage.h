@@ -40,8 +40,6 @@ public:
     // TextToDecimal as a float; 0 as well beyond the float range.
     static float TextToFloat(const NuString& text);
 
-    // The colour as eight hexadecimal digits: red, green, blue, alpha.
-    static NuString ColorToText(const NuColor& color);
     // Eight digits are red, green, blue, alpha; any other length red, green,
     // blue with alpha 255 (so a missing value is opaque black).
     static NuColor ColorFromText(const NuString& text);

@@ -74,7 +74,7 @@ public:
     }
     void Always(const NuString& name, NuColor& v) {
         if (saving_) {
-            item_.SetAttribute(name, NuAnalyzerColorToText(v));
+            item_.SetAttribute(name, v.ToHexString());
         } else if (item_.HasAttribute(name)) {
             v = NuColor::FromHexText(item_.GetCachedAttribute());
         }
@@ -262,18 +262,6 @@ NuSpectralAnalyzerSettings::NuSpectralAnalyzerSettings() {
     colors[2] = Rgba(0, 0, 255, 255);
     colors[3] = Rgba(0, 255, 0, 255);
     colors[4] = Rgba(255, 0, 0, 255);
-}
-
-NuString NuAnalyzerColorToText(const NuColor& color) {
-    static const char16_t kDigits[] = u"0123456789ABCDEF";
-    const uint8_t bytes[4] = {color.red, color.green, color.blue, color.alpha};
-    char16_t text[9];
-    for (int32_t i = 0; i < 4; ++i) {
-        text[2 * i] = kDigits[bytes[i] >> 4];
-        text[2 * i + 1] = kDigits[bytes[i] & 15];
-    }
-    text[8] = 0;
-    return NuString(text, 8);
 }
 
 void NuLimitAnalyzerSettings(NuSpectralAnalyzerSettings& s) noexcept {

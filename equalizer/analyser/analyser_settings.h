@@ -86,9 +86,6 @@ struct NuAnalyzerSettingLimits {
     static constexpr double kThresholdMin = -100.0, kThresholdMax = 0.0;
 };
 
-// The colour text: eight upper-case hexadecimal digits red, green, blue, alpha.
-NuString NuAnalyzerColorToText(const NuColor& color);
-
 // Stores (saving) or loads the settings as attributes and children of the
 // context's item. Saving omits values equal to their load default and always
 // writes the switches the user toggles often. Loading changes only fields:

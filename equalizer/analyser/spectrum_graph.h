@@ -170,7 +170,6 @@ private:
     double decay_ = 0.0;
     double floor_ = -90.0;
     NuColor colorMap_[5] = {};
-    float top_ = 0.0f;
     // The current spectrum is divided by the shared maximum already: a
     // further paint of the same spectrum must not divide it again.
     bool normalized_ = false;

@@ -209,7 +209,8 @@ TEST(NuList, CopiesAreDeep) {
     target.Assign(source);
     EXPECT_EQ(Tracked::alive, 15);  // the 42 is gone
     EXPECT_EQ(Values(target), Values(source));
-    target = target;
+    auto& itself = target;
+    target = itself;
     EXPECT_EQ(Values(target), Values(source));
 
     source.DeleteAt(0);

@@ -225,7 +225,8 @@ TEST(NuStringFormat, CopiesShareOneStateAndResultsStayPut) {
 
     NuStringFormat c(NuString("{0}"));
     c = a;
-    c = c;
+    auto& itself = c;
+    c = itself;
     EXPECT_EQ(NuToStdString(c.ToString()), "xy");
 
     EXPECT_EQ(NuToStdString(NuStringFormat(NuString("{0} dB")).AddDouble(3).ToString()), "3.0000 dB");

@@ -38,8 +38,9 @@ TEST(NuStringMap, OrderComesFromBucketsAndKeysNotFromInsertion) {
         const int32_t before = NuStringMap::BucketOf(keys[i - 1]);
         const int32_t after = NuStringMap::BucketOf(keys[i]);
         EXPECT_LE(before, after);
-        if (before == after)
+        if (before == after) {
             EXPECT_LT(NuGlobalLocale.CompareNoCase(keys[i - 1], 0, keys[i], 0, 2147483647), 0);
+        }
     }
 }
 

@@ -218,8 +218,9 @@ TEST_F(AnalyserSettingsTest, FirstRowGridTabsAndPanelsStandInTheirOrder) {
         EXPECT_EQ(Text(c.enable->GetIdentifier()), "Enable");
         EXPECT_EQ(c.enable->GetFont(), 1);
         EXPECT_LE(Rect(c.enable).bottom, Rect(c.container).top);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_LE(Rect(w.GetColumn(k - 1).container).right, Rect(c.container).left);
+        }
         EXPECT_EQ(Text(c.clipboard->GetIdentifier()), k < 4 ? "comparecopy" : "comparepaste");
         EXPECT_GE(Rect(c.clipboard).top, Rect(c.color).bottom);
     }

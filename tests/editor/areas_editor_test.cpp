@@ -602,7 +602,7 @@ TEST_F(AreasEditorTest, AHostStateLoadWhileTheEditorIsOpenMovesItsControlsToTheN
         double minBefore = 0, minAfter = 0;
         bool boundToNew = false;
         int32_t rowsAfter = 0;
-    } seen{rig.product.get(), &state, viewer};
+    } seen{rig.product.get(), &state, viewer, {}, {}};
     NuModalScript script;
     script.Call(
         S("Area settings"),

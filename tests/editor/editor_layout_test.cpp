@@ -526,8 +526,9 @@ TEST_F(EditorLayoutTest, TheBandsPanelOpensIntoTheRoomBelowThePageAndClosesBack)
             // the multiparameters under the host parameters, lacks a few
             // pixels).
             EXPECT_GE(Editor().GetHeight(), m.editor.height);
-            if (m.edition == &kFull)
+            if (m.edition == &kFull) {
                 EXPECT_LE(Editor().GetHeight() - m.editor.height, Editor().ScaleY(32));
+            }
             EXPECT_EQ(Editor().GetWidth(), m.editor.width);
             EXPECT_GE(viewer_->GetHeight(), viewer_->GetMinimalHeight());
             EXPECT_GT(InWindow(*bands).top, InWindow(*viewer_->GetPanelButtons().panel).bottom);

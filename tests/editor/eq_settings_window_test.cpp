@@ -336,7 +336,7 @@ TEST_F(EqSettingsTest, MaximalBandsStopsAtTheEditionsBandCount) {
     for (const NuEdition& edition : kEditions) {
         nu_analysis_test::ProductRig other(edition);
         NuEqSettingsWindow window(*other.product);
-        KeysContext keys{&window};
+        KeysContext keys{&window, 0, 0, {}};
         NuModalScript script;
         script.Click(S("EqSettings"), S("maxbands"));
         for (int32_t i = 0; i < 12; ++i)
@@ -392,8 +392,9 @@ TEST_F(EqSettingsTest, OkCancelAndEscapeAllKeepTheChanges) {
         else
             script.Click(S("EqSettings"), S(c.button));
         const int32_t result = Run(window, script);
-        if (c.result != 0)
+        if (c.result != 0) {
             EXPECT_EQ(result, c.result) << c.what;
+        }
         EXPECT_EQ(p.maxBandsValue, 10) << c.what;
         EXPECT_EQ(p.spaceInMixLimitValue, -100.0) << c.what;
         EXPECT_EQ(p.algorithmValue, 1) << c.what;

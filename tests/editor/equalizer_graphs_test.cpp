@@ -188,8 +188,9 @@ TEST(EqualizerShapeGraphTest, RasterFlatAndClippedCurves) {
                     continue;
                 highest = std::min(highest, row);
                 // Without bands the line and the fill keep to the zero row.
-                if (!k.enabled)
+                if (!k.enabled) {
                     EXPECT_LE(std::fabs(row - zeroRow), 1.0) << column << " " << row;
+                }
             }
         EXPECT_NEAR(highest, peakRow, 1.0);
         EXPECT_GE(highest, plot.top);

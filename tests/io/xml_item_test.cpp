@@ -303,7 +303,8 @@ TEST(XMLItemCopy, AssignmentIsDeepAndKeepsOwnPlace) {
     inner->AddSubItem(NuString("leaf"))->SetText(NuString("t"));
     outer = *inner;
     EXPECT_EQ(SaveText(outer, true), Declaration() + "<inner><leaf>t</leaf>\n</inner>\n");
-    outer = outer;
+    auto& itself = outer;
+    outer = itself;
     EXPECT_EQ(outer.GetSubItemCount(), 1);
     ExpectLinked(outer);
 

@@ -52,8 +52,8 @@ TEST(MultiParameterClipboard, CopyAndPasteBetweenInstancesKeepsIndexAndHostParam
 
 TEST(MultiParameterClipboard, DamagedOrForeignDocumentsChangeNothing) {
     const char* const documents[] = {
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?><MultiParameter Mode=\"Banks\" Name=\"X\">"
-        "<Parameter ParameterName=\"Q\">0000</Parameter></MultiParameter>",
+        ("<?xml version=\"1.0\" encoding=\"utf-8\"?><MultiParameter Mode=\"Banks\" Name=\"X\">"
+         "<Parameter ParameterName=\"Q\">0000</Parameter></MultiParameter>"),
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><Settings Name=\"X\"/>",
         "<MultiParameter Name=\"X\"><Parameter",
     };

@@ -52,9 +52,9 @@ TEST(PresetEditedTypes, UnnamedPresetsStayPlainAndStopTheCompressionPass) {
 
     manager.SetCurrentPresetIndex(0);
     ASSERT_TRUE(manager.LoadAdjacentPreset(nullptr, -1));
-    EXPECT_EQ(S(NuPresetStorage::ColorToText(swatch.color)), "FF8000FF");
+    EXPECT_EQ(S(swatch.color.ToHexString()), "FF8000FF");
     ASSERT_TRUE(manager.LoadAdjacentPreset(nullptr, -1));
-    EXPECT_EQ(S(NuPresetStorage::ColorToText(swatch.color)), "55667788");
+    EXPECT_EQ(S(swatch.color.ToHexString()), "55667788");
 }
 
 TEST(PresetEditedTypes, HeadlessWindowSystemStoresNothingOnAGuess) {

@@ -9,7 +9,7 @@ using namespace presets_test;
 
 namespace {
 
-std::string Text(const NuColor& color) { return S(NuPresetStorage::ColorToText(color)); }
+std::string Text(const NuColor& color) { return S(color.ToHexString()); }
 
 }  // namespace
 

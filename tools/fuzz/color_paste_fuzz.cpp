@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!Same(after, read))
         Fault("the pasted colour is not the one read");
-    if (!(editor.GetHexEdit()->GetText() == NuColorToHexString(read)))
+    if (!(editor.GetHexEdit()->GetText() == read.ToHexString()))
         Fault("the hex edit does not show the pasted colour");
     const int32_t channels[4] = {read.red, read.green, read.blue, read.alpha};
     for (int32_t i = 0; i < 4; ++i)

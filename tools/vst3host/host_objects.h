@@ -24,6 +24,8 @@ template <typename Interface>
 class HostObject : public Interface {
 public:
     explicit HostObject(const Uid& iid) noexcept : iid_(iid) {}
+    // The host holds its objects in owning pointers of their own type.
+    virtual ~HostObject() = default;
 
     tresult queryInterface(const TUID iid, void** obj) override {
         if (obj == nullptr)

@@ -8,12 +8,6 @@
 #include "ui/window/layout.h"
 #include "ui/window/window.h"
 
-NuString NuColorToHexString(const NuColor& colour) {
-    const uint32_t packed = (uint32_t(colour.red) << 24) | (uint32_t(colour.green) << 16) |
-                            (uint32_t(colour.blue) << 8) | uint32_t(colour.alpha);
-    return NuString::FromUnsigned(packed, 16, 8);
-}
-
 bool NuColorHolder::Apply(const NuColorBinding& binding) noexcept {
     NuColor* const oldTarget = current_;
     const NuColor oldValue = *current_;
@@ -71,13 +65,13 @@ void NuColorButton::PaintContent(NuDrawer& drawer) {
 
 bool NuColorButton::SaveState(NuXMLItem& element) {
     NuButton::SaveState(element);
-    element.SetAttribute(NuString("color"), NuColorToHexString(GetColor()));
+    element.SetAttribute(NuString("color"), GetColor().ToHexString());
     return true;
 }
 
 void NuColorButton::LoadState(const NuXMLItem& element) {
     NuControl::LoadState(element);
-    const NuString text = element.GetAttribute(NuString("color"), NuColorToHexString(GetColor()));
+    const NuString text = element.GetAttribute(NuString("color"), GetColor().ToHexString());
     SetColor(NuColorBinding::Value(NuColor::FromHexText(text)));
 }
 

@@ -24,8 +24,6 @@ struct NuColorBinding {
 inline bool NuSameColor(const NuColor& a, const NuColor& b) noexcept {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
-// Eight upper-case digits: red, green, blue, alpha.
-NuString NuColorToHexString(const NuColor& colour);
 
 // The colour a control shows: its own, or an outside one it is bound to.
 class NuColorHolder {

@@ -25,6 +25,8 @@ public:
     double GetCurrentPosition01();
     // Repaints the strip between the old and the new end of the bar, or the
     // whole control when the shown percentage changes.
+    // The control's own placement stays reachable beside the bar's value.
+    using NuControl::SetPosition;
     void SetPosition(double value);
     void SetRange(double minimum, double maximum, double value);
     double GetMinimum() const noexcept { return minimum_; }

@@ -167,7 +167,7 @@ NuRect NuSelector::GetItemRect(int32_t index) {
     return SlotRect(GetItemArea(), index);
 }
 
-int32_t NuSelector::HitTest(const NuRect& area, int32_t x, int32_t y) const noexcept {
+int32_t NuSelector::SlotAt(const NuRect& area, int32_t x, int32_t y) const noexcept {
     for (int32_t i = 0; i < items_.GetCount(); ++i) {
         const NuRect r = SlotRect(area, i);
         if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
@@ -178,7 +178,7 @@ int32_t NuSelector::HitTest(const NuRect& area, int32_t x, int32_t y) const noex
 
 int32_t NuSelector::HitTestItem(int32_t x, int32_t y) {
     NuSyncLocker lock(LockOf(*this), NuERWLock::kRead, kNuWaitForever);
-    return HitTest(GetItemArea(), x, y);
+    return SlotAt(GetItemArea(), x, y);
 }
 
 void NuSelector::GetMinimalSize(int32_t& width, int32_t& height) {
@@ -290,7 +290,7 @@ bool NuSelector::ProcessEvent(const NuSystemEvent& event) {
             break;
         {
             NuSyncLocker lock(LockOf(*this), NuERWLock::kRead, kNuWaitForever);
-            const int32_t item = HitTest(area, x, y);
+            const int32_t item = SlotAt(area, x, y);
             if (item >= 0)
                 Select(item, true);
         }

@@ -85,7 +85,7 @@ private:
     int32_t Columns() const noexcept;
     int32_t Rows() const noexcept;
     NuRect SlotRect(const NuRect& area, int32_t index) const noexcept;
-    int32_t HitTest(const NuRect& area, int32_t x, int32_t y) const noexcept;
+    int32_t SlotAt(const NuRect& area, int32_t x, int32_t y) const noexcept;
     void UpdateHover(int32_t hovered);
     void ReleaseValue() noexcept;
 

@@ -26,13 +26,6 @@ using NuEditSupport::LockOf;
 
 namespace {
 
-bool IsEmpty(const NuRect& r) noexcept { return r.right < r.left || r.bottom < r.top; }
-
-NuRect Intersect(const NuRect& a, const NuRect& b) noexcept {
-    return NuRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                  std::min(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 NuTabSet::NuTabSet(NuControl* parent, const NuString& identifier, bool fitAllButtons)
@@ -181,11 +174,11 @@ NuRect NuTabSet::GetTabArea() {
         NuRect outer{0, 0, -1, -1};
         NuRect inner = outer;
         style->GetContentRects(this, outer, inner);
-        if (!IsEmpty(outer))
+        if (!NuIsEmptyRect(outer))
             area = outer;
     }
     // What the side layouts give the scroll buttons is no room for tabs.
-    return layoutArea_.has_value() ? Intersect(area, *layoutArea_) : area;
+    return layoutArea_.has_value() ? NuIntersectRect(area, *layoutArea_) : area;
 }
 
 void NuTabSet::ArrangeTabArea() {
@@ -231,7 +224,7 @@ NuRect NuTabSet::GetTabRect(int32_t index) {
     return TabRect(GetTabArea(), GetMetrics(), index, scrollOffset_);
 }
 
-int32_t NuTabSet::HitTest(const NuRect& area, const Metrics& m, int32_t x, int32_t y) const noexcept {
+int32_t NuTabSet::TabAt(const NuRect& area, const Metrics& m, int32_t x, int32_t y) const noexcept {
     for (int32_t i = 0; i < items_.GetCount(); ++i) {
         const NuRect r = TabRect(area, m, i, scrollOffset_);
         if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
@@ -242,7 +235,7 @@ int32_t NuTabSet::HitTest(const NuRect& area, const Metrics& m, int32_t x, int32
 
 int32_t NuTabSet::HitTestTab(int32_t x, int32_t y) {
     NuSyncLocker lock(LockOf(*this), NuERWLock::kRead, kNuWaitForever);
-    return HitTest(GetTabArea(), GetMetrics(), x, y);
+    return TabAt(GetTabArea(), GetMetrics(), x, y);
 }
 
 NuRect NuTabSet::GetTabContentRect(const NuRect& tabRect) {
@@ -340,8 +333,8 @@ void NuTabSet::UpdateScrollButtons() {
     const int32_t n = items_.GetCount();
     const NuRect c = GetTabArea();
     const Metrics m = GetMetrics();
-    const int32_t atLeft = HitTest(c, m, c.left + m.right, c.top);
-    const int32_t atRight = HitTest(c, m, c.right - m.left, c.bottom);
+    const int32_t atLeft = TabAt(c, m, c.left + m.right, c.top);
+    const int32_t atRight = TabAt(c, m, c.right - m.left, c.bottom);
     scrollLeft_->SetEnabled(atLeft >= 1);
     scrollRight_->SetEnabled(atRight >= 0 && atRight <= n - 2);
 }
@@ -351,7 +344,7 @@ void NuTabSet::OnScrollLeft() {
     if (scrollOffset_ <= 0)
         return;
     const NuRect c = GetTabArea();
-    ScrollToTab(std::max(0, HitTest(c, GetMetrics(), c.left, c.top) - 1));
+    ScrollToTab(std::max(0, TabAt(c, GetMetrics(), c.left, c.top) - 1));
 }
 
 void NuTabSet::OnScrollRight() {
@@ -360,7 +353,7 @@ void NuTabSet::OnScrollRight() {
     if (n == 0)
         return;
     const NuRect c = GetTabArea();
-    const int32_t next = std::min(n - 1, HitTest(c, GetMetrics(), c.right, c.bottom) + 1);
+    const int32_t next = std::min(n - 1, TabAt(c, GetMetrics(), c.right, c.bottom) + 1);
     ScrollToTab(next < 0 ? 0 : next);
 }
 
@@ -419,10 +412,10 @@ void NuTabSet::PaintContent(NuDrawer& drawer) {
         const NuRect tab = TabRect(c, m, i, scrollOffset_);
         const NuRect frame{tab.left, 0, tab.right, height - 1};
         NuDrawerClipGuard clip(drawer);
-        NuRect narrowed = Intersect(Intersect(clip.GetSaved(), frame), update);
+        NuRect narrowed = NuIntersectRect(NuIntersectRect(clip.GetSaved(), frame), update);
         narrowed.left = std::max(narrowed.left, c.left);
         narrowed.right = std::min(narrowed.right, c.right);
-        if (IsEmpty(narrowed))
+        if (NuIsEmptyRect(narrowed))
             return;
         drawer.SetClipRect(narrowed);
         const bool isSelected = i == selected;
@@ -473,7 +466,7 @@ void NuTabSet::PaintTab(NuDrawer& drawer, int32_t index, const NuRect& rect, uin
 
 void NuTabSet::UpdateHover(int32_t x, int32_t y) {
     NuSyncLocker lock(LockOf(*this), NuERWLock::kWrite, kNuWaitForever);
-    const int32_t hovered = HitTest(GetTabArea(), GetMetrics(), x, y);
+    const int32_t hovered = TabAt(GetTabArea(), GetMetrics(), x, y);
     if (hovered != hovered_) {
         hovered_ = hovered;
         Invalidate();
@@ -490,7 +483,7 @@ bool NuTabSet::ProcessEvent(const NuSystemEvent& event) {
             NuSyncLocker lock(LockOf(*this), NuERWLock::kRead, kNuWaitForever);
             const NuRect c = GetTabArea();
             if (x >= c.left && x <= c.right && y >= c.top && y <= c.bottom) {
-                const int32_t tab = HitTest(c, GetMetrics(), x, y);
+                const int32_t tab = TabAt(c, GetMetrics(), x, y);
                 if (tab >= 0)
                     Select(tab, true);
             }

@@ -97,7 +97,7 @@ private:
     };
     Metrics GetMetrics();
     NuRect TabRect(const NuRect& area, const Metrics& m, int32_t index, int64_t offset) const noexcept;
-    int32_t HitTest(const NuRect& area, const Metrics& m, int32_t x, int32_t y) const noexcept;
+    int32_t TabAt(const NuRect& area, const Metrics& m, int32_t x, int32_t y) const noexcept;
     bool IsWindowShown() noexcept;
     void NotifySelection();
     void UpdateHover(int32_t x, int32_t y);

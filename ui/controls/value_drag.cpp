@@ -72,8 +72,8 @@ void NuValueDrag::AddHelpLines(NuXMLItem& item) {
         "<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using <control>middle mouse "
         "button</control> or using <control>left mouse button while holding Ctrl</control> modifies the value more "
         "accurately.",
-        "<control>Home key</control> configures minimal possible value, conversely <control>end key</control> setups "
-        "a maximal one.",
+        ("<control>Home key</control> configures minimal possible value, conversely <control>end key</control> setups "
+         "a maximal one."),
     };
     for (const char* line : lines)
         item.AddSubItem(NuString("controlitem"))->SetText(NuString(line));

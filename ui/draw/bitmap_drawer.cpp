@@ -18,13 +18,6 @@ namespace {
 
 NuColor AlphaColor(uint8_t alpha) noexcept { return NuColor{0, 0, 0, alpha}; }
 
-NuRect Intersect(const NuRect& a, const NuRect& b) noexcept {
-    return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
-}
-
-bool IsEmpty(const NuRect& r) noexcept { return r.right < r.left || r.bottom < r.top; }
-
 bool Inside(const NuRect& clip, NuPoint p) noexcept {
     return p.x >= clip.left && p.x <= clip.right && p.y >= clip.top && p.y <= clip.bottom;
 }
@@ -158,8 +151,8 @@ void NuDrawerToNuBitmap::PatBlt(const NuRect& destination, NuBitmap* source, con
         if (!PrepareBitmap(*source))
             return;
         // The source rectangle is cut to the source bitmap on both roads.
-        const NuRect cut = Intersect(sourceRect, {0, 0, source->GetWidth() - 1, source->GetHeight() - 1});
-        if (IsEmpty(cut) || IsEmpty(destination))
+        const NuRect cut = NuIntersectRect(sourceRect, {0, 0, source->GetWidth() - 1, source->GetHeight() - 1});
+        if (NuIsEmptyRect(cut) || NuIsEmptyRect(destination))
             return;
         const Road road = ChoosePatBltRoad(source, op);
         if (road == Road::kPlatform) {
@@ -184,7 +177,7 @@ void NuDrawerToNuBitmap::BitBlt(const NuRect& destination, NuBitmap* source, NuP
         if (!PrepareBitmap(*source))
             return;
         if (ChooseBitBltRoad(source, op) == Road::kPlatform) {
-            if (IsEmpty(destination))
+            if (NuIsEmptyRect(destination))
                 return;
             const int64_t right = int64_t(sourcePosition.x) + (int64_t(destination.right) - destination.left);
             const int64_t bottom = int64_t(sourcePosition.y) + (int64_t(destination.bottom) - destination.top);
@@ -278,8 +271,8 @@ void NuDrawerToNuBitmap::FillRectangle(const NuRect& rect, const NuColor& color,
         if (!NuColorOpDraws(op) || DrawableTarget() == nullptr)
             return;
         if (ChooseFillRoad(color, op) == Road::kFast) {
-            const NuRect area = Intersect(rect, target_->GetClip());
-            if (IsEmpty(area))
+            const NuRect area = NuIntersectRect(rect, target_->GetClip());
+            if (NuIsEmptyRect(area))
                 return;
             uint8_t value[4];
             std::memcpy(value, &color, 4);
@@ -301,15 +294,16 @@ void NuDrawerToNuBitmap::StretchBlt(const NuRect& destination, NuBitmap* source,
         // The system copy reads the section as it is, before any preparing.
         // It would mirror a reversed rectangle, which the raster does not:
         // those stay with the raster.
-        if (op == kNuColorOpCopy && ChooseStretchRoad(source, op, false) == Road::kPlatform && !IsEmpty(sourceRect)) {
-            if (!IsEmpty(destination))
+        if (op == kNuColorOpCopy && ChooseStretchRoad(source, op, false) == Road::kPlatform &&
+            !NuIsEmptyRect(sourceRect)) {
+            if (!NuIsEmptyRect(destination))
                 NuPlatformStretchCopy(*target_, destination, *source, sourceRect);
             return;
         }
         if (UsableSource(source) == nullptr || !PrepareBitmap(*source))
             return;
         if (ChooseStretchRoad(source, op, false) == Road::kPlatform) {
-            if (!IsEmpty(destination))
+            if (!NuIsEmptyRect(destination))
                 NuPlatformAlphaBlend(*target_, destination, *source, sourceRect, alpha, false);
             return;
         }
@@ -504,7 +498,7 @@ bool NuDrawerToNuBitmap::SystemRoundRectangle(const NuRect& rect, int32_t radius
 void NuDrawerToNuBitmap::FillRectangleGradient(const NuRect& rect, const NuColor& start, const NuColor& end,
                                                int32_t direction, int32_t op) {
     NuGuardBoundary("NuDrawerToNuBitmap::FillRectangleGradient", [&] {
-        if (!NuColorOpDraws(op) || IsEmpty(rect) || DrawableTarget() == nullptr)
+        if (!NuColorOpDraws(op) || NuIsEmptyRect(rect) || DrawableTarget() == nullptr)
             return;
         const bool columns = direction == 1;
         const int64_t n = columns ? int64_t(rect.right) - rect.left : int64_t(rect.bottom) - rect.top;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kSingleLine = 24;
-
 // Whether the explanation shows anything: a picture, markup or a text.
 bool ShowsSomething(const NuContentDataRef& content) {
     if (!content)

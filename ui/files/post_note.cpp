@@ -68,8 +68,7 @@ void NuPostNote(const NuString& address, const NuString& subject, const NuString
     NuString refusal;
     try {
         http.SetTimeout(NuMakerAddresses::GetTimeout());
-        http.SetMaxHeaderLine(kNuNoteLineLimit);
-        http.SetMaxBodySize(kNuNoteReplyLimit);
+        NuLimitServerReply(http);
         http.PreparePost(host, path, &fields, port);
         // The status says nothing: the body is the answer. Only a redirect
         // left unfollowed is not one, else a redirect loop would count as a

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/string.h"
+#include "io/server_reply.h"
 
 class NuStream;
 
@@ -11,8 +12,8 @@ class NuStream;
 // text is the server's refusal.
 
 // The most a note's answer may hold, and the longest header line read.
-constexpr int64_t kNuNoteReplyLimit = int64_t(64) << 10;
-constexpr int32_t kNuNoteLineLimit = 1024;
+constexpr int64_t kNuNoteReplyLimit = kNuReplyBodyLimit;
+constexpr int32_t kNuNoteLineLimit = kNuReplyLineLimit;
 // The most characters of a refusal shown to the user.
 constexpr int32_t kNuServerTextLimit = 1024;
 

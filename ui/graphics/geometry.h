@@ -17,6 +17,15 @@ struct NuRect {
     int32_t bottom = 0;
 };
 
+// The part two rectangles share, with right and bottom inside; empty
+// (NuIsEmptyRect) when they do not meet.
+inline NuRect NuIntersectRect(const NuRect& a, const NuRect& b) noexcept {
+    return NuRect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                  a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
+inline bool NuIsEmptyRect(const NuRect& r) noexcept { return r.right < r.left || r.bottom < r.top; }
+
 // A size in pixels.
 struct NuSize {
     int32_t width = 0;

@@ -85,7 +85,7 @@ void NuAreasGraphT<V>::Item::Serialize(const NuStoreContext& context) {
     if (context.IsSaving()) {
         low.SetAttribute(minimum.GetNameRef(), Fixed(minimum.GetValue()));
         high.SetAttribute(maximum.GetNameRef(), Fixed(maximum.GetValue()));
-        element.SetAttribute(NuString("Color"), NuColorToHexString(color));
+        element.SetAttribute(NuString("Color"), color.ToHexString());
         element.SetAttribute(NuString("Enabled"), NuString::FromInteger(GetCheck()));
         element.SetAttribute(NuString("Row"), NuString::FromInteger(row));
         element.SetAttribute(NuString("Height"), NuString::FromInteger(height));

@@ -12,6 +12,7 @@
 #include "ui/graphs/envelope_graph_menu.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/draw/drawer.h"
+#include "ui/system/mouse_params.h"
 #include "ui/system/system_event.h"
 #include "ui/window/window_system.h"
 #include "ui/values/enum_names.h"
@@ -914,8 +915,7 @@ bool NuEnvelopeGraph::OnWheel(NuGraphEditor& editor, const NuSystemEvent& event,
         } else {
             list.push_back(points[hit]);
         }
-        const int32_t delta = event.value;
-        const int32_t steps = std::abs(delta) >= 120 ? delta / 120 : (delta > 0) - (delta < 0);
+        const int32_t steps = NuMouseParams::GetWheelSteps(event.value);
         const double w = steps * 0.05;
         for (NuEnvelopePoint* p : list) {
             p->SmoothX1 = Clamp01(p->SmoothX1 + w);

@@ -11,6 +11,7 @@
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/zoomer.h"
 #include "ui/draw/drawer.h"
+#include "ui/system/mouse_params.h"
 #include "ui/system/system_event.h"
 #include "ui/text/font.h"
 #include "ui/text/text_layout.h"
@@ -56,11 +57,6 @@ int32_t RoundHalfUp(double value) {
     if (r > 1e9)
         r = 1e9;
     return static_cast<int32_t>(r);
-}
-
-NuRect Intersect(const NuRect& a, const NuRect& b) {
-    return NuRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                  std::min(a.bottom, b.bottom)};
 }
 
 NuString GraphChildName(int32_t index) { return NuString("graph") + NuString::FromInteger(index); }
@@ -540,8 +536,7 @@ bool NuGraphEditor::ProcessEvent(const NuSystemEvent& event) {
     // 3. The editor's defaults.
     switch (event.kind) {
     case NuSystemEvent::MouseWheel: {
-        const int32_t d = event.value;
-        const int32_t steps = (d >= 120 || d <= -120) ? d / 120 : (d > 0) - (d < 0);
+        const int32_t steps = NuMouseParams::GetWheelSteps(event.value);
         if (steps < 0)
             ZoomOutAt(mx, my);
         else
@@ -715,7 +710,7 @@ NuContentDataRef& NuGraphEditor::StyledLabel(std::vector<LabelCopy>& cache, size
 void NuGraphEditor::PaintLabels(NuDrawer& drawer, const NuRect& strip, std::vector<LabelCopy>& cache,
                                 const NuColor& color, int32_t alignment) {
     NuDrawerClipGuard clip(drawer);
-    drawer.SetClipRect(Intersect(strip, drawer.GetClipRect()));
+    drawer.SetClipRect(NuIntersectRect(strip, drawer.GetClipRect()));
     size_t slot = 0;
     for (NuAxisLabel* label : layout_.visibleLabels) {
         if (!label->content)

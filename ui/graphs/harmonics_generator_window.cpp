@@ -8,10 +8,10 @@
 #include "core/global_objects.h"
 #include "core/lock.h"
 #include "ui/controls/button.h"
+#include "ui/controls/captioned_panel.h"
 #include "ui/controls/control_value.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/panel.h"
-#include "ui/graphs/captioned_panel.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/graphs/sample_file_path.h"
 #include "ui/graphs/signal_generator_audio_files.h"
@@ -66,7 +66,7 @@ NuSignalGeneratorEditorHarmonicsGenerator::NuSignalGeneratorEditorHarmonicsGener
 
     auto* top = new NuLayoutTop(this);
     NuPanel* generatorPanel =
-        NuMakeCaptionedPanel(this, "Generator", "Generator",
+        NuMakeCaptionedPanel(this, "Generator", NuTranslate(NuString("Generator")),
                   "<name>Generator panel</name> Every parameter changes the harmonics, but only the Random seed "
                   "button changes the structure completely; the others tweak the result.");
     top->AddControl(generatorPanel);
@@ -87,7 +87,7 @@ NuSignalGeneratorEditorHarmonicsGenerator::NuSignalGeneratorEditorHarmonicsGener
                             "button will create a whole new timbre.");
     seed->click.AddMemberHandler(this, &NuSignalGeneratorEditorHarmonicsGenerator::OnNewSeed);
 
-    NuPanel* post = NuMakeCaptionedPanel(this, "PostProcessor", "Post-processor",
+    NuPanel* post = NuMakeCaptionedPanel(this, "PostProcessor", NuTranslate(NuString("Post-processor")),
                               "<name>Post-processor panel</name> The generator and the sample analyzer first create a "
                               "series of harmonics, which are mixed by the sample ratio; then the post-processor "
                               "transforms them.");
@@ -107,7 +107,7 @@ NuSignalGeneratorEditorHarmonicsGenerator::NuSignalGeneratorEditorHarmonicsGener
              "disharmonic timbres into harmonic ones.");
 
     NuPanel* analyzer =
-        NuMakeCaptionedPanel(this, "SampleAnalyzer", "Sample analyzer",
+        NuMakeCaptionedPanel(this, "SampleAnalyzer", NuTranslate(NuString("Sample analyzer")),
                   "<name>Sample analyzer panel</name> Without a loaded sample the analyzer is off. Only the path of "
                   "the sample file is stored with the settings, so the sample can be reloaded only on the same "
                   "computer, while the generated harmonics stay until the settings change.");

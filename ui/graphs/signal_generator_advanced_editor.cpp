@@ -8,9 +8,9 @@
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "ui/controls/button.h"
+#include "ui/controls/captioned_panel.h"
 #include "ui/controls/container.h"
 #include "ui/controls/panel.h"
-#include "ui/graphs/captioned_panel.h"
 #include "ui/controls/tracker.h"
 #include "ui/graphs/envelope_editor.h"
 #include "ui/graphs/graph_editor.h"
@@ -64,7 +64,7 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
     auto* container = new NuContainer(this, NuString("Container"));
     top->AddControl(container);
 
-    customSample_ = NuMakeCaptionedPanel(container, "CustomSample", "Custom sample",
+    customSample_ = NuMakeCaptionedPanel(container, "CustomSample", NuTranslate(NuString("Custom sample")),
                               "<name>Custom sample panel</name> contains paramters of the custom sample you can load "
                               "and mix with the other sources.");
     (new NuLayoutTop(container))->AddControl(customSample_);
@@ -76,7 +76,7 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
     customSample_->AddStateObject(loadButton_);
     customSample_->GetFlags().childrenEnabled = generator.CustomSamplePresent != 0;
 
-    auto* shape = NuMakeCaptionedPanel(container, "Shape", "Shape",
+    auto* shape = NuMakeCaptionedPanel(container, "Shape", NuTranslate(NuString("Shape")),
                             "<name>Shape panel</name> contains paramters modifying shape of the signal.");
     (new NuLayoutTop(container))->AddControl(shape);
     struct ShapeRow {
@@ -96,7 +96,7 @@ NuSignalGeneratorEditorAdvanced::NuSignalGeneratorEditorAdvanced(NuSignalGenerat
         tracker->notify.AddMemberHandler(this, &NuSignalGeneratorEditorAdvanced::OnShapeTrackerChange);
     }
 
-    auto* harmonics = NuMakeCaptionedPanel(container, "Harmonics", "Harmonics",
+    auto* harmonics = NuMakeCaptionedPanel(container, "Harmonics", NuTranslate(NuString("Harmonics")),
                                 "<name>Harmonics panel</name> lets you add separate harmonics of the original signal.");
     (new NuLayoutTop(container))->AddControl(harmonics);
     auto* grid = new NuLayoutGrid(harmonics, 3, 0);

@@ -7,6 +7,7 @@
 #include "ui/controls/control_content.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/color_op.h"
+#include "ui/system/mouse_params.h"
 #include "ui/system/system_event.h"
 
 namespace {
@@ -123,8 +124,7 @@ bool NuSignalGeneratorViewer::ProcessEvent(const NuSystemEvent& event) {
         return true;
     }
     case NuSystemEvent::MouseWheel: {
-        const int32_t delta = event.value;
-        const int32_t steps = (delta >= 120 || delta <= -120) ? delta / 120 : (delta > 0) - (delta < 0);
+        const int32_t steps = NuMouseParams::GetWheelSteps(event.value);
         *dragTarget = Clamp(*dragTarget + steps * 0.01);
         NotifyTargetChange();
         return true;

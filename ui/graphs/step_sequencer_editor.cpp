@@ -22,7 +22,6 @@ namespace {
 std::atomic<NuStepSequencerPresetBarAdder> presetBarAdder{nullptr};
 
 constexpr int32_t kCaptionNormal = 2;
-constexpr int32_t kShowHelp = 8;
 constexpr uint8_t kSingleLine = 24;
 
 NuContentDataRef Text(const char* text) { return NuContentData::CreateFromString(NuTranslate(NuString(text)), kSingleLine); }

@@ -50,6 +50,7 @@ public:
 
     // The bars, or with a step-type owner its rendered step sequence.
     void Paint(NuGraphEditor& editor, NuDrawer& drawer) override;
+    using NuWindow::Paint;
 
     // Bar base, Y range and percent labels from the "Base on 0%" switch.
     void ApplyBase();

@@ -7,6 +7,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "ui/lists/list_box_item.h"
+#include "ui/system/mouse_params.h"
 #include "ui/window/control.h"
 #include "ui/graphics/geometry.h"
 
@@ -14,16 +15,6 @@ class NuDrawer;
 class NuScrollBar;
 class NuXMLItem;
 struct NuSystemEvent;
-
-// Wheel steps of a wheel delta: whole notches of 120, and at least one
-// step either way for a smaller movement.
-struct NuMouseParams {
-    static int32_t GetWheelSteps(int32_t delta) noexcept {
-        if (delta >= 120 || delta <= -120)
-            return delta / 120;
-        return delta > 0 ? 1 : (delta < 0 ? -1 : 0);
-    }
-};
 
 // Base is NuControl, or NuWindow for lists that are windows of their own
 // (menus); NuWindow adds no fields.

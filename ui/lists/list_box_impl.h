@@ -676,7 +676,7 @@ void NuListBoxT<NuList<T, 2>, Base>::PaintContent(NuDrawer& drawer) {
         const NuRect cell = GetItemRect(i);
         if (cell.top > client.bottom)
             break;
-        const NuRect visible = Intersect(Intersect(cell, client), clip);
+        const NuRect visible = NuIntersectRect(NuIntersectRect(cell, client), clip);
         if (IsEmpty(visible))
             continue;
         drawer.SetClipRect(visible);

@@ -64,10 +64,6 @@ inline bool IsEmpty(const NuRect& r) noexcept { return r.right < r.left || r.bot
 inline bool Contains(const NuRect& r, int32_t x, int32_t y) noexcept {
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
-inline NuRect Intersect(const NuRect& a, const NuRect& b) noexcept {
-    return NuRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                  std::min(a.bottom, b.bottom)};
-}
 // Rows continue above the client too, so a point above it lies in the
 // rows before the first visible one.
 inline int32_t FloorDivide(int32_t a, int32_t b) noexcept {

@@ -184,7 +184,7 @@ void NuMenuBarT<M>::PaintContent(NuDrawer& drawer) {
     auto paintOne = [&](int32_t i, bool pressed) {
         const NuRect r = GetItemRect(i);
         NuDrawerClipGuard clip(drawer);
-        const NuRect area = nu_list_box_detail::Intersect(clip.GetSaved(), NuRect{r.left, 0, r.right, height - 1});
+        const NuRect area = NuIntersectRect(clip.GetSaved(), NuRect{r.left, 0, r.right, height - 1});
         if (nu_list_box_detail::IsEmpty(area))
             return;
         drawer.SetClipRect(area);

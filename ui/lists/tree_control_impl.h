@@ -35,7 +35,6 @@ constexpr int32_t kKeyDown = 40;
 constexpr int32_t kCursorLink = 4;
 constexpr uint8_t kStateEnabled = 1;
 
-using nu_list_box_detail::Intersect;
 using nu_list_box_detail::IsEmpty;
 using nu_list_box_detail::SameText;
 
@@ -593,7 +592,7 @@ void NuTreeControlT<T>::PaintContent(NuDrawer& drawer) {
         return;
     const NuRect client = GetClientRect();
     const NuRect saved = drawer.GetClipRect();
-    const NuRect visible = Intersect(client, saved);
+    const NuRect visible = NuIntersectRect(client, saved);
     if (IsEmpty(visible))
         return;
     const int32_t h = GetItemHeight();
@@ -604,7 +603,7 @@ void NuTreeControlT<T>::PaintContent(NuDrawer& drawer) {
         if (row < firstRow)
             continue;
         const int32_t top = client.top + row * h;
-        const NuRect band = Intersect(NuRect{client.left, top, client.right, top + h - 1}, visible);
+        const NuRect band = NuIntersectRect(NuRect{client.left, top, client.right, top + h - 1}, visible);
         if (IsEmpty(band))
             continue;
         drawer.SetClipRect(band);

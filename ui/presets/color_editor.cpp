@@ -194,7 +194,7 @@ void NuColorEditor::SetColor(const NuColorBinding& colour, bool pushToField) {
         field_->SetColor(given);
     }
     if (hex_ != nullptr)
-        hex_->SetText(NuColorToHexString(given));
+        hex_->SetText(given.ToHexString());
     Invalidate();
 }
 
@@ -258,7 +258,7 @@ void NuColorEditor::OnEditorNotify(NuOnNotifyParams* params) {
 void NuColorEditor::OnCopy() {
     try {
         NuXMLItem item(NuString("NuColor"));
-        item.SetText(NuColorToHexString(GetColor()));
+        item.SetText(GetColor().ToHexString());
         // Compact, so the element's text is the colour text alone.
         NuMemoryStream document;
         item.Save(document, true, NuString("utf-8"));
@@ -304,7 +304,7 @@ void NuColorEditor::LoadFromXml(const NuXMLItem& item) {
 
 bool NuColorEditor::SaveState(NuXMLItem& element) {
     NuPanel::SaveState(element);
-    element.SetAttribute(NuString("color"), NuColorToHexString(GetColor()));
+    element.SetAttribute(NuString("color"), GetColor().ToHexString());
     return true;
 }
 
@@ -313,13 +313,13 @@ void NuColorEditor::LoadState(const NuXMLItem& element) {
     if (!GetFlags().saveSubControlState)
         return;
     NuSyncLocker lock(GuiLock(), NuERWLock::kWrite, kNuWaitForever);
-    const NuString text = element.GetAttribute(NuString("color"), NuColorToHexString(GetColor()));
+    const NuString text = element.GetAttribute(NuString("color"), GetColor().ToHexString());
     SetColor(NuColorBinding::Value(NuColor::FromHexText(text)), true);
     field_->SetMode(CheckedMode());
 }
 
 void NuColorEditor::StoreColor(NuXMLItem& element) {
-    element.SetAttribute(NuString("value"), NuColorToHexString(GetColor()));
+    element.SetAttribute(NuString("value"), GetColor().ToHexString());
 }
 
 bool NuColorEditor::LoadColor(NuXMLItem& element) {

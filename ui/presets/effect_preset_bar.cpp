@@ -1,5 +1,6 @@
 #include "ui/presets/effect_preset_bar.h"
 
+#include "core/hook_install.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "effect/controller_editor.h"
 #include "effect/editor_frame.h"
@@ -18,13 +19,7 @@ void AddControllerEditorPresetBar(NuAudioEffectPluginToAudioPluginAdapter::Contr
 }  // namespace
 
 void NuInstallEffectPresetBar(bool install) noexcept {
-    if (install) {
-        NuSetEffectPresetBarBuilder(&AddEffectPresetBar);
-        NuSetControllerEditorPresetBarBuilder(&AddControllerEditorPresetBar);
-        return;
-    }
-    if (NuGetEffectPresetBarBuilder() == &AddEffectPresetBar)
-        NuSetEffectPresetBarBuilder(nullptr);
-    if (NuGetControllerEditorPresetBarBuilder() == &AddControllerEditorPresetBar)
-        NuSetControllerEditorPresetBarBuilder(nullptr);
+    NuInstallHook(install, &AddEffectPresetBar, &NuGetEffectPresetBarBuilder, &NuSetEffectPresetBarBuilder);
+    NuInstallHook(install, &AddControllerEditorPresetBar, &NuGetControllerEditorPresetBarBuilder,
+                  &NuSetControllerEditorPresetBarBuilder);
 }

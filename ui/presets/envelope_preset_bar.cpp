@@ -1,5 +1,6 @@
 #include "ui/presets/envelope_preset_bar.h"
 
+#include "core/hook_install.h"
 #include "ui/graphs/envelope_editor.h"
 #include "ui/presets/preset_bar.h"
 
@@ -12,9 +13,5 @@ void MakeEnvelopePresetBar(NuEnvelopeGraphPresetManager& manager, NuControl& con
 }  // namespace
 
 void NuInstallEnvelopePresetBar(bool install) noexcept {
-    if (install) {
-        NuSetEnvelopePresetBarMaker(&MakeEnvelopePresetBar);
-    } else if (NuGetEnvelopePresetBarMaker() == &MakeEnvelopePresetBar) {
-        NuSetEnvelopePresetBarMaker(nullptr);
-    }
+    NuInstallHook(install, &MakeEnvelopePresetBar, &NuGetEnvelopePresetBarMaker, &NuSetEnvelopePresetBarMaker);
 }

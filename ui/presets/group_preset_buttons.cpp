@@ -1,5 +1,6 @@
 #include "ui/presets/group_preset_buttons.h"
 
+#include "core/hook_install.h"
 #include "plugin/preset_manager_plugin_group.h"
 #include "ui/controls/panel.h"
 #include "ui/parameters/group_panel_builder.h"
@@ -17,9 +18,5 @@ void AddGroupPresetButtons(NuPluginParameters&, NuPanel& group, void* presetMana
 }  // namespace
 
 void NuInstallGroupPresetButtons(bool install) noexcept {
-    if (install) {
-        NuSetGroupPresetButtonsAdder(&AddGroupPresetButtons);
-    } else if (NuGetGroupPresetButtonsAdder() == &AddGroupPresetButtons) {
-        NuSetGroupPresetButtonsAdder(nullptr);
-    }
+    NuInstallHook(install, &AddGroupPresetButtons, &NuGetGroupPresetButtonsAdder, &NuSetGroupPresetButtonsAdder);
 }

@@ -1,6 +1,7 @@
 #include "ui/presets/signal_generator_preset_window.h"
 
 #include "audio/signal_generator.h"
+#include "core/hook_install.h"
 #include "ui/graphs/signal_generator_editor.h"
 #include "ui/presets/preset_bar.h"
 
@@ -19,13 +20,8 @@ void AddPresetButtons(NuSignalGenerator& generator, NuControl* editor) {
 }  // namespace
 
 void NuInstallSignalGeneratorPresetWindow(bool install) noexcept {
-    if (install) {
-        NuSetSignalGeneratorPresetWindowOpener(&OpenPresetWindow);
-        NuSetSignalGeneratorPresetButtonsAdder(&AddPresetButtons);
-        return;
-    }
-    if (NuGetSignalGeneratorPresetWindowOpener() == &OpenPresetWindow)
-        NuSetSignalGeneratorPresetWindowOpener(nullptr);
-    if (NuGetSignalGeneratorPresetButtonsAdder() == &AddPresetButtons)
-        NuSetSignalGeneratorPresetButtonsAdder(nullptr);
+    NuInstallHook(install, &OpenPresetWindow, &NuGetSignalGeneratorPresetWindowOpener,
+                  &NuSetSignalGeneratorPresetWindowOpener);
+    NuInstallHook(install, &AddPresetButtons, &NuGetSignalGeneratorPresetButtonsAdder,
+                  &NuSetSignalGeneratorPresetButtonsAdder);
 }

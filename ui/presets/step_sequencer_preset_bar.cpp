@@ -1,5 +1,6 @@
 #include "ui/presets/step_sequencer_preset_bar.h"
 
+#include "core/hook_install.h"
 #include "ui/graphs/step_sequencer_editor.h"
 #include "ui/presets/preset_bar.h"
 
@@ -14,9 +15,6 @@ void AddStepSequencerPresetBar(NuStepSequencerEditor& editor) {
 }  // namespace
 
 void NuInstallStepSequencerPresetBar(bool install) noexcept {
-    if (install) {
-        NuSetStepSequencerPresetBarAdder(&AddStepSequencerPresetBar);
-    } else if (NuGetStepSequencerPresetBarAdder() == &AddStepSequencerPresetBar) {
-        NuSetStepSequencerPresetBarAdder(nullptr);
-    }
+    NuInstallHook(install, &AddStepSequencerPresetBar, &NuGetStepSequencerPresetBarAdder,
+                  &NuSetStepSequencerPresetBarAdder);
 }

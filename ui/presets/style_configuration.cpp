@@ -163,7 +163,7 @@ void NuBaseStyleConfiguration::ApplyStyle() {
 void NuBaseStyleConfiguration::OnColorChange() {
     NuResourceContainer& definition = style_.GetDefinition();
     for (int32_t k = 0; k < 4; ++k)
-        definition.SetAttribute(Numbered("maincolor", k), NuColorToHexString(style_.GetMainColor(k)));
+        definition.SetAttribute(Numbered("maincolor", k), style_.GetMainColor(k).ToHexString());
     ApplyStyle();
     Invalidate();
 }
@@ -231,7 +231,7 @@ bool NuBaseStyleConfiguration::SavePresetItem(NuXMLItem& element) {
 
 bool NuBaseStyleConfiguration::LoadPresetColors(NuXMLItem& element) {
     for (int32_t k = 0; k < 4; ++k) {
-        const NuString text = element.GetAttribute(Numbered("value", k), NuColorToHexString(style_.GetMainColor(k)));
+        const NuString text = element.GetAttribute(Numbered("value", k), style_.GetMainColor(k).ToHexString());
         *style_.GetMainColorVariable(k) = NuColor::FromHexText(text);
     }
     OnColorChange();

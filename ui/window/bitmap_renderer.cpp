@@ -18,13 +18,6 @@
 
 namespace {
 
-bool IsEmpty(const NuRect& rect) noexcept { return rect.right < rect.left || rect.bottom < rect.top; }
-
-NuRect Intersect(const NuRect& a, const NuRect& b) noexcept {
-    return NuRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                  std::min(a.bottom, b.bottom)};
-}
-
 constexpr NuColor kOpaqueBlack{0, 0, 0, 255};
 
 // The buffer's clip becomes the rectangle cut to the buffer; the system
@@ -36,8 +29,8 @@ void ClipTo(NuBitmap& buffer, const NuRect& rect) noexcept {
 }
 
 void FillOpaqueBlack(NuBitmap& buffer, const NuRect& rect) noexcept {
-    const NuRect area = Intersect(rect, buffer.GetClip());
-    if (IsEmpty(area) || buffer.IsEmpty() || buffer.HasPalette())
+    const NuRect area = NuIntersectRect(rect, buffer.GetClip());
+    if (NuIsEmptyRect(area) || buffer.IsEmpty() || buffer.HasPalette())
         return;
     const uint8_t value[4] = {kOpaqueBlack.blue, kOpaqueBlack.green, kOpaqueBlack.red, kOpaqueBlack.alpha};
     NuImageFill8u4(value, reinterpret_cast<uint8_t*>(buffer.GetRow(area.top) + area.left), buffer.GetWidth() * 4,
@@ -76,7 +69,7 @@ bool NuRenderer_NuBitmap::InvalidateRect(NuControl& control, const NuRect& rect)
         if (HasOwnBackBuffer(*parent)) {
             const NuRect moved{rect.left + offset.x, rect.top + offset.y, rect.right + offset.x,
                                rect.bottom + offset.y};
-            parent->AddDirtyRect(Intersect(moved, parent->GetVisibleRect()));
+            parent->AddDirtyRect(NuIntersectRect(moved, parent->GetVisibleRect()));
             return true;
         }
         const NuPoint step = parent->GetOffsetInParent();

@@ -1598,13 +1598,6 @@ uint8_t NuControl::GetVisualState() {
 
 namespace {
 
-bool IsEmptyRect(const NuRect& rect) noexcept { return rect.right < rect.left || rect.bottom < rect.top; }
-
-NuRect IntersectRect(const NuRect& a, const NuRect& b) noexcept {
-    return NuRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                  std::min(a.bottom, b.bottom)};
-}
-
 NuRect BoundingRect(const NuRect& a, const NuRect& b) noexcept {
     return NuRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                   std::max(a.bottom, b.bottom)};
@@ -1618,9 +1611,9 @@ bool NuControl::AddDirtyRect(const NuRect& rect) noexcept {
     NuRect& dirty = pendingRepaintRect_;
     if (dirty.left <= rect.left && dirty.top <= rect.top && rect.right <= dirty.right && rect.bottom <= dirty.bottom)
         return false;
-    if (IsEmptyRect(dirty))
+    if (NuIsEmptyRect(dirty))
         dirty = rect;
-    else if (!IsEmptyRect(rect))
+    else if (!NuIsEmptyRect(rect))
         dirty = BoundingRect(dirty, rect);
     hasPendingRepaint_ = true;
     return true;
@@ -1650,9 +1643,9 @@ void NuControl::CollectRepaint(const NuRect* rect) {
     repaintRect_ = pendingRepaintRect_;
     if (rect != nullptr) {
         repaintNow_ = true;
-        if (IsEmptyRect(repaintRect_))
+        if (NuIsEmptyRect(repaintRect_))
             repaintRect_ = *rect;
-        else if (!IsEmptyRect(*rect))
+        else if (!NuIsEmptyRect(*rect))
             repaintRect_ = BoundingRect(repaintRect_, *rect);
     }
     for (NuControl* child : children_) {
@@ -1665,8 +1658,8 @@ void NuControl::CollectRepaint(const NuRect* rect) {
         const NuPoint origin{child->windowOffset_.x - windowOffset_.x, child->windowOffset_.y - windowOffset_.y};
         const NuRect inParent{origin.x, origin.y, origin.x + child->GetEffectiveWidth() - 1,
                               origin.y + child->GetEffectiveHeight() - 1};
-        const NuRect meet = IntersectRect(inParent, repaintRect_);
-        if (IsEmptyRect(meet)) {
+        const NuRect meet = NuIntersectRect(inParent, repaintRect_);
+        if (NuIsEmptyRect(meet)) {
             child->CollectRepaint(nullptr);
             continue;
         }
@@ -1694,12 +1687,12 @@ void NuControl::PaintTree() {
         return;
     NuWindow* window = GetWindow();
     if (window != nullptr && window->flags_.fullRepaint) {
-        if (!IsEmptyRect(visibleRect_))
+        if (!NuIsEmptyRect(visibleRect_))
             if (NuRenderer* renderer = StyleOf(*this).GetRenderer(this))
                 renderer->PaintControl(*this, visibleRect_);
     } else if (repaintNow_) {
-        const NuRect area = IntersectRect(visibleRect_, repaintRect_);
-        if (!IsEmptyRect(area))
+        const NuRect area = NuIntersectRect(visibleRect_, repaintRect_);
+        if (!NuIsEmptyRect(area))
             if (NuRenderer* renderer = StyleOf(*this).GetRenderer(this))
                 renderer->PaintControl(*this, area);
     }

@@ -15,7 +15,7 @@ namespace {
 // Storage whose element `offset` lies `offset` floats past a 16-byte boundary.
 class Floats {
 public:
-    Floats(int32_t n, int32_t offset) : store_(static_cast<size_t>(n) + 8), offset_(offset), n_(n) {
+    Floats(int32_t n, int32_t offset) : store_(static_cast<size_t>(n) + 8), n_(n) {
         const uintptr_t address = reinterpret_cast<uintptr_t>(store_.data());
         const int32_t skip = static_cast<int32_t>(((16u - (address & 15u)) & 15u) / 4u);
         data_ = store_.data() + skip + offset;
@@ -27,7 +27,6 @@ public:
 private:
     std::vector<float> store_;
     float* data_;
-    int32_t offset_;
     int32_t n_;
 };
 

@@ -227,8 +227,10 @@ TEST_P(SegmentShapes, ExamplesOfTheShapes) {
     AddPoints(s, {{0.0, 0.0, 3}, {0.5, 1.0, 7, 0.1}, {1.0, 0.0}});
     Computer straight;
     straight.Build(s);
-    EXPECT_EQ(typeid(*straight.GetItem(1)), typeid(Computer::ItemLinear));
-    EXPECT_EQ(typeid(*straight.GetItem(2)), typeid(Computer::ItemConstant));
+    const auto& linear = *straight.GetItem(1);
+    const auto& constant = *straight.GetItem(2);
+    EXPECT_EQ(typeid(linear), typeid(Computer::ItemLinear));
+    EXPECT_EQ(typeid(constant), typeid(Computer::ItemConstant));
 
     // Free 1 with cx = 0 and c = 1 has its control point at (x0 + dx / 2, y1).
     NuEnvelope b;
@@ -569,8 +571,11 @@ TEST(EnvelopeComputer, CopiesRenderTheSame) {
     EXPECT_EQ(0, std::memcmp(x.data(), y.data(), 500 * sizeof(double)));
     EXPECT_EQ(0, std::memcmp(x.data(), z.data(), 500 * sizeof(double)));
     ASSERT_EQ(a.GetItemCount(), c.GetItemCount());
-    for (int32_t i = 0; i < a.GetItemCount(); ++i)
-        EXPECT_EQ(typeid(*a.GetItem(i)), typeid(*c.GetItem(i)));
+    for (int32_t i = 0; i < a.GetItemCount(); ++i) {
+        const auto& fromA = *a.GetItem(i);
+        const auto& fromC = *c.GetItem(i);
+        EXPECT_EQ(typeid(fromA), typeid(fromC));
+    }
 }
 
 // --- The processor flag -------------------------------------------------------------
@@ -598,8 +603,10 @@ TEST(EnvelopeComputer, SSE2FlagChoosesTheVectorisedItems) {
         Computer computer;
         computer.Build(e);
         ASSERT_EQ(computer.GetItemCount(), 8);
-        for (const Expected& k : expected)
-            EXPECT_EQ(typeid(*computer.GetItem(k.index)), sse ? k.sse : k.plain) << k.index;
+        for (const Expected& k : expected) {
+            const auto& item = *computer.GetItem(k.index);
+            EXPECT_EQ(typeid(item), sse ? k.sse : k.plain) << k.index;
+        }
         rendered[sse].resize(701);
         renderedF[sse].resize(701);
         computer.ComputeBlock(rendered[sse].data(), -0.1, 0.0087, 701);

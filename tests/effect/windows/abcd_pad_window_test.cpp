@@ -27,7 +27,6 @@
 namespace {
 
 using Pad = NuKorvellAudioEffectPlugin::ABCDEditor;
-constexpr int32_t kParameters = kMorphParameters;
 using SlotSettings = NuMorphSlotSettings;
 
 uint32_t Rgb(uint32_t pixel) { return pixel & 0x00FFFFFFu; }
@@ -242,10 +241,12 @@ TEST_F(PadWindowTest, ThePictureShowsTheGridTheCornerLettersAndTheCursor) {
             EXPECT_TRUE(Blended(at(image, p.x, p.y), BlendOver(at(without, p.x, p.y), fill))) << p.x << ", " << p.y;
         }
         EXPECT_TRUE(Blended(at(image, c.x, c.y), BlendOver(BlendOver(at(without, c.x, c.y), fill), cursor)));
-        if (c.x + 8 <= r.right)
+        if (c.x + 8 <= r.right) {
             EXPECT_NE(at(image, c.x + 8, c.y), at(without, c.x + 8, c.y)) << "the outline";
-        if (c.x + 10 <= r.right)
+        }
+        if (c.x + 10 <= r.right) {
             EXPECT_EQ(at(image, c.x + 10, c.y), at(without, c.x + 10, c.y)) << "beyond the cursor";
+        }
     }
     EXPECT_EQ(palette.GetStdColor(1).alpha, 255);
     pad.Hide();

@@ -321,8 +321,9 @@ TEST_F(ControllerEditorTest, RestoredWindowStateKeepsTheLiveSettings) {
                 {window.GetNoteLearnButton(), false},     {window.GetTriggerLearnButton(), false}};
     for (const auto& row : rows) {
         EXPECT_EQ(row.button->GetValue() != 0, row.on) << S(row.button->GetID());
-        if (auto* shown = dynamic_cast<NuButton*>(row.button->GetShownBy()))
+        if (auto* shown = dynamic_cast<NuButton*>(row.button->GetShownBy())) {
             EXPECT_EQ(shown->IsSwitched(), row.on) << S(row.button->GetID());
+        }
     }
 }
 

@@ -382,10 +382,11 @@ TEST_F(MainMenuTest, AnEditorModeIsStoredAndTheEditorRebuilt) {
     plugin_->ShowMainMenu();
     const std::vector<Row> rows = Rows(*plugin_->GetMainMenu());
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].caption == "Sliders")
+        if (rows[i].caption == "Sliders") {
             EXPECT_EQ(Described(plugin_->GetMainMenu()->GetItem(static_cast<int32_t>(i))->content),
                       "[checkboxon]Sliders|Changes the editor mode for all instances of the plugin, the change may "
                       "need restart of your host.|");
+        }
 }
 
 TEST_F(MainMenuTest, WebPagesAndMailReachOnlyConfiguredAddresses) {
@@ -559,8 +560,9 @@ protected:
     void SetUp() override {
         surround_ = true;
         MainMenuTest::SetUp();
-        if (!IsSkipped())
+        if (!IsSkipped()) {
             ASSERT_EQ(plugin_->GetChannelsPerBus(), 8);
+        }
     }
 };
 

@@ -676,7 +676,7 @@ TEST_F(MultiParameterEditorTest, TheProcessMenuRunsNothingOnceItsEditorWentInsid
 
 TEST_F(MultiParameterEditorTest, ARandomBankTakesTheRandomiserAndLeavesTheSettingsAsTheyWere) {
     NuEffectTestProduct::Configure = DescribeRandomProduct;
-    auto make = [this]() {
+    auto make = []() {
         auto made = std::make_unique<NuTestKorvellPlugin>(FullEdition());
         made->InitializeWith();
         PrepareStereo(*made);

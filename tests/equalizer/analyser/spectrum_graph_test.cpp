@@ -85,8 +85,9 @@ TEST(SpectrumGraph, PostProcessing) {
             EXPECT_NEAR(20.0 * std::log10(v[1023] / v[0]), 29.9, 0.05) << k.name;
             EXPECT_FLOAT_EQ(v[0], 1.0f) << k.name;
         }
-        if (k.gain != 0.0)
+        if (k.gain != 0.0) {
             EXPECT_NEAR(v[500], std::pow(10.0, 0.3), 1e-5) << k.name;
+        }
         if (k.viewType != 0) {
             const int32_t bands = k.viewType == 2 ? 10 : 30;
             int32_t groups = 0;
@@ -95,8 +96,9 @@ TEST(SpectrumGraph, PostProcessing) {
             for (int32_t j = 0; j < bands; ++j) {
                 const int32_t from = j * kPoints / bands, to = (j + 1) * kPoints / bands;
                 const int32_t size = to - from;
-                if (bands == 10)
+                if (bands == 10) {
                     EXPECT_TRUE(size == 102 || size == 103) << size;
+                }
                 const float top = *std::max_element(c.spectrum.begin() + from, c.spectrum.begin() + to);
                 for (int32_t i = from; i < to; ++i)
                     ASSERT_EQ(v[i], top) << k.name << " point " << i;
@@ -194,8 +196,9 @@ TEST(SpectrumGraph, EvaluationModeFollowsPointsPerPixel) {
         c.Step();
         c.graph.Paint(area.editor, area.drawer);
         EXPECT_EQ(c.graph.evaluate, k.function) << k.width;
-        if (k.function == &Analyzer::Interpolator::MaxOfWindow)
+        if (k.function == &Analyzer::Interpolator::MaxOfWindow) {
             EXPECT_EQ(c.graph.halfWidth, k.halfWidth) << k.width;
+        }
     }
 }
 

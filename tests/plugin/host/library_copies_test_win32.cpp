@@ -77,7 +77,8 @@ struct Copy {
         ASSERT_TRUE(CopyFileW(source.c_str(), path.c_str(), FALSE)) << GetLastError();
         library = LoadLibraryW(path.c_str());
         ASSERT_NE(library, nullptr) << GetLastError();
-        auto entry = reinterpret_cast<Vst2::MainProc>(GetProcAddress(library, "VSTPluginMain"));
+        auto entry =
+            reinterpret_cast<Vst2::MainProc>(reinterpret_cast<void*>(GetProcAddress(library, "VSTPluginMain")));
         ASSERT_NE(entry, nullptr);
         effect = entry(&HostCallback);
         ASSERT_NE(effect, nullptr);

@@ -100,7 +100,7 @@ public:
     static constexpr size_t kGuard = 64;
     static constexpr uint8_t kFill = 0xA5;
 
-    NuSPGuardedBuffer(size_t bytes, size_t offset) : m_bytes(bytes), m_offset(offset)
+    NuSPGuardedBuffer(size_t bytes, size_t offset) : m_bytes(bytes)
     {
         m_storage.assign(bytes + offset + 2 * kGuard + 64, kFill);
         const uintptr_t base = reinterpret_cast<uintptr_t>(m_storage.data());
@@ -126,7 +126,6 @@ public:
 
 private:
     size_t m_bytes;
-    size_t m_offset;
     size_t m_start = 0;
     std::vector<uint8_t> m_storage;
 };

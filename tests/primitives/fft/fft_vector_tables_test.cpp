@@ -17,13 +17,10 @@ constexpr int32_t a32(int64_t x) { return int32_t(x & ~int64_t(31)); }
 
 using SplitSizeFn = void (*)(int32_t, int32_t*, int32_t*, int32_t*);
 using SetupLargeFn = void* (*)(NuFFTSpec*, int32_t, const float*, int32_t, void*, void*);
-using SetupSplitFn = void* (*)(NuFFTSpec*, int32_t, const float*, int32_t, int32_t, void*, void*);
 const SplitSizeFn kSplitSize[] = {NuFFTSplitSizeLevel1, NuFFTSplitSizeLevel2, NuFFTSplitSizeLevel3,
                                   NuFFTSplitSizeLevel4};
 const SetupLargeFn kSetupLarge[] = {NuFFTSetupLargeLevel1, NuFFTSetupLargeLevel2, NuFFTSetupLargeLevel3,
                                     NuFFTSetupLargeLevel4};
-const SetupSplitFn kSetupSplit[] = {NuFFTSetupSplitLevel1, NuFFTSetupSplitLevel2, NuFFTSetupSplitLevel3,
-                                    NuFFTSetupSplitLevel4};
 
 // Block bytes of a record above the direct range, as the size query adds
 // them up: the large tables, the bit-reversal reserve, the split tables and

@@ -387,10 +387,11 @@ TEST_F(Textured, EveryCoveredControlFindsItsLookInEveryStateAndSize) {
                                               " caption " + std::to_string(caption) + " state " +
                                               std::to_string(state) + (minimal ? " minimal" : " default");
                     EXPECT_EQ(p.changed, !paintsNothing) << where;
-                    if (state == 1)
+                    if (state == 1) {
                         normal = p;
-                    else if (!paintsNothing && caption == 0 && HasOwnImage(*style, row.type, state))
+                    } else if (!paintsNothing && caption == 0 && HasOwnImage(*style, row.type, state)) {
                         EXPECT_NE(p.pixels, normal.pixels) << where;
+                    }
                 }
                 delete control;
             }

@@ -317,8 +317,9 @@ TEST_F(ValueInput, CreateInWindowMakesTheKindsControlOrNothing) {
                          : dynamic_cast<NuValueButton*>(control) != nullptr ? 3
                                                                             : -1;
         EXPECT_EQ(made, c.made) << c.simple << " " << c.kind;
-        if (made == 1 || made == 3)
+        if (made == 1 || made == 3) {
             EXPECT_NE(control->GetLinkedControl(), nullptr) << "labelled";
+        }
         if (made == 2) {
             EXPECT_EQ(static_cast<NuKnob*>(control)->GetTitle()->GetText(), NuString("Gain"));
             ASSERT_EQ(window.GetLayoutCount(), 1);

@@ -24,6 +24,6 @@ public:
 
 private:
     NuString path_;
-    void* handle_ = nullptr;
+    [[maybe_unused]] void* handle_ = nullptr;  // the Windows form's open file
     bool held_ = false;
 };

@@ -56,8 +56,9 @@ TEST(StepSequencerDrawing, TypePicturesFillBelowTheShapeInTheInvertedColour) {
             const int32_t from = 31 - static_cast<int32_t>(32 * v);
             // Well below the outline: the inverted colour; well above it:
             // the colour with alpha 0.
-            if (from + 2 <= 31)
+            if (from + 2 <= 31) {
                 EXPECT_TRUE(Same(At(*picture, k, 31), inverted)) << type << " column " << k;
+            }
             if (from - 3 >= 0) {
                 const NuColor top = At(*picture, k, 0);
                 EXPECT_EQ(top.alpha, 0) << type << " column " << k;

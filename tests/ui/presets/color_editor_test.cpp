@@ -24,7 +24,7 @@ NuColor Rgba(uint32_t rgba) {
     return NuColor{uint8_t(rgba >> 8), uint8_t(rgba >> 16), uint8_t(rgba >> 24), uint8_t(rgba)};
 }
 
-std::string Hex(const NuColor& c) { return Std(NuColorToHexString(c)); }
+std::string Hex(const NuColor& c) { return Std(c.ToHexString()); }
 
 uint32_t ColorFormat() { return NuClipboard::RegisterFormat(NuString(NuClipboard::kColorFormat)); }
 

@@ -51,8 +51,9 @@ TEST_F(ColorWindowsLayout, SelectionWindowStacksSwatchesFieldSlidersAndTheDialog
         const Box first = BoxOf(editor->GetSwatch(i < 8 ? 0 : 8));
         EXPECT_EQ(swatch.top, first.top) << i;
         EXPECT_LT(swatch.bottom, field.top) << i;
-        if (i % 8 != 0)
+        if (i % 8 != 0) {
             EXPECT_GT(swatch.left, BoxOf(editor->GetSwatch(i - 1)).right) << i;
+        }
     }
     EXPECT_GT(BoxOf(editor->GetSwatch(8)).top, BoxOf(editor->GetSwatch(0)).bottom);
     // The sliders right of the field, top to bottom, the hex edit last.

@@ -111,8 +111,9 @@ TEST_F(Commands, EachCommandWritesItsGoldenFile) {
         EXPECT_EQ(seen.texts, c.dialogs);
         EXPECT_EQ(manager.GetCurrentPresetIndex(), c.currentIndex);
         EXPECT_EQ(window->IsShown(), c.stillShown);
-        if (c.rows != nullptr)
+        if (c.rows != nullptr) {
             EXPECT_EQ(Rows(), c.rows);
+        }
         window.reset();
     }
     EXPECT_EQ(edited.value, S("9")) << "the last load was Two's, then Replace stored 9";

@@ -158,8 +158,9 @@ TEST_F(Opening, TheExchangeRunsOnlyWhenTheLastOneIsOldEnough) {
         });
         Open();
         EXPECT_EQ(runs, c.runs ? 1 : 0);
-        if (c.runs)
+        if (c.runs) {
             EXPECT_EQ(address, S(c.address));
+        }
         window.reset();
     }
 }

@@ -18,7 +18,7 @@
 namespace presets_test {
 namespace {
 
-std::string Hex(const NuColor& c) { return Std(NuColorToHexString(c)); }
+std::string Hex(const NuColor& c) { return Std(c.ToHexString()); }
 
 // The file choice that also keeps the error texts.
 class RecordingDialogs : public FakeFileChoice {

@@ -258,7 +258,9 @@ TEST_F(ContentTest, WidthForHeightIsTheNarrowestWrapThatFits) {
         const int32_t height = lines * 10 + 6;
         const int32_t w = c.GetWidthForHeight(content, drawer_, height);
         EXPECT_LE(c.GetHeightForWidth(content, drawer_, w, nullptr), height);
-        if (lines < 7) EXPECT_GT(c.GetHeightForWidth(content, drawer_, w - 1, nullptr), height);
+        if (lines < 7) {
+            EXPECT_GT(c.GetHeightForWidth(content, drawer_, w - 1, nullptr), height);
+        }
     }
     // One line wide at one line high; the widest word when every word has its line.
     EXPECT_EQ(c.GetWidthForHeight(content, drawer_, 16), NuDrawer::MeasureText(&small_, c.GetText()).width + 4);

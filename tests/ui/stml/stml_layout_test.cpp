@@ -246,8 +246,9 @@ TEST_F(STMLLayoutTest, TableCellWidths) {
             ASSERT_EQ(size_t(row->cells.GetCount()), c.assigned.size()) << c.markup;
             for (size_t i = 0; i < c.assigned.size(); ++i) {
                 EXPECT_EQ(row->cells[int32_t(i)]->assignedWidth, c.assigned[i]) << c.markup << " cell " << i;
-                if (row->cells[int32_t(i)]->width.kind == NuDimension::kPercent && !row->cells[int32_t(i)]->autosize)
+                if (row->cells[int32_t(i)]->width.kind == NuDimension::kPercent && !row->cells[int32_t(i)]->autosize) {
                     EXPECT_EQ(row->cells[int32_t(i)]->width.value, c.percent[i]) << c.markup << " cell " << i;
+                }
             }
         }
         int32_t natural = 0;  // unbounded room, as a pop-up measures it

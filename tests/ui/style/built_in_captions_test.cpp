@@ -20,8 +20,9 @@ TEST(BuiltInCaptions, CaptionImagesCoverTheirBandsAtEverySizeFactor) {
             for (NuCaptionLook& caption : look->Captions) {
                 EXPECT_EQ(caption.CaptionImageHeight, caption.CaptionHeight);
                 for (const NuStateImage& image : caption.States)
-                    if (image.Present)
+                    if (image.Present) {
                         EXPECT_GE(image.Height, caption.CaptionImageHeight);
+                    }
             }
     }
     // The styles loaded the built-in package; the lookup tests expect none.

@@ -169,8 +169,9 @@ TEST_F(Routing, AClickInsideQueuesTheClickEventAndAReleaseWithoutPressIsNotHandl
         Send(kLeftUp, 0, Point(30, 30));
         NuGetEventProcessor().ExecuteEvents();
         ASSERT_EQ(clicks.points.size(), row.clicked) << row.press;
-        if (row.clicked != 0)
+        if (row.clicked != 0) {
             EXPECT_EQ(clicks.points[0].x, 30);
+        }
         EXPECT_EQ(leaf->Count(NuSystemEvent::LeftUp), row.leafReleases) << row.press;
         EXPECT_FALSE(leaf->IsLeftHeld());
     }

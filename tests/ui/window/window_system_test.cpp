@@ -362,8 +362,9 @@ TEST(WindowSystemHolder, TheMouseBlockSurvivesTheClockWrap) {
     for (const auto& c : cases) {
         windows.StartMouseBlock(c.start);
         EXPECT_EQ(windows.TestMouseBlock(c.now), c.blocked) << c.start << " " << c.now;
-        if (!c.blocked)
+        if (!c.blocked) {
             EXPECT_FALSE(windows.IsMouseBlocked()) << "the first event after the block clears it";
+        }
     }
 }
 
@@ -769,10 +770,11 @@ TEST_F(HeadlessSynthesis, ADragFrameIsADottedFourPixelBandThatASecondDrawingRemo
         for (int32_t x = 0; x < 64; ++x) {
             const bool outside = x < 5 || x > 25 || y < 6 || y > 21;
             const bool inside = x > 8 && x < 22 && y > 9 && y < 18;
-            if (outside || inside)
+            if (outside || inside) {
                 ASSERT_FALSE(changed(x, y)) << x << ", " << y;
-            else if (changed(x, y))
+            } else if (changed(x, y)) {
                 ASSERT_EQ(screen.GetRow(y)[x], before[size_t(y * 64 + x)] ^ 0x00FFFFFFu) << "colour inverted, alpha kept";
+            }
         }
     }
     // Dotted: along each of the four lines every other pixel changes.
