@@ -16,6 +16,7 @@
 #include "core/file_system.h"
 #include "core/module.h"
 #include "ui/draw/drawer.h"
+#include "ui/graphics/geometry.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/draw/drawing_recorder.h"
 #include "ui/graphics/bitmap.h"
@@ -32,15 +33,8 @@ namespace {
 constexpr NuRect kNothing{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 
 bool Empty(const NuRect& r) { return r.right < r.left || r.bottom < r.top; }
-NuRect Meet(const NuRect& a, const NuRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
 NuRect Join(const NuRect& a, const NuRect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-bool Inside(const NuRect& inner, const NuRect& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
 }
 NuRect Moved(const NuRect& r, NuPoint by) { return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 std::string Show(const NuRect& r) {
@@ -129,7 +123,7 @@ public:
         d.text = NuToStdString(text);
         const NuPoint at = control->GetPositionInRoot();
         d.rect = Moved(rect, at);
-        d.shown = Moved(Meet(ink, clip), at);
+        d.shown = Moved(NuIntersectRect(ink, clip), at);
         if (!fault.empty())
             d.fault = fault + " " + Show(d.rect);
         else if (layout.lineIndex + 1 < layout.lineCount)
@@ -147,7 +141,7 @@ public:
         Drawn d;
         d.control = control;
         d.rect = Moved(placed, control->GetPositionInRoot());
-        d.shown = Moved(Meet(placed, drawer.GetClipRect()), control->GetPositionInRoot());
+        d.shown = Moved(NuIntersectRect(placed, drawer.GetClipRect()), control->GetPositionInRoot());
         if (!Empty(d.shown))
             drawn.push_back(std::move(d));
     }
@@ -184,7 +178,7 @@ std::string Faults(const std::vector<Drawn>& drawn) {
         for (size_t j = i + 1; j < drawn.size(); ++j) {
             const Drawn& a = drawn[i];
             const Drawn& b = drawn[j];
-            if ((a.text.empty() && b.text.empty()) || Redrawn(a, b) || Empty(Meet(a.shown, b.shown)))
+            if ((a.text.empty() && b.text.empty()) || Redrawn(a, b) || Empty(NuIntersectRect(a.shown, b.shown)))
                 continue;
             const auto name = [](const Drawn& d) { return d.text.empty() ? std::string("a picture") : "\"" + d.text + "\""; };
             faults += "  " + name(a) + " at " + Show(a.shown) + " and " + name(b) + " at " + Show(b.shown) +
