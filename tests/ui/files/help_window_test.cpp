@@ -491,3 +491,34 @@ TEST_F(PageTest, AnIconIsPaintedAtItsNaturalSizeUnderAFreeName) {
         painted = painted || (pixels[i] >> 24) != 0;
     EXPECT_TRUE(painted);
 }
+
+TEST_F(PageTest, TheEditorsPageOpensWithItsMainTextAndAControlOfNoSizeKeepsItsTextWithoutAPicture) {
+    NuModule& module = *NuGetModuleInstance();
+    const NuString docs = NuFile::CombinePath(module.GetGlobalDataPath(), module.GetDocumentationFolder());
+    NuFile::CreatePath(docs);
+    WriteFile(NuFile::CombinePath(docs, S("DBEGIN.txt")), "<p>begin</p>");
+    WriteFile(NuFile::CombinePath(docs, S("DBEGINMAIN.txt")), "<p>the editor</p>");
+    auto* hidden = new Typed(&window, "hidden");
+    hidden->SetHelp(S("<name>Folded</name> has no size now."));
+    hidden->SetSize(0, 0);
+    hidden->SetPosition(50, 10);
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "the editor" : "a window");
+        window.GetFlags().applicationTitle = editor;
+        NuModalScript script;
+        GenerateHtmlDocumentation(window, page);
+        EXPECT_TRUE(script.GetLoopWindows().empty()) << "no error box";
+        const std::string text = ReadFile(page);
+        EXPECT_EQ(text.find("<p>begin</p>\n<p>the editor</p>\n") != std::string::npos, editor);
+        EXPECT_EQ(text.find("<p>the editor</p>") != std::string::npos, editor);
+        // Every other control keeps its entry and picture.
+        EXPECT_NE(text.find("<span class=\"name\">Level</span>"), std::string::npos);
+        EXPECT_TRUE(NuFile::Exists(Images("Korvell Tonalignknob.png")) ||
+                    text.find("knob.png") != std::string::npos);
+        const size_t folded = text.find("<span class=\"name\">Folded</span> has no size now.");
+        ASSERT_NE(folded, std::string::npos);
+        EXPECT_EQ(text.find("hidden.png"), std::string::npos) << "no picture of no size";
+        EXPECT_EQ(text.find("</body>\n"), text.size() - 8) << "the page ran to its end";
+    }
+    window.GetFlags().applicationTitle = false;
+}
