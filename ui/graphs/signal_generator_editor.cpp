@@ -263,6 +263,8 @@ NuSignalGeneratorEditor::~NuSignalGeneratorEditor() {
     if (shapeWindow_ != nullptr) {
         shapeWindow_->RestoreEnvelope();
         shapeWindow_->notify.DisconnectTarget(this);
+        // Its loop must not come back to this editor as its owner.
+        shapeWindow_->SetOwnerWindow(nullptr);
         shapeWindow_->EndModal(kCancelResult);
         shapeWindow_ = nullptr;
     }
