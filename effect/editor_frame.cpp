@@ -114,7 +114,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::CreateEditor(NuControl& editor) {
         if (host_ != nullptr && product_ != nullptr) {
             // The records live as long as the adapter; the panel binds them
             // through the product host.
-            editorRecords_.Build(product_->GetInformation().parameters, ProductName, editorMode_);
+            NuPluginInformation& information = product_->GetInformation();
+            editorRecords_.Build(information.parameters, ProductName, editorMode_, &information.parameterGroup);
             host_->SetParameterTable(&editorRecords_.GetTable());
         }
         panel->SetParameters(host_, false);

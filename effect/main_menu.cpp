@@ -55,6 +55,20 @@ void AddRow(NuMenu& menu, const char* caption, const NuString& help, int32_t ico
     menu.AddItem(NuMenuItem::NuMenuItemWithDescription(T(caption), help, icon, command));
 }
 
+// A row that needs an address: in its place but disabled, and saying why,
+// while the address is not configured.
+void AddAddressRow(NuMenu& menu, const char* caption, const NuString& address, const NuString& help, int32_t icon,
+                   int32_t command) {
+    if (!address.IsEmpty()) {
+        AddRow(menu, caption, help, icon, command);
+        return;
+    }
+    NuMenuItem* item = NuMenuItem::NuMenuItemWithDescription(T(caption), NuMakerAddresses::GetNoAddressHelp(), icon,
+                                                             command);
+    item->flags = static_cast<uint8_t>(item->flags & ~NuListItemFlags::kEnabled);
+    menu.AddItem(item);
+}
+
 // A page of the maker's web site; nothing without a configured site.
 void OpenPage(const char* path) {
     const NuString site = NuMakerAddresses::GetWebSite();
@@ -102,15 +116,20 @@ void NuKorvellAudioEffectPlugin::FillMainMenu(NuMenu& menu, int32_t editorMode, 
         AddRow(menu, kEditorModeNames[mode], T(kEditorModeHelp),
                mode == editorMode ? kStdIconCheckBoxOn : kStdIconCheckBoxOff, kFirstEditorMode + mode);
     menu.AddSeparator();
-    AddRow(menu, "Check for updates", T("Checks Korvell server for potential updates."), kStdIconProcess,
-           kCheckForUpdates);
-    AddRow(menu, "Home", NuString::Concat(T("Opens "), NuMakerAddresses::GetWebSite()), kStdIconWww, kHome);
-    AddRow(menu, "Audio tutorials", T("Opens Korvell audio processing tutorials page."), kStdIconWww, kTutorials);
-    AddRow(menu, "Contact support", T("Lets you write a message to Korvell."), kStdIconPencil, kContactSupport);
+    const NuString server = NuMakerAddresses::GetServer();
+    const NuString site = NuMakerAddresses::GetWebSite();
+    const NuString mail = NuMakerAddresses::GetSupportMail();
+    AddAddressRow(menu, "Check for updates", server, T("Checks Korvell server for potential updates."),
+                  kStdIconProcess, kCheckForUpdates);
+    AddAddressRow(menu, "Home", site, NuString::Concat(T("Opens "), site), kStdIconWww, kHome);
+    AddAddressRow(menu, "Audio tutorials", site, T("Opens Korvell audio processing tutorials page."), kStdIconWww,
+                  kTutorials);
+    AddAddressRow(menu, "Contact support", server, T("Lets you write a message to Korvell."), kStdIconPencil,
+                  kContactSupport);
     NuString mailHelp = T("Opens ");
-    mailHelp += NuMakerAddresses::GetSupportMail();
+    mailHelp += mail;
     mailHelp += T(" in your mail client.");
-    AddRow(menu, "Mail support", mailHelp, kStdIconMail, kMailSupport);
+    AddAddressRow(menu, "Mail support", mail, mailHelp, kStdIconMail, kMailSupport);
 }
 
 void NuKorvellAudioEffectPlugin::ShowMainMenu() {

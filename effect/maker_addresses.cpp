@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/exception.h"
 #include "io/socket.h"
 
 #ifndef NU_MAKER_WEBSITE
@@ -46,6 +47,14 @@ NuString NuMakerAddresses::GetServerURL(const char* path) {
 
 NuString NuMakerAddresses::GetSupportMail() {
     return Override() ? Override()->supportMail : NuString(NU_MAKER_SUPPORT_MAIL);
+}
+
+NuString NuMakerAddresses::GetNotConfiguredMessage() {
+    return NuTranslate(NuString("No server or web site is configured for online services, so nothing was sent."));
+}
+
+NuString NuMakerAddresses::GetNoAddressHelp() {
+    return NuTranslate(NuString("Not available: no address is configured for it."));
 }
 
 uint32_t NuMakerAddresses::GetTimeout() {

@@ -20,6 +20,11 @@ NuString GetServer();
 NuString GetServerURL(const char* path);
 // The support mail address, or empty.
 NuString GetSupportMail();
+// What an online command tells the user when the address it needs is not
+// configured (it then sends nothing), translated.
+NuString GetNotConfiguredMessage();
+// The help text of a menu row whose address is not configured, translated.
+NuString GetNoAddressHelp();
 // Milliseconds each connect, send and receive of an online command may wait:
 // the HTTP client's own time-out unless a test shortens it.
 uint32_t GetTimeout();

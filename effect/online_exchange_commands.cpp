@@ -1,6 +1,7 @@
 #include "core/exception.h"
 #include "core/string_format.h"
 #include "effect/effect_dialogs.h"
+#include "effect/maker_addresses.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "effect/settings_window.h"
 
@@ -9,7 +10,10 @@
 void NuKorvellAudioEffectPlugin::SettingsWindow::OnExchangeNow() {
     NuEffectDialogs& dialogs = NuGetEffectDialogs();
     try {
-        const int32_t added = plugin_->GetPresetManager().PerformOnlineExchange(GetExchangeEndpoint(), this);
+        const NuString endpoint = GetExchangeEndpoint();
+        if (endpoint.IsEmpty())
+            throw NuException(NuMakerAddresses::GetNotConfiguredMessage(), kNuErrorNetwork);
+        const int32_t added = plugin_->GetPresetManager().PerformOnlineExchange(endpoint, this);
         if (added != 0)
             dialogs.ShowInformation(
                 NuStringFormat(NuTranslate(NuString("{0} presets have been added."))).AddInteger(added).ToString(),

@@ -47,6 +47,11 @@ NuString NuGetNoteEndpoint() { return NuMakerAddresses::GetServerURL("/submitnot
 void NuKorvellAudioEffectPlugin::OnContactNote() {
     NuEffectDialogs& dialogs = NuGetEffectDialogs();
     NuControl* owner = GetEditorWindow();
+    // Nothing to write a note for when it cannot be sent.
+    if (NuGetNoteEndpoint().IsEmpty()) {
+        dialogs.ShowError(NuMakerAddresses::GetNotConfiguredMessage(), owner);
+        return;
+    }
     std::unique_ptr<NuEffectNoteWindow> window;
     try {
         NuContentDataRef intro = NuContentData::CreateFromString(
@@ -73,6 +78,10 @@ void NuKorvellAudioEffectPlugin::OnContactNote() {
 void NuKorvellAudioEffectPlugin::SendPreset() {
     NuEffectDialogs& dialogs = NuGetEffectDialogs();
     NuControl* owner = GetEditorWindow();
+    if (NuGetNoteEndpoint().IsEmpty()) {
+        dialogs.ShowError(NuMakerAddresses::GetNotConfiguredMessage(), owner);
+        return;
+    }
     try {
         std::unique_ptr<NuEffectNoteWindow> window = dialogs.CreateSubmissionWindow(NuString("SendPreset"));
         if (window == nullptr || dialogs.ShowModal(window->GetControl(), owner) != 1)

@@ -116,10 +116,12 @@ void NuKorvellAudioEffectPlugin::CheckForUpdates() {
     NuEffectDialogs& dialogs = NuGetEffectDialogs();
     const NuString product = NuUpdateCheck::GetProductName(linearPhase_);
     NuUpdateCheck::Answer answer;
+    const NuString server = NuMakerAddresses::GetServer();
+    if (server.IsEmpty()) {
+        dialogs.ShowError(NuMakerAddresses::GetNotConfiguredMessage(), owner);
+        return;
+    }
     try {
-        const NuString server = NuMakerAddresses::GetServer();
-        if (server.IsEmpty())
-            throw NuException(NuTranslate("No server is configured."), kNuErrorNetwork);
         NuString host;
         NuString unusedPath;
         uint16_t port = 80;

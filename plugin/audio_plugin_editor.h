@@ -11,7 +11,11 @@ class NuAudioPlugin::NuEditor : public NuWindow {
 public:
     static constexpr uint32_t kTimerPeriodMs = 50;
 
-    NuEditor(NuAudioPlugin* owner, NuControl* parent) : NuWindow(parent), owner_(owner) {}
+    // Marked as the plug-in's editor: its documentation page opens with the
+    // product's own introduction and its heading is the product's name.
+    NuEditor(NuAudioPlugin* owner, NuControl* parent) : NuWindow(parent), owner_(owner) {
+        GetFlags().applicationTitle = true;
+    }
     ~NuEditor() override = default;
 
     NuAudioPlugin* GetOwner() const noexcept { return owner_; }

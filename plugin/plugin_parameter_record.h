@@ -130,6 +130,19 @@ struct NuPluginParameterRecord : public NuObject {
     }
 };
 
+// The plug-in's own parameter group, the one its whole table belongs to: a
+// name, storage key and help text (all empty for a product's plain panel),
+// the group's records in table order (not owned), their count, and whether
+// the group's controls are enabled (1) or made disabled (0).
+struct NuPluginParameterGroupRecord {
+    NuString name;
+    NuString key;
+    NuString help;
+    NuArray<NuPluginParameterRecord*> records;
+    int32_t count = 0;
+    uint8_t enabled = 1;
+};
+
 // The parameters a plug-in shows in its editor, in parameter-index order
 // (records not owned).
 struct NuPluginParameterTable {
@@ -141,8 +154,9 @@ struct NuPluginParameterTable {
 
     uint8_t flags = 0;
     NuArray<NuPluginParameterRecord*> records;
-    // What the group builder starts from (the plug-in's own group record).
-    void* topLevel = nullptr;
+    // What the group builder starts from: the plug-in's own group record
+    // (not owned), null for a table of no plug-in.
+    NuPluginParameterGroupRecord* topLevel = nullptr;
     // Names the advanced panel ("{name}Advanced").
     NuString name;
     // 0 "Sliders", 1 "Knobs", 2 "Buttons".

@@ -128,7 +128,7 @@ NuPluginParameterDefinition* NuPluginParameterRecords::GetDefinition(const NuPlu
 }
 
 void NuPluginParameterRecords::Build(NuArray<NuPluginParameterDefinition>& definitions, const NuString& name,
-                                     int32_t editorMode) {
+                                     int32_t editorMode, NuPluginParameterGroupRecord* group) {
     table_.records.RemoveAll();
     records_.clear();
     records_.reserve(static_cast<size_t>(definitions.GetCount()));
@@ -140,4 +140,11 @@ void NuPluginParameterRecords::Build(NuArray<NuPluginParameterDefinition>& defin
     }
     table_.name = name;
     table_.editorMode = editorMode;
+    table_.topLevel = group;
+    if (group != nullptr) {
+        group->records.RemoveAll();
+        for (NuPluginParameterRecord* record : table_.records)
+            group->records.Append(record);
+        group->count = table_.records.GetCount();
+    }
 }

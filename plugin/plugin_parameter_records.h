@@ -17,8 +17,11 @@ struct NuPluginParameterDefinition;
 class NuPluginParameterRecords {
 public:
     // The table is named name (its advanced panel "{name}Advanced"); the
-    // editor mode picks which of a group's three box flags frames it.
-    void Build(NuArray<NuPluginParameterDefinition>& definitions, const NuString& name, int32_t editorMode);
+    // editor mode picks which of a group's three box flags frames it. A
+    // given group record (the plug-in's own) becomes the table's top level
+    // and takes the records and their count.
+    void Build(NuArray<NuPluginParameterDefinition>& definitions, const NuString& name, int32_t editorMode,
+               NuPluginParameterGroupRecord* group = nullptr);
     NuPluginParameterTable& GetTable() noexcept { return table_; }
     NuPluginParameterRecord& GetRecord(int32_t index) { return *records_.at(static_cast<size_t>(index)); }
     // The definition a record was made from.

@@ -120,6 +120,8 @@ struct NuPluginInformation {
     uint8_t flags = 0x22;
     uint8_t flags2 = 0;
     NuArray<NuPluginParameterDefinition> parameters;
+    // The group the whole table belongs to; the editor's records link to it.
+    NuPluginParameterGroupRecord parameterGroup;
     int32_t inputBusCount = 1;
     int32_t maximumInputBusCount = 1;
     int32_t furtherCount = 1;

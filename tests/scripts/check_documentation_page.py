@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the documentation page of the window with every control.
+"""Checks the documentation pages of the window with every control and of
+the product editor.
 
 Runs the page writer twice into a fresh folder (with a foreign file placed
 in each "images" folder between the runs) and checks each page: the frame
@@ -15,7 +16,7 @@ import struct
 import subprocess
 import sys
 
-PAGES = ("controls",)
+PAGES = ("controls", "editor")
 HELP_TAGS = {"name", "shortcut", "shortcutnop", "control", "value", "range", "reference", "symbol",
              "example", "cred", "cblue", "cgreen", "l1", "l2", "l3"}
 DOCTYPE = '<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">'
@@ -76,14 +77,22 @@ def check(folder, name, failures):
     left = parser.tags & HELP_TAGS
     if left:
         fail("help tags left: %s" % sorted(left))
-    if "<br />Try it." not in text or "Try it.</p>" in text:
-        fail("a help text's <p> or </p> was not converted")
-    if not {"name", "cgreen"} <= parser.spans:
-        fail("spans missing: %s" % sorted({"name", "cgreen"} - parser.spans))
-    if "<h2>Gallery</h2>" not in text or "<h1>Every control</h1>" not in text or "<h1>Use</h1>" not in text:
-        fail("level tags not converted to headings")
-    if "<p/>" not in text:
-        fail("<p/> was not kept")
+    if name == "controls":
+        # The gallery's help texts use every tag.
+        if "<br />Try it." not in text or "Try it.</p>" in text:
+            fail("a help text's <p> or </p> was not converted")
+        if not {"name", "cgreen"} <= parser.spans:
+            fail("spans missing: %s" % sorted({"name", "cgreen"} - parser.spans))
+        if "<h2>Gallery</h2>" not in text or "<h1>Every control</h1>" not in text or "<h1>Use</h1>" not in text:
+            fail("level tags not converted to headings")
+        if "<p/>" not in text:
+            fail("<p/> was not kept")
+    else:
+        # The product editor under the product's name, and its band table.
+        if "<h1>Korvell Tonalign</h1>" not in text:
+            fail("the editor's heading is not the product's name")
+        if "Bands" not in text:
+            fail("the Bands panel is not described")
     if not parser.images:
         fail("no pictures")
 

@@ -1,6 +1,8 @@
-// Writes the documentation page of the window that holds every control a
-// description can hold: <folder>/controls/controls.htm with its "images"
-// and "styles.css". The data root is <folder>/data, so nothing reaches the
+// Writes the documentation pages: of the window that holds every control a
+// description can hold (<folder>/controls/controls.htm) and of the product
+// editor as a host opens it, its Bands panel open (<folder>/editor/
+// editor.htm), each with its "images" and "styles.css", the pictures at
+// style scale 1.0. The data root is <folder>/data, so nothing reaches the
 // user's folders. The page check runs it (twice, to see that a second run
 // keeps a foreign file).
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "core/file_system.h"
 #include "core/module.h"
 #include "tools/render_window/help_windows.h"
+#include "tools/render_window/window_catalogue.h"
 #include "ui/controls/static.h"
 #include "ui/files/help_window.h"
 #include "ui/files/message_dialog.h"
@@ -77,6 +80,18 @@ void WritePage(std::unique_ptr<NuWindow> window, const NuString& folder, const c
     window->Hide();
 }
 
+// The product editor of the full edition, opened at its own size.
+std::unique_ptr<NuWindow> OpenProductEditor() {
+    const NuWindowCatalogue::Entry* entry =
+        NuGetWindowCatalogue().Find(NuString("effect.editor.TonalignLinearPhase.bands"));
+    if (entry == nullptr)
+        throw NuException(NuString("The product editor is not in the window catalogue."));
+    std::unique_ptr<NuWindow> editor = entry->make();
+    editor->GetFlags().autoSaveState = false;
+    editor->Open();
+    return editor;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +112,7 @@ int main(int argc, char** argv) {
         EndEveryLoop loops;
         NuSetModalLoopHook(&loops);
         WritePage(NuOpenDocumentedControlsWindow(), folder, "controls");
+        WritePage(OpenProductEditor(), folder, "editor");
         NuSetModalLoopHook(nullptr);
         NuSetWindows(nullptr);
         return loops.failed ? 1 : 0;

@@ -1,13 +1,18 @@
 // The signal generator editor on its shape page (a mixed shape in the
-// viewer) and on its harmonics page, and its signal-type menu as it opens,
-// in the built-in default style at the three style scales.
+// viewer, the rows' edit buttons) and on its harmonics page, its
+// signal-type menu as it opens, and the custom shape and step sequencer
+// windows as its edit buttons open them, in the built-in default style at
+// the three style scales.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/signal_generator.h"
 #include "core/erw_lock.h"
 #include "tools/render_window/window_catalogue.h"
+#include "ui/graphs/envelope_editor.h"
 #include "ui/graphs/signal_generator_editor.h"
+#include "ui/graphs/step_sequencer_editor.h"
 #include "ui/lists/menu.h"
 #include "ui/style/textured_style.h"
 
@@ -23,6 +28,18 @@ public:
         for (int32_t i = 0; i < generator.Harmonics.Count; ++i) {
             generator.Harmonics.Magnitudes[i] = 1.0f / float(1 + i);
             generator.Harmonics.Phases[i] = float((i * 7) % 10) / 10.0f;
+        }
+        // A custom shape and a few steps for the edit windows.
+        generator.Envelope.Points.DeleteAll();
+        generator.Envelope.Points.AddPoint(0.0, 0.2);
+        generator.Envelope.Points.AddPoint(0.35, 0.9);
+        generator.Envelope.Points.AddPoint(1.0, 0.1);
+        generator.EnvelopeDepth = 0.3;
+        generator.StepDepth = 0.25;
+        generator.StepCount = 8;
+        for (int32_t i = 0; i < NuSignalGenerator::kStepCount; ++i) {
+            generator.StepValues[i] = float((i * 3) % 8 - 4) / 4.0f;
+            generator.StepTypes[i] = uint8_t((i * 7) % 37);
         }
         generator.ComputeWaveTable();
         NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
@@ -58,6 +75,21 @@ public:
     ~SignalTypeMenuWindow() override { SetStyle(nullptr); }
 };
 
+// The editors whose edit windows are shown: a window borrows its editor's
+// generator and style, so the editor outlives it (to the program's end).
+std::vector<std::unique_ptr<SignalGeneratorWindow>>& OpeningEditors() {
+    static std::vector<std::unique_ptr<SignalGeneratorWindow>> editors;
+    return editors;
+}
+
+NuSignalGeneratorEditor& OpeningEditor(double factor) {
+    OpeningEditors().push_back(std::make_unique<SignalGeneratorWindow>(factor, NuSignalGenerator::kModeNormal));
+    SignalGeneratorWindow& root = *OpeningEditors().back();
+    // A window of its own, whose style the edit windows take.
+    NuWindow::Create(root, nullptr, NuString("Owner"), 0, 0, 0, 1, 1);
+    return *root.editor;
+}
+
 }  // namespace
 
 void NuRegisterSignalGeneratorWindows(NuWindowCatalogue& c) {
@@ -71,5 +103,11 @@ void NuRegisterSignalGeneratorWindows(NuWindowCatalogue& c) {
         });
         c.AddDialog(("signal type menu" + suffix).c_str(),
                     [factor] { return std::make_unique<SignalTypeMenuWindow>(factor); });
+        c.AddDialog(("signal generator custom shape" + suffix).c_str(), [factor]() -> std::unique_ptr<NuWindow> {
+            return OpeningEditor(factor).MakeShapeWindow();
+        });
+        c.AddDialog(("signal generator step sequencer" + suffix).c_str(), [factor]() -> std::unique_ptr<NuWindow> {
+            return OpeningEditor(factor).MakeStepSequencerWindow();
+        });
     }
 }

@@ -200,6 +200,8 @@ NuString NuFileDialog::GetSelectedFilePath() { return NuFile::CombinePath(select
 
 NuString NuFileDialog::GetSelectedDirectory() { return selector_->GetRelativePath(); }
 
+NuString NuFileDialog::GetRootDirectory() { return selector_->GetRootDirectory(); }
+
 NuString NuFileDialog::GetFilterText(int32_t index) const {
     if (index < 0 || index >= FilterCount() || (*filters_)[index] == nullptr)
         return NuString();

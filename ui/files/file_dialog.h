@@ -44,6 +44,8 @@ public:
     NuString GetFileName();
     // The selected folder relative to the root: the path line's text.
     NuString GetSelectedDirectory();
+    // The full path of the root folder the relative path starts from.
+    NuString GetRootDirectory();
     void SetPath(const NuString& path, bool fromState);
     void SetFileName(const NuString& name, bool fromState);
     void ApplyFilter();

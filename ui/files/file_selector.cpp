@@ -94,6 +94,8 @@ NuString NuFileSelector::GetPath() { return tree_->GetPath(tree_->GetSelectedIte
 
 NuString NuFileSelector::GetRelativePath() { return tree_->GetItemRelativePath(tree_->GetSelectedItem()); }
 
+NuString NuFileSelector::GetRootDirectory() { return tree_->GetRootPath(); }
+
 NuString NuFileSelector::GetSelectedName() { return list_->GetSelectedFileName(); }
 
 void NuFileSelector::RefreshFileList(const NuString& nameToSelect) {

@@ -52,6 +52,8 @@ public:
     NuString GetRelativePath();
     // The selected file's name; empty for none or a folder.
     NuString GetSelectedName();
+    // The full path of the tree's root folder, whatever is selected.
+    NuString GetRootDirectory();
 
     NuDirectoryTreeControl* GetTree() const noexcept { return tree_; }
     NuFileListBox* GetList() const noexcept { return list_; }

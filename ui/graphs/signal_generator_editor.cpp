@@ -14,6 +14,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
 #include "ui/controls/tracker.h"
+#include "ui/graphs/envelope_editor.h"
 #include "ui/graphs/harmonics_generator_window.h"
 #include "ui/graphs/signal_generator_advanced_editor.h"
 #include "ui/graphs/graph_editor.h"
@@ -54,6 +55,8 @@ constexpr int32_t kControlTypeNoBackground = 1;
 constexpr int32_t kStdIconDown = 3;
 constexpr uint8_t kImageOnly = 0;
 constexpr uint32_t kStdColorText = 0;
+// The modal result of a window's Cancel button.
+constexpr int32_t kCancelResult = 2;
 const char* const kGlyphNames[2] = {"modeshape", "modeharmonics"};
 
 }  // namespace
@@ -90,8 +93,8 @@ NuContentDataRef NuSignalGeneratorShapeValue::GetContentAt(double position) cons
 }
 
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept {
-    constexpr uint8_t kModifiers = NuSystemEvent::kControl | NuSystemEvent::kShift | NuSystemEvent::kAlt;
-    return (keyState & kModifiers) != 0 ? 0.1 : 1.0;
+    // Shift and Alt play no part.
+    return (keyState & NuSystemEvent::kControl) != 0 ? 0.1 : 1.0;
 }
 
 NuControl* NuCreateSignalGeneratorEditor(NuControl* parent) {
@@ -170,12 +173,24 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     pages->AddControl(pages_[0]);
     pages->AddControl(pages_[1]);
 
-    // Shape page: the value rows above the viewer.
-    new NuLayoutGrid(pages_[0], 2, 0);
-    rows_[0] = AddRow(pages_[0], "Shape", "Main shape", &shape_);
-    rows_[1] = AddRow(pages_[0], "EnvelopeDepth", "Custom shape", &envelopeDepth_);
-    rows_[2] = AddRow(pages_[0], "StepDepth", "Step sequencer", &stepDepth_);
-    rows_[3] = AddRow(pages_[0], "Smoothness", "Smoothness", &smoothness_);
+    // Shape page: the value rows above the viewer, in a grid of label,
+    // control and edit button (or an empty cell), the Advanced button on
+    // their right.
+    trackers_ = new NuContainer(pages_[0], NuString("Trackers"));
+    (new NuLayoutTop(pages_[0]))->AddControl(trackers_);
+    advanced_ = new NuButton(trackers_, NuString("Advanced"), Text("Advanced"));
+    // At the top of its column, as tall as its text.
+    advanced_->SetLayoutRatio(0, 0);
+    advanced_->SetLayoutPlacement(NuControl::kPlaceTop);
+    (new NuLayoutRight(trackers_))->AddControl(advanced_);
+    advanced_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnAdvanced);
+    auto* grid = new NuLayoutGrid(trackers_, 3, 0);
+    rows_[0] = AddRow(trackers_, "Shape", "Main shape", &shape_);
+    grid->NextCell();
+    AddEnvelopeDepthRow(trackers_, grid);
+    AddStepSequencerRow(trackers_, grid, static_cast<int32_t>(styleCode_));
+    rows_[3] = AddRow(trackers_, "Smoothness", "Smoothness", &smoothness_);
+    grid->NextCell();
     viewer_ = new NuSignalGeneratorViewer(pages_[0], NuString("Viewer"), NuSignalGeneratorReference(generator_));
     viewer_->dragTarget = &generator_->Operations.Phase;
     pages_[0]->SetClientControl(viewer_);
@@ -231,13 +246,6 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     magnitudes_.OnItemChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnMagnitudeBar);
     phases_.OnItemChange.AddMemberHandler(this, &NuSignalGeneratorEditor::OnPhaseBar);
 
-    // The button of the advanced window.
-    advanced_ = new NuButton(pages_[0], NuString("Advanced"), Text("Advanced"));
-    // At the top of its column, as tall as its text.
-    advanced_->SetLayoutRatio(0, 0);
-    advanced_->SetLayoutPlacement(NuControl::kPlaceTop);
-    (new NuLayoutRight(pages_[0]))->AddControl(advanced_);
-    advanced_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnAdvanced);
     LoadValues();
     UpdateHarmonicLabels();
 }
@@ -249,6 +257,21 @@ NuSignalGeneratorEditor::~NuSignalGeneratorEditor() {
         *editorSlot_ = nullptr;
     generator_->GetPresetManager().GetChangeEvent().DisconnectTarget(this);
     typeMenu_.reset();
+    // An open custom shape window ends as cancelled while the generator it
+    // edits still exists; its caller sees that the editor is gone.
+    *alive_ = false;
+    if (shapeWindow_ != nullptr) {
+        shapeWindow_->RestoreEnvelope();
+        shapeWindow_->notify.DisconnectTarget(this);
+        // Its loop must not come back to this editor as its owner.
+        shapeWindow_->SetOwnerWindow(nullptr);
+        shapeWindow_->EndModal(kCancelResult);
+        shapeWindow_ = nullptr;
+    }
+    // So does a step sequencer window still open.
+    if (auto* steps = dynamic_cast<NuStepSequencerEditor*>(ownedWindows_[kStepSequencerSlot].window))
+        if (ownedWindows_[kStepSequencerSlot].owned && !steps->IsModalEnded())
+            steps->GetSteps().Restore();
     // The windows edit the generator and are told of by this editor.
     DeleteOwnedWindows();
     // The children show the values, the graphs and the generator, which go
@@ -286,6 +309,84 @@ NuContentDataRef NuSignalGeneratorEditor::ModeContent(int32_t mode) {
                   reinterpret_cast<uint64_t>(static_cast<NuBaseBitmap*>(&glyphs_[mode])));
     data.SetImageColorIndex(kStdColorText);
     return content;
+}
+
+NuButton* NuSignalGeneratorEditor::AddEditButton(NuControl* parent, NuLayout* layout, const char* help) {
+    auto* button = MakeButton(parent, "edit", "Edit", help);
+    // As wide as its text: the controls take the rest of the row.
+    button->SetLayoutRatio(0, button->GetLayoutRatioY());
+    layout->AddControl(button);
+    return button;
+}
+
+void NuSignalGeneratorEditor::AddEnvelopeDepthRow(NuControl* parent, NuLayout* layout) {
+    envelopeDepth_.SetValue(generator_->EnvelopeDepth);
+    rows_[1] = AddRow(parent, "EnvelopeDepth", "Custom shape", &envelopeDepth_);
+    editButtons_[0] = AddEditButton(parent, layout,
+                                    "<name>Edit button</name> opens the custom shape editor, where you draw the shape "
+                                    "that the <reference>Custom shape</reference> tracker mixes into the signal.");
+    editButtons_[0]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnEditShape);
+}
+
+void NuSignalGeneratorEditor::AddStepSequencerRow(NuControl* parent, NuLayout* layout, int32_t kind) {
+    // The value rows are trackers whatever the kind.
+    (void)kind;
+    stepDepth_.SetValue(generator_->StepDepth);
+    rows_[2] = AddRow(parent, "StepDepth", "Step sequencer", &stepDepth_);
+    editButtons_[1] = AddEditButton(parent, layout,
+                                    "<name>Edit button</name> opens the step sequencer, where you set the value and "
+                                    "the shape of every step that the <reference>Step sequencer</reference> tracker "
+                                    "mixes into the signal.");
+    editButtons_[1]->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnEditStepsClick);
+}
+
+std::unique_ptr<NuEnvelopeEditor> NuSignalGeneratorEditor::MakeShapeWindow() {
+    auto window = std::make_unique<NuEnvelopeEditor>(
+        NuString("signalenvelopeeditor"), NuTranslate(NuString("Edit signal shape")), generator_->Envelope);
+    window->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnValuesChange);
+    window->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnShapeWindowChange);
+    // Drawn at the editor's scale.
+    if (NuStyle* style = NuLayout::GetStyleOf(this))
+        window->SetStyle(style);
+    return window;
+}
+
+void NuSignalGeneratorEditor::OnShapeWindowChange(NuOnNotifyParams* params) {
+    NuOnNotifyParams record;
+    record.sender = params != nullptr ? params->sender : this;
+    notifyEvents[3].CallWith(record);
+}
+
+void NuSignalGeneratorEditor::OnEditShape() {
+    std::unique_ptr<NuEnvelopeEditor> window = MakeShapeWindow();
+    // The editor may be destroyed while the window runs (its host closed).
+    const std::shared_ptr<bool> alive = alive_;
+    shapeWindow_ = window.get();
+    window->ShowModal(this);
+    if (!*alive)
+        return;
+    shapeWindow_ = nullptr;
+    // After Cancel too: the table was last computed from the edited shape,
+    // which Cancel has put back.
+    generator_->ComputeWaveTable();
+    Invalidate();
+}
+
+std::unique_ptr<NuStepSequencerEditor> NuSignalGeneratorEditor::MakeStepSequencerWindow() {
+    steps_.stepChanged = &itemEvents[0];
+    steps_.typeChanged = &itemEvents[1];
+    auto window = std::make_unique<NuStepSequencerEditor>(NuString("StepSequencerEditor"), NuString("Step sequencer"),
+                                                          &generator_->StepCount, generator_->StepValues, generator_,
+                                                          &steps_, GetWindow());
+    window->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnValuesChange);
+    return window;
+}
+
+NuStepSequencerEditor* NuSignalGeneratorEditor::OnEditStepSequencer() {
+    NuStepSequencerEditor* window = MakeStepSequencerWindow().release();
+    ReplaceOwnedWindow(kStepSequencerSlot, window);
+    window->Show(this);
+    return window;
 }
 
 NuTracker* NuSignalGeneratorEditor::AddRow(NuControl* page, const char* id, const char* caption, NuValue* value) {

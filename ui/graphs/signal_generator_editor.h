@@ -19,6 +19,7 @@
 #include "ui/graphs/bar_graph.h"
 #include "ui/graphs/signal_generator_reference.h"
 #include "ui/graphs/special_parameter_editor.h"
+#include "ui/graphs/step_sequencer_editor.h"
 #include "ui/values/unit_values.h"
 #include "ui/values/value_number.h"
 #include "ui/window/control.h"
@@ -26,6 +27,8 @@
 class NuBitmap;
 class NuButton;
 class NuContainer;
+class NuEnvelopeEditor;
+class NuLayout;
 class NuGraphEditor;
 class NuMenu;
 class NuStyle;
@@ -36,7 +39,7 @@ class NuWindow;
 // The index of a factory shape name (letter case and accents ignored), or -1.
 int32_t NuFindSignalGeneratorShape(const NuString& name);
 // Randomize's amount for the held keys (window-system flags): 0.1 with Ctrl,
-// Shift or Alt, otherwise 1.0.
+// otherwise 1.0.
 double NuSignalGeneratorRandomizeAmount(uint8_t keyState) noexcept;
 
 // The preset window of a generator's preset manager comes from the preset
@@ -177,6 +180,22 @@ public:
         return slot >= 0 && slot < 3 ? ownedWindows_[slot].window : nullptr;
     }
     NuButton* GetAdvancedButton() const noexcept { return advanced_; }
+
+    // --- The rows' edit windows. The custom shape window runs modally over
+    // the editor on the generator's envelope (OK recomputes; Cancel has put
+    // the envelope back). The step sequencer window goes into its slot and
+    // edits the generator's steps and step types live, the host hearing
+    // each step on item events 1 and 2.
+    void AddEnvelopeDepthRow(NuControl* parent, NuLayout* layout);
+    void AddStepSequencerRow(NuControl* parent, NuLayout* layout, int32_t kind);
+    void OnEditShape();
+    NuStepSequencerEditor* OnEditStepSequencer();
+    // The two windows as the handlers build them, connected, not yet shown.
+    std::unique_ptr<NuEnvelopeEditor> MakeShapeWindow();
+    std::unique_ptr<NuStepSequencerEditor> MakeStepSequencerWindow();
+    // 0 the custom shape row's, 1 the step sequencer row's.
+    NuButton* GetEditButton(int32_t row) const noexcept { return row == 0 || row == 1 ? editButtons_[row] : nullptr; }
+    NuContainer* GetTrackers() const noexcept { return trackers_; }
     // --- End of owned windows.
 
     // Forwarding events (see the adapters: notify 1 the value rows, notify 2
@@ -204,6 +223,9 @@ private:
     void LoadGlyphs();
     NuContentDataRef ModeContent(int32_t mode);
     void OnRowChange(NuOnNotifyParams* params);
+    void OnShapeWindowChange(NuOnNotifyParams* params);
+    void OnEditStepsClick() { OnEditStepSequencer(); }
+    NuButton* AddEditButton(NuControl* parent, NuLayout* layout, const char* help);
     void Tell(int32_t event, int32_t index);
     NuTracker* AddRow(NuControl* page, const char* id, const char* caption, NuValue* value);
     void LoadValues();
@@ -239,6 +261,11 @@ private:
     void DeleteOwnedWindows() noexcept;
     OwnedWindow ownedWindows_[3];
     NuButton* advanced_ = nullptr;
+    NuContainer* trackers_ = nullptr;
+    NuButton* editButtons_[2] = {};
+    NuStepSequencerChangeOwner steps_;
+    NuEnvelopeEditor* shapeWindow_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<NuMenu> typeMenu_;
     // Drawn at the first menu, in its style, and kept.
     std::unique_ptr<NuBitmap> previews_[16];

@@ -195,8 +195,38 @@ void NuStepSequencerEditor::OnCountChange() {
     Changed();
 }
 
+NuStepSequencerEditor::StepSnapshot NuStepSequencerEditor::TakeSnapshot() const {
+    StepSnapshot snapshot;
+    const float* values = steps_.GetValues();
+    const NuSignalGenerator* generator = steps_.GetGenerator();
+    for (int32_t i = 0; i < NuStepSequencerSteps::kMaxSteps; ++i) {
+        snapshot.values[i] = values[i];
+        snapshot.types[i] = generator != nullptr ? generator->StepTypes[i] : 0;
+    }
+    return snapshot;
+}
+
+void NuStepSequencerEditor::TellChangedSteps(const StepSnapshot& before) {
+    // Edits that are no bar drag (Cancel, random, presets) reach the owner
+    // step by step too, so a host hears every value the window changed.
+    if (changeOwner_ == nullptr)
+        return;
+    const StepSnapshot now = TakeSnapshot();
+    for (int32_t i = 0; i < NuStepSequencerSteps::kMaxSteps; ++i) {
+        NuOnItemParams<int> record;
+        record.sender = static_cast<NuGraph*>(this);
+        record.item = i;
+        if (changeOwner_->stepChanged != nullptr && now.values[i] != before.values[i])
+            changeOwner_->stepChanged->Queue(NuGetEventProcessor(), record);
+        if (changeOwner_->typeChanged != nullptr && now.types[i] != before.types[i])
+            changeOwner_->typeChanged->Queue(NuGetEventProcessor(), record);
+    }
+}
+
 void NuStepSequencerEditor::OnCancel() {
+    const StepSnapshot before = TakeSnapshot();
     steps_.Restore();
+    TellChangedSteps(before);
     // The restored switch and count need their base, axis and labels.
     ApplyBase();
     RebuildStepLabels();
@@ -206,13 +236,18 @@ void NuStepSequencerEditor::OnCancel() {
 }
 
 void NuStepSequencerEditor::OnRandomValues() {
+    const StepSnapshot before = TakeSnapshot();
     steps_.DrawValues();
+    TellChangedSteps(before);
     Changed();
 }
 
 void NuStepSequencerEditor::OnRandomShapes() {
-    if (steps_.DrawShapes())
-        Changed();
+    const StepSnapshot before = TakeSnapshot();
+    if (!steps_.DrawShapes())
+        return;
+    TellChangedSteps(before);
+    Changed();
 }
 
 void NuStepSequencerEditor::OnTypeClick() { Actualise(); }
@@ -242,7 +277,9 @@ bool NuStepSequencerEditor::SaveToPreset(NuXMLItem& element, int32_t presetCount
 }
 
 bool NuStepSequencerEditor::LoadFromPreset(NuXMLItem& element, NuControl*) {
+    const StepSnapshot before = TakeSnapshot();
     steps_.Load(element);
+    TellChangedSteps(before);
     RebuildStepLabels();
     NotifyChange();
     if (countTracker_ != nullptr)

@@ -85,6 +85,14 @@ public:
     const NuOKCancelButtons& GetOKCancelButtons() const noexcept { return okCancel_; }
 
 private:
+    struct StepSnapshot {
+        float values[NuStepSequencerSteps::kMaxSteps];
+        uint8_t types[NuStepSequencerSteps::kMaxSteps];
+    };
+    StepSnapshot TakeSnapshot() const;
+    // Queues the change owner's events for every step that differs from
+    // before.
+    void TellChangedSteps(const StepSnapshot& before);
     void OnStepChange(NuOnItemParams<int>* params);
     void BuildTypes();
     void Changed();

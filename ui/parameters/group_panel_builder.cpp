@@ -86,8 +86,8 @@ void Reorder(NuArray<Record*>& order, int32_t mode) {
 
 class Builder {
 public:
-    Builder(NuPluginParameters& panel, NuContainer& target, bool advanced)
-        : panel_(panel), target_(target), advanced_(advanced) {
+    Builder(NuPluginParameters& panel, NuContainer& target, bool advanced, const NuPluginParameterGroupRecord* topLevel)
+        : panel_(panel), target_(target), advanced_(advanced), topLevel_(topLevel) {
         const NuPluginParameterTable* table = panel.GetHost() != nullptr ? panel.GetHost()->GetParameterTable() : nullptr;
         if (table != nullptr) {
             mode_ = table->editorMode;
@@ -98,6 +98,7 @@ public:
 
     void Build(const NuArray<Record*>& records) {
         BuildAreas();
+        ApplyTopLevel();
         const int32_t n = records.GetCount();
         if (n == 0)
             return;
@@ -174,6 +175,16 @@ public:
     }
 
 private:
+    // The plug-in's own group acts on the rows' area as a group record acts
+    // on its panel: its help text, and its controls enabled or not.
+    void ApplyTopLevel() {
+        if (topLevel_ == nullptr)
+            return;
+        if (!topLevel_->help.IsEmpty())
+            rows_->SetHelp(topLevel_->help);
+        rows_->GetFlags().childrenEnabled = topLevel_->enabled != 0;
+    }
+
     void BuildAreas() {
         rows_ = &target_;
         NuContainer* user = panel_.GetUserArea();
@@ -376,6 +387,7 @@ private:
     NuPluginParameters& panel_;
     NuContainer& target_;
     const bool advanced_;
+    const NuPluginParameterGroupRecord* topLevel_;
     int32_t mode_ = 0;
     uint8_t flags_ = 0;
     NuString name_;
@@ -398,8 +410,7 @@ NuGroupPresetButtonsAdder NuGetGroupPresetButtonsAdder() noexcept {
 }
 
 void NuBuildGroupPanel(NuPluginParameters& panel, NuContainer& target, const NuArray<NuPluginParameterRecord*>& records,
-                       void* topLevel, bool advanced) {
-    (void)topLevel;
+                       const NuPluginParameterGroupRecord* topLevel, bool advanced) {
     NuSyncLocker gui(panel.GetLock(), NuERWLock::kWrite, kNuWaitForever);
-    Builder(panel, target, advanced).Build(records);
+    Builder(panel, target, advanced, topLevel).Build(records);
 }

@@ -106,7 +106,7 @@ void NuPluginParameters::SetParameters(NuPluginHost* host, bool advanced) {
             advanced_ = advanced;
             contentsPage_ = GetTargetContainer();
             NuArray<NuPluginParameterRecord*> records;
-            void* topLevel = nullptr;
+            const NuPluginParameterGroupRecord* topLevel = nullptr;
             if (const NuPluginParameterTable* table = host->GetParameterTable()) {
                 for (NuPluginParameterRecord* record : table->records)
                     records.Append(record);

@@ -47,7 +47,8 @@ public:
     // Fills the panel for the host's records: makes the controls inside the
     // target container and registers them (AddParameterControl, ...).
     using GroupBuilder = void (*)(NuPluginParameters& panel, NuContainer& target,
-                                  const NuArray<NuPluginParameterRecord*>& records, void* topLevel, bool advanced);
+                                  const NuArray<NuPluginParameterRecord*>& records,
+                                  const NuPluginParameterGroupRecord* topLevel, bool advanced);
     // The process-wide builder; none: bound panels stay empty.
     static void SetGroupBuilder(GroupBuilder builder) noexcept;
     static GroupBuilder GetGroupBuilder() noexcept;

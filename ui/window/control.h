@@ -561,7 +561,8 @@ public:
     void GetIDPath(NuString& path, int32_t maximumLength) const { path = GetIDPath(maximumLength); }
     // Saves the control's area of a picture of its window as a PNG file in
     // folder under a free name made of its identifier path, and returns
-    // the name; nothing (and an empty name) for an empty window image.
+    // the name; nothing (and an empty name) for an empty window image or a
+    // control of no size.
     NuString SaveDocumentationImage(const NuBitmap& windowImage, const NuString& folder);
     // Saves the standard icon that the identifier names, painted by the
     // control's style at its natural size, as "<identifier path>_<identifier>"

@@ -7,6 +7,9 @@ NuString NuControl::SaveDocumentationImage(const NuBitmap& windowImage, const Nu
     if (windowImage.IsEmpty() || windowImage.GetWidth() == 0 || windowImage.GetHeight() == 0)
         return NuString();
     const NuSize size{GetEffectiveWidth(), GetEffectiveHeight()};
+    // Nothing to cut out; an empty picture cannot be saved either.
+    if (size.width <= 0 || size.height <= 0)
+        return NuString();
     NuBitmap picture(size, true);
     NuRect rect{0, 0, size.width - 1, size.height - 1};
     NuBitmap::CopyRect(picture, rect, windowImage, GetPositionInRoot());

@@ -153,11 +153,16 @@ void NuControl::WriteHelpPage(NuStream& stream, const NuBitmap& windowImage, con
     const NuString lf("\n");
     if (!((info.IsEmpty() && !framed) || (info.IsEmpty() && title.IsEmpty()))) {
         NuConvertHelpTagsToHtml(info);
+        // A control of no size has no picture: its text stands alone.
         const NuString picture = SaveDocumentationImage(windowImage, imagesFolder);
-        const bool titleIcon = ReplaceIconTags(title, PictureElement(NuString(), picture, false));
+        const bool pictured = !picture.IsEmpty();
+        const bool titleIcon =
+            ReplaceIconTags(title, pictured ? PictureElement(NuString(), picture, false) : NuString());
         ReplaceIconTags(info, NuString("the"));
         NuString text;
-        if ((framed || flags_.pictured) && std::max(GetEffectiveWidth(), GetEffectiveHeight()) >= 8) {
+        if (!pictured) {
+            text = Join({lf, lf, Text("<h3>"), title, Text("</h3>")});
+        } else if ((framed || flags_.pictured) && std::max(GetEffectiveWidth(), GetEffectiveHeight()) >= 8) {
             const bool window = controlType_ == kControlTypeWindow;
             text = Join({lf, lf, Text(window ? "<h1>" : "<h2>"), title, Text(window ? "</h1>" : "</h2>"), lf,
                          PictureElement(NuString(), picture, true), lf});

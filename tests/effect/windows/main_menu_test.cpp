@@ -3,6 +3,8 @@
 // window, and the channel-mode menu, chosen as the user would.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/module.h"
 #include "effect/effect_dialogs.h"
 #include "effect/maker_addresses.h"
+#include "ui/lists/list_box_item.h"
 #include "effect/settings_window.h"
 #include "io/xml_item.h"
 #include "plugin/plugin_configuration.h"
@@ -391,8 +394,10 @@ TEST_F(MainMenuTest, AnEditorModeIsStoredAndTheEditorRebuilt) {
 
 TEST_F(MainMenuTest, WebPagesAndMailReachOnlyConfiguredAddresses) {
     NuRecordingShell shell;
+    // Their rows are disabled then; the commands themselves open nothing.
     for (const int32_t command : {10, 13, 12})
-        RunCommand(command);
+        plugin_->RunMenuCommand(command);
+    windows_.Pump();
     EXPECT_TRUE(shell.calls.empty()) << "nothing configured";
     EXPECT_TRUE(dialogs_.information.empty());
     NuMakerAddresses::SetForTesting(
@@ -418,12 +423,44 @@ TEST_F(MainMenuTest, TheAddressRowsNameTheConfiguredAddresses) {
     EXPECT_EQ(Described(menu.GetItem(last - 3)->content), "[www]Home|Opens http://site.example|");
 }
 
-TEST_F(MainMenuTest, CheckForUpdatesWithoutAServerShowsTheConnectionError) {
-    RunCommand(15);
-    EXPECT_EQ(dialogs_.errors,
-              std::vector<std::string>{"Couldn't connect to Korvell server. Please check your internet connection."});
+TEST_F(MainMenuTest, CheckForUpdatesWithoutAServerSaysThatNoneIsConfigured) {
+    // Its row is disabled then: the command as another road reaches it.
+    plugin_->RunMenuCommand(15);
+    windows_.Pump();
+    EXPECT_EQ(dialogs_.errors, std::vector<std::string>{S(NuMakerAddresses::GetNotConfiguredMessage())});
     EXPECT_TRUE(dialogs_.information.empty());
     EXPECT_TRUE(dialogs_.questions.empty());
+}
+
+TEST_F(MainMenuTest, RowsWhoseAddressIsNotConfiguredStayInPlaceDisabledAndSayWhy) {
+    const std::string none = S(NuMakerAddresses::GetNoAddressHelp());
+    const struct {
+        const char* what;
+        NuMakerAddresses::Addresses addresses;
+        // Check for updates, Home, Audio tutorials, Contact support, Mail support.
+        bool enabled[5];
+    } cases[] = {
+        {"nothing", {}, {false, false, false, false, false}},
+        {"a site", {NuString("http://site.example"), NuString(), NuString()}, {false, true, true, false, false}},
+        {"a server", {NuString(), NuString("server.example"), NuString()}, {true, false, false, true, false}},
+        {"a mail", {NuString(), NuString(), NuString("support@example.test")}, {false, false, false, false, true}},
+    };
+    const char* const captions[5] = {"Check for updates", "Home", "Audio tutorials", "Contact support",
+                                     "Mail support"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NuMakerAddresses::SetForTesting(c.addresses);
+        NuMenu menu(nullptr, NuString("MixerModeMenu"));
+        NuKorvellAudioEffectPlugin::FillMainMenu(menu, 0, true);
+        ASSERT_EQ(menu.GetCount(), 17);
+        for (int32_t row = 0; row < 5; ++row) {
+            const int32_t index = menu.GetCount() - 5 + row;
+            const std::string described = Described(menu.GetItem(index)->content);
+            EXPECT_EQ(described.substr(described.find(']') + 1, std::strlen(captions[row])), captions[row]);
+            EXPECT_EQ((menu.GetItem(index)->flags & NuListItemFlags::kEnabled) != 0, c.enabled[row]) << captions[row];
+            EXPECT_EQ(described.find(none) != std::string::npos, !c.enabled[row]) << described;
+        }
+    }
 }
 
 // --- Settings window.

@@ -564,6 +564,17 @@ TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
         windows_.Pump();
         EXPECT_EQ(dialogs_.shown, std::vector<std::string>{c.shown});
     }
+    // No server configured: the message that none is, and nothing sent.
+    NuLoopbackServer listener({});
+    NuMakerAddresses::Addresses site;
+    site.webSite = NuString::Concat(NuString("http://127.0.0.1:"), NuString::FromInteger(listener.GetPort()));
+    NuMakerAddresses::SetForTesting(site);
+    dialogs_.shown.clear();
+    NuModalScript::PostClick(*window, NuString("onlinepresetexchangenow"));
+    windows_.Pump();
+    EXPECT_EQ(dialogs_.shown,
+              std::vector<std::string>{"error: " + S(NuMakerAddresses::GetNotConfiguredMessage()) + " (owned)"});
+    EXPECT_TRUE(listener.GetRequests().empty());
 }
 
 TEST_F(OnlineExchangeTest, TheProgressWindowFollowsTheStepsAndClosesHoweverTheExchangeEnds) {

@@ -411,12 +411,18 @@ TEST_F(OnlineNotesTest, NothingIsSentForAnEmptyOrCancelledNoteOrWithoutAServer) 
     EXPECT_TRUE(dialogs_->information.empty());
     EXPECT_TRUE(server.GetRequests().empty());
 
-    // No server named by the build: the unknown-host error, nothing sent.
+    // No server named by the build: no window to write in, the message
+    // that nothing is configured, nothing sent.
     NuMakerAddresses::SetForTesting({NuString(), NuString(), NuString()});
     ClearMessages();
-    SendContactNote("me@example.org", "a note");
-    SubmitPreset("", "", "", "");
-    EXPECT_EQ(dialogs_->errors, std::vector<std::string>(2, "Could not resolve network name \"\"."));
+    {
+        NuModalScript none;
+        plugin_->RunMenuCommand(11);
+        plugin_->RunMenuCommand(14);
+        windows_.Pump();
+        EXPECT_TRUE(none.GetLoopWindows().empty());
+    }
+    EXPECT_EQ(dialogs_->errors, std::vector<std::string>(2, NuToStdString(NuMakerAddresses::GetNotConfiguredMessage())));
     EXPECT_TRUE(server.GetRequests().empty());
     EXPECT_TRUE(dialogs_->information.empty());
 }

@@ -175,14 +175,14 @@ TEST_F(OnlineUpdateTest, NoServerNoConnection) {
     plugin_->CheckForUpdates();
     EXPECT_EQ(Outcome(), std::string("error: ") + kConnectionError);
 
-    // Not configured: the same message, and nothing is sent.
+    // Not configured: the message says so, and nothing is sent.
     dialogs_ = NuRecordingEffectDialogs();
     NuLoopbackServer server({});
     NuMakerAddresses::SetForTesting({NuString::Concat(NuString("http://127.0.0.1:"),
                                                       NuString::FromInteger(server.GetPort())),
                                      NuString(), NuString(), kShortTimeout});
     plugin_->CheckForUpdates();
-    EXPECT_EQ(Outcome(), std::string("error: ") + kConnectionError);
+    EXPECT_EQ(Outcome(), "error: " + NuToStdString(NuMakerAddresses::GetNotConfiguredMessage()));
     EXPECT_TRUE(server.GetRequests().empty());
 }
 

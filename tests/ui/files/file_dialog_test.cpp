@@ -359,3 +359,18 @@ TEST_F(FileDialogsAtTwo, TheDialogAndItsRowsGrowWithTheStyleOnce) {
     EXPECT_EQ(dialog->GetSelector()->GetTree()->GetItemHeight(), 36);
     delete dialog;
 }
+
+TEST_F(FileDialogs, TheRootDirectoryIsTheTreesRootWhateverFolderIsSelected) {
+    NuFileDialog* dialog = Make(false, &wave.list);
+    const std::string root = Std(dialog->GetSelector()->GetTree()->GetRootPath());
+    EXPECT_EQ(root, Std(scratch.GetPath()));
+    // Nothing, the root itself and a nested folder selected.
+    for (const char* path : {"", "Rock", "Rock/Live"}) {
+        if (*path != '\0')
+            dialog->SetPath(S(path), false);
+        EXPECT_EQ(Std(dialog->GetSelectedDirectory()), path);
+        EXPECT_EQ(Std(dialog->GetSelector()->GetRootDirectory()), root) << path;
+        EXPECT_EQ(Std(dialog->GetRootDirectory()), root) << path;
+    }
+    delete dialog;
+}

@@ -2,7 +2,9 @@
 // the documentation page beside its pictures, and window images.
 #include "tests/ui/files/dialog_fixture.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file.h"
@@ -298,6 +300,14 @@ protected:
         page = NuFile::CombinePath(folder, S("gallery.htm"));
     }
     ~PageTest() override { window.Hide(); }
+    // Files of the module's documentation folder: name and text.
+    static void WriteDocumentation(std::initializer_list<std::pair<const char*, const char*>> files) {
+        NuModule& module = *NuGetModuleInstance();
+        const NuString docs = NuFile::CombinePath(module.GetGlobalDataPath(), module.GetDocumentationFolder());
+        NuFile::CreatePath(docs);
+        for (const auto& file : files)
+            WriteFile(NuFile::CombinePath(docs, S(file.first)), file.second);
+    }
     NuString Images(const char* name = nullptr) const {
         const NuString images = NuFile::CombinePath(folder, S("images"));
         return name == nullptr ? images : NuFile::CombinePath(images, S(name));
@@ -359,13 +369,10 @@ TEST_F(PageTest, ASecondRunDeletesOnlyThePicturesOfTheFirst) {
 }
 
 TEST_F(PageTest, IncludeFilesComeFromTheDocumentationFolder) {
-    NuModule& module = *NuGetModuleInstance();
-    const NuString docs = NuFile::CombinePath(module.GetGlobalDataPath(), module.GetDocumentationFolder());
-    NuFile::CreatePath(docs);
-    WriteFile(NuFile::CombinePath(docs, S("GENDOC_INTRO.txt")), "<p>intro</p>");
-    WriteFile(NuFile::CombinePath(docs, S("GENDOC_3.txt")), "<p>three</p>");
-    WriteFile(NuFile::CombinePath(docs, S("GENDOC_OUTRO.txt")), "<p>outro</p>");
-    WriteFile(NuFile::CombinePath(docs, S("DBEGIN.txt")), "<p>begin</p>");
+    WriteDocumentation({{"GENDOC_INTRO.txt", "<p>intro</p>"},
+                        {"GENDOC_3.txt", "<p>three</p>"},
+                        {"GENDOC_OUTRO.txt", "<p>outro</p>"},
+                        {"DBEGIN.txt", "<p>begin</p>"}});
     GenerateHtmlDocumentation(window, page);
     const std::string text = ReadFile(page);
     const size_t intro = text.find("<p>intro</p><p>begin</p>\n");
@@ -490,4 +497,31 @@ TEST_F(PageTest, AnIconIsPaintedAtItsNaturalSizeUnderAFreeName) {
     for (int32_t i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
         painted = painted || (pixels[i] >> 24) != 0;
     EXPECT_TRUE(painted);
+}
+
+TEST_F(PageTest, TheEditorsPageOpensWithItsMainTextAndAControlOfNoSizeKeepsItsTextWithoutAPicture) {
+    WriteDocumentation({{"DBEGIN.txt", "<p>begin</p>"}, {"DBEGINMAIN.txt", "<p>the editor</p>"}});
+    auto* hidden = new Typed(&window, "hidden");
+    hidden->SetHelp(S("<name>Folded</name> has no size now."));
+    hidden->SetSize(0, 0);
+    hidden->SetPosition(50, 10);
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "the editor" : "a window");
+        window.GetFlags().applicationTitle = editor;
+        NuModalScript script;
+        GenerateHtmlDocumentation(window, page);
+        EXPECT_TRUE(script.GetLoopWindows().empty()) << "no error box";
+        const std::string text = ReadFile(page);
+        EXPECT_EQ(text.find("<p>begin</p>\n<p>the editor</p>\n") != std::string::npos, editor);
+        EXPECT_EQ(text.find("<p>the editor</p>") != std::string::npos, editor);
+        // Every other control keeps its entry and picture.
+        EXPECT_NE(text.find("<span class=\"name\">Level</span>"), std::string::npos);
+        EXPECT_TRUE(NuFile::Exists(Images("Korvell Tonalignknob.png")) ||
+                    text.find("knob.png") != std::string::npos);
+        const size_t folded = text.find("<span class=\"name\">Folded</span> has no size now.");
+        ASSERT_NE(folded, std::string::npos);
+        EXPECT_EQ(text.find("hidden.png"), std::string::npos) << "no picture of no size";
+        EXPECT_EQ(text.find("</body>\n"), text.size() - 8) << "the page ran to its end";
+    }
+    window.GetFlags().applicationTitle = false;
 }

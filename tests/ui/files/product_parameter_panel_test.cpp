@@ -140,6 +140,50 @@ TEST_F(ProductPanel, RecordsTakeTheDefinitionsEditorFields) {
     }
 }
 
+TEST_F(ProductPanel, TheProductsGroupRecordIsTheTablesTopLevelAndThePanelFollowsIt) {
+    NuPluginParameterGroupRecord& group = product->GetInformation().parameterGroup;
+    // As the product makes it: three empty texts, no records, enabled.
+    EXPECT_TRUE(group.name.IsEmpty() && group.key.IsEmpty() && group.help.IsEmpty());
+    EXPECT_EQ(group.records.GetCount(), 0);
+    EXPECT_EQ(group.count, 0);
+    EXPECT_EQ(group.enabled, 1);
+    records.Build(Definitions(), NuString("Tonalign"), 0, &group);
+    const NuPluginParameterTable& table = records.GetTable();
+    EXPECT_EQ(table.topLevel, &group);
+    ASSERT_EQ(group.count, Definitions().GetCount());
+    ASSERT_EQ(group.records.GetCount(), group.count);
+    for (int32_t i = 0; i < group.count; ++i)
+        EXPECT_EQ(group.records[i], table.records[i]) << i;
+    // Built again, the group holds the new records once.
+    records.Build(Definitions(), NuString("Tonalign"), 1, &group);
+    EXPECT_EQ(group.records.GetCount(), Definitions().GetCount());
+    EXPECT_EQ(group.records[0], records.GetTable().records[0]);
+
+    // The panel: the group's help on the rows' area, its controls enabled as
+    // the group is.
+    const int32_t gain = product->ParameterIndex(kProductParameterGain);
+    group.help = NuString("<name>Main parameters</name> of the equalizer.");
+    for (const uint8_t enabled : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(enabled));
+        group.enabled = enabled;
+        records.Build(Definitions(), NuString("Tonalign"), 0, &group);
+        host.SetParameterTable(&records.GetTable());
+        panel = shown.Open<CountingPanel>(host, 300);
+        NuContainer* rows = panel->GetRowContainer();
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->GetHelp(), group.help);
+        ASSERT_NE(panel->FindControl(gain), nullptr);
+        EXPECT_EQ(panel->FindControl(gain)->IsEnabled(), enabled != 0);
+        Close();
+    }
+    // A table of no plug-in has no top level, and the panel builds as ever.
+    records.Build(Definitions(), NuString("Tonalign"), 0);
+    EXPECT_EQ(records.GetTable().topLevel, nullptr);
+    host.SetParameterTable(&records.GetTable());
+    panel = shown.Open<CountingPanel>(host, 300);
+    EXPECT_TRUE(panel->FindControl(gain)->IsEnabled());
+}
+
 TEST_F(ProductPanel, AGroupIsFramedInTheModesItsBoxFlagsName) {
     // The analyser group asks for its box in all three; a group with one
     // flag is framed in that mode only.

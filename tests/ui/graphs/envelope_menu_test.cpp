@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,4 +410,100 @@ TEST(EnvelopeMenuLook, TheMenuStaysNarrowAndItsPicturesGrowWithTheScale) {
     }
     // The styles loaded the built-in package; other tests expect none.
     NuGetModuleInstance()->GetResources().Clear();
+}
+
+namespace {
+
+// Reads one listed point's changed property each time the lock is taken
+// and let go, so a case sees that its change happened inside the hold.
+class ProbingLock : public NuSynchronizer {
+public:
+    int32_t Lock(int32_t) override {
+        ++holds;
+        if (probe)
+            atLock.push_back(probe());
+        return 0;
+    }
+    void Unlock() override {
+        if (probe)
+            atUnlock.push_back(probe());
+    }
+    std::function<double()> probe;
+    int32_t holds = 0;
+    std::vector<double> atLock, atUnlock;
+};
+
+}  // namespace
+
+TEST_F(EnvelopeMenu, ThePointPropertyHandlersChangeEveryListedPointUnderTheLock) {
+    using P = NuEnvelopePoint;
+    struct Case {
+        const char* name;
+        // Acts on the menu's control (the queued change runs its handler).
+        std::function<void(NuEnvelopeGraphMenu&)> act;
+        std::function<double(const P&)> read;
+        double before, after;
+    };
+    auto checkBox = [](const char* id) {
+        return [id](NuEnvelopeGraphMenu& menu) {
+            auto* box = dynamic_cast<NuCheckBox*>(NuModalScript::FindControl(menu, S(id)));
+            ASSERT_NE(box, nullptr) << id;
+            box->Toggle();
+        };
+    };
+    auto flag = [](uint32_t bit) { return [bit](const P& p) { return (p.Flags & bit) != 0 ? 1.0 : 0.0; }; };
+    const Case cases[] = {
+        {"OnCurvatureChange",
+         [](NuEnvelopeGraphMenu& menu) {
+             auto* selector = dynamic_cast<NuSelector*>(NuModalScript::FindControl(menu, S("Value")));
+             ASSERT_NE(selector, nullptr);
+             selector->Select(5, true);
+         },
+         [](const P& p) { return double(p.Type); }, 0.0, 5.0},
+        {"OnClearCurvature", [](NuEnvelopeGraphMenu& menu) { menu.OnClearCurvature(); },
+         [](const P& p) { return std::abs(p.cx) + std::abs(p.c); }, 0.75, 0.0},
+        {"OnLockSidesChange", checkBox("LockSides"), flag(P::kLockSides), 0.0, 1.0},
+        {"OnProportionalChange", checkBox("Proportional"), flag(P::kProportional), 0.0, 1.0},
+        {"OnSmoothnessCheckChange", checkBox("FasterSmoothness"), [](const P& p) { return double(p.SmoothingType); },
+         0.0, 1.0},
+        {"OnClearSmoothing", [](NuEnvelopeGraphMenu& menu) { menu.OnClearSmoothing(); },
+         [](const P& p) { return p.SmoothX1 + p.SmoothX2; }, 0.75, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Points(Envelope(), {0.0, 0.5, 1.0});
+        for (int32_t i = 0; i < 3; ++i) {
+            P& p = Point(i);
+            p.Flags = 0;
+            p.Type = 0;
+            p.SmoothingType = 0;
+            p.cx = 0.25;
+            p.c = -0.5;
+            p.SmoothX1 = 0.25;
+            p.SmoothX2 = 0.5;
+        }
+        ProbingLock lock;
+        graph.SetLockPointer(&lock);
+        int32_t changes = 0;
+        envelope_test::EventCounter counter(graph.OnChangeA, changes);
+        std::vector<NuEnvelopePoint*> listed{&Point(0), &Point(2)};
+        {
+            NuEnvelopeGraphMenu menu(*editor, graph, 100, 100, listed, true);
+            Drain();
+            ASSERT_EQ(lock.holds, 0);
+            lock.probe = [&] { return c.read(Point(2)); };
+            c.act(menu);
+            Drain();
+            lock.probe = nullptr;
+        }
+        Drain();
+        EXPECT_EQ(lock.holds, 1);
+        EXPECT_EQ(lock.atLock, std::vector<double>{c.before});
+        EXPECT_NEAR(lock.atUnlock.empty() ? -1.0 : lock.atUnlock[0], c.after, 1e-12) << "changed inside the hold";
+        EXPECT_NEAR(c.read(Point(0)), c.after, 1e-12);
+        EXPECT_NEAR(c.read(Point(2)), c.after, 1e-12);
+        EXPECT_NEAR(c.read(Point(1)), c.before, 1e-12) << "an unlisted point keeps its own";
+        EXPECT_EQ(changes, 1);
+        graph.SetLockPointer(&graph.GetOwnLock());
+    }
 }

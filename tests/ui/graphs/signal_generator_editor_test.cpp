@@ -177,8 +177,10 @@ TEST(SignalGeneratorEditor, RandomizeAmountFollowsTheModifierKeys) {
                  {NuSystemEvent::kControl, 0.1},
                  {NuSystemEvent::kControl | NuSystemEvent::kShift, 0.1},
                  {NuSystemEvent::kControl | NuSystemEvent::kAlt, 0.1},
-                 {NuSystemEvent::kShift, 0.1},
-                 {NuSystemEvent::kAlt, 0.1},
+                 {NuSystemEvent::kControl | NuSystemEvent::kShift | NuSystemEvent::kAlt, 0.1},
+                 {NuSystemEvent::kShift, 1.0},
+                 {NuSystemEvent::kAlt, 1.0},
+                 {NuSystemEvent::kShift | NuSystemEvent::kAlt, 1.0},
                  {NuSystemEvent::kLeftButton, 1.0}};
     for (const auto& c : cases)
         EXPECT_EQ(NuSignalGeneratorRandomizeAmount(c.keys), c.amount) << int(c.keys);

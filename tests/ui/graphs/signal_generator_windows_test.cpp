@@ -18,11 +18,14 @@
 #include "presets/preset_user_interface.h"
 #include "tests/audio/files/audio_file_fixtures.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/presets/presets_test_support.h"
 #include "tests/support/dialog_windows.h"
 #include "tests/support/modal_script.h"
 #include "tests/ui/controls/textured_fixture.h"
 #include "tests/ui/graphs/graph_editor_fixture.h"
+#include "io/xml_item.h"
 #include "ui/controls/button.h"
+#include "ui/controls/container.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/tracker.h"
@@ -32,6 +35,8 @@
 #include "ui/graphs/signal_generator_advanced_editor.h"
 #include "ui/graphs/signal_generator_audio_files.h"
 #include "ui/graphs/signal_generator_editor.h"
+#include "ui/graphs/signal_generator_viewer.h"
+#include "ui/graphs/step_sequencer_editor.h"
 #include "ui/values/value_number.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/window_system.h"
@@ -166,6 +171,12 @@ struct EditorRig {
         notifies.count = 0;
     }
     NuSignalGenerator& g() { return editor.GetGenerator(); }
+    void Click(NuButton* button) {
+        NuOnClickParams record;
+        record.sender = button;
+        button->click.CallWith(record);
+        Drain();
+    }
     NuSignalGeneratorEditorAdvanced* OpenAdvanced() {
         editor.OnAdvanced();
         Drain();
@@ -681,5 +692,260 @@ TEST_F(SignalGeneratorWindows, TheAdvancedWindowGivesItsFirstSwitchedOnGraphTheF
         NuSignalGeneratorEditorAdvanced* advanced = e.OpenAdvanced();
         ASSERT_NE(advanced, nullptr);
         EXPECT_EQ(advanced->GetFocus(), advanced->GetTransform(firstOn ? 0 : 1)->GetGraphEditor());
+    }
+}
+
+namespace {
+
+class HostListener : public NuSpecialParameterEditor::ChangeListener {
+public:
+    void OnEditorChange(int32_t event, int32_t index) override { heard.emplace_back(event, index); }
+    std::vector<std::pair<int32_t, int32_t>> heard;
+};
+
+// The envelope as its stored text.
+std::string Stored(const NuEnvelope& envelope) {
+    NuEnvelope copy = envelope;
+    copy.StoreRanges = 1;
+    NuXMLItem element(S("envelope"));
+    copy.Serialize(NuStoreContext(true, &element));
+    return presets_test::Body(element);
+}
+
+// What the step inside the custom shape window does and sees.
+struct ShapeEdit {
+    NuSignalGeneratorEditor* editor = nullptr;
+    bool damaged = false;
+    bool ownedByEditor = false;
+    std::string refusal;
+    std::string beforeDamage, afterDamage;
+};
+
+void EditShapeInside(NuWindow& window, void* context) {
+    ShapeEdit& edit = *static_cast<ShapeEdit*>(context);
+    auto* shape = dynamic_cast<NuEnvelopeEditor*>(&window);
+    ASSERT_NE(shape, nullptr);
+    NuControl* owner = window.GetOwnerWindow();
+    edit.ownedByEditor = owner != nullptr && (owner == edit.editor || owner == edit.editor->GetWindow());
+    NuEnvelope& envelope = edit.editor->GetGenerator().Envelope;
+    if (edit.damaged) {
+        // A preset whose compressed body is no body at all.
+        NuXMLItem preset(S("preset"));
+        preset.SetAttribute(S("compressed"), S("%%%not base64%%%"));
+        edit.beforeDamage = Stored(envelope);
+        try {
+            shape->GetPresetManager().LoadPresetItem(preset, shape);
+        } catch (const NuException& e) {
+            edit.refusal = Std(e.GetMessageText());
+        }
+        edit.afterDamage = Stored(envelope);
+    }
+    // A preset of another shape: three points rising and falling.
+    NuEnvelope other = envelope;
+    other.Points.DeleteAll();
+    other.Points.AddPoint(0.0, 0.0);
+    other.Points.AddPoint(0.5, 1.0);
+    other.Points.AddPoint(1.0, 0.0);
+    NuXMLItem preset(S("preset"));
+    other.Serialize(NuStoreContext(true, &preset));
+    shape->GetPresetManager().LoadPresetItem(preset, shape);
+    Drain();
+}
+
+}  // namespace
+
+TEST_F(SignalGeneratorWindows, TheRowsEditButtonsStandInTheThirdColumnOfTheTrackers) {
+    struct Root : NuWindow {
+        Root() : NuWindow(nullptr, S("root")) { NuWindow::Create(*this, nullptr, S("root"), 0, 0, 0, 1, 1); }
+        ~Root() override { DestroyChildren(0); }
+    };
+    for (const double factor : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(factor);
+        std::unique_ptr<NuStyle> style(textured_test::MakeDefaultStyle(factor));
+        Root root;
+        NuSignalGeneratorReference own;
+        auto* editor = new NuSignalGeneratorEditor(&root, S("Editor"), own);
+        root.SetClientControl(editor);
+        LayOut(root, style.get());
+        NuContainer* trackers = editor->GetTrackers();
+        ASSERT_NE(trackers, nullptr);
+        EXPECT_EQ(Std(trackers->GetID()), "Trackers");
+        EXPECT_EQ(trackers->GetParent(), editor->GetPage(0));
+        for (int32_t row = 0; row < 2; ++row) {
+            NuButton* edit = editor->GetEditButton(row);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(Std(edit->GetID()), "edit");
+            EXPECT_EQ(edit->GetParent(), trackers);
+            EXPECT_FALSE(edit->GetHelp().IsEmpty());
+            // Right of its row's control, on the same line.
+            const NuRect button = InRoot(*edit);
+            const NuRect control = InRoot(*editor->GetRow(row + 1));
+            EXPECT_GT(button.left, control.right);
+            EXPECT_LT(button.top, control.bottom);
+            EXPECT_GT(button.bottom, control.top);
+        }
+        // The rows in their order, one under the other; the Advanced button
+        // right of them all, the viewer below them.
+        for (int32_t row = 1; row < 4; ++row)
+            EXPECT_GT(InRoot(*editor->GetRow(row)).top, InRoot(*editor->GetRow(row - 1)).bottom);
+        const NuRect advanced = InRoot(*editor->GetAdvancedButton());
+        EXPECT_EQ(editor->GetAdvancedButton()->GetParent(), trackers);
+        EXPECT_GT(advanced.left, InRoot(*editor->GetEditButton(0)).right);
+        EXPECT_GT(InRoot(*editor->GetViewer()).top, InRoot(*editor->GetRow(3)).bottom);
+        root.SetStyle(nullptr);
+    }
+}
+
+TEST_F(SignalGeneratorWindows, TheCustomShapeWindowRunsModallyOverTheEditorAndCancelOrAFaultyPresetChangesNothing) {
+    const struct {
+        const char* name;
+        const char* button;
+        bool damaged;
+        bool kept;
+    } cases[] = {{"OK", "okbutton", false, true},
+                 {"Cancel", "cancelbutton", false, false},
+                 {"damaged preset, then OK", "okbutton", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRig e;
+        HostListener host;
+        e.editor.ConnectChanges(&host);
+        NotifyCounter shapeEvents;
+        e.editor.notifyEvents[3].AddMethodHandler(&shapeEvents, &NotifyCounter::OnNotify);
+        NuSignalGenerator& g = e.g();
+        g.EnvelopeDepth = 0.5;
+        e.editor.Actualise();
+        const std::string envelope = Stored(g.Envelope);
+        const std::vector<float> table = Table(g);
+        const double depth = g.EnvelopeDepth;
+
+        ShapeEdit edit;
+        edit.editor = &e.editor;
+        edit.damaged = c.damaged;
+        NuModalScript script;
+        script.Call(S("signalenvelopeeditor"), &EditShapeInside, &edit).Click(S("signalenvelopeeditor"), S(c.button));
+        e.Click(e.editor.GetEditButton(0));
+        EXPECT_TRUE(script.IsDone());
+        ASSERT_EQ(script.GetLoopWindows().size(), 1u);
+        EXPECT_EQ(Std(script.GetLoopWindows()[0]), "Edit signal shape");
+        EXPECT_TRUE(edit.ownedByEditor);
+        if (c.damaged) {
+            EXPECT_FALSE(edit.refusal.empty());
+            EXPECT_EQ(edit.afterDamage, edit.beforeDamage) << "a faulty preset changes nothing";
+        }
+        EXPECT_EQ(g.EnvelopeDepth, depth);
+        EXPECT_GE(shapeEvents.count, 1) << "the shape window's changes raise notify event 4";
+        if (c.kept) {
+            EXPECT_NE(Stored(g.Envelope), envelope);
+            EXPECT_EQ(g.Envelope.Points.GetCount(), 3);
+            EXPECT_NE(Table(g), table) << "the table follows the new shape";
+        } else {
+            EXPECT_EQ(Stored(g.Envelope), envelope);
+            EXPECT_EQ(Table(g), table) << "the table follows the shape put back";
+        }
+        // The shape is no host parameter: the host hears nothing of it.
+        EXPECT_TRUE(host.heard.empty());
+        e.editor.DisconnectChanges(&host);
+    }
+}
+
+TEST_F(SignalGeneratorWindows, TheStepSequencerWindowEditsTheGeneratorsStepsAndTheHostHearsEachOne) {
+    EditorRig e;
+    HostListener host;
+    e.editor.ConnectChanges(&host);
+    NuSignalGenerator& g = e.g();
+    g.StepDepth = 1.0;
+    g.StepCount = 8;
+    for (int32_t i = 0; i < NuSignalGenerator::kStepCount; ++i) {
+        g.StepValues[i] = 0.0f;
+        g.StepTypes[i] = 0;
+    }
+    e.editor.Actualise();
+    const std::vector<float> table = Table(g);
+    e.Click(e.editor.GetEditButton(1));
+    auto* window = dynamic_cast<NuStepSequencerEditor*>(e.editor.GetOwnedWindow(e.editor.kStepSequencerSlot));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Std(window->GetID()), "StepSequencerEditor");
+    EXPECT_EQ(window->GetSteps().GetValues(), g.StepValues);
+    EXPECT_EQ(window->GetSteps().GetCountPointer(), &g.StepCount);
+    EXPECT_EQ(window->GetSteps().GetGenerator(), &g);
+    EXPECT_NE(window->GetTypeButton(36), nullptr) << "the step types are offered";
+
+    // A bar edit with a type chosen, as the mouse makes it.
+    window->currentStepType = 7;
+    window->SetStep(3, 0.5);
+    NuOnItemParams<int> bar;
+    bar.sender = static_cast<NuGraph*>(window);
+    bar.item = 3;
+    window->OnItemChange.Queue(NuGetEventProcessor(), bar);
+    Drain();
+    EXPECT_EQ(g.StepValues[3], 0.5f);
+    EXPECT_EQ(g.StepTypes[3], 7);
+    using Heard = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(host.heard, (Heard{{kNuGeneratorEventStepType, 3}, {kNuGeneratorEventStepValue, 3}}));
+    EXPECT_NE(Table(g), table) << "the generator recomputes on each step";
+    for (int32_t i = 0; i < NuSignalGenerator::kStepCount; ++i) {
+        if (i != 3) {
+            EXPECT_EQ(g.StepValues[i], 0.0f) << i;
+            EXPECT_EQ(g.StepTypes[i], 0) << i;
+        }
+    }
+
+    // Cancel puts the steps back and the host hears the values put back.
+    host.heard.clear();
+    window->OnCancel();
+    Drain();
+    EXPECT_EQ(g.StepValues[3], 0.0f);
+    EXPECT_EQ(g.StepTypes[3], 0);
+    EXPECT_EQ(host.heard, (Heard{{kNuGeneratorEventStepValue, 3}, {kNuGeneratorEventStepType, 3}}));
+    EXPECT_EQ(Table(g), table);
+
+    // A second edit replaces the window.
+    e.Click(e.editor.GetEditButton(1));
+    EXPECT_EQ(CountWindows(windows, "StepSequencerEditor"), 1);
+    e.editor.DisconnectChanges(&host);
+}
+
+namespace {
+
+void DestroyEditorInside(NuWindow&, void* context) {
+    auto*& editor = *static_cast<NuSignalGeneratorEditor**>(context);
+    NuEnvelope& envelope = editor->GetGenerator().Envelope;
+    envelope.Points.AddPoint(0.25, 0.75);
+    // The host closes its editor window while the shape window runs.
+    delete editor;
+    editor = nullptr;
+}
+
+}  // namespace
+
+TEST_F(SignalGeneratorWindows, AnEditWindowOpenWhenTheHostClosesTheEditorLeavesTheGeneratorAsItWas) {
+    NuSignalGenerator g;
+    g.StepCount = 8;
+    g.StepValues[2] = 0.25f;
+    const std::string envelope = Stored(g.Envelope);
+    {
+        // The step sequencer window, edited and left open.
+        auto* editor = new NuSignalGeneratorEditor(nullptr, S("Editor"), NuSignalGeneratorReference(&g));
+        NuStepSequencerEditor* window = editor->OnEditStepSequencer();
+        window->SetStep(2, -0.5);
+        window->NotifyChange();
+        EXPECT_EQ(g.StepValues[2], -0.5f);
+        delete editor;
+        Drain();
+        EXPECT_EQ(g.StepValues[2], 0.25f);
+        EXPECT_EQ(CountWindows(windows, "StepSequencerEditor"), 0);
+    }
+    {
+        // The custom shape window, edited while its modal loop runs.
+        auto* editor = new NuSignalGeneratorEditor(nullptr, S("Editor"), NuSignalGeneratorReference(&g));
+        NuModalScript script;
+        script.Call(S("signalenvelopeeditor"), &DestroyEditorInside, &editor);
+        editor->OnEditShape();
+        Drain();
+        EXPECT_EQ(editor, nullptr);
+        EXPECT_TRUE(script.IsDone());
+        EXPECT_EQ(Stored(g.Envelope), envelope);
+        EXPECT_EQ(CountWindows(windows, "signalenvelopeeditor"), 0);
     }
 }

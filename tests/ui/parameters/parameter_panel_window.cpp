@@ -57,7 +57,7 @@ private:
 };
 
 void SampleBuilder(NuPluginParameters& panel, NuContainer& target, const NuArray<NuPluginParameterRecord*>& records,
-                   void*, bool advanced) {
+                   const NuPluginParameterGroupRecord*, bool advanced) {
     if (target.GetLayoutCount() == 0)
         new NuLayoutGrid(&target, 2, 0);
     for (int32_t i = 0; i < records.GetCount() && i < static_cast<int32_t>(std::size(kSample)); ++i) {

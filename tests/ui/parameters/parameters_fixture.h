@@ -120,7 +120,7 @@ inline BuiltContents& Built() {
 // One control per record: a view for values, an edit for texts, a button
 // for buttons, a caption button (drawn by the panel) for switches.
 inline void TestBuilder(NuPluginParameters& panel, NuContainer& target,
-                        const NuArray<NuPluginParameterRecord*>& records, void*, bool advanced) {
+                        const NuArray<NuPluginParameterRecord*>& records, const NuPluginParameterGroupRecord*, bool advanced) {
     BuiltContents& built = Built();
     ++built.builds;
     built.controls.assign(static_cast<size_t>(records.GetCount()), nullptr);
