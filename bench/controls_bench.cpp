@@ -125,23 +125,23 @@ struct ShownScene : Scene {
 void InvalidateAndPaint(benchmark::State& state, bool whole) {
     ShownScene scene;
     NuControl& target = whole ? static_cast<NuControl&>(scene.root) : *scene.root.GetChild(12);
-    if (!CountingAllocatorWorks()) {
+    if (!gAllocationCount.Works()) {
         state.SkipWithError("the counting allocator sees no allocation");
         return;
     }
     int64_t requests = 0;
     for (auto _ : state) {
-        gCounting.store(true);
+        gAllocationCount.Start();
         const int32_t before = target.GetInvalidateCount();
         target.Invalidate();
         requests += target.GetInvalidateCount() - before;
         scene.System().Update(scene.root);
         scene.System().Drain();
-        gCounting.store(false);
+        gAllocationCount.Stop();
     }
-    state.counters["allocations"] = double(gAllocations.load());
+    state.counters["allocations"] = double(gAllocationCount.Get());
     state.counters["requests"] = double(requests);
-    if (gAllocations.load() != 0)
+    if (gAllocationCount.Get() != 0)
         state.SkipWithError("a steady-state repaint allocated memory");
     if (requests != int64_t(state.iterations()))
         state.SkipWithError("a request after a paint did not reach the window system");
@@ -163,7 +163,7 @@ struct PanelScene {
         bool Connect(NuPluginInterfaceFunction) override { return false; }
     };
     static void Build(NuPluginParameters& panel, NuContainer& target, const NuArray<NuPluginParameterRecord*>& records,
-                      void*, bool) {
+                      const NuPluginParameterGroupRecord*, bool) {
         auto* grid = new NuLayoutGrid(&target, 8, 0);
         for (int32_t i = 0; i < records.GetCount(); ++i) {
             auto* tracker =

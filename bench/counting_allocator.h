@@ -1,58 +1,51 @@
 #pragma once
 
-// A counting allocator for the benchmarks that show a pass allocates
-// nothing: malloc, calloc and realloc count while counting is on and
-// forward to glibc's own entry points. Include it in one source of a
-// benchmark program only.
-#include <atomic>
-#include <cstddef>
+// Allocation counts of a benchmark's steady passes, through the tests' own
+// counter (malloc, calloc, realloc and every global operator new). Include
+// it in one source of a benchmark program; the program links
+// tests/support/allocation_counter.cpp (bench/CMakeLists.txt).
 #include <cstdint>
-#include <cstdlib>
+#include <memory>
 
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
-extern "C" void* __libc_realloc(void* pointer, std::size_t size);
+#include "tests/support/allocation_counter.h"
+
+class NuBenchAllocationCount {
+public:
+    // Counts from Start to Stop; the windows add up until Clear.
+    void Start() {
+        if (!counter_)
+            counter_ = std::make_unique<NuAllocationCounter>();
+        counter_->Reset();
+        counting_ = true;
+    }
+    void Stop() noexcept {
+        if (counting_)
+            total_ += counter_->GetCount();
+        counting_ = false;
+    }
+    void Clear() noexcept { total_ = 0; }
+    int64_t Get() const noexcept { return total_; }
+
+    // True when the counter sees an allocation, so that a zero count of a
+    // pass proves something.
+    bool Works() {
+        Clear();
+        Start();
+        auto probe = std::make_unique<int>(1);
+        *static_cast<volatile int*>(probe.get()) = 2;
+        probe.reset();
+        Stop();
+        const bool seen = Get() != 0;
+        Clear();
+        return seen;
+    }
+
+private:
+    std::unique_ptr<NuAllocationCounter> counter_;
+    int64_t total_ = 0;
+    bool counting_ = false;
+};
 
 namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<int64_t> gAllocations{0};
-
-void Count() {
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-}  // namespace
-
-extern "C" void* malloc(std::size_t size) {
-    Count();
-    return __libc_malloc(size);
-}
-
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-    Count();
-    return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* pointer, std::size_t size) {
-    Count();
-    return __libc_realloc(pointer, size);
-}
-
-namespace {
-
-// True when the counter sees an allocation, so that a zero count of a pass
-// proves something.
-[[maybe_unused]] bool CountingAllocatorWorks() {
-    gAllocations.store(0);
-    gCounting.store(true);
-    void* volatile probe = malloc(16);
-    gCounting.store(false);
-    free(probe);
-    const bool seen = gAllocations.load() != 0;
-    gAllocations.store(0);
-    return seen;
-}
-
+NuBenchAllocationCount gAllocationCount;
 }  // namespace

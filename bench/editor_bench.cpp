@@ -306,15 +306,15 @@ void BM_EditorFullRepaint(benchmark::State& state) {
     const double fillMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFills;
     // One steady repaint counted on its own.
     editor.Repaint(*editor.GetWindow());
-    gAllocations.store(0);
-    gCounting.store(true);
+    gAllocationCount.Clear();
+    gAllocationCount.Start();
     editor.Repaint(*editor.GetWindow());
-    gCounting.store(false);
+    gAllocationCount.Stop();
     state.counters["fill_ms"] = fillMs;
     state.counters["repaint_per_fill"] = fillMs > 0.0 ? repaintMs / fillMs : 0.0;
     state.counters["width"] = double(buffer.GetWidth());
     state.counters["height"] = double(buffer.GetHeight());
-    state.counters["allocations"] = double(gAllocations.load());
+    state.counters["allocations"] = double(gAllocationCount.Get());
     state.counters["backbuffers"] = double(renderer->GetBackBufferCreations() - creations);
     if (renderer->GetBackBufferCreations() != creations || buffer.GetPixels() != pixels)
         state.SkipWithError("a steady repaint made a back buffer again");

@@ -14,28 +14,6 @@
 
 namespace {
 
-std::atomic<int64_t> gNews{0};
-
-void* CountedNew(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gNews.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(size != 0 ? size : 1);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedNew(size); }
-void* operator new[](std::size_t size) { return CountedNew(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
 // The header's column (the parameter panel has a "container" of its own).
 class ShownEditor : public NuBenchShownWindow {
 public:
@@ -60,7 +38,7 @@ void RepaintEditor(benchmark::State& state, bool headerOnly) {
         state.SkipWithError("the editor did not open and paint");
         return;
     }
-    if (!CountingAllocatorWorks()) {
+    if (!gAllocationCount.Works()) {
         state.SkipWithError("the counting allocator sees no allocation");
         return;
     }
@@ -71,20 +49,18 @@ void RepaintEditor(benchmark::State& state, bool headerOnly) {
         editor.Repaint(painted);
     // One steady repaint counted on its own, so the times stay shown
     // whatever it finds.
-    gNews.store(0);
-    gAllocations.store(0);
-    gCounting.store(true);
+    gAllocationCount.Clear();
+    gAllocationCount.Start();
     editor.Repaint(painted);
-    gCounting.store(false);
+    gAllocationCount.Stop();
     const int64_t made = renderer->GetBackBufferCreations() - creations;
-    state.counters["allocations"] = double(gAllocations.load());
-    state.counters["news"] = double(gNews.load());
+    state.counters["allocations"] = double(gAllocationCount.Get());
     state.counters["backbuffers"] = double(made);
     state.counters["width"] = double(buffer->GetWidth());
     state.counters["height"] = double(buffer->GetHeight());
     if (made != 0 || buffer->GetPixels() != pixels)
         state.SkipWithError("a steady-state repaint made a back buffer again");
-    else if (gAllocations.load() != 0 || gNews.load() != 0)
+    else if (gAllocationCount.Get() != 0)
         state.SetLabel("a steady-state repaint allocated memory");
 }
 

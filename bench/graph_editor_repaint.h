@@ -17,19 +17,19 @@
     drawer.SetTarget(&target);
     drawer.SetSystemDrawing(false);
     editor.PaintContent(drawer);
-    if (!CountingAllocatorWorks()) {
+    if (!gAllocationCount.Works()) {
         state.SkipWithError("the counting allocator sees no allocation");
         return;
     }
-    gAllocations.store(0);
+    gAllocationCount.Clear();
     for (auto _ : state) {
-        gCounting.store(true);
+        gAllocationCount.Start();
         editor.PaintContent(drawer);
-        gCounting.store(false);
+        gAllocationCount.Stop();
         benchmark::ClobberMemory();
     }
-    state.counters["allocations"] = double(gAllocations.load());
+    state.counters["allocations"] = double(gAllocationCount.Get());
     state.counters["width"] = editor.GetWidth();
-    if (gAllocations.load() != 0)
+    if (gAllocationCount.Get() != 0)
         state.SkipWithError(allocatedMessage);
 }

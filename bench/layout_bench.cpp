@@ -120,22 +120,22 @@ void Measure(benchmark::State& state, void (*pass)(NuWindow&)) {
     Scene scene;
     pass(scene.root);
     // The counter must see an allocation, or a zero below would prove nothing.
-    gAllocations.store(0);
-    gCounting.store(true);
+    gAllocationCount.Clear();
+    gAllocationCount.Start();
     auto probe = std::make_unique<int>(1);
     benchmark::DoNotOptimize(probe.get());
-    gCounting.store(false);
-    if (gAllocations.load() == 0) {
+    gAllocationCount.Stop();
+    if (gAllocationCount.Get() == 0) {
         state.SkipWithError("the counting allocator sees no allocation");
         return;
     }
-    gAllocations.store(0);
+    gAllocationCount.Clear();
     for (auto _ : state) {
-        gCounting.store(true);
+        gAllocationCount.Start();
         pass(scene.root);
-        gCounting.store(false);
+        gAllocationCount.Stop();
     }
-    const int64_t allocations = gAllocations.load();
+    const int64_t allocations = gAllocationCount.Get();
     state.counters["controls"] = CountControls(scene.root);
     state.counters["allocations"] = static_cast<double>(allocations);
     if (allocations != 0)

@@ -198,18 +198,18 @@ void Repaints(benchmark::State& state, NuWindowSystemHeadless& system, NuWindow&
     const NuRect all{0, 0, window.GetEffectiveWidth(), window.GetEffectiveHeight()};
     system.PaintWindow(window, all);
     system.PaintWindow(window, all);
-    if (!CountingAllocatorWorks()) {
+    if (!gAllocationCount.Works()) {
         state.SkipWithError("the counting allocator sees no allocation");
         return;
     }
-    gAllocations.store(0);
+    gAllocationCount.Clear();
     for (auto _ : state) {
-        gCounting.store(true);
+        gAllocationCount.Start();
         system.PaintWindow(window, all);
-        gCounting.store(false);
+        gAllocationCount.Stop();
     }
-    state.counters["allocations"] = double(gAllocations.load());
-    if (gAllocations.load() != 0)
+    state.counters["allocations"] = double(gAllocationCount.Get());
+    if (gAllocationCount.Get() != 0)
         state.SkipWithError("a later repaint allocated memory");
 }
 

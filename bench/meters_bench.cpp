@@ -34,11 +34,11 @@ void BM_MeterFeed(benchmark::State& state) {
     NuAdapterMeter* reduction = &meters.feeds[3];
     for (NuAdapterMeter* meter : {input, output, reduction})
         meter->SetSampleRate(44100.0, nullptr);
-    if (!CountingAllocatorWorks()) {
+    if (!gAllocationCount.Works()) {
         state.SkipWithError("the counting allocator sees no allocation");
         return;
     }
-    gCounting.store(true);
+    gAllocationCount.Start();
     for (auto _ : state) {
         // As the processing path feeds them: the layer's input peak, the
         // output block, the channel's gain factor.
@@ -51,10 +51,10 @@ void BM_MeterFeed(benchmark::State& state) {
             meter->Commit();
         benchmark::ClobberMemory();
     }
-    gCounting.store(false);
-    state.counters["allocations"] = double(gAllocations.load());
+    gAllocationCount.Stop();
+    state.counters["allocations"] = double(gAllocationCount.Get());
     state.SetItemsProcessed(state.iterations() * kChannels * length);
-    if (gAllocations.load() != 0)
+    if (gAllocationCount.Get() != 0)
         state.SkipWithError("feeding the meters allocated memory");
 }
 BENCHMARK(BM_MeterFeed)->Arg(32)->Arg(256)->Arg(4096);
@@ -91,7 +91,7 @@ public:
 void BM_MeterRepaint(benchmark::State& state) {
     ShownMeters meters;
     NuPeakMeter::SharedState& shared = meters.GetWindow().GetState();
-    if (!CountingAllocatorWorks()) {
+    if (!gAllocationCount.Works()) {
         state.SkipWithError("the counting allocator sees no allocation");
         return;
     }
@@ -108,12 +108,12 @@ void BM_MeterRepaint(benchmark::State& state) {
         }
         ++step;
         state.ResumeTiming();
-        gCounting.store(true);
+        gAllocationCount.Start();
         meters.Repaint();
-        gCounting.store(false);
+        gAllocationCount.Stop();
     }
-    state.counters["allocations"] = double(gAllocations.load());
-    if (gAllocations.load() != 0)
+    state.counters["allocations"] = double(gAllocationCount.Get());
+    if (gAllocationCount.Get() != 0)
         state.SkipWithError("a steady-state meter repaint allocated memory");
 }
 BENCHMARK(BM_MeterRepaint)->Unit(benchmark::kMillisecond);

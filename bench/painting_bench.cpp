@@ -173,13 +173,13 @@ void Repaint(benchmark::State& state, bool whole) {
     scene.System().PaintWindow(scene.root, NuRect{0, 0, kWidth, kHeight});
     scene.System().PaintWindow(scene.root, area);
     const int64_t creations = scene.Renderer().GetBackBufferCreations();
-    gAllocations.store(0);
+    gAllocationCount.Clear();
     for (auto _ : state) {
-        gCounting.store(true);
+        gAllocationCount.Start();
         scene.System().PaintWindow(scene.root, area);
-        gCounting.store(false);
+        gAllocationCount.Stop();
     }
-    const int64_t allocations = gAllocations.load();
+    const int64_t allocations = gAllocationCount.Get();
     const int64_t recreated = scene.Renderer().GetBackBufferCreations() - creations;
     state.counters["controls"] = scene.root.GetChildCount();
     state.counters["buffered"] = scene.CountBuffered();
@@ -198,13 +198,13 @@ BENCHMARK(OneControlRepaint)->Unit(benchmark::kMicrosecond);
 // The counter must see an allocation, or the zeros above would prove nothing.
 void CountingAllocatorSeesAllocations(benchmark::State& state) {
     for (auto _ : state) {
-        gAllocations.store(0);
-        gCounting.store(true);
+        gAllocationCount.Clear();
+        gAllocationCount.Start();
         auto probe = std::make_unique<int>(1);
         benchmark::DoNotOptimize(probe.get());
-        gCounting.store(false);
+        gAllocationCount.Stop();
     }
-    if (gAllocations.load() == 0)
+    if (gAllocationCount.Get() == 0)
         state.SkipWithError("the counting allocator sees no allocation");
 }
 BENCHMARK(CountingAllocatorSeesAllocations);

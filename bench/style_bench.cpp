@@ -40,35 +40,6 @@
 #include "ui/window/windows.h"
 #include "ui/window/windows_module.h"
 
-// Global operator new and delete count while the allocation counter counts
-// (beside the malloc count, which sees every allocation of the C library).
-namespace {
-std::atomic<int64_t> gNews{0};
-std::atomic<int64_t> gDeletes{0};
-
-void* CountedNew(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gNews.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(size != 0 ? size : 1);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return p;
-}
-
-void CountedDelete(void* p) noexcept {
-    if (p != nullptr && gCounting.load(std::memory_order_relaxed))
-        gDeletes.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedNew(size); }
-void* operator new[](std::size_t size) { return CountedNew(size); }
-void operator delete(void* p) noexcept { CountedDelete(p); }
-void operator delete[](void* p) noexcept { CountedDelete(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedDelete(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedDelete(p); }
-
 namespace {
 
 constexpr int32_t kWidth = 200;
@@ -293,7 +264,7 @@ void RepaintTexturedGalleryWhole(benchmark::State& state) {
         state.SkipWithError("the textured gallery did not open and paint");
         return;
     }
-    if (!CountingAllocatorWorks()) {
+    if (!gAllocationCount.Works()) {
         state.SkipWithError("the counting allocator sees no allocation");
         return;
     }
@@ -301,26 +272,23 @@ void RepaintTexturedGalleryWhole(benchmark::State& state) {
     const uint32_t* pixels = buffer->GetPixels();
     const int32_t width = buffer->GetWidth();
     const int32_t height = buffer->GetHeight();
-    gNews.store(0);
-    gDeletes.store(0);
+    gAllocationCount.Clear();
     for (auto _ : state) {
-        gCounting.store(true);
+        gAllocationCount.Start();
         gallery.Repaint();
-        gCounting.store(false);
+        gAllocationCount.Stop();
     }
     const int64_t made = renderer->GetBackBufferCreations() - creations;
     const bool windowBufferKept =
         buffer->GetPixels() == pixels && buffer->GetWidth() == width && buffer->GetHeight() == height;
-    state.counters["allocations"] = double(gAllocations.load());
-    state.counters["news"] = double(gNews.load());
-    state.counters["deletes"] = double(gDeletes.load());
+    state.counters["allocations"] = double(gAllocationCount.Get());
     state.counters["backbuffers"] = double(made);
     state.counters["windowbuffer_kept"] = windowBufferKept ? 1.0 : 0.0;
     // The window grows to the gallery's minimal size where that exceeds
     // the size asked for.
     state.counters["width"] = double(width);
     state.counters["height"] = double(height);
-    if (gAllocations.load() != 0 || gNews.load() != 0)
+    if (gAllocationCount.Get() != 0)
         state.SkipWithError("a steady-state repaint allocated memory");
     else if (made != 0)
         state.SkipWithError("a steady-state repaint made a control's back buffer again");
