@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/erw_lock.h"
+#include "core/relaxed_access.h"
 #include "core/event_processor.h"
 #include "core/scoped_lock.h"
 #include "plugin/product_protocol.h"
@@ -431,7 +432,7 @@ void NuPluginParameters::OnGroupEnableClicked(NuOnItemParams<NuCaptionButton*>* 
             const uint8_t* switchByte = record != nullptr && record->groupSwitch != nullptr
                                             ? record->groupSwitch
                                             : params->item->GetSwitchValue();
-            group->GetFlags().childrenEnabled = *switchByte != 0;
+            group->GetFlags().childrenEnabled = NuLoadRelaxed(*switchByte) != 0;
             group->Relayout();
         }
     }
