@@ -316,7 +316,7 @@ void NuPluginParameters::ApplyEnabledStates() {
         return;
     for (const EnableSwitch& entry : switches_)
         if (entry.container != nullptr && entry.switchByte != nullptr)
-            entry.container->GetFlags().childrenEnabled = *entry.switchByte != 0;
+            entry.container->GetFlags().childrenEnabled = NuLoadRelaxed(*entry.switchByte) != 0;
     for (int32_t i = 0; i < table->records.GetCount(); ++i) {
         const NuPluginParameterRecord* record = table->records[i];
         if (record == nullptr)
