@@ -17,7 +17,7 @@
 // it, outside the callbacks; change_lock_ms the longest the change holds
 // the product mutex (what a callback could wait). before_max is the worst
 // callback of the same case measured before the linear-phase modes had
-// their slack, where it was measured.
+// their slack, where it was measured (0 elsewhere).
 //
 // Each callback is timed twice: on the wall clock (what a host sees) and
 // on the calling thread's processor clock (cpu_*: the work itself, without
@@ -139,6 +139,21 @@ float ControlWorkload(std::vector<float>& x) {
             sum += std::sqrt(v);
         }
     return sum;
+}
+
+// The CSV output takes its columns from the first run and stops at a
+// counter that run did not have: every run of both benchmarks carries all
+// of them, 0 where a benchmark does not measure it (before_max: where the
+// case was not measured before the slack).
+void CompleteCounters(benchmark::State& state) {
+    static const char* const kNames[] = {
+        "after_change_max_ms", "before_max", "callbacks", "change_lock_ms", "change_ms", "control_max_us",
+        "control_mean_us", "cpu_max", "cpu_max_at", "cpu_max_ratio", "cpu_mean", "cpu_over100", "cpu_over25",
+        "cpu_over50", "cpu_p99.9", "cpu_p999_ratio", "first_ms", "frame_after_change_max_ms", "frame_max_ms",
+        "frame_p99_ms", "max", "max_at", "mean", "over100", "over25", "over50", "p99", "p99.9"};
+    for (const char* name : kNames)
+        if (state.counters.find(name) == state.counters.end())
+            state.counters[name] = 0.0;
 }
 
 struct Shares {
@@ -298,6 +313,7 @@ void BM_RealtimeCallback(benchmark::State& state) {
     state.counters["frame_after_change_max_ms"] = framesAfterChange.Max();
     state.counters["control_mean_us"] = controls.Mean();
     state.counters["control_max_us"] = controls.Max();
+    CompleteCounters(state);
 }
 
 // The equalizer alone, two channels per callback, without band changes, on
@@ -364,6 +380,7 @@ void BM_EqualizerCallback(benchmark::State& state) {
     state.counters["cpu_max_ratio"] = shares.Max() / mean;
     state.counters["cpu_max_at"] = static_cast<double>(
         std::max_element(shares.values.begin(), shares.values.end()) - shares.values.begin());
+    CompleteCounters(state);
 }
 
 void EqualizerCases(benchmark::internal::Benchmark* b) {
