@@ -77,11 +77,14 @@ struct NuPluginParameterDefinition {
     // Group switch: the plug-in owns the byte; null means no switch.
     uint8_t* groupSwitch = nullptr;
     uint8_t groupDefault = 0;
-    // Text.
+    // Text. A host thread restoring state and the editor both reach it:
+    // through GetText and SetText, which take a lock of their own.
     NuString text;
     // The custom parameter made over this definition, if any (not owned).
     void* customAdapter = nullptr;
 
     // head - tail, either alone when the other is empty.
     NuString GetFullName() const;
+    NuString GetText() const;
+    void SetText(const NuString& value);
 };

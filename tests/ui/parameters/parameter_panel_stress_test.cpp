@@ -207,6 +207,11 @@ TEST_F(PanelStress, EditsRampsAndStateLoadsOverEveryKindKeepValuesInRange) {
     }
     loader.join();
     automateGain.store(false);
+    // A pass that read the flag before may still set the gain: the edit
+    // comes after it.
+    const int64_t stopped = blocks.load();
+    while (blocks.load() < stopped + 2)
+        std::this_thread::yield();
     edit(kGain);
     const int64_t edited = blocks.load();
     while (blocks.load() < edited + 20)
