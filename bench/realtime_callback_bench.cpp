@@ -82,7 +82,9 @@ int32_t ResamplerLatency(int32_t factor) { return factor >= 2 ? 1536 / factor : 
 // The slack and the latency each edition reports, once before the cases.
 struct LatencyTable {
     LatencyTable() {
-        std::printf("slack D = %d samples at the processing rate\n", kNuEqualizerSlack);
+        // On the error stream: the standard output may be the JSON or CSV
+        // report, which must hold nothing else.
+        std::fprintf(stderr, "slack D = %d samples at the processing rate\n", kNuEqualizerSlack);
         for (const NuEdition* edition : {&kFullLinear, &kReducedLinear})
             for (double rate : {44100.0, 48000.0})
                 for (int32_t factor : {1, 2}) {
@@ -92,7 +94,7 @@ struct LatencyTable {
                     product->InitProcessing(2, rate * factor);
                     product->Reset();
                     const int32_t latency = product->GetLatency();
-                    std::printf("%s %.0f Hz, oversampling %d: %d samples at the processing rate, %d at the host's "
+                    std::fprintf(stderr, "%s %.0f Hz, oversampling %d: %d samples at the processing rate, %d at the host's "
                                 "(was %d)\n",
                                 edition == &kFullLinear ? "full" : "reduced", rate, factor, latency,
                                 latency / factor + ResamplerLatency(factor),
