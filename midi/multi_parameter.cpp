@@ -140,6 +140,8 @@ double NuMultiParameter::GetSwitchTime() const { return switchTime_; }
 
 void NuMultiParameter::SetSwitchTime(double seconds) {
     NuMultiParameterLockGuard guard;
+    // A host write kept for later is older than this one.
+    deferredMask_.fetch_and(~(1u << kSwitchTimePosition), std::memory_order_acq_rel);
     switchTime_ = ClampSwitchTime(seconds);
 }
 
@@ -271,6 +273,7 @@ void NuMultiParameter::SetRowValue(int32_t row, int32_t field, double value) {
     if (row < 0 || row >= kRowCount || field < 0 || field > 2)
         return;
     NuMultiParameterLockGuard guard;
+    deferredMask_.fetch_and(~(1u << (kFirstRowPosition + row * 3 + field)), std::memory_order_acq_rel);
     rows_[row][field] = ClampUnit(value, field == kFieldRange ? 1.0 : 0.5);
 }
 

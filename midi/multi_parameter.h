@@ -268,7 +268,9 @@ private:
     std::atomic<int32_t> textGuard_{0};
     std::atomic<int32_t> entryTextDepth_{0};
     // The host parameters belong to the plug-in's adapter list.
-    static constexpr int32_t kDefinitionCount = 5 + kRowCount * 3;
+    static constexpr int32_t kSwitchTimePosition = 4;
+    static constexpr int32_t kFirstRowPosition = 5;
+    static constexpr int32_t kDefinitionCount = kFirstRowPosition + kRowCount * 3;
     NuPluginParameterDefinition definitions_[kDefinitionCount];
     NuMultiParameterHostParameter* hostParameter_ = nullptr;
     NuMultiParameterHostParameter* fieldParameters_[kDefinitionCount] = {};
