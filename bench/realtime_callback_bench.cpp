@@ -17,7 +17,7 @@
 // it, outside the callbacks; change_lock_ms the longest the change holds
 // the product mutex (what a callback could wait). before_max is the worst
 // callback of the same case measured before the linear-phase modes had
-// their slack, where it was measured.
+// their slack, where it was measured (0 elsewhere).
 //
 // Each callback is timed twice: on the wall clock (what a host sees) and
 // on the calling thread's processor clock (cpu_*: the work itself, without
@@ -82,7 +82,9 @@ int32_t ResamplerLatency(int32_t factor) { return factor >= 2 ? 1536 / factor : 
 // The slack and the latency each edition reports, once before the cases.
 struct LatencyTable {
     LatencyTable() {
-        std::printf("slack D = %d samples at the processing rate\n", kNuEqualizerSlack);
+        // On the error stream: the standard output may be the JSON or CSV
+        // report, which must hold nothing else.
+        std::fprintf(stderr, "slack D = %d samples at the processing rate\n", kNuEqualizerSlack);
         for (const NuEdition* edition : {&kFullLinear, &kReducedLinear})
             for (double rate : {44100.0, 48000.0})
                 for (int32_t factor : {1, 2}) {
@@ -92,7 +94,7 @@ struct LatencyTable {
                     product->InitProcessing(2, rate * factor);
                     product->Reset();
                     const int32_t latency = product->GetLatency();
-                    std::printf("%s %.0f Hz, oversampling %d: %d samples at the processing rate, %d at the host's "
+                    std::fprintf(stderr, "%s %.0f Hz, oversampling %d: %d samples at the processing rate, %d at the host's "
                                 "(was %d)\n",
                                 edition == &kFullLinear ? "full" : "reduced", rate, factor, latency,
                                 latency / factor + ResamplerLatency(factor),
@@ -139,6 +141,21 @@ float ControlWorkload(std::vector<float>& x) {
             sum += std::sqrt(v);
         }
     return sum;
+}
+
+// The CSV output takes its columns from the first run and stops at a
+// counter that run did not have: every run of both benchmarks carries all
+// of them, 0 where a benchmark does not measure it (before_max: where the
+// case was not measured before the slack).
+void CompleteCounters(benchmark::State& state) {
+    static const char* const kNames[] = {
+        "after_change_max_ms", "before_max", "callbacks", "change_lock_ms", "change_ms", "control_max_us",
+        "control_mean_us", "cpu_max", "cpu_max_at", "cpu_max_ratio", "cpu_mean", "cpu_over100", "cpu_over25",
+        "cpu_over50", "cpu_p99.9", "cpu_p999_ratio", "first_ms", "frame_after_change_max_ms", "frame_max_ms",
+        "frame_p99_ms", "max", "max_at", "mean", "over100", "over25", "over50", "p99", "p99.9"};
+    for (const char* name : kNames)
+        if (state.counters.find(name) == state.counters.end())
+            state.counters[name] = 0.0;
 }
 
 struct Shares {
@@ -298,6 +315,7 @@ void BM_RealtimeCallback(benchmark::State& state) {
     state.counters["frame_after_change_max_ms"] = framesAfterChange.Max();
     state.counters["control_mean_us"] = controls.Mean();
     state.counters["control_max_us"] = controls.Max();
+    CompleteCounters(state);
 }
 
 // The equalizer alone, two channels per callback, without band changes, on
@@ -364,6 +382,7 @@ void BM_EqualizerCallback(benchmark::State& state) {
     state.counters["cpu_max_ratio"] = shares.Max() / mean;
     state.counters["cpu_max_at"] = static_cast<double>(
         std::max_element(shares.values.begin(), shares.values.end()) - shares.values.begin());
+    CompleteCounters(state);
 }
 
 void EqualizerCases(benchmark::internal::Benchmark* b) {

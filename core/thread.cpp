@@ -16,6 +16,10 @@ constexpr PriorityEntry kPriorities[NuThread::kPriorityCount] = {
 
 std::atomic<bool> gUnloading{false};
 
+// How long an unloading stop waits for a body to park itself before it is
+// ended wherever it stands.
+constexpr int32_t kUnloadParkMs = 200;
+
 // The thread object whose procedure runs on the calling thread.
 thread_local NuThread* tRunningThread = nullptr;
 
@@ -150,6 +154,12 @@ bool NuThread::Stop(int32_t timeoutMs) {
             // Deleted here rather than by a body that might still run to
             // its end, so that it is deleted exactly once.
             deleteSelf = autoDelete_.exchange(false, std::memory_order_acq_rel);
+            // A body ended inside our code may hold one of our locks (or be
+            // queued on one, which leaves it unusable), and the unloading
+            // code takes them next: it is given a short time to reach a
+            // point where it holds none.
+            for (int32_t waited = 0; waited < kUnloadParkMs && parked_.load(std::memory_order_seq_cst) == 0; ++waited)
+                NuSystemThread::Sleep(1);
             NuSystemThread::EndForUnload(handle, this);
             handle_.store(nullptr, std::memory_order_release);
             exitCode_.store(-2, std::memory_order_release);
@@ -172,6 +182,11 @@ bool NuThread::Stop(int32_t timeoutMs) {
 }
 
 bool NuThread::WaitForWake(int32_t periodMs) {
+    struct Parked {
+        std::atomic<int32_t>& count;
+        explicit Parked(std::atomic<int32_t>& c) noexcept : count(c) { count.fetch_add(1, std::memory_order_seq_cst); }
+        ~Parked() { count.fetch_sub(1, std::memory_order_seq_cst); }
+    } parked(parked_);
     if (wake_.Lock(periodMs) != 0)
         return false;
     if (wakeConsumed_.load(std::memory_order_acquire) == 0)
@@ -212,7 +227,10 @@ uint32_t NuThreadProc(NuThread* thread) {
                 NuSetEventsPending();
             notification->Queued();
         }
-        if (thread->autoDelete_.load(std::memory_order_acquire))
+        thread->parked_.fetch_add(1, std::memory_order_seq_cst);
+        // While unloading, the stop that ends this thread deletes the object
+        // (it still reads it); otherwise the body does.
+        if (!NuIsUnloading() && thread->autoDelete_.exchange(false, std::memory_order_acq_rel))
             delete thread;
         return static_cast<uint32_t>(code);
     });

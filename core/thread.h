@@ -126,6 +126,10 @@ private:
     std::atomic<bool> stopRequested_{false};
     NuSemaphore wake_;
     std::atomic<int32_t> wakeConsumed_{1};
+    // Above 0 while the body waits for a wake-up or has finished its run:
+    // then it holds no lock of ours, and ending it from outside while
+    // unloading leaves none held.
+    std::atomic<int32_t> parked_{0};
     NuMutex startMutex_;
     NuThreadNotification* notification_ = nullptr;
 };

@@ -37,10 +37,12 @@ void Close(void* handle) {
 }
 
 // Under the loader lock a thread cannot be waited for while it runs (its
-// exit needs that lock), so it is ended from outside, where it stands: it is
-// not woken first, which would only send it running into code that may hold
-// locks. A terminated thread runs no more code, so waiting for it afterwards
-// is safe.
+// exit needs that lock), so it is ended from outside: it is not woken
+// first, which would only send it running into code that may hold locks,
+// and the caller has given it a moment to park where it holds none of ours
+// (a critical section left held, or with a queued waiter that is gone, hangs
+// the next thread that takes it). A terminated thread runs no more code, so
+// waiting for it afterwards is safe.
 void EndForUnload(void* handle, NuThread*) {
     TerminateThread(static_cast<HANDLE>(handle), static_cast<DWORD>(-1));
     WaitForSingleObject(static_cast<HANDLE>(handle), INFINITE);

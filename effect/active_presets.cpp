@@ -226,16 +226,21 @@ void NuAudioEffectPluginToAudioPluginAdapter::SetUpMeterChannels() {
     int32_t first = state.firstChannel.load(std::memory_order_relaxed);
     if (first > processed - kMeterChannels)
         first = processed - kMeterChannels;
-    group.firstChannel = first < 0 ? 0 : first;
-    group.channelCount = processed < kMeterChannels ? processed : kMeterChannels;
-    state.firstChannel.store(group.firstChannel, std::memory_order_relaxed);
+    if (first < 0)
+        first = 0;
+    const int32_t shown = processed < kMeterChannels ? processed : kMeterChannels;
+    group.firstChannel.store(first, std::memory_order_relaxed);
+    group.channelCount.store(shown, std::memory_order_relaxed);
+    state.firstChannel.store(first, std::memory_order_relaxed);
     state.totalChannels = processed;
-    state.shownChannels = group.channelCount;
-    for (NuAdapterMeter* meter : group.meters)
+    state.shownChannels = shown;
+    NuAdapterMeter* slots[4];
+    group.Take(slots);
+    for (NuAdapterMeter* meter : slots)
         if (meter != nullptr)
-            meter->SetChannelCount(group.channelCount);
+            meter->SetChannelCount(shown);
     group.invalidator.InvalidateWhole();
-    HandSampleRate(group.meters, 4, meterSampleRate_, this);
+    HandSampleRate(slots, 4, meterSampleRate_, this);
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
@@ -244,12 +249,14 @@ void NuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets", [&]() {
         MeterGroup& group = *meters_;
         SetUpMeterChannels();
+        NuAdapterMeter* slots[4];
+        group.Take(slots);
         if (std::fabs(sampleRate - meterSampleRate_) >= 1e-50) {
             meterSampleRate_ = sampleRate;
             group.feeds.state.sampleRate = sampleRate;
-            HandSampleRate(group.meters, 4, meterSampleRate_, this);
+            HandSampleRate(slots, 4, meterSampleRate_, this);
         }
-        for (NuAdapterMeter* meter : group.meters)
+        for (NuAdapterMeter* meter : slots)
             if (meter != nullptr)
                 meter->ResetLevels();
         group.invalidator.InvalidateWhole();
@@ -260,7 +267,9 @@ void NuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresetsGUI() {
     if (!meters_ || !meters_->invalidator.IsActive())
         return;
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresetsGUI", [&]() {
-        for (NuAdapterMeter* meter : meters_->meters)
+        NuAdapterMeter* slots[4];
+        meters_->Take(slots);
+        for (NuAdapterMeter* meter : slots)
             if (meter != nullptr)
                 meter->UpdateChannelBars();
         // The number of bars may have changed.

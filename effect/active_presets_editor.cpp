@@ -178,7 +178,7 @@ void Layer::BuildMetersPanel(NuControl& panel) {
     NuPeakMeter::SharedState& state = meters_->feeds.state;
     const auto addMeter = [&](NuPeakMeter::Item* meter, int32_t slot) {
         meter->SetSharedState(&state, slot);
-        meter->SetChannelCount(meters_->channelCount);
+        meter->SetChannelCount(meters_->channelCount.load(std::memory_order_relaxed));
         meter->SetSampleRate(&meterSampleRate_);
         meter->UpdateChannels();
         row->AddControl(meter);

@@ -213,23 +213,26 @@ void NuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingInput(float** 
 
 void NuAudioEffectPluginToAudioPluginAdapter::FeedInputMeters(float** inputs, int32_t sampleCount) {
     MeterGroup& group = *meters_;
+    const MeterFeeding feeding(group);
+    const int32_t first = group.firstChannel.load(std::memory_order_relaxed);
+    const int32_t shown = group.channelCount.load(std::memory_order_relaxed);
     int32_t channels = GetCachedPathInputChannels();
     if (channels > kBusStride)
         channels = kBusStride;
-    NuAdapterMeter* input = group.meters[kInputMeter];
+    NuAdapterMeter* input = feeding.slots[kInputMeter];
     for (int32_t c = 0; c < channels; ++c) {
-        const int32_t index = c - group.firstChannel;
-        if (input == nullptr || index < 0 || index >= group.channelCount)
+        const int32_t index = c - first;
+        if (input == nullptr || index < 0 || index >= shown)
             continue;
         input->SetLevel(index, PeakOf(inputs != nullptr ? inputs[c] : nullptr, sampleCount), sampleCount);
     }
-    NuAdapterMeter* sideChain = group.meters[kSideChainMeter];
+    NuAdapterMeter* sideChain = feeding.slots[kSideChainMeter];
     if (sideChain == nullptr || NuAudioPlugin::GetInputBusCount() != 2)
         return;
     const bool sideChainAllowed = GetInputBusCount() == 2;
     for (int32_t c = 0; c < channels; ++c) {
-        const int32_t index = c - group.firstChannel;
-        if (index < 0 || index >= group.channelCount)
+        const int32_t index = c - first;
+        if (index < 0 || index >= shown)
             continue;
         const double peak =
             sideChainAllowed && inputs != nullptr ? PeakOf(inputs[c + kBusStride], sampleCount) : 0.0;
@@ -241,14 +244,17 @@ void NuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** outpu
     if (!meters_ || !meters_->invalidator.IsActive() || outputs == nullptr)
         return;
     MeterGroup& group = *meters_;
+    const MeterFeeding feeding(group);
+    const int32_t first = group.firstChannel.load(std::memory_order_relaxed);
+    const int32_t shown = group.channelCount.load(std::memory_order_relaxed);
     int32_t channels = GetCachedPathOutputChannels();
     if (channels > kBusStride)
         channels = kBusStride;
-    NuAdapterMeter* output = group.meters[kOutputMeter];
-    NuAdapterMeter* product = productMeter_ ? group.meters[kProductMeterKind] : nullptr;
+    NuAdapterMeter* output = feeding.slots[kOutputMeter];
+    NuAdapterMeter* product = productMeter_ ? feeding.slots[kProductMeterKind] : nullptr;
     for (int32_t c = 0; c < channels; ++c) {
-        const int32_t index = c - group.firstChannel;
-        if (index < 0 || index >= group.channelCount)
+        const int32_t index = c - first;
+        if (index < 0 || index >= shown)
             continue;
         if (output != nullptr && outputs[c] != nullptr)
             output->Measure(index, outputs[c], sampleCount);
@@ -264,7 +270,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::EndHostBlock(float** inputs, float
     (void)sampleCount;
     (void)replacing;
     if (meters_ && meters_->invalidator.IsActive()) {
-        for (NuAdapterMeter* meter : meters_->meters)
+        const MeterFeeding feeding(*meters_);
+        for (NuAdapterMeter* meter : feeding.slots)
             if (meter != nullptr)
                 meter->Commit();
         meters_->invalidator.InvalidateWhole();

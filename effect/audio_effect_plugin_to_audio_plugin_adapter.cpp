@@ -1,5 +1,7 @@
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 
+#include <thread>
+
 #include "core/exception.h"
 #include "core/scoped_lock.h"
 #include "effect/multi_parameter_buttons.h"
@@ -32,7 +34,7 @@ NuAudioEffectPluginToAudioPluginAdapter::NuAudioEffectPluginToAudioPluginAdapter
     if (fullEdition_) {
         meters_ = std::make_unique<MeterGroup>();
         for (int32_t i = 0; i < 4; ++i)
-            meters_->meters[i] = &meters_->feeds.feeds[i];
+            meters_->meters[i].store(&meters_->feeds.feeds[i], std::memory_order_release);
         meters_->feeds.state.repaintQueue = &meters_->invalidator;
         // Each refresh repaints only the bars and boxes that changed (the
         // meters mark them), not the axes and names around them.
@@ -362,8 +364,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& e
     if (meters_) {
         // The layer's own feeds stay: they reach no control.
         for (int32_t i = 0; i < 4; ++i)
-            if (meters_->meters[i] != &meters_->feeds.feeds[i])
-                meters_->meters[i] = nullptr;
+            if (meters_->meters[i].load(std::memory_order_acquire) != &meters_->feeds.feeds[i])
+                SetMeter(static_cast<MeterKind>(i), nullptr);
         meters_->invalidator.SetControl(nullptr);
     }
 }
@@ -381,18 +383,23 @@ void NuAudioEffectPluginToAudioPluginAdapter::SetEditorOpen(bool open) {
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::SetMeter(MeterKind kind, NuAdapterMeter* meter) noexcept {
-    if (meters_ && kind >= 0 && kind < 4)
-        meters_->meters[kind] = meter;
+    if (!meters_ || kind < 0 || kind >= 4)
+        return;
+    meters_->meters[kind].store(meter, std::memory_order_seq_cst);
+    // A pass that began before the store may still feed the old meter.
+    while (meters_->feeding.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
 }
 
 NuAdapterMeter* NuAudioEffectPluginToAudioPluginAdapter::GetMeter(MeterKind kind) const noexcept {
-    return meters_ && kind >= 0 && kind < 4 ? meters_->meters[kind] : nullptr;
+    return meters_ && kind >= 0 && kind < 4 ? meters_->meters[kind].load(std::memory_order_acquire) : nullptr;
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::SetMeterChannelWindow(int32_t first, int32_t count) noexcept {
     if (!meters_)
         return;
-    meters_->firstChannel = first;
+    meters_->firstChannel.store(first, std::memory_order_relaxed);
     meters_->feeds.state.firstChannel.store(first, std::memory_order_relaxed);
-    meters_->channelCount = count < 0 ? 0 : (count > kMeterChannels ? kMeterChannels : count);
+    meters_->channelCount.store(count < 0 ? 0 : (count > kMeterChannels ? kMeterChannels : count),
+                                std::memory_order_relaxed);
 }

@@ -235,9 +235,13 @@ public:
     void SetCurrentActivePreset(int32_t index) noexcept { currentActivePreset_ = index; }
     double GetMeterSampleRate() const noexcept { return meterSampleRate_; }
     // The meter group's channel window (0 without meters).
-    int32_t GetShownMeterChannelCount() const noexcept { return meters_ ? meters_->channelCount : 0; }
+    int32_t GetShownMeterChannelCount() const noexcept {
+        return meters_ ? meters_->channelCount.load(std::memory_order_relaxed) : 0;
+    }
     int32_t GetProcessedMeterChannelCount() const noexcept { return processedMeterChannels_; }
-    int32_t GetFirstMeterChannel() const noexcept { return meters_ ? meters_->firstChannel : 0; }
+    int32_t GetFirstMeterChannel() const noexcept {
+        return meters_ ? meters_->firstChannel.load(std::memory_order_relaxed) : 0;
+    }
 
     // --- Randomiser (randomizer.cpp). Each holds the three locks, ends
     // with a processing set-up and is an exception boundary. An amount that
@@ -470,13 +474,40 @@ protected:
 
 private:
     struct MeterGroup {
-        NuAdapterMeter* meters[4] = {};
+        // The editor may change a slot while the audio thread feeds it: a
+        // meter is published with release and read with acquire, and a
+        // meter taken out of its slot is let go only once no feeding that
+        // may still hold it runs (SetMeter waits for that on its own
+        // thread; the audio thread never waits).
+        std::atomic<NuAdapterMeter*> meters[4] = {};
+        std::atomic<int32_t> feeding{0};
         NuAdapterMeterInvalidator invalidator;
         // The levels of "In", "Side", "Out" and "R", installed once in the
         // slots.
         NuPeakMeterFeeds feeds;
-        int32_t firstChannel = 0;
-        int32_t channelCount = kMeterChannels;
+        // The channel menu sets the window while the audio thread reads it.
+        std::atomic<int32_t> firstChannel{0};
+        std::atomic<int32_t> channelCount{kMeterChannels};
+
+        void Take(NuAdapterMeter* (&slots)[4]) const noexcept {
+            for (int32_t i = 0; i < 4; ++i)
+                slots[i] = meters[i].load(std::memory_order_acquire);
+        }
+    };
+    // One feeding pass of the audio thread over the meter slots.
+    class MeterFeeding {
+    public:
+        explicit MeterFeeding(MeterGroup& group) noexcept : group_(group) {
+            group_.feeding.fetch_add(1, std::memory_order_seq_cst);
+            group_.Take(slots);
+        }
+        ~MeterFeeding() { group_.feeding.fetch_sub(1, std::memory_order_release); }
+        MeterFeeding(const MeterFeeding&) = delete;
+        MeterFeeding& operator=(const MeterFeeding&) = delete;
+        NuAdapterMeter* slots[4];
+
+    private:
+        MeterGroup& group_;
     };
 
     static void OnProductCall(NuPluginHost* host, int64_t operation, NuPluginCallArguments* arguments);

@@ -31,29 +31,6 @@ private:
     std::atomic<int32_t>& depth_;
 };
 
-// The multiparameter lock for a scope: waited for, or (wait false) only
-// tried, as the processing thread must.
-class ScopedMultiParameterLock {
-public:
-    explicit ScopedMultiParameterLock(bool wait) : held_(Take(wait)) {}
-    ~ScopedMultiParameterLock() {
-        if (held_)
-            NuMultiParameterLock::Release();
-    }
-    ScopedMultiParameterLock(const ScopedMultiParameterLock&) = delete;
-    ScopedMultiParameterLock& operator=(const ScopedMultiParameterLock&) = delete;
-    bool IsHeld() const noexcept { return held_; }
-
-private:
-    static bool Take(bool wait) {
-        if (!wait)
-            return NuMultiParameterLock::TryAcquire();
-        NuMultiParameterLock::Acquire();
-        return true;
-    }
-    const bool held_;
-};
-
 }  // namespace
 
 // The first entry's settings, read under the lock so that texts can be made
@@ -159,13 +136,12 @@ void NuMultiParameter::SetValue(double value) noexcept { value_.store(ClampUnit(
 
 void NuMultiParameter::SetDefaultValue(double value) noexcept { defaultValue_ = ClampUnit(value, 0.5); }
 
-double NuMultiParameter::GetSwitchTime() const {
-    NuMultiParameterLockGuard guard;
-    return switchTime_;
-}
+double NuMultiParameter::GetSwitchTime() const { return switchTime_; }
 
 void NuMultiParameter::SetSwitchTime(double seconds) {
     NuMultiParameterLockGuard guard;
+    // A host write kept for later is older than this one.
+    deferredMask_.fetch_and(~(1u << kSwitchTimePosition), std::memory_order_acq_rel);
     switchTime_ = ClampSwitchTime(seconds);
 }
 
@@ -192,20 +168,11 @@ void NuMultiParameter::SetSampleRate(double rate) {
     sampleRate_ = rate;
 }
 
-bool NuMultiParameter::IsRampRunning() const {
-    NuMultiParameterLockGuard guard;
-    return rampRunning_;
-}
+bool NuMultiParameter::IsRampRunning() const { return rampRunning_; }
 
-double NuMultiParameter::GetRampPosition() const {
-    NuMultiParameterLockGuard guard;
-    return rampPosition_;
-}
+double NuMultiParameter::GetRampPosition() const { return rampPosition_; }
 
-double NuMultiParameter::GetRampDirection() const {
-    NuMultiParameterLockGuard guard;
-    return rampDirection_;
-}
+double NuMultiParameter::GetRampDirection() const { return rampDirection_; }
 
 // --- Entries
 
@@ -299,7 +266,6 @@ bool NuMultiParameter::IsUsed() const {
 double NuMultiParameter::GetRowValue(int32_t row, int32_t field) const {
     if (row < 0 || row >= kRowCount || field < 0 || field > 2)
         return 0.0;
-    NuMultiParameterLockGuard guard;
     return rows_[row][field];
 }
 
@@ -307,6 +273,7 @@ void NuMultiParameter::SetRowValue(int32_t row, int32_t field, double value) {
     if (row < 0 || row >= kRowCount || field < 0 || field > 2)
         return;
     NuMultiParameterLockGuard guard;
+    deferredMask_.fetch_and(~(1u << (kFirstRowPosition + row * 3 + field)), std::memory_order_acq_rel);
     rows_[row][field] = ClampUnit(value, field == kFieldRange ? 1.0 : 0.5);
 }
 
@@ -414,7 +381,7 @@ void NuMultiParameter::ApplyFromOutside(bool notify) {
         NuPluginLock& lock;
         ~UnlockState() { lock.Unlock(); }
     } unlockState{stateLock};
-    ScopedMultiParameterLock lock(false);
+    NuMultiParameterLockScope lock(false);
     if (!lock.IsHeld()) {
         Defer(0, 0.0);
         return;
@@ -433,7 +400,7 @@ void NuMultiParameter::WriteHostField(int32_t position, double value) {
     if (parameter == nullptr || position == 0)
         return;
     const bool processing = ParameterSpecialMainBase::IsProcessingThread();
-    ScopedMultiParameterLock lock(!processing);
+    NuMultiParameterLockScope lock(!processing);
     if (!lock.IsHeld()) {
         Defer(position, value);
         return;
@@ -448,7 +415,7 @@ void NuMultiParameter::WriteHostField(int32_t position, double value) {
 void NuMultiParameter::WriteDeferred() {
     if (!HasDeferredWrites())
         return;
-    ScopedMultiParameterLock lock(false);
+    NuMultiParameterLockScope lock(false);
     if (lock.IsHeld())
         WriteDeferredHeld(true);
 }
@@ -490,7 +457,10 @@ bool NuMultiParameter::CheckSwitch() {
     const int32_t mode = mode_.load(kRelaxed);
     if (!IsRampMode(mode))
         return false;
-    NuMultiParameterLockGuard guard;
+    // The processing thread looks again at its next sub-block.
+    NuMultiParameterLockScope lock(!ParameterSpecialMainBase::IsProcessingThread());
+    if (!lock.IsHeld())
+        return rampRunning_ && !learning_.load(kRelaxed);
     bool on = false;
     if (mode == kMultiParameterSwitch)
         on = rampRunning_ ? rampDirection_ > 0.0 : rampPosition_ >= 0.5;
@@ -502,16 +472,24 @@ bool NuMultiParameter::CheckSwitch() {
 void NuMultiParameter::AdvanceSwitch(int32_t samples) {
     if (learning_.load(kRelaxed))
         return;
-    NuMultiParameterLockGuard guard;
+    // A sub-block that met the lock held elsewhere moves the ramp with the
+    // next one, by both lengths.
+    NuMultiParameterLockScope lock(!ParameterSpecialMainBase::IsProcessingThread());
+    if (!lock.IsHeld()) {
+        missedSamples_ += samples;
+        return;
+    }
+    samples += missedSamples_;
+    missedSamples_ = 0;
     SyncHostRows();
     if (!rampRunning_)
         return;
     const double length = switchTime_ * sampleRate_;
     // A zero switch time (or no sample rate yet) finishes in one step.
     if (length > 0.0 && std::isfinite(length))
-        rampPosition_ += rampDirection_ / length * samples;
+        rampPosition_ = rampPosition_ + rampDirection_ / length * samples;
     else
-        rampPosition_ += rampDirection_ * 2.0;
+        rampPosition_ = rampPosition_ + rampDirection_ * 2.0;
     const int32_t mode = mode_.load(kRelaxed);
     if (rampPosition_ < 0.0) {
         rampPosition_ = 0.0;
@@ -811,7 +789,7 @@ void NuMultiParameter::RecordLearnedParameter(uint32_t index, double value) {
         return;
     // The processing thread never waits for the user interface: a change
     // that meets the lock held is dropped, the next move is recorded.
-    ScopedMultiParameterLock lock(!ParameterSpecialMainBase::IsProcessingThread());
+    NuMultiParameterLockScope lock(!ParameterSpecialMainBase::IsProcessingThread());
     if (!lock.IsHeld() || !learning_.load(kRelaxed))
         return;
     NuMultiParameterEntry* entry = nullptr;

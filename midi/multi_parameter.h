@@ -239,7 +239,8 @@ private:
     const int32_t index_;
     std::vector<std::unique_ptr<NuMultiParameterEntry>> entries_;
     // Host rows: records and the values last copied into their entries.
-    double rows_[kRowCount][3];
+    // Host rows, read without the lock by the field parameters.
+    NuAtomicDouble rows_[kRowCount][3];
     double rowCache_[kRowCount][3];
     NuString name_;
     NuString group_;
@@ -251,19 +252,25 @@ private:
     std::atomic<int32_t> mode_{0};
     std::atomic<bool> learning_{false};
     bool unshared_ = false;
-    // Guarded by the multiparameter lock.
-    bool rampRunning_ = false;
-    double rampPosition_ = 0.0;
-    double rampDirection_ = 1.0;
+    // Written under the multiparameter lock; the ramp's state and the
+    // switch time are read without it (the displays and the host's reads
+    // never wait for the audio thread's ramp, nor it for them).
+    NuRelaxedValue<bool> rampRunning_ = false;
+    NuAtomicDouble rampPosition_ = 0.0;
+    NuAtomicDouble rampDirection_ = 1.0;
     double sampleRate_ = 44100.0;
-    double switchTime_ = 1.0;
+    NuAtomicDouble switchTime_ = 1.0;
+    // Processing thread only: sub-block samples the ramp has still to move.
+    int32_t missedSamples_ = 0;
     int32_t bankCount_ = kDefaultBankCount;
     bool applying_ = false;
     // Conversions through the first target's texts that are running.
     std::atomic<int32_t> textGuard_{0};
     std::atomic<int32_t> entryTextDepth_{0};
     // The host parameters belong to the plug-in's adapter list.
-    static constexpr int32_t kDefinitionCount = 5 + kRowCount * 3;
+    static constexpr int32_t kSwitchTimePosition = 4;
+    static constexpr int32_t kFirstRowPosition = 5;
+    static constexpr int32_t kDefinitionCount = kFirstRowPosition + kRowCount * 3;
     NuPluginParameterDefinition definitions_[kDefinitionCount];
     NuMultiParameterHostParameter* hostParameter_ = nullptr;
     NuMultiParameterHostParameter* fieldParameters_[kDefinitionCount] = {};

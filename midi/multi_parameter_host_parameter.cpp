@@ -2,6 +2,7 @@
 
 #include "midi/multi_parameter.h"
 #include "midi/multi_parameter_lock.h"
+#include "plugin/parameters/parameter_special.h"
 #include "ui/values/value_formats.h"
 
 namespace {
@@ -39,6 +40,7 @@ void NuMultiParameterHostParameter::WriteHeld(double value) {
             first.maxValue = v;
         else
             first.range = v;
+        lastEntryField_ = v;
         break;
     }
     case kSwitchTime:
@@ -52,11 +54,17 @@ double NuMultiParameterHostParameter::GetValue(uint32_t) {
     switch (kind_) {
     case kValue: return multi_.GetValue();
     case kEntryField: {
-        NuMultiParameterLockGuard guard;
+        // The processing thread never waits: while another thread holds the
+        // lock it gets the value read last.
+        NuMultiParameterLockScope lock(!ParameterSpecialMainBase::IsProcessingThread());
+        if (!lock.IsHeld())
+            return lastEntryField_;
         const NuMultiParameterEntry& first = multi_.GetFirstEntry();
-        return field_ == NuMultiParameter::kFieldValue
-                   ? first.value
-                   : (field_ == NuMultiParameter::kFieldMaxValue ? first.maxValue : first.range);
+        const double v = field_ == NuMultiParameter::kFieldValue
+                             ? first.value
+                             : (field_ == NuMultiParameter::kFieldMaxValue ? first.maxValue : first.range);
+        lastEntryField_ = v;
+        return v;
     }
     case kSwitchTime: return multi_.GetSwitchTime() / NuMultiParameter::kMaxSwitchTime;
     case kRowField: return multi_.GetRowValue(row_, field_);

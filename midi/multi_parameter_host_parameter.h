@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/atomic_double.h"
+
 #include "effect/parameter_base_custom.h"
 
 class NuMultiParameter;
@@ -13,7 +15,7 @@ public:
     enum Kind : int32_t { kValue, kEntryField, kSwitchTime, kRowField };
 
     NuMultiParameterHostParameter(NuMultiParameter& multi, Kind kind, int32_t row, int32_t field) noexcept
-        : multi_(multi), kind_(kind), row_(row), field_(field) {}
+        : multi_(multi), kind_(kind), row_(row), field_(field), lastEntryField_(field == 2 ? 1.0 : 0.5) {}  // the range starts at 1
 
     void SetValue(uint32_t index, double value, bool silent) override;
     double GetValue(uint32_t index) override;
@@ -38,4 +40,6 @@ private:
     const Kind kind_;
     const int32_t row_;
     const int32_t field_;
+    // An entry field as last read or written under the lock.
+    NuAtomicDouble lastEntryField_;
 };

@@ -1,7 +1,10 @@
 #include "midi/multi_parameter_lock.h"
 
+#include <atomic>
+
 #include "core/exception.h"
 #include "core/lock.h"
+#include "plugin/parameters/parameter_special.h"
 
 namespace {
 
@@ -11,18 +14,25 @@ NuLock& TheLock() {
 }
 
 thread_local int32_t tDepth = 0;
+std::atomic<int64_t> gProcessingWaits{0};
+std::atomic<int64_t> gProcessingMisses{0};
 
 }  // namespace
 
 void NuMultiParameterLock::Acquire() {
+    if (tDepth == 0 && ParameterSpecialMainBase::IsProcessingThread())
+        gProcessingWaits.fetch_add(1, std::memory_order_relaxed);
     if (TheLock().Lock(kNuWaitForever) != 0)
         throw NuException(NuString("Could not acquire mutex."), kNuErrorGeneral);
     ++tDepth;
 }
 
 bool NuMultiParameterLock::TryAcquire() noexcept {
-    if (TheLock().Lock(0) != 0)
+    if (TheLock().Lock(0) != 0) {
+        if (ParameterSpecialMainBase::IsProcessingThread())
+            gProcessingMisses.fetch_add(1, std::memory_order_relaxed);
         return false;
+    }
     ++tDepth;
     return true;
 }
@@ -33,3 +43,11 @@ void NuMultiParameterLock::Release() noexcept {
 }
 
 bool NuMultiParameterLock::IsHeldByThisThread() noexcept { return tDepth > 0; }
+
+int64_t NuMultiParameterLock::GetProcessingWaitCount() noexcept {
+    return gProcessingWaits.load(std::memory_order_relaxed);
+}
+
+int64_t NuMultiParameterLock::GetProcessingMissCount() noexcept {
+    return gProcessingMisses.load(std::memory_order_relaxed);
+}

@@ -58,6 +58,9 @@ public:
         double target = 0.0;
         double current = 0.0;
         double step = 0.0;
+        // What the adapter answered right after the ramp's last step: any
+        // other answer means someone edited the parameter meanwhile.
+        double shown = 0.0;
         bool interpolated = false;
         bool changing = false;
     };
@@ -361,6 +364,7 @@ private:
     void CopyHostInputs(float** inputs, int32_t inBuses, int32_t pathIn, int32_t maxPath, int32_t sampleCount);
     void ProcessSubBlocks(float** in, float** out, int32_t sampleCount, int32_t inBuses, int32_t outBuses);
     AutomationAdapter* InterpolationAdapter(const InterpolationRecord& record) const noexcept;
+    static bool InterpolationEdited(InterpolationRecord& record, AutomationAdapter& adapter);
     // Brings a bypass delay line to exactly `samples` samples, dropping the
     // oldest or appending zeros.
     static void TrimDelayLine(NuArrayQueue<float>& line, int32_t samples);

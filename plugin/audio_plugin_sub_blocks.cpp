@@ -9,6 +9,8 @@
 namespace {
 
 constexpr double kChangeThreshold = 1e-05;
+// A normalised value that reads back within this of another is that value.
+constexpr double kSameValue = 1e-12;
 constexpr int32_t kDefaultSubBlock = 256;
 
 void SwapPair(float** pointers, int32_t first) noexcept { std::swap(pointers[first], pointers[first + 1]); }
@@ -191,6 +193,20 @@ void NuAudioPlugin::ProcessSubBlocks(float** in, float** out, int32_t n, int32_t
         InterpolationFinish();
 }
 
+// An edit made during a ramp (the editor's, or the host's from another
+// thread) wins: the ramp ends at the edited value, which the next block
+// starts from.
+bool NuAudioPlugin::InterpolationEdited(InterpolationRecord& record, AutomationAdapter& adapter) {
+    const uint32_t local = static_cast<uint32_t>(record.localIndex);
+    if (adapter.GetValue(local) == record.shown)
+        return false;
+    adapter.SetInterpolating(local, false);
+    const double edited = adapter.GetValue(local);
+    record.changing = false;
+    record.previous = record.target = record.current = edited;
+    return true;
+}
+
 NuAudioPlugin::AutomationAdapter* NuAudioPlugin::InterpolationAdapter(const InterpolationRecord& record) const noexcept {
     if (record.adapterIndex < 0 || record.adapterIndex >= automationAdapters_.GetCount())
         return nullptr;
@@ -245,6 +261,7 @@ bool NuAudioPlugin::InterpolationPrepare(int32_t sampleCount) {
             record.current = record.previous;
             adapter->SetInterpolating(static_cast<uint32_t>(record.localIndex), true);
             adapter->SetValue(static_cast<uint32_t>(record.localIndex), record.previous, true);
+            record.shown = adapter->GetValue(static_cast<uint32_t>(record.localIndex));
         }
         OnParametersChanged();
         return true;
@@ -260,9 +277,14 @@ void NuAudioPlugin::InterpolationProcess(int32_t samplesDone) {
             InterpolationRecord& record = interpolationTable_[index];
             if (!record.changing)
                 continue;
+            AutomationAdapter* adapter = InterpolationAdapter(record);
+            if (adapter == nullptr)
+                continue;
+            if (InterpolationEdited(record, *adapter))
+                continue;
             record.current += static_cast<double>(samplesDone) * record.step;
-            if (AutomationAdapter* adapter = InterpolationAdapter(record))
-                adapter->SetValue(static_cast<uint32_t>(record.localIndex), record.current, true);
+            adapter->SetValue(static_cast<uint32_t>(record.localIndex), record.current, true);
+            record.shown = adapter->GetValue(static_cast<uint32_t>(record.localIndex));
         }
         OnParametersChanged();
     });
@@ -278,11 +300,19 @@ void NuAudioPlugin::InterpolationFinish() {
             record.previous = record.target;
             if (!record.changing)
                 continue;
-            record.changing = false;
-            if (AutomationAdapter* adapter = InterpolationAdapter(record)) {
-                adapter->SetInterpolating(static_cast<uint32_t>(record.localIndex), false);
-                adapter->SetValue(static_cast<uint32_t>(record.localIndex), record.target, true);
+            AutomationAdapter* adapter = InterpolationAdapter(record);
+            if (adapter == nullptr || InterpolationEdited(record, *adapter)) {
+                record.changing = false;
+                continue;
             }
+            record.changing = false;
+            const uint32_t local = static_cast<uint32_t>(record.localIndex);
+            adapter->SetInterpolating(local, false);
+            // An adapter that keeps its stored value apart from the ramp's
+            // already holds the target; writing it again could only undo an
+            // edit made since the look above.
+            if (std::fabs(adapter->GetValue(local) - record.target) > kSameValue)
+                adapter->SetValue(local, record.target, true);
         }
         OnParametersChanged();
     });

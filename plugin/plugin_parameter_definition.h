@@ -20,7 +20,10 @@ struct NuPluginParameterDefinition {
     static constexpr uint8_t kFlagResetOnChange = 0x20;
     static constexpr int32_t kKindFloat = 1;
 
-    uint8_t flags = 0;
+    // The processing sets and clears the interpolating bit while the editor
+    // reads the others, so the flags and every whole-number value a host,
+    // the editor or the processing may change are relaxed values too.
+    NuRelaxedValue<uint8_t> flags = 0;
     uint8_t flags2 = 0;
     uint8_t flags3 = 0;
     int32_t kind = 0;
@@ -60,25 +63,28 @@ struct NuPluginParameterDefinition {
     int32_t intMinimum = 0;
     int32_t intMaximum = 1;
     int32_t intDefault = 0;
-    int32_t intValue = 0;
-    int32_t intInterpolated = 0;
+    NuRelaxedValue<int32_t> intValue = 0;
+    NuRelaxedValue<int32_t> intInterpolated = 0;
     // Enumeration; entries of valueNames may be null.
     const char* const* valueNames = nullptr;
     int32_t valueCount = 0;
     int32_t defaultIndex = 0;
-    int32_t valueIndex = 0;
+    NuRelaxedValue<int32_t> valueIndex = 0;
     uint8_t restoredByName = 0;
     // On/off.
     uint8_t boolDefault = 0;
-    uint8_t boolValue = 0;
+    NuRelaxedValue<uint8_t> boolValue = 0;
     // Group switch: the plug-in owns the byte; null means no switch.
     uint8_t* groupSwitch = nullptr;
     uint8_t groupDefault = 0;
-    // Text.
+    // Text. A host thread restoring state and the editor both reach it:
+    // through GetText and SetText, which take a lock of their own.
     NuString text;
     // The custom parameter made over this definition, if any (not owned).
     void* customAdapter = nullptr;
 
     // head - tail, either alone when the other is empty.
     NuString GetFullName() const;
+    NuString GetText() const;
+    void SetText(const NuString& value);
 };

@@ -2,6 +2,8 @@
 
 #include "plugin/plugin_parameter_definition.h"
 
+#include <utility>
+
 // The host may set a definition's value on the audio thread while the
 // editor reads or writes it here.
 #include "core/relaxed_access.h"
@@ -30,7 +32,7 @@ struct DefinitionRecord : public NuPluginParameterRecord {
         case kKindBool:
             NuStoreRelaxed(d.boolValue, static_cast<uint8_t>((inCaption != 0 ? switchValue != 0 : boolValue) ? 1 : 0));
             break;
-        case kKindText: d.text = text; break;
+        case kKindText: d.SetText(text); break;
         default: break;  // a group's switch is the plug-in's own byte
         }
     }
@@ -48,11 +50,13 @@ struct DefinitionRecord : public NuPluginParameterRecord {
             const bool changed = TakeInto(boolValue, on);
             return TakeInto(switchValue, static_cast<uint8_t>(on ? 1 : 0)) || changed;
         }
-        case kKindText:
-            if (text == d.text)
+        case kKindText: {
+            NuString current = d.GetText();
+            if (text == current)
                 return false;
-            text = d.text;
+            text = std::move(current);
             return true;
+        }
         default: return false;
         }
     }

@@ -384,7 +384,7 @@ float TonalignAudioEffectPlugin::GetDryWet() {
 }
 
 int32_t TonalignAudioEffectPlugin::GetModeValue() {
-    return edition_.linearPhase ? Definition(kProductParameterMode).valueIndex : 0;
+    return edition_.linearPhase ? Definition(kProductParameterMode).valueIndex.Load() : 0;
 }
 
 void TonalignAudioEffectPlugin::OnParameterChanged(int32_t index) {

@@ -113,7 +113,7 @@ void ParameterBase::SetNormalizedValue(NuPluginParameterDefinition& d, double am
         break;
     case NuPluginParameterDefinition::kKindGroup:
         if (d.groupSwitch != nullptr && amount + 1e-50 >= 0.5)
-            *d.groupSwitch = static_cast<uint8_t>(NuRandom() & 1);
+            NuStoreRelaxed(*d.groupSwitch, static_cast<uint8_t>(NuRandom() & 1));
         break;
     default:
         break;

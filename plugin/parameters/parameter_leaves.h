@@ -1,13 +1,15 @@
 #pragma once
 
 #include "core/locale.h"
+#include "core/relaxed_access.h"
 #include "core/string_format.h"
 #include "plugin/parameters/parameter_base.h"
 #include "plugin/parameters/parameter_mapping.h"
 
 // The five leaves over a definition. Base provides Definition() and
 // NotifyChanged(silent); the index argument is ignored (one parameter each).
-// SetValue never clamps: the format adapters clamp host values.
+// SetValue never clamps: the format adapters clamp host values. The fields
+// are relaxed values (the host, the editor and the processing share them).
 
 namespace NuParameterTexts {
 NuString OnOff(bool on);
@@ -26,10 +28,13 @@ public:
     void SetValue(uint32_t, double v, bool silent) override {
         NuPluginParameterDefinition& d = this->Definition();
         const double plain = d.minimum + (d.maximum - d.minimum) * NuParameterMapping::ApplyCurve(v, d.curve);
-        if ((d.flags & NuPluginParameterDefinition::kFlagInterpolating) != 0)
-            d.interpolatedValue = plain;
-        else
+        const bool interpolating = (d.flags & NuPluginParameterDefinition::kFlagInterpolating) != 0;
+        // While a ramp runs only its own (silent) steps go to the smoothed
+        // value; any other change is an edit, which the ramp then keeps.
+        if (!interpolating || !silent)
             d.value = plain;
+        if (interpolating)
+            d.interpolatedValue = plain;
         this->NotifyChanged(silent);
     }
     double GetValue(uint32_t) override { return Normalise(this->Definition(), this->Definition().value); }
@@ -93,10 +98,11 @@ public:
     void SetValue(uint32_t, double v, bool silent) override {
         NuPluginParameterDefinition& d = this->Definition();
         const int32_t plain = Plain(d, v);
-        if ((d.flags & NuPluginParameterDefinition::kFlagInterpolating) != 0)
-            d.intInterpolated = plain;
-        else
+        const bool interpolating = (d.flags & NuPluginParameterDefinition::kFlagInterpolating) != 0;
+        if (!interpolating || !silent)
             d.intValue = plain;
+        if (interpolating)
+            d.intInterpolated = plain;
         this->NotifyChanged(silent);
     }
     double GetValue(uint32_t) override { return Normalise(this->Definition(), this->Definition().intValue); }
@@ -241,16 +247,16 @@ class ParameterGroupT : public Base {
 public:
     void SetValue(uint32_t, double v, bool silent) override {
         if (uint8_t* on = this->Definition().groupSwitch)
-            *on = v >= 0.5 ? 1 : 0;
+            NuStoreRelaxed(*on, static_cast<uint8_t>(v >= 0.5 ? 1 : 0));
         this->NotifyChanged(silent);
     }
     double GetValue(uint32_t) override {
         const uint8_t* on = this->Definition().groupSwitch;
-        return on != nullptr && *on != 0 ? 1.0 : 0.0;
+        return on != nullptr && NuLoadRelaxed(*on) != 0 ? 1.0 : 0.0;
     }
     NuString GetValueName(uint32_t) override {
         const uint8_t* on = this->Definition().groupSwitch;
-        return NuParameterTexts::OnOff(on != nullptr && *on != 0);
+        return NuParameterTexts::OnOff(on != nullptr && NuLoadRelaxed(*on) != 0);
     }
     NuString GetValueNameFrom01(uint32_t, double v) override { return NuParameterTexts::OnOff(v >= 0.5); }
     int32_t GetType(uint32_t) override { return 4; }

@@ -96,7 +96,7 @@ void StoreValues(NuXMLItem& element, const NuPluginParameterDefinition& d, bool 
         break;
     case NuPluginParameterDefinition::kKindGroup:
         if (groupValue != nullptr)
-            element.SetAttribute(name, NuString::FromInteger(*groupValue, 10, 0, u'0'));
+            element.SetAttribute(name, NuString::FromInteger(NuLoadRelaxed(*groupValue), 10, 0, u'0'));
         break;
     case NuPluginParameterDefinition::kKindText:
         element.SetAttribute(name, text);
@@ -109,7 +109,7 @@ void StoreValues(NuXMLItem& element, const NuPluginParameterDefinition& d, bool 
 }  // namespace
 
 void StoreParameters(NuXMLItem& element, const NuPluginParameterDefinition& d, bool trim) {
-    StoreValues(element, d, trim, d.value, d.intValue, d.valueIndex, d.boolValue, d.groupSwitch, d.text);
+    StoreValues(element, d, trim, d.value, d.intValue, d.valueIndex, d.boolValue, d.groupSwitch, d.GetText());
 }
 
 namespace {
@@ -199,10 +199,10 @@ void WriteRestored(NuPluginParameterDefinition& d, RestoredValues::Entry& e) {
         break;
     case NuPluginParameterDefinition::kKindGroup:
         if (d.groupSwitch != nullptr)
-            *d.groupSwitch = e.groupValue;
+            NuStoreRelaxed(*d.groupSwitch, e.groupValue);
         break;
     case NuPluginParameterDefinition::kKindText:
-        d.text = std::move(e.text);
+        d.SetText(e.text);
         break;
     default:
         break;
@@ -269,7 +269,7 @@ void TakeValueSnapshot(NuPlugin& plugin, ValueSnapshot& snapshot) {
         entry.boolValue = d.boolValue;
         entry.groupValue = d.groupSwitch != nullptr ? *d.groupSwitch : 0;
         if (d.kind == NuPluginParameterDefinition::kKindText)
-            entry.text = d.text;
+            entry.text = d.GetText();
         snapshot.entries.push_back(std::move(entry));
     }
 }

@@ -28,3 +28,32 @@ TEST(NuThreadWin32, WhileUnloadingAStopTerminatesABodyThatIgnoresIt) {
     EXPECT_FALSE(thread.HasSystemThread());
     EXPECT_EQ(thread.finishes, 0);  // it never came back from its run
 }
+
+// A body ended while it holds one of our locks would leave it held for the
+// unloading code that takes it next: the stop first gives the body a moment
+// to reach its idle wait, where it holds none.
+TEST(NuThreadWin32, WhileUnloadingABodyInsideALockIsEndedOnlyOnceItLetGo) {
+    NuLock shared;
+    NuSemaphore holding;
+    NuProbeThread thread;
+    thread.body = [&](NuProbeThread& self) {
+        for (;;) {
+            shared.Lock(kNuWaitForever);
+            holding.Unlock();
+            NuThread::Sleep(50);
+            shared.Unlock();
+            self.WaitForWake(kNuWaitForever);
+        }
+        return 0;
+    };
+    thread.Start();
+    thread.Resume();
+    ASSERT_EQ(holding.Lock(30000), 0);
+    NuSetUnloading(true);
+    const bool stopped = thread.Stop(0);
+    NuSetUnloading(false);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(thread.HasSystemThread());
+    ASSERT_EQ(shared.Lock(0), 0) << "the ended body left the lock held";
+    shared.Unlock();
+}

@@ -1,7 +1,9 @@
 // A host thread runs the processing path at 44.1 kHz with eight channels
 // and three meters ("In", "Out", "R") while the user-interface thread
 // builds a meters panel over the layer's shared state, updates and paints
-// it, and closes it again, a hundred times. Run under the thread sanitizer;
+// it, and closes it again, a hundred times; each time it also hands a
+// meter of its own to the input slot and deletes it after taking the slot
+// back, and moves the channel window. Run under the thread sanitizer;
 // the audio thread must never reach a GUI lock.
 #include <gtest/gtest.h>
 
@@ -25,6 +27,16 @@ constexpr int32_t kChannels = 8;
 constexpr int32_t kBuilds = 100;
 
 class MetersStress : public NuEffectTest {};
+
+// A meter the editor hands in for a while and then deletes: the audio
+// thread may be feeding it at that moment.
+class CountingMeter final : public NuAdapterMeter {
+public:
+    void SetLevel(int32_t, double, int32_t) override { calls.fetch_add(1, std::memory_order_relaxed); }
+    void Measure(int32_t, const float*, int32_t) override { calls.fetch_add(1, std::memory_order_relaxed); }
+    void Commit() override { calls.fetch_add(1, std::memory_order_relaxed); }
+    std::atomic<int64_t> calls{0};
+};
 
 }  // namespace
 
@@ -72,6 +84,7 @@ TEST_F(MetersStress, OpeningAndClosingTheMetersNeverMakesTheAudioThreadWait) {
         NuERWLock::MarkRealTimeThread(false);
     });
 
+    int32_t fedCounting = 0;
     NuBitmap target(NuSize{40, 200}, false);
     NuDrawerToNuBitmap drawer(&target);
     for (int32_t build = 0; build < kBuilds; ++build) {
@@ -89,6 +102,19 @@ TEST_F(MetersStress, OpeningAndClosingTheMetersNeverMakesTheAudioThreadWait) {
                     meter->GetBar(c)->PaintContent(drawer);
             std::this_thread::yield();
         }
+        // A meter of the editor's own in the input slot while playing; it
+        // goes as soon as the slot is given back.
+        NuAdapterMeter* const feed = adapter.GetMeter(NuTestEffectAdapter::kInputMeter);
+        auto* counting = new CountingMeter();
+        adapter.SetMeterChannelWindow(0, kChannels / 2);
+        adapter.SetMeter(NuTestEffectAdapter::kInputMeter, counting);
+        const int64_t swapped = blocks.load();
+        while (blocks.load() < swapped + 2)
+            std::this_thread::yield();
+        adapter.SetMeter(NuTestEffectAdapter::kInputMeter, feed);
+        fedCounting += counting->calls.load() > 0 ? 1 : 0;
+        delete counting;
+        adapter.SetMeterChannelWindow(0, kChannels);
         adapter.BeforeEditorDestroyed(*made.panel);
         delete made.panel;
         for (NuPeakMeter::Item* meter : state.meters)
@@ -97,6 +123,7 @@ TEST_F(MetersStress, OpeningAndClosingTheMetersNeverMakesTheAudioThreadWait) {
     done.store(true);
     host.join();
     EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
+    EXPECT_EQ(fedCounting, kBuilds) << "every meter handed in was fed";
     // Every channel of every meter was fed while a panel was open.
     for (int32_t c = 0; c < kChannels; ++c) {
         EXPECT_GT(state.levels[0].GetHeldPeak(c), 0.0) << c;

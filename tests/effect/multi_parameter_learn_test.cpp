@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "core/erw_lock.h"
 #include "effect/multi_parameter_buttons.h"
+#include "midi/multi_parameter_host_parameter.h"
 #include "midi/multi_parameter_lock.h"
 #include "midi/range_mode.h"
 #include "plugin/parameters/parameter_special.h"
@@ -231,6 +233,88 @@ TEST_F(MultiParameterLearn, TheProcessingThreadNeverWaitsToRecord) {
     }
 }
 
+
+// The audio thread plays switch ramps, automates the field parameters and
+// reads them while the user interface toggles the switch, edits entries and
+// rows and reads the ramp: the audio thread never waits for the lock (a
+// try that meets it held keeps its work for the next sub-block), every
+// value stays in range, and the ramp ends where the switch points.
+TEST_F(MultiParameterLearn, SwitchRampsAndFieldReadsOnTheAudioThreadNeverWait) {
+    adapter_->SetHostAdapter(nullptr);
+    NuMultiParameter& multi = Multi();
+    Bind(multi, gain_);
+    multi.SetMode(kMultiParameterSwitch);
+    multi.SetSwitchTime(0.005);
+    std::vector<int32_t> fields;
+    for (int32_t i = 1; i < NuMultiParameter::GetFieldParameterCount(); ++i)
+        if (NuMultiParameterHostParameter* field = multi.GetFieldParameter(i))
+            fields.push_back(static_cast<int32_t>(field->firstIndex));
+    ASSERT_FALSE(fields.empty());
+    const int64_t waits = NuMultiParameterLock::GetProcessingWaitCount();
+    const int32_t attempts = NuERWLock::GetRealTimeAttemptCount();
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> outOfRange{0};
+    std::atomic<int64_t> blocks{0};
+    const auto play = [&](int64_t count, bool automate) {
+        ParameterSpecialMainBase::ProcessingThreadScope scope;
+        NuERWLock::MarkRealTimeThread(true);
+        std::vector<float> in(64, 0.25f), out(64);
+        float* inputs[2 * NuAudioPlugin::kBusStride] = {in.data(), in.data()};
+        float* outputs[NuAudioPlugin::kBusStride] = {out.data(), out.data()};
+        for (int64_t k = 0; k < count && !stop.load(); ++k) {
+            if (automate)
+                adapter_->SetParameter(fields[size_t(k) % fields.size()], double(k % 11) / 10.0);
+            for (int32_t index : fields) {
+                const double v = adapter_->GetParameter(index);
+                if (!(v >= 0.0 && v <= 1.0))
+                    outOfRange.fetch_add(1);
+            }
+            adapter_->ProcessHostBuffers(inputs, outputs, 64, true);
+            const double g = adapter_->GetParameter(gain_);
+            if (!(g >= 0.0 && g <= 1.0))
+                outOfRange.fetch_add(1);
+            blocks.store(k + 1);
+        }
+        NuERWLock::MarkRealTimeThread(false);
+    };
+    std::thread audio(play, int64_t(1) << 40, true);
+    for (int32_t i = 0; i < 400 || blocks.load() < 2000; ++i) {
+        multi.ToggleSwitch();
+        {
+            // An editor's edit holds the lock for a while.
+            NuMultiParameterLockGuard guard;
+            NuMultiParameterEntry* added = multi.AddEntry();
+            if (added != nullptr) {
+                added->parameterIndex = mix_;
+                added->enabled = true;
+            }
+            multi.SetRowValue(0, NuMultiParameter::kFieldValue, (i % 5) / 4.0);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            if (multi.GetEntryCount() > 1)
+                multi.RemoveEntry(multi.GetEntryCount() - 1);
+        }
+        const double position = multi.GetRampPosition();
+        const double seconds = multi.GetSwitchTime();
+        if (!(position >= 0.0 && position <= 1.0) || !(seconds >= 0.0 && seconds <= NuMultiParameter::kMaxSwitchTime))
+            outOfRange.fetch_add(1);
+        (void)multi.IsRampRunning();
+    }
+    stop.store(true);
+    audio.join();
+    // The switch left on: the ramp runs to its end with the editor quiet.
+    multi.SetSwitchTime(0.005);
+    if (multi.GetValue() < 0.5)
+        multi.ToggleSwitch();
+    stop.store(false);
+    std::thread last(play, 200, false);
+    last.join();
+
+    EXPECT_EQ(NuMultiParameterLock::GetProcessingWaitCount(), waits);
+    EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attempts);
+    EXPECT_EQ(outOfRange.load(), 0);
+    EXPECT_FALSE(multi.IsRampRunning());
+    EXPECT_DOUBLE_EQ(multi.GetRampPosition(), 1.0);
+}
 
 // Parameters moved by MIDI: the dispatch applies them on the processing
 // path, so learning records them without the host ever hearing of them.

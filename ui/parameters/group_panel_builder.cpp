@@ -5,6 +5,7 @@
 
 #include "core/content_data.h"
 #include "core/erw_lock.h"
+#include "core/relaxed_access.h"
 #include "plugin/plugin_parameter_record.h"
 #include "plugin/product_protocol.h"
 #include "ui/controls/button.h"
@@ -351,7 +352,7 @@ private:
             NuPluginParameters::SetParameterIndex(enable->GetAttachedData(), index);
             enable->GetAttachedData().SetBorrowed(NuPluginParameters::kGroupTag, group);
             enable->click.AddMethodHandler(&panel_, &NuPluginParameters::OnGroupEnableClicked);
-            group->GetFlags().childrenEnabled = *record.groupSwitch != 0;
+            group->GetFlags().childrenEnabled = NuLoadRelaxed(*record.groupSwitch) != 0;
             group->AddStateObject(enable);
             panel_.AddEnableSwitch(group, record.groupSwitch);
         }

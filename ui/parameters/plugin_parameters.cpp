@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/erw_lock.h"
+#include "core/relaxed_access.h"
 #include "core/event_processor.h"
 #include "core/scoped_lock.h"
 #include "plugin/product_protocol.h"
@@ -315,7 +316,7 @@ void NuPluginParameters::ApplyEnabledStates() {
         return;
     for (const EnableSwitch& entry : switches_)
         if (entry.container != nullptr && entry.switchByte != nullptr)
-            entry.container->GetFlags().childrenEnabled = *entry.switchByte != 0;
+            entry.container->GetFlags().childrenEnabled = NuLoadRelaxed(*entry.switchByte) != 0;
     for (int32_t i = 0; i < table->records.GetCount(); ++i) {
         const NuPluginParameterRecord* record = table->records[i];
         if (record == nullptr)
@@ -431,7 +432,7 @@ void NuPluginParameters::OnGroupEnableClicked(NuOnItemParams<NuCaptionButton*>* 
             const uint8_t* switchByte = record != nullptr && record->groupSwitch != nullptr
                                             ? record->groupSwitch
                                             : params->item->GetSwitchValue();
-            group->GetFlags().childrenEnabled = *switchByte != 0;
+            group->GetFlags().childrenEnabled = NuLoadRelaxed(*switchByte) != 0;
             group->Relayout();
         }
     }

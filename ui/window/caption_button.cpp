@@ -25,7 +25,7 @@ NuCaptionButton::~NuCaptionButton() {
 void NuCaptionButton::LoadState(const NuXMLItem& element) {
     if (!save_)
         return;
-    const NuString text = element.GetAttribute(id_, NuString::FromInteger(*bound_));
+    const NuString text = element.GetAttribute(id_, NuString::FromInteger(GetValue()));
     const int32_t length = text.GetLength();
     int32_t i = 0;
     bool negative = false;
@@ -40,8 +40,8 @@ void NuCaptionButton::LoadState(const NuXMLItem& element) {
     if (negative)
         value = (0u - value) & 0xFFu;
     changed_ = 1;
-    if (*bound_ != static_cast<uint8_t>(value))
-        *bound_ = static_cast<uint8_t>(value);
+    if (GetValue() != static_cast<uint8_t>(value))
+        SetValue(static_cast<uint8_t>(value));
 }
 
 NuContentDataRef NuCaptionButton::MakeCaptionText(const NuString& text, uint8_t textLayoutFlags, NuControl& owner) {

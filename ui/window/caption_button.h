@@ -5,6 +5,7 @@
 #include "core/content_data.h"
 #include "core/event.h"
 #include "core/event_target.h"
+#include "core/relaxed_access.h"
 #include "core/string.h"
 #include "core/tagged_table.h"
 
@@ -34,8 +35,9 @@ public:
 
     const NuString& GetID() const noexcept { return id_; }
     bool GetSaveFlag() const noexcept { return save_; }
-    uint8_t GetValue() const noexcept { return *bound_; }
-    void SetValue(uint8_t value) noexcept { *bound_ = value; }
+    // The bound byte may be a plug-in's switch that its processing reads.
+    uint8_t GetValue() const noexcept { return NuLoadRelaxed(*bound_); }
+    void SetValue(uint8_t value) noexcept { NuStoreRelaxed(*bound_, value); }
     bool IsChanged() const noexcept { return changed_ != 0; }
     void ClearChanged() noexcept { changed_ = 0; }
 

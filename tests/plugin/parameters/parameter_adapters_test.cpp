@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/global_objects.h"
 #include "parameter_fixture.h"
@@ -247,7 +248,11 @@ public:
         targets.push_back(adapter->GetValue(0));
         lengths.push_back(n);
         NuHostPathTestPlugin::Process(inputs, outputs, n);
+        if (afterSubBlock)
+            afterSubBlock(static_cast<int32_t>(lengths.size()) - 1);
     }
+    // Runs between sub-blocks, where an edit from another thread may land.
+    std::function<void(int32_t)> afterSubBlock;
     NuPluginParameterDefinition* definition = nullptr;
     NuAudioPlugin::AutomationAdapter* adapter = nullptr;
     std::vector<double> interpolated;
@@ -255,30 +260,49 @@ public:
     std::vector<int32_t> lengths;
 };
 
-TEST(ParameterAdapters, FloatRampsAcrossSubBlocks) {
+// The gain definition over the real registry (or, plain, the host-path
+// fixture's own adapter, which keeps no value apart from the ramp's), after
+// a first long block that only remembers the values.
+struct RampRig {
     RampPlugin plugin;
     RecordingProduct product;
-    NuArray<NuPluginParameterDefinition>& table = product.GetInformation().parameters;
-    NuPluginParameterDefinition gain = MakeFloat("Gain", "gain", 0.0, 1.0, 0.2, 0, 0);
-    gain.flags |= NuPluginParameterDefinition::kFlagInterpolatable;
-    table.Append(gain);
-    CreateParameterAdapters(plugin, product, nullptr);
-    plugin.UpdateParameterIndices();
-    uint32_t local = 0;
-    plugin.adapter = plugin.FindAutomationAdapter(0, local);
-    plugin.definition = &table[0];
-    plugin.interpolationBlockSetting = 256;
-    plugin.Configure(44100.0, 1, true, 0, 0);
     NuHostBuffers buffers{2, 4096};
-    buffers.Point(0, false);
-    plugin.ProcessHostBuffers(buffers.inPointers, buffers.outPointers, 1000, true);
+
+    explicit RampRig(bool plain = false) {
+        NuArray<NuPluginParameterDefinition>& table = product.GetInformation().parameters;
+        NuPluginParameterDefinition gain = MakeFloat("Gain", "gain", 0.0, 1.0, 0.2, 0, 0);
+        gain.flags |= NuPluginParameterDefinition::kFlagInterpolatable;
+        table.Append(gain);
+        if (plain) {
+            plugin.adapter = plugin.AddInterpolatedParameter(0.2);
+        } else {
+            CreateParameterAdapters(plugin, product, nullptr);
+            plugin.UpdateParameterIndices();
+            uint32_t local = 0;
+            plugin.adapter = plugin.FindAutomationAdapter(0, local);
+        }
+        plugin.definition = &table[0];
+        plugin.interpolationBlockSetting = 256;
+        plugin.Configure(44100.0, 1, true, 0, 0);
+        Block();
+    }
+    void Block() {
+        buffers.Point(0, false);
+        plugin.ProcessHostBuffers(buffers.inPointers, buffers.outPointers, 1000, true);
+    }
+    NuPluginParameterDefinition& Gain() { return product.GetInformation().parameters[0]; }
+};
+
+TEST(ParameterAdapters, FloatRampsAcrossSubBlocks) {
+    RampRig rig;
+    RampPlugin& plugin = rig.plugin;
+    NuArray<NuPluginParameterDefinition>& table = rig.product.GetInformation().parameters;
     plugin.lengths.clear();
     plugin.interpolated.clear();
     plugin.targets.clear();
 
     plugin.SetParameter(0, 0.8);
-    buffers.Point(0, false);
-    plugin.ProcessHostBuffers(buffers.inPointers, buffers.outPointers, 1000, true);
+    rig.Block();
     ASSERT_EQ(plugin.lengths, (std::vector<int32_t>{256, 256, 256, 232}));
     for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(plugin.interpolated[k], 0.2 + k * 256.0 * 0.6 / 1000.0, 1e-12) << k;
@@ -287,6 +311,50 @@ TEST(ParameterAdapters, FloatRampsAcrossSubBlocks) {
     EXPECT_DOUBLE_EQ(table[0].value, 0.8);
     EXPECT_EQ(table[0].flags & NuPluginParameterDefinition::kFlagInterpolating, 0);
     EXPECT_DOUBLE_EQ(plugin.GetParameter(0), 0.8);
+}
+
+// An edit during a host ramp wins, however it arrives: the panel storing
+// into the definition, or a change through the adapter (the editor's own
+// controls, a multiparameter); and over an adapter whose ramp writes the
+// stored value itself (the band adapter's kind).
+TEST(ParameterAdapters, AnEditDuringARampIsKeptAndTheNextBlockStartsFromIt) {
+    enum Edit { kPanelStore, kAdapterSet, kPlainAdapterSet };
+    for (const Edit edit : {kPanelStore, kAdapterSet, kPlainAdapterSet}) {
+        SCOPED_TRACE(edit);
+        RampRig rig(edit == kPlainAdapterSet);
+        RampPlugin& plugin = rig.plugin;
+        NuPluginParameterDefinition& gain = rig.Gain();
+
+        plugin.adapter->SetValue(0, 0.8, false);  // the host's change
+        plugin.afterSubBlock = [&](int32_t done) {
+            if (done != 1)
+                return;
+            if (edit == kPanelStore)
+                gain.value = 0.35;
+            else
+                plugin.adapter->SetValue(0, 0.35, false);
+        };
+        plugin.interpolated.clear();
+        rig.Block();
+        EXPECT_NEAR(plugin.adapter->GetValue(0), 0.35, 1e-12);
+        if (edit != kPlainAdapterSet) {
+            ASSERT_EQ(plugin.interpolated.size(), 4u);
+            // The ramp stops at the edit: the sub-blocks after it play the
+            // user's value.
+            EXPECT_DOUBLE_EQ(plugin.interpolated[3], 0.35);
+            EXPECT_DOUBLE_EQ(gain.value, 0.35);
+            EXPECT_EQ(gain.flags & NuPluginParameterDefinition::kFlagInterpolating, 0);
+        }
+
+        // Nothing is left to ramp: the next block holds the edited value.
+        plugin.afterSubBlock = nullptr;
+        plugin.interpolated.clear();
+        rig.Block();
+        EXPECT_NEAR(plugin.adapter->GetValue(0), 0.35, 1e-12);
+        for (double v : plugin.interpolated)
+            if (edit != kPlainAdapterSet)
+                EXPECT_DOUBLE_EQ(v, 0.35);
+    }
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/parameters/parameter_special.h"
+#include "plugin/plugin_parameter_records.h"
+#include "tests/plugin/host_path_fixture.h"
 #include "tests/plugin/parameters/parameter_fixture.h"
 #include "tests/ui/parameters/parameters_fixture.h"
 #include "ui/controls/tracker.h"
@@ -113,6 +117,122 @@ TEST_F(PanelStress, AutomationStateLoadsAndADragNeverMakeTheAudioThreadWait) {
     EXPECT_GT(actualised, refreshes);
     // Hiding saves the controls' state, the tracker's bound value with it:
     // hide while that variable lives.
+    root.Hide();
+    Deliver();
+}
+
+// Every kind of definition behind the panel's own records: the audio thread
+// plays host blocks in which the gain ramps across sub-blocks and automates
+// every host parameter thousands of times a second, a host thread loads
+// state, and the user-interface thread edits the records through the panel
+// and refreshes them from the definitions. Every value stays in range and
+// the audio thread never reaches a GUI lock; an edit of the gain made after
+// its automation stops, while its last ramp may still run, is kept.
+TEST_F(PanelStress, EditsRampsAndStateLoadsOverEveryKindKeepValuesInRange) {
+    CountingProduct product;
+    NuArray<NuPluginParameterDefinition>& definitions = product.GetInformation().parameters;
+    uint8_t groupSwitch = 1;
+    FillTestDefinitions(definitions, &groupSwitch);
+    NuPluginParameterRecords records;
+    records.Build(definitions, NuString("MainPluginParameters"), 0);
+    host.SetParameterTable(&records.GetTable());
+    auto* panel = new LoggingPanel(&root, "panel", true, log);
+    root.SetClientControl(panel);
+    Open();
+    panel->SetParameters(&host, false);
+    NuParameterEditorMap* editorMap = panel;
+    NuHostPathTestPlugin plugin;
+    CreateParameterAdapters(plugin, product, &editorMap);
+    plugin.UpdateParameterIndices();
+    const int32_t hostCount = plugin.GetTotalParameterCount();
+    ASSERT_EQ(hostCount, 7);
+    constexpr int32_t kHostGain = 2;
+    constexpr int32_t kGain = 1;
+    plugin.interpolationBlockSetting = 64;
+    plugin.Configure(44100.0, 1, true, 0, 0);
+
+    NuXMLItem state(NuString("state"));
+    product.SaveToNode(&state);
+
+    std::atomic<bool> automateGain{true};
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> blocks{0};
+    std::atomic<int32_t> outOfRange{0};
+    const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
+    std::thread audio([&] {
+        ParameterSpecialMainBase::ProcessingThreadScope processing;
+        NuERWLock::MarkRealTimeThread(true);
+        NuHostBuffers buffers{2, 512};
+        for (int64_t k = 0; !stop.load(); ++k) {
+            for (int32_t i = 0; i < hostCount; ++i)
+                if (i != kHostGain || automateGain.load())
+                    plugin.SetParameter(i, double((k + i) % 13) / 12.0);
+            buffers.Point(0, false);
+            plugin.ProcessHostBuffers(buffers.inPointers, buffers.outPointers, 512, true);
+            for (int32_t i = 0; i < hostCount; ++i) {
+                const double v = plugin.GetParameter(i);
+                if (!(v >= -1e-12 && v <= 1.0 + 1e-12))
+                    outOfRange.fetch_add(1);
+            }
+            blocks.store(k + 1);
+        }
+        NuERWLock::MarkRealTimeThread(false);
+    });
+    std::thread loader([&] {
+        for (int32_t i = 0; i < 200 && !stop.load(); ++i) {
+            product.LoadFromNode(&state);
+            plugin.NeedUpdateEditor(plugin.GetAutomationAdapterAt(0));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+
+    // The user's edits: the record takes the value, the panel gives it.
+    const auto edit = [&](int32_t index) {
+        NuPluginParameterRecord& record = records.GetRecord(index);
+        record.floatValue = record.floatMinimum + 0.25 * (record.floatMaximum - record.floatMinimum);
+        record.intValue = record.intMinimum;
+        record.enumValue = 0;
+        record.boolValue = !record.boolValue;
+        NuOnNotifyParams params;
+        params.sender = Built().controls.at(size_t(index));
+        if (params.sender != nullptr)
+            panel->OnParameterControlChanged(&params);
+    };
+    for (int32_t round = 0; round < 300 || blocks.load() < 1000; ++round) {
+        edit(round % 7);
+        plugin.OnAutomationUpdateRequest();
+        Deliver();
+        for (int32_t i = 0; i < definitions.GetCount(); ++i)
+            panel->RefreshParameterControl(uint32_t(i));
+    }
+    loader.join();
+    automateGain.store(false);
+    // A pass that read the flag before may still set the gain: the edit
+    // comes after it.
+    const int64_t stopped = blocks.load();
+    while (blocks.load() < stopped + 2)
+        std::this_thread::yield();
+    edit(kGain);
+    const int64_t edited = blocks.load();
+    while (blocks.load() < edited + 20)
+        std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    plugin.OnAutomationUpdateRequest();
+    Deliver();
+
+    EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
+    EXPECT_EQ(outOfRange.load(), 0);
+    const NuPluginParameterDefinition& gain = definitions[kGain];
+    EXPECT_DOUBLE_EQ(gain.value.Load(), gain.minimum + 0.25 * (gain.maximum - gain.minimum)) << "the edit is kept";
+    EXPECT_EQ(gain.flags & NuPluginParameterDefinition::kFlagInterpolating, 0);
+    for (const NuPluginParameterDefinition& d : {definitions[4], definitions[5]}) {
+        EXPECT_GE(d.kind == NuPluginParameterDefinition::kKindInteger ? d.intValue.Load() : d.valueIndex.Load(),
+                  d.kind == NuPluginParameterDefinition::kKindInteger ? d.intMinimum : 0);
+        EXPECT_LE(d.kind == NuPluginParameterDefinition::kKindInteger ? d.intValue.Load() : d.valueIndex.Load(),
+                  d.kind == NuPluginParameterDefinition::kKindInteger ? d.intMaximum : d.valueCount - 1);
+    }
+    host.SetParameterTable(&host.table);
     root.Hide();
     Deliver();
 }
