@@ -351,9 +351,11 @@ TEST(ParameterAdapters, AnEditDuringARampIsKeptAndTheNextBlockStartsFromIt) {
         plugin.interpolated.clear();
         rig.Block();
         EXPECT_NEAR(plugin.adapter->GetValue(0), 0.35, 1e-12);
-        for (double v : plugin.interpolated)
-            if (edit != kPlainAdapterSet)
+        for (double v : plugin.interpolated) {
+            if (edit != kPlainAdapterSet) {
                 EXPECT_DOUBLE_EQ(v, 0.35);
+            }
+        }
     }
 }
 
