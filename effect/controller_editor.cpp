@@ -130,10 +130,17 @@ NuString ParameterText(NuValue& value, const NuString& text) {
     return text;
 }
 
+// The target's text at a position of 0..1, which is the value itself.
+NuString ParameterTextAt(const NuValue& value, double position) {
+    const auto* tag = static_cast<const Editor::ParameterTag*>(value.GetContext());
+    return tag != nullptr ? tag->adapter.GetParameterValueNameFrom01(tag->GetParameterIndex(), position) : NuString();
+}
+
 NuValue* MakeParameterValue(Editor& window, bool notes, std::atomic<double>& field, double initial) {
     auto* value = new NumberValue(field, 0.0, 1.0);
     value->SetDefault(initial);
     value->SetTextConverter(new Editor::ParameterTag(window.GetAdapter(), window, notes), &ParameterText);
+    value->SetTextAt(&ParameterTextAt);
     return value;
 }
 

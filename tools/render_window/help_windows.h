@@ -24,7 +24,7 @@ std::unique_ptr<NuWindow> NuOpenDocumentationGallery(int32_t part);
 // factor; not yet made a window. The page check writes its documentation
 // page.
 std::unique_ptr<NuWindow> NuMakeDocumentedControlsWindow(double factor);
-constexpr int32_t kNuDocumentedControlsWidth = 1780;
+constexpr int32_t kNuDocumentedControlsWidth = 1870;
 constexpr int32_t kNuDocumentedControlsHeight = 910;
 // That window made a window at its size, opened on the installed window
 // system and given its help texts.

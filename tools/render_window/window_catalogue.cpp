@@ -9,6 +9,7 @@
 #include "ui/style/textured_style.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
+#include "ui/window/windows.h"
 
 NuStyledRoot::NuStyledRoot(const char* id, double factor)
     : NuWindow(nullptr, NuString(id)), style_(NuMakeBuiltInStyle(factor)) {
@@ -56,7 +57,8 @@ void ReadScale(NuWindowCatalogue::Entry& entry, const char* name) {
 
 }  // namespace
 
-void NuWindowCatalogue::AddDialog(const char* name, std::function<std::unique_ptr<NuWindow>()> make) {
+NuWindowCatalogue::Entry& NuWindowCatalogue::AddDialog(const char* name,
+                                                       std::function<std::unique_ptr<NuWindow>()> make) {
     Entry entry;
     // The name may be a temporary text: a copy.
     entry.name = NuString::FromNarrow(name);
@@ -64,6 +66,7 @@ void NuWindowCatalogue::AddDialog(const char* name, std::function<std::unique_pt
     entry.make = std::move(make);
     entry.ownWindow = true;
     entries_.push_back(std::move(entry));
+    return entries_.back();
 }
 
 NuWindowCatalogue::Entry& NuWindowCatalogue::Add(const char* name, int32_t width, int32_t height,
@@ -127,8 +130,41 @@ void Capture(NuWindow& root, NuBitmap& image, NuBitmap* repainted, bool firstPai
 
 }  // namespace
 
+namespace {
+
+// While a window is made, the default style is the built-in style at the
+// entry's scale: a window that takes its own style only after its controls
+// are built (a dialog) has them made at its scale, not at the plain style's.
+class BuiltInWhileMade {
+public:
+    // A factor below 0: the default style stays.
+    explicit BuiltInWhileMade(double factor) : windows_(factor < 0 ? nullptr : NuGetWindows()) {
+        if (windows_ == nullptr)
+            return;
+        style_ = NuMakeBuiltInStyle(factor);
+        previous_ = windows_->ExchangeDefaultStyle(style_.get());
+    }
+    ~BuiltInWhileMade() {
+        if (windows_ != nullptr)
+            windows_->ExchangeDefaultStyle(previous_);
+    }
+    BuiltInWhileMade(const BuiltInWhileMade&) = delete;
+    BuiltInWhileMade& operator=(const BuiltInWhileMade&) = delete;
+
+private:
+    NuWindows* windows_;
+    std::unique_ptr<NuTexturedStyle> style_;
+    NuStyle* previous_ = nullptr;
+};
+
+}  // namespace
+
 void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image, NuBitmap* repainted) {
-    std::unique_ptr<NuWindow> made = entry.make();
+    std::unique_ptr<NuWindow> made;
+    {
+        BuiltInWhileMade style(entry.madeInItsStyle ? entry.scale : -1.0);
+        made = entry.make();
+    }
     NuWindow& root = *made;
     if (entry.ownWindow) {
         root.GetFlags().autoSaveState = false;

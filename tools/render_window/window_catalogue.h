@@ -44,6 +44,10 @@ public:
         // The first paint does a step of its own (it feeds the data the
         // window shows), so a repaint is compared with the second paint.
         bool firstPaintStep = false;
+        // The maker runs with the built-in style at the entry's scale as the
+        // default style, so controls made before their window takes its own
+        // style are made at its scale.
+        bool madeInItsStyle = true;
     };
 
     // What a Rooted window shows where no control paints.
@@ -59,7 +63,7 @@ public:
     Entry& Add(const char* name, int32_t width, int32_t height, std::function<std::unique_ptr<NuWindow>()> make,
                std::vector<KeyPixel> keyPixels = {});
     // A window that makes itself a window (a dialog) and takes its own size.
-    void AddDialog(const char* name, std::function<std::unique_ptr<NuWindow>()> make);
+    Entry& AddDialog(const char* name, std::function<std::unique_ptr<NuWindow>()> make);
     // A maker that builds into a plain root window.
     static std::function<std::unique_ptr<NuWindow>()> Rooted(std::function<void(NuWindow& root)> build);
     const std::vector<Entry>& GetEntries() const noexcept { return entries_; }

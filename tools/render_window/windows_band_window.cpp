@@ -73,8 +73,13 @@ void NuRegisterBandWindows(NuWindowCatalogue& catalogue) {
         for (double factor : {1.0, 1.5, 2.0}) {
             std::string name = std::string("editor.bandwindow.") + c.name;
             name = NuWindowCatalogue::NameAtScale(name, factor);
-            catalogue.AddDialog(name.c_str(), [c, factor]() -> std::unique_ptr<NuWindow> {
-                return std::make_unique<RenderedBandWindow>(factor, c.band, c.type, c.order, c.gain);
-            });
+            // The product's page the window works on is made outside any
+            // window, under the tool's default style, as before.
+            catalogue
+                .AddDialog(name.c_str(),
+                           [c, factor]() -> std::unique_ptr<NuWindow> {
+                               return std::make_unique<RenderedBandWindow>(factor, c.band, c.type, c.order, c.gain);
+                           })
+                .madeInItsStyle = false;
         }
 }

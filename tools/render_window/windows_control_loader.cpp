@@ -247,7 +247,7 @@ void NuRegisterControlLoaderWindows(NuWindowCatalogue& c) {
         double factor;
         const char* suffix;
         int32_t loadedWidth;
-    } scales[] = {{1.0, "", 756}, {1.5, " x1.5", 1110}, {2.0, " x2", 1480}};
+    } scales[] = {{1.0, "", 846}, {1.5, " x1.5", 1219}, {2.0, " x2", 1522}};
     for (const auto& s : scales) {
         const double factor = s.factor;
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };

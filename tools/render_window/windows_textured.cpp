@@ -155,7 +155,7 @@ void NuRegisterTexturedWindows(NuWindowCatalogue& c) {
         const auto named = [&scale](const char* name) { return std::string(name) + scale.suffix; };
         c.Add(named("controls gallery textured").c_str(), scale.gallery[0], scale.gallery[1],
               [factor] { return Gallery(factor); }, {{2, 2, NuWindowCatalogue::kBackground}});
-        c.Add(named("controls II gallery textured").c_str(), scaled(640), scaled(600),
+        c.Add(named("controls II gallery textured").c_str(), scaled(660), scaled(600),
               [factor] { return Gallery2(factor); }, {{2, 2, NuWindowCatalogue::kBackground}});
         c.Add(named("controls buttons textured").c_str(), scaled(520), scaled(440), [factor] { return Buttons(factor); });
         c.Add(named("controls edits textured").c_str(), scaled(300), scaled(240), [factor] { return Edits(factor); });

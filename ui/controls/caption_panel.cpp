@@ -25,6 +25,9 @@ constexpr uint32_t kIconMaximize = 17;
 constexpr uint32_t kIconMinimize = 19;
 constexpr uint32_t kIconHelp = 20;
 constexpr uint32_t kIconCollapse = 21;
+// What a button set apart from its neighbours leaves before it, in style
+// units.
+constexpr int32_t kCaptionButtonGap = 8;
 
 template <int N>
 NuObject* GetAny(NuTaggedTable<N>& table, int32_t tag) noexcept {
@@ -120,7 +123,7 @@ void AddCaptionButton(Instance& instance, NuButton*& field, bool visible, NuText
     // placed before it.
     const int32_t bands = panel->GetLayoutCount();
     if (gap && bands > 0)
-        panel->GetLayoutAt(bands - 1)->SetSpace(style->ScaleX(6));
+        panel->GetLayoutAt(bands - 1)->SetSpace(style->ScaleX(kCaptionButtonGap));
     (new NuLayoutRight(panel))->AddControl(field);
     ++instance.VisibleButtonCount;
 }

@@ -1,13 +1,16 @@
 #include "ui/controls/control_value.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
 #include "ui/controls/caption_panel.h"
+#include "ui/controls/measuring_drawer.h"
 #include "ui/draw/drawer.h"
 #include "ui/system/system_event.h"
+#include "ui/values/enum_names.h"
 #include "ui/values/value.h"
 #include "ui/window/window_system.h"
 #include "ui/window/style.h"
@@ -20,6 +23,39 @@ const bool valueLooksInstalled = (NuInstallCaptionPanels(), true);
 NuValueElementCreator valueElementCreator = nullptr;
 std::atomic<NuControlValue::StateMenuPresenter> stateMenuPresenter{nullptr};
 std::atomic<NuControlValue::ValueEntryPresenter> valueEntryPresenter{nullptr};
+
+// A value with more choices than these, or none, is measured at as many
+// positions spread over its range.
+constexpr int32_t kMeasuredChoices = 128;
+constexpr int32_t kMeasuredPositions = 16;
+
+// The widest text a value shows over its range (its choices, or positions
+// across it), with the shown text among them.
+NuString WidestText(const NuValue& value, const NuString& shown, NuDrawer& drawer, int32_t& width) {
+    NuString widest = shown;
+    const auto measure = [&drawer](const NuContentDataRef& content) {
+        int32_t w = 0, h = 0;
+        if (!content.IsNull())
+            drawer.MeasureContent(*content, content, w, h);
+        return w;
+    };
+    width = measure(NuContentData::CreateFromString(shown, NuControlValue::kValueTextFlags));
+    const int32_t steps = value.GetStepCount();
+    const bool choices = steps >= 1 && steps <= kMeasuredChoices;
+    const int32_t count = choices ? steps : kMeasuredPositions + 1;
+    for (int32_t i = 0; i < count; ++i) {
+        const double position = choices ? (steps > 1 ? double(i) / (steps - 1) : 0.0) : double(i) / kMeasuredPositions;
+        NuContentDataRef content = value.GetDisplayContentAt(position);
+        if (content.IsNull())
+            break;
+        content.MakeUnique().SetTextLayoutFlags(NuControlValue::kValueTextFlags);
+        if (const int32_t w = measure(content); w > width) {
+            width = w;
+            widest = content->GetText();
+        }
+    }
+    return widest;
+}
 
 NuValue* CreateValueFromChild(const NuXMLItem& item, const char* name) {
     NuXMLItem* element = item.FindSubItem(NuString(name));
@@ -87,6 +123,40 @@ void NuControlValue::LoadFromXml(const NuXMLItem& item) {
     maxValue_ = CreateValueFromChild(item, "maxvalue");
     SetValueFlag(kOwnsMaxValue, maxValue_ != nullptr);
     Actualise();
+}
+
+int32_t NuControlValue::MeasureWidestText(NuDrawer& drawer) {
+    if (value_ == nullptr)
+        return 0;
+    int32_t width = 0;
+    if (maxValue_ == nullptr) {
+        WidestText(*value_, value_->GetDisplayText(), drawer, width);
+        return width;
+    }
+    // A range shows both ends: the widest of each, as Actualise joins them.
+    NuString text = WidestText(*value_, value_->GetDisplayText(), drawer, width);
+    text += " .. ";
+    text += WidestText(*maxValue_, maxValue_->GetDisplayText(), drawer, width);
+    const NuContentDataRef joined = NuContentData::CreateFromString(text, kValueTextFlags);
+    int32_t height = 0;
+    drawer.MeasureContent(*joined, joined, width, height);
+    return width;
+}
+
+void NuControlValue::GetMinimalSize(int32_t& width, int32_t& height) {
+    NuControlContent::GetMinimalSize(width, height);
+    // A rotary control keeps its disc's size; its text is elided under it.
+    const int32_t type = GetControlType();
+    if (type == kControlTypeRotator || type == kControlTypeKnob) {
+        widestText_ = 0;
+        return;
+    }
+    NuMeasuringDrawer measuring(*this);
+    if (NuDrawer* drawer = measuring.Get())
+        widestText_ = std::max(width, MeasureWidestText(*drawer));
+    else
+        widestText_ = width;
+    width = widestText_;
 }
 
 void NuControlValue::Actualise() {

@@ -42,6 +42,10 @@ public:
     ~NuControlValue() override;
 
     void LoadFromXml(const NuXMLItem& item) override;  // 1
+    // Wide enough for the widest text the values show over their range,
+    // measured with the control's font at the style's scale (a rotary
+    // control: its current text).
+    void GetMinimalSize(int32_t& width, int32_t& height) override;  // 2
     void PaintContent(NuDrawer& drawer) override;      // 13
     // Rebuilds the caption from the values, keeping an interval ordered,
     // and repaints.
@@ -130,6 +134,10 @@ public:
     // product rounded half up, limited to the span.
     static int32_t ValueBarRight(int32_t left, int32_t right, double position) noexcept;
 
+    // The widest value text in pixels as the last minimal-size pass measured
+    // it (0 before one); a field the style keeps for the text takes it.
+    int32_t GetWidestTextWidth() const noexcept { return widestText_; }
+
 protected:
     // Shared steps of the kinds' constructors: control type, the style's
     // default size for it, vertical ratio 0.
@@ -144,6 +152,7 @@ protected:
 
 private:
     void ApplyEnteredText(NuValue* value, const NuString& text);
+    int32_t MeasureWidestText(NuDrawer& drawer);
     void DeleteOwnedValues() noexcept;
 
     NuValue* value_ = nullptr;
@@ -152,4 +161,5 @@ private:
     uint8_t valueBarOpacity_ = 0;
     NuOwnedPointer<NuObject> valueEntryWindow_;
     uint8_t valueFlags_ = kMenuAllowed | kTextEntryAllowed;
+    int32_t widestText_ = 0;
 };

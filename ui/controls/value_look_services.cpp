@@ -61,6 +61,11 @@ int32_t ScrollMouse(NuControl& control, int32_t arrowSize, int32_t minimalThumb,
     return bar->ProcessMouse(arrowSize, event);
 }
 
+int32_t ValueTextWidth(NuControl& control) {
+    auto* value = dynamic_cast<NuControlValue*>(&control);
+    return value != nullptr ? value->GetWidestTextWidth() : 0;
+}
+
 }  // namespace
 
 void NuFillValueLookServices(NuTexturedStyle::CaptionPanelServices& services) noexcept {
@@ -68,4 +73,5 @@ void NuFillValueLookServices(NuTexturedStyle::CaptionPanelServices& services) no
     services.bipolar = Bipolar;
     services.scrollThumb = ScrollThumb;
     services.scrollMouse = ScrollMouse;
+    services.valueTextWidth = ValueTextWidth;
 }

@@ -64,7 +64,12 @@ int32_t NuTexturedStyle::ShownValueButtonWidth(NuSliderLook& look, NuControl* co
         return 0;
     if (!ValuesOf(control).valueButton)
         return 0;
-    const int32_t vb = LayoutSize(look.ValueButton.States[kTextureStateNormal]).width;
+    int32_t vb = LayoutSize(look.ValueButton.States[kTextureStateNormal]).width;
+    // The field holds the widest value text at this scale, not only the
+    // look's width in style units.
+    const auto& services = GetCaptionPanelServices();
+    if (vb > 0 && services.valueTextWidth != nullptr)
+        vb = std::max(vb, services.valueTextWidth(*control));
     return vb > 0 && width >= vb * 1.3 ? vb : 0;
 }
 

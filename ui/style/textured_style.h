@@ -165,6 +165,9 @@ public:
         // The scroll bar's mouse handling, after the thumb is recomputed.
         int32_t (*scrollMouse)(NuControl& control, int32_t arrowSize, int32_t minimalThumb,
                                const NuSystemEvent& event) = nullptr;
+        // The widest text a value control shows, in pixels (0: unknown);
+        // its value field is at least as wide.
+        int32_t (*valueTextWidth)(NuControl& control) = nullptr;
     };
     static void SetCaptionPanelServices(const CaptionPanelServices& services) noexcept;
     static const CaptionPanelServices& GetCaptionPanelServices() noexcept;

@@ -58,6 +58,12 @@ NuString NuValue::GetDisplayText() {
 
 NuContentDataRef NuValue::GetContent() { return MakeContent(GetDisplayText()); }
 
+NuContentDataRef NuValue::GetDisplayContentAt(double position) const {
+    if (textAt_) return MakeContent(textAt_(*this, position));
+    if (converter_) return NuContentDataRef();
+    return GetContentAt(position);
+}
+
 bool NuValue::SetDisplayText(const NuString& text) {
     bool changed;
     if (converter_) {

@@ -15,6 +15,9 @@ class NuValue;
 // text (its result is then discarded). It usually reaches its data through
 // the value's context object.
 using NuValueTextConverter = NuString (*)(NuValue& value, const NuString& text);
+// The text a converted value would show at a position on 0..1, without
+// moving the value (fields make room for the widest one).
+using NuValueTextAt = NuString (*)(const NuValue& value, double position);
 
 // A named object that keeps itself in one XML attribute.
 class NuStorable : public NuObject {
@@ -93,6 +96,13 @@ public:
     // The same with a context of the kind (kContextReferred: not owned).
     void SetTextConverter(NuObject* context, NuValueTextConverter converter, uint32_t contextKind);
     NuValueTextConverter GetTextConverter() const noexcept { return converter_; }
+    // What a converter shows away from the current value; a converted value
+    // without it tells only its current text.
+    void SetTextAt(NuValueTextAt textAt) noexcept { textAt_ = textAt; }
+    // The content the value would show at a position: the converter's text
+    // there, else the value's own; null for a converted value that cannot
+    // tell.
+    NuContentDataRef GetDisplayContentAt(double position) const;
 
     // As NuStorable, then Clamp.
     void Load(NuXMLItem& item) override;
@@ -137,6 +147,7 @@ protected:
 
 private:
     NuValueTextConverter converter_ = nullptr;
+    NuValueTextAt textAt_ = nullptr;
 };
 
 // The storage binding every concrete value keeps: its own variable, the

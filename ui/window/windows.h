@@ -48,6 +48,14 @@ public:
 
     NuWindowsModule* GetModule() const noexcept { return module_; }
     NuStyle* GetDefaultStyle() const noexcept { return defaultStyle_; }
+    // Puts another default style in place and hands back the one it
+    // replaces, which the caller owns from then on: for tools that build
+    // windows in a style of their choosing. User-interface thread only.
+    NuStyle* ExchangeDefaultStyle(NuStyle* style) noexcept {
+        NuStyle* previous = defaultStyle_;
+        defaultStyle_ = style;
+        return previous;
+    }
     NuWindowSystem* GetWindowSystem() const noexcept { return windowSystem_; }
 
     // --- Window list (user-interface thread only).

@@ -12,6 +12,7 @@
 #include "tests/ui/controls/textured_fixture.h"
 #include "ui/controls/knob.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
 #include "ui/controls/zoomer.h"
 #include "ui/system/system_event.h"
@@ -450,6 +451,40 @@ TEST_F(TexturedValues, ABarNoLongerThanItsArrowsIgnoresMoves) {
     bar.SetGrabOffset(0);
     EXPECT_EQ(style->ProcessScrollBarMouse(&bar, Mouse(NuSystemEvent::MouseMove, a)), 0);
     EXPECT_EQ(bar.GetPosition(), 45);
+}
+
+TEST_F(TexturedValues, FieldsMakeRoomForTheWidestTextOverTheValuesRange) {
+    // The value sits at its narrowest text; the field must still hold the
+    // widest one the range shows.
+    NuFont* font = style->GetStdFont(0, nullptr, 1);
+    ASSERT_NE(font, nullptr);
+    const auto wide = [] { return new NuValueDouble(NuValue::ValueRef<double>::Own(0.0), 0.0, 123456789.0); };
+    const NuString widest = wide()->GetContentAt(1.0)->GetText();
+    NuTracker tracker(&root, NuString("tracker"), wide(), true);
+    NuSwitcher switcher(&root, NuString("switcher"), wide(), true);
+    NuValueButton button(&root, NuString("button"), wide(), true);
+    const struct {
+        NuControlValue* control;
+        bool field;  // a tracker's text field
+    } cases[] = {{&tracker, true}, {&switcher, false}, {&button, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NuToStdString(c.control->GetIdentifier()));
+        int32_t w = 0, h = 0;
+        c.control->GetMinimalSize(w, h);
+        EXPECT_GE(c.control->GetWidestTextWidth(), font->GetTextWidth(widest));
+        EXPECT_GE(w, c.control->GetWidestTextWidth());
+        if (!c.field)
+            continue;
+        c.control->SetSize(1000, 18);
+        const NuRect field = style->GetTrackerValueButtonRect(c.control);
+        EXPECT_GE(field.right - field.left + 1, c.control->GetWidestTextWidth()) << "the field holds the widest text";
+        NuTracker narrow(&root, NuString("narrow"), Value(0.5), true);
+        narrow.SetSize(1000, 18);
+        int32_t nw = 0, nh = 0;
+        narrow.GetMinimalSize(nw, nh);
+        const NuRect look = style->GetTrackerValueButtonRect(&narrow);
+        EXPECT_EQ(look.right - look.left + 1, style->ScaleX(64)) << "a short text keeps the look's width";
+    }
 }
 
 }  // namespace

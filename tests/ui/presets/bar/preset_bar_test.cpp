@@ -125,9 +125,9 @@ TEST_F(BarTest, TheCaptionShowsEachFormLeftToRightWithTheSpacingOnTheLastButton)
         if (plain < 0)
             plain = between;
         ASSERT_GE(plain, 0);
-        EXPECT_EQ(GapAfter(*left), plain + owner->GetStyle()->ScaleX(6));
+        EXPECT_EQ(GapAfter(*left), plain + owner->GetStyle()->ScaleX(8));
         if (form.random) {
-            EXPECT_EQ(GapAfter(*Widget("Random")), plain + owner->GetStyle()->ScaleX(6)) << "Random, then the bar";
+            EXPECT_EQ(GapAfter(*Widget("Random")), plain + owner->GetStyle()->ScaleX(8)) << "Random, then the bar";
         }
     }
 }
