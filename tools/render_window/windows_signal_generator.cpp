@@ -95,7 +95,9 @@ NuSignalGeneratorEditor& OpeningEditor(double factor) {
 void NuRegisterSignalGeneratorWindows(NuWindowCatalogue& c) {
     for (const double factor : {1.0, 1.5, 2.0}) {
         const std::string suffix = NuWindowCatalogue::NameAtScale("", factor);
-        const int32_t w = int32_t(520 * factor), h = int32_t(310 * factor);
+        // As wide as the editor lays out at every scale (its fields hold their
+        // widest values).
+        const int32_t w = int32_t(575 * factor), h = int32_t(310 * factor);
         c.Add(("signal generator editor" + suffix).c_str(), w, h,
               [factor] { return std::make_unique<SignalGeneratorWindow>(factor, NuSignalGenerator::kModeNormal); });
         c.Add(("signal generator editor harmonics" + suffix).c_str(), w, h, [factor] {
