@@ -20,7 +20,7 @@
 #include "ui/draw/bitmap_drawer.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/style/textured_style.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/style_drawer.h"
 // The edition the product reads; set to the full one below.
 #include "tests/plugin/test_edition.cpp"

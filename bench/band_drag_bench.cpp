@@ -24,7 +24,7 @@
 #include "tools/render_window/window_catalogue.h"
 #include "ui/controls/container.h"
 #include "ui/graphics/bitmap.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/style.h"
 #include "ui/window/style_drawer.h"
 #include "ui/window/window_system_headless.h"

@@ -21,7 +21,7 @@
 #include "ui/lists/menu.h"
 #include "ui/lists/tree_control.h"
 #include "ui/style/textured_style.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"

@@ -7,7 +7,7 @@
 #include "core/relaxed_access.h"
 #include "equalizer/product/product_equalizer.h"
 #include "ui/graphs/graph_editor.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/value_formats.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "ui/graphics/color_op.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/lists/list_box.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ LAYERS = [
     "ui/text",
     "ui/raster",
     "ui/draw",
-    "ui/system",
+    "ui/input",
     "ui/window",
     "ui/style",
     "ui/controls",

@@ -12,7 +12,7 @@
 #include "io/socket.h"
 #include "plugin/edition_images.h"
 #include "ui/composite/control_loader_registry.h"
-#include "ui/system/control_invalidator_thread.h"
+#include "ui/input/control_invalidator_thread.h"
 #include "ui/text/system_font.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "ui/controls/container.h"
 #include "ui/controls/control_value.h"
 #include "ui/graphs/graph_editor.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/layout.h"

@@ -16,7 +16,7 @@
 #include "tests/ui/graphs/graph_editor_fixture.h"
 #include "tests/ui/layouts/test_style.h"
 #include "ui/controls/container.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/layout.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"

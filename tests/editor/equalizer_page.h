@@ -10,7 +10,7 @@
 #include "equalizer/band_filter_design.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "ui/controls/container.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 namespace nu_editor_test {
 

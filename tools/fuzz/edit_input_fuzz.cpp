@@ -12,7 +12,7 @@
 #include "core/exception.h"
 #include "tools/fuzz/headless_environment.h"
 #include "ui/controls/edit.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/window.h"
 
 namespace {

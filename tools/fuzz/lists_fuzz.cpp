@@ -20,7 +20,7 @@
 #include "ui/lists/list_box.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/tree_control.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"
 #include "ui/window/window_system_headless.h"

@@ -24,7 +24,7 @@
 #include "tools/fuzz/headless_environment.h"
 #include "tools/fuzz/preset_menu_fuzz_part.h"
 #include "ui/presets/preset_window.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/message_loops.h"
 

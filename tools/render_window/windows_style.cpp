@@ -12,7 +12,7 @@
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/color_op.h"
 #include "ui/style/textured_style.h"
-#include "ui/system/cursor.h"
+#include "ui/input/cursor.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 

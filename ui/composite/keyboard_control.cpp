@@ -8,7 +8,7 @@
 #include "ui/controls/container.h"
 #include "ui/controls/edit.h"
 #include "ui/style/base_style.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/layout.h"
 #include "ui/window/spacer.h"
 #include "ui/window/style.h"

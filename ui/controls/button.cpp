@@ -8,7 +8,7 @@
 #include "ui/controls/caption_panel.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/color_op.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"

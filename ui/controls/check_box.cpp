@@ -4,7 +4,7 @@
 #include "core/exception.h"
 #include "core/string_format.h"
 #include "io/xml_item.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"

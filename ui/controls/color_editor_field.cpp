@@ -4,7 +4,7 @@
 #include "core/erw_lock.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/color_op.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/window.h"
 
 namespace {

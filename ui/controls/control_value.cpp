@@ -9,7 +9,7 @@
 #include "ui/controls/caption_panel.h"
 #include "ui/controls/measuring_drawer.h"
 #include "ui/draw/drawer.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
 #include "ui/window/window_system.h"

@@ -15,7 +15,7 @@
 #include "ui/draw/drawer.h"
 #include "ui/graphics/alpha_mask.h"
 #include "ui/style/base_style.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/text/font.h"
 #include "ui/text/text_layout.h"
 #include "ui/values/enum_names.h"

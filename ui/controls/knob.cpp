@@ -4,7 +4,7 @@
 
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
 #include "ui/window/style.h"

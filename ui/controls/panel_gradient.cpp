@@ -2,7 +2,7 @@
 
 #include "core/erw_lock.h"
 #include "ui/draw/drawer.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 namespace {
 

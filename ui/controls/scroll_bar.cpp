@@ -7,7 +7,7 @@
 #include "io/xml_item.h"
 #include "ui/controls/caption_panel.h"
 #include "ui/controls/edit_support.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
 

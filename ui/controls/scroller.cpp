@@ -8,7 +8,7 @@
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
 #include "ui/draw/drawer.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/layout.h"
 #include "ui/window/renderer.h"
 #include "ui/window/std_metric.h"

@@ -11,7 +11,7 @@
 #include "ui/controls/tab_set.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/color_op.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value.h"
 #include "ui/window/style.h"

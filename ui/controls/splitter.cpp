@@ -6,7 +6,7 @@
 #include "core/erw_lock.h"
 #include "io/xml_item.h"
 #include "ui/draw/drawer.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/layout.h"
 #include "ui/window/std_metric.h"

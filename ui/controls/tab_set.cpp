@@ -15,7 +15,7 @@
 #include "ui/controls/measuring_drawer.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/color_op.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/layout.h"
 #include "ui/window/std_metric.h"

@@ -4,7 +4,7 @@
 #include "ui/controls/knob.h"
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/value.h"
 #include "ui/window/style.h"
 

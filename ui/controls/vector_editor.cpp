@@ -9,7 +9,7 @@
 #include "io/xml_item.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/color_op.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
 

@@ -7,7 +7,7 @@
 #include "core/event_processor.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphs/graph_editor.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "ui/window/style.h"
 #include "ui/window/style_drawer.h"
 #include "audio/signal_generator_shapes.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/signal_generator_shape_names.h"
 #include "ui/values/value_formats.h"
 #include "ui/window/layout.h"

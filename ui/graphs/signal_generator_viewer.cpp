@@ -7,8 +7,8 @@
 #include "ui/controls/control_content.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/color_op.h"
-#include "ui/system/mouse_params.h"
-#include "ui/system/system_event.h"
+#include "ui/input/mouse_params.h"
+#include "ui/input/system_event.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "ui/lists/list_box_item.h"
-#include "ui/system/mouse_params.h"
+#include "ui/input/mouse_params.h"
 #include "ui/window/control.h"
 #include "ui/graphics/geometry.h"
 

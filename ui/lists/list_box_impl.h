@@ -21,7 +21,7 @@
 #include "ui/window/layout.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/window.h"
 
 namespace nu_list_box_detail {

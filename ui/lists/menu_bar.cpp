@@ -8,7 +8,7 @@
 #include "ui/controls/measuring_drawer.h"
 #include "ui/draw/drawer.h"
 #include "ui/lists/list_helpers.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"

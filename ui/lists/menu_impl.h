@@ -16,7 +16,7 @@
 #include "ui/draw/drawer.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/window_system.h"
 

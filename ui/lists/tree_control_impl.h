@@ -15,7 +15,7 @@
 #include "ui/lists/list_box.h"
 #include "ui/lists/list_helpers.h"
 #include "ui/lists/tree_control.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/layout.h"
 #include "ui/window/std_metric.h"

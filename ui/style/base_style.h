@@ -9,7 +9,7 @@
 #include "core/color.h"
 #include "core/string.h"
 #include "ui/graphics/bitmap.h"
-#include "ui/system/cursor.h"
+#include "ui/input/cursor.h"
 #include "ui/text/font.h"
 #include "ui/window/style.h"
 

@@ -7,7 +7,7 @@
 
 #include "ui/draw/drawer.h"
 #include "ui/style/textured_style.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/control.h"
 

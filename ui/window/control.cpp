@@ -11,7 +11,7 @@
 #include "io/xml_item.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/color_op.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/caption_button.h"
 #include "ui/window/help_page.h"
 #include "ui/window/layout.h"

@@ -4,7 +4,7 @@
 #include "core/event_target.h"
 #include "core/lock.h"
 #include "ui/graphics/geometry.h"
-#include "ui/system/control_invalidator_thread.h"
+#include "ui/input/control_invalidator_thread.h"
 
 class NuControl;
 

@@ -6,7 +6,7 @@
 #include "core/erw_lock.h"
 #include "core/string.h"
 #include "ui/graphics/geometry.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 #include "ui/window/control.h"
 

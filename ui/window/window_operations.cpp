@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/erw_lock.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
 #include "ui/window/renderer.h"

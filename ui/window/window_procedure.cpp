@@ -4,7 +4,7 @@
 
 #include "core/exception.h"
 #include "core/message_loop_counter.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/long_operation.h"
 #include "ui/window/message_loops.h"

@@ -12,7 +12,7 @@
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/gdi_win32.h"
 #include "ui/graphics/sys_bitmap.h"
-#include "ui/system/cursor_win32.h"
+#include "ui/input/cursor_win32.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"

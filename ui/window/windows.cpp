@@ -2,7 +2,7 @@
 
 #include "core/event_processor.h"
 #include "core/exception.h"
-#include "ui/system/control_invalidator_thread.h"
+#include "ui/input/control_invalidator_thread.h"
 #include "ui/window/style.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"

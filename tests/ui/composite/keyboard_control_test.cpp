@@ -18,7 +18,7 @@
 #include "ui/controls/edit.h"
 #include "ui/graphics/alpha_mask.h"
 #include "ui/style/base_style.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/layout.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system_headless.h"

@@ -13,7 +13,7 @@
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/static.h"
 #include "ui/graphics/bitmap.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 using namespace nu_controls_test;
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/array.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/style.h"

@@ -14,7 +14,7 @@
 #include "ui/controls/button.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window_system.h"
 

@@ -12,7 +12,7 @@
 #include "tests/ui/text/text_fixture.h"
 #include "ui/controls/edit.h"
 #include "ui/draw/drawer.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/windows.h"
 
 inline bool operator==(const NuRect& a, const NuRect& b) {

@@ -14,7 +14,7 @@
 #include "core/exception.h"
 #include "tests/ui/controls/controls_gallery.h"
 #include "tests/ui/window/win32_screen.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window_system.h"
 

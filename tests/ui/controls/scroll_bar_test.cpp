@@ -6,7 +6,7 @@
 #include "core/event_processor.h"
 #include "io/xml_item.h"
 #include "ui/controls/scroll_bar.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ui/controls/container.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/static.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/layout.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "io/xml_item.h"
 #include "tests/ui/controls/controls_fixtures.h"
 #include "ui/draw/drawer.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/window/window.h"
 

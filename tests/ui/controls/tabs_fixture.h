@@ -12,7 +12,7 @@
 #include "core/event_processor.h"
 #include "tests/ui/layouts/test_style.h"
 #include "ui/draw/drawer.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/std_metric.h"
 #include "ui/window/window_system_headless.h"
 #include "ui/window/windows.h"

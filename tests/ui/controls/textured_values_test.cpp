@@ -15,7 +15,7 @@
 #include "ui/controls/switcher.h"
 #include "ui/controls/tracker.h"
 #include "ui/controls/zoomer.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/enum_names.h"
 #include "ui/values/value_number.h"
 

@@ -7,7 +7,7 @@
 #include "tests/ui/controls/controls_fixtures.h"
 #include "ui/draw/bitmap_drawer.h"
 #include "ui/graphics/bitmap.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ui/controls/edit.h"
 #include "ui/files/edit_context_menu.h"
 #include "ui/lists/menu.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 using namespace file_browser_test;
 

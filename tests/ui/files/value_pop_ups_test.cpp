@@ -19,7 +19,7 @@
 #include "ui/files/edit_text_dialog.h"
 #include "ui/files/value_entry.h"
 #include "ui/lists/menu.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/values/value_list.h"
 #include "ui/values/value_number.h"
 

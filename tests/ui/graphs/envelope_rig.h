@@ -16,7 +16,7 @@
 #include "tests/ui/controls/textured_fixture.h"
 #include "ui/graphs/envelope_graph.h"
 #include "ui/graphs/graph_editor.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/layout.h"
 #include "ui/window/window.h"
 #include "ui/window/window_system.h"

@@ -9,7 +9,7 @@
 #include "core/string.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphs/graph_editor.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 namespace nu_graphs_test {
 

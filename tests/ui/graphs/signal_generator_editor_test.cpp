@@ -24,7 +24,7 @@
 #include "ui/graphs/signal_generator_viewer.h"
 #include "ui/lists/menu.h"
 #include "ui/lists/menu_item.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/window_system.h"
 
 using namespace nu_graphs_test;

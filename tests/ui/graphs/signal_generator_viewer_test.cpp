@@ -10,7 +10,7 @@
 #include "core/event_processor.h"
 #include "tests/ui/graphs/graph_editor_fixture.h"
 #include "ui/graphs/signal_generator_viewer.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 using namespace nu_graphs_test;
 

@@ -15,7 +15,7 @@
 #include "ui/controls/check_box.h"
 #include "ui/controls/edit.h"
 #include "ui/presets/color_editor.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 namespace presets_test {
 namespace {

@@ -6,7 +6,7 @@
 #include "io/memory_stream.h"
 #include "tests/ui/presets/preset_window_fixture.h"
 #include "ui/controls/scroll_bar.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 
 using namespace presets_test;
 

@@ -5,8 +5,8 @@
 #include "tests/core/scratch_folder.h"
 #include "tests/ui/style/style_fixture.h"
 #include "ui/style/textured_style.h"
-#include "ui/system/cursor.h"
-#include "ui/system/cursor_win32.h"
+#include "ui/input/cursor.h"
+#include "ui/input/cursor_win32.h"
 #include "ui/values/enum_names.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "tests/ui/window/win32_screen.h"
 #include "tools/render_window/window_catalogue.h"
 #include "ui/graphics/bitmap.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/window.h"
 #include "ui/window/window_descriptor.h"
 #include "ui/window/window_system.h"

@@ -7,7 +7,7 @@
 
 #include "core/event.h"
 #include "core/event_processor.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
 

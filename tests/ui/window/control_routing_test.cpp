@@ -8,7 +8,7 @@
 #include "core/event.h"
 #include "core/event_processor.h"
 #include "tests/ui/layouts/test_style.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
 #include "ui/window/renderer.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/event_processor.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/window_system.h"
 
 namespace NuWin32Screen {

@@ -10,7 +10,7 @@
 #include "core/module.h"
 #include "tests/core/scratch_folder.h"
 #include "ui/graphics/bitmap.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/native_window.h"
 #include "ui/window/window.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/message_loop_counter.h"
-#include "ui/system/system_event.h"
+#include "ui/input/system_event.h"
 #include "ui/window/control.h"
 #include "ui/window/message_loops.h"
 #include "ui/window/native_window.h"

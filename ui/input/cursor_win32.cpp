@@ -1,4 +1,4 @@
-#include "ui/system/cursor_win32.h"
+#include "ui/input/cursor_win32.h"
 
 #include <windows.h>
 #undef GetObject  // the attachment table's, not GDI's
@@ -9,7 +9,7 @@
 #include "core/exception.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/gdi_win32.h"
-#include "ui/system/cursor.h"
+#include "ui/input/cursor.h"
 
 namespace {
 

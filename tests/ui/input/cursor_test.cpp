@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/graphics/bitmap.h"
-#include "ui/system/cursor.h"
+#include "ui/input/cursor.h"
 
 namespace {
 

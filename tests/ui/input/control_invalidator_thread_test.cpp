@@ -4,7 +4,7 @@
 
 #include "core/exception.h"
 #include "core/lock.h"
-#include "ui/system/control_invalidator_thread.h"
+#include "ui/input/control_invalidator_thread.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/system/control_invalidator_thread.h"
+#include "ui/input/control_invalidator_thread.h"
 
 #include "core/exception.h"
 

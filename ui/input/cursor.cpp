@@ -1,4 +1,4 @@
-#include "ui/system/cursor.h"
+#include "ui/input/cursor.h"
 
 #include "ui/graphics/bitmap.h"
 

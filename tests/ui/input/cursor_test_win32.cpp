@@ -9,8 +9,8 @@
 #include "core/exception.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/gdi_win32.h"
-#include "ui/system/cursor.h"
-#include "ui/system/cursor_win32.h"
+#include "ui/input/cursor.h"
+#include "ui/input/cursor_win32.h"
 
 namespace {
 
