@@ -3,6 +3,8 @@
 // the scroll bar's mouse handling and cursor.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -459,7 +461,7 @@ TEST_F(TexturedValues, FieldsMakeRoomForTheWidestTextOverTheValuesRange) {
     NuFont* font = style->GetStdFont(0, nullptr, 1);
     ASSERT_NE(font, nullptr);
     const auto wide = [] { return new NuValueDouble(NuValue::ValueRef<double>::Own(0.0), 0.0, 123456789.0); };
-    const NuString widest = wide()->GetContentAt(1.0)->GetText();
+    const NuString widest = std::unique_ptr<NuValueDouble>(wide())->GetContentAt(1.0)->GetText();
     NuTracker tracker(&root, NuString("tracker"), wide(), true);
     NuSwitcher switcher(&root, NuString("switcher"), wide(), true);
     NuValueButton button(&root, NuString("button"), wide(), true);
