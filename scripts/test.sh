@@ -48,10 +48,21 @@ win64() {
     bash "$top/scripts/test-win64.sh" "$@"
   fi
 }
-nu_stage "test win64 (Wine)" win64 || { status=1; failures+=("win64: $(failed_tests win64)"); }
-# Fuzzing of the stored formats, bounded in time.
+# Fuzzing of the stored formats, bounded in time, beside the Wine tests:
+# those take turns on the one display and leave most processors idle. Its
+# lines follow the Wine tests' output.
+fuzz_pid=
+fuzz_log=$top/build/fuzz-stage.log
 if [ "${NU_FUZZ_SECONDS:-60}" != 0 ]; then
-  nu_stage "fuzz" bash "$top/scripts/fuzz.sh" || { status=1; failures+=("fuzz"); }
+  (NU_FUZZ_PARALLEL=${NU_FUZZ_PARALLEL:-$(((jobs + 1) / 2))} nu_stage "fuzz" bash "$top/scripts/fuzz.sh" >"$fuzz_log" 2>&1) &
+  fuzz_pid=$!
+fi
+nu_stage "test win64 (Wine)" win64 || { status=1; failures+=("win64: $(failed_tests win64)"); }
+if [ -n "$fuzz_pid" ]; then
+  fuzz_rc=0
+  wait "$fuzz_pid" || fuzz_rc=$?
+  cat "$fuzz_log"
+  [ "$fuzz_rc" = 0 ] || { status=1; failures+=("fuzz"); }
 fi
 # Only the end of a long log may be read: the failed tests run once more
 # here, so their output and whether they fail again come last. The status

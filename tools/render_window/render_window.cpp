@@ -1,15 +1,16 @@
 // Renders windows of the catalogue headlessly to PNG files:
 //   render_window --list        (each window once, with its scales)
 //   render_window <name> <file.png>
-//   render_window --all <folder> [--check]
-//   render_window --repaint [<name>...]
+//   render_window --all <folder> [--check] [--part <k>/<n>]
+//   render_window --repaint [--part <k>/<n>] [<name>...]
 // --check reads every file back and compares its size and key pixels.
 // --repaint paints each window (or the named ones) a second time in full and
 // names those whose second paint differs, with the box of differing pixels
 // (a window with a first-paint step compares its second and third paints).
+// --part k/n takes every n-th window of the catalogue from the k-th (from 0),
+// so that n runs share the catalogue between them.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,8 +47,32 @@ void Load(NuBitmap& image, const std::string& path) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: render_window --list | <name> <file.png> | --all <folder> [--check] | --repaint [<name>...]\n");
+                 "usage: render_window --list | <name> <file.png> | --all <folder> [--check] [--part <k>/<n>] | "
+                 "--repaint [--part <k>/<n>] [<name>...]\n");
     return 2;
+}
+
+// The share of the catalogue one run takes: every count-th entry from index.
+struct Part {
+    size_t index = 0, count = 1;
+    bool Holds(size_t entry) const noexcept { return entry % count == index; }
+};
+
+// Takes "--part k/n" out of the arguments; false when it is malformed.
+bool TakePart(std::vector<std::string>& args, Part& part) {
+    const auto found = std::find(args.begin(), args.end(), "--part");
+    if (found == args.end())
+        return true;
+    if (found + 1 == args.end())
+        return false;
+    unsigned long k = 0, n = 0;
+    char rest = 0;
+    if (std::sscanf((found + 1)->c_str(), "%lu/%lu%c", &k, &n, &rest) != 2 || n == 0 || k >= n)
+        return false;
+    part.index = k;
+    part.count = n;
+    args.erase(found, found + 2);
+    return true;
 }
 
 // 0 when written (and, checking, read back as expected).
@@ -153,7 +178,9 @@ void PrintLogged(const NuString& message) { std::fprintf(stderr, "%s\n", NuToStd
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2)
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Part part;
+    if (args.empty() || !TakePart(args, part))
         return Usage();
     try {
         // The framework module: FreeType for the fonts.
@@ -165,18 +192,20 @@ int main(int argc, char** argv) {
         NuSetWindows(&windows);
         const NuWindowCatalogue& catalogue = NuGetWindowCatalogue();
         int result = 0;
-        if (std::strcmp(argv[1], "--list") == 0) {
+        const auto& entries = catalogue.GetEntries();
+        if (args[0] == "--list") {
             ListWindows(catalogue);
-        } else if (std::strcmp(argv[1], "--repaint") == 0) {
+        } else if (args[0] == "--repaint") {
             int differing = 0;
-            if (argc == 2) {
-                for (const auto& entry : catalogue.GetEntries())
-                    differing += RepaintOne(entry);
+            if (args.size() == 1) {
+                for (size_t i = 0; i < entries.size(); ++i)
+                    if (part.Holds(i))
+                        differing += RepaintOne(entries[i]);
             }
-            for (int i = 2; i < argc; ++i) {
-                const NuWindowCatalogue::Entry* entry = catalogue.Find(NuString(argv[i]));
+            for (size_t i = 1; i < args.size(); ++i) {
+                const NuWindowCatalogue::Entry* entry = catalogue.Find(NuString(args[i].c_str()));
                 if (entry == nullptr) {
-                    std::fprintf(stderr, "no window named %s (see --list)\n", argv[i]);
+                    std::fprintf(stderr, "no window named %s (see --list)\n", args[i].c_str());
                     return 2;
                 }
                 differing += RepaintOne(*entry);
@@ -184,21 +213,22 @@ int main(int argc, char** argv) {
             if (differing > 0)
                 std::printf("%d windows paint differently the second time\n", differing);
             result = differing > 0 ? 1 : 0;
-        } else if (std::strcmp(argv[1], "--all") == 0) {
-            if (argc < 3)
+        } else if (args[0] == "--all") {
+            if (args.size() < 2)
                 return Usage();
-            const bool check = argc > 3 && std::strcmp(argv[3], "--check") == 0;
-            for (const auto& entry : catalogue.GetEntries())
-                result |= RenderOne(entry, std::string(argv[2]) + "/" + NuToStdString(entry.name) + ".png", check);
+            const bool check = args.size() > 2 && args[2] == "--check";
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (part.Holds(i))
+                    result |= RenderOne(entries[i], args[1] + "/" + NuToStdString(entries[i].name) + ".png", check);
         } else {
-            if (argc < 3)
+            if (args.size() < 2)
                 return Usage();
-            const NuWindowCatalogue::Entry* entry = catalogue.Find(NuString(argv[1]));
+            const NuWindowCatalogue::Entry* entry = catalogue.Find(NuString(args[0].c_str()));
             if (entry == nullptr) {
-                std::fprintf(stderr, "no window named %s (see --list)\n", argv[1]);
+                std::fprintf(stderr, "no window named %s (see --list)\n", args[0].c_str());
                 return 2;
             }
-            result = RenderOne(*entry, argv[2], false);
+            result = RenderOne(*entry, args[1], false);
         }
         NuSetWindows(nullptr);
         return result;

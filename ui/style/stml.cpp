@@ -878,18 +878,29 @@ void NuSTMLTableCell::LoadAttributes(const NuMLParser::AttributeList& attributes
     LoadFillAttributes(attributes);
 }
 
+namespace {
+
+// a + b held within int32_t: a row's percent shares can hand a cell a width
+// far below zero, from which the cell still takes its padding.
+int32_t SaturatedSum(int32_t a, int64_t b) noexcept {
+    return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 int32_t NuSTMLTableCell::Layout(NuSTMLDrawContext& context, NuSize size) {
-    const int32_t inner = Inner();
-    const int32_t content = NuSTMLContainer::Layout(context, NuSize{size.width - 2 * inner, size.height - 2 * inner});
-    height = content + 2 * inner;
+    const int64_t inner = Inner();
+    const int32_t content = NuSTMLContainer::Layout(
+        context, NuSize{SaturatedSum(size.width, -2 * inner), SaturatedSum(size.height, -2 * inner)});
+    height = SaturatedSum(content, 2 * inner);
     return height;
 }
 
 int32_t NuSTMLTableCell::Measure(NuSTMLDrawContext& context, int32_t maxWidth, int32_t& width_) {
-    const int32_t inner = Inner();
-    const int32_t h = NuSTMLContainer::Measure(context, maxWidth - 2 * inner, width_);
-    width_ += 2 * inner;
-    return h + 2 * inner;
+    const int64_t inner = Inner();
+    const int32_t h = NuSTMLContainer::Measure(context, SaturatedSum(maxWidth, -2 * inner), width_);
+    width_ = SaturatedSum(width_, 2 * inner);
+    return SaturatedSum(h, 2 * inner);
 }
 
 int32_t NuSTMLTableCell::GetMinimalWidth(NuSTMLDrawContext& context) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exception.h"
 #include "tests/ui/text/text_fixture.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/alpha_mask.h"
@@ -254,6 +255,29 @@ TEST_F(STMLLayoutTest, TableCellWidths) {
         int32_t natural = 0;  // unbounded room, as a pop-up measures it
         row->Measure(context_, INT32_MAX, natural);
         EXPECT_GE(natural, 0) << c.markup;
+    }
+}
+
+// Shares far past 100% give a cell a width far below zero; the cell still
+// takes its padding from it without leaving the integers' range.
+TEST_F(STMLLayoutTest, CellsWithWidthsFarBelowZeroStayInRange) {
+    for (const char* markup : {"<li>cellspaces=4><td width=330%>a<td autowidd>red</cred>, <jtl>c</t2>",
+                               "<tr cellspaces=4 padding=3><td width=330%>a<td padding=5>red<td>c</tr>"}) {
+        NuSTML document;
+        try {
+            document.SetText(NuString(markup));
+        } catch (const NuException&) {
+            // A stray end tag: what was built before it stays.
+        }
+        ASSERT_GT(document.items.GetCount(), 0) << markup;
+        for (int32_t maxHeight : {1, 40, 1000})
+            EXPECT_GE(NuContentData::LayoutItems(document, drawer_, maxHeight, -1), 0) << markup;
+        for (int32_t width : {INT32_MAX, 1, 0}) {
+            int32_t natural = 0;
+            for (NuSTMLItem* item : document.items)
+                item->Measure(context_, width, natural);
+            EXPECT_GE(document.Layout(context_, NuSize{width, 100}), 0) << markup;
+        }
     }
 }
 
