@@ -22,7 +22,10 @@
 // Each callback is timed twice: on the wall clock (what a host sees) and
 // on the calling thread's processor clock (cpu_*: the work itself, without
 // the time the machine gave other threads; on a loaded machine the wall
-// clock's maxima are mostly that).
+// clock's maxima are mostly that). The control workload's own ratios on the
+// processor clock (control_cpu_p999_ratio, control_cpu_max_ratio) are what
+// the machine adds to work that never changes: a virtual machine's pauses
+// land in the processor clock too.
 //
 // Callbacks come at the pace of a host playing in real time (the worker
 // that evaluates mode 2's kernels has the time it has in a host);
@@ -149,8 +152,8 @@ float ControlWorkload(std::vector<float>& x) {
 // case was not measured before the slack).
 void CompleteCounters(benchmark::State& state) {
     static const char* const kNames[] = {
-        "after_change_max_ms", "before_max", "callbacks", "change_lock_ms", "change_ms", "control_max_us",
-        "control_mean_us", "cpu_max", "cpu_max_at", "cpu_max_ratio", "cpu_mean", "cpu_over100", "cpu_over25",
+        "after_change_max_ms", "before_max", "callbacks", "change_lock_ms", "change_ms", "control_cpu_max_ratio",
+        "control_cpu_p999_ratio", "control_max_us", "control_mean_us", "cpu_max", "cpu_max_at", "cpu_max_ratio", "cpu_mean", "cpu_over100", "cpu_over25",
         "cpu_over50", "cpu_p99.9", "cpu_p999_ratio", "first_ms", "frame_after_change_max_ms", "frame_max_ms",
         "frame_p99_ms", "max", "max_at", "mean", "over100", "over25", "over50", "p99", "p99.9"};
     for (const char* name : kNames)
@@ -227,7 +230,7 @@ void BM_RealtimeCallback(benchmark::State& state) {
     const int64_t callbacks = static_cast<int64_t>(AudioSeconds() * rate / block);
     // A band change every half second of audio.
     const int64_t changeEvery = std::max<int64_t>(1, static_cast<int64_t>(0.5 * rate / block));
-    Shares shares, cpu, controls, afterChange;
+    Shares shares, cpu, controls, controlsCpu, afterChange;
     // Mode 2's frames come every 2048 samples (at the product's rate): the
     // callbacks that run one, with and without a band change just before.
     Shares frames, framesAfterChange;
@@ -237,6 +240,7 @@ void BM_RealtimeCallback(benchmark::State& state) {
         shares.values.clear();
         cpu.values.clear();
         controls.values.clear();
+        controlsCpu.values.clear();
         afterChange.values.clear();
         frames.values.clear();
         framesAfterChange.values.clear();
@@ -268,7 +272,9 @@ void BM_RealtimeCallback(benchmark::State& state) {
             product->Process(&record, inputs, outputs, n);
             const Clock::time_point middle = Clock::now();
             cpu.values.push_back((ThreadSeconds() - cpuStart) / period);
+            const double controlCpuStart = ThreadSeconds();
             benchmark::DoNotOptimize(ControlWorkload(control));
+            controlsCpu.values.push_back(ThreadSeconds() - controlCpuStart);
             const Clock::time_point end = Clock::now();
             benchmark::DoNotOptimize(outL.data());
             const double share = std::chrono::duration<double>(middle - start).count() / period;
@@ -315,6 +321,9 @@ void BM_RealtimeCallback(benchmark::State& state) {
     state.counters["frame_after_change_max_ms"] = framesAfterChange.Max();
     state.counters["control_mean_us"] = controls.Mean();
     state.counters["control_max_us"] = controls.Max();
+    const double controlCpuMean = controlsCpu.Mean() > 0.0 ? controlsCpu.Mean() : 1.0;
+    state.counters["control_cpu_p999_ratio"] = controlsCpu.Quantile(0.999) / controlCpuMean;
+    state.counters["control_cpu_max_ratio"] = controlsCpu.Max() / controlCpuMean;
     CompleteCounters(state);
 }
 

@@ -363,6 +363,11 @@ NuTexturedStyleConfiguration::NuTexturedStyleConfiguration(NuWindow* owner, NuTe
     presets_.CreatePresetBar(colors, true, false);
     new NuLayoutGrid(colors, 4, 0);
     AddColorButtons(*colors);
+    // The style list alone takes the height the window has over its
+    // contents: shared out, every panel would get as much as the list needs.
+    for (NuControl* fixed : {static_cast<NuControl*>(warning), static_cast<NuControl*>(size),
+                             static_cast<NuControl*>(colors)})
+        fixed->SetLayoutRatio(fixed->GetLayoutRatioX(), 0);
 
     AddButton(*this, *buttons, "ok", NuContentData::CreateFromIcon(kStdIconOk, 0), kOkHelp)->SetModalValue(kModalOk);
     AddButton(*this, *buttons, "cancel", NuContentData::CreateFromIcon(kStdIconCancel, 0), kCancelHelp)
