@@ -170,8 +170,10 @@ void NuGraphEditor::Layout() {
 void NuGraphEditor::Actualise() { Relayout(); }
 
 void NuGraphEditor::RefreshView() {
-    viewY_[0] = 1.0 - zoomerY_->GetWindowPosition() - zoomerY_->GetPageSize();
-    viewY_[1] = 1.0 - zoomerY_->GetWindowPosition();
+    // The zoomer's window measured from the top; 1 - 0.8 - 0.2 rounds below
+    // zero, which the graphs must never see.
+    viewY_[0] = std::clamp(1.0 - zoomerY_->GetWindowPosition() - zoomerY_->GetPageSize(), 0.0, 1.0);
+    viewY_[1] = std::clamp(1.0 - zoomerY_->GetWindowPosition(), viewY_[0], 1.0);
     Actualise();
     for (int32_t i = 0; i < graphs_.GetCount(); ++i)
         graphs_[i]->UpdateFromEditor(*this);

@@ -90,6 +90,11 @@ TEST(GraphEditorGeometry, TheYZoomerRunsTopDownAndTheViewBottomUp) {
     e.editor.GetZoomerY()->SetRange(0.0, 1.0, 0.0, 0.5, false);
     e.editor.OnZoomChange();
     EXPECT_DOUBLE_EQ(e.editor.GetViewEndY(), 1.0) << "position 0 shows the top";
+    // 1 - 0.8 - 0.2 rounds below zero; the view must not leave 0..1.
+    e.editor.GetZoomerY()->SetRange(0.0, 1.0, 5.1, 0.2, false);
+    e.editor.OnZoomChange();
+    EXPECT_EQ(e.editor.GetViewStartY(), 0.0) << "a window at the end shows the bottom";
+    EXPECT_NEAR(e.editor.GetViewEndY(), 0.2, 1e-12);
     // The X zoomer writes its view itself.
     e.editor.GetZoomerX()->SetRange(0.0, 1.0, 0.2, 0.3, false);
     EXPECT_DOUBLE_EQ(e.editor.GetViewStartX(), 0.2);
