@@ -31,6 +31,13 @@
 // that evaluates mode 2's kernels has the time it has in a host);
 // TONALIGN_BENCH_SECONDS sets the audio played per case (default 5 s),
 // TONALIGN_BENCH_UNPACED=1 plays as fast as possible.
+//
+// TONALIGN_BENCH_REPEATS plays each case that many times (default once
+// here, five times for the equalizer alone), each time with a new product
+// and the same audio and band changes: least_cpu_* are the ratios of each
+// callback's least processor time over the plays, the work without what
+// the machine added to one play of it (the control workload's ratios show
+// how much that is). The other counters are the last play's.
 
 #include <benchmark/benchmark.h>
 
@@ -118,6 +125,12 @@ bool Paced() {
     return text == nullptr || std::atoi(text) == 0;
 }
 
+// Plays of each case (TONALIGN_BENCH_REPEATS), at least one.
+int32_t Repeats(int32_t fallback) {
+    const char* text = std::getenv("TONALIGN_BENCH_REPEATS");
+    return std::max(1, text != nullptr ? std::atoi(text) : fallback);
+}
+
 // Every band at +-4 dB (the default set), or every band a shelf with all
 // sixteen harmonic copies (the heaviest set: 17 sections per band in list 2,
 // 34 in list 1).
@@ -153,9 +166,10 @@ float ControlWorkload(std::vector<float>& x) {
 void CompleteCounters(benchmark::State& state) {
     static const char* const kNames[] = {
         "after_change_max_ms", "before_max", "callbacks", "change_lock_ms", "change_ms", "control_cpu_max_ratio",
-        "control_cpu_p999_ratio", "control_max_us", "control_mean_us", "cpu_max", "cpu_max_at", "cpu_max_ratio", "cpu_mean", "cpu_over100", "cpu_over25",
-        "cpu_over50", "cpu_p99.9", "cpu_p999_ratio", "first_ms", "frame_after_change_max_ms", "frame_max_ms",
-        "frame_p99_ms", "max", "max_at", "mean", "over100", "over25", "over50", "p99", "p99.9"};
+        "control_cpu_p999_ratio", "control_max_us", "control_mean_us", "cpu_max", "cpu_max_at", "cpu_max_ratio",
+        "cpu_mean", "cpu_over100", "cpu_over25", "cpu_over50", "cpu_p99.9", "cpu_p999_ratio", "first_ms", "frame_after_change_max_ms", "frame_max_ms",
+        "frame_p99_ms", "least_cpu_max_ratio", "least_cpu_mean", "least_cpu_p999_ratio", "max", "max_at", "mean",
+        "over100", "over25", "over50", "p99", "p99.9", "plays"};
     for (const char* name : kNames)
         if (state.counters.find(name) == state.counters.end())
             state.counters[name] = 0.0;
@@ -208,24 +222,12 @@ void BM_RealtimeCallback(benchmark::State& state) {
     const int32_t mode = args.mode, block = args.block, factor = args.factor, n = args.n;
     const double rate = args.rate, period = args.period;
 
-    NuBenchTimedMutex mutex;
-    auto product = std::make_unique<TonalignAudioEffectPlugin>(full ? kFullLinear : kReducedLinear);
-    product->SetLockPointer(&mutex);
-    NuBenchHeadlessEditor editor;
-    product->Definition(kProductParameterMode).valueIndex = mode;
-    NuProductEqualizer& eq = product->GetEqualizer();
-    SetBands(eq.GetBands(), heavy, 0);
-    product->InitProcessing(2, rate * factor);
-    product->Reset();
-    product->AttachEditor(&editor);
-
     std::vector<float> inL(static_cast<size_t>(n)), inR(static_cast<size_t>(n)), outL(static_cast<size_t>(n)),
         outR(static_cast<size_t>(n));
     float* inputs[8] = {inL.data(), inR.data()};
     float* outputs[8] = {outL.data(), outR.data()};
     NuPluginBlockRecord record;
     std::vector<float> control(2048, 0.5f);
-    uint32_t seed = 12345u;
 
     const int64_t callbacks = static_cast<int64_t>(AudioSeconds() * rate / block);
     // A band change every half second of audio.
@@ -234,60 +236,83 @@ void BM_RealtimeCallback(benchmark::State& state) {
     // Mode 2's frames come every 2048 samples (at the product's rate): the
     // callbacks that run one, with and without a band change just before.
     Shares frames, framesAfterChange;
+    // Each callback's least processor time over the plays.
+    Shares least;
     int64_t played = 0;
     double changeMs = 0.0, changeHoldMs = 0.0;
+    const int32_t plays = Repeats(1);
     for (auto _ : state) {
-        shares.values.clear();
-        cpu.values.clear();
-        controls.values.clear();
-        controlsCpu.values.clear();
-        afterChange.values.clear();
-        frames.values.clear();
-        framesAfterChange.values.clear();
-        played = 0;
-        bool changed = false;
-        int32_t variant = 0;
-        const bool paced = Paced();
-        const Clock::time_point begin = Clock::now();
-        for (int64_t k = 0; k < callbacks; ++k) {
-            if (paced)
-                std::this_thread::sleep_until(
-                    begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(k * period)));
-            if (k > 0 && k % changeEvery == 0) {
+        least.values.assign(static_cast<size_t>(callbacks), 1e30);
+        for (int32_t play = 0; play < plays; ++play) {
+            // A new product each play, so that every play does the same work.
+            NuBenchTimedMutex mutex;
+            auto product = std::make_unique<TonalignAudioEffectPlugin>(full ? kFullLinear : kReducedLinear);
+            product->SetLockPointer(&mutex);
+            NuBenchHeadlessEditor editor;
+            product->Definition(kProductParameterMode).valueIndex = mode;
+            NuProductEqualizer& eq = product->GetEqualizer();
+            SetBands(eq.GetBands(), heavy, 0);
+            product->InitProcessing(2, rate * factor);
+            product->Reset();
+            product->AttachEditor(&editor);
+            uint32_t seed = 12345u;
+            shares.values.clear();
+            cpu.values.clear();
+            controls.values.clear();
+            controlsCpu.values.clear();
+            afterChange.values.clear();
+            frames.values.clear();
+            framesAfterChange.values.clear();
+            played = 0;
+            bool changed = false;
+            int32_t variant = 0;
+            const bool paced = Paced();
+            const Clock::time_point begin = Clock::now();
+            for (int64_t k = 0; k < callbacks; ++k) {
+                if (paced)
+                    std::this_thread::sleep_until(
+                        begin +
+                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(k * period)));
+                if (k > 0 && k % changeEvery == 0) {
+                    const Clock::time_point start = Clock::now();
+                    mutex.longest = 0.0;
+                    SetBands(eq.GetBands(), heavy, ++variant);
+                    eq.OnBandsChanged();
+                    changeHoldMs = std::max(changeHoldMs, mutex.longest);
+                    changeMs = std::max(changeMs,
+                                        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                    changed = true;
+                }
+                for (int32_t i = 0; i < n; ++i) {
+                    seed = seed * 1664525u + 1013904223u;
+                    inL[static_cast<size_t>(i)] =
+                        0.25f * static_cast<float>(static_cast<double>(seed >> 8) / 8388608.0 - 1.0);
+                }
+                std::copy(inL.begin(), inL.end(), inR.begin());
+                const double cpuStart = ThreadSeconds();
                 const Clock::time_point start = Clock::now();
-                mutex.longest = 0.0;
-                SetBands(eq.GetBands(), heavy, ++variant);
-                eq.OnBandsChanged();
-                changeHoldMs = std::max(changeHoldMs, mutex.longest);
-                changeMs = std::max(changeMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-                changed = true;
+                product->Process(&record, inputs, outputs, n);
+                const Clock::time_point middle = Clock::now();
+                cpu.values.push_back((ThreadSeconds() - cpuStart) / period);
+                const double controlCpuStart = ThreadSeconds();
+                benchmark::DoNotOptimize(ControlWorkload(control));
+                controlsCpu.values.push_back(ThreadSeconds() - controlCpuStart);
+                const Clock::time_point end = Clock::now();
+                benchmark::DoNotOptimize(outL.data());
+                const double share = std::chrono::duration<double>(middle - start).count() / period;
+                shares.values.push_back(share);
+                controls.values.push_back(std::chrono::duration<double>(end - middle).count() * 1e6);
+                if (changed) afterChange.values.push_back(share * period * 1e3);
+                const bool frame = (played + n) / 2048 > played / 2048;
+                played += n;
+                if (frame) (changed ? framesAfterChange : frames).values.push_back(share * period * 1e3);
+                changed = false;
             }
-            for (int32_t i = 0; i < n; ++i) {
-                seed = seed * 1664525u + 1013904223u;
-                inL[static_cast<size_t>(i)] = 0.25f * static_cast<float>(static_cast<double>(seed >> 8) / 8388608.0 - 1.0);
-            }
-            std::copy(inL.begin(), inL.end(), inR.begin());
-            const double cpuStart = ThreadSeconds();
-            const Clock::time_point start = Clock::now();
-            product->Process(&record, inputs, outputs, n);
-            const Clock::time_point middle = Clock::now();
-            cpu.values.push_back((ThreadSeconds() - cpuStart) / period);
-            const double controlCpuStart = ThreadSeconds();
-            benchmark::DoNotOptimize(ControlWorkload(control));
-            controlsCpu.values.push_back(ThreadSeconds() - controlCpuStart);
-            const Clock::time_point end = Clock::now();
-            benchmark::DoNotOptimize(outL.data());
-            const double share = std::chrono::duration<double>(middle - start).count() / period;
-            shares.values.push_back(share);
-            controls.values.push_back(std::chrono::duration<double>(end - middle).count() * 1e6);
-            if (changed) afterChange.values.push_back(share * period * 1e3);
-            const bool frame = (played + n) / 2048 > played / 2048;
-            played += n;
-            if (frame) (changed ? framesAfterChange : frames).values.push_back(share * period * 1e3);
-            changed = false;
+            product->AttachEditor(nullptr);
+            for (size_t k = 0; k < cpu.values.size(); ++k)
+                least.values[k] = std::min(least.values[k], cpu.values[k]);
         }
     }
-    product->AttachEditor(nullptr);
     state.counters["mean"] = shares.Mean();
     const double cpuMean = cpu.Mean() > 0.0 ? cpu.Mean() : 1.0;
     state.counters["cpu_mean"] = cpu.Mean();
@@ -298,6 +323,11 @@ void BM_RealtimeCallback(benchmark::State& state) {
     state.counters["cpu_over100"] = cpu.Over(1.0);
     state.counters["cpu_p999_ratio"] = cpu.Quantile(0.999) / cpuMean;
     state.counters["cpu_max_ratio"] = cpu.Max() / cpuMean;
+    const double leastMean = least.Mean() > 0.0 ? least.Mean() : 1.0;
+    state.counters["least_cpu_mean"] = least.Mean();
+    state.counters["least_cpu_p999_ratio"] = least.Quantile(0.999) / leastMean;
+    state.counters["least_cpu_max_ratio"] = least.Max() / leastMean;
+    state.counters["plays"] = plays;
     if (full && rate == 48000.0 && factor == 1)
         for (const Before& b : kBefore)
             if (b.mode == mode && b.block == block && (b.heavy != 0) == heavy) state.counters["before_max"] = b.max;
@@ -341,8 +371,7 @@ void BM_EqualizerCallback(benchmark::State& state) {
     // The same callbacks played several times from the same start: each
     // callback's least time leaves out what other threads of the machine
     // cost it (preemption, caches refilled afterwards).
-    const char* text = std::getenv("TONALIGN_BENCH_REPEATS");
-    const int32_t repeats = std::max(1, text != nullptr ? std::atoi(text) : 5);
+    const int32_t repeats = Repeats(5);
     Shares shares;
     auto run = [&](auto& eq, std::vector<double>& times) {
         eq.lockPointer = &eq.lock;
