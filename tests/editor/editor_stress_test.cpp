@@ -210,5 +210,65 @@ TEST_F(EditorStressTest, TheBandTablePaintsWhileTheHostAutomatesTheBands) {
     EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
 }
 
+// The host automates two bands' fields every block, about two thousand
+// writes a second, from the audio thread while the user-interface thread
+// closes the editor, opens it again and paints it: every parameter stays a
+// finite value inside 0..1, the output stays finite, and the audio thread
+// never waits on a lock.
+TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomatesTheBands) {
+    Open();
+    TonalignAudioEffectPlugin& p = *product_;
+    const int32_t first = int32_t(p.GetEqualizer().GetAutomationAdapter().firstIndex);
+    const int32_t count = p.GetEqualizer().GetBandCount();
+    ASSERT_GE(count, 2);
+
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> blocks{0};
+    std::atomic<bool> finite{true};
+    const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
+    std::thread audio = RunAudio(
+        *plugin_, done, blocks,
+        [&](int64_t n, std::vector<float>* in) {
+            for (int32_t c = 0; c < 2; ++c)
+                for (int32_t i = 0; i < kBlock; ++i)
+                    in[c][i] = static_cast<float>(0.5 * std::sin(0.021 * double(n * kBlock + i)));
+            for (int32_t band : {int32_t(n % count), int32_t((n + 1) % count)}) {
+                const double v = 0.5 + 0.45 * std::sin(0.05 * double(n + band));
+                for (int32_t parameter : {0, 1, 2, 3, 5})
+                    plugin_->SetParameter(first + 7 * band + parameter, parameter == 0 ? 1.0 : v);
+            }
+        },
+        [&](std::vector<float>* out) {
+            for (int32_t c = 0; c < 2; ++c)
+                if (!std::all_of(out[c].begin(), out[c].end(), [](float x) { return std::isfinite(x); }))
+                    finite.store(false);
+        });
+
+    int32_t openings = 0;
+    for (const auto start = Clock::now(); openings < 2 || Clock::now() - start < std::chrono::seconds(1); ++openings) {
+        plugin_->SetEditorOpen(false);
+        plugin_->DestroyEditor();
+        Pump();
+        window_ = NuOpenEditorAsHost(*plugin_, host_->frame);
+        ASSERT_NE(window_, nullptr);
+        Pump();
+        viewer_ = dynamic_cast<NuProductViewer*>(p.GetEditor());
+        ASSERT_NE(viewer_, nullptr);
+        Repaint(*window_);
+        Tick();
+    }
+    const int64_t during = blocks.load();
+    done.store(true);
+    audio.join();
+
+    EXPECT_GT(during, 0);
+    EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
+    EXPECT_TRUE(finite.load());
+    for (int32_t i = 0; i < plugin_->GetTotalParameterCount(); ++i) {
+        const double v = plugin_->GetParameter(i);
+        EXPECT_TRUE(std::isfinite(v) && v >= 0.0 && v <= 1.0) << "parameter " << i << ": " << v;
+    }
+}
+
 }  // namespace
 }  // namespace nu_editor_test
