@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/lock.h"
+#include "core/relaxed_access.h"
 #include "core/string_format.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/equalizer_base.h"
@@ -69,7 +70,8 @@ void NuBandAutomationAdapter::SetValue(uint32_t index, double value, bool silent
     {
         NuLocker fields(equalizer_->GetBandFieldLock(), kNuWaitForever);
         switch (index % kPerBand) {
-        case 0: band->enabled = v >= 0.5 ? 1 : 0; break;
+        // The band table's switch reads this byte without the field lock.
+        case 0: NuStoreRelaxed(band->enabled, static_cast<uint8_t>(v >= 0.5 ? 1 : 0)); break;
         case 1: band->frequency = kNuEqualizerFMin + v * kFRange; break;
         case 2: band->gain = v * 48.0 - 24.0; break;
         case 3: band->q = v; break;
