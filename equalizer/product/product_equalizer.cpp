@@ -49,7 +49,12 @@ int32_t NuEqualizerProcessorPlugin<P, N, L, Z>::GetLatency() const {
 
 template <typename P, int N, int L, int Z>
 void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
-    this->lockPointer = &product_.GetProductMutex();
+    // The editor's band controls read the pointer as their field lock while
+    // a host's parameter change resets the processing: written only when
+    // the product's mutex is another one.
+    NuSynchronizer* const mutex = &product_.GetProductMutex();
+    if (this->lockPointer != mutex)
+        this->lockPointer = mutex;
     this->sampleRate = product_.GetSampleRate();
     this->depth = product_.GetDryWet();
     // No band value is sent back to the host after a reset.

@@ -210,12 +210,13 @@ TEST_F(EditorStressTest, TheBandTablePaintsWhileTheHostAutomatesTheBands) {
     EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
 }
 
-// The host automates two bands' fields every block, about two thousand
-// writes a second, from the audio thread while the user-interface thread
-// closes the editor, opens it again and paints it: every parameter stays a
-// finite value inside 0..1, the output stays finite, and the audio thread
-// never waits on a lock.
-TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomatesTheBands) {
+// The host automates two bands' fields and four more parameters in turn
+// every block (some of them reset the processing), about
+// two thousand writes a second, from the audio thread while the
+// user-interface thread closes the editor, opens it again and paints it:
+// every parameter stays a finite value inside 0..1, the output stays
+// finite, and the audio thread never waits on a lock.
+TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomates) {
     Open();
     TonalignAudioEffectPlugin& p = *product_;
     const int32_t first = int32_t(p.GetEqualizer().GetAutomationAdapter().firstIndex);
@@ -237,6 +238,10 @@ TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomatesTheBan
                 for (int32_t parameter : {0, 1, 2, 3, 5})
                     plugin_->SetParameter(first + 7 * band + parameter, parameter == 0 ? 1.0 : v);
             }
+            // Every parameter of the plug-in, four a block.
+            const int32_t total = plugin_->GetTotalParameterCount();
+            for (int32_t k = 0; k < 4; ++k)
+                plugin_->SetParameter(int32_t((n * 4 + k) % total), 0.5 + 0.5 * std::sin(0.3 * double(n + k)));
         },
         [&](std::vector<float>* out) {
             for (int32_t c = 0; c < 2; ++c)
