@@ -12,6 +12,7 @@
 #include "core/scoped_lock.h"
 #include "equalizer/band_storage.h"
 #include "equalizer/product/product_editor_factory.h"
+#include "plugin/parameters/parameter_special.h"
 #include "plugin/parameters/parameter_storage.h"
 #include "ui/values/value_formats.h"
 
@@ -398,7 +399,10 @@ void TonalignAudioEffectPlugin::OnParameterChanged(int32_t index) {
 
 void TonalignAudioEffectPlugin::RequestAnalysisUpdate(bool reconfigure) {
     const uint32_t thread = audioThread.load(std::memory_order_acquire);
-    if (thread != 0 && thread == NuCurrentThreadId()) {
+    // Inside a host's processing call (a VST 3 host hands its parameter
+    // changes over there, before the first block has run) or on the thread
+    // that last processed.
+    if (ParameterSpecialMainBase::IsProcessingThread() || (thread != 0 && thread == NuCurrentThreadId())) {
         // The audio thread must not rebuild the analyser: the update waits
         // for the user-interface thread.
         const int32_t wanted = reconfigure ? 2 : 1;

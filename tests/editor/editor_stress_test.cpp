@@ -17,6 +17,7 @@
 #include "core/erw_lock.h"
 #include "editor/bands_panel.h"
 #include "equalizer/product/product_equalizer.h"
+#include "plugin/parameters/parameter_special.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/realtime_editor_fixture.h"
 #include "tests/equalizer/product/analysis_test_support.h"
@@ -233,6 +234,9 @@ TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomates) {
             for (int32_t c = 0; c < 2; ++c)
                 for (int32_t i = 0; i < kBlock; ++i)
                     in[c][i] = static_cast<float>(0.5 * std::sin(0.021 * double(n * kBlock + i)));
+            // As a VST 3 host hands its changes over: inside its processing
+            // call, from the first block on.
+            ParameterSpecialMainBase::ProcessingThreadScope processing;
             for (int32_t band : {int32_t(n % count), int32_t((n + 1) % count)}) {
                 const double v = 0.5 + 0.45 * std::sin(0.05 * double(n + band));
                 for (int32_t parameter : {0, 1, 2, 3, 5})

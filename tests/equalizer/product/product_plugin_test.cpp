@@ -14,6 +14,7 @@
 #include "core/locale.h"
 #include "equalizer/product/product_interface.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/parameters/parameter_special.h"
 #include "tests/equalizer/product/analysis_test_support.h"
 #include "tests/plugin/test_edition.h"
 
@@ -257,6 +258,17 @@ TEST_P(ProductEditionTest, AnAnalyserChangeOnTheAudioThreadWaitsForTheNextUpdate
     // On any other thread it runs at once.
     product->OnParameterChanged(average);
     EXPECT_EQ(editor.applied, before + 2);
+    // A host thread that has not processed yet, inside the host's
+    // processing call (where a VST 3 host delivers its changes): it waits too.
+    std::thread host([&] {
+        ParameterSpecialMainBase::ProcessingThreadScope processing;
+        product->OnParameterChanged(average);
+    });
+    host.join();
+    EXPECT_EQ(editor.applied, before + 2);
+    EXPECT_EQ(product->pendingAnalysisUpdate.load(), 2);
+    product->ProcessUpdate();
+    EXPECT_EQ(editor.applied, before + 3);
     product->AttachEditor(nullptr);
 }
 
