@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/erw_lock.h"
+#include "core/narrow.h"
 #include "io/xml_item.h"
 #include "ui/controls/caption_panel.h"
 #include "ui/controls/edit_support.h"
@@ -34,7 +35,7 @@ NuScrollBar::NuScrollBar(NuControl* parent, const NuString& identifier, int32_t 
 }
 
 int32_t NuScrollBar::SaturatedAdd(int64_t a, int64_t b) noexcept {
-    return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+    return NuNarrowToInt32(a + b);
 }
 
 int32_t NuScrollBar::Clamped(int64_t position, int32_t minimum, int32_t maximum, int32_t pageSize) noexcept {
@@ -44,7 +45,7 @@ int32_t NuScrollBar::Clamped(int64_t position, int32_t minimum, int32_t maximum,
     if (position + pageSize - 1 > maximum)
         position = last;
     // The lower bound wins when the page is larger than the range.
-    return static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(position, minimum), INT32_MIN, INT32_MAX));
+    return NuNarrowToInt32(std::max<int64_t>(position, minimum));
 }
 
 void NuScrollBar::ApplyStyleSize() {
@@ -275,7 +276,7 @@ int32_t NuScrollBar::ProcessMouse(int32_t arrowSize, const NuSystemEvent& event)
         // Beyond a track's length either way the position is clamped anyway.
         const int64_t offset = std::clamp<int64_t>(int64_t(p) - grabOffset_ - arrowSize, -track, track);
         const int64_t position = minimum_ + units * offset / track;
-        SetPosition(static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX)), true);
+        SetPosition(NuNarrowToInt32(position), true);
         return 1;
     }
     default:

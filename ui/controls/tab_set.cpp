@@ -9,6 +9,7 @@
 #include "core/event_processor.h"
 #include "core/exception.h"
 #include "core/locale.h"
+#include "core/narrow.h"
 #include "io/xml_item.h"
 #include "ui/controls/button.h"
 #include "ui/controls/edit_support.h"
@@ -212,8 +213,7 @@ NuRect NuTabSet::TabRect(const NuRect& c, const Metrics& m, int32_t i, int64_t o
         right = left + items_[i]->width + m.left + m.right - 1;
     }
     // Widths come from descriptions: keep the rectangle inside 32 bits.
-    auto narrow = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return NuRect{narrow(left), c.top, narrow(right), c.bottom};
+    return NuRect{NuNarrowToInt32(left), c.top, NuNarrowToInt32(right), c.bottom};
 }
 
 NuRect NuTabSet::GetTabRect(int32_t index) {

@@ -4,6 +4,7 @@
 
 #include "core/color_hsv.h"
 #include "core/locale.h"
+#include "core/narrow.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/alpha_mask.h"
 #include "ui/graphics/bitmap.h"
@@ -878,29 +879,21 @@ void NuSTMLTableCell::LoadAttributes(const NuMLParser::AttributeList& attributes
     LoadFillAttributes(attributes);
 }
 
-namespace {
-
-// a + b held within int32_t: a row's percent shares can hand a cell a width
-// far below zero, from which the cell still takes its padding.
-int32_t SaturatedSum(int32_t a, int64_t b) noexcept {
-    return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
-
+// A row's percent shares can hand a cell a width far below zero, from
+// which the cell still takes its padding: the sums stay within int32_t.
 int32_t NuSTMLTableCell::Layout(NuSTMLDrawContext& context, NuSize size) {
     const int64_t inner = Inner();
     const int32_t content = NuSTMLContainer::Layout(
-        context, NuSize{SaturatedSum(size.width, -2 * inner), SaturatedSum(size.height, -2 * inner)});
-    height = SaturatedSum(content, 2 * inner);
+        context, NuSize{NuNarrowToInt32(size.width - 2 * inner), NuNarrowToInt32(size.height - 2 * inner)});
+    height = NuNarrowToInt32(content + 2 * inner);
     return height;
 }
 
 int32_t NuSTMLTableCell::Measure(NuSTMLDrawContext& context, int32_t maxWidth, int32_t& width_) {
     const int64_t inner = Inner();
-    const int32_t h = NuSTMLContainer::Measure(context, SaturatedSum(maxWidth, -2 * inner), width_);
-    width_ = SaturatedSum(width_, 2 * inner);
-    return SaturatedSum(h, 2 * inner);
+    const int32_t h = NuSTMLContainer::Measure(context, NuNarrowToInt32(maxWidth - 2 * inner), width_);
+    width_ = NuNarrowToInt32(width_ + 2 * inner);
+    return NuNarrowToInt32(h + 2 * inner);
 }
 
 int32_t NuSTMLTableCell::GetMinimalWidth(NuSTMLDrawContext& context) {
@@ -1001,7 +994,7 @@ void NuSTMLTableRow::AssignCellWidths(NuSTMLDrawContext& context, int32_t availa
     for (NuSTMLTableCell* cell : cells) {
         if (cell->autosize == 0 && cell->width.kind == NuDimension::kPercent) {
             const int64_t share = int64_t(cell->width.value) * (int64_t(available) - fixed) / 100;
-            cell->assignedWidth = int32_t(std::clamp<int64_t>(share, INT32_MIN, INT32_MAX));
+            cell->assignedWidth = NuNarrowToInt32(share);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/narrow.h"
 #include "ui/draw/bitmap_drawer.h"
 #include "ui/draw/drawer.h"
 #include "ui/graphics/bitmap.h"
@@ -25,10 +26,7 @@ uint8_t ScaledAlpha(uint8_t alpha, float factor) noexcept {
 }
 
 NuPoint Point(int64_t x, int64_t y) noexcept {
-    auto clamp = [](int64_t v) {
-        return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
-    };
-    return NuPoint{clamp(x), clamp(y)};
+    return NuPoint{NuNarrowToInt32(x), NuNarrowToInt32(y)};
 }
 
 // Where tree marks raster: the control's own back buffer in control

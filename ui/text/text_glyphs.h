@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/narrow.h"
 #include "ui/graphics/alpha_mask.h"
 #include "ui/text/font.h"
 #include "ui/text/text_layout.h"
@@ -20,9 +21,6 @@ void NuTextGlyphs(NuTextLayout& layout, const NuColor& colour, Blit&& blit) {
     const NuString& text = source.text;
     const int32_t length = text.GetLength();
     const NuTextReader chars(text);
-    auto clamp = [](int64_t v) {
-        return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
-    };
     while (layout.lineIndex < layout.lineCount) {
         while (source.position < length && layout.drawCount >= 1) {
             --layout.drawCount;
@@ -39,11 +37,12 @@ void NuTextGlyphs(NuTextLayout& layout, const NuColor& colour, Blit&& blit) {
                 --layout.spaceCount;
                 layout.justifyRemainder -= extra;
             }
-            layout.y = clamp(int64_t(layout.y) + g->advanceY);
-            layout.x = clamp(int64_t(layout.x) + layout.justifyExtra + advance);
+            layout.y = NuNarrowToInt32(int64_t(layout.y) + g->advanceY);
+            layout.x = NuNarrowToInt32(int64_t(layout.x) + layout.justifyExtra + advance);
             if (g->mask != nullptr) {
-                const NuRect r{clamp(left), clamp(top), clamp(left + g->mask->GetWidth() - 1),
-                               clamp(top + g->mask->GetHeight() - 1)};
+                const NuRect r{NuNarrowToInt32(left), NuNarrowToInt32(top),
+                               NuNarrowToInt32(left + g->mask->GetWidth() - 1),
+                               NuNarrowToInt32(top + g->mask->GetHeight() - 1)};
                 blit(r, *g->mask, colour);
             }
         }

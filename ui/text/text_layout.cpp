@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "core/narrow.h"
 #include "ui/text/font.h"
 
 namespace {
-
-int32_t Clamp32(int64_t value) noexcept {
-    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(value, INT32_MIN), INT32_MAX));
-}
 
 void ResetLine(NuTextLayout& l) noexcept {
     l.lineAscent = l.lineWidth = l.lineHeight = l.lineHeightRead = 0;
@@ -42,14 +39,14 @@ void MeasureLine(NuTextLayout& l) {
         --l.spaceCount;
         l.drawCount = b - 1;
         l.consumedCount = b;
-        l.lineWidth = Clamp32(breakWidth);
+        l.lineWidth = NuNarrowToInt32(breakWidth);
         l.lineAscent = breakAscent;
         l.lineHeight = l.lineHeightRead = breakHeight;
         EmptyLineAscent(l);
     };
     auto endWithAll = [&] {
         l.drawCount = l.consumedCount = n;
-        l.lineWidth = Clamp32(w);
+        l.lineWidth = NuNarrowToInt32(w);
         l.lineAscent = ascent;
         l.lineHeight = l.lineHeightRead = height;
         EmptyLineAscent(l);
@@ -127,7 +124,7 @@ void MeasureSingleLine(NuTextLayout& l) {
         if (l.drawCount > 0 && last >= 1 && last <= 32)
             --l.drawCount;
     }
-    l.lineWidth = Clamp32(width);
+    l.lineWidth = NuNarrowToInt32(width);
     l.consumedCount = l.drawCount;
     EmptyLineAscent(l);
     l.totalHeight = l.lineHeight;
@@ -137,7 +134,7 @@ void MeasureSingleLine(NuTextLayout& l) {
 // Places the line just measured and moves on past it.
 void PlaceLine(NuTextLayout& l) {
     const int32_t start = l.consumedTotal;
-    l.consumedTotal = Clamp32(int64_t(l.consumedTotal) + l.consumedCount);
+    l.consumedTotal = NuNarrowToInt32(int64_t(l.consumedTotal) + l.consumedCount);
     const int64_t room = int64_t(l.rectWidth) - l.lineWidth;
     const uint8_t alignment = l.flags & 3;
     // A remainder that a justified line without spaces could not spread
@@ -147,18 +144,18 @@ void PlaceLine(NuTextLayout& l) {
         l.x = l.rect.left;
         const int64_t gaps = l.consumedCount - 1;
         const int64_t extra = gaps < 1 ? 0 : room / gaps;
-        l.justifyExtra = Clamp32(extra);
-        l.justifyRemainder = Clamp32(room - gaps * extra);
+        l.justifyExtra = NuNarrowToInt32(extra);
+        l.justifyRemainder = NuNarrowToInt32(room - gaps * extra);
     } else if (alignment == kNuTextCentre) {
-        l.x = Clamp32(l.rect.left + ((room + 1) >> 1));
+        l.x = NuNarrowToInt32(l.rect.left + ((room + 1) >> 1));
     } else if (alignment == kNuTextRight) {
-        l.x = Clamp32(l.rect.left + room);
+        l.x = NuNarrowToInt32(l.rect.left + room);
     } else {
         l.x = l.rect.left;
     }
     l.y = l.nextY;
     l.source->position = start;
-    l.nextY = Clamp32(int64_t(l.nextY) + l.lineHeight);
+    l.nextY = NuNarrowToInt32(int64_t(l.nextY) + l.lineHeight);
 }
 
 }  // namespace
@@ -168,8 +165,8 @@ NuTextLayout& NuTextLayout::Begin(NuTextLayout& l, const NuRect& rect, Source& s
     l.rect = rect;
     l.flags = flags;
     l.source = &source;
-    l.rectWidth = Clamp32(int64_t(rect.right) - rect.left + 1);
-    l.rectHeight = Clamp32(int64_t(rect.bottom) - rect.top + 1);
+    l.rectWidth = NuNarrowToInt32(int64_t(rect.right) - rect.left + 1);
+    l.rectHeight = NuNarrowToInt32(int64_t(rect.bottom) - rect.top + 1);
     l.justifyRemainder = 0;
     l.nextY = rect.top;
     if (source.font == nullptr)
@@ -188,7 +185,7 @@ NuTextLayout& NuTextLayout::Begin(NuTextLayout& l, const NuRect& rect, Source& s
             height += l.lineHeight;
             l.maxWidth = std::max(l.maxWidth, l.lineWidth);
         }
-        l.totalHeight = Clamp32(height);
+        l.totalHeight = NuNarrowToInt32(height);
     } else {
         MeasureSingleLine(l);
     }
@@ -199,7 +196,7 @@ NuTextLayout& NuTextLayout::Begin(NuTextLayout& l, const NuRect& rect, Source& s
         offset = int64_t(l.rectHeight) - l.totalHeight;
     if (offset < 0)
         offset = 0;
-    l.nextY = Clamp32(rect.top + offset);
+    l.nextY = NuNarrowToInt32(rect.top + offset);
     l.consumedTotal = 0;
     l.lineIndex = 0;
     source.position = 0;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/narrow.h"
 #include "ui/window/control.h"
 #include "ui/window/layout.h"
 
@@ -12,8 +13,7 @@ constexpr int32_t kMaxRowsFromXml = 65536;
 int32_t Clamp(int32_t value, int32_t low, int32_t high) noexcept { return std::min(std::max(value, low), high); }
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) noexcept {
-    const int64_t value = static_cast<int64_t>(a) * b / c;
-    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(value, INT32_MIN), INT32_MAX));
+    return NuNarrowToInt32(static_cast<int64_t>(a) * b / c);
 }
 
 NuLayoutGrid::Row MakeEmptyRow() noexcept {
