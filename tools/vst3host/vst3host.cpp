@@ -443,6 +443,13 @@ void CheckEditor(Instance& instance, const HostOptions& options) {
     IPlugView* refused = instance.controller->createView("Editor");
     Expect(refused == nullptr, "createView(\"Editor\") answers null");
     IPlugView* view = instance.controller->createView("editor");
+    if (!PluginsOfferEditors()) {
+        Expect(view == nullptr, "createView(\"editor\") answers null (no editor on this platform)");
+        if (view != nullptr)
+            view->release();
+        std::printf("editor: none on this platform\n");
+        return;
+    }
     Expect(view != nullptr, "createView(\"editor\") gives a view");
     if (view == nullptr)
         return;
