@@ -97,8 +97,11 @@ TEST(ParameterAdapters, DefaultsAndTexts) {
     EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kDepth), 0.5);
     EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kOffset), 13.0 / 20.0);
     EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kMode), 0.5);
-    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kSaturation), 0.5);
-    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kGroup), 0.5);
+    // The switches report their definitions' own defaults (both on here).
+    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kSaturation), 1.0);
+    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kGroup), 1.0);
+    rig.Def(6).boolDefault = 0;
+    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kSaturation), 0.0);
 
     EXPECT_EQ(rig.host.GetParameterValueName(kMode), NuString("Linear-phase"));
     EXPECT_EQ(rig.host.GetParameterValueNameFrom01(kMode, 1.0), NuString("Linear-phase FFT based"));
@@ -111,16 +114,32 @@ TEST(ParameterAdapters, DefaultsAndTexts) {
 
     EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kMode, NuString("LINEAR-PHASE")), 0.5);
     EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kMode, NuString("linear-phase fft based")), 1.0);
-    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kMode, NuString("Linear")), 0.0);
     EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kAmount, NuString("25")), 0.5);
     EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString("12")), 0.75);
-    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString("abc")), 0.5);
-    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kOffset, NuString("5x")), 0.75);
-    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kSaturation, NuString("0.25")), 0.25);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString(" 12 ")), 0.75);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kOffset, NuString("5")), 0.75);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kSaturation, NuString("On")), 1.0);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kSaturation, NuString("off")), 0.0);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kSaturation, NuString("1")), 1.0);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGroup, NuString("OFF")), 0.0);
+    // Texts that are no value of the parameter are no value, not 0.
+    const struct {
+        int32_t index;
+        const char* text;
+    } refused[] = {{kMode, "Linear"}, {kMode, ""},        {kGain, "abc"},  {kGain, "On"},
+                   {kGain, "1e999"},  {kOffset, "5x"},    {kOffset, ""},   {kSaturation, "Maybe"},
+                   {kSaturation, ""}, {kGroup, "Onward"}, {kAmount, "25 dB"}};
+    for (const auto& r : refused)
+        EXPECT_TRUE(std::isnan(rig.host.ParseParameterValueName(r.index, NuString(r.text))))
+            << r.index << " \"" << r.text << "\"";
 
     rig.Def(1).format = NuString("{+0.2} dB");
     rig.Def(1).value = 3.5;
     EXPECT_EQ(rig.host.GetParameterValueName(kGain), NuString("+3.50 dB"));
+    // The unit the format writes may follow the number.
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString("+12.00 dB")), 0.75);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString("12db")), 0.75);
+    EXPECT_TRUE(std::isnan(rig.host.ParseParameterValueName(kGain, NuString("12 Hz"))));
 }
 
 // A text function that shows tenths and reads "x" + number.
