@@ -35,7 +35,25 @@ public:
     std::atomic<int32_t> changes{0};
 };
 
-class PanelStress : public PanelWindow {};
+class PanelStress : public PanelWindow {
+protected:
+    // The panel in the opened window, over the product's parameters on the
+    // plug-in.
+    LoggingPanel* OpenPanel(NuAudioPlugin& plugin, NuAudioEffectPlugin& product) {
+        auto* panel = new LoggingPanel(&root, "panel", true, log);
+        root.SetClientControl(panel);
+        Open();
+        panel->SetParameters(&host, false);
+        editorMap_ = panel;
+        CreateParameterAdapters(plugin, product, &editorMap_);
+        plugin.UpdateParameterIndices();
+        return panel;
+    }
+
+private:
+    // The adapters keep the slot's address for the test's length.
+    NuParameterEditorMap* editorMap_ = nullptr;
+};
 
 }  // namespace
 
@@ -48,13 +66,7 @@ TEST_F(PanelStress, AutomationStateLoadsAndADragNeverMakeTheAudioThreadWait) {
 
     std::vector<int32_t> kinds(kParameters, kKindValue);
     host.AddRecords(kinds);
-    auto* panel = new LoggingPanel(&root, "panel", true, log);
-    root.SetClientControl(panel);
-    Open();
-    panel->SetParameters(&host, false);
-    NuParameterEditorMap* editorMap = panel;
-    CreateParameterAdapters(plugin, product, &editorMap);
-    plugin.UpdateParameterIndices();
+    LoggingPanel* panel = OpenPanel(plugin, product);
     ASSERT_EQ(plugin.GetTotalParameterCount(), kParameters);
 
     // The dragged tracker shows a value of the user-interface thread and
@@ -133,13 +145,7 @@ protected:
         FillTestDefinitions(Definitions(), &groupSwitch_);
         records_.Build(Definitions(), NuString("MainPluginParameters"), 0);
         host.SetParameterTable(&records_.GetTable());
-        panel_ = new LoggingPanel(&root, "panel", true, log);
-        root.SetClientControl(panel_);
-        Open();
-        panel_->SetParameters(&host, false);
-        NuParameterEditorMap* editorMap = panel_;
-        CreateParameterAdapters(plugin_, product_, &editorMap);
-        plugin_.UpdateParameterIndices();
+        panel_ = OpenPanel(plugin_, product_);
         plugin_.interpolationBlockSetting = 64;
         plugin_.Configure(44100.0, 1, true, 0, 0);
     }
