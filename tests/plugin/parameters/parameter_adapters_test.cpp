@@ -335,14 +335,17 @@ TEST(ParameterAdapters, FloatRampsAcrossSubBlocks) {
 // An edit during a host ramp wins, however it arrives: the panel storing
 // into the definition, or a change through the adapter (the editor's own
 // controls, a multiparameter); and over an adapter whose ramp writes the
-// stored value itself (the band adapter's kind).
+// stored value itself (the band adapter's kind), where what each sub-block
+// plays is the adapter's value.
 TEST(ParameterAdapters, AnEditDuringARampIsKeptAndTheNextBlockStartsFromIt) {
     enum Edit { kPanelStore, kAdapterSet, kPlainAdapterSet };
     for (const Edit edit : {kPanelStore, kAdapterSet, kPlainAdapterSet}) {
         SCOPED_TRACE(edit);
-        RampRig rig(edit == kPlainAdapterSet);
+        const bool plain = edit == kPlainAdapterSet;
+        RampRig rig(plain);
         RampPlugin& plugin = rig.plugin;
         NuPluginParameterDefinition& gain = rig.Gain();
+        const std::vector<double>& played = plain ? plugin.targets : plugin.interpolated;
 
         plugin.adapter->SetValue(0, 0.8, false);  // the host's change
         plugin.afterSubBlock = [&](int32_t done) {
@@ -354,27 +357,33 @@ TEST(ParameterAdapters, AnEditDuringARampIsKeptAndTheNextBlockStartsFromIt) {
                 plugin.adapter->SetValue(0, 0.35, false);
         };
         plugin.interpolated.clear();
+        plugin.targets.clear();
+        plugin.lengths.clear();
         rig.Block();
         EXPECT_NEAR(plugin.adapter->GetValue(0), 0.35, 1e-12);
-        if (edit != kPlainAdapterSet) {
-            ASSERT_EQ(plugin.interpolated.size(), 4u);
-            // The ramp stops at the edit: the sub-blocks after it play the
-            // user's value.
-            EXPECT_DOUBLE_EQ(plugin.interpolated[3], 0.35);
+        ASSERT_EQ(played.size(), 4u);
+        // The ramp ran up to the edit, after its second sub-block; every
+        // sub-block after it plays the user's value.
+        for (int32_t k = 0; k < 2; ++k)
+            EXPECT_NEAR(played[size_t(k)], 0.2 + k * 256.0 * 0.6 / 1000.0, 1e-12) << k;
+        for (size_t k = 2; k < played.size(); ++k)
+            EXPECT_DOUBLE_EQ(played[k], 0.35) << k;
+        if (!plain) {
             EXPECT_DOUBLE_EQ(gain.value, 0.35);
             EXPECT_EQ(gain.flags & NuPluginParameterDefinition::kFlagInterpolating, 0);
+        } else {
+            EXPECT_FALSE(static_cast<NuHostPathTestPlugin::Adapter*>(plugin.adapter)->interpolating);
         }
 
         // Nothing is left to ramp: the next block holds the edited value.
         plugin.afterSubBlock = nullptr;
         plugin.interpolated.clear();
+        plugin.targets.clear();
         rig.Block();
         EXPECT_NEAR(plugin.adapter->GetValue(0), 0.35, 1e-12);
-        for (double v : plugin.interpolated) {
-            if (edit != kPlainAdapterSet) {
-                EXPECT_DOUBLE_EQ(v, 0.35);
-            }
-        }
+        ASSERT_FALSE(played.empty());
+        for (double v : played)
+            EXPECT_DOUBLE_EQ(v, 0.35);
     }
 }
 
