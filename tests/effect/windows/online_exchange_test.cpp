@@ -538,6 +538,10 @@ TEST_F(OnlineExchangeTest, AFailingAutomaticExchangeOpensTheWindowWithoutAMessag
 }
 
 TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
+    // A server configured when the window opens; each case then names its own.
+    NuMakerAddresses::Addresses configured;
+    configured.server = NuString("127.0.0.1:1");
+    NuMakerAddresses::SetForTesting(configured);
     std::unique_ptr<Settings> window(new Settings(*plugin_));
     window->Show(plugin_->GetEditorWindow());
     // Off: "Exchange now!" still exchanges.
@@ -564,7 +568,8 @@ TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
         windows_.Pump();
         EXPECT_EQ(dialogs_.shown, std::vector<std::string>{c.shown});
     }
-    // No server configured: the message that none is, and nothing sent.
+    // The server gone while the window is open: the message that none is
+    // configured, and nothing sent.
     NuLoopbackServer listener({});
     NuMakerAddresses::Addresses site;
     site.webSite = NuString::Concat(NuString("http://127.0.0.1:"), NuString::FromInteger(listener.GetPort()));
