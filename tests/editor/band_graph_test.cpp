@@ -11,6 +11,7 @@
 #include "core/lock.h"
 #include "equalizer/band_filter_design.h"
 #include "io/xml_item.h"
+#include "tests/equalizer/edited_band.h"
 #include "tests/editor/band_graph_page.h"
 
 namespace {
@@ -496,21 +497,9 @@ TEST(BandGraphTest, SavedPointsLoadBackAsTheyWere) {
     plain.frequency = 3.0;
     plain.enabled = 1;
     plain.q = defaults.GetDefaultQ();
-    BandPoint odd;
-    odd.frequency = 2.125;
-    odd.gain = -7.25;
-    odd.enabled = 0;
-    odd.q = 0.3;
-    odd.type = 5;
-    odd.order = 3;
-    odd.left = 0;
+    BandPoint odd = NuEditedBand();
     odd.right = 0;
-    odd.harmonicsDepth = -0.5;
-    odd.harmonicsMaxCount = 7;
-    odd.harmonicsSemitones = 19.5;
-    odd.harmonicEnabled[0] = 0;
     odd.harmonicEnabled[15] = 0;
-    odd.harmonicsLinear = 1;
     auto spread = [&](int32_t n) {
         std::vector<BandPoint> points;
         for (int32_t i = 0; i < n; ++i) {
