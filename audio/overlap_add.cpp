@@ -27,9 +27,8 @@ void Copy(const float* source, float* destination, int32_t n) {
         NuVectorCopy(source, destination, n);
 }
 
-// Empties the array and gives it n zeros.
+// n zeros, in the memory the array already holds when it is enough.
 void Recreate(NuSampleArray& array, int32_t n) {
-    array.Free();
     array.Grow(n);
     Zero(array.GetData(), n);
 }
@@ -48,6 +47,26 @@ void NuAudioOverlapAdd::SetBack(int32_t samples) {
     back_ = samples;
 }
 
+void NuAudioOverlapAdd::PrepareBuffers(int32_t n) {
+    if (static_cast<int64_t>(front_) + back_ + (n > 0 ? n : 0) > std::numeric_limits<int32_t>::max())
+        ThrowTooLong();
+    const int32_t L = front_ + back_;
+    if (tail_.GetSize() != L)
+        Recreate(tail_, L);
+    const int32_t H = (padFront ? 0 : front_) + (padBack ? 0 : back_);
+    if (history_.GetSize() != H)
+        Recreate(history_, H);
+    if (work_.GetSize() < L + n)
+        work_.Grow(L + n);
+}
+
+void NuAudioOverlapAdd::ReleaseBuffers() noexcept {
+    // A size of 0 needs no memory of its own: the blocks stay reserved.
+    tail_.Grow(0);
+    work_.Grow(0);
+    history_.Grow(0);
+}
+
 void NuAudioOverlapAdd::Process(float* output, const float* input, int32_t n) {
     if (n < 0)
         return;
@@ -56,20 +75,11 @@ void NuAudioOverlapAdd::Process(float* output, const float* input, int32_t n) {
         Zero(output, n);
         return;
     }
-    if (margins + n > std::numeric_limits<int32_t>::max())
-        ThrowTooLong();
+    PrepareBuffers(n);
     const int32_t L = static_cast<int32_t>(margins);
     const int32_t front = front_;
     const int32_t back = back_;
-
-    if (tail_.GetSize() != L)
-        Recreate(tail_, L);
     const int32_t H = (padFront ? 0 : front) + (padBack ? 0 : back);
-    if (history_.GetSize() != H)
-        Recreate(history_, H);
-    // The piece buffer only ever grows.
-    if (work_.GetSize() < L + n)
-        work_.Grow(L + n);
 
     float* work = work_.GetData();
     float* history = history_.GetData();

@@ -29,10 +29,20 @@ public:
     int32_t GetBack() const noexcept { return back_; }
     // Margins in samples; a negative margin throws NuException (code 2) and
     // keeps the previous one. When front + back (or the kept history's
-    // length) changes, the next block re-creates the tail (the history)
+    // length) changes, the next block makes the tail (the history) anew
     // with zeros.
     void SetFront(int32_t samples);
     void SetBack(int32_t samples);
+
+    // Sizes the three buffers for a block of n samples with the present
+    // margins: a tail or kept input whose size differs (a changed margin, or
+    // released buffers) is made anew with zeros, and the piece buffer only
+    // grows. The heap is called only beyond the memory already reserved.
+    void PrepareBuffers(int32_t n);
+    // The three buffers' sizes become 0, so that the next block prepares
+    // them anew, zeroed; their memory stays reserved, so a reset on the
+    // audio thread that calls this and the block after it make no heap call.
+    void ReleaseBuffers() noexcept;
 
     // Front margin filled with zeros (else with the previous input).
     bool padFront = true;

@@ -10,6 +10,7 @@
 #include "editor/equalizer_graphs.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/band_point.h"
+#include "equalizer/band_storage.h"
 #include "equalizer/filter_type.h"
 #include "io/xml_item.h"
 #include "ui/draw/drawer.h"
@@ -288,12 +289,9 @@ bool NuPullPointGraph<T>::OnDoubleClick(NuGraphEditor& editor, int32_t x, int32_
         return false;
     {
         NuLocker hold(GetPointLock(), kNuWaitForever);
-        T fresh;
+        T fresh = NewPoint();
         fresh.frequency = mx;
         fresh.gain = my;
-        fresh.enabled = 1;
-        fresh.q = defaultQ_;
-        fresh.type = 0;
         (*points_)[nearest] = fresh;
         // The margins around the plot lie outside the ranges.
         points_->ClampToRange();
@@ -531,6 +529,41 @@ void NuPullPointGraph<T>::Paint(NuGraphEditor& editor, NuDrawer& drawer) {
         editor.SetStatusText(drawer, GetWidthText(shown), NuColor{0, 0, 0, 0});
     }
     drawer.SetClipRect(previousClip);
+}
+
+template <typename T>
+T NuPullPointGraph<T>::NewPoint() const {
+    T point;
+    point.enabled = 1;
+    point.q = defaultQ_;
+    point.type = 0;
+    return point;
+}
+
+template <typename T>
+bool NuPullPointGraph<T>::SavePoints(NuXMLItem& item) {
+    NuLocker hold(GetPointLock(), kNuWaitForever);
+    for (int32_t i = 0; i < points_->GetCount(); ++i) {
+        NuStoreContext context(true, item.AddSubItem(NuString("point")));
+        NuStoreBand((*points_)[i], context, qMax_);
+    }
+    return true;
+}
+
+template <typename T>
+void NuPullPointGraph<T>::LoadPoints(NuXMLItem& item) {
+    NuPullPointList<T> loaded;
+    loaded.SetRanges(points_->GetXMin(), points_->GetXMax(), points_->GetYMin(), points_->GetYMax());
+    NuXMLItem::Iterator elements(&item, NuString("point"));
+    while (NuXMLItem* element = elements.Next()) {
+        T& point = loaded.Add();
+        point = NewPoint();
+        NuStoreContext context(false, element);
+        NuStoreBand(point, context, qMax_);
+    }
+    loaded.ClampToRange();
+    NuLocker hold(GetPointLock(), kNuWaitForever);
+    points_->Swap(loaded);
 }
 
 template class NuPullPointGraph<BandPoint>;

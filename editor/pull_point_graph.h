@@ -47,6 +47,15 @@ public:
     void NotifyPointChanged(bool changed, int32_t index);
     NuString GetWidthText(const T& point) const;
 
+    // One child "point" per point, in list order, through the point's own
+    // storage; true.
+    bool SavePoints(NuXMLItem& item);
+    // The list becomes the "point" children of the item, each from a new
+    // point with its defaults (enabled, Q 1/sqrt(2), type 0 and the
+    // storage's own defaults), then clamped. Loaded aside and swapped in
+    // whole under the point lock: when the storage throws, the list stays.
+    void LoadPoints(NuXMLItem& item);
+
     // The owner's selected-point variable (may be null): the pressed index,
     // -1 after the release; written under the point lock.
     void SetSelectedIndex(int32_t* selected) noexcept { selected_ = selected; }
@@ -91,6 +100,9 @@ private:
     bool OnWheel(NuGraphEditor& editor, const NuSystemEvent& event);
     void ResetQ(NuGraphEditor& editor, int32_t index);
     void PixelOf(const T& point, int32_t& x, int32_t& y) const;
+    // A point as a new band starts: enabled, Q 1/sqrt(2), type 0, the rest
+    // as the record starts.
+    T NewPoint() const;
 
     NuPullPointList<T>* points_;
     double qMax_;

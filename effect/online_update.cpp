@@ -37,30 +37,6 @@ NuString LoadBoundedLine(NuStream& stream) {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Index of the first character of the next part, or the length.
-int32_t PartEnd(const NuString& text, int32_t start) {
-    int32_t i = start;
-    while (i < text.GetLength() && text.GetChar(i) != u'.')
-        ++i;
-    return i;
-}
-
-// Two runs of digits as numbers of any size: leading zeros dropped, then
-// the longer is greater, else the first differing digit decides.
-int32_t ComparePart(const NuString& a, int32_t aStart, int32_t aEnd, const NuString& b, int32_t bStart,
-                    int32_t bEnd) {
-    while (aStart < aEnd && a.GetChar(aStart) == u'0')
-        ++aStart;
-    while (bStart < bEnd && b.GetChar(bStart) == u'0')
-        ++bStart;
-    if (aEnd - aStart != bEnd - bStart)
-        return aEnd - aStart < bEnd - bStart ? -1 : 1;
-    for (; aStart < aEnd; ++aStart, ++bStart)
-        if (a.GetChar(aStart) != b.GetChar(bStart))
-            return a.GetChar(aStart) < b.GetChar(bStart) ? -1 : 1;
-    return 0;
-}
-
 }  // namespace
 
 bool NuUpdateCheck::IsVersion(const NuString& text) {
@@ -78,20 +54,6 @@ bool NuUpdateCheck::IsVersion(const NuString& text) {
     return true;
 }
 
-int32_t NuUpdateCheck::CompareVersions(const NuString& a, const NuString& b) {
-    int32_t aStart = 0;
-    int32_t bStart = 0;
-    while (aStart < a.GetLength() || bStart < b.GetLength()) {
-        const int32_t aEnd = PartEnd(a, aStart);
-        const int32_t bEnd = PartEnd(b, bStart);
-        if (const int32_t order = ComparePart(a, aStart, aEnd, b, bStart, bEnd))
-            return order;
-        aStart = aEnd < a.GetLength() ? aEnd + 1 : aEnd;
-        bStart = bEnd < b.GetLength() ? bEnd + 1 : bEnd;
-    }
-    return 0;
-}
-
 NuUpdateCheck::Answer NuUpdateCheck::ReadReply(NuStream& body) {
     Answer answer;
     const NuString status = LoadBoundedLine(body);
@@ -100,7 +62,7 @@ NuUpdateCheck::Answer NuUpdateCheck::ReadReply(NuStream& body) {
     const NuString version = LoadBoundedLine(body);
     if (!IsVersion(version))
         throw NuException(NuTranslate("The reply holds no version."), kNuErrorStream);
-    if (CompareVersions(version, NuString(kOwnVersion)) > 0) {
+    if (NuGlobalLocale.CompareNoCase(version, 0, NuString(kOwnVersion), 0, 2147483647) != 0) {
         answer.newer = true;
         answer.version = version;
     }

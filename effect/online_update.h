@@ -20,21 +20,21 @@ inline constexpr int32_t kMaxVersion = 16;
 inline constexpr int64_t kMaxReply = kNuReplyBodyLimit;
 
 struct Answer {
+    // The server offers a version other than the program's own.
     bool newer = false;
-    // Line 2 as received, set only when newer.
+    // Line 2 as received, set only when offered.
     NuString version;
 };
 
-// Line 1 not "OK": no update. Otherwise line 2 must be a version; it is newer
-// only when numerically greater than kOwnVersion. Throws NuException for a
-// missing line, an overlong line and a line 2 that is no version.
+// Line 1 not "OK": no update. Otherwise line 2 must be a version; any
+// version whose text differs from kOwnVersion is offered, an older one too
+// (the server decides what to offer, for example to bring users back from a
+// withdrawn release). Throws NuException for a missing line, an overlong
+// line and a line 2 that is no version.
 Answer ReadReply(NuStream& body);
 
 // One to kMaxVersion characters of digits and single dots between digits.
 bool IsVersion(const NuString& text);
-// Part by part as numbers, missing parts 0: <0, 0 or >0. Both must be
-// versions.
-int32_t CompareVersions(const NuString& a, const NuString& b);
 
 // The product the server knows: one name per phase, whatever the edition's
 // size.

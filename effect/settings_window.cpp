@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/string_format.h"
 #include "effect/effect_dialogs.h"
+#include "effect/maker_addresses.h"
 #include "io/xml_item.h"
 #include "plugin/plugin_configuration.h"
 #include "ui/controls/button.h"
@@ -82,6 +83,16 @@ Window::SettingsWindow(NuKorvellAudioEffectPlugin& plugin) : NuWindow(nullptr, N
                                      NuContentData::CreateFromString(T("Exchange now!"), kTextFlags));
     exchangeNow->click.AddMethodHandler(this, &SettingsWindow::OnExchangeNow);
     Last(*general)->AddControl(exchangeNow);
+    exchangeNow_ = exchangeNow;
+    // Without a server neither can take effect: in place but disabled, and
+    // saying why, as the main menu's rows do.
+    if (GetExchangeEndpoint().IsEmpty()) {
+        const NuString help = NuMakerAddresses::GetNoAddressHelp();
+        exchangeBox_->SetEnabled(false);
+        exchangeBox_->SetHelp(help);
+        exchangeNow->SetEnabled(false);
+        exchangeNow->SetHelp(help);
+    }
     confirmationsBox_ = AddBox(*general, "showconfirmations",
                                T("<p><b>Show confirmations for destructive actions</b><p>Should a confirmation window "
                                  "be shown when reseting settings etc.?"),

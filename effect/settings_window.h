@@ -35,6 +35,7 @@ public:
     void OnSurroundSettings();
 
     NuCheckBox* GetExchangeBox() const noexcept { return exchangeBox_; }
+    NuButton* GetExchangeNowButton() const noexcept { return exchangeNow_; }
     NuCheckBox* GetConfirmationsBox() const noexcept { return confirmationsBox_; }
     NuCheckBox* GetHQUpsamplingBox() const noexcept { return hqUpsamplingBox_; }
     NuCheckBox* GetTabletModeBox() const noexcept { return tabletModeBox_; }
@@ -54,6 +55,7 @@ private:
     NuCheckBox* hqUpsamplingBox_ = nullptr;
     NuCheckBox* surroundBox_ = nullptr;
     NuCheckBox* tabletModeBox_ = nullptr;
+    NuButton* exchangeNow_ = nullptr;
     NuButton* surroundSettings_ = nullptr;
     NuCheckBoxGroup channelModeGroup_;
     NuCheckBoxGroup protectionGroup_;

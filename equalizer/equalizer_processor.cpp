@@ -396,19 +396,10 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     OverlapPhaseProcessorType& overlap = *state.overlap;
     const int32_t front = overlap.GetFront();
     const int32_t length = front + blockLength;
-    // The sizes the overlap-add keeps for these margins (set up by
-    // InitChannel; a margin changed since is made anew, as the base would).
-    if (overlap.GetTail().GetSize() != front) {
-        overlap.GetTail().Free();
-        overlap.GetTail().Grow(front);
-        ZeroFloats(overlap.GetTail().GetData(), front);
-    }
-    if (overlap.GetHistory().GetSize() != front) {
-        overlap.GetHistory().Free();
-        overlap.GetHistory().Grow(front);
-        ZeroFloats(overlap.GetHistory().GetData(), front);
-    }
-    if (overlap.GetWork().GetSize() < length) overlap.GetWork().Grow(length);
+    // The sizes the overlap-add keeps for these margins, in the memory
+    // InitChannel reserved; after a margin change or released buffers they
+    // are made anew, silent, as the base's own block would.
+    overlap.PrepareBuffers(blockLength);
 
     job.framed = FrameFits(length);
     job.active = this->bandsActive != 0;
@@ -730,8 +721,11 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
         break;
     case 1: {
         OverlapPhaseProcessorType& overlap = *state.overlap;
-        if (overlap.GetFront() != overlapLength) overlap.SetFront(overlapLength);
-        if (overlap.GetBack() != 0) overlap.SetBack(0);
+        if (overlap.GetFront() != overlapLength || overlap.GetBack() != 0) {
+            overlap.SetFront(overlapLength);
+            overlap.SetBack(0);
+            overlap.ReleaseBuffers();
+        }
         if (this->modeChanged) {
             state.input.Clear();
             state.input.PushZeros(fftSize - overlap.GetBack() - overlap.GetFront());

@@ -24,6 +24,8 @@ public:
         points_.push_back(std::make_unique<T>());
         return *points_.back();
     }
+    // Exchanges the points (not the ranges) with another list.
+    void Swap(NuPullPointList& other) noexcept { points_.swap(other.points_); }
     // Deletes the points from the index on.
     void Truncate(int32_t count) {
         if (count >= 0 && count < GetCount()) points_.resize(static_cast<size_t>(count));

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/band_point_images.h"
+#include "core/lock.h"
+#include "equalizer/band_filter_design.h"
 #include "io/xml_item.h"
+#include "tests/equalizer/edited_band.h"
 #include "tests/editor/band_graph_page.h"
 
 namespace {
@@ -457,6 +462,152 @@ TEST(BandGraphTest, OverlappingPointsAndTheNearestDisabledOne) {
     EXPECT_EQ(list[1].enabled, 1);
     EXPECT_EQ(list[2].enabled, 0);
     EXPECT_EQ(graph.GetDraggedPoint(), 1);
+}
+
+// --- SavePoints and LoadPoints (no Part calls them: tested directly).
+
+NuPullPointList<BandPoint>& Ranged(NuPullPointList<BandPoint>& list) {
+    list.SetRanges(kNuEqualizerFMin, kNuEqualizerFMax, -24.0, 24.0);
+    return list;
+}
+
+// Every field a point stores, with the storage's precision.
+void ExpectSamePoint(const BandPoint& a, const BandPoint& b, int32_t index) {
+    SCOPED_TRACE(index);
+    EXPECT_NEAR(a.frequency, b.frequency, 1e-12);
+    EXPECT_NEAR(a.gain, b.gain, 1e-12);
+    EXPECT_EQ(a.enabled, b.enabled);
+    EXPECT_NEAR(NuQFromRaw(a.q, 10.0), NuQFromRaw(b.q, 10.0), 1e-6);
+    EXPECT_EQ(a.type, b.type);
+    EXPECT_EQ(a.order, b.order);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.right, b.right);
+    EXPECT_NEAR(a.harmonicsDepth, b.harmonicsDepth, 1e-12);
+    EXPECT_EQ(a.harmonicsMaxCount, b.harmonicsMaxCount);
+    EXPECT_NEAR(a.harmonicsSemitones, b.harmonicsSemitones, 1e-12);
+    for (int32_t k = 0; k < BandPoint::kHarmonicCount; ++k)
+        EXPECT_EQ(a.harmonicEnabled[k], b.harmonicEnabled[k]) << k;
+    EXPECT_EQ(a.harmonicsLinear, b.harmonicsLinear);
+}
+
+TEST(BandGraphTest, SavedPointsLoadBackAsTheyWere) {
+    NuPullPointList<BandPoint> scratch;
+    NuPullPointGraph<BandPoint> defaults(Ranged(scratch), 10.0);
+    BandPoint plain;
+    plain.frequency = 3.0;
+    plain.enabled = 1;
+    plain.q = defaults.GetDefaultQ();
+    BandPoint odd = NuEditedBand();
+    odd.right = 0;
+    odd.harmonicEnabled[15] = 0;
+    auto spread = [&](int32_t n) {
+        std::vector<BandPoint> points;
+        for (int32_t i = 0; i < n; ++i) {
+            BandPoint p = i % 2 == 0 ? plain : odd;
+            p.frequency = 1.5 + 0.2 * i;
+            p.gain = -20.0 + 3.0 * i;
+            points.push_back(p);
+        }
+        return points;
+    };
+    const struct {
+        const char* what;
+        std::vector<BandPoint> points;
+    } cases[] = {
+        {"the default point", {plain}},
+        {"every attribute off its default", {odd}},
+        {"fewer points than bands", spread(3)},
+        {"more points than bands", spread(14)},
+        {"no points", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NuPullPointList<BandPoint> source;
+        Ranged(source);
+        for (const BandPoint& p : c.points)
+            source.Add() = p;
+        NuPullPointGraph<BandPoint> saver(source, 10.0);
+        NuXMLItem item(NuString("graph"));
+        EXPECT_TRUE(saver.SavePoints(item));
+        ASSERT_EQ(item.GetSubItemCount(), static_cast<int32_t>(c.points.size()));
+        for (int32_t i = 0; i < item.GetSubItemCount(); ++i)
+            EXPECT_EQ(NuToStdString(item.GetSubItemAt(i)->GetNameRef()), "point");
+
+        // Into a graph whose list holds ten bands of other values.
+        NuPullPointList<BandPoint> target;
+        Ranged(target);
+        for (int32_t i = 0; i < 10; ++i) {
+            BandPoint& p = target.Add();
+            p.frequency = 4.0;
+            p.gain = 9.0;
+            p.type = 8;
+        }
+        NuPullPointGraph<BandPoint> loader(target, 10.0);
+        loader.LoadPoints(item);
+        ASSERT_EQ(target.GetCount(), static_cast<int32_t>(c.points.size()));
+        for (int32_t i = 0; i < target.GetCount(); ++i)
+            ExpectSamePoint(target[i], c.points[static_cast<size_t>(i)], i);
+    }
+}
+
+TEST(BandGraphTest, ADamagedPointKeepsTheDefaultsOfWhatItCannotReadAndNothingElseIsLost) {
+    NuPullPointList<BandPoint> list;
+    Ranged(list);
+    for (int32_t i = 0; i < 4; ++i) {
+        BandPoint& p = list.Add();
+        p.frequency = 2.0 + 0.5 * i;
+        p.gain = i;
+        p.type = i;
+    }
+    NuMutex lock;
+    NuPullPointGraph<BandPoint> graph(list, 10.0);
+    graph.SetPointLock(&lock);
+
+    // A damaged element: its unreadable fields keep the new point's
+    // defaults, the rest comes into the ranges; its neighbours load as
+    // written.
+    NuXMLItem item(NuString("graph"));
+    auto add = [&](const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes) {
+        NuXMLItem* child = item.AddSubItem(NuString(name));
+        for (const auto& a : attributes)
+            child->SetAttribute(NuString(a.first), NuString(a.second));
+    };
+    add("point", {{"x", "3"}, {"y", "6"}, {"q", "2"}, {"type", "HighPass"}});
+    add("point", {{"x", "abc"},
+                  {"y", "99"},
+                  {"q", "nan"},
+                  {"type", "Bogus"},
+                  {"Order", "-3"},
+                  {"Harmonics.MaxCount", "999"},
+                  {"Harmonics.Semitones", "inf"}});
+    add("other", {{"x", "1"}});
+    add("point", {});
+    graph.LoadPoints(item);
+    ASSERT_EQ(list.GetCount(), 3) << "only the \"point\" children";
+    EXPECT_DOUBLE_EQ(list[0].frequency, 3.0);
+    EXPECT_DOUBLE_EQ(list[0].gain, 6.0);
+    EXPECT_EQ(list[0].enabled, 1);
+    EXPECT_NEAR(NuQFromRaw(list[0].q, 10.0), 2.0, 1e-9);
+    const BandPoint& damaged = list[1];
+    EXPECT_DOUBLE_EQ(damaged.frequency, kNuEqualizerFMin);
+    EXPECT_DOUBLE_EQ(damaged.gain, 24.0);
+    EXPECT_EQ(damaged.enabled, 1);
+    EXPECT_DOUBLE_EQ(damaged.q, graph.GetDefaultQ());
+    EXPECT_EQ(damaged.type, 0);
+    EXPECT_EQ(damaged.order, 0);
+    EXPECT_EQ(damaged.harmonicsMaxCount, 16);
+    EXPECT_DOUBLE_EQ(damaged.harmonicsSemitones, 12.0);
+    EXPECT_EQ(damaged.left, 1);
+    EXPECT_EQ(damaged.right, 1);
+    // An element of nothing: a missing q reads as Q 0, the widest band.
+    EXPECT_EQ(list[2].q, 1.0);
+    EXPECT_DOUBLE_EQ(list[2].frequency, kNuEqualizerFMin);
+
+    // An item without "point" children leaves an empty list.
+    NuXMLItem none(NuString("graph"));
+    none.AddSubItem(NuString("points"));
+    graph.LoadPoints(none);
+    EXPECT_EQ(list.GetCount(), 0);
 }
 
 }  // namespace

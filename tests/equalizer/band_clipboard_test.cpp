@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "equalizer/band_clipboard.h"
 #include "equalizer/band_storage.h"
+#include "tests/equalizer/edited_band.h"
 
 namespace {
 
@@ -21,23 +22,6 @@ public:
     void* sender = nullptr;
 };
 
-BandPoint EditedBand() {
-    BandPoint band;
-    band.frequency = 3.25;
-    band.gain = -7.5;
-    band.enabled = 0;
-    band.q = 0.3;
-    band.type = 5;
-    band.order = 3;
-    band.left = 0;
-    band.harmonicsDepth = -0.25;
-    band.harmonicsMaxCount = 4;
-    band.harmonicsSemitones = 7.0;
-    band.harmonicEnabled[2] = 0;
-    band.harmonicsLinear = 1;
-    return band;
-}
-
 void ReplaceClipboardByOtherData() {
     NuXMLItem other(NuString("Other"));
     other.CopyToClipboard(NuClipboard::RegisterFormat(NuString("NuBandClipboardTestOther")));
@@ -46,7 +30,7 @@ void ReplaceClipboardByOtherData() {
 }  // namespace
 
 TEST(BandClipboard, CopyOneBandAndPasteItOntoAnother) {
-    BandPoint source = EditedBand();
+    BandPoint source = NuEditedBand();
     BandPoint target;
     target.enabled = 1;
     NuBandClipboard copier;
@@ -100,7 +84,7 @@ TEST(BandClipboard, DefaultBandTravelsAsItsShortForm) {
 // A paste without band data throws before the band is touched and tells
 // nobody; a paste that works queues one notification naming the band.
 TEST(BandClipboard, PasteNotifiesOnlyWhenItChangedTheBand) {
-    BandPoint source = EditedBand();
+    BandPoint source = NuEditedBand();
     BandPoint target;
     NuBandClipboard paster;
     NuSetUpBandClipboard(paster, target, kLinearQMax);

@@ -323,6 +323,65 @@ TYPED_TEST(LinearPhaseTest, NothingIsAllocatedWhileProcessing) {
     EXPECT_EQ(counter.GetCount(), 0);
 }
 
+TYPED_TEST(LinearPhaseTest, AResetThatSetsTheOverlapMarginsReleasesItsBuffersWithoutAHeapCall) {
+    // The reset runs on the audio thread at the start of a block: the
+    // released buffers keep their memory and the next blocks make none.
+    using E = TypeParam;
+    const auto x = Noise(2 * kLatency, 23);
+    const struct {
+        const char* what;
+        bool frontChanged;
+        int32_t back;
+        bool released;
+    } cases[] = {{"another block size", true, 0, true},
+                 {"a latency setting", false, 64, true},
+                 {"nothing to change", false, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto eq = MakeEqualizer<E>(kRate, 1, 1.0f, false);
+        SetBand(eq->bands[1], 0, 900, 6, 1.0, 10);
+        SetMode(*eq, 1);
+        std::vector<float> y(x.size());
+        const size_t half = x.size() / 2;
+        for (size_t done = 0; done < half; done += 1024)
+            eq->ProcessChannel(0, x.data() + done, y.data() + done, 1024);
+        auto& overlap = *eq->GetChannelState(0).overlap;
+        const int32_t front = overlap.GetFront();
+        ASSERT_EQ(front, eq->overlapLength);
+        ASSERT_GT(overlap.GetTail().GetSize(), 0);
+        const int32_t reserved = overlap.GetTail().GetCapacity();
+        if (c.frontChanged) overlap.SetFront(front / 2);
+        overlap.SetBack(c.back);
+
+        NuAllocationCounter counter;
+        {
+            NuSampleArray probe;
+            probe.Grow(16);
+        }
+        ASSERT_GT(counter.GetCount(), 0) << "the counter counts";
+        counter.Reset();
+        eq->Reset(eq->GetChannelState(0));
+        EXPECT_EQ(overlap.GetFront(), front);
+        EXPECT_EQ(overlap.GetBack(), 0);
+        for (NuSampleArray* a : {&overlap.GetTail(), &overlap.GetWork(), &overlap.GetHistory()})
+            EXPECT_EQ(a->GetSize() == 0, c.released);
+        EXPECT_EQ(overlap.GetTail().GetCapacity(), reserved) << "the memory stays";
+        // Host blocks of 64 to 4096 samples across the next block boundary.
+        const int32_t sizes[] = {64, 4096, 1000, 333};
+        bool finite = true;
+        for (size_t done = half, k = 0; done < x.size(); ++k) {
+            const size_t m = std::min(x.size() - done, static_cast<size_t>(sizes[k % 4]));
+            eq->ProcessChannel(0, x.data() + done, y.data() + done, static_cast<int32_t>(m));
+            for (size_t i = done; i < done + m; ++i) finite = finite && std::isfinite(y[i]);
+            done += m;
+        }
+        EXPECT_EQ(counter.GetCount(), 0);
+        EXPECT_TRUE(finite);
+        EXPECT_EQ(overlap.GetTail().GetSize(), front) << "prepared anew by the next block";
+        EXPECT_EQ(overlap.GetHistory().GetSize(), front);
+    }
+}
+
 TYPED_TEST(LinearPhaseTest, RampInModeTwoEvaluatesTheKernelOncePerHop) {
     using E = TypeParam;
     auto lazy = MakeEqualizer<E>(kRate, 2, 0.9f, false);

@@ -29,8 +29,8 @@ void FuzzUpdateCheckReply(const uint8_t* data, size_t size) {
             std::abort();
         return;
     }
-    // The question shows the version: it must be a short one, and newer.
+    // The question shows the version: it must be a short one, and not the own.
     if (!NuUpdateCheck::IsVersion(answer.version) || answer.version.GetLength() > NuUpdateCheck::kMaxVersion ||
-        NuUpdateCheck::CompareVersions(answer.version, NuString(NuUpdateCheck::kOwnVersion)) <= 0)
+        answer.version == NuString(NuUpdateCheck::kOwnVersion))
         std::abort();
 }

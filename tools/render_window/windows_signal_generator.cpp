@@ -1,5 +1,6 @@
 // The signal generator editor on its shape page (a mixed shape in the
-// viewer, the rows' edit buttons) and on its harmonics page, its
+// viewer, the rows' edit buttons; with trackers and with value buttons) and
+// on its harmonics page, its
 // signal-type menu as it opens, and the custom shape and step sequencer
 // windows as its edit buttons open them, in the built-in default style at
 // the three style scales.
@@ -20,7 +21,8 @@ namespace {
 
 class SignalGeneratorWindow : public NuStyledRoot {
 public:
-    SignalGeneratorWindow(double factor, uint32_t mode) : NuStyledRoot("signalgeneratoreditor", factor) {
+    SignalGeneratorWindow(double factor, uint32_t mode, uint32_t styleCode = 0)
+        : NuStyledRoot("signalgeneratoreditor", factor) {
         generator.ShapePosition = 6.4;
         generator.Mode = mode;
         // A few falling harmonics with turning phases for the bar graphs.
@@ -44,7 +46,7 @@ public:
         generator.ComputeWaveTable();
         NuSyncLocker lock(GetLock(), NuERWLock::kWrite, kNuWaitForever);
         const NuSignalGeneratorReference reference(&generator);
-        editor = new NuSignalGeneratorEditor(this, NuString("Editor"), reference);
+        editor = new NuSignalGeneratorEditor(this, NuString("Editor"), reference, styleCode);
         SetClientControl(editor);
     }
     ~SignalGeneratorWindow() override {
@@ -100,6 +102,9 @@ void NuRegisterSignalGeneratorWindows(NuWindowCatalogue& c) {
         const int32_t w = int32_t(575 * factor), h = int32_t(310 * factor);
         c.Add(("signal generator editor" + suffix).c_str(), w, h,
               [factor] { return std::make_unique<SignalGeneratorWindow>(factor, NuSignalGenerator::kModeNormal); });
+        // Style code 2: value buttons in the four rows.
+        c.Add(("signal generator editor value buttons" + suffix).c_str(), w, h,
+              [factor] { return std::make_unique<SignalGeneratorWindow>(factor, NuSignalGenerator::kModeNormal, 2); });
         c.Add(("signal generator editor harmonics" + suffix).c_str(), w, h, [factor] {
             return std::make_unique<SignalGeneratorWindow>(factor, NuSignalGenerator::kModeHarmonics);
         });

@@ -13,6 +13,7 @@
 #include "presets/preset_user_interface.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
+#include "ui/controls/control_value.h"
 #include "ui/controls/tracker.h"
 #include "ui/graphs/envelope_editor.h"
 #include "ui/graphs/harmonics_generator_window.h"
@@ -185,12 +186,19 @@ NuSignalGeneratorEditor::NuSignalGeneratorEditor(NuControl* parent, const NuStri
     (new NuLayoutRight(trackers_))->AddControl(advanced_);
     advanced_->click.AddMemberHandler(this, &NuSignalGeneratorEditor::OnAdvanced);
     auto* grid = new NuLayoutGrid(trackers_, 3, 0);
-    rows_[0] = AddRow(trackers_, "Shape", "Main shape", &shape_);
-    grid->NextCell();
+    const int32_t kind = static_cast<int32_t>(styleCode_);
+    rows_[0] = AddRow(trackers_, kind, "Shape", "Main shape", &shape_);
+    // The mix text of the shape reads back as no value; a value button keeps
+    // its click option.
+    rows_[0]->SetValueFlag(NuControlValue::kTextEntryAllowed, false);
+    if (kind != 2)
+        rows_[0]->SetValueFlag(NuControlValue::kKindOptionB, false);
+    // Under the others' edit buttons too.
+    grid->SetColumnSpan(rows_[0], 2, true);
     AddEnvelopeDepthRow(trackers_, grid);
-    AddStepSequencerRow(trackers_, grid, static_cast<int32_t>(styleCode_));
-    rows_[3] = AddRow(trackers_, "Smoothness", "Smoothness", &smoothness_);
-    grid->NextCell();
+    AddStepSequencerRow(trackers_, grid, kind);
+    rows_[3] = AddRow(trackers_, kind, "Smoothness", "Smoothness", &smoothness_);
+    grid->SetColumnSpan(rows_[3], 2, true);
     viewer_ = new NuSignalGeneratorViewer(pages_[0], NuString("Viewer"), NuSignalGeneratorReference(generator_));
     viewer_->dragTarget = &generator_->Operations.Phase;
     pages_[0]->SetClientControl(viewer_);
@@ -321,7 +329,7 @@ NuButton* NuSignalGeneratorEditor::AddEditButton(NuControl* parent, NuLayout* la
 
 void NuSignalGeneratorEditor::AddEnvelopeDepthRow(NuControl* parent, NuLayout* layout) {
     envelopeDepth_.SetValue(generator_->EnvelopeDepth);
-    rows_[1] = AddRow(parent, "EnvelopeDepth", "Custom shape", &envelopeDepth_);
+    rows_[1] = AddRow(parent, static_cast<int32_t>(styleCode_), "EnvelopeDepth", "Custom shape", &envelopeDepth_);
     editButtons_[0] = AddEditButton(parent, layout,
                                     "<name>Edit button</name> opens the custom shape editor, where you draw the shape "
                                     "that the <reference>Custom shape</reference> tracker mixes into the signal.");
@@ -329,10 +337,8 @@ void NuSignalGeneratorEditor::AddEnvelopeDepthRow(NuControl* parent, NuLayout* l
 }
 
 void NuSignalGeneratorEditor::AddStepSequencerRow(NuControl* parent, NuLayout* layout, int32_t kind) {
-    // The value rows are trackers whatever the kind.
-    (void)kind;
     stepDepth_.SetValue(generator_->StepDepth);
-    rows_[2] = AddRow(parent, "StepDepth", "Step sequencer", &stepDepth_);
+    rows_[2] = AddRow(parent, kind, "StepDepth", "Step sequencer", &stepDepth_);
     editButtons_[1] = AddEditButton(parent, layout,
                                     "<name>Edit button</name> opens the step sequencer, where you set the value and "
                                     "the shape of every step that the <reference>Step sequencer</reference> tracker "
@@ -389,9 +395,12 @@ NuStepSequencerEditor* NuSignalGeneratorEditor::OnEditStepSequencer() {
     return window;
 }
 
-NuTracker* NuSignalGeneratorEditor::AddRow(NuControl* page, const char* id, const char* caption, NuValue* value) {
-    auto* row = new NuTracker(page, NuString(id), value, false);
-    page->AddLabel(row, Text(caption));
+NuControlValue* NuSignalGeneratorEditor::AddRow(NuControl* page, int32_t kind, const char* id, const char* caption,
+                                                NuValue* value) {
+    NuControlValue* row = NuControlValue::CreateInWindowSimple(*page, kind, Text(caption), NuString(id), value, false);
+    // A code that names no value control still gets its row.
+    if (row == nullptr)
+        row = NuControlValue::CreateInWindowSimple(*page, 0, Text(caption), NuString(id), value, false);
     row->notify.AddMemberHandler(this, &NuSignalGeneratorEditor::OnRowChange);
     return row;
 }
@@ -451,7 +460,7 @@ void NuSignalGeneratorEditor::LoadFromXml(const NuXMLItem& item) {
 void NuSignalGeneratorEditor::Actualise() {
     Invalidate();
     LoadValues();
-    for (NuTracker* row : rows_)
+    for (NuControlValue* row : rows_)
         if (row != nullptr)
             row->Actualise();
     // The host may have moved the harmonics too.

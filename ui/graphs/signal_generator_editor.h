@@ -33,6 +33,7 @@ class NuGraphEditor;
 class NuMenu;
 class NuStyle;
 class NuSignalGeneratorViewer;
+class NuControlValue;
 class NuTracker;
 class NuWindow;
 
@@ -111,7 +112,11 @@ public:
     NuButton* GetConvertButton() const noexcept { return convert_; }
     NuButton* GetRandomButton() const noexcept { return random_; }
     NuSignalGeneratorViewer* GetViewer() const noexcept { return viewer_; }
-    NuTracker* GetRow(int32_t index) const noexcept { return index >= 0 && index < 4 ? rows_[index] : nullptr; }
+    // The four value rows, made by the style code: trackers (0, 1) or value
+    // buttons (2).
+    NuControlValue* GetRow(int32_t index) const noexcept {
+        return index >= 0 && index < 4 ? rows_[index] : nullptr;
+    }
     NuTracker* GetCountTracker() const noexcept { return countTracker_; }
     NuSignalGeneratorShapeValue& GetShapeValue() noexcept { return shape_; }
     NuButton* GetGeneratorButton() const noexcept { return generatorButton_; }
@@ -227,7 +232,7 @@ private:
     void OnEditStepsClick() { OnEditStepSequencer(); }
     NuButton* AddEditButton(NuControl* parent, NuLayout* layout, const char* help);
     void Tell(int32_t event, int32_t index);
-    NuTracker* AddRow(NuControl* page, const char* id, const char* caption, NuValue* value);
+    NuControlValue* AddRow(NuControl* page, int32_t kind, const char* id, const char* caption, NuValue* value);
     void LoadValues();
 
     uint32_t styleCode_;
@@ -241,7 +246,7 @@ private:
     NuButton* convert_ = nullptr;
     NuButton* random_ = nullptr;
     NuSignalGeneratorViewer* viewer_ = nullptr;
-    NuTracker* rows_[4] = {};
+    NuControlValue* rows_[4] = {};
     NuTracker* countTracker_ = nullptr;
     NuButton* generatorButton_ = nullptr;
     NuGraphEditor* harmonicsEditors_[2] = {};

@@ -227,8 +227,7 @@ void NuStepSequencerEditor::OnCancel() {
     const StepSnapshot before = TakeSnapshot();
     steps_.Restore();
     TellChangedSteps(before);
-    // The restored switch and count need their base, axis and labels.
-    ApplyBase();
+    // The restored count needs its labels; the switch stays as set.
     RebuildStepLabels();
     if (countTracker_ != nullptr)
         countTracker_->Actualise();

@@ -14,11 +14,9 @@ NuStepSequencerSteps::NuStepSequencerSteps(int32_t* count, float* values, NuSign
     for (int32_t i = 0; i < kMaxSteps; ++i)
         savedValues_[i] = values_[i];
     savedCount_ = *count_;
-    if (generator_ != nullptr) {
+    if (generator_ != nullptr)
         for (int32_t i = 0; i < kMaxSteps; ++i)
             savedTypes_[i] = generator_->StepTypes[i];
-        savedBase_ = generator_->StepBaseLowest;
-    }
 }
 
 bool NuStepSequencerSteps::IsBaseLowest() const noexcept {
@@ -44,11 +42,9 @@ void NuStepSequencerSteps::Restore() noexcept {
     for (int32_t i = 0; i < kMaxSteps; ++i)
         values_[i] = savedValues_[i];
     *count_ = savedCount_;
-    if (generator_ != nullptr) {
+    if (generator_ != nullptr)
         for (int32_t i = 0; i < kMaxSteps; ++i)
             generator_->StepTypes[i] = savedTypes_[i];
-        generator_->StepBaseLowest = savedBase_;
-    }
 }
 
 void NuStepSequencerSteps::Load(NuXMLItem& element) {

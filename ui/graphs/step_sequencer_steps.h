@@ -1,7 +1,8 @@
 #pragma once
 // The steps a step sequencer window edits in place: the owner's count and
 // 32 values and, when the owner is a signal generator, its step types and
-// its "Base on 0%" switch, with the copy taken when the window opened.
+// its "Base on 0%" switch, with the copy of the steps taken when the window
+// opened (the switch is not part of it).
 
 #include <cstdint>
 
@@ -35,7 +36,8 @@ public:
     // One draw per step below the count: (s >> 16) mod 37. Without a
     // generator nothing is drawn; false then.
     bool DrawShapes() noexcept;
-    // Values, count, types and the switch as they were at construction.
+    // Values, count and types as they were at construction; the "Base on
+    // 0%" switch stays as it is now.
     void Restore() noexcept;
 
     // The preset body. A stored count is clamped to 2..32 before the types
@@ -50,5 +52,4 @@ private:
     float savedValues_[kMaxSteps];
     uint8_t savedTypes_[kMaxSteps] = {};
     int32_t savedCount_ = kMinSteps;
-    uint8_t savedBase_ = 0;
 };

@@ -211,11 +211,13 @@ void NuControl::WriteHelpPage(NuStream& stream, const NuBitmap& windowImage, con
         const NuString folder = NuFile::CombinePath(imagesFolder, NuString("controls"));
         NuFile::CreatePath(folder);
         const NuString picture = SaveDocumentationImage(windowImage, folder);
-        NuString block = Join({Text("<h2>"), name, Text("</h2>"), lf, lf,
-                               PictureElement(NuString("controls/"), picture, true), lf, lf,
-                               Text("<div class=\"controltypeinfo\">"),
-                               help.GetAttribute(NuString("control"), NuString()), Text("</div>"), lf, lf,
-                               Text("<ul>")});
+        NuString block = Join({Text("<h2>"), name, Text("</h2>"), lf, lf});
+        // A control of no size leaves its type without a picture, not with a
+        // broken one.
+        if (!picture.IsEmpty())
+            block += Join({PictureElement(NuString("controls/"), picture, true), lf, lf});
+        block += Join({Text("<div class=\"controltypeinfo\">"), help.GetAttribute(NuString("control"), NuString()),
+                       Text("</div>"), lf, lf, Text("<ul>")});
         for (int32_t i = 0; i < help.GetSubItemCount(); ++i) {
             const NuXMLItem* line = help.GetSubItemAt(i);
             if (line != nullptr && SameNoCase(line->GetNameRef(), NuString("controlitem")))

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -318,6 +319,68 @@ TEST_P(OverlapAddTest, SteadyProcessingAllocatesNothing) {
     for (int32_t n : {4096, 1000, 192, 4096, 50})
         processor.Process(buffer.data(), buffer.data(), n);
     EXPECT_EQ(counter.GetCount(), 0);
+}
+
+TEST_P(OverlapAddTest, ReleasedBuffersStartTheNextBlockAsAFreshProcessorDoesWithoutAHeapCall) {
+    // Each setting of the margins and pads, released after a few blocks.
+    const struct {
+        int32_t front, back;
+        bool padFront, padBack;
+    } cases[] = {{16384, 0, false, true}, {128, 64, false, false}, {32, 48, true, true}, {0, 0, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.front * 1000 + c.back);
+        auto setUp = [&](SmearingOverlapAdd& p) {
+            p.SetFront(c.front);
+            p.SetBack(c.back);
+            p.padFront = c.padFront;
+            p.padBack = c.padBack;
+        };
+        SmearingOverlapAdd used;
+        setUp(used);
+        const int32_t n = std::max(512, c.front + c.back);
+        std::vector<float> out(static_cast<size_t>(n));
+        for (int block = 0; block < 3; ++block) {
+            const std::vector<float> in = Noise(static_cast<size_t>(n), 30 + block);
+            used.Process(out.data(), in.data(), n);
+        }
+        const int32_t reserved[3] = {used.GetTail().GetCapacity(), used.GetWork().GetCapacity(),
+                                     used.GetHistory().GetCapacity()};
+
+        std::vector<std::vector<float>> inputs;
+        for (int block = 0; block < 3; ++block)
+            inputs.push_back(Noise(static_cast<size_t>(n), 40 + block));
+        NuAllocationCounter counter;
+        // The counter counts: a block made for the first time is seen.
+        {
+            NuSampleArray probe;
+            probe.Grow(16);
+        }
+        ASSERT_GT(counter.GetCount(), 0);
+        counter.Reset();
+
+        used.ReleaseBuffers();
+        EXPECT_EQ(used.GetTail().GetSize(), 0);
+        EXPECT_EQ(used.GetWork().GetSize(), 0);
+        EXPECT_EQ(used.GetHistory().GetSize(), 0);
+        EXPECT_EQ(used.GetTail().GetCapacity(), reserved[0]) << "the memory stays reserved";
+        EXPECT_EQ(used.GetWork().GetCapacity(), reserved[1]);
+        EXPECT_EQ(used.GetHistory().GetCapacity(), reserved[2]);
+
+        SmearingOverlapAdd fresh;
+        setUp(fresh);
+        std::vector<float> expected(static_cast<size_t>(n));
+        counter.Reset();
+        for (int block = 0; block < 3; ++block) {
+            const std::vector<float>& in = inputs[static_cast<size_t>(block)];
+            used.Process(out.data(), in.data(), n);
+            const int64_t heap = counter.GetCount();
+            fresh.Process(expected.data(), in.data(), n);
+            counter.Reset();
+            EXPECT_EQ(heap, 0) << "block " << block;
+            ASSERT_TRUE(SameBits(out.data(), expected.data(), static_cast<size_t>(n))) << "block " << block;
+        }
+        EXPECT_EQ(used.GetTail().GetSize(), c.front + c.back);
+    }
 }
 
 NU_INSTANTIATE_SSE_FLAG_TEST(OverlapAddTest);

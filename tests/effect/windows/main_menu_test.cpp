@@ -522,13 +522,6 @@ TEST_F(MainMenuTest, EachBoxWritesItsSettingWhenClicked) {
     Click(w, w.GetHQUpsamplingBox());
     EXPECT_EQ(plugin_->GetHighQualityUpsampling(), !hq);
 
-    Click(w, w.GetExchangeBox());
-    EXPECT_EQ(Attribute(false, "OnlinePresetExchange"), "1");
-    EXPECT_EQ(plugin_->GetPresetManager().GetExchangeAddress(), NuKorvellAudioEffectPlugin::GetExchangeEndpoint());
-    Click(w, w.GetExchangeBox());
-    EXPECT_EQ(Attribute(false, "OnlinePresetExchange"), "0");
-    EXPECT_EQ(plugin_->GetPresetManager().GetExchangeAddress().GetLength(), 0);
-
     const int32_t channels = plugin_->GetChannelsPerBus();
     Click(w, w.GetSurroundBox());
     EXPECT_EQ(Attribute(false, "Surround"), "1");
@@ -536,6 +529,43 @@ TEST_F(MainMenuTest, EachBoxWritesItsSettingWhenClicked) {
     EXPECT_EQ(dialogs_.information[0], "Please restart your host for the settings to take effect. You may also need "
                                        "to make your host rescan the plugins.");
     EXPECT_EQ(plugin_->GetChannelsPerBus(), channels) << "the running instance keeps its buses";
+
+    // With a server the box switches the automatic exchange.
+    NuMakerAddresses::Addresses configured;
+    configured.server = NuString("server.example");
+    NuMakerAddresses::SetForTesting(configured);
+    Settings& served = OpenSettings();
+    EXPECT_TRUE(served.GetExchangeBox()->IsEnabledFlag());
+    EXPECT_TRUE(served.GetExchangeNowButton()->IsEnabledFlag());
+    Click(served, served.GetExchangeBox());
+    EXPECT_EQ(Attribute(false, "OnlinePresetExchange"), "1");
+    EXPECT_EQ(plugin_->GetPresetManager().GetExchangeAddress(), NuKorvellAudioEffectPlugin::GetExchangeEndpoint());
+    Click(served, served.GetExchangeBox());
+    EXPECT_EQ(Attribute(false, "OnlinePresetExchange"), "0");
+    EXPECT_EQ(plugin_->GetPresetManager().GetExchangeAddress().GetLength(), 0);
+}
+
+TEST_F(MainMenuTest, WithoutAServerTheExchangeControlsAreDisabledAndSayWhy) {
+    // Ticking the box would store 1 that the window reads back unticked.
+    NuMakerAddresses::SetForTesting(NuMakerAddresses::Addresses{});
+    SetPluginKey("OnlinePresetExchange", "0");
+    Settings& w = OpenSettings();
+    const std::string none = S(NuMakerAddresses::GetNoAddressHelp());
+    for (NuControl* control : {static_cast<NuControl*>(w.GetExchangeBox()),
+                               static_cast<NuControl*>(w.GetExchangeNowButton())}) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->IsEnabledFlag()) << S(control->GetIdentifier());
+        EXPECT_EQ(S(control->GetHelp()), none) << S(control->GetIdentifier());
+    }
+    Click(w, w.GetExchangeBox());
+    Click(w, w.GetExchangeNowButton());
+    EXPECT_EQ(w.GetExchangeBox()->GetState(), 0);
+    EXPECT_EQ(Attribute(false, "OnlinePresetExchange"), "0");
+    EXPECT_EQ(plugin_->GetPresetManager().GetExchangeAddress().GetLength(), 0);
+    EXPECT_TRUE(dialogs_.errors.empty());
+    EXPECT_TRUE(dialogs_.information.empty());
+    // The other boxes work as ever.
+    EXPECT_TRUE(w.GetConfirmationsBox()->IsEnabledFlag());
 }
 
 TEST_F(MainMenuTest, ChannelModeAndProtectionApplyAtOnce) {

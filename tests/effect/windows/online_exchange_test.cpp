@@ -538,6 +538,10 @@ TEST_F(OnlineExchangeTest, AFailingAutomaticExchangeOpensTheWindowWithoutAMessag
 }
 
 TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
+    // A server configured when the window opens; each case then names its own.
+    NuMakerAddresses::Addresses configured;
+    configured.server = NuString("127.0.0.1:1");
+    NuMakerAddresses::SetForTesting(configured);
     std::unique_ptr<Settings> window(new Settings(*plugin_));
     window->Show(plugin_->GetEditorWindow());
     // Off: "Exchange now!" still exchanges.
@@ -564,9 +568,9 @@ TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
         windows_.Pump();
         EXPECT_EQ(dialogs_.shown, std::vector<std::string>{c.shown});
     }
-    // No server configured: the message that none is, and nothing sent,
-    // though the manager still keeps the address of the server configured
-    // before, where a listener answers.
+    // The server gone while the window is open: the message that none is
+    // configured, and nothing sent, though the manager still keeps the
+    // address of the server configured before, where a listener answers.
     NuLoopbackServer listener({ReceiveAnswer(Document(Indexed(0, 2)))});
     UseServer(listener);
     Manager().SetExchangeAddress(NuKorvellAudioEffectPlugin::GetExchangeEndpoint());

@@ -88,7 +88,8 @@ std::string Question(const char* version) {
            " available. Would you like to proceed to the download page?";
 }
 
-TEST_F(OnlineUpdateTest, AnswersAreOfferedOnlyWhenNewer) {
+TEST_F(OnlineUpdateTest, AnyVersionOtherThanTheOwnIsOffered) {
+    // The server decides what to offer: an older version is offered too.
     const std::string error = std::string("error: ") + kConnectionError;
     const std::string none = std::string("information: ") + kNoUpdates;
     const struct {
@@ -96,17 +97,20 @@ TEST_F(OnlineUpdateTest, AnswersAreOfferedOnlyWhenNewer) {
         std::string body;
         std::string outcome;
     } cases[] = {
+        {"own version", "OK\n7.10\n", none},
         {"lower-case ok, own version", "ok\n7.10\n", none},
-        {"older minor", "OK\n7.9\n", none},
         {"newer minor", "OK\n7.11\n", Question("7.11")},
+        {"older minor", "OK\n7.09\n", Question("7.09")},
+        {"older minor without the zero", "OK\n7.9\n", Question("7.9")},
         {"newer third part", "OK\n7.10.1\n", Question("7.10.1")},
         {"newer major, CR LF, no final line feed", "OK\r\n8", Question("8")},
-        {"equal with zeros", "OK\n007.10.0\n", none},
-        {"older major with a long minor", "OK\n6.99999999999999\n", none},
+        {"the own version written otherwise", "OK\n007.10.0\n", Question("007.10.0")},
+        {"older major with a long minor", "OK\n6.99999999999999\n", Question("6.99999999999999")},
         {"lines after line 2 unread", "OK\n7.11\n<script>\n", Question("7.11")},
         {"line 1 not OK", "NO\n7.11\n", none},
         {"line 1 OK with a blank", "OK \n7.11\n", none},
         {"not a version", "OK\n7.x\n", error},
+        {"words", "OK\nnone\n", error},
         {"empty part", "OK\n7..1\n", error},
         {"trailing dot", "OK\n7.\n", error},
         {"17 characters", "OK\n1234567890.234567\n", error},
@@ -251,22 +255,7 @@ TEST_F(OnlineUpdateTest, YesOpensTheDownloadPageAndNoNothing) {
     }
 }
 
-TEST(UpdateCheckVersions, AreComparedPartByPartAsNumbers) {
-    const struct {
-        const char* a;
-        const char* b;
-        int32_t order;
-    } cases[] = {
-        {"7.10", "7.10", 0},   {"7.9", "7.10", -1},       {"7.11", "7.10", 1},
-        {"7.10.1", "7.10", 1}, {"7.10.0", "7.10", 0},     {"07.010", "7.10", 0},
-        {"8", "7.10", 1},      {"7", "7.10", -1},         {"99999999999999", "7.10", 1},
-        {"7.100", "7.99", 1},  {"0.0.0.0.0.0.0.1", "0", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-        EXPECT_EQ(NuUpdateCheck::CompareVersions(NuString(c.a), NuString(c.b)), c.order);
-        EXPECT_EQ(NuUpdateCheck::CompareVersions(NuString(c.b), NuString(c.a)), -c.order);
-    }
+TEST(UpdateCheckVersions, AreDigitsWithSingleDotsBetween) {
     for (const char* text : {"", ".", "7.", ".7", "7..1", "7.x", "-7", "7 ", "1234567890.234567", "7,1"})
         EXPECT_FALSE(NuUpdateCheck::IsVersion(NuString(text))) << text;
     for (const char* text : {"7", "7.10", "1234567890.23456"})

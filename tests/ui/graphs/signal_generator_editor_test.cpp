@@ -18,6 +18,8 @@
 #include "tests/ui/graphs/graph_editor_fixture.h"
 #include "ui/controls/button.h"
 #include "ui/controls/container.h"
+#include "ui/controls/switcher.h"
+#include "ui/controls/tracker.h"
 #include "ui/graphs/graph_editor.h"
 #include "ui/graphs/signal_generator_editor.h"
 #include "ui/graphics/bitmap.h"
@@ -474,4 +476,53 @@ TEST(SignalGeneratorEditor, ItsEndLeavesTheAdaptersAndEmptiesTheirSlot) {
         e.editor.SetEditorSlot(&slot);
     }
     EXPECT_EQ(slot, &other);
+}
+
+TEST(SignalGeneratorEditor, TheStyleCodeChoosesTheValueRows) {
+    // 0 and 1 give trackers, 2 value buttons; a code naming no value
+    // control still gives every row, as a tracker.
+    struct Case {
+        uint32_t code;
+        bool buttons;
+    };
+    const char* const ids[4] = {"Shape", "EnvelopeDepth", "StepDepth", "Smoothness"};
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{7, false}}) {
+        SCOPED_TRACE(c.code);
+        NuSignalGeneratorReference reference;
+        NuSignalGeneratorEditor editor(nullptr, NuString("E"), reference, c.code);
+        editor.SetSize(500, 300);
+        editor.Layout();
+        int32_t trackers = 0;
+        int32_t buttons = 0;
+        for (int32_t r = 0; r < 4; ++r) {
+            NuControlValue* row = editor.GetRow(r);
+            ASSERT_NE(row, nullptr) << r;
+            EXPECT_EQ(Std(row->GetIdentifier()), ids[r]);
+        }
+        NuControl* rows = editor.GetRow(0)->GetParent();
+        int32_t labels = 0;
+        for (int32_t i = 0; i < rows->GetChildCount(); ++i) {
+            NuControl* child = rows->GetChild(i);
+            trackers += dynamic_cast<NuTracker*>(child) != nullptr ? 1 : 0;
+            buttons += dynamic_cast<NuValueButton*>(child) != nullptr ? 1 : 0;
+            for (const char* id : ids)
+                labels += Std(child->GetIdentifier()) == std::string(id) + "Label" ? 1 : 0;
+        }
+        EXPECT_EQ(labels, 4);
+        EXPECT_EQ(trackers, c.buttons ? 0 : 4);
+        EXPECT_EQ(buttons, c.buttons ? 4 : 0);
+        // The shape's mix text is not typed back; the others are.
+        EXPECT_FALSE(editor.GetRow(0)->IsTextEntryAllowed());
+        EXPECT_TRUE(editor.GetRow(2)->IsTextEntryAllowed());
+
+        // Each row edits its field of the generator and notifies.
+        NotifyCounter notifies;
+        editor.notify.AddMethodHandler(&notifies, &NotifyCounter::OnNotify);
+        const double before = editor.GetGenerator().StepDepth;
+        editor.GetRow(2)->SetValue01(0.75);
+        NuGetEventProcessor().ExecuteEvents();
+        EXPECT_NE(editor.GetGenerator().StepDepth, before);
+        EXPECT_NEAR(editor.GetRow(2)->GetValue()->GetNormalised(), 0.75, 1e-9);
+        EXPECT_GE(notifies.count, 1);
+    }
 }

@@ -226,7 +226,7 @@ void EditEverything(NuWindow& window, void* context) {
 
 }  // namespace
 
-TEST_F(StepSequencerTest, CancelRestoresValuesCountTypesAndTheSwitchAndOkKeepsThem) {
+TEST_F(StepSequencerTest, CancelRestoresValuesCountAndTypesButNotTheSwitchAndOkKeepsThem) {
     for (int32_t i = 0; i < 32; ++i) {
         generator->StepValues[i] = static_cast<float>(i) / 40.0f;
         generator->StepTypes[i] = static_cast<uint8_t>(i % 4);
@@ -247,16 +247,17 @@ TEST_F(StepSequencerTest, CancelRestoresValuesCountTypesAndTheSwitchAndOkKeepsTh
     auto cancelled = run("cancelbutton", result);
     EXPECT_EQ(result, 2);
     EXPECT_EQ(generator->StepCount, 6);
-    EXPECT_EQ(generator->StepBaseLowest, 0) << "the switch is restored with the rest";
+    EXPECT_EQ(generator->StepBaseLowest, 1) << "the switch keeps its edit";
     for (int32_t i = 0; i < 32; ++i) {
         EXPECT_EQ(generator->StepValues[i], static_cast<float>(i) / 40.0f) << i;
         EXPECT_EQ(generator->StepTypes[i], i % 4) << i;
     }
-    // The restored count and switch show.
+    // The restored count shows, and the switch as it was left.
     EXPECT_EQ(cancelled->GetStepLabels().GetLabelCount(), 7);
-    EXPECT_DOUBLE_EQ(cancelled->Default, 0.0);
+    EXPECT_DOUBLE_EQ(cancelled->Default, -1.0);
     cancelled.reset();
 
+    generator->StepBaseLowest = 0;
     run("okbutton", result);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(generator->StepCount, 3);

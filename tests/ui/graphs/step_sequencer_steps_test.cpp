@@ -124,7 +124,7 @@ TEST(StepSequencerSteps, RandomShapesNeedAGeneratorAndCoverAllThirtySevenShapes)
         EXPECT_TRUE(seen[k]) << k;
 }
 
-TEST(StepSequencerSteps, RestoreBringsBackValuesCountTypesAndTheBaseSwitch) {
+TEST(StepSequencerSteps, RestoreBringsBackValuesCountAndTypesButNotTheBaseSwitch) {
     auto generator = std::make_unique<NuSignalGenerator>();
     generator->StepCount = 6;
     generator->StepBaseLowest = 0;
@@ -141,7 +141,7 @@ TEST(StepSequencerSteps, RestoreBringsBackValuesCountTypesAndTheBaseSwitch) {
     steps.Load(preset);
     steps.Restore();
     EXPECT_EQ(generator->StepCount, 6);
-    EXPECT_EQ(generator->StepBaseLowest, 0) << "the switch comes back too";
+    EXPECT_EQ(generator->StepBaseLowest, 1) << "the switch is not part of the copy";
     for (int32_t i = 0; i < 32; ++i) {
         EXPECT_EQ(generator->StepValues[i], static_cast<float>(i) / 64.0f) << i;
         EXPECT_EQ(generator->StepTypes[i], i % 5) << i;

@@ -124,6 +124,21 @@ TEST_F(HelpPage, EachTypeIsDescribedOnceAndHiddenOrUndocumentedControlsAreLeftOu
     EXPECT_EQ(Write(undocumented), "");
 }
 
+TEST_F(HelpPage, ATypesFirstControlOfNoSizeDescribesItWithoutAPicture) {
+    root.SetControlType(5);
+    auto* hidden = new Typed(&root, "K0");
+    hidden->SetControlType(7);
+    hidden->SetSize(0, 16);
+    (new Typed(&root, "K1"))->SetSize(16, 16);
+    Write(root);
+    ASSERT_EQ(document.GetTypeCount(), 1);
+    const std::string html = S(document.GetType(0).html);
+    EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+    EXPECT_EQ(html, "<h2>Knob</h2>\n\n<div class=\"controltypeinfo\">Turns a <span class=\"value\">value</span>."
+                    "</div>\n\n<ul><li>Drag up</li>\n<li>Wheel</li>\n</ul>");
+    EXPECT_FALSE(NuFile::Exists(scratch / "controls/MainK0.png"));
+}
+
 TEST_F(HelpPage, ShownCaptionButtonsGetSectionsOfTheirOwnWithTheirPictures) {
     root.SetControlType(5);
     auto* pin = new NuControl(&root, NuString("Pin"));
