@@ -22,6 +22,8 @@
 #include "tools/render_window/window_catalogue.h"
 #include "ui/draw/drawing_recorder.h"
 #include "ui/graphics/bitmap.h"
+#include "ui/controls/scroll_bar.h"
+#include "ui/controls/scroller.h"
 #include "ui/text/text_glyphs.h"
 #include "ui/window/bitmap_renderer.h"
 #include "ui/window/style.h"
@@ -226,7 +228,18 @@ void ControlFaults(const NuControl& control, std::string& faults) {
         const NuRect rect = child->GetRectInParent();
         if (Overlay(*child)) {
         } else if (Scrolled(*child)) {
-            shown.emplace_back(child, NuIntersectRect(rect, control.GetUnplacedChildArea()));
+            const NuRect& scrolled = control.GetUnplacedChildArea();
+            shown.emplace_back(child, NuIntersectRect(rect, scrolled));
+            // Beyond the area only along an axis a bar scrolls.
+            const auto* scroller = dynamic_cast<const NuScroller*>(&control);
+            const auto scrolls = [](const NuScrollBar* bar) { return bar != nullptr && bar->IsVisible(); };
+            const bool across = rect.left < scrolled.left || rect.right > scrolled.right;
+            const bool down = rect.top < scrolled.top || rect.bottom > scrolled.bottom;
+            if ((across && !(scroller != nullptr && scrolls(scroller->GetHorizontalBar()))) ||
+                (down && !(scroller != nullptr && scrolls(scroller->GetVerticalBar()))))
+                faults += "  control " + Where(*child) + " reaches past the scrolled area " +
+                          Show(Moved(scrolled, control.GetPositionInRoot())) + " of " +
+                          NuToStdString(control.GetIdentifier()) + " where no bar scrolls it\n";
         } else {
             shown.emplace_back(child, rect);
             if (!Inside(rect, own))
@@ -463,6 +476,24 @@ TEST_F(Catalogue, TheChecksFindControlsCutByTheirParentsAndSiblingsOverOneAnothe
               std::string::npos)
         << faults;
     EXPECT_EQ(faults.find("apart"), std::string::npos) << faults;
+
+    // Content larger than its scrolled area is cut only along an axis no
+    // bar scrolls.
+    faults = FaultsOf([](NuControl& root) {
+        NuControl* area = Plain(&root, "area", {10, 10, 109, 59});
+        area->SetUnplacedChildArea(NuRect{0, 0, 99, 49});
+        Plain(area, "unscrolled", {0, 0, 139, 29});
+        auto* scroller = new NuScroller(&root, NuString("scroller"), NuScroller::kHorizontalBar |
+                                        NuScroller::kVerticalBar, 0);
+        scroller->SetPosition(10, 70);
+        scroller->SetSize(100, 40);
+        Plain(scroller->GetContainer(), "large", {0, 0, 299, 199});
+    });
+    EXPECT_NE(faults.find("control unscrolled (10, 10)-(149, 39) reaches past the scrolled area (10, 10)-(109, 59) of "
+                          "area where no bar scrolls it"),
+              std::string::npos)
+        << faults;
+    EXPECT_EQ(faults.find("scroller"), std::string::npos) << faults;
 
     faults = FaultsOf([](NuControl& root) {
         Plain(&root, "content", {10, 10, 109, 59});
