@@ -340,91 +340,24 @@ INSTANTIATE_TEST_SUITE_P(Scales, CatalogueLayout, ::testing::Values(1.0, 1.5, 2.
                              return info.param == 1.0 ? std::string("x1") : info.param == 1.5 ? "x1_5" : "x2";
                          });
 
-// Draws what the checks must catch: a text run past the narrow rectangle
-// it is laid out in, a second text over the first, a word broken where its
-// rectangle ends, a line below a rectangle too low for it and a text over a
-// picture.
-class Overrunning : public NuControl {
+// A control at a place that paints what the case gives it.
+class Drawing : public NuControl {
 public:
-    explicit Overrunning(NuControl* parent) : NuControl(parent, NuString("overrunning")) {
-        SetSize(200, 40);
-        SetPosition(10, 10);
-    }
-    void Paint(NuDrawer& drawer) override {
-        NuFont* font = drawer.GetStdFont(0);
-        const NuColor ink{255, 255, 255, 255};
-        drawer.AlignedTextOut(font, NuRect{0, 0, 9, 15}, NuString("A text far wider than ten pixels"),
-                              kNuTextSingleLine, ink, kNuColorOpAlphablend);
-        drawer.AlignedTextOut(font, NuRect{20, 0, 199, 15}, NuString("Over it"), kNuTextSingleLine, ink,
-                              kNuColorOpAlphablend);
-        drawer.AlignedTextOut(font, NuRect{0, 20, 30, 39}, NuString("Broken words"), 0, ink, kNuColorOpAlphablend);
-        drawer.AlignedTextOut(font, NuRect{60, 20, 100, 33}, NuString("Two lines"), 0, ink, kNuColorOpAlphablend);
-        NuBitmap picture;
-        picture.Create(NuSize{8, 8}, false);
-        drawer.AlignedBitBlt(NuRect{140, 20, 199, 39}, &picture, NuRect{0, 0, 7, 7}, 0, 255, kNuColorOpAlphablend);
-        drawer.AlignedTextOut(font, NuRect{140, 20, 199, 39}, NuString("Under"), kNuTextSingleLine, ink,
-                              kNuColorOpAlphablend);
-    }
-};
-
-TEST_F(Catalogue, TheChecksFindTextsRunPastTheirRectanglesAndOverOneAnother) {
-    NuWindowCatalogue catalogue;
-    const NuWindowCatalogue::Entry& entry =
-        catalogue.Add("overrunning", 240, 70, []() -> std::unique_ptr<NuWindow> {
-            auto root = std::make_unique<NuStyledRoot>("overrunning", 1.0);
-            new Overrunning(root.get());
-            return root;
-        });
-    Recorder recorder;
-    NuBitmap image;
-    NuDrawingRecorder::Install(&recorder);
-    NuWindowCatalogue::Render(entry, image);
-    NuDrawingRecorder::Install(nullptr);
-    const std::string faults = Faults(recorder.drawn);
-    EXPECT_NE(faults.find("\"A text far wider than ten pixels\" of overrunning: its line is"), std::string::npos)
-        << faults;
-    EXPECT_NE(faults.find("\"Over it\" at"), std::string::npos) << faults;
-    EXPECT_NE(faults.find("\"Broken words\" of overrunning: a word of it is broken"), std::string::npos) << faults;
-    EXPECT_NE(faults.find("a picture at (176, 36)-(183, 43) and \"Under\""), std::string::npos) << faults;
-    EXPECT_NE(faults.find("\"Two lines\" of overrunning: its last lines do not fit"), std::string::npos) << faults;
-}
-
-// A control that writes one line in a rectangle 6 pixels high along its
-// bottom edge: the letters stand out below the control and are cut there.
-class LowLine : public NuControl {
-public:
-    explicit LowLine(NuControl* parent) : NuControl(parent, NuString("lowline")) {
-        SetSize(200, 20);
-        SetPosition(10, 10);
-    }
-    void Paint(NuDrawer& drawer) override {
-        const int32_t bottom = GetEffectiveHeight() - 1;
-        drawer.AlignedTextOut(drawer.GetStdFont(0), NuRect{0, bottom - 5, 199, bottom}, NuString("Tall letters"),
-                              kNuTextSingleLine | kNuTextVerticalCentre, NuColor{255, 255, 255, 255},
-                              kNuColorOpAlphablend);
-    }
-};
-
-// A control that writes a line across its whole width.
-class Line : public NuControl {
-public:
-    Line(NuControl* parent, NuRect rect) : NuControl(parent, NuString("line")) {
+    using Painter = std::function<void(NuDrawer& drawer, NuControl& control)>;
+    Drawing(NuControl* parent, const char* id, NuRect rect, Painter paint)
+        : NuControl(parent, NuString(id)), paint_(std::move(paint)) {
         SetPosition(rect.left, rect.top);
         SetSize(rect.right - rect.left + 1, rect.bottom - rect.top + 1);
     }
-    void Paint(NuDrawer& drawer) override {
-        drawer.AlignedTextOut(drawer.GetStdFont(0), GetOwnRect(), NuString("A line cut by its parent"),
-                              kNuTextSingleLine | kNuTextVerticalCentre, NuColor{255, 255, 255, 255},
-                              kNuColorOpAlphablend);
-    }
+    void Paint(NuDrawer& drawer) override { paint_(drawer, *this); }
+
+private:
+    Painter paint_;
 };
 
-// A plain control of a size at a place, drawing nothing.
-NuControl* Plain(NuControl* parent, const char* id, NuRect rect) {
-    auto* control = new NuControl(parent, NuString(id));
-    control->SetPosition(rect.left, rect.top);
-    control->SetSize(rect.right - rect.left + 1, rect.bottom - rect.top + 1);
-    return control;
+void WriteLine(NuDrawer& drawer, const NuRect& rect, const char* text) {
+    drawer.AlignedTextOut(drawer.GetStdFont(0), rect, NuString(text), kNuTextSingleLine | kNuTextVerticalCentre,
+                          NuColor{255, 255, 255, 255}, kNuColorOpAlphablend);
 }
 
 std::string FaultsOf(std::function<void(NuControl& root)> build) {
@@ -439,8 +372,52 @@ std::string FaultsOf(std::function<void(NuControl& root)> build) {
     return CheckedFaults(entry, image);
 }
 
+// What the checks must catch: a text run past the narrow rectangle it is
+// laid out in, a second text over the first, a word broken where its
+// rectangle ends, a line below a rectangle too low for it and a text over a
+// picture.
+TEST_F(Catalogue, TheChecksFindTextsRunPastTheirRectanglesAndOverOneAnother) {
+    const std::string faults = FaultsOf([](NuControl& root) {
+        new Drawing(&root, "overrunning", {10, 10, 209, 49}, [](NuDrawer& drawer, NuControl&) {
+            NuFont* font = drawer.GetStdFont(0);
+            const NuColor ink{255, 255, 255, 255};
+            drawer.AlignedTextOut(font, NuRect{0, 0, 9, 15}, NuString("A text far wider than ten pixels"),
+                                  kNuTextSingleLine, ink, kNuColorOpAlphablend);
+            drawer.AlignedTextOut(font, NuRect{20, 0, 199, 15}, NuString("Over it"), kNuTextSingleLine, ink,
+                                  kNuColorOpAlphablend);
+            drawer.AlignedTextOut(font, NuRect{0, 20, 30, 39}, NuString("Broken words"), 0, ink,
+                                  kNuColorOpAlphablend);
+            drawer.AlignedTextOut(font, NuRect{60, 20, 100, 33}, NuString("Two lines"), 0, ink, kNuColorOpAlphablend);
+            NuBitmap picture;
+            picture.Create(NuSize{8, 8}, false);
+            drawer.AlignedBitBlt(NuRect{140, 20, 199, 39}, &picture, NuRect{0, 0, 7, 7}, 0, 255,
+                                 kNuColorOpAlphablend);
+            drawer.AlignedTextOut(font, NuRect{140, 20, 199, 39}, NuString("Under"), kNuTextSingleLine, ink,
+                                  kNuColorOpAlphablend);
+        });
+    });
+    EXPECT_NE(faults.find("\"A text far wider than ten pixels\" of overrunning: its line is"), std::string::npos)
+        << faults;
+    EXPECT_NE(faults.find("\"Over it\" at"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("\"Broken words\" of overrunning: a word of it is broken"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("a picture at (176, 36)-(183, 43) and \"Under\""), std::string::npos) << faults;
+    EXPECT_NE(faults.find("\"Two lines\" of overrunning: its last lines do not fit"), std::string::npos) << faults;
+}
+
+// A plain control of a size at a place, drawing nothing.
+NuControl* Plain(NuControl* parent, const char* id, NuRect rect) {
+    return new Drawing(parent, id, rect, [](NuDrawer&, NuControl&) {});
+}
+
 TEST_F(Catalogue, TheChecksFindLettersCutAtTheirControlsEdge) {
-    const std::string faults = FaultsOf([](NuControl& root) { new LowLine(&root); });
+    // One line in a rectangle 6 pixels high along the control's bottom edge:
+    // the letters stand out below the control.
+    const std::string faults = FaultsOf([](NuControl& root) {
+        new Drawing(&root, "lowline", {10, 10, 209, 29}, [](NuDrawer& drawer, NuControl& control) {
+            const int32_t bottom = control.GetEffectiveHeight() - 1;
+            WriteLine(drawer, NuRect{0, bottom - 5, 199, bottom}, "Tall letters");
+        });
+    });
     EXPECT_NE(faults.find("\"Tall letters\" of lowline: its letters"), std::string::npos) << faults;
     EXPECT_NE(faults.find("are cut where its control ends (10, 10)-(209, 29)"), std::string::npos) << faults;
 }
@@ -456,7 +433,9 @@ TEST_F(Catalogue, TheChecksFindControlsCutByTheirParentsAndSiblingsOverOneAnothe
         NuControl* high = Plain(panel, "high", {0, -10, 49, 19});
         Plain(high, "insidehigh", {0, 0, 19, 9});
         NuControl* other = Plain(&root, "other", {120, 10, 229, 49});
-        new Line(other, {-30, 10, 99, 29});
+        new Drawing(other, "line", {-30, 10, 99, 29}, [](NuDrawer& drawer, NuControl& control) {
+            WriteLine(drawer, control.GetOwnRect(), "A line cut by its parent");
+        });
     });
     EXPECT_NE(faults.find("control high (10, 40)-(59, 69) reaches past what panel shows (10, 50)-(109, 89)"),
               std::string::npos)
