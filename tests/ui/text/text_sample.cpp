@@ -61,8 +61,8 @@ void NuTextSampleWindow::Paint(NuDrawer& drawer) {
     const uint8_t shadow = drawer.GetTextShadow();
     for (const NuTextSampleBox& box : NuTextSampleBoxes()) {
         drawer.SetTextShadow(box.large ? 180 : 0);
-        const NuRect rect{Scaled(box.rect.left, factor_), Scaled(box.rect.top, factor_), Scaled(box.rect.right, factor_),
-                          Scaled(box.rect.bottom, factor_)};
+        const NuRect rect{Scaled(box.rect.left, factor_), Scaled(box.rect.top, factor_),
+                          Scaled(box.rect.right, factor_), Scaled(box.rect.bottom, factor_)};
         drawer.AlignedTextOut(box.large ? &large_ : &normal_, rect, NuString(box.text), box.flags,
                               NuColor{0xFF, 0xFF, 0xFF, 255}, kNuColorOpAlphablend);
     }
