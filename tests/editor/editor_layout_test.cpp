@@ -371,12 +371,47 @@ TEST_F(EditorLayoutTest, TheHostGetsTheToldSizeWholeAndWithoutAnEmptyBand) {
     }
 }
 
-// The host's resizing is followed both ways down to the minimum; opening
-// the Bands table asks the host for its height, and where the host refuses,
-// the viewer gives it; the multiparameter row stays inside either way.
+// Every shown control lies inside the editor's window.
+::testing::AssertionResult EveryControlInside(NuControl& editor) {
+    std::vector<std::pair<NuControl*, NuRect>> shown;
+    CollectShown(editor, shown);
+    const NuRect whole{0, 0, editor.GetWidth() - 1, editor.GetHeight() - 1};
+    for (const auto& entry : shown)
+        if (!Inside(entry.second, whole))
+            return ::testing::AssertionFailure()
+                   << Text(entry.first->GetIDPath(200)) << " at {" << entry.second.left << ", " << entry.second.top
+                   << ", " << entry.second.right << ", " << entry.second.bottom << "} is outside the editor's "
+                   << editor.GetWidth() << " x " << editor.GetHeight();
+    return ::testing::AssertionSuccess();
+}
+
+// The multiparameter row is shown whole inside the editor, as high as it
+// measures (a hidden or flattened row is no row).
+::testing::AssertionResult MultiParameterRowShown(NuControl& editor, NuControl& row) {
+    const NuPoint o = row.GetWindowOffset();
+    const NuRect r{o.x, o.y, o.x + row.GetEffectiveWidth() - 1, o.y + row.GetEffectiveHeight() - 1};
+    const int32_t height = r.bottom - r.top + 1;
+    if (!row.IsShown())
+        return ::testing::AssertionFailure() << "the multiparameter row is not shown";
+    if (row.GetMinimalHeight() < editor.ScaleY(16) || height < row.GetMinimalHeight())
+        return ::testing::AssertionFailure() << "the multiparameter row is " << height << " high, it measures "
+                                             << row.GetMinimalHeight();
+    if (r.top < 0 || r.bottom > editor.GetHeight() - 1)
+        return ::testing::AssertionFailure() << "the multiparameter row {" << r.top << " to " << r.bottom
+                                             << "} is outside the editor's height " << editor.GetHeight();
+    return ::testing::AssertionSuccess();
+}
+
+// The host's resizing is followed both ways down to the minimum with every
+// control inside; opening the Bands table asks the host once for its
+// height, and where the host refuses, the viewer gives it; the
+// multiparameter row and every control stay inside either way.
 TEST_F(EditorLayoutTest, TheEditorFollowsTheHostAndOpensTheTableInsideIt) {
     Open(kFull);
     NuAudioPlugin& plugin = *plugin_;
+    NuControl* multi = NuFindControlDeep(Editor(), "MultiParameters");
+    ASSERT_NE(multi, nullptr);
+    EXPECT_TRUE(MultiParameterRowShown(Editor(), *multi));
     const NuSize minimal{Editor().GetMinimalWidth(), Editor().GetMinimalHeight()};
     for (const NuSize& size : {NuSize{1100, 950}, NuSize{900, 720}, NuSize{1200, 1000}, NuSize{10, 10},
                                NuSize{0, -5}}) {
@@ -384,18 +419,19 @@ TEST_F(EditorLayoutTest, TheEditorFollowsTheHostAndOpensTheTableInsideIt) {
         Pump();
         EXPECT_EQ(Editor().GetWidth(), std::max(size.width, minimal.width)) << size.width;
         EXPECT_EQ(Editor().GetHeight(), std::max(size.height, minimal.height)) << size.height;
+        EXPECT_TRUE(EveryControlInside(Editor())) << size.width << " x " << size.height;
+        EXPECT_TRUE(MultiParameterRowShown(Editor(), *multi)) << size.width << " x " << size.height;
     }
-    NuControl* multi = NuFindControlDeep(Editor(), "MultiParameters");
-    ASSERT_NE(multi, nullptr);
     NuBandsPanel* bands = viewer_->GetBandsPanel();
     const int32_t viewerClosed = viewer_->GetHeight();
-    auto multiInside = [&] { return InWindow(*multi).bottom <= Editor().GetHeight() - 1; };
+    auto multiInside = [&] { return MultiParameterRowShown(Editor(), *multi); };
 
     // A host that agrees grows the window; the viewer keeps its height.
     host_.resizes = true;
     bands->SetCollapsed(false);
     Pump();
     EXPECT_EQ(host_.asked, 1);
+    EXPECT_TRUE(EveryControlInside(Editor()));
     EXPECT_GT(Editor().GetHeight(), minimal.height);
     EXPECT_EQ(viewer_->GetHeight(), viewerClosed);
     EXPECT_TRUE(multiInside());
@@ -411,8 +447,11 @@ TEST_F(EditorLayoutTest, TheEditorFollowsTheHostAndOpensTheTableInsideIt) {
     plugin.ResizeEditorForHost(minimal.width, minimal.height + 150);
     Pump();
     const NuSize before{Editor().GetWidth(), Editor().GetHeight()};
+    const int asked = host_.asked;
     bands->SetCollapsed(false);
     Pump();
+    EXPECT_EQ(host_.asked, asked + 1) << "the refusing host is asked once";
+    EXPECT_TRUE(EveryControlInside(Editor()));
     EXPECT_EQ(Editor().GetWidth(), before.width);
     EXPECT_EQ(Editor().GetHeight(), before.height);
     EXPECT_EQ(viewer_->GetHeight(), viewer_->GetMinimalHeight());

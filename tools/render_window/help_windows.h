@@ -25,7 +25,7 @@ std::unique_ptr<NuWindow> NuOpenDocumentationGallery(int32_t part);
 // page.
 std::unique_ptr<NuWindow> NuMakeDocumentedControlsWindow(double factor);
 constexpr int32_t kNuDocumentedControlsWidth = 1870;
-constexpr int32_t kNuDocumentedControlsHeight = 910;
+constexpr int32_t kNuDocumentedControlsHeight = 930;
 // That window made a window at its size, opened on the installed window
 // system and given its help texts.
 std::unique_ptr<NuWindow> NuOpenDocumentedControlsWindow();

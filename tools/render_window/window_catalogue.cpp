@@ -159,7 +159,8 @@ private:
 
 }  // namespace
 
-void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image, NuBitmap* repainted) {
+void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image, NuBitmap* repainted,
+                               const std::function<void(NuWindow& root)>& look) {
     std::unique_ptr<NuWindow> made;
     {
         BuiltInWhileMade style(entry.madeInItsStyle ? entry.scale : -1.0);
@@ -170,6 +171,8 @@ void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image, NuBitmap* re
         root.GetFlags().autoSaveState = false;
         root.Open();
         Capture(root, image, repainted, entry.firstPaintStep);
+        if (look)
+            look(root);
         root.Hide();
         return;
     }
@@ -188,6 +191,8 @@ void NuWindowCatalogue::Render(const Entry& entry, NuBitmap& image, NuBitmap* re
     root.SetSize(entry.width, entry.height);
     root.Open();
     Capture(root, image, repainted, entry.firstPaintStep);
+    if (look)
+        look(root);
     root.Hide();
 }
 

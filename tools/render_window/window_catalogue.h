@@ -48,7 +48,19 @@ public:
         // default style, so controls made before their window takes its own
         // style are made at its scale.
         bool madeInItsStyle = true;
+        // Why a window is drawn at 1.0 alone (null: it is drawn at 1.5 and
+        // 2.0 too).
+        const char* onlyAtOne = nullptr;
     };
+
+    // Why the windows of the controls gallery's flat test style are drawn at
+    // 1.0 alone.
+    static constexpr const char* kFlatStyleOnly =
+        "its test style's sizes are pixels and no factor scales them; the built-in style draws the same controls "
+        "at every scale (the textured windows)";
+    // Why the rasterizer's and layouts' pictures are drawn at 1.0 alone.
+    static constexpr const char* kPixelsOnly =
+        "a picture of pixels (raster cells, layout boxes) with no style: a scale would only enlarge it";
 
     // What a Rooted window shows where no control paints.
     static constexpr NuColor kBackground{0x34, 0x30, 0x2C, 255};
@@ -76,7 +88,9 @@ public:
     // (nothing changed in between) and captured there too; for an entry
     // with a first-paint step, image is then the second paint and
     // repainted the third.
-    static void Render(const Entry& entry, NuBitmap& image, NuBitmap* repainted = nullptr);
+    // With look, the window is handed to it after the capture, still shown.
+    static void Render(const Entry& entry, NuBitmap& image, NuBitmap* repainted = nullptr,
+                       const std::function<void(NuWindow& root)>& look = {});
     // Empty when the image has the entry's size and key pixels, else what
     // differs.
     static std::string Check(const Entry& entry, const NuBitmap& image);

@@ -144,5 +144,5 @@ void NuRegisterButtonWindows(NuWindowCatalogue& c) {
            {76, 288, kMarkOn},
            {12, 356, kMarkOn},
            {187, 356, kMarkOn},
-           {250, 356, kFace}});
+           {250, 356, kFace}}).onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
 }

@@ -55,6 +55,7 @@ const char* const kDefinition = R"(<w>
       </grid>
     </container>
   </right>
+  <corner><control target="corner2"/></corner>
   <horizontal layoutspace="4">
     <tabset/>
     <listbox/>
@@ -63,7 +64,6 @@ const char* const kDefinition = R"(<w>
     <zoomer/>
     <vector2deditor/>
   </horizontal>
-  <corner><control target="corner2"/></corner>
   <overlay><splitter/></overlay>
 </w>)";
 
@@ -247,7 +247,7 @@ void NuRegisterControlLoaderWindows(NuWindowCatalogue& c) {
         double factor;
         const char* suffix;
         int32_t loadedWidth;
-    } scales[] = {{1.0, "", 846}, {1.5, " x1.5", 1219}, {2.0, " x2", 1522}};
+    } scales[] = {{1.0, "", 866}, {1.5, " x1.5", 1239}, {2.0, " x2", 1542}};
     for (const auto& s : scales) {
         const double factor = s.factor;
         const auto scaled = [factor](int32_t v) { return static_cast<int32_t>(v * factor); };

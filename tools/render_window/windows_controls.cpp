@@ -18,7 +18,7 @@ void NuRegisterControlsWindows(NuWindowCatalogue& c) {
            {100, 270, colors[7]},
            {20, 270, colors[5]},
            {84, 527, colors[9]},
-           {300, 760, colors[8]}});
+           {300, 760, colors[8]}}).onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
     // Background, the first track filled up to its value and empty beyond
     // it, the first knob's face, the horizontal bar's thumb and its trough
     // before it, the selected fit-all tab and the splitter's bar between
@@ -31,5 +31,5 @@ void NuRegisterControlsWindows(NuWindowCatalogue& c) {
            {120, 143, NuControls2GalleryStyle::kThumb},
            {60, 143, colors[8]},
            {300, 156, NuControls2GalleryStyle::kSelectedTab},
-           {369, 300, NuControls2GalleryStyle::kSplitterBar}});
+           {369, 300, NuControls2GalleryStyle::kSplitterBar}}).onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
 }

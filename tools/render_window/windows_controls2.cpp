@@ -61,5 +61,5 @@ void NuRegisterControls2Windows(NuWindowCatalogue& c) {
            {260, 50, NuLayoutSceneBox::ColorOf("b")},
            {100, 150, NuLayoutSceneBox::ColorOf("c")},
            {100, 99, kBar},
-           {224, 150, kBar}});
+           {224, 150, kBar}}).onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
 }

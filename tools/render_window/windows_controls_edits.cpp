@@ -103,5 +103,6 @@ private:
 void NuRegisterControlEditWindows(NuWindowCatalogue& catalogue) {
     // The frame corner of the first field and the inside of the second.
     catalogue.Add("controls.edits", 240, 204, [] { return std::unique_ptr<NuWindow>(new EditsWindow()); },
-                  {{2, 2, NuWindowCatalogue::kBackground}, {8, 8, kFrame}, {200, 44, kField}});
+                  {{2, 2, NuWindowCatalogue::kBackground}, {8, 8, kFrame}, {200, 44, kField}})
+        .onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
 }

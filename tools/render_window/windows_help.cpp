@@ -121,9 +121,13 @@ std::unique_ptr<NuWindow> NuOpenDocumentedControlsWindow() {
 
 void NuRegisterHelpWindows(NuWindowCatalogue& c) {
     c.Add("documentation gallery", kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight,
-          [] { return NuMakeDocumentationGallery(0, 1.0); });
-    c.Add("documentation gallery II", kNuDocumentationGalleryWidth, kNuDocumentationGalleryHeight,
-          [] { return NuMakeDocumentationGallery(1, 1.0); });
+          [] { return NuMakeDocumentationGallery(0, 1.0); })
+        .onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
+    for (const double factor : {1.0, 1.5, 2.0})
+        c.Add(NuWindowCatalogue::NameAtScale("documentation gallery II", factor).c_str(),
+              static_cast<int32_t>(kNuDocumentationGalleryWidth * factor),
+              static_cast<int32_t>(kNuDocumentationGalleryHeight * factor),
+              [factor] { return NuMakeDocumentationGallery(1, factor); });
     c.AddDialog("help window", [] { return OwnedHelpWindow::Make(1.0); });
     c.AddDialog("help window x1.5", [] { return OwnedHelpWindow::Make(1.5); });
     c.AddDialog("help window x2", [] { return OwnedHelpWindow::Make(2.0); });

@@ -220,5 +220,5 @@ void NuRegisterKnobWindows(NuWindowCatalogue& c) {
            {18, 32, kKnobFace},
            {12, 113, NuControlsGalleryStyle::kColors[8]},
            {12, 145, NuColor{0x42, 0x42, 0x42, 255}},
-           {130, 145, NuControlsGalleryStyle::kColors[8]}});
+           {130, 145, NuControlsGalleryStyle::kColors[8]}}).onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
 }

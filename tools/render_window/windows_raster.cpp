@@ -29,10 +29,10 @@ void NuRegisterRasterWindows(NuWindowCatalogue& c) {
            Key(CellOrigin(kFillCircle, kNuColorOpCopy), 18, 18, kShapeColour),
            Key(CellOrigin(kFillPolygon, kNuColorOpCopy), 18, 12, kShapeColour),
            Key(StripOrigin(kFillCircle10, kGoldenTop), 18, 18, white),
-           Key(StripOrigin(kCircle1, kGoldenTop), 2, 2, black)});
+           Key(StripOrigin(kCircle1, kGoldenTop), 2, 2, black)}).onlyAtOne = NuWindowCatalogue::kPixelsOnly;
     c.Add("raster sheet", kSheetWidth, kSheetHeight, Picture(RasterPicture::Kind::kSheet),
           {Key({0, 0}, 1, 1, SheetBackground(1, 1)), Key({0, 0}, 9, 1, SheetBackground(9, 1)),
            Key(CellOrigin(kFillRectangle, kNuColorOpCopy), 17, 17, kShapeColour),
            Key(CellOrigin(kGradientAcross, kNuColorOpCopy), 4, 17, {199, 39, 19, 255}),
-           Key(StripOrigin(kSample, kStripTop), 2, 2, {0, 250, 0, 255})});
+           Key(StripOrigin(kSample, kStripTop), 2, 2, {0, 250, 0, 255})}).onlyAtOne = NuWindowCatalogue::kPixelsOnly;
 }

@@ -129,9 +129,9 @@ std::function<std::unique_ptr<NuWindow>()> Resources(double factor) {
 }  // namespace
 
 void NuRegisterStyleWindows(NuWindowCatalogue& c) {
-    for (double factor : {1.0, 1.5}) {
+    for (double factor : {1.0, 1.5, 2.0}) {
         const Geometry g = GeometryFor(factor, int32_t(NuEveryStateImageSet(*MakeStyle(factor)).size()));
-        c.Add(factor > 1.0 ? "style resources x1.5" : "style resources", g.width, g.height, Resources(factor),
+        c.Add(NuWindowCatalogue::NameAtScale("style resources", factor).c_str(), g.width, g.height, Resources(factor),
               {{1, 1, NuWindowCatalogue::kBackground}});
     }
 }

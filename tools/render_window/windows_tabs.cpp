@@ -165,5 +165,5 @@ void NuRegisterTabWindows(NuWindowCatalogue& c) {
            {5, 33, kButtonOff},
            {295, 33, kButtonOff},
            {250, 60, kSwatches[2]},
-           {112, 187, kSwatches[3]}});
+           {112, 187, kSwatches[3]}}).onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
 }

@@ -67,5 +67,5 @@ void NuRegisterValueWindows(NuWindowCatalogue& c) {
            {260, 60, trough},
            {100, 88, trough},
            {150, 88, fill},
-           {280, 88, trough}});
+           {280, 88, trough}}).onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
 }

@@ -153,5 +153,5 @@ void NuRegisterZoomWindows(NuWindowCatalogue& c) {
            {276, 14, kGlyph},
            {304, 204, kFaintGlyph},
            {10, 100, NuLayoutSceneBox::ColorOf("b")},
-           {260, 100, NuLayoutSceneBox::ColorOf("d")}});
+           {260, 100, NuLayoutSceneBox::ColorOf("d")}}).onlyAtOne = NuWindowCatalogue::kFlatStyleOnly;
 }

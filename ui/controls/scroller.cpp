@@ -24,6 +24,7 @@ NuScroller::NuScroller(NuControl* parent, const NuString& identifier, int32_t sc
     // The container moves under the bars; it must not widen the minimum.
     GetFlags().freeChildren = false;
     auto* corner = new NuLayoutCorner(this);
+    corner_ = corner;
     if (NuStyle* style = GetStyle())
         corner->SetSpace(style->GetMetric(NuStdMetric::ScrollerLayoutSpace));
     // Made before the bars so that the bars lie over what the container
@@ -62,10 +63,13 @@ void NuScroller::LoadFromXml(const NuXMLItem& item) {
 }
 
 void NuScroller::GetMinimalSize(int32_t& width, int32_t& height) {
+    // Content that no bar scrolls is shown whole: beside a shown bar it
+    // also needs the gap the bars' layout leaves before it.
+    const int32_t gap = corner_->GetArrangedGap();
     if (!horizontalBar_->IsVisible())
-        width = container_->GetMinimalWidth();
+        width = container_->GetMinimalWidth() + (verticalBar_->IsVisible() ? gap : 0);
     if (!verticalBar_->IsVisible())
-        height = container_->GetMinimalHeight();
+        height = container_->GetMinimalHeight() + (horizontalBar_->IsVisible() ? gap : 0);
 }
 
 void NuScroller::Layout() {

@@ -37,6 +37,7 @@ public:
 private:
     void OnBarChange();
 
+    NuLayoutCorner* corner_ = nullptr;
     NuScrollBar* verticalBar_ = nullptr;
     NuScrollBar* horizontalBar_ = nullptr;
     NuContainer* container_ = nullptr;

@@ -313,6 +313,7 @@ public:
     // The client area that limits the visible part of children no layout
     // places (a scroller's scrolled area); empty: the whole control.
     void SetUnplacedChildArea(const NuRect& area) noexcept { unplacedChildArea_ = area; }
+    const NuRect& GetUnplacedChildArea() const noexcept { return unplacedChildArea_; }
     // What the layouts took of the client area at its last arrangement:
     // the strips at the left, top, right and bottom (all 0 before, and when
     // they took all of it).

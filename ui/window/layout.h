@@ -326,6 +326,9 @@ public:
     uint8_t GetStretchDirections() override;
 
     EdgeSizes MeasureEdges(NuControl* owner);
+    // The gap Arrange leaves beside a corner and between an edge and the
+    // inside (Measure does not count the latter).
+    int32_t GetArrangedGap() const noexcept;
     // Puts a control (null: none) into a corner, replacing the previous one.
     void SetCorner(Corner corner, NuControl* control);
     NuControl* GetCorner(Corner corner) const noexcept { return corners_[corner]; }

@@ -151,10 +151,14 @@ void NuLayoutCorner::Measure(NuControl* owner, Accumulators& sums, const SizeCom
     sums.spareBottom = 0;
 }
 
-NuRect NuLayoutCorner::Arrange(NuControl* owner, NuRect& area) {
+int32_t NuLayoutCorner::GetArrangedGap() const noexcept {
     NuWindows* windows = NuGetWindows();
     NuStyle* style = windows != nullptr ? windows->GetDefaultStyle() : nullptr;
-    const int32_t gap = (style != nullptr ? style->GetMetric(NuStdMetric::DefLayoutSpace) : 0) + space_;
+    return (style != nullptr ? style->GetMetric(NuStdMetric::DefLayoutSpace) : 0) + space_;
+}
+
+NuRect NuLayoutCorner::Arrange(NuControl* owner, NuRect& area) {
+    const int32_t gap = GetArrangedGap();
     const EdgeSizes e = MeasureEdges(owner);
     const int32_t l = area.left;
     const int32_t t = area.top;

@@ -161,6 +161,34 @@ TEST_F(Scroller, AHiddenBarGivesTheContentsMinimumAndNoScrolling) {
     EXPECT_FALSE(scroller.GetVerticalBar()->IsVisible()) << "only the low byte counts";
 }
 
+// Content that no bar scrolls is shown whole beside the other bar: its
+// minimum counts the gap the bars' layout leaves before that bar.
+TEST_F(Scroller, ContentNoBarScrollsFitsBesideTheGapBeforeTheOtherBar) {
+    for (const int32_t bars : {NuScroller::kVerticalBar, NuScroller::kHorizontalBar}) {
+        SCOPED_TRACE(bars);
+        NuScroller scroller(nullptr, NuString("s"), bars, 3);
+        auto* corner = dynamic_cast<NuLayoutCorner*>(scroller.GetLayoutAt(0));
+        ASSERT_NE(corner, nullptr);
+        corner->SetSpace(3);
+        const int32_t gap = corner->GetArrangedGap();
+        ASSERT_GE(gap, 3);
+        scroller.GetContainer()->SetMinimalSize(300, 80);
+        int32_t width = 0, height = 0;
+        scroller.GetMinimalSize(width, height);
+        const bool vertical = bars == NuScroller::kVerticalBar;
+        EXPECT_EQ(width, vertical ? 300 + gap : 0);
+        EXPECT_EQ(height, vertical ? 0 : 80 + gap);
+        // Given that beside the bar, the scrolled area holds the content.
+        Prepare(scroller, vertical ? width : 200, vertical ? 100 : height);
+        scroller.Layout();
+        const NuRect& area = scroller.GetScrolledRect();
+        if (vertical)
+            EXPECT_EQ(area.right - area.left + 1, 300);
+        else
+            EXPECT_EQ(area.bottom - area.top + 1, 80);
+    }
+}
+
 TEST_F(Scroller, TheWheelGoesToTheVerticalBarShownOrNot) {
     for (int32_t bars : {NuScroller::kVerticalBar, NuScroller::kHorizontalBar}) {
         NuScroller scroller(nullptr, NuString("s"), bars, 3);

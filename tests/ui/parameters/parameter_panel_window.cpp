@@ -94,19 +94,26 @@ void SampleBuilder(NuPluginParameters& panel, NuContainer& target, const NuArray
 class PanelWindow : public NuWindow {
 public:
     PanelWindow() : NuWindow(nullptr, NuString("parameterpanel")) {}
-    // The panel lets go of the host before the host goes.
-    ~PanelWindow() override { DestroyChildren(0); }
+    // The panel lets go of the host before the host goes, and the controls
+    // go while the style they were measured with lives.
+    ~PanelWindow() override {
+        DestroyChildren(0);
+        SetStyle(nullptr);
+    }
 
+    std::unique_ptr<NuStyle> ownStyle;
     SampleHost host;
     NuPluginParameters* panel = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<NuWindow> NuMakeParameterPanelWindow() {
+namespace {
+
+std::unique_ptr<NuWindow> MakePanelWindow(NuStyle* style, std::unique_ptr<NuStyle> owned) {
     auto window = std::make_unique<PanelWindow>();
-    static NuPlainTrackerStyle style;
-    window->SetStyle(&style);
+    window->ownStyle = std::move(owned);
+    window->SetStyle(style);
     new NuLayoutOccupyBorder(window.get(), 8, 8, 8, 8);
     window->panel = new NuPluginParameters(window.get(), NuString("MainPluginParameters"), false, false);
     window->SetClientControl(window->panel);
@@ -116,6 +123,18 @@ std::unique_ptr<NuWindow> NuMakeParameterPanelWindow() {
     window->panel->SetParameters(&window->host, false);
     NuPluginParameters::SetGroupBuilder(previous);
     return window;
+}
+
+}  // namespace
+
+std::unique_ptr<NuWindow> NuMakeParameterPanelWindow() {
+    static NuPlainTrackerStyle style;
+    return MakePanelWindow(&style, nullptr);
+}
+
+std::unique_ptr<NuWindow> NuMakeParameterPanelWindow(std::unique_ptr<NuStyle> style) {
+    NuStyle* use = style.get();
+    return MakePanelWindow(use, std::move(style));
 }
 
 NuPluginParameters* NuFindParameterPanel(NuWindow& root) {

@@ -78,27 +78,35 @@ const char* NuMarkupSampleText() {
            "<indicator value=0.6 min=0 max=1 width=300 height=12 color=20C040 bordercolor=20C040>";
 }
 
-NuMarkupSampleWindow::NuMarkupSampleWindow() : NuWindow(nullptr, NuString("markup.sample")) {
+namespace {
+
+int32_t Scaled(int32_t value, double factor) { return static_cast<int32_t>(value * factor); }
+
+}  // namespace
+
+NuMarkupSampleWindow::NuMarkupSampleWindow(double factor)
+    : NuWindow(nullptr, NuString("markup.sample")), factor_(factor) {
     try {
         normal_.LoadFromFile(SampleFontPath(false));
-        normal_.SetSize(-13, 0);
+        normal_.SetSize(-Scaled(13, factor), 0);
         bold_.LoadFromFile(SampleFontPath(true));
-        bold_.SetSize(-13, 0);
+        bold_.SetSize(-Scaled(13, factor), 0);
     } catch (const NuException&) {
         normal_.Close();
         bold_.Close();
     }
-    MakeIcon(icons_[0], 6, NuColor{0xFF, 0xFF, 0xFF, 255});
-    MakeIcon(icons_[1], 10, NuColor{0x40, 0xD0, 0xFF, 255});
-    MakeIcon(icons_[2], 14, NuColor{0x40, 0x40, 0xFF, 255});
+    MakeIcon(icons_[0], Scaled(6, factor), NuColor{0xFF, 0xFF, 0xFF, 255});
+    MakeIcon(icons_[1], Scaled(10, factor), NuColor{0x40, 0xD0, 0xFF, 255});
+    MakeIcon(icons_[2], Scaled(14, factor), NuColor{0x40, 0x40, 0xFF, 255});
     document_.SetText(NuString(NuMarkupSampleText()));
 }
 
 NuMarkupSampleWindow::~NuMarkupSampleWindow() = default;
 
 NuRect NuMarkupSampleWindow::GetDocumentRect() const noexcept {
-    return NuRect{kNuMarkupSampleMargin, kNuMarkupSampleMargin, kNuMarkupSampleWidth - 1 - kNuMarkupSampleMargin,
-                  kNuMarkupSampleHeight - 1 - kNuMarkupSampleMargin};
+    const int32_t margin = Scaled(kNuMarkupSampleMargin, factor_);
+    return NuRect{margin, margin, Scaled(kNuMarkupSampleWidth, factor_) - 1 - margin,
+                  Scaled(kNuMarkupSampleHeight, factor_) - 1 - margin};
 }
 
 void NuMarkupSampleWindow::Paint(NuDrawer& drawer) {
@@ -109,9 +117,10 @@ void NuMarkupSampleWindow::Paint(NuDrawer& drawer) {
     document_.Draw(sample, GetDocumentRect(), false, 0, &white);
 }
 
-std::unique_ptr<NuWindow> NuMakeMarkupSample() {
-    auto window = std::make_unique<NuMarkupSampleWindow>();
-    window->SetSize(kNuMarkupSampleWidth, kNuMarkupSampleHeight);
-    window->SetMinimalSize(kNuMarkupSampleWidth, kNuMarkupSampleHeight);
+std::unique_ptr<NuWindow> NuMakeMarkupSample(double factor) {
+    auto window = std::make_unique<NuMarkupSampleWindow>(factor);
+    const int32_t width = Scaled(kNuMarkupSampleWidth, factor), height = Scaled(kNuMarkupSampleHeight, factor);
+    window->SetSize(width, height);
+    window->SetMinimalSize(width, height);
     return window;
 }

@@ -23,7 +23,8 @@ const char* NuMarkupSampleText();
 
 class NuMarkupSampleWindow : public NuWindow {
 public:
-    NuMarkupSampleWindow();
+    // The fonts, icons and margins grow with factor (a style's size factor).
+    explicit NuMarkupSampleWindow(double factor = 1.0);
     ~NuMarkupSampleWindow() override;
     void Paint(NuDrawer& drawer) override;
     bool HasFonts() const noexcept { return normal_.IsOpen() && bold_.IsOpen(); }
@@ -35,10 +36,13 @@ public:
 
 private:
     friend class SampleDrawer;
+    double factor_;
     NuFont normal_;
     NuFont bold_;
     NuBitmap icons_[3];
     NuSTML document_;
 };
 
-std::unique_ptr<NuWindow> NuMakeMarkupSample();
+// At factor, the window's size and everything in it are factor times
+// larger.
+std::unique_ptr<NuWindow> NuMakeMarkupSample(double factor = 1.0);

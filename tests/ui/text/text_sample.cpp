@@ -33,13 +33,19 @@ const std::vector<NuTextSampleBox>& NuTextSampleBoxes() {
     return boxes;
 }
 
-NuTextSampleWindow::NuTextSampleWindow() : NuWindow(nullptr, NuString("text.sample")) {
+namespace {
+
+int32_t Scaled(int32_t value, double factor) { return static_cast<int32_t>(value * factor); }
+
+}  // namespace
+
+NuTextSampleWindow::NuTextSampleWindow(double factor) : NuWindow(nullptr, NuString("text.sample")), factor_(factor) {
     const NuString path = DejaVuSans();
     try {
         normal_.LoadFromFile(path);
-        normal_.SetSize(-13, 0);
+        normal_.SetSize(-Scaled(13, factor), 0);
         large_.LoadFromFile(path);
-        large_.SetSize(-30, 0);
+        large_.SetSize(-Scaled(30, factor), 0);
         large_.SetStyle(true, false);
     } catch (const NuException&) {
         normal_.Close();
@@ -55,15 +61,18 @@ void NuTextSampleWindow::Paint(NuDrawer& drawer) {
     const uint8_t shadow = drawer.GetTextShadow();
     for (const NuTextSampleBox& box : NuTextSampleBoxes()) {
         drawer.SetTextShadow(box.large ? 180 : 0);
-        drawer.AlignedTextOut(box.large ? &large_ : &normal_, box.rect, NuString(box.text), box.flags,
+        const NuRect rect{Scaled(box.rect.left, factor_), Scaled(box.rect.top, factor_),
+                          Scaled(box.rect.right, factor_), Scaled(box.rect.bottom, factor_)};
+        drawer.AlignedTextOut(box.large ? &large_ : &normal_, rect, NuString(box.text), box.flags,
                               NuColor{0xFF, 0xFF, 0xFF, 255}, kNuColorOpAlphablend);
     }
     drawer.SetTextShadow(shadow);
 }
 
-std::unique_ptr<NuWindow> NuMakeTextSample() {
-    auto window = std::make_unique<NuTextSampleWindow>();
-    window->SetSize(kNuTextSampleWidth, kNuTextSampleHeight);
-    window->SetMinimalSize(kNuTextSampleWidth, kNuTextSampleHeight);
+std::unique_ptr<NuWindow> NuMakeTextSample(double factor) {
+    auto window = std::make_unique<NuTextSampleWindow>(factor);
+    const int32_t width = Scaled(kNuTextSampleWidth, factor), height = Scaled(kNuTextSampleHeight, factor);
+    window->SetSize(width, height);
+    window->SetMinimalSize(width, height);
     return window;
 }

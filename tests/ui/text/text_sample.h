@@ -27,15 +27,19 @@ const std::vector<NuTextSampleBox>& NuTextSampleBoxes();
 
 class NuTextSampleWindow : public NuWindow {
 public:
-    NuTextSampleWindow();
+    // The fonts and boxes grow with factor (a style's size factor).
+    explicit NuTextSampleWindow(double factor = 1.0);
     ~NuTextSampleWindow() override;
     void Paint(NuDrawer& drawer) override;
     // Whether DejaVu Sans was found and opened.
     bool HasFonts() const noexcept { return normal_.IsOpen() && large_.IsOpen(); }
 
 private:
+    double factor_;
     NuFont normal_;
     NuFont large_;
 };
 
-std::unique_ptr<NuWindow> NuMakeTextSample();
+// At factor, the window's size and everything in it are factor times
+// larger.
+std::unique_ptr<NuWindow> NuMakeTextSample(double factor = 1.0);
