@@ -45,6 +45,34 @@ double RoundHalfUp(double value) noexcept {
     return value - whole >= 0.5 ? whole + 1.0 : whole;
 }
 
+// The difference below which a plug-in value counts as unchanged.
+constexpr double kSameValue = 1e-7;
+
+// Raised while this thread is inside a call to the host: a host that echoes
+// the plug-in's own edit through setParamNormalized gives nothing new, and
+// the plug-in may hold its locks meanwhile.
+thread_local int32_t tCallingHost = 0;
+
+class CallingHost {
+public:
+    CallingHost() noexcept { ++tCallingHost; }
+    ~CallingHost() { --tCallingHost; }
+    CallingHost(const CallingHost&) = delete;
+    CallingHost& operator=(const CallingHost&) = delete;
+};
+
+// Releases a lock the caller has taken, also on exceptions.
+class Taken {
+public:
+    explicit Taken(NuSynchronizer& lock) noexcept : lock_(lock) {}
+    ~Taken() { lock_.Unlock(); }
+    Taken(const Taken&) = delete;
+    Taken& operator=(const Taken&) = delete;
+
+private:
+    NuSynchronizer& lock_;
+};
+
 }  // namespace
 
 NuAudioPluginVST3Adapter::NuAudioPluginVST3Adapter(NuAudioPlugin* plugin) : plugin_(plugin) {
@@ -347,22 +375,91 @@ tresult NuAudioPluginVST3Adapter::setProcessing(TBool state) {
 
 void NuAudioPluginVST3Adapter::SetParameterFromHost(ParamID id, ParamValue value) {
     NuGuardBoundary("NuAudioPluginVST3Adapter::SetParameterFromHost", [&]() {
-        // State loads hold the processing lock: changes meanwhile are dropped.
-        NuScopedLock processing(plugin_->GetProcessingLock(), 0);
-        NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
-        if (id == kBypassId) {
-            plugin_->SetBypass(value > 0.5);
-        } else if (id >= kFirstControllerId && id < kFirstControllerId + kControllerCount) {
-            const int32_t controller = static_cast<int32_t>(id - kFirstControllerId);
-            if (controller == kPitchBend)
-                plugin_->ProcessPitchBend(0, plugin_->songPosition, 0, 2.0 * value - 1.0);
-            else
-                plugin_->ProcessMIDIController(0, plugin_->songPosition, 0, static_cast<uint8_t>(controller), value);
-        } else if (id < kFirstControllerId) {
-            if (sendingAutomation_.load() == 0)
-                plugin_->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
+        const int32_t index = IndexOf(id);
+        if (index < 0 || !SanitizeValue(value))
+            return;
+        NuPluginLock& processing = plugin_->GetProcessingLock();
+        // A state save or load holds the processing lock; the audio thread
+        // does not wait for it, and the change is not lost either.
+        if (processing.Lock(0) != 0) {
+            pending_.Keep(index, value, pending_.GetMark(index));
+            return;
         }
+        Taken heldProcessing(processing);
+        NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+        DeliverHostValue(index, value, true, 0);
     });
+}
+
+ParamID NuAudioPluginVST3Adapter::IdAt(int32_t index) const noexcept {
+    if (index < pluginParameterCount_)
+        return static_cast<ParamID>(index);
+    if (index == pluginParameterCount_)
+        return kBypassId;
+    return kFirstControllerId + static_cast<ParamID>(index - pluginParameterCount_ - 1);
+}
+
+double NuAudioPluginVST3Adapter::GetPluginValue(int32_t index) {
+    if (index == pluginParameterCount_)
+        return plugin_->GetBypass() ? 1.0 : 0.0;
+    return plugin_->GetParameter(index);
+}
+
+void NuAudioPluginVST3Adapter::DeliverHostValue(int32_t index, ParamValue value, bool fresh, uint32_t seen) {
+    // Marks are made under the state lock, so the one seen here is older
+    // than this change.
+    if (fresh)
+        seen = pending_.GetMark(index);
+    const ParamID id = IdAt(index);
+    if (id == kBypassId) {
+        plugin_->SetBypass(value > 0.5);
+    } else if (id >= kFirstControllerId) {
+        const int32_t controller = static_cast<int32_t>(id - kFirstControllerId);
+        if (controller == kPitchBend)
+            plugin_->ProcessPitchBend(0, plugin_->songPosition, 0, 2.0 * value - 1.0);
+        else
+            plugin_->ProcessMIDIController(0, plugin_->songPosition, 0, static_cast<uint8_t>(controller), value);
+    } else if (sendingAutomation_.load() == 0) {
+        plugin_->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
+    }
+    pending_.Unmark(index, seen);
+}
+
+void NuAudioPluginVST3Adapter::DeliverKeptValues() {
+    if (!pending_.TakeAnyKept())
+        return;
+    for (int32_t index = 0; index < pending_.GetCount(); ++index) {
+        ParamValue value = 0.0;
+        uint32_t seen = 0;
+        if (!pending_.TakeKept(index, value, seen))
+            continue;
+        NuPluginLock& processing = plugin_->GetProcessingLock();
+        if (processing.Lock(0) != 0) {
+            pending_.Keep(index, value, seen);
+            continue;
+        }
+        Taken heldProcessing(processing);
+        NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+        DeliverHostValue(index, value, false, seen);
+    }
+}
+
+void NuAudioPluginVST3Adapter::DeliverPendingValues() {
+    NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+    // The plug-in's parameters and the bypass; controller changes are MIDI
+    // input and wait for the audio thread.
+    const int32_t count = pending_.GetCount() < pluginParameterCount_ + 1 ? pending_.GetCount() : pluginParameterCount_ + 1;
+    for (int32_t index = 0; index < count; ++index) {
+        ParamValue value = 0.0;
+        double base = 0.0;
+        // A value the plug-in changed itself after the host gave its own
+        // (the automatic equalization, the editor) wins.
+        if (pending_.TakeMark(index, value, base) && std::fabs(GetPluginValue(index) - base) <= kSameValue)
+            DeliverHostValue(index, value, false, 0);
+        uint32_t seen = 0;
+        if (pending_.TakeKept(index, value, seen))
+            DeliverHostValue(index, value, false, seen);
+    }
 }
 
 void NuAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges& changes) {
@@ -464,6 +561,8 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         const bool audio = data.numSamples >= 1;
         // Automation delivered here must not wait for the product's mutex.
         ParameterSpecialMainBase::ProcessingThreadScope processingThread;
+        // Older than this call's own changes, so first.
+        DeliverKeptValues();
         if (data.inputParameterChanges != nullptr)
             TakeParameterChanges(*data.inputParameterChanges);
         if (audio && data.processContext != nullptr && plugin_->GetAdvanceSongPosition())
@@ -595,7 +694,15 @@ tresult NuAudioPluginVST3Adapter::setState(IBStream* state) {
 }
 
 tresult NuAudioPluginVST3Adapter::WriteState(IBStream* stream) {
-    NuMemoryBlockRef block = NuHostState::Save(*plugin_);
+    NuMemoryBlockRef block;
+    {
+        // The state holds every value the host has set, also those no
+        // processing call has delivered yet (a host that saves before the
+        // first block); the audio thread outputs silence meanwhile.
+        NuScopedLock processing(plugin_->GetProcessingLock(), kNuWaitForever);
+        DeliverPendingValues();
+        block = NuHostState::Save(*plugin_);
+    }
     uint8_t* bytes = static_cast<uint8_t*>(block->GetData());
     int64_t remaining = static_cast<int64_t>(block->GetSize());
     while (remaining > 0) {
@@ -614,7 +721,13 @@ tresult NuAudioPluginVST3Adapter::WriteState(IBStream* stream) {
 tresult NuAudioPluginVST3Adapter::ReadState(IBStream* stream) {
     NuHostStateReader reader;
     CollectState(stream, reader);
-    reader.Load(*plugin_);
+    {
+        // The host's earlier values first, so that the state replaces them
+        // and a damaged state that loads nothing keeps them.
+        NuScopedLock processing(plugin_->GetProcessingLock(), kNuWaitForever);
+        DeliverPendingValues();
+        reader.Load(*plugin_);
+    }
     RefreshControllerValues();
     return kResultOk;
 }
@@ -665,6 +778,7 @@ void NuAudioPluginVST3Adapter::CreateParameterList() {
     values_.reset(new std::atomic<double>[parameters_.size()]);
     for (size_t i = 0; i < parameters_.size(); ++i)
         values_[i].store(parameters_[i].info.defaultNormalizedValue, std::memory_order_relaxed);
+    pending_.Resize(static_cast<int32_t>(parameters_.size()));
     RefreshControllerValues();
 }
 
@@ -747,11 +861,23 @@ ParamValue NuAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 }
 
 tresult NuAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
-    if (IndexOf(id) < 0 || !SanitizeValue(value))
+    const int32_t index = IndexOf(id);
+    if (index < 0 || !SanitizeValue(value))
         return kResultFalse;
-    // The plug-in itself changes only through process.
-    StoreControllerValue(id, value);
-    return kResultOk;
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::setParamNormalized", kResultFalse, [&]() -> tresult {
+        // The plug-in itself changes through process; until a call delivers
+        // the value, the state keeps it in place of the plug-in's (the
+        // controller values of MIDI controllers are no part of the state).
+        if (index <= pluginParameterCount_ && tCallingHost == 0) {
+            // Under the state lock, which a delivery holds as well: the mark
+            // is either older than a delivery or newer than all of it. The
+            // audio thread holds it only for one block or one change.
+            NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+            pending_.Mark(index, value, GetPluginValue(index));
+        }
+        StoreControllerValue(id, value);
+        return kResultOk;
+    });
 }
 
 tresult NuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
@@ -801,6 +927,7 @@ tresult NuAudioPluginVST3Adapter::getMidiControllerAssignment(int32 busIndex, in
 void NuAudioPluginVST3Adapter::PerformEdit(ParamID id, ParamValue value) {
     StoreControllerValue(id, value);
     // While the host hears of the edit, its echo through process is ignored.
+    CallingHost callingHost;
     ++sendingAutomation_;
     try {
         componentHandler_->performEdit(id, value);
@@ -813,13 +940,20 @@ void NuAudioPluginVST3Adapter::PerformEdit(ParamID id, ParamValue value) {
 
 void NuAudioPluginVST3Adapter::SendAutomation(int32_t index, double value) {
     NuGuardBoundary("NuAudioPluginVST3Adapter::SendAutomation", [&]() {
-        if (index >= 0 && index < plugin_->GetVisibleParameterCount() && componentHandler_ != nullptr)
+        if (index < 0 || index >= plugin_->GetVisibleParameterCount())
+            return;
+        // The plug-in's own change is newer than a host value not delivered yet.
+        const int32_t slot = IndexOf(static_cast<ParamID>(index));
+        pending_.Unmark(slot, pending_.GetMark(slot));
+        if (componentHandler_ != nullptr)
             PerformEdit(static_cast<ParamID>(index), value);
     });
 }
 
 void NuAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
     NuGuardBoundary("NuAudioPluginVST3Adapter::SendBypassAutomation", [&]() {
+        const int32_t slot = IndexOf(kBypassId);
+        pending_.Unmark(slot, pending_.GetMark(slot));
         if (componentHandler_ != nullptr)
             PerformEdit(kBypassId, on ? 1.0 : 0.0);
     });
@@ -829,7 +963,9 @@ void NuAudioPluginVST3Adapter::ReportLatency() {
     NuGuardBoundary("NuAudioPluginVST3Adapter::ReportLatency", [&]() {
         // setActive re-initialises the processing; the host reads the
         // latency after it anyway.
-        if (!activating_ && componentHandler_ != nullptr)
+        if (!activating_ && componentHandler_ != nullptr) {
+            CallingHost callingHost;
             componentHandler_->restartComponent(kLatencyChanged);
+        }
     });
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// Host parameter values that have not reached the plug-in yet, one slot per
+// host parameter:
+// - a mark: a value the host gave the controller alone (VST 3
+//   setParamNormalized), with the plug-in's own value at that moment, kept
+//   until a processing call delivers the parameter; a state save applies it
+//   unless the plug-in has changed the value itself since;
+// - a kept delivery: a change a processing call could not apply because
+//   another thread held the processing lock (a state save or load); the
+//   next call that holds the lock applies it.
+// Every operation but Resize is lock-free and allocates nothing, so the
+// audio thread may use them. Slots outside the size are ignored.
+class NuPendingHostValues {
+public:
+    NuPendingHostValues() = default;
+    NuPendingHostValues(const NuPendingHostValues&) = delete;
+    NuPendingHostValues& operator=(const NuPendingHostValues&) = delete;
+
+    // count empty slots (allocates; not while another thread uses them).
+    void Resize(int32_t count);
+    int32_t GetCount() const noexcept { return count_; }
+
+    // Marks the host's value; base is the plug-in's value at that moment.
+    void Mark(int32_t slot, double value, double base) noexcept;
+    // The slot's mark (0: none); a later Mark gives another number.
+    uint32_t GetMark(int32_t slot) const noexcept;
+    // Drops the mark when it is still seen (not replaced since).
+    void Unmark(int32_t slot, uint32_t seen) noexcept;
+    // Takes the mark away: false when there was none.
+    bool TakeMark(int32_t slot, double& value, double& base) noexcept;
+    void ClearMarks() noexcept;
+
+    // Keeps a delivered change for later, with the mark it clears then.
+    void Keep(int32_t slot, double value, uint32_t seen) noexcept;
+    // True when some slot may hold a kept change; lowers the sign, so the
+    // caller then looks at every slot.
+    bool TakeAnyKept() noexcept { return anyKept_.exchange(false, std::memory_order_acq_rel); }
+    // Takes the kept change away: false when there was none.
+    bool TakeKept(int32_t slot, double& value, uint32_t& seen) noexcept;
+    void ClearKept() noexcept;
+
+private:
+    struct Slot {
+        std::atomic<uint32_t> mark{0};
+        std::atomic<double> markValue{0.0};
+        std::atomic<double> markBase{0.0};
+        std::atomic<bool> kept{false};
+        std::atomic<double> keptValue{0.0};
+        std::atomic<uint32_t> keptSeen{0};
+    };
+
+    Slot* At(int32_t slot) const noexcept {
+        return slot >= 0 && slot < count_ ? &slots_[static_cast<size_t>(slot)] : nullptr;
+    }
+
+    std::unique_ptr<Slot[]> slots_;
+    int32_t count_ = 0;
+    std::atomic<uint32_t> serial_{0};
+    std::atomic<bool> anyKept_{false};
+};
