@@ -61,16 +61,19 @@ public:
     CallingHost& operator=(const CallingHost&) = delete;
 };
 
-// Releases a lock the caller has taken, also on exceptions.
+// Releases a lock the caller has taken (none: null), also on exceptions.
 class Taken {
 public:
-    explicit Taken(NuSynchronizer& lock) noexcept : lock_(lock) {}
-    ~Taken() { lock_.Unlock(); }
+    explicit Taken(NuSynchronizer* lock) noexcept : lock_(lock) {}
+    ~Taken() {
+        if (lock_ != nullptr)
+            lock_->Unlock();
+    }
     Taken(const Taken&) = delete;
     Taken& operator=(const Taken&) = delete;
 
 private:
-    NuSynchronizer& lock_;
+    NuSynchronizer* lock_;
 };
 
 }  // namespace
@@ -385,7 +388,7 @@ void NuAudioPluginVST3Adapter::SetParameterFromHost(ParamID id, ParamValue value
             pending_.Keep(index, value, pending_.GetMark(index));
             return;
         }
-        Taken heldProcessing(processing);
+        Taken heldProcessing(&processing);
         NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
         DeliverHostValue(index, value, true, 0);
     });
@@ -407,9 +410,13 @@ double NuAudioPluginVST3Adapter::GetPluginValue(int32_t index) {
 
 void NuAudioPluginVST3Adapter::DeliverHostValue(int32_t index, ParamValue value, bool fresh, uint32_t seen) {
     // Marks are made under the state lock, so the one seen here is older
-    // than this change.
-    if (fresh)
+    // than this change, as is a change kept before.
+    if (fresh) {
         seen = pending_.GetMark(index);
+        ParamValue older = 0.0;
+        uint32_t olderSeen = 0;
+        pending_.TakeKept(index, older, olderSeen);
+    }
     const ParamID id = IdAt(index);
     if (id == kBypassId) {
         plugin_->SetBypass(value > 0.5);
@@ -438,7 +445,7 @@ void NuAudioPluginVST3Adapter::DeliverKeptValues() {
             pending_.Keep(index, value, seen);
             continue;
         }
-        Taken heldProcessing(processing);
+        Taken heldProcessing(&processing);
         NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
         DeliverHostValue(index, value, false, seen);
     }
@@ -561,6 +568,12 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         const bool audio = data.numSamples >= 1;
         // Automation delivered here must not wait for the product's mutex.
         ParameterSpecialMainBase::ProcessingThreadScope processingThread;
+        // The block runs with the changes it brings or not at all: while a
+        // state save or load holds the processing lock, the changes wait
+        // for the next call and this block is silence.
+        NuPluginLock& processing = plugin_->GetProcessingLock();
+        const bool held = processing.Lock(0) == 0;
+        Taken heldProcessing(held ? &processing : nullptr);
         // Older than this call's own changes, so first.
         DeliverKeptValues();
         if (data.inputParameterChanges != nullptr)
@@ -590,7 +603,13 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         };
         spread(inputs, plugin_->GetInputChannelNames().GetCount() / perBus, data.inputs, data.numInputs);
         spread(outputs, plugin_->GetOutputChannelNames().GetCount() / perBus, data.outputs, data.numOutputs);
-        plugin_->ProcessHostBuffers(inputs, outputs, data.numSamples, true);
+        if (held) {
+            plugin_->ProcessHostBuffers(inputs, outputs, data.numSamples, true);
+        } else {
+            for (float* channel : outputs)
+                if (channel != nullptr)
+                    std::memset(channel, 0, sizeof(float) * static_cast<size_t>(data.numSamples));
+        }
 
         if (data.outputEvents != nullptr)
             SendMIDIOutput(*data.outputEvents);
