@@ -41,11 +41,6 @@ bool NuPendingHostValues::TakeMark(int32_t slot, double& value, double& base) no
     return true;
 }
 
-void NuPendingHostValues::ClearMarks() noexcept {
-    for (int32_t i = 0; i < count_; ++i)
-        slots_[static_cast<size_t>(i)].mark.store(0, std::memory_order_release);
-}
-
 void NuPendingHostValues::Keep(int32_t slot, double value, uint32_t seen) noexcept {
     Slot* s = At(slot);
     if (s == nullptr)
@@ -65,8 +60,10 @@ bool NuPendingHostValues::TakeKept(int32_t slot, double& value, uint32_t& seen) 
     return true;
 }
 
-void NuPendingHostValues::ClearKept() noexcept {
-    anyKept_.store(false, std::memory_order_release);
-    for (int32_t i = 0; i < count_; ++i)
-        slots_[static_cast<size_t>(i)].kept.store(false, std::memory_order_release);
+bool NuPendingHostValues::PeekKept(int32_t slot, double& value) const noexcept {
+    const Slot* s = At(slot);
+    if (s == nullptr || !s->kept.load(std::memory_order_acquire))
+        return false;
+    value = s->keptValue.load(std::memory_order_relaxed);
+    return true;
 }

@@ -33,7 +33,6 @@ public:
     void Unmark(int32_t slot, uint32_t seen) noexcept;
     // Takes the mark away: false when there was none.
     bool TakeMark(int32_t slot, double& value, double& base) noexcept;
-    void ClearMarks() noexcept;
 
     // Keeps a delivered change for later, with the mark it clears then.
     void Keep(int32_t slot, double value, uint32_t seen) noexcept;
@@ -42,7 +41,8 @@ public:
     bool TakeAnyKept() noexcept { return anyKept_.exchange(false, std::memory_order_acq_rel); }
     // Takes the kept change away: false when there was none.
     bool TakeKept(int32_t slot, double& value, uint32_t& seen) noexcept;
-    void ClearKept() noexcept;
+    // The kept change, left in place: false when there is none.
+    bool PeekKept(int32_t slot, double& value) const noexcept;
 
 private:
     struct Slot {

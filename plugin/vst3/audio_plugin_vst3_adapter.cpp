@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/exception.h"
+#include "core/held_lock.h"
 #include "core/scoped_lock.h"
 #include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
@@ -59,21 +60,6 @@ public:
     ~CallingHost() { --tCallingHost; }
     CallingHost(const CallingHost&) = delete;
     CallingHost& operator=(const CallingHost&) = delete;
-};
-
-// Releases a lock the caller has taken (none: null), also on exceptions.
-class Taken {
-public:
-    explicit Taken(NuSynchronizer* lock) noexcept : lock_(lock) {}
-    ~Taken() {
-        if (lock_ != nullptr)
-            lock_->Unlock();
-    }
-    Taken(const Taken&) = delete;
-    Taken& operator=(const Taken&) = delete;
-
-private:
-    NuSynchronizer* lock_;
 };
 
 }  // namespace
@@ -388,7 +374,7 @@ void NuAudioPluginVST3Adapter::SetParameterFromHost(ParamID id, ParamValue value
             pending_.Keep(index, value, pending_.GetMark(index));
             return;
         }
-        Taken heldProcessing(&processing);
+        NuHeldLock heldProcessing(&processing);
         NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
         DeliverHostValue(index, value, true, 0);
     });
@@ -445,7 +431,7 @@ void NuAudioPluginVST3Adapter::DeliverKeptValues() {
             pending_.Keep(index, value, seen);
             continue;
         }
-        Taken heldProcessing(&processing);
+        NuHeldLock heldProcessing(&processing);
         NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
         DeliverHostValue(index, value, false, seen);
     }
@@ -573,7 +559,7 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         // for the next call and this block is silence.
         NuPluginLock& processing = plugin_->GetProcessingLock();
         const bool held = processing.Lock(0) == 0;
-        Taken heldProcessing(held ? &processing : nullptr);
+        NuHeldLock heldProcessing(held ? &processing : nullptr);
         // Older than this call's own changes, so first.
         DeliverKeptValues();
         if (data.inputParameterChanges != nullptr)
@@ -713,15 +699,15 @@ tresult NuAudioPluginVST3Adapter::setState(IBStream* state) {
 }
 
 tresult NuAudioPluginVST3Adapter::WriteState(IBStream* stream) {
-    NuMemoryBlockRef block;
     {
         // The state holds every value the host has set, also those no
         // processing call has delivered yet (a host that saves before the
-        // first block); the audio thread outputs silence meanwhile.
+        // first block). Store takes its own locks, the first of them before
+        // the processing lock, so that lock is not held on.
         NuScopedLock processing(plugin_->GetProcessingLock(), kNuWaitForever);
         DeliverPendingValues();
-        block = NuHostState::Save(*plugin_);
     }
+    NuMemoryBlockRef block = NuHostState::Save(*plugin_);
     uint8_t* bytes = static_cast<uint8_t*>(block->GetData());
     int64_t remaining = static_cast<int64_t>(block->GetSize());
     while (remaining > 0) {
@@ -745,8 +731,8 @@ tresult NuAudioPluginVST3Adapter::ReadState(IBStream* stream) {
         // and a damaged state that loads nothing keeps them.
         NuScopedLock processing(plugin_->GetProcessingLock(), kNuWaitForever);
         DeliverPendingValues();
-        reader.Load(*plugin_);
     }
+    reader.Load(*plugin_);
     RefreshControllerValues();
     return kResultOk;
 }

@@ -479,6 +479,67 @@ TEST_P(HostValueStateTest, TheStateHoldsTheHostsValuesWhileTheAudioThreadRunsBlo
     }
 }
 
+// The VST 2 host automates from its audio thread, between blocks, while
+// its user-interface thread saves the chunk: every chunk loads, the last
+// change reaches the plug-in, and a change made before a save is in it.
+TEST_P(HostValueStateTest, TheVst2ChunkHoldsTheHostsValuesWhileTheAudioThreadRunsBlocks) {
+    Vst2Instance first(GetParam());
+    const Indices at(*first.plugin);
+    std::vector<float> in[2], out[2];
+    for (int32_t c = 0; c < 2; ++c) {
+        in[c].assign(kMaxBlock, 0.25f);
+        out[c].assign(kMaxBlock, 0.0f);
+    }
+    float* inputs[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+
+    constexpr int32_t kRounds = 5;
+    std::atomic<int32_t> roundsDone{0};
+    std::atomic<int32_t> blocks{0};
+    std::atomic<int32_t> requested{-1};
+    std::atomic<int32_t> applied{-1};
+    float lastSent = -1.0f;
+    std::thread audio([&]() {
+        const int32_t sizes[] = {64, 4096, 256, 1000, 4096, 128, 2048, 512};
+        int32_t after = 0;
+        for (int32_t n = 0; roundsDone.load() < kRounds || ++after <= 6; ++n) {
+            if (n % 3 == 0) {
+                lastSent = 0.3f + 0.1f * static_cast<float>((n / 3) % 5);
+                first.Set(at.gain3, lastSent);
+                first.Set(-1, 0.5f);
+                first.Set(at.gain6, std::numeric_limits<float>::quiet_NaN());
+            }
+            // The round's value, set from the audio thread as hosts do.
+            const int32_t round = requested.load();
+            if (round > applied.load()) {
+                first.Set(at.gain6, static_cast<float>(0.6 + 0.05 * round));
+                applied.store(round);
+            }
+            first.effect->processReplacing(first.effect, inputs, outputs, sizes[n % 8]);
+            ++blocks;
+        }
+    });
+    std::vector<std::vector<uint8_t>> states;
+    for (int32_t round = 0; round < kRounds; ++round) {
+        requested.store(round);
+        while (applied.load() < round)
+            std::this_thread::yield();
+        states.push_back(first.Save());
+        for (const int32_t before = blocks.load(); blocks.load() < before + 3;)
+            std::this_thread::yield();
+        roundsDone.store(round + 1);
+    }
+    audio.join();
+    EXPECT_NEAR(first.plugin->GetParameter(at.gain3), lastSent, 1e-7);
+
+    Vst2Instance second(GetParam());
+    for (int32_t round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        second.Load(states[static_cast<size_t>(round)]);
+        EXPECT_NEAR(BandGain(*second.plugin, 5), static_cast<float>(0.6 + 0.05 * round) * 48.0 - 24.0, 1e-5);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, HostValueStateTest, ::testing::ValuesIn(nu_analysis_test::kNamedEditions),
                          [](const ::testing::TestParamInfo<EditionCase>& info) {
                              return std::string(info.param.productName);
