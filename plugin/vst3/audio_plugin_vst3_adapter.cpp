@@ -421,19 +421,12 @@ void NuAudioPluginVST3Adapter::DeliverHostValue(int32_t index, ParamValue value,
 void NuAudioPluginVST3Adapter::DeliverKeptValues() {
     if (!pending_.TakeAnyKept())
         return;
+    NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
     for (int32_t index = 0; index < pending_.GetCount(); ++index) {
         ParamValue value = 0.0;
         uint32_t seen = 0;
-        if (!pending_.TakeKept(index, value, seen))
-            continue;
-        NuPluginLock& processing = plugin_->GetProcessingLock();
-        if (processing.Lock(0) != 0) {
-            pending_.Keep(index, value, seen);
-            continue;
-        }
-        NuHeldLock heldProcessing(&processing);
-        NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
-        DeliverHostValue(index, value, false, seen);
+        if (pending_.TakeKept(index, value, seen))
+            DeliverHostValue(index, value, false, seen);
     }
 }
 
@@ -441,8 +434,8 @@ void NuAudioPluginVST3Adapter::DeliverPendingValues() {
     NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
     // The plug-in's parameters and the bypass; controller changes are MIDI
     // input and wait for the audio thread.
-    const int32_t count = pending_.GetCount() < pluginParameterCount_ + 1 ? pending_.GetCount() : pluginParameterCount_ + 1;
-    for (int32_t index = 0; index < count; ++index) {
+    const int32_t count = pluginParameterCount_ + 1;
+    for (int32_t index = 0; index < count && index < pending_.GetCount(); ++index) {
         ParamValue value = 0.0;
         double base = 0.0;
         // A value the plug-in changed itself after the host gave its own
@@ -561,7 +554,8 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         const bool held = processing.Lock(0) == 0;
         NuHeldLock heldProcessing(held ? &processing : nullptr);
         // Older than this call's own changes, so first.
-        DeliverKeptValues();
+        if (held)
+            DeliverKeptValues();
         if (data.inputParameterChanges != nullptr)
             TakeParameterChanges(*data.inputParameterChanges);
         if (audio && data.processContext != nullptr && plugin_->GetAdvanceSongPosition())

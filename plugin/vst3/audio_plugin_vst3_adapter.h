@@ -173,7 +173,8 @@ private:
     // state locks. fresh: a change of this call (it replaces the mark it
     // finds), else one kept with the mark seen then.
     void DeliverHostValue(int32_t index, Vst3::ParamValue value, bool fresh, uint32_t seen);
-    // Audio thread: the changes kept while the processing lock was busy.
+    // Audio thread, holding the processing lock: the changes kept while
+    // that lock was busy.
     void DeliverKeptValues();
     // Another thread, holding the processing lock: the plug-in takes the
     // values the host gave the controller or the processor that no call has

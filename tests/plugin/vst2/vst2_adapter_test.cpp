@@ -1,11 +1,10 @@
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/core/mutex_held_elsewhere.h"
 #include "tests/plugin/vst2/vst2_stand_in.h"
 
 using namespace Vst2;
@@ -304,40 +303,25 @@ TEST_F(NuVst2AdapterTest, ChangesMeetingABusyProcessingLockWaitForTheNextBlock) 
     NuAudioPluginVSTAdapter* adapter = Make(plugin);
     AEffect* effect = adapter->getAeffect();
     NuPluginLock::SetOrderChecked(false);
-    std::atomic<int> state{0};
-    auto hold = [&]() {
-        return std::thread([&]() {
-            plugin->GetProcessingLock().Lock(kNuWaitForever);
-            state = 1;
-            while (state.load() != 2)
-                std::this_thread::yield();
-            plugin->GetProcessingLock().Unlock();
-        });
-    };
-    auto wait = [&]() {
-        while (state.load() != 1)
-            std::this_thread::yield();
-    };
     std::vector<float> inL(16, 0.5f), inR(16, 0.5f), outL(16, 9.0f), outR(16, 9.0f);
     float* in[2] = {inL.data(), inR.data()};
     float* out[2] = {outL.data(), outR.data()};
 
-    std::thread holder = hold();
-    wait();
-    effect->setParameter(effect, 1, 0.75f);
-    effect->setParameter(effect, 2, 0.5f);
-    effect->setParameter(effect, 2, 1.5f);
-    effect->setParameter(effect, 3, 0.5f);
-    EXPECT_TRUE(plugin->sets.empty());
-    EXPECT_EQ(effect->getParameter(effect, 1), 0.75f);
-    EXPECT_EQ(effect->getParameter(effect, 2), 1.0f);
-    effect->processReplacing(effect, in, out, 16);
-    EXPECT_TRUE(plugin->sets.empty());
-    EXPECT_EQ(plugin->Product().processCount, 0);
-    EXPECT_EQ(outL[0], 0.0f);
-    EXPECT_EQ(outR[15], 0.0f);
-    state = 2;
-    holder.join();
+    {
+        MutexHeldElsewhere saving(&plugin->GetProcessingLock());
+        effect->setParameter(effect, 1, 0.75f);
+        effect->setParameter(effect, 2, 0.5f);
+        effect->setParameter(effect, 2, 1.5f);
+        effect->setParameter(effect, 3, 0.5f);
+        EXPECT_TRUE(plugin->sets.empty());
+        EXPECT_EQ(effect->getParameter(effect, 1), 0.75f);
+        EXPECT_EQ(effect->getParameter(effect, 2), 1.0f);
+        effect->processReplacing(effect, in, out, 16);
+        EXPECT_TRUE(plugin->sets.empty());
+        EXPECT_EQ(plugin->Product().processCount, 0);
+        EXPECT_EQ(outL[0], 0.0f);
+        EXPECT_EQ(outR[15], 0.0f);
+    }
     effect->processReplacing(effect, in, out, 16);
     ASSERT_EQ(plugin->sets.size(), 2u);
     EXPECT_EQ(plugin->sets[0], std::make_pair(1, 0.75));
@@ -347,12 +331,10 @@ TEST_F(NuVst2AdapterTest, ChangesMeetingABusyProcessingLockWaitForTheNextBlock) 
 
     // Kept again, then handed over by the chunk's save.
     plugin->sets.clear();
-    state = 0;
-    holder = hold();
-    wait();
-    effect->setParameter(effect, 0, 0.125f);
-    state = 2;
-    holder.join();
+    {
+        MutexHeldElsewhere saving(&plugin->GetProcessingLock());
+        effect->setParameter(effect, 0, 0.125f);
+    }
     void* data = nullptr;
     EXPECT_GT(effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f), 0);
     ASSERT_EQ(plugin->sets.size(), 1u);
@@ -360,12 +342,10 @@ TEST_F(NuVst2AdapterTest, ChangesMeetingABusyProcessingLockWaitForTheNextBlock) 
 
     // A change that gets through replaces the one still waiting.
     plugin->sets.clear();
-    state = 0;
-    holder = hold();
-    wait();
-    effect->setParameter(effect, 0, 0.5f);
-    state = 2;
-    holder.join();
+    {
+        MutexHeldElsewhere saving(&plugin->GetProcessingLock());
+        effect->setParameter(effect, 0, 0.5f);
+    }
     effect->setParameter(effect, 0, 0.375f);
     effect->processReplacing(effect, in, out, 16);
     ASSERT_EQ(plugin->sets.size(), 1u);

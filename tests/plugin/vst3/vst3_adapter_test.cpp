@@ -9,6 +9,7 @@
 #include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/host_state.h"
+#include "tests/core/mutex_held_elsewhere.h"
 #include "tests/plugin/vst3/vst3_stand_in.h"
 
 using namespace Vst3;
@@ -489,25 +490,16 @@ TEST_F(NuVst3AdapterTest, ChangesMeetingABusyProcessingLockWaitForTheNextCall) {
     NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
     NuVst3StandIn& plugin = PluginOf(adapter);
     NuPluginLock::SetOrderChecked(false);
-    std::atomic<int> state{0};
-    std::thread holder([&]() {
-        plugin.GetProcessingLock().Lock(kNuWaitForever);
-        state = 1;
-        while (state.load() != 2)
-            std::this_thread::yield();
-        plugin.GetProcessingLock().Unlock();
-    });
-    while (state.load() != 1)
-        std::this_thread::yield();
-    adapter->SetParameterFromHost(1, 0.5);
-    adapter->SetParameterFromHost(2, 0.25);
-    adapter->SetParameterFromHost(2, 0.75);
-    adapter->SetParameterFromHost(32767, 1.0);
-    adapter->SetParameterFromHost(10005, 0.5);
-    adapter->SetParameterFromHost(3, 0.5);      // beyond the plug-in's parameters
-    adapter->SetParameterFromHost(20000, 0.5);  // no parameter
-    state = 2;
-    holder.join();
+    {
+        MutexHeldElsewhere saving(&plugin.GetProcessingLock());
+        adapter->SetParameterFromHost(1, 0.5);
+        adapter->SetParameterFromHost(2, 0.25);
+        adapter->SetParameterFromHost(2, 0.75);
+        adapter->SetParameterFromHost(32767, 1.0);
+        adapter->SetParameterFromHost(10005, 0.5);
+        adapter->SetParameterFromHost(3, 0.5);      // beyond the plug-in's parameters
+        adapter->SetParameterFromHost(20000, 0.5);  // no parameter
+    }
     EXPECT_TRUE(plugin.hostSets.empty());
     EXPECT_FALSE(plugin.GetBypass());
 
@@ -530,26 +522,23 @@ TEST_F(NuVst3AdapterTest, ChangesMeetingABusyProcessingLockWaitForTheNextCall) {
     EXPECT_EQ(plugin.hostSets.size(), 4u);
     EXPECT_EQ(plugin.controllers.size(), 1u);
 
-    // A change that gets through replaces the one still waiting.
+    // A block while the lock is held is silence, and its changes wait.
     plugin.hostSets.clear();
-    state = 0;
-    std::thread again([&]() {
-        plugin.GetProcessingLock().Lock(kNuWaitForever);
-        state = 1;
-        while (state.load() != 2)
-            std::this_thread::yield();
-        plugin.GetProcessingLock().Unlock();
-    });
-    while (state.load() != 1)
-        std::this_thread::yield();
-    adapter->SetParameterFromHost(2, 0.5);
-    state = 2;
-    again.join();
-    adapter->SetParameterFromHost(2, 0.25);
+    Block block(32);
+    {
+        MutexHeldElsewhere saving(&plugin.GetProcessingLock());
+        block.data.inputParameterChanges = &changes;
+        EXPECT_EQ(adapter->process(block.data), kResultOk);
+        EXPECT_TRUE(plugin.hostSets.empty());
+        EXPECT_EQ(block.out[0][0], 0.0f);
+        EXPECT_EQ(block.out[1][31], 0.0f);
+    }
+    // A change that gets through replaces the one still waiting.
+    adapter->SetParameterFromHost(1, 0.25);
     flush.inputParameterChanges = nullptr;
     EXPECT_EQ(adapter->process(flush), kResultOk);
     ASSERT_EQ(plugin.hostSets.size(), 1u);
-    EXPECT_EQ(plugin.hostSets[0], std::make_pair(2, 0.25));
+    EXPECT_EQ(plugin.hostSets[0], std::make_pair(1, 0.25));
 }
 
 TEST_F(NuVst3AdapterTest, ChangesDuringTheAdaptersOwnEditAreIgnored) {
