@@ -14,6 +14,7 @@
 #include "effect/korvell_audio_effect_plugin.h"
 #include "equalizer/product/product_interface.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/plugin_lock.h"
 #include "plugin/vst2/audio_plugin_vst_adapter.h"
 #include "plugin/vst2/vst2_interface.h"
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
@@ -186,8 +187,14 @@ protected:
     void SetUp() override {
         NuTestEdition() = GetParam().edition;
         NuTestEdition().productName = GetParam().productName;
+        // The hand-overs take the plug-in's locks in their order.
+        NuPluginLock::SetOrderChecked(true);
+        violations_ = NuPluginLock::GetOrderViolations();
     }
-    void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
+    void TearDown() override {
+        EXPECT_EQ(NuPluginLock::GetOrderViolations(), violations_);
+        NuTestEdition() = NuEdition{6, false, false, false};
+    }
 
     static double BandGain(NuKorvellAudioEffectPlugin& plugin, int32_t band) {
         NuProductEqualizer& equalizer = ProductOf(plugin).GetEqualizer();
@@ -199,6 +206,9 @@ protected:
         NuLocker fields(equalizer.GetBandHost().GetBandFieldLock(), kNuWaitForever);
         return equalizer.GetBandHost().GetBand(band).enabled != 0;
     }
+
+private:
+    int32_t violations_ = 0;
 };
 
 // 0.75 is +12 dB, 0.5 is 0 dB; output gain 0.9 is +19.2 dB.
@@ -456,6 +466,8 @@ TEST_P(HostValueStateTest, TheStateHoldsTheHostsValuesWhileTheAudioThreadRunsBlo
         EXPECT_EQ(first.adapter->setParamNormalized(at.output, kOutput - 0.1 * round), Vst3::kResultOk);
         EXPECT_EQ(first.adapter->setParamNormalized(10130, 0.5), Vst3::kResultFalse);
         EXPECT_EQ(first.adapter->setParamNormalized(at.gain6, kNaN), Vst3::kResultFalse);
+        EXPECT_EQ(first.adapter->getState(nullptr), Vst3::kInvalidArgument);
+        EXPECT_EQ(first.adapter->setState(nullptr), Vst3::kInvalidArgument);
         states.push_back(first.Save());
         // Blocks run between the saves as well.
         for (const int32_t before = ran.load(); ran.load() < before + 3;)
