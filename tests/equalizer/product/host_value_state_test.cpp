@@ -18,8 +18,10 @@
 #include "plugin/vst2/audio_plugin_vst_adapter.h"
 #include "plugin/vst2/vst2_interface.h"
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
+#include "tests/core/mutex_held_elsewhere.h"
 #include "tests/equalizer/product/analysis_test_support.h"
 #include "tests/plugin/test_edition.h"
+#include "tests/support/allocation_counter.h"
 #include "tools/vst3host/host_objects.h"
 
 // What a host sets of the parameters is in the state it saves, through each
@@ -489,6 +491,67 @@ TEST_P(HostValueStateTest, TheStateHoldsTheHostsValuesWhileTheAudioThreadRunsBlo
         EXPECT_EQ(BandEnabled(*second.plugin, 0), round % 2 == 0);
         EXPECT_NEAR(second.plugin->GetParameter(at.output), kOutput - 0.1 * round, 1e-9);
     }
+}
+
+// The audio thread's side of the hand-over allocates nothing: a block with
+// changes, one while a save holds the processing lock (its changes kept),
+// and the next one that delivers them; the same through the VST 2 adapter.
+TEST_P(HostValueStateTest, TheAudioThreadsHandOverAllocatesNothing) {
+    Vst3Instance vst3(GetParam());
+    const Indices at(*vst3.plugin);
+    Vst3Block block;
+    Vst3Host::ParameterChanges changes[3];
+    for (int32_t k = 0; k < 3; ++k) {
+        changes[k].Add(at.gain3, {0.3 + 0.1 * k});
+        changes[k].Add(at.output, {0.4 + 0.1 * k});
+        changes[k].Add(NuAudioPluginVST3Adapter::kBypassId, {0.0});
+    }
+    block.Run(*vst3.adapter, 256, nullptr);
+
+    Vst2Instance vst2(GetParam());
+    std::vector<float> in[2], out[2];
+    for (int32_t c = 0; c < 2; ++c) {
+        in[c].assign(256, 0.25f);
+        out[c].assign(256, 0.0f);
+    }
+    float* inputs[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    // A first change from outside a block grows the editor's update list.
+    vst2.Set(at.gain3, 0.25f);
+    vst2.effect->processReplacing(vst2.effect, inputs, outputs, 256);
+
+    NuAllocationCounter counter;
+    auto expectNone = [&](const char* what) {
+        EXPECT_EQ(counter.GetCount(), 0) << what;
+        counter.Reset();
+    };
+    block.Run(*vst3.adapter, 256, &changes[0]);
+    expectNone("vst3 block");
+    {
+        MutexHeldElsewhere saving(&vst3.plugin->GetProcessingLock());
+        counter.Reset();
+        EXPECT_FALSE(block.Run(*vst3.adapter, 256, &changes[1]));
+        expectNone("vst3 block kept");
+    }
+    counter.Reset();
+    EXPECT_TRUE(block.Run(*vst3.adapter, 256, &changes[2]) || GetParam().edition.linearPhase);
+    expectNone("vst3 block delivered");
+    EXPECT_NEAR(vst3.plugin->GetParameter(at.output), 0.6, 1e-9);
+
+    vst2.Set(at.gain3, 0.3f);
+    vst2.effect->processReplacing(vst2.effect, inputs, outputs, 256);
+    expectNone("vst2 block");
+    {
+        MutexHeldElsewhere saving(&vst2.plugin->GetProcessingLock());
+        counter.Reset();
+        vst2.Set(at.gain3, 0.4f);
+        vst2.effect->processReplacing(vst2.effect, inputs, outputs, 256);
+        expectNone("vst2 block kept");
+    }
+    counter.Reset();
+    vst2.effect->processReplacing(vst2.effect, inputs, outputs, 256);
+    expectNone("vst2 block delivered");
+    EXPECT_NEAR(vst2.plugin->GetParameter(at.gain3), 0.4, 1e-7);
 }
 
 // The VST 2 host automates from its audio thread, between blocks, while
