@@ -284,6 +284,11 @@ void BM_EditorFullRepaint(benchmark::State& state) {
     ShownEditor editor;
     if (!Opened(state, editor))
         return;
+    // A count of 0 below means nothing unless the counter sees allocations.
+    if (!gAllocationCount.Works()) {
+        state.SkipWithError("the counting allocator sees no allocation");
+        return;
+    }
     NuBitmap& buffer = *editor.GetWindowBuffer();
     NuRenderer_NuBitmap* renderer = editor.GetRenderer();
     const int64_t creations = renderer->GetBackBufferCreations();
@@ -318,6 +323,8 @@ void BM_EditorFullRepaint(benchmark::State& state) {
     state.counters["backbuffers"] = double(renderer->GetBackBufferCreations() - creations);
     if (renderer->GetBackBufferCreations() != creations || buffer.GetPixels() != pixels)
         state.SkipWithError("a steady repaint made a back buffer again");
+    else if (gAllocationCount.Get() != 0)
+        state.SkipWithError("a steady repaint allocated memory");
 }
 BENCHMARK(BM_EditorFullRepaint)->Unit(benchmark::kMillisecond);
 

@@ -195,6 +195,29 @@ struct Shares {
     }
 };
 
+// The processor-clock counters of both benchmarks: cpu_* of the last play's
+// callbacks, least_cpu_* of each callback's least time over the plays.
+void WriteProcessorCounters(benchmark::State& state, const Shares& cpu, const Shares& least, int32_t plays) {
+    const double cpuMean = cpu.Mean() > 0.0 ? cpu.Mean() : 1.0;
+    state.counters["cpu_mean"] = cpu.Mean();
+    state.counters["cpu_p99.9"] = cpu.Quantile(0.999);
+    state.counters["cpu_max"] = cpu.Max();
+    state.counters["cpu_over25"] = cpu.Over(0.25);
+    state.counters["cpu_over50"] = cpu.Over(0.5);
+    state.counters["cpu_over100"] = cpu.Over(1.0);
+    state.counters["cpu_p999_ratio"] = cpu.Quantile(0.999) / cpuMean;
+    state.counters["cpu_max_ratio"] = cpu.Max() / cpuMean;
+    state.counters["cpu_max_at"] =
+        cpu.values.empty()
+            ? 0.0
+            : static_cast<double>(std::max_element(cpu.values.begin(), cpu.values.end()) - cpu.values.begin());
+    const double leastMean = least.Mean() > 0.0 ? least.Mean() : 1.0;
+    state.counters["least_cpu_mean"] = least.Mean();
+    state.counters["least_cpu_p999_ratio"] = least.Quantile(0.999) / leastMean;
+    state.counters["least_cpu_max_ratio"] = least.Max() / leastMean;
+    state.counters["plays"] = plays;
+}
+
 // args: edition (1 full, 0 reduced), mode, block, rate, oversampling, heavy
 struct CaseArgs {
     explicit CaseArgs(const benchmark::State& state)
@@ -314,20 +337,7 @@ void BM_RealtimeCallback(benchmark::State& state) {
         }
     }
     state.counters["mean"] = shares.Mean();
-    const double cpuMean = cpu.Mean() > 0.0 ? cpu.Mean() : 1.0;
-    state.counters["cpu_mean"] = cpu.Mean();
-    state.counters["cpu_p99.9"] = cpu.Quantile(0.999);
-    state.counters["cpu_max"] = cpu.Max();
-    state.counters["cpu_over25"] = cpu.Over(0.25);
-    state.counters["cpu_over50"] = cpu.Over(0.5);
-    state.counters["cpu_over100"] = cpu.Over(1.0);
-    state.counters["cpu_p999_ratio"] = cpu.Quantile(0.999) / cpuMean;
-    state.counters["cpu_max_ratio"] = cpu.Max() / cpuMean;
-    const double leastMean = least.Mean() > 0.0 ? least.Mean() : 1.0;
-    state.counters["least_cpu_mean"] = least.Mean();
-    state.counters["least_cpu_p999_ratio"] = least.Quantile(0.999) / leastMean;
-    state.counters["least_cpu_max_ratio"] = least.Max() / leastMean;
-    state.counters["plays"] = plays;
+    WriteProcessorCounters(state, cpu, least, plays);
     if (full && rate == 48000.0 && factor == 1)
         for (const Before& b : kBefore)
             if (b.mode == mode && b.block == block && (b.heavy != 0) == heavy) state.counters["before_max"] = b.max;
@@ -369,11 +379,12 @@ void BM_EqualizerCallback(benchmark::State& state) {
     const double rate = args.rate, period = args.period;
     const int64_t callbacks = static_cast<int64_t>(AudioSeconds() * rate / block);
     // The same callbacks played several times from the same start: each
-    // callback's least time leaves out what other threads of the machine
-    // cost it (preemption, caches refilled afterwards).
+    // callback's least time (least_cpu_*) leaves out what other threads of
+    // the machine cost it (preemption, caches refilled afterwards).
     const int32_t repeats = Repeats(5);
-    Shares shares;
-    auto run = [&](auto& eq, std::vector<double>& times) {
+    // The last play's callbacks and each callback's least over the plays.
+    Shares last, least;
+    auto run = [&](auto& eq) {
         eq.lockPointer = &eq.lock;
         eq.sampleRate = rate * factor;
         eq.oversamplingFactor = factor;
@@ -387,6 +398,7 @@ void BM_EqualizerCallback(benchmark::State& state) {
         eq.GetKernel();
         std::vector<float> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
         uint32_t seed = 777u;
+        last.values.clear();
         for (int64_t k = 0; k < callbacks; ++k) {
             for (float& v : in) {
                 seed = seed * 1664525u + 1013904223u;
@@ -395,31 +407,25 @@ void BM_EqualizerCallback(benchmark::State& state) {
             const double start = ThreadSeconds();
             for (int32_t c = 0; c < 2; ++c) eq.ProcessChannel(c, in.data(), out.data(), n);
             const double share = (ThreadSeconds() - start) / period;
-            times[static_cast<size_t>(k)] = std::min(times[static_cast<size_t>(k)], share);
+            last.values.push_back(share);
+            least.values[static_cast<size_t>(k)] = std::min(least.values[static_cast<size_t>(k)], share);
             benchmark::DoNotOptimize(out.data());
         }
     };
     for (auto _ : state) {
-        std::vector<double> times(static_cast<size_t>(callbacks), 1e30);
+        least.values.assign(static_cast<size_t>(callbacks), 1e30);
         for (int32_t r = 0; r < repeats; ++r) {
             if (full) {
                 auto eq = std::make_unique<NuEqualizerFullLinear>();
-                run(*eq, times);
+                run(*eq);
             } else {
                 auto eq = std::make_unique<NuEqualizerReducedLinear>();
-                run(*eq, times);
+                run(*eq);
             }
         }
-        shares.values = times;
     }
-    const double mean = shares.Mean() > 0.0 ? shares.Mean() : 1.0;
-    state.counters["cpu_mean"] = shares.Mean();
-    state.counters["cpu_p99.9"] = shares.Quantile(0.999);
-    state.counters["cpu_max"] = shares.Max();
-    state.counters["cpu_p999_ratio"] = shares.Quantile(0.999) / mean;
-    state.counters["cpu_max_ratio"] = shares.Max() / mean;
-    state.counters["cpu_max_at"] = static_cast<double>(
-        std::max_element(shares.values.begin(), shares.values.end()) - shares.values.begin());
+    WriteProcessorCounters(state, last, least, repeats);
+    state.counters["callbacks"] = static_cast<double>(last.values.size());
     CompleteCounters(state);
 }
 

@@ -1,6 +1,7 @@
 #include "core/decimal_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -12,8 +13,9 @@ inline bool IsSpace(char16_t c) noexcept { return c == u' ' || (c >= u'\t' && c 
 inline bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
 
 template <typename At>
-double ReadDecimal(At at, int32_t length) {
+double ReadDecimal(At at, int32_t length, int32_t* end = nullptr) {
     int32_t i = 0;
+    if (end != nullptr) *end = 0;
     while (i < length && IsSpace(at(i))) ++i;
     bool negative = false;
     if (i < length && (at(i) == u'+' || at(i) == u'-')) negative = at(i++) == u'-';
@@ -53,8 +55,10 @@ double ReadDecimal(At at, int32_t length) {
                 if (exponent < 100000000) exponent = exponent * 10 + (at(k) - u'0');
             }
             position += exponentNegative ? -exponent : exponent;
+            i = k;
         }
     }
+    if (end != nullptr) *end = i;
 
     double value = 0.0;
     const std::from_chars_result r =
@@ -76,4 +80,26 @@ double NuDecimalTextToDouble(const char* text) {
     if (!text) return 0.0;
     return ReadDecimal([text](int32_t i) { return static_cast<char16_t>(static_cast<unsigned char>(text[i])); },
                        static_cast<int32_t>(std::strlen(text)));
+}
+
+bool NuReadDecimalText(const NuString& text, double& number, const NuString& unit) {
+    const int32_t length = text.GetLength();
+    int32_t i = 0;
+    const double value = ReadDecimal([&text](int32_t k) { return text.GetChar(k); }, length, &i);
+    if (i == 0 || !std::isfinite(value)) return false;
+    while (i < length && IsSpace(text.GetChar(i))) ++i;
+    int32_t last = length;
+    while (last > i && IsSpace(text.GetChar(last - 1))) --last;
+    if (last > i) {
+        if (last - i != unit.GetLength()) return false;
+        for (int32_t k = 0; k < unit.GetLength(); ++k) {
+            char16_t a = text.GetChar(i + k);
+            char16_t b = unit.GetChar(k);
+            if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
+            if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+            if (a != b) return false;
+        }
+    }
+    number = value;
+    return true;
 }

@@ -12,3 +12,9 @@
 // infinity of its sign, one too small 0. Only ASCII characters count.
 double NuDecimalTextToDouble(const NuString& text);
 double NuDecimalTextToDouble(const char* text);
+
+// The whole text as one number of that form with white space around it,
+// optionally followed by the unit (case of A-Z ignored, white space before it
+// allowed). False, with the number untouched, for anything else: no number,
+// other text after it, a number too large for a double.
+bool NuReadDecimalText(const NuString& text, double& number, const NuString& unit = NuString());

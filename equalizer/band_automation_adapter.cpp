@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "core/decimal_text.h"
+#include "core/locale.h"
 #include "core/lock.h"
 #include "core/relaxed_access.h"
 #include "core/string_format.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/equalizer_base.h"
 #include "plugin/parameters/join_with_dash.h"
-#include "plugin/parameters/parameter_storage.h"
+#include "plugin/parameters/parameter_leaves.h"
 #include "ui/values/value_formats.h"
 
 namespace {
@@ -87,20 +89,30 @@ void NuBandAutomationAdapter::SetValue(uint32_t index, double value, bool silent
         owner->NeedUpdateEditor(this);
 }
 
+double NuBandAutomationAdapter::Normalised(const BandPoint& band, uint32_t p) noexcept {
+    switch (p) {
+    case 0: return band.enabled != 0 ? 1.0 : 0.0;
+    case 1: return (band.frequency - kNuEqualizerFMin) / kFRange;
+    case 2: return (band.gain + 24.0) * 0.020833333333333332;
+    case 3: return band.q;
+    case 4: return band.type * 0.125;
+    case 5: return (band.harmonicsDepth + 1.0) * 0.5;
+    default: return (band.harmonicsSemitones - 1.0) * 0.02127659574468085;
+    }
+}
+
 double NuBandAutomationAdapter::GetValue(uint32_t index) {
     BandPoint* band = Band(index);
     if (band == nullptr)
         return 0.0;
     NuLocker fields(equalizer_->GetBandFieldLock(), kNuWaitForever);
-    switch (index % kPerBand) {
-    case 0: return band->enabled != 0 ? 1.0 : 0.0;
-    case 1: return (band->frequency - kNuEqualizerFMin) / kFRange;
-    case 2: return (band->gain + 24.0) * 0.020833333333333332;
-    case 3: return band->q;
-    case 4: return band->type * 0.125;
-    case 5: return (band->harmonicsDepth + 1.0) * 0.5;
-    default: return (band->harmonicsSemitones - 1.0) * 0.02127659574468085;
-    }
+    return Normalised(*band, index % kPerBand);
+}
+
+double NuBandAutomationAdapter::GetDefaultValue(uint32_t index) {
+    if (index >= count)
+        return 0.0;
+    return Normalised(equalizer_->GetDefaultBand(static_cast<int32_t>(index / kPerBand)), index % kPerBand);
 }
 
 NuString NuBandAutomationAdapter::GetParameterName(uint32_t index) {
@@ -146,25 +158,62 @@ NuString NuBandAutomationAdapter::GetValueNameFrom01(uint32_t index, double v) {
 
 double NuBandAutomationAdapter::ParseValueName(uint32_t index, const NuString& text) {
     if (index >= count)
-        return 0.0;
+        return kNoValue;
     const uint32_t p = index % kPerBand;
-    if (p == 0) {
-        const int32_t whole = NuParameterStorage::ParseInteger(text);
-        return static_cast<double>(static_cast<int8_t>(static_cast<uint8_t>(whole & 0xFF)));
-    }
+    if (p == 0)
+        return NuParameterTexts::ParseOnOff(text);
     if (p == 4)
-        return 0.0;
-    const double number = text.ToDouble();
+        return ParseType(text);
+    double number = 0.0;
     switch (p) {
-    case 1: return Limit01((std::log10(number) - kNuEqualizerFMin) / kFRange);
-    case 2: return Limit01((number + 24.0) / 48.0);
-    case 3: {
+    case 1:
+        // A bare number is in Hz.
+        if (!NuReadDecimalText(text, number, NuString("Hz"))) {
+            if (!NuReadDecimalText(text, number, NuString("kHz")))
+                return kNoValue;
+            number *= 1000.0;
+        }
+        if (!(number > 0.0))
+            return kNoValue;
+        return Limit01((std::log10(number) - kNuEqualizerFMin) / kFRange);
+    case 2:
+        if (!NuReadDecimalText(text, number, NuString("dB")))
+            return kNoValue;
+        return Limit01((number + 24.0) / 48.0);
+    case 3:
+        if (!NuReadDecimalText(text, number))
+            return kNoValue;
         // Limited before the mapping: the fourth power folds a Q above Qmax back.
         return Limit01(NuRawFromLimitedQ(number, equalizer_->GetQMax()));
+    case 5:
+        if (!NuReadDecimalText(text, number, NuString("%")))
+            return kNoValue;
+        return Limit01((number * 0.01 + 1.0) / 2.0);
+    default:
+        if (!NuReadDecimalText(text, number))
+            return kNoValue;
+        return Limit01((number - 1.0) / 47.0);
     }
-    case 5: return Limit01((number * 0.01 + 1.0) / 2.0);
-    default: return Limit01((number - 1.0) / 47.0);
-    }
+}
+
+double NuBandAutomationAdapter::ParseType(const NuString& text) {
+    NuString typed(text);
+    typed.Trim();
+    // The texts GetValueNameFrom01 writes first, then the names alone
+    // ("Low-pass" is the first of the two low-passes).
+    for (const bool withSlope : {true, false})
+        for (int32_t type = 0; type <= 8; ++type) {
+            NuString name = NuFormatFilterTypeAndSlope(type, 1, NuString(" "));
+            if (!withSlope) {
+                const int32_t slope = name.FindNoCase(NuString(" ("), 0);
+                if (slope < 0)
+                    continue;
+                name = name.SubString(0, slope);
+            }
+            if (NuGlobalLocale.CompareNoCase(typed, 0, name, 0, 2147483647) == 0)
+                return type * 0.125;
+        }
+    return kNoValue;
 }
 
 bool NuBandAutomationAdapter::IsInterpolated(uint32_t index) {

@@ -13,6 +13,8 @@ public:
     virtual ~NuBandAutomationHost() = default;
     virtual int32_t GetBandCount() const = 0;
     virtual BandPoint& GetBand(int32_t band) = 0;
+    // The band as a fresh band set holds it.
+    virtual BandPoint GetDefaultBand(int32_t band) const = 0;
     virtual double GetQMax() const = 0;
     virtual bool IsLinearPhase() const = 0;
     virtual void RecomputeFilters() = 0;
@@ -43,10 +45,14 @@ public:
     NuString GetParameterName(uint32_t index) override;
     NuString GetValueName(uint32_t index) override;
     NuString GetValueNameFrom01(uint32_t index, double value) override;
+    // Reads the texts GetValueNameFrom01 writes (and the bare number, a
+    // frequency also in kHz); kNoValue for any other text.
     double ParseValueName(uint32_t index, const NuString& text) override;
     bool IsInterpolated(uint32_t index) override;
     void SetInterpolating(uint32_t index, bool on) override;
     int32_t GetType(uint32_t index) override;
+    // The value the band starts with in a new instance.
+    double GetDefaultValue(uint32_t index) override;
     void UpdateEditor() override;
 
     // An editor edit of one band (the band graph's item-changed event).
@@ -64,6 +70,9 @@ public:
 
 private:
     BandPoint* Band(uint32_t index);
+    // The normalised value of parameter p (0 to 6) of a band.
+    static double Normalised(const BandPoint& band, uint32_t p) noexcept;
+    static double ParseType(const NuString& text);
     void SendIfChanged(int32_t index);
 
     NuBandAutomationHost* equalizer_;

@@ -109,16 +109,21 @@ public:
         if (!force && bands.GetCount() == N) return;
         while (bands.GetCount() < N) bands.Add();
         bands.Truncate(N);
-        for (int32_t i = 0; i < N; ++i) {
-            BandPoint& b = bands[i];
-            b = BandPoint();
-            b.frequency = kNuEqualizerFMin + (kNuEqualizerFMax - kNuEqualizerFMin) * (i + 1) / (N + 1);
-            b.q = DefaultRawQ();
-            b.enabled = i == kDefaultEnabledBand ? 1 : 0;
-        }
-        bands[0].type = FilterType::LowShelf;
-        bands[N - 1].type = FilterType::HighShelf;
+        for (int32_t i = 0; i < N; ++i) bands[i] = DefaultBand(i);
     }
+
+    // Band i of a fresh set: spread evenly over the range, the middle one
+    // on, shelves at both ends.
+    static BandPoint DefaultBand(int32_t i) noexcept {
+        BandPoint b;
+        b.frequency = kNuEqualizerFMin + (kNuEqualizerFMax - kNuEqualizerFMin) * (i + 1) / (N + 1);
+        b.q = DefaultRawQ();
+        b.enabled = i == kDefaultEnabledBand ? 1 : 0;
+        if (i == 0) b.type = FilterType::LowShelf;
+        if (i == N - 1) b.type = FilterType::HighShelf;
+        return b;
+    }
+    BandPoint GetDefaultBand(int32_t band) const override { return DefaultBand(band); }
 
     static double DefaultRawQ() noexcept { return NuRawFromQ(0.7071067811865476, kQMax); }
     static double QFromRaw(double raw) noexcept { return NuQFromRaw(raw, kQMax); }

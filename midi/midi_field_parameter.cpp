@@ -1,7 +1,7 @@
 #include "midi/midi_field_parameter.h"
 
+#include "core/decimal_text.h"
 #include "plugin/parameters/parameter_leaves.h"
-#include "ui/values/enum_identifier_hash.h"
 
 void NuMIDIFieldParameter::SetValue(uint32_t, double value, bool silent) {
     if (flag_ != nullptr)
@@ -27,8 +27,10 @@ NuString NuMIDIFieldParameter::GetValueNameFrom01(uint32_t, double value) {
 
 double NuMIDIFieldParameter::ParseValueName(uint32_t, const NuString& text) {
     if (flag_ != nullptr)
-        return NuEnumIdentifierEquals(text, NuParameterTexts::OnOff(true)) || text.ToDouble() >= 0.5 ? 1.0 : 0.0;
-    const double value = text.ToDouble();
+        return NuParameterTexts::ParseOnOff(text);
+    double value = 0.0;
+    if (!NuReadDecimalText(text, value))
+        return kNoValue;
     return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
 }
 

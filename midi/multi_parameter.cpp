@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/decimal_text.h"
 #include "core/exception.h"
 #include "core/scoped_lock.h"
 #include "midi/multi_parameter_host_parameter.h"
@@ -606,7 +607,9 @@ bool NuMultiParameter::ParseValueText(const NuString& text, double& result) {
     const bool byFirst =
         valueMode_.load(kRelaxed) == kMultiParameterByFirstParameter && textGuard_.load(kRelaxed) == 0;
     if (!byFirst) {
-        const double number = text.ToDouble();
+        double number = 0.0;
+        if (!NuReadDecimalText(text, number, banks ? NuString() : NuString("%")))
+            return false;
         if (banks)
             result = ClampUnit((number - 1.0) / (GetBankCount() - 1), 0.5);
         else
@@ -623,6 +626,8 @@ bool NuMultiParameter::ParseValueText(const NuString& text, double& result) {
         DepthGuard nested(textGuard_);
         p = plugin_.ParseParameterValueName(target, text);
     }
+    if (!std::isfinite(p))
+        return false;
     if (banks) {
         NuMultiParameterLockGuard guard;
         const NuMultiParameterEntry& first = *entries_.front();
@@ -669,15 +674,20 @@ NuString NuMultiParameter::EntryValueToText(double value) {
 }
 
 double NuMultiParameter::EntryTextToValue(const NuString& text) {
-    if (entryTextDepth_.load(kRelaxed) != 0)
-        return ClampUnit(text.ToDouble() * 0.01, 0.5);
+    if (entryTextDepth_.load(kRelaxed) != 0) {
+        double number = 0.0;
+        return NuReadDecimalText(text, number, NuString("%")) ? ClampUnit(number * 0.01, 0.5)
+                                                               : NuAudioPlugin::AutomationAdapter::kNoValue;
+    }
     int32_t target = 0;
     {
         NuMultiParameterLockGuard guard;
         target = entries_.front()->parameterIndex;
     }
     DepthGuard nested(entryTextDepth_);
-    return ClampUnit(plugin_.ParseParameterValueName(target, text), 0.5);
+    // A text that is no value of the target stays one.
+    const double p = plugin_.ParseParameterValueName(target, text);
+    return std::isnan(p) ? p : ClampUnit(p, 0.5);
 }
 
 // --- Host parameters

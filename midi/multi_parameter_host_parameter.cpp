@@ -1,5 +1,6 @@
 #include "midi/multi_parameter_host_parameter.h"
 
+#include "core/decimal_text.h"
 #include "midi/multi_parameter.h"
 #include "midi/multi_parameter_lock.h"
 #include "plugin/parameters/parameter_special.h"
@@ -7,7 +8,12 @@
 
 namespace {
 
-double Percent(const NuString& text) { return NuMultiParameter::ClampUnit(text.ToDouble() * 0.01, 0.0); }
+double Percent(const NuString& text) {
+    double number = 0.0;
+    if (!NuReadDecimalText(text, number, NuString("%")))
+        return NuAudioPlugin::AutomationAdapter::kNoValue;
+    return NuMultiParameter::ClampUnit(number * 0.01, 0.0);
+}
 
 NuString TimeText(double seconds) {
     NuString text = NuString::FromDouble(seconds, 2);
@@ -95,15 +101,18 @@ double NuMultiParameterHostParameter::ParseValueName(uint32_t index, const NuStr
     switch (kind_) {
     case kValue: {
         double result = multi_.GetValue();
-        multi_.ParseValueText(text, result);
-        return result;
+        return multi_.ParseValueText(text, result) ? result : kNoValue;
     }
     case kEntryField:
         if (field_ != NuMultiParameter::kFieldRange)
             return multi_.EntryTextToValue(text);
         return Percent(text);
-    case kSwitchTime:
-        return NuMultiParameter::ClampSwitchTime(text.ToDouble()) / NuMultiParameter::kMaxSwitchTime;
+    case kSwitchTime: {
+        double seconds = 0.0;
+        if (!NuReadDecimalText(text, seconds, NuString("s")))
+            return kNoValue;
+        return NuMultiParameter::ClampSwitchTime(seconds) / NuMultiParameter::kMaxSwitchTime;
+    }
     case kRowField: return Percent(text);
     }
     (void)index;

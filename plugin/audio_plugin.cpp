@@ -1,5 +1,6 @@
 #include "plugin/audio_plugin.h"
 
+#include "core/decimal_text.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/locale.h"
@@ -202,10 +203,10 @@ NuString NuAudioPlugin::GetParameterValueNameFrom01(int32_t index, double value)
 }
 
 double NuAudioPlugin::ParseParameterValueName(int32_t index, const NuString& text) {
-    return NuGuardBoundary("NuAudioPlugin::ParseParameterValueName", 0.0, [&]() {
+    return NuGuardBoundary("NuAudioPlugin::ParseParameterValueName", AutomationAdapter::kNoValue, [&]() {
         uint32_t local = 0;
         AutomationAdapter* adapter = FindAdapter(index, local);
-        return adapter != nullptr ? adapter->ParseValueName(local, text) : 0.0;
+        return adapter != nullptr ? adapter->ParseValueName(local, text) : AutomationAdapter::kNoValue;
     });
 }
 
@@ -251,7 +252,8 @@ void NuAudioPlugin::AutomationAdapter::SetValueIfChanged(uint32_t index, double 
 
 double NuAudioPlugin::AutomationAdapter::ParseValueName(uint32_t index, const NuString& text) {
     (void)index;
-    return text.ToDouble();
+    double number = 0.0;
+    return NuReadDecimalText(text, number) ? number : kNoValue;
 }
 
 // --- State, channels and set-up

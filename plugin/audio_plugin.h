@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "audio/array_queue.h"
@@ -585,6 +586,8 @@ public:
         (void)value;
         return NuString();
     }
+    // The normalised value a typed text stands for, or kNoValue when the
+    // text is no value of the parameter. Here: the text as one number.
     virtual double ParseValueName(uint32_t index, const NuString& text);
     virtual NuString GetUnitsName(uint32_t index) {
         (void)index;
@@ -606,6 +609,8 @@ public:
         (void)index;
         return 0.5;
     }
+
+    static constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
     uint32_t count = 1;
     uint32_t firstIndex = 0;

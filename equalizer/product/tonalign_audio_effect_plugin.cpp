@@ -47,9 +47,10 @@ void PercentText(NuString& result, NuPluginParameterDefinition& definition, cons
         result = NuFormatPercents(definition.value);
         return;
     }
-    const double typed = NuDecimalTextToDouble(text) * 0.01;
-    if (std::isfinite(typed))
-        definition.value = ClampToDefinition(definition, typed);
+    // Other texts leave the value alone: they are no value.
+    double typed = 0.0;
+    if (NuReadDecimalText(text, typed, NuString("%")))
+        definition.value = ClampToDefinition(definition, typed * 0.01);
 }
 
 // Shown as a duration, typed in milliseconds.
@@ -58,9 +59,9 @@ void TimeText(NuString& result, NuPluginParameterDefinition& definition, const N
         result = NuGlobalLocale.TimeToText(definition.value);
         return;
     }
-    const double typed = NuDecimalTextToDouble(text) * 0.001;
-    if (std::isfinite(typed))
-        definition.value = ClampToDefinition(definition, typed);
+    double typed = 0.0;
+    if (NuReadDecimalText(text, typed, NuString("ms")))
+        definition.value = ClampToDefinition(definition, typed * 0.001);
 }
 
 NuPluginParameterDefinition Float(const char* name, const char* key, double minimum, double maximum,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 #include "core/locale.h"
 #include "core/relaxed_access.h"
 #include "core/string_format.h"
@@ -20,6 +23,13 @@ NuString ValueName(const NuPluginParameterDefinition& definition, int32_t index)
 int32_t FindValueName(const NuPluginParameterDefinition& definition, const NuString& text);
 NuString FloatText(const NuPluginParameterDefinition& definition, double plain);
 NuString IntegerText(const NuPluginParameterDefinition& definition, int32_t plain);
+// A typed number in the definition's text form: the number alone or with
+// the unit its format writes after it ("+12.00 dB"). False for anything
+// else; plain stays untouched then.
+bool ReadNumber(const NuPluginParameterDefinition& definition, const NuString& text, double& plain);
+// "On" / "Off" (case ignored) or a number, as 1 or 0; kNoValue for any
+// other text.
+double ParseOnOff(const NuString& text);
 }  // namespace NuParameterTexts
 
 template <typename Base>
@@ -61,16 +71,18 @@ public:
     }
     double ParseValueName(uint32_t, const NuString& text) override {
         const NuPluginParameterDefinition& d = this->Definition();
-        double plain;
+        double plain = Base::kNoValue;
         if (d.textFunction != nullptr) {
+            // A text function leaves the value alone for a text it cannot read.
             NuPluginParameterDefinition copy(d);
+            copy.value = Base::kNoValue;
             NuString ignored;
             d.textFunction(ignored, copy, text);
             plain = copy.value;
-        } else {
-            plain = text.ToDouble();
+        } else if (!NuParameterTexts::ReadNumber(d, text, plain)) {
+            return Base::kNoValue;
         }
-        return Normalise(d, plain);
+        return std::isfinite(plain) ? Normalise(d, plain) : Base::kNoValue;
     }
     bool IsInterpolated(uint32_t) override {
         return (this->Definition().flags & NuPluginParameterDefinition::kFlagInterpolatable) != 0;
@@ -129,14 +141,21 @@ public:
     }
     double ParseValueName(uint32_t, const NuString& text) override {
         const NuPluginParameterDefinition& d = this->Definition();
-        double plain;
+        double plain = 0.0;
         if (d.textFunction != nullptr) {
+            // The lowest integer marks a text the function could not read.
+            constexpr int32_t kUnread = std::numeric_limits<int32_t>::min();
             NuPluginParameterDefinition copy(d);
+            copy.intValue = kUnread;
             NuString ignored;
             d.textFunction(ignored, copy, text);
+            if (copy.intValue == kUnread)
+                return Base::kNoValue;
             plain = copy.intValue;
+        } else if (NuParameterTexts::ReadNumber(d, text, plain) && std::fabs(plain) < 2147483647.0) {
+            plain = NuParameterMapping::RoundHalfUp(plain);
         } else {
-            plain = static_cast<double>(NuGlobalLocale.TextToInteger(text, 10));
+            return Base::kNoValue;
         }
         return Normalise(d, plain);
     }
@@ -205,12 +224,14 @@ public:
         const double last = static_cast<double>(d.valueCount - 1);
         if (d.textFunction != nullptr) {
             NuPluginParameterDefinition copy(d);
+            copy.valueIndex = -1;
             NuString ignored;
             d.textFunction(ignored, copy, text);
-            return static_cast<double>(copy.valueIndex) / last;
+            const int32_t index = copy.valueIndex;
+            return index < 0 || index >= d.valueCount ? Base::kNoValue : static_cast<double>(index) / last;
         }
         const int32_t found = NuParameterTexts::FindValueName(d, text);
-        return found < 0 ? 0.0 : static_cast<double>(found) / last;
+        return found < 0 ? Base::kNoValue : static_cast<double>(found) / last;
     }
     int32_t GetType(uint32_t) override { return 3; }
     double GetDefaultValue(uint32_t) override {
@@ -239,7 +260,10 @@ public:
     double GetValue(uint32_t) override { return this->Definition().boolValue != 0 ? 1.0 : 0.0; }
     NuString GetValueName(uint32_t) override { return NuParameterTexts::OnOff(this->Definition().boolValue != 0); }
     NuString GetValueNameFrom01(uint32_t, double v) override { return NuParameterTexts::OnOff(v >= 0.5); }
+    double ParseValueName(uint32_t, const NuString& text) override { return NuParameterTexts::ParseOnOff(text); }
     int32_t GetType(uint32_t) override { return 4; }
+    // The definition's own start, not the interface's 0.5 (which reads as on).
+    double GetDefaultValue(uint32_t) override { return this->Definition().boolDefault != 0 ? 1.0 : 0.0; }
 };
 
 template <typename Base>
@@ -259,5 +283,7 @@ public:
         return NuParameterTexts::OnOff(on != nullptr && NuLoadRelaxed(*on) != 0);
     }
     NuString GetValueNameFrom01(uint32_t, double v) override { return NuParameterTexts::OnOff(v >= 0.5); }
+    double ParseValueName(uint32_t, const NuString& text) override { return NuParameterTexts::ParseOnOff(text); }
     int32_t GetType(uint32_t) override { return 4; }
+    double GetDefaultValue(uint32_t) override { return this->Definition().groupDefault != 0 ? 1.0 : 0.0; }
 };

@@ -10,9 +10,11 @@
 #include "core/scoped_lock.h"
 #include "core/string.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/host_editor.h"
 #include "plugin/host_state.h"
 #include "plugin/parameters/parameter_special.h"
 #include "plugin/vst2/audio_plugin_vst_editor.h"
+#include "plugin/vst2/short_parameter_name.h"
 #include "plugin/vst2/host_text.h"
 
 namespace Vst2 {
@@ -97,8 +99,12 @@ NuAudioPluginVSTAdapter::NuAudioPluginVSTAdapter(HostCallback callback, NuAudioP
             ReportLatency();
             resume();
         }
-        vstEditor_ = new NuEditor(this);
-        setEditor(vstEditor_);
+        // Without an editor the host sees no editor flag and every editor
+        // opcode answers 0.
+        if (NuHostEditor::IsOffered()) {
+            vstEditor_ = new NuEditor(this);
+            setEditor(vstEditor_);
+        }
         plugin_->InitProcessing();
         sendingAutomation_ = false;
     } catch (...) {
@@ -367,10 +373,8 @@ void NuAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text, size_
     NuGuardBoundary("NuAudioPluginVSTAdapter::getParameterName", [&] {
         if (index < 0 || index >= plugin_->GetVisibleParameterCount())
             return;
-        NuString name = plugin_->GetParameterID(index);
-        if (name.GetLength() > kParameterNameCharacters)
-            name = name.SubString(0, kParameterNameCharacters);
-        CopyText(text, capacity, name);
+        // Cut as they are, the long names of one group would all read alike.
+        CopyText(text, capacity, NuShortParameterName(plugin_->GetParameterID(index), kParameterNameCharacters));
     });
 }
 

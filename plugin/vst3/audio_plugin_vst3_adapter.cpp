@@ -24,12 +24,17 @@ void CopyToString128(String128 destination, const NuString& text) noexcept {
 }
 
 // A host text: up to its terminator, never more than 1024 units.
-NuString ReadHostText(const char16* text) {
+// A host's text, read no further than 1024 units; false when it has no
+// terminator there.
+bool ReadHostText(const char16* text, NuString& result) {
     constexpr int32_t kLimit = 1024;
     int32_t length = 0;
     while (length < kLimit && text[length] != 0)
         ++length;
-    return NuString(text, length);
+    if (length == kLimit)
+        return false;
+    result = NuString(text, length);
+    return true;
 }
 
 // A host value: NaN and infinities are refused, the rest kept within 0..1.
@@ -835,9 +840,16 @@ tresult NuAudioPluginVST3Adapter::getParamValueByString(ParamID id, char16* stri
     return NuGuardBoundary("NuAudioPluginVST3Adapter::getParamValueByString", kResultFalse, [&]() -> tresult {
         if (id >= static_cast<ParamID>(plugin_->GetVisibleParameterCount()))
             return kResultFalse;
+        // A text longer than any value text is no value; cut, its start
+        // could read as one.
+        NuString text;
+        if (!ReadHostText(string, text))
+            return kResultFalse;
+        double parsed = plugin_->ParseParameterValueName(static_cast<int32_t>(id), text);
         // A normalised value leaves here within 0..1 whatever the text says.
-        const double parsed = plugin_->ParseParameterValueName(static_cast<int32_t>(id), ReadHostText(string));
-        valueNormalized = parsed >= 0.0 ? (parsed <= 1.0 ? parsed : 1.0) : 0.0;
+        if (!SanitizeValue(parsed))
+            return kResultFalse;
+        valueNormalized = parsed;
         return kResultOk;
     });
 }

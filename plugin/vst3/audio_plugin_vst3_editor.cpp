@@ -5,6 +5,7 @@
 #include "core/erw_lock.h"
 #include "core/exception.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/host_editor.h"
 #include "plugin/vst2/vst_key_translation.h"
 #include "ui/window/control.h"
 #include "ui/window/window.h"
@@ -40,7 +41,8 @@ uint32 NuAudioPluginVST3Adapter::NuEditor::release() {
 }
 
 tresult NuAudioPluginVST3Adapter::NuEditor::isPlatformTypeSupported(FIDString type) {
-    return type != nullptr && std::strcmp(type, kPlatformTypeHWND) == 0 ? kResultTrue : kResultFalse;
+    return NuHostEditor::IsOffered() && type != nullptr && std::strcmp(type, kPlatformTypeHWND) == 0 ? kResultTrue
+                                                                                                    : kResultFalse;
 }
 
 bool NuAudioPluginVST3Adapter::NuEditor::EnsureEditor() {
@@ -174,7 +176,7 @@ tresult NuAudioPluginVST3Adapter::NuEditor::checkSizeConstraint(ViewRect* rect) 
 // --- The adapter's side of the view.
 
 IPlugView* NuAudioPluginVST3Adapter::createView(FIDString name) {
-    if (name == nullptr || std::strcmp(name, kEditorViewName) != 0)
+    if (name == nullptr || std::strcmp(name, kEditorViewName) != 0 || !NuHostEditor::IsOffered())
         return nullptr;
     return NuGuardBoundary("NuAudioPluginVST3Adapter::createView", static_cast<IPlugView*>(nullptr),
                            [&]() -> IPlugView* {

@@ -44,4 +44,34 @@ TEST(NuDecimalTextToDouble, OnlyAsciiCharactersCount) {
     EXPECT_EQ(NuDecimalTextToDouble(NuString(u"\u0430")), 0.0);  // low byte 0x30 is no digit
 }
 
+// A whole text as one number and nothing else but an optional unit.
+TEST(NuReadDecimalText, TheWholeTextIsOneNumberWithItsUnit) {
+    const struct {
+        const char* text;
+        const char* unit;
+        bool read;
+        double value;
+    } cases[] = {
+        {"12.5", "", true, 12.5},          {" -6 ", "", true, -6.0},        {"+3.00 dB", "dB", true, 3.0},
+        {"+3.00dB", "dB", true, 3.0},      {"3 DB ", "dB", true, 3.0},      {"3", "dB", true, 3.0},
+        {"1e3 Hz", "Hz", true, 1000.0},    {"50.0%", "%", true, 50.0},      {"1e-999", "", true, 0.0},
+        {"", "", false, 0.0},              {"  ", "dB", false, 0.0},        {"dB", "dB", false, 0.0},
+        {"abc", "", false, 0.0},           {"3 dB", "", false, 0.0},        {"3 dBs", "dB", false, 0.0},
+        {"3 Hz", "dB", false, 0.0},        {"1e999", "", false, 0.0},       {"-1e999 dB", "dB", false, 0.0},
+        {"nan", "", false, 0.0},           {"inf", "", false, 0.0},         {"0x10", "", false, 0.0},
+        {"1e", "", false, 0.0},            {"1 2", "", false, 0.0},         {"On", "", false, 0.0},
+        {"+", "", false, 0.0},             {".", "", false, 0.0},
+    };
+    for (const auto& c : cases) {
+        double number = -7.0;
+        EXPECT_EQ(NuReadDecimalText(NuString(c.text), number, NuString(c.unit)), c.read) << c.text;
+        EXPECT_EQ(number, c.read ? c.value : -7.0) << c.text;
+    }
+    double number = -7.0;
+    EXPECT_FALSE(NuReadDecimalText(NuString(std::string(400, '9').c_str()), number));
+    EXPECT_FALSE(NuReadDecimalText(NuString(u"12\u00B0"), number));
+    EXPECT_TRUE(NuReadDecimalText(NuString((std::string(400, ' ') + "5").c_str()), number));
+    EXPECT_EQ(number, 5.0);
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The band points and band-type icons of the product editor at the style
-// scale 2.0 are the style's own 2.0 drawings, shown at their size: no
-// bitmap is enlarged.
+// scales 1.5 and 2.0 are the style's own drawings for that scale, shown at
+// their size: no bitmap is enlarged.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,8 +62,17 @@ const NuBitmap* ImageOf(const NuContentDataRef& content) {
 
 }  // namespace
 
-TEST(BandImagesAtTheScale, PointsAndIconsAreTheStylesOwnDrawingsAtTwo) {
-    std::unique_ptr<NuTexturedStyle> style = NuMakeBuiltInStyle(2.0);
+// A style scale and the suffix of its drawings' names.
+struct DrawnScale {
+    double scale;
+    const char* suffix;
+};
+
+class BandImagesAtTheScale : public ::testing::TestWithParam<DrawnScale> {};
+
+TEST_P(BandImagesAtTheScale, PointsAndIconsAreTheStylesOwnDrawings) {
+    const DrawnScale drawn = GetParam();
+    std::unique_ptr<NuTexturedStyle> style = NuMakeBuiltInStyle(drawn.scale);
     {
         TonalignAudioEffectPlugin product(NuEdition{10, true, true, true});
         product.InitProcessing(2, 48000.0);
@@ -77,12 +86,12 @@ TEST(BandImagesAtTheScale, PointsAndIconsAreTheStylesOwnDrawingsAtTwo) {
         for (int32_t b = 0; b < bands; ++b) {
             SCOPED_TRACE(b);
             const NuColor tint = NuBandColor(b);
-            const auto point = Drawing(*style, "eqeqpoint" + std::to_string(b + 1) + "x20", &tint);
-            // Twice the plain point, drawn so.
-            ASSERT_EQ(point->GetWidth(), 2 * NuBandPointImage(b)->GetWidth());
+            const auto point = Drawing(*style, "eqeqpoint" + std::to_string(b + 1) + drawn.suffix, &tint);
+            // The plain point at the scale, drawn so.
+            ASSERT_EQ(point->GetWidth(), int32_t(drawn.scale * NuBandPointImage(b)->GetWidth()));
             ExpectSamePixels(ImageOf(table.GetEnableButton(b)->GetSwitchedContent()), *point);
             const int32_t type = product.GetEqualizer().GetBands()[b].type;
-            const auto icon = Drawing(*style, NuToStdString(NuBandTypeImageResource(type)) + "x20", nullptr);
+            const auto icon = Drawing(*style, NuToStdString(NuBandTypeImageResource(type)) + drawn.suffix, nullptr);
             ExpectSamePixels(ImageOf(table.GetTypeButton(b)->GetContent()), *icon);
         }
         // The graph blits every point at its own size, the last band first.
@@ -104,7 +113,8 @@ TEST(BandImagesAtTheScale, PointsAndIconsAreTheStylesOwnDrawingsAtTwo) {
             const int32_t b = bands - 1 - i;
             const NuColor tint = NuBandColor(b);
             const BlitDrawer::Blit& blit = drawer.blits[static_cast<size_t>(i)];
-            ExpectSamePixels(blit.source, *Drawing(*style, "eqeqpoint" + std::to_string(b + 1) + "x20", &tint));
+            ExpectSamePixels(blit.source,
+                             *Drawing(*style, "eqeqpoint" + std::to_string(b + 1) + drawn.suffix, &tint));
             EXPECT_EQ(blit.destination.right - blit.destination.left + 1, blit.source->GetWidth());
             EXPECT_EQ(blit.destination.bottom - blit.destination.top + 1, blit.source->GetHeight());
         }
@@ -114,3 +124,9 @@ TEST(BandImagesAtTheScale, PointsAndIconsAreTheStylesOwnDrawingsAtTwo) {
         NuGetEventProcessor().ExecuteEvents();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, BandImagesAtTheScale,
+                         ::testing::Values(DrawnScale{1.5, "x15"}, DrawnScale{2.0, "x20"}),
+                         [](const ::testing::TestParamInfo<DrawnScale>& info) {
+                             return std::string(info.param.suffix);
+                         });

@@ -2,8 +2,9 @@
 // the product while the user-interface thread works the open editor: the
 // 50 ms update with its repaint of the viewer, the toolbar's switches and
 // Equalize. Run under the thread sanitizer; the audio thread never reaches
-// a GUI lock, and the longest waits it saw on the product's locks are
-// printed (speed goals are the benchmarks').
+// a GUI lock nor waits for the multiparameter lock. It does wait on the
+// product's own locks while an edit holds them: the longest of those waits
+// are printed as figures, not checked (speed goals are the benchmarks').
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "core/erw_lock.h"
 #include "editor/bands_panel.h"
 #include "equalizer/product/product_equalizer.h"
+#include "midi/multi_parameter_lock.h"
 #include "plugin/parameters/parameter_special.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/realtime_editor_fixture.h"
@@ -107,6 +109,7 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
     std::atomic<bool> finite{true};
     LongestWait productWait, equalizerWait;
     const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
+    const int64_t multiWaitsBefore = NuMultiParameterLock::GetProcessingWaitCount();
     std::thread audio = RunAudio(
         *plugin_, done, blocks,
         [&](int64_t n, std::vector<float>* in) {
@@ -159,6 +162,7 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
                 equalizerLock == &productMutex ? " (the same lock)" : "");
     EXPECT_GT(during, 0);
     EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
+    EXPECT_EQ(NuMultiParameterLock::GetProcessingWaitCount(), multiWaitsBefore);
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
     EXPECT_TRUE(finite.load());
     EXPECT_NE(bandGains(), gainsBefore);
@@ -212,11 +216,13 @@ TEST_F(EditorStressTest, TheBandTablePaintsWhileTheHostAutomatesTheBands) {
 }
 
 // The host automates two bands' fields and four more parameters in turn
-// every block (some of them reset the processing), about
-// two thousand writes a second, from the audio thread while the
-// user-interface thread closes the editor, opens it again and paints it:
-// every parameter stays a finite value inside 0..1, the output stays
-// finite, and the audio thread never waits on a lock.
+// every block (some of them reset the processing), about two thousand
+// writes a second, each third of them at either end of the range, from the
+// audio thread while the user-interface thread closes the editor, opens it
+// again and paints it: every parameter stays a finite value inside 0..1,
+// the output stays finite, and the audio thread never reaches a GUI lock
+// nor waits for the multiparameter lock (it may wait on the product's own
+// locks, as an analyser change inside the processing call does).
 TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomates) {
     Open();
     TonalignAudioEffectPlugin& p = *product_;
@@ -228,6 +234,7 @@ TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomates) {
     std::atomic<int64_t> blocks{0};
     std::atomic<bool> finite{true};
     const int32_t attemptsBefore = NuERWLock::GetRealTimeAttemptCount();
+    const int64_t multiWaitsBefore = NuMultiParameterLock::GetProcessingWaitCount();
     std::thread audio = RunAudio(
         *plugin_, done, blocks,
         [&](int64_t n, std::vector<float>* in) {
@@ -237,15 +244,23 @@ TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomates) {
             // As a VST 3 host hands its changes over: inside its processing
             // call, from the first block on.
             ParameterSpecialMainBase::ProcessingThreadScope processing;
+            // A third of the values at the ends of the range, where a
+            // mapping's way back may step outside it.
+            const auto value = [](int64_t step, double between) {
+                return step % 3 == 0 ? 0.0 : (step % 3 == 1 ? 1.0 : between);
+            };
             for (int32_t band : {int32_t(n % count), int32_t((n + 1) % count)}) {
-                const double v = 0.5 + 0.45 * std::sin(0.05 * double(n + band));
                 for (int32_t parameter : {0, 1, 2, 3, 5})
-                    plugin_->SetParameter(first + 7 * band + parameter, parameter == 0 ? 1.0 : v);
+                    plugin_->SetParameter(first + 7 * band + parameter,
+                                          parameter == 0 ? 1.0
+                                                         : value(n / 2 + parameter,
+                                                                 0.5 + 0.45 * std::sin(0.05 * double(n + band))));
             }
             // Every parameter of the plug-in, four a block.
             const int32_t total = plugin_->GetTotalParameterCount();
             for (int32_t k = 0; k < 4; ++k)
-                plugin_->SetParameter(int32_t((n * 4 + k) % total), 0.5 + 0.5 * std::sin(0.3 * double(n + k)));
+                plugin_->SetParameter(int32_t((n * 4 + k) % total),
+                                      value(n + k, 0.5 + 0.5 * std::sin(0.3 * double(n + k))));
         },
         [&](std::vector<float>* out) {
             for (int32_t c = 0; c < 2; ++c)
@@ -272,6 +287,7 @@ TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomates) {
 
     EXPECT_GT(during, 0);
     EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
+    EXPECT_EQ(NuMultiParameterLock::GetProcessingWaitCount(), multiWaitsBefore);
     EXPECT_TRUE(finite.load());
     for (int32_t i = 0; i < plugin_->GetTotalParameterCount(); ++i) {
         const double v = plugin_->GetParameter(i);

@@ -38,7 +38,67 @@ public:
     std::atomic<int64_t> calls{0};
 };
 
+// A meter that holds the audio thread's first call into it until the test
+// says or a while went by, and tells whether a call is under way.
+class HoldingMeter final : public NuAdapterMeter {
+public:
+    void SetLevel(int32_t, double, int32_t) override { Call(); }
+    void Measure(int32_t, const float*, int32_t) override { Call(); }
+    void Commit() override { Call(); }
+    std::atomic<int32_t> inside{0};
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+
+private:
+    void Call() {
+        inside.fetch_add(1);
+        if (!entered.exchange(true)) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            while (!release.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        }
+        inside.fetch_sub(1);
+    }
+};
+
 }  // namespace
+
+// The editor takes its meter back while the audio thread's pass over the
+// slots is inside it: the slot is given back only once that pass ended, so
+// the meter can go at once. The pass is held open in the meter until the
+// hand-back returned (the fault) or 200 ms went by.
+TEST_F(MetersStress, AMeterTakenBackIsLetGoOnlyAfterTheAudioThreadsPassEnded) {
+    NuTestEffectAdapter adapter(FullEdition());
+    adapter.InitializeWith();
+    PrepareStereo(adapter, kRate);
+    NuAdapterMeter* const feed = adapter.GetMeter(NuTestEffectAdapter::kInputMeter);
+    ASSERT_NE(feed, nullptr);
+    // The meters are fed while a panel shows them.
+    NuWindowsScope windows;
+    NuMetersTestPanel made = NuMetersTestPanel::Build(nullptr, *adapter.GetMeterState());
+    adapter.GetMeterInvalidator()->SetControl(made.panel);
+    HoldingMeter holding;
+    adapter.SetMeter(NuTestEffectAdapter::kInputMeter, &holding);
+    std::atomic<bool> played{false};
+    std::thread audio([&] {
+        std::vector<float> in(kBlock, 0.5f), out(kBlock);
+        float* inputs[2 * NuAudioPlugin::kBusStride] = {in.data(), in.data()};
+        float* outputs[NuAudioPlugin::kBusStride] = {out.data(), out.data()};
+        adapter.ProcessHostBuffers(inputs, outputs, kBlock, true);
+        played.store(true);
+    });
+    while (!holding.entered.load() && !played.load())
+        std::this_thread::yield();
+    ASSERT_TRUE(holding.entered.load()) << "the block fed the meter";
+    adapter.SetMeter(NuTestEffectAdapter::kInputMeter, feed);
+    const int32_t insideAtReturn = holding.inside.load();
+    holding.release.store(true);
+    audio.join();
+    EXPECT_EQ(insideAtReturn, 0) << "the slot came back while the audio thread was still in the meter";
+    EXPECT_EQ(adapter.GetMeter(NuTestEffectAdapter::kInputMeter), feed);
+    adapter.BeforeEditorDestroyed(*made.panel);
+    delete made.panel;
+}
 
 TEST_F(MetersStress, OpeningAndClosingTheMetersNeverMakesTheAudioThreadWait) {
     NuEffectTestProduct::Configure = [](NuEffectTestProduct& p) {
@@ -108,6 +168,8 @@ TEST_F(MetersStress, OpeningAndClosingTheMetersNeverMakesTheAudioThreadWait) {
         auto* counting = new CountingMeter();
         adapter.SetMeterChannelWindow(0, kChannels / 2);
         adapter.SetMeter(NuTestEffectAdapter::kInputMeter, counting);
+        // For the thread sanitizer: the swap seldom meets a pass under way;
+        // AMeterTakenBackIsLetGoOnlyAfterTheAudioThreadsPassEnded holds one open.
         const int64_t swapped = blocks.load();
         while (blocks.load() < swapped + 2)
             std::this_thread::yield();

@@ -234,11 +234,65 @@ TEST_F(MultiParameterLearn, TheProcessingThreadNeverWaitsToRecord) {
 }
 
 
+// The user interface holds the lock while the audio thread plays blocks in
+// the middle of a switch ramp: each of those blocks only tries the lock,
+// counts the miss and keeps its samples, so the first block after the lock
+// is free moves the ramp by all of them, and the ramp ends on time.
+TEST_F(MultiParameterLearn, BlocksThatMeetTheLockHeldKeepTheirRampWork) {
+    adapter_->SetHostAdapter(nullptr);
+    NuMultiParameter& multi = Multi();
+    Bind(multi, gain_);
+    multi.SetMode(kMultiParameterSwitch);
+    // 480 samples at 48 kHz: seven and a half blocks of 64.
+    multi.SetSwitchTime(0.01);
+    constexpr int32_t kBlock = 64;
+    constexpr double kLength = 480.0;
+    const auto play = [&](int32_t count) {
+        std::thread audio([&] {
+            ParameterSpecialMainBase::ProcessingThreadScope scope;
+            std::vector<float> in(kBlock, 0.25f), out(kBlock);
+            float* inputs[2 * NuAudioPlugin::kBusStride] = {in.data(), in.data()};
+            float* outputs[NuAudioPlugin::kBusStride] = {out.data(), out.data()};
+            for (int32_t k = 0; k < count; ++k)
+                adapter_->ProcessHostBuffers(inputs, outputs, kBlock, true);
+        });
+        audio.join();
+    };
+    // Off and at rest.
+    multi.SetValue(0.0);
+    play(1);
+    ASSERT_FALSE(multi.IsRampRunning());
+    ASSERT_DOUBLE_EQ(multi.GetRampPosition(), 0.0);
+    multi.ToggleSwitch();
+    ASSERT_TRUE(multi.IsRampRunning());
+
+    const int64_t waits = NuMultiParameterLock::GetProcessingWaitCount();
+    const int64_t misses = NuMultiParameterLock::GetProcessingMissCount();
+    {
+        NuMultiParameterLockGuard held;
+        play(4);
+        EXPECT_GE(NuMultiParameterLock::GetProcessingMissCount(), misses + 4) << "every block met the lock held";
+        EXPECT_DOUBLE_EQ(multi.GetRampPosition(), 0.0) << "nothing moved while held";
+    }
+    play(1);
+    EXPECT_NEAR(multi.GetRampPosition(), 5 * kBlock / kLength, 1e-9) << "the kept samples moved with the next block";
+    EXPECT_TRUE(multi.IsRampRunning());
+    // The eighth block of 64 reaches 480.
+    play(2);
+    EXPECT_NEAR(multi.GetRampPosition(), 7 * kBlock / kLength, 1e-9);
+    play(1);
+    EXPECT_FALSE(multi.IsRampRunning()) << "the ramp ended on time";
+    EXPECT_DOUBLE_EQ(multi.GetRampPosition(), 1.0);
+    EXPECT_DOUBLE_EQ(adapter_->GetParameter(gain_), 1.0) << "the target at the switch's end";
+    EXPECT_EQ(NuMultiParameterLock::GetProcessingWaitCount(), waits);
+}
+
 // The audio thread plays switch ramps, automates the field parameters and
 // reads them while the user interface toggles the switch, edits entries and
-// rows and reads the ramp: the audio thread never waits for the lock (a
-// try that meets it held keeps its work for the next sub-block), every
-// value stays in range, and the ramp ends where the switch points.
+// rows and reads the ramp: the audio thread never waits for the lock, every
+// value stays in range, and the ramp ends where the switch points. It is
+// there for the thread sanitizer; that a try meeting the lock held keeps
+// its work is shown by BlocksThatMeetTheLockHeldKeepTheirRampWork.
 TEST_F(MultiParameterLearn, SwitchRampsAndFieldReadsOnTheAudioThreadNeverWait) {
     adapter_->SetHostAdapter(nullptr);
     NuMultiParameter& multi = Multi();
@@ -262,8 +316,9 @@ TEST_F(MultiParameterLearn, SwitchRampsAndFieldReadsOnTheAudioThreadNeverWait) {
         float* inputs[2 * NuAudioPlugin::kBusStride] = {in.data(), in.data()};
         float* outputs[NuAudioPlugin::kBusStride] = {out.data(), out.data()};
         for (int64_t k = 0; k < count && !stop.load(); ++k) {
+            // A host may send values past either end; every read stays inside.
             if (automate)
-                adapter_->SetParameter(fields[size_t(k) % fields.size()], double(k % 11) / 10.0);
+                adapter_->SetParameter(fields[size_t(k) % fields.size()], double(k % 21) / 10.0 - 0.5);
             for (int32_t index : fields) {
                 const double v = adapter_->GetParameter(index);
                 if (!(v >= 0.0 && v <= 1.0))

@@ -41,9 +41,23 @@ TEST(BandAutomationAdapter, NamesOfTenAndSixBands) {
     EXPECT_TRUE(reduced.adapter->GetParameterName(42).IsEmpty());
     for (uint32_t i = 0; i < 7; ++i) {
         EXPECT_EQ(full.adapter->GetType(i), 1);
-        EXPECT_EQ(full.adapter->GetDefaultValue(i), 0.5);
         EXPECT_EQ(full.adapter->IsInterpolated(i), i != 0 && i != 4) << i;
     }
+    // The reported defaults are the fresh bands' values, not the interface's
+    // 0.5 (an enabled high-pass at 632 Hz): band 1 a disabled low shelf.
+    EXPECT_EQ(full.adapter->GetDefaultValue(0), 0.0);
+    EXPECT_NEAR(full.adapter->GetDefaultValue(1), 1.0 / 11.0, 1e-15);
+    EXPECT_EQ(full.adapter->GetDefaultValue(2), 0.5);
+    EXPECT_EQ(full.adapter->GetDefaultValue(4), 0.125);
+    EXPECT_EQ(full.adapter->GetDefaultValue(5 * 7 + 0), 1.0);
+    EXPECT_EQ(full.adapter->GetDefaultValue(69 - 2), 0.25);
+    EXPECT_EQ(full.adapter->GetDefaultValue(70), 0.0);
+    for (BandRig<10, 1>* rig : {&full}) {
+        for (uint32_t i = 0; i < rig->adapter->count; ++i)
+            EXPECT_EQ(rig->adapter->GetDefaultValue(i), rig->adapter->GetValue(i)) << i;
+    }
+    for (uint32_t i = 0; i < reduced.adapter->count; ++i)
+        EXPECT_EQ(reduced.adapter->GetDefaultValue(i), reduced.adapter->GetValue(i)) << i;
 }
 
 TEST(BandAutomationAdapter, MappingsOfTheSevenParameters) {
@@ -109,19 +123,41 @@ TEST(BandAutomationAdapter, TextsAndParsing) {
 
     EXPECT_NEAR(a.ParseValueName(1, NuString("100")), (2.0 - kNuEqualizerFMin) / 3.0, 1e-15);
     EXPECT_NEAR(a.ParseValueName(1, NuString("100")), 0.23299, 1e-5);
+    EXPECT_NEAR(a.ParseValueName(1, NuString("100 Hz")), (2.0 - kNuEqualizerFMin) / 3.0, 1e-15);
+    EXPECT_NEAR(a.ParseValueName(1, NuString("10.0 kHz")), (4.0 - kNuEqualizerFMin) / 3.0, 1e-15);
     EXPECT_EQ(a.ParseValueName(1, NuString("5")), 0.0);
-    EXPECT_EQ(a.ParseValueName(1, NuString("-5")), 0.0);
     EXPECT_EQ(a.ParseValueName(0, NuString("1")), 1.0);
-    EXPECT_EQ(a.ParseValueName(0, NuString("255")), -1.0);
-    EXPECT_EQ(a.ParseValueName(0, NuString("257")), 1.0);
-    EXPECT_EQ(a.ParseValueName(0, NuString("99999999999999999999")), -1.0);  // saturated, then the low byte
+    EXPECT_EQ(a.ParseValueName(0, NuString("On")), 1.0);
+    EXPECT_EQ(a.ParseValueName(0, NuString("off")), 0.0);
+    // A number is a host's normalised value: at least 0.5 is on.
+    EXPECT_EQ(a.ParseValueName(0, NuString("255")), 1.0);
+    EXPECT_EQ(a.ParseValueName(0, NuString("0")), 0.0);
     EXPECT_EQ(a.ParseValueName(2, NuString("0")), 0.5);
+    EXPECT_EQ(a.ParseValueName(2, NuString("+12.00 dB")), 0.75);
     EXPECT_EQ(a.ParseValueName(2, NuString("99")), 1.0);
     const double defaultQ = NuBandTestEqualizer<10, 1>::DefaultRawQ();
     EXPECT_NEAR(a.ParseValueName(3, NuString("0.707107")), defaultQ, 1e-6);
-    EXPECT_EQ(a.ParseValueName(4, NuString("3")), 0.0);
     EXPECT_EQ(a.ParseValueName(5, NuString("50")), 0.75);
+    EXPECT_EQ(a.ParseValueName(5, NuString("50.0%")), 0.75);
     EXPECT_EQ(a.ParseValueName(6, NuString("48")), 1.0);
+    // Types by their texts; "Low-pass" alone is the first low-pass.
+    const struct {
+        const char* text;
+        int32_t type;
+    } types[] = {{"Peak", 0},     {"low-shelf", 1},           {"High-shelf", 2}, {"Low-pass (12 dB/oct)", 3},
+                 {"Low-pass", 3}, {"High-pass (6 dB/oct)", 6}, {"Band-pass", 7},  {" Notch ", 8}};
+    for (const auto& t : types)
+        EXPECT_EQ(a.ParseValueName(4, NuString(t.text)), t.type * 0.125) << t.text;
+    // No value of the parameter: kNoValue, never a value read from nothing.
+    const struct {
+        uint32_t p;
+        const char* text;
+    } refused[] = {{0, ""},      {0, "abc"},       {0, "Onn"},         {1, "-5"},    {1, "0"},     {1, "866 dB"},
+                   {1, "1e999"}, {2, "On"},        {2, "12 Hz"},       {2, "1e999"}, {3, "Q"},     {4, "3"},
+                   {4, "Peaks"}, {4, "Low-pass (24 dB/oct)"},          {5, "50 dB"}, {6, "12 st"}, {6, ""}};
+    for (const auto& r : refused)
+        EXPECT_TRUE(std::isnan(a.ParseValueName(r.p, NuString(r.text)))) << r.p << " \"" << r.text << "\"";
+    EXPECT_TRUE(std::isnan(a.ParseValueName(70, NuString("1"))));
 }
 
 // Whatever a host sends, every band field ends inside its range: NaN and

@@ -71,6 +71,12 @@ def check(folder, name, failures):
         fail("line 2 is %r" % lines[1])
     if lines[-1] != "</body>":
         fail("last line is %r" % lines[-1])
+    sizes = {}
+    with open(os.path.join(page_folder, "sizes.txt"), encoding="utf-8") as f:
+        for line in f:
+            base, width, height = line.rstrip("\n").split("\t")
+            # Two controls may share an identifier path.
+            sizes.setdefault(base, set()).add((int(width), int(height)))
     parser = Page()
     parser.feed(text)
     parser.close()
@@ -88,20 +94,33 @@ def check(folder, name, failures):
         if "<p/>" not in text:
             fail("<p/> was not kept")
     else:
-        # The product editor under the product's name, and its band table.
+        # The product editor under the product's name, and its Bands panel
+        # open: the panel's heading over its own picture, its help text, and
+        # the pictures of its band rows.
         if "<h1>Korvell Tonalign</h1>" not in text:
             fail("the editor's heading is not the product's name")
-        if "Bands" not in text:
-            fail("the Bands panel is not described")
+        bands = re.search(r'\n<h2>Bands panel</h2>\n<img src="images/(\w+eq)\.png" align="center" />\n', text)
+        if not bands:
+            fail("the Bands panel has no heading over its picture")
+        else:
+            panel = bands.group(1)
+            picture = png_size(os.path.join(page_folder, "images", panel + ".png"))
+            parts = [sizes.get(panel + part) for part in ("CaptionPanel", "container")]
+            if None in parts:
+                fail("the Bands panel has no caption or table")
+            else:
+                # Open, its picture holds the caption over the table.
+                shown = sum(min(h for _, h in part) for part in parts)
+                if picture is None or picture[1] < shown:
+                    fail("the Bands panel's picture %s does not show its open table (%d high)" % (picture, shown))
+            if not any(s.startswith("images/controls/%scontainer" % panel) for s in parser.images):
+                fail("the Bands panel's rows are not described")
+        if '<span class="name">Bands panel</span> contains all equalizer bands.' not in text:
+            fail("the Bands panel's help text is missing")
     if not parser.images:
         fail("no pictures")
 
-    sizes = {}
-    with open(os.path.join(page_folder, "sizes.txt"), encoding="utf-8") as f:
-        for line in f:
-            base, width, height = line.rstrip("\n").split("\t")
-            # Two controls may share an identifier path.
-            sizes.setdefault(base, set()).add((int(width), int(height)))
+    taken = set(parser.images)
     for source in parser.images:
         if not source or not source.startswith("images/"):
             fail("picture outside images: %r" % source)
@@ -111,16 +130,19 @@ def check(folder, name, failures):
         if size is None:
             fail("%s is no PNG file" % source)
             continue
-        # A taken name gets a number before ".png"; the base may end in
-        # digits of its own.
-        base = os.path.basename(source)[:-4]
-        expected = None
-        for cut in range(len(base), 0, -1):
-            if cut < len(base) and not base[cut:].isdigit():
-                break
-            expected = sizes.get(base[:cut])
-            if expected is not None:
-                break
+        # A picture is named by its control's identifiers; when that name
+        # is taken, the numbers 0, 1, ... follow it in turn. So a numbered
+        # name stands for a control only where the plain name and every
+        # lower number are pictures of the page too.
+        base = source[:-4]
+        expected = sizes.get(os.path.basename(base))
+        cut = len(base) - 1
+        while expected is None and cut > len("images/") and base[cut:].isdigit():
+            stem, number = base[:cut], base[cut:]
+            if (number == "0" or number[0] != "0") and stem + ".png" in taken and all(
+                    "%s%d.png" % (stem, n) in taken for n in range(int(number))):
+                expected = sizes.get(os.path.basename(stem))
+            cut -= 1
         if expected is None:
             fail("%s names no control" % source)
         elif size not in expected:

@@ -8,6 +8,11 @@ void* LoadPluginLibrary(const std::string& path, std::string& error);
 void* FindPluginSymbol(void* library, const char* name);
 void UnloadPluginLibrary(void* library);
 
+// Whether the plug-in libraries of this platform offer an editor: the
+// Windows ones do; the native ones claim none (their window system is
+// headless, a host would show an empty window).
+bool PluginsOfferEditors();
+
 // A host window to embed an editor in (Win32: a real top-level window;
 // POSIX: a stand-in handle, the framework's window system there is
 // headless). Pump runs the window messages waiting for this thread.

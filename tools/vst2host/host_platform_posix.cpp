@@ -18,6 +18,8 @@ void UnloadPluginLibrary(void* library) {
         dlclose(library);
 }
 
+bool PluginsOfferEditors() { return false; }
+
 namespace {
 char gParent = 0;
 }

@@ -76,6 +76,8 @@ void UnloadPluginLibrary(void* library) {
         FreeLibrary(static_cast<HMODULE>(library));
 }
 
+bool PluginsOfferEditors() { return true; }
+
 void* CreateEditorParent(int width, int height, const char* title) {
     static bool registered = false;
     if (!registered) {

@@ -139,7 +139,10 @@ void CheckRecord(AEffect* effect) {
            "the record's functions are set");
     Expect((effect->flags & effFlagsCanReplacing) != 0, "flag: can replace");
     Expect((effect->flags & effFlagsProgramChunks) != 0, "flag: program chunks");
-    Expect((effect->flags & effFlagsHasEditor) != 0, "flag: has editor");
+    if (PluginsOfferEditors())
+        Expect((effect->flags & effFlagsHasEditor) != 0, "flag: has editor");
+    else
+        Expect((effect->flags & effFlagsHasEditor) == 0, "flag: no editor (none on this platform)");
     Expect((effect->flags & effFlagsCanDoubleReplacing) == 0, "flag: no double replacing");
     Expect(effect->numPrograms == 0, "no programs");
     Expect(effect->version == 1, "version 1");
@@ -299,6 +302,15 @@ std::vector<unsigned char> GetChunk(AEffect* effect, const std::string& what) {
 
 void CheckEditor(AEffect* effect, const HostOptions& options) {
     ERect* rect = nullptr;
+    if (!PluginsOfferEditors()) {
+        // The library claims no editor: every editor opcode answers 0.
+        Expect(Dispatch(effect, effEditGetRect, 0, 0, &rect) == 0 && rect == nullptr, "editor getRect answers 0");
+        Expect(Dispatch(effect, effEditOpen, 0, 0, CreateEditorParent(400, 300, "vst2host")) == 0,
+               "editor open answers 0");
+        Expect(Dispatch(effect, effEditIdle) == 0 && Dispatch(effect, effEditClose) == 0, "editor idle and close");
+        std::printf("editor: none on this platform\n");
+        return;
+    }
     Expect(Dispatch(effect, effEditGetRect, 0, 0, &rect) == 1 && rect != nullptr, "editor getRect before open");
     if (rect == nullptr)
         return;

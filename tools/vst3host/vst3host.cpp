@@ -424,8 +424,15 @@ void CheckAutomation(Instance& instance, const HostOptions& options) {
         Expect(text.Intact(), what + ": the text stays inside its String128");
         const std::string shown = Narrow(text.record, 128);
         ParamValue parsed = -1.0;
-        Expect(controller.getParamValueByString(info.id, text.record, parsed) == kResultOk, what + ": parsed");
-        Expect(parsed >= 0.0 && parsed <= 1.0, what + ": the parsed value lies within 0..1");
+        if (shown.empty()) {
+            // A parameter that shows no text has none to read back: an empty
+            // text is no value.
+            Expect(controller.getParamValueByString(info.id, text.record, parsed) == kResultFalse && parsed == -1.0,
+                   what + ": an empty text is refused");
+        } else {
+            Expect(controller.getParamValueByString(info.id, text.record, parsed) == kResultOk, what + ": parsed");
+            Expect(parsed >= 0.0 && parsed <= 1.0, what + ": the parsed value lies within 0..1");
+        }
         std::printf("automated %u \"%s\" = %g (\"%s\", parsed %g)\n", info.id, title.c_str(), kAutomationValue,
                     shown.c_str(), parsed);
         for (size_t k = 0; k < options.expectedTexts.size(); ++k) {
@@ -443,6 +450,13 @@ void CheckEditor(Instance& instance, const HostOptions& options) {
     IPlugView* refused = instance.controller->createView("Editor");
     Expect(refused == nullptr, "createView(\"Editor\") answers null");
     IPlugView* view = instance.controller->createView("editor");
+    if (!PluginsOfferEditors()) {
+        Expect(view == nullptr, "createView(\"editor\") answers null (no editor on this platform)");
+        if (view != nullptr)
+            view->release();
+        std::printf("editor: none on this platform\n");
+        return;
+    }
     Expect(view != nullptr, "createView(\"editor\") gives a view");
     if (view == nullptr)
         return;

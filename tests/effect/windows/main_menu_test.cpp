@@ -427,13 +427,14 @@ TEST_F(MainMenuTest, CheckForUpdatesWithoutAServerSaysThatNoneIsConfigured) {
     // Its row is disabled then: the command as another road reaches it.
     plugin_->RunMenuCommand(15);
     windows_.Pump();
-    EXPECT_EQ(dialogs_.errors, std::vector<std::string>{S(NuMakerAddresses::GetNotConfiguredMessage())});
+    EXPECT_EQ(dialogs_.errors, std::vector<std::string>{"No server or web site is configured for online services, "
+                                                        "so nothing was sent."});
     EXPECT_TRUE(dialogs_.information.empty());
     EXPECT_TRUE(dialogs_.questions.empty());
 }
 
 TEST_F(MainMenuTest, RowsWhoseAddressIsNotConfiguredStayInPlaceDisabledAndSayWhy) {
-    const std::string none = S(NuMakerAddresses::GetNoAddressHelp());
+    const std::string none = "Not available: no address is configured for it.";
     const struct {
         const char* what;
         NuMakerAddresses::Addresses addresses;

@@ -564,16 +564,20 @@ TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
         windows_.Pump();
         EXPECT_EQ(dialogs_.shown, std::vector<std::string>{c.shown});
     }
-    // No server configured: the message that none is, and nothing sent.
-    NuLoopbackServer listener({});
+    // No server configured: the message that none is, and nothing sent,
+    // though the manager still keeps the address of the server configured
+    // before, where a listener answers.
+    NuLoopbackServer listener({ReceiveAnswer(Document(Indexed(0, 2)))});
+    UseServer(listener);
+    Manager().SetExchangeAddress(NuKorvellAudioEffectPlugin::GetExchangeEndpoint());
     NuMakerAddresses::Addresses site;
     site.webSite = NuString::Concat(NuString("http://127.0.0.1:"), NuString::FromInteger(listener.GetPort()));
     NuMakerAddresses::SetForTesting(site);
     dialogs_.shown.clear();
     NuModalScript::PostClick(*window, NuString("onlinepresetexchangenow"));
     windows_.Pump();
-    EXPECT_EQ(dialogs_.shown,
-              std::vector<std::string>{"error: " + S(NuMakerAddresses::GetNotConfiguredMessage()) + " (owned)"});
+    EXPECT_EQ(dialogs_.shown, std::vector<std::string>{"error: No server or web site is configured for online "
+                                                       "services, so nothing was sent. (owned)"});
     EXPECT_TRUE(listener.GetRequests().empty());
 }
 

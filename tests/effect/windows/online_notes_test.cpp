@@ -391,7 +391,9 @@ TEST_F(OnlineNotesTest, AnswersWithTextAreShownAsPlainTextInTheErrorBox) {
 }
 
 TEST_F(OnlineNotesTest, NothingIsSentForAnEmptyOrCancelledNoteOrWithoutAServer) {
-    NuLoopbackServer server({});
+    // It takes and records the requests a note would send.
+    const NuLoopbackServer::Reply answer{"HTTP/1.0 200 OK\r\n\r\nOK", "", true, false};
+    NuLoopbackServer server({answer, answer});
     PointAt(server);
     SendContactNote("me@example.org", "");
     EXPECT_EQ(dialogs_->errors, std::vector<std::string>{"You did not specify any note."});
@@ -411,9 +413,9 @@ TEST_F(OnlineNotesTest, NothingIsSentForAnEmptyOrCancelledNoteOrWithoutAServer) 
     EXPECT_TRUE(dialogs_->information.empty());
     EXPECT_TRUE(server.GetRequests().empty());
 
-    // No server named by the build: no window to write in, the message
-    // that nothing is configured, nothing sent.
-    NuMakerAddresses::SetForTesting({NuString(), NuString(), NuString()});
+    // No server named by the build, only a site on the listener: no window
+    // to write in, the message that nothing is configured, nothing sent.
+    NuMakerAddresses::SetForTesting({U("http://127.0.0.1:" + std::to_string(server.GetPort())), NuString(), NuString()});
     ClearMessages();
     {
         NuModalScript none;
@@ -422,7 +424,9 @@ TEST_F(OnlineNotesTest, NothingIsSentForAnEmptyOrCancelledNoteOrWithoutAServer) 
         windows_.Pump();
         EXPECT_TRUE(none.GetLoopWindows().empty());
     }
-    EXPECT_EQ(dialogs_->errors, std::vector<std::string>(2, NuToStdString(NuMakerAddresses::GetNotConfiguredMessage())));
+    EXPECT_EQ(dialogs_->errors,
+              std::vector<std::string>(
+                  2, "No server or web site is configured for online services, so nothing was sent."));
     EXPECT_TRUE(server.GetRequests().empty());
     EXPECT_TRUE(dialogs_->information.empty());
 }

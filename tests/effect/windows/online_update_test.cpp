@@ -25,6 +25,8 @@ constexpr const char* kConnectionError =
     "Couldn't connect to Korvell server. Please check your internet connection.";
 constexpr const char* kNoUpdates = "No new updates have been found.";
 constexpr uint32_t kShortTimeout = 400;  // ms
+constexpr const char* kNotConfigured =
+    "No server or web site is configured for online services, so nothing was sent.";
 
 std::string S(const NuString& text) { return NuToStdString(text); }
 
@@ -175,15 +177,21 @@ TEST_F(OnlineUpdateTest, NoServerNoConnection) {
     plugin_->CheckForUpdates();
     EXPECT_EQ(Outcome(), std::string("error: ") + kConnectionError);
 
-    // Not configured: the message says so, and nothing is sent.
+    // Not configured: the message says so, and nothing is sent to the
+    // server the check reached a moment ago, which still listens for a
+    // second request. (An empty address resolves to nothing, so without
+    // the command's own test the resolver's error would show instead.)
+    NuLoopbackServer server({Ok("OK\n7.11\n"), Ok("OK\n7.11\n")});
+    PointAt(server.GetPort());
+    plugin_->CheckForUpdates();
+    ASSERT_EQ(server.GetRequests().size(), 1u) << "the check connects here while configured";
     dialogs_ = NuRecordingEffectDialogs();
-    NuLoopbackServer server({});
     NuMakerAddresses::SetForTesting({NuString::Concat(NuString("http://127.0.0.1:"),
                                                       NuString::FromInteger(server.GetPort())),
                                      NuString(), NuString(), kShortTimeout});
     plugin_->CheckForUpdates();
-    EXPECT_EQ(Outcome(), "error: " + NuToStdString(NuMakerAddresses::GetNotConfiguredMessage()));
-    EXPECT_TRUE(server.GetRequests().empty());
+    EXPECT_EQ(Outcome(), std::string("error: ") + kNotConfigured);
+    EXPECT_EQ(server.GetRequests().size(), 1u);
 }
 
 TEST_F(OnlineUpdateTest, EachEditionAsksForItsPhasesProduct) {

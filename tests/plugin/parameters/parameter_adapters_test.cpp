@@ -97,8 +97,11 @@ TEST(ParameterAdapters, DefaultsAndTexts) {
     EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kDepth), 0.5);
     EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kOffset), 13.0 / 20.0);
     EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kMode), 0.5);
-    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kSaturation), 0.5);
-    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kGroup), 0.5);
+    // The switches report their definitions' own defaults (both on here).
+    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kSaturation), 1.0);
+    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kGroup), 1.0);
+    rig.Def(6).boolDefault = 0;
+    EXPECT_DOUBLE_EQ(rig.host.GetParameterDefaultValue(kSaturation), 0.0);
 
     EXPECT_EQ(rig.host.GetParameterValueName(kMode), NuString("Linear-phase"));
     EXPECT_EQ(rig.host.GetParameterValueNameFrom01(kMode, 1.0), NuString("Linear-phase FFT based"));
@@ -111,16 +114,32 @@ TEST(ParameterAdapters, DefaultsAndTexts) {
 
     EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kMode, NuString("LINEAR-PHASE")), 0.5);
     EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kMode, NuString("linear-phase fft based")), 1.0);
-    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kMode, NuString("Linear")), 0.0);
     EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kAmount, NuString("25")), 0.5);
     EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString("12")), 0.75);
-    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString("abc")), 0.5);
-    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kOffset, NuString("5x")), 0.75);
-    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kSaturation, NuString("0.25")), 0.25);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString(" 12 ")), 0.75);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kOffset, NuString("5")), 0.75);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kSaturation, NuString("On")), 1.0);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kSaturation, NuString("off")), 0.0);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kSaturation, NuString("1")), 1.0);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGroup, NuString("OFF")), 0.0);
+    // Texts that are no value of the parameter are no value, not 0.
+    const struct {
+        int32_t index;
+        const char* text;
+    } refused[] = {{kMode, "Linear"}, {kMode, ""},        {kGain, "abc"},  {kGain, "On"},
+                   {kGain, "1e999"},  {kOffset, "5x"},    {kOffset, ""},   {kSaturation, "Maybe"},
+                   {kSaturation, ""}, {kGroup, "Onward"}, {kAmount, "25 dB"}};
+    for (const auto& r : refused)
+        EXPECT_TRUE(std::isnan(rig.host.ParseParameterValueName(r.index, NuString(r.text))))
+            << r.index << " \"" << r.text << "\"";
 
     rig.Def(1).format = NuString("{+0.2} dB");
     rig.Def(1).value = 3.5;
     EXPECT_EQ(rig.host.GetParameterValueName(kGain), NuString("+3.50 dB"));
+    // The unit the format writes may follow the number.
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString("+12.00 dB")), 0.75);
+    EXPECT_DOUBLE_EQ(rig.host.ParseParameterValueName(kGain, NuString("12db")), 0.75);
+    EXPECT_TRUE(std::isnan(rig.host.ParseParameterValueName(kGain, NuString("12 Hz"))));
 }
 
 // A text function that shows tenths and reads "x" + number.
@@ -316,14 +335,17 @@ TEST(ParameterAdapters, FloatRampsAcrossSubBlocks) {
 // An edit during a host ramp wins, however it arrives: the panel storing
 // into the definition, or a change through the adapter (the editor's own
 // controls, a multiparameter); and over an adapter whose ramp writes the
-// stored value itself (the band adapter's kind).
+// stored value itself (the band adapter's kind), where what each sub-block
+// plays is the adapter's value.
 TEST(ParameterAdapters, AnEditDuringARampIsKeptAndTheNextBlockStartsFromIt) {
     enum Edit { kPanelStore, kAdapterSet, kPlainAdapterSet };
     for (const Edit edit : {kPanelStore, kAdapterSet, kPlainAdapterSet}) {
         SCOPED_TRACE(edit);
-        RampRig rig(edit == kPlainAdapterSet);
+        const bool plain = edit == kPlainAdapterSet;
+        RampRig rig(plain);
         RampPlugin& plugin = rig.plugin;
         NuPluginParameterDefinition& gain = rig.Gain();
+        const std::vector<double>& played = plain ? plugin.targets : plugin.interpolated;
 
         plugin.adapter->SetValue(0, 0.8, false);  // the host's change
         plugin.afterSubBlock = [&](int32_t done) {
@@ -335,27 +357,33 @@ TEST(ParameterAdapters, AnEditDuringARampIsKeptAndTheNextBlockStartsFromIt) {
                 plugin.adapter->SetValue(0, 0.35, false);
         };
         plugin.interpolated.clear();
+        plugin.targets.clear();
+        plugin.lengths.clear();
         rig.Block();
         EXPECT_NEAR(plugin.adapter->GetValue(0), 0.35, 1e-12);
-        if (edit != kPlainAdapterSet) {
-            ASSERT_EQ(plugin.interpolated.size(), 4u);
-            // The ramp stops at the edit: the sub-blocks after it play the
-            // user's value.
-            EXPECT_DOUBLE_EQ(plugin.interpolated[3], 0.35);
+        ASSERT_EQ(played.size(), 4u);
+        // The ramp ran up to the edit, after its second sub-block; every
+        // sub-block after it plays the user's value.
+        for (int32_t k = 0; k < 2; ++k)
+            EXPECT_NEAR(played[size_t(k)], 0.2 + k * 256.0 * 0.6 / 1000.0, 1e-12) << k;
+        for (size_t k = 2; k < played.size(); ++k)
+            EXPECT_DOUBLE_EQ(played[k], 0.35) << k;
+        if (!plain) {
             EXPECT_DOUBLE_EQ(gain.value, 0.35);
             EXPECT_EQ(gain.flags & NuPluginParameterDefinition::kFlagInterpolating, 0);
+        } else {
+            EXPECT_FALSE(static_cast<NuHostPathTestPlugin::Adapter*>(plugin.adapter)->interpolating);
         }
 
         // Nothing is left to ramp: the next block holds the edited value.
         plugin.afterSubBlock = nullptr;
         plugin.interpolated.clear();
+        plugin.targets.clear();
         rig.Block();
         EXPECT_NEAR(plugin.adapter->GetValue(0), 0.35, 1e-12);
-        for (double v : plugin.interpolated) {
-            if (edit != kPlainAdapterSet) {
-                EXPECT_DOUBLE_EQ(v, 0.35);
-            }
-        }
+        ASSERT_FALSE(played.empty());
+        for (double v : played)
+            EXPECT_DOUBLE_EQ(v, 0.35);
     }
 }
 

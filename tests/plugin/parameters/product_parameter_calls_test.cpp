@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,7 +171,7 @@ TEST(ProductParameterCalls, HostCallsAreGuardedAndCarrySilent) {
         EXPECT_TRUE(host.GetParameterID(0).IsEmpty());
         EXPECT_TRUE(host.GetParameterValueName(0).IsEmpty());
         EXPECT_TRUE(host.GetParameterValueNameFrom01(0, 0.5).IsEmpty());
-        EXPECT_EQ(host.ParseParameterValueName(0, NuString("1")), 0.0);
+        EXPECT_TRUE(std::isnan(host.ParseParameterValueName(0, NuString("1"))));
         EXPECT_TRUE(host.GetParameterUnitsName(0).IsEmpty());
         EXPECT_EQ(host.GetParameterType(0), 0);
         EXPECT_EQ(host.GetParameterDefaultValue(0), 0.0);

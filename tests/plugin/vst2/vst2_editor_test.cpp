@@ -3,6 +3,7 @@
 #include "core/event.h"
 #include "core/event_processor.h"
 #include "plugin/audio_plugin_editor.h"
+#include "plugin/host_editor.h"
 #include "plugin/vst2/audio_plugin_vst_editor.h"
 #include "tests/plugin/vst2/vst2_stand_in.h"
 #include "ui/window/native_window.h"
@@ -239,4 +240,39 @@ TEST_F(Vst2EditorTest, EditorOperationsAreExceptionBoundaries) {
         EXPECT_FALSE(plugin->GetEditorWindow()->HasNativeWindow());
         Close(adapter);
     }
+}
+
+namespace {
+
+// Turns the test seam off for one test: the adapter as a host loads it.
+class WithoutHeadlessEditor {
+public:
+    WithoutHeadlessEditor() { NuHostEditor::AllowHeadless(false); }
+    ~WithoutHeadlessEditor() { NuHostEditor::AllowHeadless(true); }
+};
+
+}  // namespace
+
+// Where the build has no editor to embed (natively), the adapter claims
+// none: no flag, and getRect, open and the keys answer 0 without building
+// one; the Windows build keeps its editor.
+TEST_F(Vst2EditorTest, AnEditorIsClaimedOnlyWhereTheBuildHasOne) {
+    WithoutHeadlessEditor seam;
+    auto* plugin = new EditorStandIn(814, 674);
+    NuAudioPluginVSTAdapter* adapter = Make(plugin);
+    AEffect* effect = adapter->getAeffect();
+    const bool offered = NuHostEditor::IsOffered();
+    EXPECT_EQ((effect->flags & effFlagsHasEditor) != 0, offered);
+    EXPECT_EQ(adapter->GetVstEditor() != nullptr, offered);
+    if (offered)
+        return;
+    ERect* rect = nullptr;
+    EXPECT_EQ(Dispatch(effect, effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ(Dispatch(effect, effEditOpen, 0, 0, Parent()), 0);
+    EXPECT_EQ(Dispatch(effect, effEditKeyDown, 'a', 0, nullptr), 0);
+    EXPECT_EQ(Dispatch(effect, effEditIdle, 0, 0, nullptr), 0);
+    EXPECT_EQ(Dispatch(effect, effEditClose, 0, 0, nullptr), 0);
+    EXPECT_FALSE(plugin->HasEditor());
+    EXPECT_EQ(plugin->GetEditorWindow(), nullptr);
+    EXPECT_FALSE(adapter->ChangeEditorSize(400, 300));
 }

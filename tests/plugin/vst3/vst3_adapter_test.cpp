@@ -259,27 +259,38 @@ TEST_F(NuVst3AdapterTest, ValueTextsAreBoundedBothWays) {
     EXPECT_EQ(adapter->getParamStringByValue(0, std::nan(""), buffer.units), kResultFalse);
     EXPECT_EQ(adapter->getParamStringByValue(0, 0.5, nullptr), kResultFalse);
 
-    // A host text without a terminator is read no further than 1024 units.
+    // A host text is read no further than 1024 units; one without a
+    // terminator there is no value (its start could read as one) and the
+    // plug-in is not asked.
     std::vector<char16> text(2000, u'7');
     ParamValue value = -1.0;
+    EXPECT_EQ(adapter->getParamValueByString(1, text.data(), value), kResultFalse);
+    EXPECT_EQ(value, -1.0);
+    EXPECT_EQ(plugin.parsedLength, -1);
+    text[1023] = 0;
     EXPECT_EQ(adapter->getParamValueByString(1, text.data(), value), kResultOk);
-    EXPECT_EQ(value, 0.75);
-    EXPECT_EQ(plugin.parsedLength, 1024);
+    EXPECT_EQ(plugin.parsedLength, 1023);
     char16 shortText[] = u"0.5";
     EXPECT_EQ(adapter->getParamValueByString(1, shortText, value), kResultOk);
     EXPECT_EQ(plugin.parsedLength, 3);
     EXPECT_EQ(adapter->getParamValueByString(32767, shortText, value), kResultFalse);
     EXPECT_EQ(adapter->getParamValueByString(1, nullptr, value), kResultFalse);
 
-    // Whatever the plug-in reads from a text, the host gets a value 0..1.
+    // Whatever the plug-in reads from a text, the host gets a value 0..1;
+    // a text that is no value (NaN, an infinity) fails and leaves the out
+    // value alone.
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double parsed;
+        tresult result;
         double given;
     };
-    for (const Case& k : {Case{3.5, 1.0}, Case{-2.0, 0.0}, Case{std::nan(""), 0.0}, Case{0.25, 0.25}}) {
+    for (const Case& k : {Case{3.5, kResultOk, 1.0}, Case{-2.0, kResultOk, 0.0}, Case{0.25, kResultOk, 0.25},
+                          Case{std::nan(""), kResultFalse, -1.0}, Case{inf, kResultFalse, -1.0},
+                          Case{-inf, kResultFalse, -1.0}}) {
         plugin.parseResult = k.parsed;
         value = -1.0;
-        EXPECT_EQ(adapter->getParamValueByString(1, shortText, value), kResultOk);
+        EXPECT_EQ(adapter->getParamValueByString(1, shortText, value), k.result) << k.parsed;
         EXPECT_EQ(value, k.given) << k.parsed;
     }
 }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "plugin/audio_plugin_editor.h"
+#include "plugin/host_editor.h"
 #include "plugin/vst3/audio_plugin_vst3_editor.h"
 #include "tests/plugin/vst3/vst3_stand_in.h"
 #include "ui/window/native_window.h"
@@ -386,5 +387,29 @@ TEST_F(NuVst3ViewTest, EverySlotOfTheViewRunsItsMethod) {
     EXPECT_EQ(CallSlot<tresult>(face, 5), kResultFalse);
     EXPECT_FALSE(plugin->GetEditorWindow()->HasNativeWindow());
     view->setFrame(nullptr);
+    view->release();
+}
+
+// Where the build has no editor to embed (natively), the controller offers
+// no view and a view refuses every platform type; the Windows build keeps
+// its HWND view.
+TEST_F(NuVst3ViewTest, AViewIsOfferedOnlyWhereTheBuildHasAnEditor) {
+    NuAudioPluginVST3Adapter* adapter = Make(new ViewStandIn());
+    IPlugView* view = adapter->createView("editor");
+    ASSERT_NE(view, nullptr);
+    NuHostEditor::AllowHeadless(false);
+    const bool offered = NuHostEditor::IsOffered();
+    IPlugView* another = adapter->createView("editor");
+    EXPECT_EQ(another != nullptr, offered);
+    EXPECT_EQ(view->isPlatformTypeSupported("HWND") == kResultTrue, offered);
+    for (const char* type : {"X11EmbedWindowID", "NSView", ""})
+        EXPECT_EQ(view->isPlatformTypeSupported(type), kResultFalse) << type;
+    if (!offered) {
+        EXPECT_EQ(view->attached(Parent(), "HWND"), kResultFalse);
+        EXPECT_EQ(adapter->GetPlugin()->GetEditorWindow(), nullptr);
+    }
+    NuHostEditor::AllowHeadless(true);
+    if (another != nullptr)
+        another->release();
     view->release();
 }

@@ -445,13 +445,27 @@ TEST_F(DefaultStyleTest, EveryLayerNamesAnImageWhoseCornersFitIt) {
     // cursors, the keyboard's pictures, the signal generator's mode buttons
     // and the product editor's band images at the larger scales, which
     // their controls load by name.
+    std::set<std::string> bandImages;
+    for (const char* scale : {"x15", "x20"}) {
+        for (const char* type : {"bandpass", "highpass", "highshelf", "lowpass", "lowshelf", "highslope", "lowslope",
+                                 "notch", "allpass", "peak"})
+            bandImages.insert(std::string("eq") + type + scale);
+        for (int32_t point = 0; point <= 10; ++point)
+            bandImages.insert("eqeqpoint" + (point > 0 ? std::to_string(point) : std::string()) + scale);
+    }
+    std::set<std::string> bandImagesFound;
     for (int32_t i = 0; i < definition_->GetResourceCount(); ++i) {
         const std::string id = Text(definition_->GetResources()[i]->GetId());
+        if (bandImages.count(id) != 0) {
+            bandImagesFound.insert(id);
+            continue;
+        }
         if (id.rfind("icon", 0) == 0 || id.rfind("bitmap", 0) == 0 || id.rfind("cursor", 0) == 0 ||
-            id.rfind("key", 0) == 0 || id.rfind("mode", 0) == 0 || id.rfind("eq", 0) == 0)
+            id.rfind("key", 0) == 0 || id.rfind("mode", 0) == 0)
             continue;
         EXPECT_TRUE(named.count(id)) << id << " is never used";
     }
+    EXPECT_EQ(bandImagesFound, bandImages);
 }
 
 TEST_F(DefaultStyleTest, StatesWithImagesOfTheirOwnLookDifferent) {

@@ -443,6 +443,8 @@ TEST_F(EnvelopeMenu, ThePointPropertyHandlersChangeEveryListedPointUnderTheLock)
         std::function<void(NuEnvelopeGraphMenu&)> act;
         std::function<double(const P&)> read;
         double before, after;
+        // Every point's smoothing type before.
+        int32_t smoothing = 0;
     };
     auto checkBox = [](const char* id) {
         return [id](NuEnvelopeGraphMenu& menu) {
@@ -466,6 +468,9 @@ TEST_F(EnvelopeMenu, ThePointPropertyHandlersChangeEveryListedPointUnderTheLock)
         {"OnProportionalChange", checkBox("Proportional"), flag(P::kProportional), 0.0, 1.0},
         {"OnSmoothnessCheckChange", checkBox("FasterSmoothness"), [](const P& p) { return double(p.SmoothingType); },
          0.0, 1.0},
+        // Points that had it: the box shows it ticked, and unticking clears it.
+        {"OnSmoothnessCheckChange, unticked", checkBox("FasterSmoothness"),
+         [](const P& p) { return double(p.SmoothingType); }, 1.0, 0.0, 1},
         {"OnClearSmoothing", [](NuEnvelopeGraphMenu& menu) { menu.OnClearSmoothing(); },
          [](const P& p) { return p.SmoothX1 + p.SmoothX2; }, 0.75, 0.0},
     };
@@ -476,7 +481,7 @@ TEST_F(EnvelopeMenu, ThePointPropertyHandlersChangeEveryListedPointUnderTheLock)
             P& p = Point(i);
             p.Flags = 0;
             p.Type = 0;
-            p.SmoothingType = 0;
+            p.SmoothingType = c.smoothing;
             p.cx = 0.25;
             p.c = -0.5;
             p.SmoothX1 = 0.25;

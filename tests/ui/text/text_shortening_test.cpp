@@ -54,10 +54,15 @@ TEST_F(TextShorteningTest, TheEndMakesWayForAnEllipsisAndNoWordIsDropped) {
         SCOPED_TRACE(NuToStdString(NuString(c.text)) + " in " + std::to_string(c.width));
         const NuString shown = NuShortenTextToWidth(font.get(), NuString(c.text), c.width);
         EXPECT_LE(font->GetTextWidth(shown), c.width);
-        if (c.shown != nullptr)
+        if (c.shown != nullptr) {
             EXPECT_EQ(NuToStdString(shown), NuToStdString(NuString(c.shown)));
-        else
-            EXPECT_EQ(shown.GetChar(shown.GetLength() - 1), u'\u2026');
+            continue;
+        }
+        // A head of the text and the ellipsis.
+        ASSERT_GE(shown.GetLength(), 2);
+        EXPECT_EQ(shown.GetChar(shown.GetLength() - 1), u'\u2026');
+        const NuString head = shown.SubString(0, shown.GetLength() - 1);
+        EXPECT_EQ(NuToStdString(NuString(c.text).SubString(0, head.GetLength())), NuToStdString(head));
     }
     EXPECT_EQ(NuToStdString(NuShortenTextToWidth(nullptr, NuString("+6.0 dB"), 1)), "+6.0 dB");
 }
