@@ -60,6 +60,11 @@ bool NuPendingHostValues::TakeKept(int32_t slot, double& value, uint32_t& seen) 
     return true;
 }
 
+void NuPendingHostValues::DropKept(int32_t slot) noexcept {
+    if (Slot* s = At(slot))
+        s->kept.store(false, std::memory_order_release);
+}
+
 bool NuPendingHostValues::PeekKept(int32_t slot, double& value) const noexcept {
     const Slot* s = At(slot);
     if (s == nullptr || !s->kept.load(std::memory_order_acquire))

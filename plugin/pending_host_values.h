@@ -36,11 +36,24 @@ public:
 
     // Keeps a delivered change for later, with the mark it clears then.
     void Keep(int32_t slot, double value, uint32_t seen) noexcept;
-    // True when some slot may hold a kept change; lowers the sign, so the
-    // caller then looks at every slot.
-    bool TakeAnyKept() noexcept { return anyKept_.exchange(false, std::memory_order_acq_rel); }
+    // True when some slot may hold a kept change.
+    bool MayHoldKept() const noexcept { return anyKept_.load(std::memory_order_acquire); }
+    // Takes every kept change away, in slot order, into
+    // deliver(slot, value, seen).
+    template <typename Deliver>
+    void TakeEveryKept(Deliver&& deliver) {
+        if (!anyKept_.exchange(false, std::memory_order_acq_rel))
+            return;
+        double value = 0.0;
+        uint32_t seen = 0;
+        for (int32_t slot = 0; slot < count_; ++slot)
+            if (TakeKept(slot, value, seen))
+                deliver(slot, value, seen);
+    }
     // Takes the kept change away: false when there was none.
     bool TakeKept(int32_t slot, double& value, uint32_t& seen) noexcept;
+    // Forgets the kept change (a newer one got through).
+    void DropKept(int32_t slot) noexcept;
     // The kept change, left in place: false when there is none.
     bool PeekKept(int32_t slot, double& value) const noexcept;
 

@@ -337,23 +337,16 @@ void NuAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
         }
         NuHeldLock heldProcessing(&processing);
         NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
-        double older = 0.0;
-        uint32_t seen = 0;
-        pending_.TakeKept(index, older, seen);
+        pending_.DropKept(index);
         plugin_->SetParameter(index, clamped, false);
     });
 }
 
 void NuAudioPluginVSTAdapter::DeliverKeptValues() {
-    if (!pending_.TakeAnyKept())
+    if (!pending_.MayHoldKept())
         return;
     NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
-    for (int32_t index = 0; index < pending_.GetCount(); ++index) {
-        double value = 0.0;
-        uint32_t seen = 0;
-        if (pending_.TakeKept(index, value, seen))
-            plugin_->SetParameter(index, value, false);
-    }
+    pending_.TakeEveryKept([&](int32_t index, double value, uint32_t) { plugin_->SetParameter(index, value, false); });
 }
 
 float NuAudioPluginVSTAdapter::getParameter(VstInt32 index) {

@@ -404,9 +404,7 @@ void NuAudioPluginVST3Adapter::DeliverHostValue(int32_t index, ParamValue value,
     // than this change, as is a change kept before.
     if (fresh) {
         seen = pending_.GetMark(index);
-        ParamValue older = 0.0;
-        uint32_t olderSeen = 0;
-        pending_.TakeKept(index, older, olderSeen);
+        pending_.DropKept(index);
     }
     const ParamID id = IdAt(index);
     if (id == kBypassId) {
@@ -424,15 +422,11 @@ void NuAudioPluginVST3Adapter::DeliverHostValue(int32_t index, ParamValue value,
 }
 
 void NuAudioPluginVST3Adapter::DeliverKeptValues() {
-    if (!pending_.TakeAnyKept())
+    if (!pending_.MayHoldKept())
         return;
     NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
-    for (int32_t index = 0; index < pending_.GetCount(); ++index) {
-        ParamValue value = 0.0;
-        uint32_t seen = 0;
-        if (pending_.TakeKept(index, value, seen))
-            DeliverHostValue(index, value, false, seen);
-    }
+    pending_.TakeEveryKept(
+        [&](int32_t index, ParamValue value, uint32_t seen) { DeliverHostValue(index, value, false, seen); });
 }
 
 void NuAudioPluginVST3Adapter::DeliverPendingValues() {
