@@ -1,5 +1,6 @@
 #include "plugin/parameters/parameter_special.h"
 
+#include "core/held_lock.h"
 #include "core/lock.h"
 #include "plugin/parameters/join_with_dash.h"
 #include "ui/window/control.h"
@@ -9,21 +10,6 @@
 namespace {
 
 thread_local bool tProcessingThread = false;
-
-// Holds an already taken lock until the scope ends.
-class Held {
-public:
-    explicit Held(NuSynchronizer* lock) noexcept : lock_(lock) {}
-    ~Held() {
-        if (lock_ != nullptr)
-            lock_->Unlock();
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-private:
-    NuSynchronizer* lock_;
-};
 
 }  // namespace
 
@@ -74,13 +60,13 @@ void ParameterSpecialMainBase::SetValue(uint32_t index, double value, bool silen
             Keep(index, value);
             return;
         }
-        Held holdMutex(mutex);
+        NuHeldLock holdMutex(mutex);
         NuSynchronizer* objectLock = GetObjectLock();
         if (objectLock != nullptr && objectLock->Lock(0) != 0) {
             Keep(index, value);
             return;
         }
-        Held holdObject(objectLock);
+        NuHeldLock holdObject(objectLock);
         WritePendingHeld();
         WriteOne(index, value);
         return;
@@ -106,7 +92,7 @@ void ParameterSpecialMainBase::ApplyPendingValues() {
         NuSynchronizer* objectLock = GetObjectLock();
         const int32_t wait = IsProcessingThread() ? 0 : kNuWaitForever;
         if (objectLock == nullptr || objectLock->Lock(wait) == 0) {
-            Held holdObject(objectLock);
+            NuHeldLock holdObject(objectLock);
             WritePendingHeld();
         } else if (owner != nullptr) {
             // Still busy: the next block tries again.

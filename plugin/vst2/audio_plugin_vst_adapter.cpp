@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/exception.h"
+#include "core/held_lock.h"
 #include "core/module.h"
 #include "core/scoped_lock.h"
 #include "core/string.h"
@@ -73,6 +74,7 @@ NuAudioPluginVSTAdapter::NuAudioPluginVSTAdapter(HostCallback callback, NuAudioP
     : AudioEffectX(callback, 0, 0), formatInstance_(NuPluginFormat::kVST2), plugin_(plugin) {
     numParams_ = ParameterCountOf(plugin);
     cEffect_.numParams = numParams_;
+    pending_.Resize(numParams_);
     plugin_->SetFormatName(NuString("VST"));
     plugin_->SetHostAdapter(this);
     try {
@@ -175,6 +177,14 @@ void NuAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
         // time-info or event callbacks) is on the audio thread: those writes
         // must not wait for the product's mutex.
         ParameterSpecialMainBase::ProcessingThreadScope processingThread;
+        // The block runs with the changes set before it or not at all:
+        // while a state save or load holds the processing lock they wait
+        // and this block is silence.
+        NuPluginLock& processing = plugin_->GetProcessingLock();
+        const bool held = processing.Lock(0) == 0;
+        NuHeldLock heldProcessing(held ? &processing : nullptr);
+        if (held)
+            DeliverKeptValues();
         PrepareProcessing();
         // The plug-in base rewrites the arrays it is given and reads 8 slots
         // per bus, so the host's own arrays never reach it.
@@ -183,7 +193,13 @@ void NuAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
         const int32_t perBus = plugin_->GetChannelsPerBus();
         SpreadChannels(inputs, cEffect_.numInputs, plugin_->GetInputChannelNames().GetCount(), perBus, in);
         SpreadChannels(outputs, cEffect_.numOutputs, plugin_->GetOutputChannelNames().GetCount(), perBus, out);
-        plugin_->ProcessHostBuffers(in, out, frames, replacing);
+        if (held) {
+            plugin_->ProcessHostBuffers(in, out, frames, replacing);
+        } else {
+            for (float* channel : out)
+                if (channel != nullptr)
+                    std::memset(channel, 0, sizeof(float) * static_cast<size_t>(frames));
+        }
         SendMIDIOutput();
     });
 }
@@ -311,14 +327,36 @@ void NuAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
         if (index < 0 || index >= plugin_->GetVisibleParameterCount())
             return;
         const double clamped = value < 0.0f ? 0.0 : (value > 1.0f ? 1.0 : static_cast<double>(value));
+        // A chunk being saved or loaded holds the processing lock: the audio
+        // thread does not wait, nor does it write beside the save; the
+        // change waits for the next block (or the next save or load).
+        NuPluginLock& processing = plugin_->GetProcessingLock();
+        if (processing.Lock(0) != 0) {
+            pending_.Keep(index, clamped, 0);
+            return;
+        }
+        NuHeldLock heldProcessing(&processing);
+        NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+        pending_.DropKept(index);
         plugin_->SetParameter(index, clamped, false);
     });
+}
+
+void NuAudioPluginVSTAdapter::DeliverKeptValues() {
+    if (!pending_.MayHoldKept())
+        return;
+    NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+    pending_.TakeEveryKept([&](int32_t index, double value, uint32_t) { plugin_->SetParameter(index, value, false); });
 }
 
 float NuAudioPluginVSTAdapter::getParameter(VstInt32 index) {
     return NuGuardBoundary<float>("NuAudioPluginVSTAdapter::getParameter", 0.0f, [&]() -> float {
         if (index < 0 || index >= plugin_->GetVisibleParameterCount())
             return 0.0f;
+        // What the host set reads back, also while it waits.
+        double kept = 0.0;
+        if (pending_.PeekKept(index, kept))
+            return static_cast<float>(kept);
         return static_cast<float>(plugin_->GetParameter(index));
     });
 }
@@ -517,6 +555,13 @@ VstInt32 NuAudioPluginVSTAdapter::getChunk(void** data, bool isPreset) {
     if (data == nullptr)
         return 0;
     return NuGuardBoundary<VstInt32>("NuAudioPluginVSTAdapter::getChunk", 0, [&]() -> VstInt32 {
+        {
+            // Every value the host has set is in the chunk, also one that
+            // met a busy processing lock. Store takes its own locks, the
+            // first of them before the processing lock.
+            NuScopedLock processing(plugin_->GetProcessingLock(), kNuWaitForever);
+            DeliverKeptValues();
+        }
         NuMemoryBlockRef block = NuHostState::Save(*plugin_);
         if (!block || block->GetSize() == 0 || block->GetSize() > 0x7FFFFFFFu)
             throw NuException(NuString("The state could not be saved."));
@@ -530,6 +575,11 @@ VstInt32 NuAudioPluginVSTAdapter::getChunk(void** data, bool isPreset) {
 VstInt32 NuAudioPluginVSTAdapter::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     (void)isPreset;
     return NuGuardBoundary<VstInt32>("NuAudioPluginVSTAdapter::setChunk", 0, [&]() -> VstInt32 {
+        {
+            // Older than the chunk, which then replaces them.
+            NuScopedLock processing(plugin_->GetProcessingLock(), kNuWaitForever);
+            DeliverKeptValues();
+        }
         NuHostState::Load(*plugin_, data, byteSize);
         return 1;
     });

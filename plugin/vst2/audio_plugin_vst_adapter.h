@@ -9,6 +9,7 @@
 #include "core/memory_block.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/format_instance.h"
+#include "plugin/pending_host_values.h"
 #include "plugin/vst2/audio_effect.h"
 
 class NuAudioPlugin;
@@ -84,6 +85,9 @@ private:
     // PPQ position, tempo, time signature and the rounded bar start.
     void TakeTimeInfo(const VstTimeInfo& info);
     void SendMIDIOutput();
+    // The changes kept while the processing lock was busy; the caller holds
+    // that lock.
+    void DeliverKeptValues();
     bool GetPinProperties(VstInt32 index, VstPinProperties* pin, bool input);
     // Cuts the channel lists for hosts before 2.3 (stereo buses only).
     void RestrictToStereoBuses(int32_t inputs, int32_t outputs);
@@ -98,6 +102,8 @@ private:
     std::vector<VstMidiEvent> midiQueue_;
     // Read on the audio thread while another thread may send automation.
     std::atomic<bool> sendingAutomation_{false};
+    // A change per parameter that met the processing lock held elsewhere.
+    NuPendingHostValues pending_;
 };
 
 }  // namespace Vst2

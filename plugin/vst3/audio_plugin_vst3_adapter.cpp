@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/exception.h"
+#include "core/held_lock.h"
 #include "core/scoped_lock.h"
 #include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
@@ -49,6 +50,22 @@ double RoundHalfUp(double value) noexcept {
     const double whole = std::floor(value);
     return value - whole >= 0.5 ? whole + 1.0 : whole;
 }
+
+// The difference below which a plug-in value counts as unchanged.
+constexpr double kSameValue = 1e-7;
+
+// Raised while this thread is inside a call to the host: a host that echoes
+// the plug-in's own edit through setParamNormalized gives nothing new, and
+// the plug-in may hold its locks meanwhile.
+thread_local int32_t tCallingHost = 0;
+
+class CallingHost {
+public:
+    CallingHost() noexcept { ++tCallingHost; }
+    ~CallingHost() { --tCallingHost; }
+    CallingHost(const CallingHost&) = delete;
+    CallingHost& operator=(const CallingHost&) = delete;
+};
 
 }  // namespace
 
@@ -352,22 +369,82 @@ tresult NuAudioPluginVST3Adapter::setProcessing(TBool state) {
 
 void NuAudioPluginVST3Adapter::SetParameterFromHost(ParamID id, ParamValue value) {
     NuGuardBoundary("NuAudioPluginVST3Adapter::SetParameterFromHost", [&]() {
-        // State loads hold the processing lock: changes meanwhile are dropped.
-        NuScopedLock processing(plugin_->GetProcessingLock(), 0);
-        NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
-        if (id == kBypassId) {
-            plugin_->SetBypass(value > 0.5);
-        } else if (id >= kFirstControllerId && id < kFirstControllerId + kControllerCount) {
-            const int32_t controller = static_cast<int32_t>(id - kFirstControllerId);
-            if (controller == kPitchBend)
-                plugin_->ProcessPitchBend(0, plugin_->songPosition, 0, 2.0 * value - 1.0);
-            else
-                plugin_->ProcessMIDIController(0, plugin_->songPosition, 0, static_cast<uint8_t>(controller), value);
-        } else if (id < kFirstControllerId) {
-            if (sendingAutomation_.load() == 0)
-                plugin_->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
+        const int32_t index = IndexOf(id);
+        if (index < 0 || !SanitizeValue(value))
+            return;
+        NuPluginLock& processing = plugin_->GetProcessingLock();
+        // A state save or load holds the processing lock; the audio thread
+        // does not wait for it, and the change is not lost either.
+        if (processing.Lock(0) != 0) {
+            pending_.Keep(index, value, pending_.GetMark(index));
+            return;
         }
+        NuHeldLock heldProcessing(&processing);
+        NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+        DeliverHostValue(index, value, true, 0);
     });
+}
+
+ParamID NuAudioPluginVST3Adapter::IdAt(int32_t index) const noexcept {
+    if (index < pluginParameterCount_)
+        return static_cast<ParamID>(index);
+    if (index == pluginParameterCount_)
+        return kBypassId;
+    return kFirstControllerId + static_cast<ParamID>(index - pluginParameterCount_ - 1);
+}
+
+double NuAudioPluginVST3Adapter::GetPluginValue(int32_t index) {
+    if (index == pluginParameterCount_)
+        return plugin_->GetBypass() ? 1.0 : 0.0;
+    return plugin_->GetParameter(index);
+}
+
+void NuAudioPluginVST3Adapter::DeliverHostValue(int32_t index, ParamValue value, bool fresh, uint32_t seen) {
+    // Marks are made under the state lock, so the one seen here is older
+    // than this change, as is a change kept before.
+    if (fresh) {
+        seen = pending_.GetMark(index);
+        pending_.DropKept(index);
+    }
+    const ParamID id = IdAt(index);
+    if (id == kBypassId) {
+        plugin_->SetBypass(value > 0.5);
+    } else if (id >= kFirstControllerId) {
+        const int32_t controller = static_cast<int32_t>(id - kFirstControllerId);
+        if (controller == kPitchBend)
+            plugin_->ProcessPitchBend(0, plugin_->songPosition, 0, 2.0 * value - 1.0);
+        else
+            plugin_->ProcessMIDIController(0, plugin_->songPosition, 0, static_cast<uint8_t>(controller), value);
+    } else if (sendingAutomation_.load() == 0) {
+        plugin_->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
+    }
+    pending_.Unmark(index, seen);
+}
+
+void NuAudioPluginVST3Adapter::DeliverKeptValues() {
+    if (!pending_.MayHoldKept())
+        return;
+    NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+    pending_.TakeEveryKept(
+        [&](int32_t index, ParamValue value, uint32_t seen) { DeliverHostValue(index, value, false, seen); });
+}
+
+void NuAudioPluginVST3Adapter::DeliverPendingValues() {
+    NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+    // The plug-in's parameters and the bypass; controller changes are MIDI
+    // input and wait for the audio thread.
+    const int32_t count = pluginParameterCount_ + 1;
+    for (int32_t index = 0; index < count && index < pending_.GetCount(); ++index) {
+        ParamValue value = 0.0;
+        double base = 0.0;
+        // A value the plug-in changed itself after the host gave its own
+        // (the automatic equalization, the editor) wins.
+        if (pending_.TakeMark(index, value, base) && std::fabs(GetPluginValue(index) - base) <= kSameValue)
+            DeliverHostValue(index, value, false, 0);
+        uint32_t seen = 0;
+        if (pending_.TakeKept(index, value, seen))
+            DeliverHostValue(index, value, false, seen);
+    }
 }
 
 void NuAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges& changes) {
@@ -469,6 +546,15 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         const bool audio = data.numSamples >= 1;
         // Automation delivered here must not wait for the product's mutex.
         ParameterSpecialMainBase::ProcessingThreadScope processingThread;
+        // The block runs with the changes it brings or not at all: while a
+        // state save or load holds the processing lock, the changes wait
+        // for the next call and this block is silence.
+        NuPluginLock& processing = plugin_->GetProcessingLock();
+        const bool held = processing.Lock(0) == 0;
+        NuHeldLock heldProcessing(held ? &processing : nullptr);
+        // Older than this call's own changes, so first.
+        if (held)
+            DeliverKeptValues();
         if (data.inputParameterChanges != nullptr)
             TakeParameterChanges(*data.inputParameterChanges);
         if (audio && data.processContext != nullptr && plugin_->GetAdvanceSongPosition())
@@ -496,7 +582,13 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         };
         spread(inputs, plugin_->GetInputChannelNames().GetCount() / perBus, data.inputs, data.numInputs);
         spread(outputs, plugin_->GetOutputChannelNames().GetCount() / perBus, data.outputs, data.numOutputs);
-        plugin_->ProcessHostBuffers(inputs, outputs, data.numSamples, true);
+        if (held) {
+            plugin_->ProcessHostBuffers(inputs, outputs, data.numSamples, true);
+        } else {
+            for (float* channel : outputs)
+                if (channel != nullptr)
+                    std::memset(channel, 0, sizeof(float) * static_cast<size_t>(data.numSamples));
+        }
 
         if (data.outputEvents != nullptr)
             SendMIDIOutput(*data.outputEvents);
@@ -600,6 +692,14 @@ tresult NuAudioPluginVST3Adapter::setState(IBStream* state) {
 }
 
 tresult NuAudioPluginVST3Adapter::WriteState(IBStream* stream) {
+    {
+        // The state holds every value the host has set, also those no
+        // processing call has delivered yet (a host that saves before the
+        // first block). Store takes its own locks, the first of them before
+        // the processing lock, so that lock is not held on.
+        NuScopedLock processing(plugin_->GetProcessingLock(), kNuWaitForever);
+        DeliverPendingValues();
+    }
     NuMemoryBlockRef block = NuHostState::Save(*plugin_);
     uint8_t* bytes = static_cast<uint8_t*>(block->GetData());
     int64_t remaining = static_cast<int64_t>(block->GetSize());
@@ -619,6 +719,12 @@ tresult NuAudioPluginVST3Adapter::WriteState(IBStream* stream) {
 tresult NuAudioPluginVST3Adapter::ReadState(IBStream* stream) {
     NuHostStateReader reader;
     CollectState(stream, reader);
+    {
+        // The host's earlier values first, so that the state replaces them
+        // and a damaged state that loads nothing keeps them.
+        NuScopedLock processing(plugin_->GetProcessingLock(), kNuWaitForever);
+        DeliverPendingValues();
+    }
     reader.Load(*plugin_);
     RefreshControllerValues();
     return kResultOk;
@@ -670,6 +776,7 @@ void NuAudioPluginVST3Adapter::CreateParameterList() {
     values_.reset(new std::atomic<double>[parameters_.size()]);
     for (size_t i = 0; i < parameters_.size(); ++i)
         values_[i].store(parameters_[i].info.defaultNormalizedValue, std::memory_order_relaxed);
+    pending_.Resize(static_cast<int32_t>(parameters_.size()));
     RefreshControllerValues();
 }
 
@@ -759,11 +866,23 @@ ParamValue NuAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 }
 
 tresult NuAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
-    if (IndexOf(id) < 0 || !SanitizeValue(value))
+    const int32_t index = IndexOf(id);
+    if (index < 0 || !SanitizeValue(value))
         return kResultFalse;
-    // The plug-in itself changes only through process.
-    StoreControllerValue(id, value);
-    return kResultOk;
+    return NuGuardBoundary("NuAudioPluginVST3Adapter::setParamNormalized", kResultFalse, [&]() -> tresult {
+        // The plug-in itself changes through process; until a call delivers
+        // the value, the state keeps it in place of the plug-in's (the
+        // controller values of MIDI controllers are no part of the state).
+        if (index <= pluginParameterCount_ && tCallingHost == 0) {
+            // Under the state lock, which a delivery holds as well: the mark
+            // is either older than a delivery or newer than all of it. The
+            // audio thread holds it only for one block or one change.
+            NuScopedLock state(plugin_->GetStateLock(), kNuWaitForever);
+            pending_.Mark(index, value, GetPluginValue(index));
+        }
+        StoreControllerValue(id, value);
+        return kResultOk;
+    });
 }
 
 tresult NuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
@@ -813,6 +932,7 @@ tresult NuAudioPluginVST3Adapter::getMidiControllerAssignment(int32 busIndex, in
 void NuAudioPluginVST3Adapter::PerformEdit(ParamID id, ParamValue value) {
     StoreControllerValue(id, value);
     // While the host hears of the edit, its echo through process is ignored.
+    CallingHost callingHost;
     ++sendingAutomation_;
     try {
         componentHandler_->performEdit(id, value);
@@ -825,13 +945,20 @@ void NuAudioPluginVST3Adapter::PerformEdit(ParamID id, ParamValue value) {
 
 void NuAudioPluginVST3Adapter::SendAutomation(int32_t index, double value) {
     NuGuardBoundary("NuAudioPluginVST3Adapter::SendAutomation", [&]() {
-        if (index >= 0 && index < plugin_->GetVisibleParameterCount() && componentHandler_ != nullptr)
+        if (index < 0 || index >= plugin_->GetVisibleParameterCount())
+            return;
+        // The plug-in's own change is newer than a host value not delivered yet.
+        const int32_t slot = IndexOf(static_cast<ParamID>(index));
+        pending_.Unmark(slot, pending_.GetMark(slot));
+        if (componentHandler_ != nullptr)
             PerformEdit(static_cast<ParamID>(index), value);
     });
 }
 
 void NuAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
     NuGuardBoundary("NuAudioPluginVST3Adapter::SendBypassAutomation", [&]() {
+        const int32_t slot = IndexOf(kBypassId);
+        pending_.Unmark(slot, pending_.GetMark(slot));
         if (componentHandler_ != nullptr)
             PerformEdit(kBypassId, on ? 1.0 : 0.0);
     });
@@ -841,7 +968,9 @@ void NuAudioPluginVST3Adapter::ReportLatency() {
     NuGuardBoundary("NuAudioPluginVST3Adapter::ReportLatency", [&]() {
         // setActive re-initialises the processing; the host reads the
         // latency after it anyway.
-        if (!activating_ && componentHandler_ != nullptr)
+        if (!activating_ && componentHandler_ != nullptr) {
+            CallingHost callingHost;
             componentHandler_->restartComponent(kLatencyChanged);
+        }
     });
 }

@@ -9,6 +9,7 @@
 #include "core/string.h"
 #include "plugin/audio_plugin_adapter.h"
 #include "plugin/format_instance.h"
+#include "plugin/pending_host_values.h"
 #include "plugin/vst3/vst3_interface.h"
 
 class NuAudioPlugin;
@@ -109,8 +110,9 @@ public:
     void ReportLatency() override;
     bool ChangeEditorSize(int32_t width, int32_t height) override;
 
-    // One host parameter change (the last point of a queue): dropped while
-    // the processing lock is busy elsewhere.
+    // One host parameter change (the last point of a queue). While another
+    // thread holds the processing lock (a state save or load) the change
+    // waits for the next processing call; unknown ids are ignored.
     void SetParameterFromHost(Vst3::ParamID id, Vst3::ParamValue value);
 
     // --- Inspection.
@@ -163,6 +165,21 @@ private:
     void TakeTransport(const Vst3::ProcessContext& context);
     void TakeEvents(Vst3::IEventList& events, const Vst3::ProcessContext* context);
     void TakeParameterChanges(Vst3::IParameterChanges& changes);
+    // The host parameter at a place of the list.
+    Vst3::ParamID IdAt(int32_t index) const noexcept;
+    // The plug-in's own value of a plug-in parameter or the bypass.
+    double GetPluginValue(int32_t index);
+    // Applies a change to the plug-in; the caller holds the processing and
+    // state locks. fresh: a change of this call (it replaces the mark it
+    // finds), else one kept with the mark seen then.
+    void DeliverHostValue(int32_t index, Vst3::ParamValue value, bool fresh, uint32_t seen);
+    // Audio thread, holding the processing lock: the changes kept while
+    // that lock was busy.
+    void DeliverKeptValues();
+    // Another thread, holding the processing lock: the plug-in takes the
+    // values the host gave the controller or the processor that no call has
+    // delivered, unless it changed the value itself since.
+    void DeliverPendingValues();
     void SendMIDIOutput(Vst3::IEventList& events);
     // performEdit with the sending-automation flag raised.
     void PerformEdit(Vst3::ParamID id, Vst3::ParamValue value);
@@ -202,4 +219,6 @@ private:
     // order. Written by the host's controller calls and by edits the
     // plug-in sends (from any thread), so each is atomic.
     std::unique_ptr<std::atomic<double>[]> values_;
+    // In list order as well: what the host set and the plug-in has not got.
+    NuPendingHostValues pending_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/mutex_held_elsewhere.h"
 #include "tests/plugin/vst2/vst2_stand_in.h"
 
 using namespace Vst2;
@@ -289,6 +290,67 @@ TEST_F(NuVst2AdapterTest, HostParameterChanges) {
     EXPECT_EQ(effect->getParameter(effect, 3), 0.0f);
     EXPECT_EQ(adapter->getAutomationState(), kVstAutomationReadWrite);
     EXPECT_EQ(Dispatch(effect, effCanBeAutomated, 0), 1);
+}
+
+// While a chunk is saved or loaded on another thread the processing lock
+// is held: a change set meanwhile neither waits nor writes beside the save.
+// It reads back at once, reaches the plug-in before the next block (which
+// is silence while the lock stays held) or the next chunk, and a later
+// change that gets through replaces it.
+TEST_F(NuVst2AdapterTest, ChangesMeetingABusyProcessingLockWaitForTheNextBlock) {
+    auto* plugin = new NuVst2StandIn();
+    plugin->Product().gain = 0.5f;
+    NuAudioPluginVSTAdapter* adapter = Make(plugin);
+    AEffect* effect = adapter->getAeffect();
+    NuPluginLock::SetOrderChecked(false);
+    std::vector<float> inL(16, 0.5f), inR(16, 0.5f), outL(16, 9.0f), outR(16, 9.0f);
+    float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+
+    {
+        MutexHeldElsewhere saving(&plugin->GetProcessingLock());
+        effect->setParameter(effect, 1, 0.75f);
+        effect->setParameter(effect, 2, 0.5f);
+        effect->setParameter(effect, 2, 1.5f);
+        effect->setParameter(effect, 3, 0.5f);
+        EXPECT_TRUE(plugin->sets.empty());
+        EXPECT_EQ(effect->getParameter(effect, 1), 0.75f);
+        EXPECT_EQ(effect->getParameter(effect, 2), 1.0f);
+        effect->processReplacing(effect, in, out, 16);
+        EXPECT_TRUE(plugin->sets.empty());
+        EXPECT_EQ(plugin->Product().processCount, 0);
+        EXPECT_EQ(outL[0], 0.0f);
+        EXPECT_EQ(outR[15], 0.0f);
+    }
+    effect->processReplacing(effect, in, out, 16);
+    ASSERT_EQ(plugin->sets.size(), 2u);
+    EXPECT_EQ(plugin->sets[0], std::make_pair(1, 0.75));
+    EXPECT_EQ(plugin->sets[1], std::make_pair(2, 1.0));
+    EXPECT_EQ(plugin->Product().processCount, 1);
+    EXPECT_NEAR(outL[0], 0.25f, 1e-6f);
+
+    // Kept again, then handed over by the chunk's save.
+    plugin->sets.clear();
+    {
+        MutexHeldElsewhere saving(&plugin->GetProcessingLock());
+        effect->setParameter(effect, 0, 0.125f);
+    }
+    void* data = nullptr;
+    EXPECT_GT(effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f), 0);
+    ASSERT_EQ(plugin->sets.size(), 1u);
+    EXPECT_EQ(plugin->sets[0], std::make_pair(0, 0.125));
+
+    // A change that gets through replaces the one still waiting.
+    plugin->sets.clear();
+    {
+        MutexHeldElsewhere saving(&plugin->GetProcessingLock());
+        effect->setParameter(effect, 0, 0.5f);
+    }
+    effect->setParameter(effect, 0, 0.375f);
+    effect->processReplacing(effect, in, out, 16);
+    ASSERT_EQ(plugin->sets.size(), 1u);
+    EXPECT_EQ(plugin->sets[0], std::make_pair(0, 0.375));
+    EXPECT_EQ(effect->getParameter(effect, 0), 0.375f);
 }
 
 TEST_F(NuVst2AdapterTest, OwnAutomationDoesNotComeBackToThePlugIn) {

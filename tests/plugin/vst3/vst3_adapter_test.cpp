@@ -9,6 +9,7 @@
 #include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/host_state.h"
+#include "tests/core/mutex_held_elsewhere.h"
 #include "tests/plugin/vst3/vst3_stand_in.h"
 
 using namespace Vst3;
@@ -492,28 +493,63 @@ TEST_F(NuVst3AdapterTest, ParameterQueuesApplyTheirLastPoint) {
     EXPECT_FALSE(plugin.GetBypass());
 }
 
-TEST_F(NuVst3AdapterTest, ChangesMeetingABusyProcessingLockAreDropped) {
+// A state save or load holds the processing lock: the audio thread does not
+// wait for it, and the changes it brings meanwhile reach the plug-in with
+// the next processing call (a flush without audio as well), older than that
+// call's own changes.
+TEST_F(NuVst3AdapterTest, ChangesMeetingABusyProcessingLockWaitForTheNextCall) {
     NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
     NuVst3StandIn& plugin = PluginOf(adapter);
     NuPluginLock::SetOrderChecked(false);
-    std::atomic<int> state{0};
-    std::thread holder([&]() {
-        plugin.GetProcessingLock().Lock(kNuWaitForever);
-        state = 1;
-        while (state.load() != 2)
-            std::this_thread::yield();
-        plugin.GetProcessingLock().Unlock();
-    });
-    while (state.load() != 1)
-        std::this_thread::yield();
-    adapter->SetParameterFromHost(1, 0.5);
-    adapter->SetParameterFromHost(32767, 1.0);
-    state = 2;
-    holder.join();
+    {
+        MutexHeldElsewhere saving(&plugin.GetProcessingLock());
+        adapter->SetParameterFromHost(1, 0.5);
+        adapter->SetParameterFromHost(2, 0.25);
+        adapter->SetParameterFromHost(2, 0.75);
+        adapter->SetParameterFromHost(32767, 1.0);
+        adapter->SetParameterFromHost(10005, 0.5);
+        adapter->SetParameterFromHost(3, 0.5);      // beyond the plug-in's parameters
+        adapter->SetParameterFromHost(20000, 0.5);  // no parameter
+    }
     EXPECT_TRUE(plugin.hostSets.empty());
     EXPECT_FALSE(plugin.GetBypass());
-    adapter->SetParameterFromHost(1, 0.5);
-    EXPECT_EQ(plugin.hostSets.size(), 1u);
+
+    ParameterChanges changes;
+    changes.Add(1, {0.125});
+    ProcessData flush;
+    std::memset(&flush, 0, sizeof(flush));
+    flush.inputParameterChanges = &changes;
+    EXPECT_EQ(adapter->process(flush), kResultOk);
+    ASSERT_EQ(plugin.hostSets.size(), 3u);
+    EXPECT_EQ(plugin.hostSets[0], std::make_pair(1, 0.5));
+    EXPECT_EQ(plugin.hostSets[1], std::make_pair(2, 0.75));
+    EXPECT_EQ(plugin.hostSets[2], std::make_pair(1, 0.125));
+    EXPECT_TRUE(plugin.GetBypass());
+    ASSERT_EQ(plugin.controllers.size(), 1u);
+    EXPECT_EQ(plugin.controllers[0], std::make_pair(5, 0.5));
+
+    // Delivered once.
+    EXPECT_EQ(adapter->process(flush), kResultOk);
+    EXPECT_EQ(plugin.hostSets.size(), 4u);
+    EXPECT_EQ(plugin.controllers.size(), 1u);
+
+    // A block while the lock is held is silence, and its changes wait.
+    plugin.hostSets.clear();
+    Block block(32);
+    {
+        MutexHeldElsewhere saving(&plugin.GetProcessingLock());
+        block.data.inputParameterChanges = &changes;
+        EXPECT_EQ(adapter->process(block.data), kResultOk);
+        EXPECT_TRUE(plugin.hostSets.empty());
+        EXPECT_EQ(block.out[0][0], 0.0f);
+        EXPECT_EQ(block.out[1][31], 0.0f);
+    }
+    // A change that gets through replaces the one still waiting.
+    adapter->SetParameterFromHost(1, 0.25);
+    flush.inputParameterChanges = nullptr;
+    EXPECT_EQ(adapter->process(flush), kResultOk);
+    ASSERT_EQ(plugin.hostSets.size(), 1u);
+    EXPECT_EQ(plugin.hostSets[0], std::make_pair(1, 0.25));
 }
 
 TEST_F(NuVst3AdapterTest, ChangesDuringTheAdaptersOwnEditAreIgnored) {
