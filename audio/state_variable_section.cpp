@@ -91,9 +91,23 @@ void NuStateVariableSection::Refresh(const NuBiquadSection& section) noexcept {
     Remember(section);
 }
 
-void NuStateVariableSection::Enter(const NuBiquadSection& section) noexcept {
+void NuStateVariableSection::Enter(const NuBiquadSection& section, bool fade) noexcept {
     Clear();
-    Refresh(section);
+    if (!fade) {
+        Refresh(section);
+        return;
+    }
+    NuStateVariableCoefficients to;
+    if (!to.FromSection(section)) return;
+    // The poles as they will be, the output glided from the input alone: a
+    // section that comes in at once behind an earlier one still gliding
+    // would meet, for a moment, a signal neither setting makes.
+    current_ = to;
+    current_.m0 = 1.0;
+    current_.m1 = 0.0;
+    current_.m2 = 0.0;
+    StartGlide(to);
+    Remember(section);
 }
 
 void NuStateVariableSection::Clear() noexcept { *this = NuStateVariableSection(); }

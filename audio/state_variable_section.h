@@ -38,9 +38,10 @@ public:
     // coefficients in use.
     void Refresh(const NuBiquadSection& section) noexcept;
 
-    // For a section that was not there before: its taps at once, its
-    // integrators at rest (a state the filter reaches from silence).
-    void Enter(const NuBiquadSection& section) noexcept;
+    // For a section that was not there before: its integrators at rest, its
+    // poles at once and its output glided in from passing the input (with
+    // fade; else its taps at once, for a channel that is not running yet).
+    void Enter(const NuBiquadSection& section, bool fade) noexcept;
 
     // Filters n samples (input may equal output), in double precision,
     // rounding each output sample to float.

@@ -23,7 +23,7 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
             spare_[i] = states_[j++];
             spare_[i].Refresh(sections[i]);
         } else {
-            spare_[i].Enter(sections[i]);
+            spare_[i].Enter(sections[i], running_);
         }
     }
     std::copy(spare_.get(), spare_.get() + count, states_.get());
@@ -40,9 +40,11 @@ void NuBandSectionStates::Clear() noexcept {
     for (int32_t i = 0; i < capacity_; ++i) states_[i].Clear();
     std::fill(keys_.get(), keys_.get() + capacity_, -1);
     count_ = 0;
+    running_ = false;
 }
 
 void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count, const float* input,
                                   float* output, int32_t n) noexcept {
+    running_ = true;
     NuStateVariableProcessSections(sections, std::min(count, capacity_), states_.get(), input, output, n);
 }

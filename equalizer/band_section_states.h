@@ -26,7 +26,8 @@ public:
 
     // Puts the state of keys[i] at index i for i < count (at most the
     // capacity) and refreshes it from sections[i]: a key that was there
-    // keeps its state, a new one enters from rest. Keys rise along a list;
+    // keeps its state, a new one enters from rest (faded in once the states
+    // have processed audio since the last Clear). Keys rise along a list;
     // a state is found by walking both lists together. Allocates nothing.
     void Follow(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept;
 
@@ -38,6 +39,8 @@ public:
                  int32_t n) noexcept;
 
     NuStateVariableSection* Get() noexcept { return states_.get(); }
+    // Mode 1's forward pass runs the states section by section.
+    void MarkRunning() noexcept { running_ = true; }
     NuStateVariableSection& operator[](int32_t i) noexcept { return states_[i]; }
     int32_t GetCapacity() const noexcept { return capacity_; }
     int32_t GetCount() const noexcept { return count_; }
@@ -46,6 +49,7 @@ public:
 private:
     int32_t capacity_;
     int32_t count_ = 0;
+    bool running_ = false;
     std::unique_ptr<NuStateVariableSection[]> states_;
     std::unique_ptr<NuStateVariableSection[]> spare_;
     std::unique_ptr<int32_t[]> keys_;

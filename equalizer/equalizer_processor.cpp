@@ -529,6 +529,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
         case kForward: {
             const int32_t first = job.piece * kForwardPiece;
             const int32_t k = std::min(kForwardPiece, blockLength - first);
+            state.states.MarkRunning();
             NuStateVariableProcessSections(job.sections.get() + job.section, 1, state.states.Get() + job.section,
                                            block + first, block + first, k);
             job.credit -= kForwardCost * k;

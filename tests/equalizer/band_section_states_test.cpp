@@ -264,7 +264,8 @@ TEST(BandSectionStatesTest, StatesFollowTheirKeys) {
     EXPECT_EQ(states.GetCount(), 2);
     EXPECT_EQ(states[0].GetIntegrator1(), 0.0);
     EXPECT_TRUE(states[0].Holds(two[0]));
-    EXPECT_FALSE(states[0].IsGliding());
+    EXPECT_TRUE(states[0].IsGliding());
+    EXPECT_EQ(states[0].GetCoefficients().m0, 1.0);
     EXPECT_EQ(states[1].GetIntegrator1(), band2place2);
     EXPECT_TRUE(states[1].Holds(two[1]));
     EXPECT_EQ(states[2].GetIntegrator1(), 0.0);
