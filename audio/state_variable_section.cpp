@@ -27,6 +27,16 @@ Gains GainsOf(double g, double k) noexcept {
     return {a1, a2, g * a2};
 }
 
+// One sample through the integrators s1 and s2; the mixed output.
+inline double Tick(double x, const Gains& a, const NuStateVariableCoefficients& c, double& s1, double& s2) noexcept {
+    const double v3 = x - s2;
+    const double v1 = a.a1 * s1 + a.a2 * v3;
+    const double v2 = s2 + a.a2 * s1 + a.a3 * v3;
+    s1 = 2.0 * v1 - s1;
+    s2 = 2.0 * v2 - s2;
+    return c.m0 * x + c.m1 * v1 + c.m2 * v2;
+}
+
 }  // namespace
 
 bool NuStateVariableCoefficients::FromSection(const NuBiquadSection& section) noexcept {
@@ -129,29 +139,14 @@ void NuStateVariableSection::Run(const T* input, T* output, int32_t n) noexcept 
                 c.m1 += step_.m1;
                 c.m2 += step_.m2;
             }
-            const Gains a = GainsOf(c.g, c.k);
-            const double x = input[i];
-            const double v3 = x - s2;
-            const double v1 = a.a1 * s1 + a.a2 * v3;
-            const double v2 = s2 + a.a2 * s1 + a.a3 * v3;
-            s1 = 2.0 * v1 - s1;
-            s2 = 2.0 * v2 - s2;
-            output[i] = static_cast<T>(c.m0 * x + c.m1 * v1 + c.m2 * v2);
+            output[i] = static_cast<T>(Tick(input[i], GainsOf(c.g, c.k), c, s1, s2));
         }
         current_ = c;
     }
     if (i < n) {
         const NuStateVariableCoefficients c = current_;
         const Gains a = GainsOf(c.g, c.k);
-        for (; i < n; ++i) {
-            const double x = input[i];
-            const double v3 = x - s2;
-            const double v1 = a.a1 * s1 + a.a2 * v3;
-            const double v2 = s2 + a.a2 * s1 + a.a3 * v3;
-            s1 = 2.0 * v1 - s1;
-            s2 = 2.0 * v2 - s2;
-            output[i] = static_cast<T>(c.m0 * x + c.m1 * v1 + c.m2 * v2);
-        }
+        for (; i < n; ++i) output[i] = static_cast<T>(Tick(input[i], a, c, s1, s2));
     }
     s1_ = s1;
     s2_ = s2;

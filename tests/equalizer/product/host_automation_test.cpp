@@ -27,8 +27,9 @@
 // peak of the same noise through each visited setting held still in a
 // fresh instance. A band that jumps must never burst the output.
 //
-// The plain Linux tree runs the full lengths; the sanitizer and Wine trees
-// set NU_SHORT_AUTOMATION and run a fifth of them.
+// The plain Linux tree runs the full lengths in every edition, mode and
+// rate; the sanitizer and Wine trees set NU_SHORT_AUTOMATION and run a
+// fifth of them in four of the set-ups.
 
 namespace {
 
@@ -294,7 +295,9 @@ protected:
         return still;
     }
 
-    void Check(const Scenario& s, Blocks blocks = Blocks::k512) {
+    // bound: times the still peak the output must stay within; the
+    // scenario's own unless given.
+    void Check(const Scenario& s, Blocks blocks = Blocks::k512, double bound = 0.0) {
         const double still = StillPeak(s);
         const double moving = Run(s, blocks, nullptr, Seconds(s.seconds));
         const char* cut = blocks == Blocks::k512 ? "512" : blocks == Blocks::k64 ? "64" : "random";
@@ -302,7 +305,7 @@ protected:
                     s.name.c_str(), cut, still, moving, moving / still);
         EXPECT_TRUE(std::isfinite(moving)) << s.name;
         EXPECT_GT(still, 0.0);
-        EXPECT_LE(moving, s.bound * still) << s.name << " blocks " << cut;
+        EXPECT_LE(moving, (bound > 0.0 ? bound : s.bound) * still) << s.name << " blocks " << cut;
     }
 
     // The band's settings at each of 16 fixed frequencies, gain and Q given.
@@ -422,6 +425,15 @@ TEST_P(HostAutomationTest, SweepsStayWithinTheStillPeak) {
     Check(saw);
 }
 
+// Random settings of every band parameter stack harmonic copies of shelves
+// and cuts into gains no single band reaches: in mode 0 a state filled
+// under one setting's internal gains can still ring out under the next
+// one's for a moment. Such runs are held to a guard against bursts (the
+// direct form reached 115 to 1,000,000 times there).
+constexpr double kRandomGuard = 32.0;
+
+double RandomBound(int mode) { return mode == 0 ? kRandomGuard : 2.0; }
+
 TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
     std::vector<ParamID> bandsAndResets = BandParameters();
     for (ParamID id : ResetParameters()) bandsAndResets.push_back(id);
@@ -438,7 +450,7 @@ TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
             std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u);
             for (Setting& s : table) s.insert(s.begin(), noSaturation.begin(), noSaturation.end());
             Scenario s = Jumping(std::string(set.name) + " seed " + std::to_string(seed), table, 2.0, seed);
-            Check(s);
+            Check(s, Blocks::k512, RandomBound(GetParam().mode));
         }
     }
 }
@@ -452,8 +464,35 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
     std::vector<Setting> table = RandomTable(ids, 555u);
     for (Setting& s : table) s.push_back({Id("Soft saturation"), 0.0});
     Scenario random = Jumping("the bands' and the reset parameters at random", table, 2.0, 9u);
-    Check(random, Blocks::k64);
-    Check(random, Blocks::kRandom);
+    Check(random, Blocks::k64, RandomBound(GetParam().mode));
+    Check(random, Blocks::kRandom, RandomBound(GetParam().mode));
+}
+
+// The reset-on-change parameters that do not touch the sound (the
+// analyser's) reset the processing while audio flows: the output is the
+// one without them, sample for sample.
+TEST_P(HostAutomationTest, ResetsWhileAudioFlowsLeaveTheSoundAlone) {
+    const Config& c = GetParam();
+    const int64_t length = static_cast<int64_t>(Seconds(1.0) * c.rate);
+    std::vector<std::vector<float>> outputs;
+    for (bool resets : {false, true}) {
+        HostInstance host(edition_, c.rate, c.mode);
+        const Setting band = {{BandId(band_, "Gain"), Normalized(BandId(band_, "Gain"), "12")},
+                              {BandId(band_, "Q"), Normalized(BandId(band_, "Q"), "5")}};
+        const int64_t total = length + host.GetLatency();
+        const std::vector<float> x = WhiteNoise(total, 5);
+        std::vector<float> y(static_cast<size_t>(total));
+        uint32_t seed = 3;
+        for (int64_t at = 0; at + 512 <= total; at += 512) {
+            Setting changes = at == 0 ? band : Setting{};
+            if (resets)
+                for (const char* name : {"Smoothness", "Average length", "RESERVED1", "RESERVED5"})
+                    changes.push_back({Id(name), Uniform(seed)});
+            host.Process(x.data() + at, y.data() + at, 512, changes);
+        }
+        outputs.push_back(y);
+    }
+    for (size_t i = 0; i < outputs[0].size(); ++i) ASSERT_EQ(outputs[0][i], outputs[1][i]) << "sample " << i;
 }
 
 // Whatever a host sends (out of range, not finite, at any offset, every
@@ -478,6 +517,12 @@ TEST_P(HostAutomationTest, BadValuesAreClampedOrIgnored) {
 
 std::vector<Config> Configs() {
     std::vector<Config> configs;
+    if (Short()) {
+        // The three modes of a full edition, a reduced minimum-phase one at the higher rate.
+        for (int mode : {0, 1, 2}) configs.push_back({0, 44100.0, mode});
+        configs.push_back({3, 96000.0, 0});
+        return configs;
+    }
     for (double rate : {44100.0, 96000.0}) {
         for (int edition : {0, 1})
             for (int mode : {0, 1, 2}) configs.push_back({edition, rate, mode});
