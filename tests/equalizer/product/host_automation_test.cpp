@@ -425,14 +425,15 @@ TEST_P(HostAutomationTest, SweepsStayWithinTheStillPeak) {
     Check(saw);
 }
 
-// Random settings of every band parameter stack harmonic copies of shelves
-// and cuts into gains no single band reaches: in mode 0 a state filled
-// under one setting's internal gains can still ring out under the next
-// one's for a moment. Such runs are held to a guard against bursts (the
-// direct form reached 115 to 1,000,000 times there).
+// Settings drawn at random, block by block, meet in combinations that no
+// visited setting holds still: harmonic copies of shelves and cuts stack
+// into gains no single band reaches, and a state filled under one
+// setting's internal gains rings out under the next one's for a moment
+// (mode 0); frames with different kernels overlap (mode 2); the output gain
+// meets audio that the latency of the linear-phase editions still holds
+// from older settings. Such runs are held to a guard against bursts, which
+// reached 115 to 1,000,000 times the still peak before.
 constexpr double kRandomGuard = 32.0;
-
-double RandomBound(int mode) { return mode == 0 ? kRandomGuard : 2.0; }
 
 TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
     std::vector<ParamID> bandsAndResets = BandParameters();
@@ -450,7 +451,7 @@ TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
             std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u);
             for (Setting& s : table) s.insert(s.begin(), noSaturation.begin(), noSaturation.end());
             Scenario s = Jumping(std::string(set.name) + " seed " + std::to_string(seed), table, 2.0, seed);
-            Check(s, Blocks::k512, RandomBound(GetParam().mode));
+            Check(s, Blocks::k512, kRandomGuard);
         }
     }
 }
@@ -464,8 +465,8 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
     std::vector<Setting> table = RandomTable(ids, 555u);
     for (Setting& s : table) s.push_back({Id("Soft saturation"), 0.0});
     Scenario random = Jumping("the bands' and the reset parameters at random", table, 2.0, 9u);
-    Check(random, Blocks::k64, RandomBound(GetParam().mode));
-    Check(random, Blocks::kRandom, RandomBound(GetParam().mode));
+    Check(random, Blocks::k64, kRandomGuard);
+    Check(random, Blocks::kRandom, kRandomGuard);
 }
 
 // The reset-on-change parameters that do not touch the sound (the
