@@ -1,5 +1,6 @@
 #include "audio/state_variable_section.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -160,6 +161,57 @@ void NuStateVariableSection::Process(const double* input, double* output, int32_
     Run(input, output, n);
 }
 
+namespace {
+
+// Sections side by side in a wavefront: at step j, section k filters sample
+// j - k, which section k - 1 finished at step j - 1. Each section's own
+// recursion is one long chain of dependent operations; K of them
+// interleaved keep the processor busy. The arithmetic, the rounding to
+// float and the guard offset after each section are those of one section
+// after another.
+template <int K>
+void RunWavefront(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, const float* input,
+                  float* output, int32_t n) noexcept {
+    const float guard = static_cast<float>(kNuBiquadEpsilon);
+    auto step = [&](int k, int32_t i) {
+        const double x = k == 0 ? input[i] : output[i];
+        output[i] = static_cast<float>(Tick(x, a[k], c[k], s1[k], s2[k])) + guard;
+    };
+    const int32_t last = n - 1;
+    for (int32_t j = 0; j < n + K - 1; ++j) {
+        if (j >= K - 1 && j <= last) {
+            for (int k = 0; k < K; ++k) step(k, j - k);
+        } else {
+            for (int k = std::max(0, j - last); k <= std::min(K - 1, j); ++k) step(k, j - k);
+        }
+    }
+}
+
+}  // namespace
+
+void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t count, const float* input,
+                                        float* output, int32_t n) noexcept {
+    double s1[kMaxWavefront], s2[kMaxWavefront];
+    Gains a[kMaxWavefront];
+    NuStateVariableCoefficients c[kMaxWavefront];
+    for (int32_t k = 0; k < count; ++k) {
+        s1[k] = states[k].s1_;
+        s2[k] = states[k].s2_;
+        c[k] = states[k].current_;
+        a[k] = GainsOf(c[k].g, c[k].k);
+    }
+    switch (count) {
+    case 4: RunWavefront<4>(s1, s2, a, c, input, output, n); break;
+    case 3: RunWavefront<3>(s1, s2, a, c, input, output, n); break;
+    case 2: RunWavefront<2>(s1, s2, a, c, input, output, n); break;
+    default: RunWavefront<1>(s1, s2, a, c, input, output, n); break;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        states[k].s1_ = s1[k];
+        states[k].s2_ = s2[k];
+    }
+}
+
 void NuStateVariableProcessSections(const NuBiquadSection* sections, int32_t count, NuStateVariableSection* states,
                                     const float* input, float* output, int32_t n) noexcept {
     if (count < 1 || n < 1) return;
@@ -167,10 +219,24 @@ void NuStateVariableProcessSections(const NuBiquadSection* sections, int32_t cou
     // values, each a slow assist; they are flushed for the pass.
     static const uint32_t flushBits = kFlushToZero | (NuSPHasDAZ() != 0 ? kDenormalsAreZero : 0u);
     const uint32_t saved = NuSPSetMXCSRBits(flushBits, flushBits);
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count;) {
+        const float* source = i == 0 ? input : output;
         states[i].Refresh(sections[i]);
-        states[i].Process(i == 0 ? input : output, output, n);
-        NuVectorAddConstInPlace(static_cast<float>(kNuBiquadEpsilon), output, n);
+        if (states[i].IsGliding()) {
+            // Its coefficients change sample by sample: on its own.
+            states[i].Process(source, output, n);
+            NuVectorAddConstInPlace(static_cast<float>(kNuBiquadEpsilon), output, n);
+            ++i;
+            continue;
+        }
+        int32_t group = 1;
+        while (group < NuStateVariableSection::kMaxWavefront && i + group < count) {
+            states[i + group].Refresh(sections[i + group]);
+            if (states[i + group].IsGliding()) break;
+            ++group;
+        }
+        NuStateVariableSection::RunSettled(states + i, group, source, output, n);
+        i += group;
     }
     NuSPSetMXCSR(saved);
 }

@@ -60,6 +60,14 @@ public:
     double GetIntegrator1() const noexcept { return s1_; }
     double GetIntegrator2() const noexcept { return s2_; }
 
+    // Settled sections (none gliding) run side by side, at most this many.
+    static constexpr int32_t kMaxWavefront = 4;
+    // Runs count (1 .. kMaxWavefront) settled sections in a row, section 0
+    // from input into output, the later ones in place, each followed by
+    // the guard offset.
+    static void RunSettled(NuStateVariableSection* states, int32_t count, const float* input, float* output,
+                           int32_t n) noexcept;
+
 private:
     template <typename T>
     void Run(const T* input, T* output, int32_t n) noexcept;

@@ -237,6 +237,37 @@ TEST(StateVariableSectionTest, FrequencyJumpsStayWithinTheStaticPeak) {
     }
 }
 
+// Settled sections run side by side; the output is that of one section
+// after another, bit for bit, whatever the count and the length, gliding
+// sections among them or not.
+TEST(StateVariableSectionTest, SectionsSideBySideMatchOneAfterAnother) {
+    for (int32_t count : {1, 2, 3, 4, 5, 7, 9})
+        for (int32_t n : {1, 2, 3, 5, 64, 301})
+            for (bool glide : {false, true}) {
+                std::vector<NuBiquadSection> sections(static_cast<size_t>(count));
+                for (int32_t k = 0; k < count; ++k)
+                    sections[k].Design(k % 3 == 2 ? FilterType::LowPass6 : FilterType::Peak, 9.0 - 4.0 * k,
+                                       60.0 * std::pow(2.3, k), 44100.0, 0.7 + k);
+                std::vector<NuStateVariableSection> together(static_cast<size_t>(count)), alone(together);
+                const auto x = Noise(static_cast<size_t>(3 * n), 40 + n);
+                std::vector<float> y(x.size()), z(x.size());
+                for (int32_t part = 0; part < 3; ++part) {
+                    if (glide && part == 1)
+                        for (int32_t k = 1; k < count; k += 2) sections[k].Design(FilterType::Peak, -6.0, 3000.0, 44100.0, 2.0);
+                    const float* in = x.data() + part * n;
+                    NuStateVariableProcessSections(sections.data(), count, together.data(), in, y.data() + part * n, n);
+                    float* out = z.data() + part * n;
+                    for (int32_t k = 0; k < count; ++k) {
+                        alone[k].Refresh(sections[k]);
+                        alone[k].Process(k == 0 ? in : out, out, n);
+                        for (int32_t i = 0; i < n; ++i) out[i] += static_cast<float>(kNuBiquadEpsilon);
+                    }
+                }
+                for (size_t i = 0; i < y.size(); ++i)
+                    ASSERT_EQ(y[i], z[i]) << count << " sections, " << n << " samples, glide " << glide << " at " << i;
+            }
+}
+
 NuBiquadSection PeakAt(double hz, double gain) {
     NuBiquadSection s;
     s.Design(FilterType::Peak, gain, hz, 48000.0, 2.0);
