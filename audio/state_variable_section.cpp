@@ -201,6 +201,10 @@ void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t 
         a[k] = GainsOf(c[k].g, c[k].k);
     }
     switch (count) {
+    case 8: RunWavefront<8>(s1, s2, a, c, input, output, n); break;
+    case 7: RunWavefront<7>(s1, s2, a, c, input, output, n); break;
+    case 6: RunWavefront<6>(s1, s2, a, c, input, output, n); break;
+    case 5: RunWavefront<5>(s1, s2, a, c, input, output, n); break;
     case 4: RunWavefront<4>(s1, s2, a, c, input, output, n); break;
     case 3: RunWavefront<3>(s1, s2, a, c, input, output, n); break;
     case 2: RunWavefront<2>(s1, s2, a, c, input, output, n); break;

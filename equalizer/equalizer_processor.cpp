@@ -529,11 +529,14 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
         case kForward: {
             const int32_t first = job.piece * kForwardPiece;
             const int32_t k = std::min(kForwardPiece, blockLength - first);
+            // Sections side by side, as many as the band form runs at once.
+            const int32_t group = std::min(NuStateVariableSection::kMaxWavefront, job.sectionCount - job.section);
             state.states.MarkRunning();
-            NuStateVariableProcessSections(job.sections.get() + job.section, 1, state.states.Get() + job.section,
+            NuStateVariableProcessSections(job.sections.get() + job.section, group, state.states.Get() + job.section,
                                            block + first, block + first, k);
-            job.credit -= kForwardCost * k;
-            if (++job.section == job.sectionCount) {
+            job.credit -= kForwardCost * k * group;
+            job.section += group;
+            if (job.section == job.sectionCount) {
                 job.section = 0;
                 ++job.piece;
                 if (first + k >= blockLength) {
