@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/biquad_cascade.h"
+#include "equalizer/band_section_states.h"
 #include "equalizer/equalizer_processor.h"
 #include "primitives/dispatch/catalogue.h"
 
@@ -127,6 +128,39 @@ void BM_IIRPrimitivesOnly(benchmark::State& state) {
         const auto t0 = Clock::now();
         NuBiquadProcessSections(eq->sections, eq->sectionCount, states0.data(), x.data(), y.data(), block);
         NuBiquadProcessSections(eq->sections, eq->sectionCount, states1.data(), x.data(), y.data(), block);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.counters["sections"] = eq->sectionCount;
+}
+
+// The same sections through the band form the equalizer runs them in, in
+// the same run as the primitives above; with glides, every section's taps
+// change before each block.
+void BM_BandFormOnly(benchmark::State& state) {
+    const int block = static_cast<int>(state.range(0));
+    const int bands = static_cast<int>(state.range(1));
+    const bool gliding = state.range(2) != 0;
+    auto eq = MakeEq(0, bands);
+    NuBandSectionStates states0(Eq::kSectionCapacity);
+    NuBandSectionStates states1(Eq::kSectionCapacity);
+    states0.Follow(eq->sectionKeys, eq->sections, eq->sectionCount);
+    states1.Follow(eq->sectionKeys, eq->sections, eq->sectionCount);
+    const auto x = Noise(static_cast<size_t>(block));
+    std::vector<float> y(static_cast<size_t>(block));
+    NuBiquadSection moved[Eq::kSectionCapacity];
+    std::copy(eq->sections, eq->sections + eq->sectionCount, moved);
+    int64_t turn = 0;
+    for (auto _ : state) {
+        if (gliding) {
+            const double scale = (++turn % 2) ? 1.0001 : 1.0;
+            for (int k = 0; k < eq->sectionCount; ++k) moved[k].b0 = eq->sections[k].b0 * scale;
+        }
+        const auto t0 = Clock::now();
+        states0.Follow(eq->sectionKeys, moved, eq->sectionCount);
+        states0.Process(moved, eq->sectionCount, x.data(), y.data(), block);
+        states1.Follow(eq->sectionKeys, moved, eq->sectionCount);
+        states1.Process(moved, eq->sectionCount, x.data(), y.data(), block);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
         benchmark::DoNotOptimize(y.data());
     }
@@ -257,6 +291,11 @@ BENCHMARK(BM_EqualizerChannel)
 BENCHMARK(BM_IIRPrimitivesOnly)
     ->ArgNames({"block", "bands"})
     ->ArgsProduct({{64, 256, 1024}, {kTenPeaks, kCeiling}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BandFormOnly)
+    ->ArgNames({"block", "bands", "gliding"})
+    ->ArgsProduct({{64, 256, 1024}, {kTenPeaks, kCeiling}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScalarTDF2)

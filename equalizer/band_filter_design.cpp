@@ -130,7 +130,10 @@ bool NuDesignListenBandPass(NuBiquadSection& section, double frequencyHz, double
 }
 
 void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiquadSection* list, int32_t& count,
-                       int32_t capacity) {
+                       int32_t capacity, int32_t* places) {
+    auto place = [&](int32_t at) {
+        if (places != nullptr) places[count] = at;
+    };
     const int32_t type = band.type;
     if (type < FilterType::kFirstBandType || type > FilterType::kLastBandType) return;
     if (!std::isfinite(band.frequency) || !std::isfinite(band.gain) || !std::isfinite(band.q)) return;
@@ -178,11 +181,13 @@ void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiqu
             s.b0 = s.b0 - 1.0;
             s.b1 = s.b1 + s.m1;
             s.b2 = s.b2 + s.m2;
+            place(0);
             ++count;
         } else {
             for (int32_t k = 0; k < repetitions; ++k) {
                 if (count >= capacity) return;
                 list[count].Design(type, std::fabs(g), f0, sampleRate, q);
+                place(2 * k);
                 ++count;
             }
         }
@@ -195,6 +200,7 @@ void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiqu
         if (k == 0 || band.harmonicEnabled[k - 1]) {
             if (count >= capacity) return;
             list[count].Design(type, g, f, sampleRate, q);
+            place(2 * k);
             ++count;
             if (copies) {
                 if (count >= capacity) return;
@@ -203,6 +209,7 @@ void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiqu
                 const uint32_t designs = list[count].designCount;
                 list[count] = list[count - 1];
                 list[count].designCount = designs + 1u;
+                place(2 * k + 1);
                 ++count;
             }
         }

@@ -52,9 +52,12 @@ struct NuBandExpansion {
 // 0..16, q to 0..1, harmonicsDepth to -1..1, harmonicsSemitones to 1..48 and
 // the gain to +-96 dB, a frequency above 0.49 x the sample rate to that;
 // no write goes past capacity. Throws what the section
-// designer throws (sections designed before stay).
+// designer throws (sections designed before stay). With places, each added
+// section's place within its band goes to places[its index]: 2 x its
+// repetition (harmonic copy or slope stage), + 1 for its doubled copy, so
+// that the filter state of a place can follow it when the list is rebuilt.
 void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiquadSection* list, int32_t& count,
-                       int32_t capacity);
+                       int32_t capacity, int32_t* places = nullptr);
 
 // Q of a raw bandwidth r: QMAX - (QMAX - 0.05) r^(1/4), and its inverse.
 double NuQFromRaw(double raw, double qMax) noexcept;

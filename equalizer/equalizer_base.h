@@ -12,6 +12,7 @@
 #include "equalizer/band_automation_adapter.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/band_point.h"
+#include "equalizer/band_section_states.h"
 #include "equalizer/filter_type.h"
 #include "equalizer/pull_point_list.h"
 #include "ui/values/value_number.h"
@@ -138,8 +139,10 @@ public:
     }
     void RecomputeAndRefresh() { RecomputeFilters(); }
 
-    // Appends the sections of one band with this equalizer's settings.
-    void AddBandSections(const BandPoint& band, NuBiquadSection* list, int32_t& count, bool applyTwice) const {
+    // Appends the sections of one band with this equalizer's settings; with
+    // keys, the key of each added section goes to keys[its index].
+    void AddBandSections(const BandPoint& band, int32_t bandIndex, NuBiquadSection* list, int32_t& count,
+                         bool applyTwice, int32_t* keys = nullptr) const {
         NuBandExpansion how;
         how.sampleRate = sampleRate;
         how.qMax = kQMax;
@@ -149,7 +152,14 @@ public:
         how.depth = depth;
         how.scale = depth;
         how.autoListen = NuLoadRelaxed(bandAutoListen) && autoListenBand >= 0;
-        NuAddBandSections(band, how, list, count, kSectionCapacity);
+        const int32_t start = count;
+        try {
+            NuAddBandSections(band, how, list, count, kSectionCapacity, keys);
+        } catch (...) {
+            MakeKeys(bandIndex, keys, start, count);
+            throw;
+        }
+        MakeKeys(bandIndex, keys, start, count);
     }
 
     BandList bands;
@@ -181,4 +191,10 @@ public:
     uint8_t graphRefresh = 0;
     // The host parameters of the bands, with the values last sent to the host.
     NuBandAutomationAdapter automationAdapter;
+
+private:
+    static void MakeKeys(int32_t bandIndex, int32_t* keys, int32_t from, int32_t to) noexcept {
+        if (keys == nullptr) return;
+        for (int32_t i = from; i < to; ++i) keys[i] = NuBandSectionKey(bandIndex, keys[i]);
+    }
 };

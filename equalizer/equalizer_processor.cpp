@@ -20,31 +20,9 @@ constexpr int32_t kPhaseWindowLength = 16384;
 // 20000/44100 of the host rate: the anti-alias corner when oversampling.
 constexpr double kAntiAliasFraction = 0.45351473922902497;
 
-// What a pre-made section state holds until its section is first seen.
-NuBiquadSection IdentitySection() {
-    NuBiquadSection s;
-    s.b0 = 1.0;
-    return s;
-}
-
 void ZeroFloats(float* x, int32_t n) {
     if (x != nullptr && n > 0) std::memset(x, 0, static_cast<size_t>(n) * sizeof(float));
 }
-
-// Creates every IIR state of a block now, so that processing never has to,
-// and writes its work buffers once: the first callback would otherwise
-// fault every fresh page of them in.
-void MakeSectionStates(NuBiquadSectionState* states, int32_t count) {
-    static const NuBiquadSection identity = IdentitySection();
-    for (int32_t i = 0; i < count; ++i) {
-        NuIIRStateDouble* iir = states[i].RefreshSectionState(identity);
-        states[i].doubleSeen = -1;
-        if (iir == nullptr) continue;
-        for (double* work : {iir->Work, iir->Work2})
-            if (work != nullptr) std::memset(work, 0, sizeof(double) * NuIIRBlockLength);
-    }
-}
-
 
 // Mode 1's forward pass goes in pieces of the filter's own block length, so
 // cutting it into slices changes none of its arithmetic.
@@ -132,8 +110,10 @@ void NuEqualizerProcessor<N, 1, Z>::OverlapPhaseProcessorType::ProcessBlock(floa
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::ChannelState::ChannelState()
-    : fft(new FFTProcessorType()), overlap(new OverlapPhaseProcessorType()), block(new float[kOverlapFront]) {
+    : states(kSectionCapacity), fft(new FFTProcessorType()), overlap(new OverlapPhaseProcessorType()),
+      block(new float[kOverlapFront]) {
     job.sections.reset(new NuBiquadSection[kSectionCapacity]);
+    job.keys.reset(new int32_t[kSectionCapacity]());
     ZeroFloats(block.get(), kOverlapFront);
 }
 
@@ -146,7 +126,6 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
     input.Free();
     later.Free();
     depths.Free();
-    NuFreeEqualizerBandStates(states, kSectionCapacity);
 }
 
 // --- Construction ------------------------------------------------------------
@@ -201,6 +180,7 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
         if (NuDesignListenBandPass(this->sections[0], this->freeAutoListenFrequency, this->freeAutoListenQ,
                                    this->sampleRate, Base::kQMax)) {
             this->sectionCount = 1;
+            sectionKeys[0] = kNuListenSectionKey;
             groupCount_[0] = 1;
         }
         first = 0;
@@ -210,7 +190,7 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
         const BandPoint& band = this->bands[b];
         if (!band.enabled) continue;
         const int32_t start = this->sectionCount;
-        this->AddBandSections(band, this->sections, this->sectionCount, false);
+        this->AddBandSections(band, b, this->sections, this->sectionCount, false, sectionKeys);
         groupStart_[b + 1] = start;
         groupCount_[b + 1] = this->sectionCount - start;
     }
@@ -228,12 +208,14 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
         sectionCount2 = 0;
         if (this->freeAutoListen) {
             if (NuDesignListenBandPass(sections2[0], this->freeAutoListenFrequency, this->freeAutoListenQ,
-                                       this->sampleRate, Base::kQMax))
+                                       this->sampleRate, Base::kQMax)) {
                 sectionCount2 = 1;
+                sectionKeys2[0] = kNuListenSectionKey;
+            }
         } else {
             for (int32_t b = first; b <= last && b < bandCount; ++b) {
                 const BandPoint& band = this->bands[b];
-                if (band.enabled) this->AddBandSections(band, sections2, sectionCount2, true);
+                if (band.enabled) this->AddBandSections(band, b, sections2, sectionCount2, true, sectionKeys2);
             }
         }
         if (oversamplingFactor > 1 && sectionCount2 < kSectionCapacity) {
@@ -248,6 +230,7 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
             s.cosW = std::cos(w);
             s.alpha = std::sin(w) / 1.46;
             s.DesignFilter(1.0);
+            sectionKeys2[sectionCount2] = kNuAntiAliasSectionKey;
             ++sectionCount2;
         }
         break;
@@ -279,11 +262,9 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrimeSectionStates(ChannelState& state) noexcept {
-    // The taps the next block of the current mode would load, loaded now.
-    const NuBiquadSection* list = this->mode == 0 ? this->sections : this->mode == 1 ? sections2 : nullptr;
-    const int32_t count = std::min(this->mode == 0 ? this->sectionCount : sectionCount2, kSectionCapacity);
-    if (list == nullptr) return;
-    for (int32_t i = 0; i < count; ++i) state.states[i].RefreshSectionState(list[i]);
+    // Mode 1's states follow the list of the block they filter, taken when
+    // the block is gathered (StartPhaseJob).
+    if (this->mode == 0) state.states.Follow(sectionKeys, this->sections, std::min(this->sectionCount, kSectionCapacity));
 }
 
 // --- Mode 2 kernel -----------------------------------------------------------
@@ -404,7 +385,11 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     job.framed = FrameFits(length);
     job.active = this->bandsActive != 0;
     job.sectionCount = job.active ? std::min(sectionCount2, kSectionCapacity) : 0;
-    for (int32_t i = 0; i < job.sectionCount; ++i) job.sections[i] = sections2[i];
+    for (int32_t i = 0; i < job.sectionCount; ++i) {
+        job.sections[i] = sections2[i];
+        job.keys[i] = sectionKeys2[i];
+    }
+    state.states.Follow(job.keys.get(), job.sections.get(), job.sectionCount);
 
     int64_t work = (kGatherCost + kOverlapAddCost + kDeliverCost) * blockLength;
     if (job.framed) {
@@ -535,10 +520,14 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
         case kForward: {
             const int32_t first = job.piece * kForwardPiece;
             const int32_t k = std::min(kForwardPiece, blockLength - first);
-            NuBiquadProcessSections(job.sections.get() + job.section, 1, state.states + job.section, block + first,
-                                    block + first, k);
-            job.credit -= kForwardCost * k;
-            if (++job.section == job.sectionCount) {
+            // Sections side by side, as many as the band form runs at once.
+            const int32_t group = std::min(NuStateVariableSection::kMaxWavefront, job.sectionCount - job.section);
+            state.states.MarkRunning();
+            NuStateVariableProcessSections(job.sections.get() + job.section, group, state.states.Get() + job.section,
+                                           block + first, block + first, k);
+            job.credit -= kForwardCost * k * group;
+            job.section += group;
+            if (job.section == job.sectionCount) {
                 job.section = 0;
                 ++job.piece;
                 if (first + k >= blockLength) {
@@ -654,8 +643,7 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
-    this->ReleaseSectionStates(state.states);
-    MakeSectionStates(state.states, kSectionCapacity);
+    state.states.Clear();
 
     FFTProcessorType& fft = *state.fft;
     if (fft.GetBlockSize() != fftSize) {
@@ -696,12 +684,7 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::InvalidateSectionStates(ChannelState& state) noexcept {
-    for (NuBiquadSectionState& s : state.states) {
-        s.doubleSeen = -1;
-        NuIIRStateDouble* iir = s.doubleState;
-        if (iir != nullptr && iir->DelayLine != nullptr && iir->SectionCount > 0)
-            std::memset(iir->DelayLine, 0, static_cast<size_t>(2 * iir->SectionCount) * sizeof(double));
-    }
+    state.states.Clear();
 }
 
 template <int N, int Z>
@@ -749,9 +732,8 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
     default:
         break;
     }
-    // The two IIR lists share the states by position and count their designs
-    // independently: after a mode change every state takes its taps afresh
-    // from a silent memory.
+    // The two IIR lists share the states: after a mode change, which starts
+    // the queues afresh, every state starts at rest.
     if (this->modeChanged) {
         InvalidateSectionStates(state);
         PrimeSectionStates(state);
@@ -796,9 +778,11 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessPiece(ChannelState& state, const floa
     case 0:
         state.input.Push(input, n);
         state.input.Pop(output, n);
-        if (this->bandsActive)
-            NuBiquadProcessSections(this->sections, std::min(this->sectionCount, kSectionCapacity), state.states,
-                                    output, output, n);
+        if (this->bandsActive) {
+            const int32_t count = std::min(this->sectionCount, kSectionCapacity);
+            state.states.Follow(sectionKeys, this->sections, count);
+            state.states.Process(this->sections, count, output, output, n);
+        }
         state.later.Delay(output, output, n);
         break;
     case 1:

@@ -86,6 +86,7 @@ public:
 
     struct PhaseJob {
         std::unique_ptr<NuBiquadSection[]> sections;
+        std::unique_ptr<int32_t[]> keys;
         int32_t sectionCount = 0;
         bool active = false;
         bool framed = false;
@@ -109,7 +110,8 @@ public:
         ChannelState(const ChannelState&) = delete;
         ChannelState& operator=(const ChannelState&) = delete;
 
-        NuBiquadSectionState states[kSectionCapacity];
+        // Mode 0's list 1 or mode 1's forward list, whichever runs.
+        NuBandSectionStates states;
         std::unique_ptr<FFTProcessorType> fft;
         std::unique_ptr<OverlapPhaseProcessorType> overlap;
         NuArrayQueue<float> wet;
@@ -199,6 +201,9 @@ public:
 
     NuBiquadSection sections2[kSectionCapacity];
     int32_t sectionCount2 = 0;
+    // The key of each section of list 1 and of list 2.
+    int32_t sectionKeys[kSectionCapacity] = {};
+    int32_t sectionKeys2[kSectionCapacity] = {};
 
 private:
     void PrepareFiltersLocked();
@@ -253,7 +258,8 @@ public:
     static constexpr int32_t kSectionCapacity = Base::kSectionCapacity;
 
     struct ChannelState {
-        NuBiquadSectionState states[kSectionCapacity];
+        ChannelState();
+        NuBandSectionStates states;
     };
 
     NuEqualizerProcessor();
@@ -272,8 +278,12 @@ public:
     ChannelState& GetChannelState(int32_t channel) noexcept { return *channels_[channel]; }
     int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
 
+    // The key of each section of the list.
+    int32_t sectionKeys[kSectionCapacity] = {};
+
 private:
-    // The sections' taps loaded at set-up and band changes, not in a callback.
+    // The states follow the sections' keys and take their taps at set-up and
+    // band changes.
     void PrimeSectionStates(ChannelState& state) noexcept;
 
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];

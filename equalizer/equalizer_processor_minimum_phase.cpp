@@ -3,24 +3,9 @@
 
 #include "core/lock.h"
 #include "equalizer/equalizer_processor.h"
-#include "primitives/iir/iir_state.h"
 
-namespace {
-
-void MakeStates(NuBiquadSectionState* states, int32_t count) {
-    NuBiquadSection identity;
-    identity.b0 = 1.0;
-    for (int32_t i = 0; i < count; ++i) {
-        NuIIRStateDouble* iir = states[i].RefreshSectionState(identity);
-        states[i].doubleSeen = -1;
-        // Written once, so the first callback faults no fresh page in.
-        if (iir == nullptr) continue;
-        for (double* work : {iir->Work, iir->Work2})
-            if (work != nullptr) std::memset(work, 0, sizeof(double) * NuIIRBlockLength);
-    }
-}
-
-}  // namespace
+template <int N, int Z>
+NuEqualizerProcessor<N, 0, Z>::ChannelState::ChannelState() : states(kSectionCapacity) {}
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 0, Z>::NuEqualizerProcessor() {
@@ -28,10 +13,7 @@ NuEqualizerProcessor<N, 0, Z>::NuEqualizerProcessor() {
 }
 
 template <int N, int Z>
-NuEqualizerProcessor<N, 0, Z>::~NuEqualizerProcessor() {
-    for (auto& c : channels_)
-        if (c) NuFreeEqualizerBandStates(c->states, kSectionCapacity);
-}
+NuEqualizerProcessor<N, 0, Z>::~NuEqualizerProcessor() = default;
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
@@ -47,15 +29,17 @@ void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
     if (NuLoadRelaxed(this->bandAutoListen) && this->autoListenBand >= 0) first = last = std::min(this->autoListenBand, N - 1);
     if (this->freeAutoListen) {
         if (NuDesignListenBandPass(this->sections[0], this->freeAutoListenFrequency, this->freeAutoListenQ,
-                                   this->sampleRate, Base::kQMax))
+                                   this->sampleRate, Base::kQMax)) {
             this->sectionCount = 1;
+            sectionKeys[0] = kNuListenSectionKey;
+        }
         first = 0;
         last = -1;
     }
     if (static_cast<double>(this->depth) - 1e-20 > 0.0) {
         for (int32_t b = first; b <= last && b < bandCount; ++b) {
             const BandPoint& band = this->bands[b];
-            if (band.enabled) this->AddBandSections(band, this->sections, this->sectionCount, false);
+            if (band.enabled) this->AddBandSections(band, b, this->sections, this->sectionCount, false, sectionKeys);
         }
     }
     for (int32_t c = 0; c < initializedChannels_; ++c) PrimeSectionStates(*channels_[c]);
@@ -64,8 +48,7 @@ void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::PrimeSectionStates(ChannelState& state) noexcept {
-    const int32_t count = std::min(this->sectionCount, kSectionCapacity);
-    for (int32_t i = 0; i < count; ++i) state.states[i].RefreshSectionState(this->sections[i]);
+    state.states.Follow(sectionKeys, this->sections, std::min(this->sectionCount, kSectionCapacity));
 }
 
 template <int N, int Z>
@@ -80,9 +63,7 @@ void NuEqualizerProcessor<N, 0, Z>::InitChannels(int32_t n) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::InitChannel(ChannelState& state) {
-    this->ReleaseSectionStates(state.states);
-    // Made now so that the audio thread never creates one.
-    MakeStates(state.states, kSectionCapacity);
+    state.states.Clear();
 }
 
 template <int N, int Z>
@@ -97,7 +78,8 @@ void NuEqualizerProcessor<N, 0, Z>::ProcessChannel(ChannelState& state, const fl
     if (n <= 0 || input == nullptr || output == nullptr) return;
     const int32_t count = std::min(this->sectionCount, kSectionCapacity);
     if (this->bandsActive && count > 0) {
-        NuBiquadProcessSections(this->sections, count, state.states, input, output, n);
+        PrimeSectionStates(state);
+        state.states.Process(this->sections, count, input, output, n);
     } else if (input != output) {
         std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
     }

@@ -1,0 +1,246 @@
+#include "audio/state_variable_section.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "primitives/dispatch/catalogue.h"
+#include "primitives/dispatch/cpu_probes.h"
+
+namespace {
+
+constexpr uint32_t kFlushToZero = 0x8000;
+constexpr uint32_t kDenormalsAreZero = 0x0040;
+
+bool Finite(const NuStateVariableCoefficients& c) noexcept {
+    return std::isfinite(c.g) && std::isfinite(c.k) && std::isfinite(c.m0) && std::isfinite(c.m1) &&
+           std::isfinite(c.m2);
+}
+
+// The integrators' gains for g and k.
+struct Gains {
+    double a1, a2, a3;
+};
+
+Gains GainsOf(double g, double k) noexcept {
+    const double a1 = 1.0 / (1.0 + g * (g + k));
+    const double a2 = g * a1;
+    return {a1, a2, g * a2};
+}
+
+// One sample through the integrators s1 and s2; the mixed output.
+inline double Tick(double x, const Gains& a, const NuStateVariableCoefficients& c, double& s1, double& s2) noexcept {
+    const double v3 = x - s2;
+    const double v1 = a.a1 * s1 + a.a2 * v3;
+    const double v2 = s2 + a.a2 * s1 + a.a3 * v3;
+    s1 = 2.0 * v1 - s1;
+    s2 = 2.0 * v2 - s2;
+    return c.m0 * x + c.m1 * v1 + c.m2 * v2;
+}
+
+}  // namespace
+
+bool NuStateVariableCoefficients::FromSection(const NuBiquadSection& section) noexcept {
+    // Denominator 1 + a1 z^-1 + a2 z^-2 of the section.
+    const double a1 = -section.m1;
+    const double a2 = -section.m2;
+    const double atOne = 1.0 + a1 + a2;
+    const double atMinusOne = 1.0 - a1 + a2;
+    if (!(atOne > 0.0) || !(atMinusOne > 0.0)) return false;
+    NuStateVariableCoefficients c;
+    c.g = std::sqrt(atOne / atMinusOne);
+    c.k = 2.0 * (1.0 - a2) / (c.g * atMinusOne);
+    // The numerator as the input times the denominator plus the band-pass
+    // numerator g (1 - z^-2) and the low-pass numerator g^2 (1 + z^-1)^2,
+    // both over 1 + g k + g^2 = 4 / (1 - a1 + a2).
+    const double b0 = section.b0;
+    const double b1 = section.b1;
+    const double b2 = section.b2;
+    c.m0 = (b0 - b1 + b2) / atMinusOne;
+    c.m1 = 2.0 * (b0 - b2 - c.m0 * (1.0 - a2)) / (c.g * atMinusOne);
+    c.m2 = 2.0 * (b1 - c.m0 * a1) / (c.g * c.g * atMinusOne);
+    if (!Finite(c)) return false;
+    *this = c;
+    return true;
+}
+
+void NuStateVariableSection::Remember(const NuBiquadSection& section) noexcept {
+    taps_[0] = section.b0;
+    taps_[1] = section.b1;
+    taps_[2] = section.b2;
+    taps_[3] = section.m1;
+    taps_[4] = section.m2;
+    taken_ = true;
+}
+
+void NuStateVariableSection::StartGlide(const NuStateVariableCoefficients& to) noexcept {
+    target_ = to;
+    const double share = 1.0 / kGlideLength;
+    step_.g = (to.g - current_.g) * share;
+    step_.k = (to.k - current_.k) * share;
+    step_.m0 = (to.m0 - current_.m0) * share;
+    step_.m1 = (to.m1 - current_.m1) * share;
+    step_.m2 = (to.m2 - current_.m2) * share;
+    glideLeft_ = kGlideLength;
+}
+
+bool NuStateVariableSection::Holds(const NuBiquadSection& section) const noexcept {
+    return taken_ && section.b0 == taps_[0] && section.b1 == taps_[1] && section.b2 == taps_[2] &&
+           section.m1 == taps_[3] && section.m2 == taps_[4];
+}
+
+void NuStateVariableSection::Refresh(const NuBiquadSection& section) noexcept {
+    if (Holds(section)) return;
+    NuStateVariableCoefficients to;
+    if (!to.FromSection(section)) return;
+    if (!taken_) {
+        current_ = target_ = to;
+        glideLeft_ = 0;
+    } else {
+        StartGlide(to);
+    }
+    Remember(section);
+}
+
+void NuStateVariableSection::Enter(const NuBiquadSection& section, bool fade) noexcept {
+    Clear();
+    if (!fade) {
+        Refresh(section);
+        return;
+    }
+    NuStateVariableCoefficients to;
+    if (!to.FromSection(section)) return;
+    // The poles as they will be, the output glided from the input alone: a
+    // section that comes in at once behind an earlier one still gliding
+    // would meet, for a moment, a signal neither setting makes.
+    current_ = to;
+    current_.m0 = 1.0;
+    current_.m1 = 0.0;
+    current_.m2 = 0.0;
+    StartGlide(to);
+    Remember(section);
+}
+
+void NuStateVariableSection::Clear() noexcept { *this = NuStateVariableSection(); }
+
+template <typename T>
+void NuStateVariableSection::Run(const T* input, T* output, int32_t n) noexcept {
+    double s1 = s1_;
+    double s2 = s2_;
+    int32_t i = 0;
+    if (glideLeft_ > 0) {
+        NuStateVariableCoefficients c = current_;
+        for (; i < n && glideLeft_ > 0; ++i) {
+            if (--glideLeft_ == 0) {
+                c = target_;
+            } else {
+                c.g += step_.g;
+                c.k += step_.k;
+                c.m0 += step_.m0;
+                c.m1 += step_.m1;
+                c.m2 += step_.m2;
+            }
+            output[i] = static_cast<T>(Tick(input[i], GainsOf(c.g, c.k), c, s1, s2));
+        }
+        current_ = c;
+    }
+    if (i < n) {
+        const NuStateVariableCoefficients c = current_;
+        const Gains a = GainsOf(c.g, c.k);
+        for (; i < n; ++i) output[i] = static_cast<T>(Tick(input[i], a, c, s1, s2));
+    }
+    s1_ = s1;
+    s2_ = s2;
+}
+
+void NuStateVariableSection::Process(const float* input, float* output, int32_t n) noexcept {
+    Run(input, output, n);
+}
+
+void NuStateVariableSection::Process(const double* input, double* output, int32_t n) noexcept {
+    Run(input, output, n);
+}
+
+namespace {
+
+// Sections side by side in a wavefront: at step j, section k filters sample
+// j - k, which section k - 1 finished at step j - 1. Each section's own
+// recursion is one long chain of dependent operations; K of them
+// interleaved keep the processor busy. The arithmetic, the rounding to
+// float and the guard offset after each section are those of one section
+// after another.
+template <int K>
+void RunWavefront(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, const float* input,
+                  float* output, int32_t n) noexcept {
+    const float guard = static_cast<float>(kNuBiquadEpsilon);
+    auto step = [&](int k, int32_t i) {
+        const double x = k == 0 ? input[i] : output[i];
+        output[i] = static_cast<float>(Tick(x, a[k], c[k], s1[k], s2[k])) + guard;
+    };
+    const int32_t last = n - 1;
+    for (int32_t j = 0; j < n + K - 1; ++j) {
+        if (j >= K - 1 && j <= last) {
+            for (int k = 0; k < K; ++k) step(k, j - k);
+        } else {
+            for (int k = std::max(0, j - last); k <= std::min(K - 1, j); ++k) step(k, j - k);
+        }
+    }
+}
+
+}  // namespace
+
+void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t count, const float* input,
+                                        float* output, int32_t n) noexcept {
+    double s1[kMaxWavefront], s2[kMaxWavefront];
+    Gains a[kMaxWavefront];
+    NuStateVariableCoefficients c[kMaxWavefront];
+    for (int32_t k = 0; k < count; ++k) {
+        s1[k] = states[k].s1_;
+        s2[k] = states[k].s2_;
+        c[k] = states[k].current_;
+        a[k] = GainsOf(c[k].g, c[k].k);
+    }
+    switch (count) {
+    case 8: RunWavefront<8>(s1, s2, a, c, input, output, n); break;
+    case 7: RunWavefront<7>(s1, s2, a, c, input, output, n); break;
+    case 6: RunWavefront<6>(s1, s2, a, c, input, output, n); break;
+    case 5: RunWavefront<5>(s1, s2, a, c, input, output, n); break;
+    case 4: RunWavefront<4>(s1, s2, a, c, input, output, n); break;
+    case 3: RunWavefront<3>(s1, s2, a, c, input, output, n); break;
+    case 2: RunWavefront<2>(s1, s2, a, c, input, output, n); break;
+    default: RunWavefront<1>(s1, s2, a, c, input, output, n); break;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        states[k].s1_ = s1[k];
+        states[k].s2_ = s2[k];
+    }
+}
+
+void NuStateVariableProcessSections(const NuBiquadSection* sections, int32_t count, NuStateVariableSection* states,
+                                    const float* input, float* output, int32_t n) noexcept {
+    if (count < 1 || n < 1) return;
+    // A response decaying into exact silence reaches denormal integrator
+    // values, each a slow assist; they are flushed for the pass.
+    static const uint32_t flushBits = kFlushToZero | (NuSPHasDAZ() != 0 ? kDenormalsAreZero : 0u);
+    const uint32_t saved = NuSPSetMXCSRBits(flushBits, flushBits);
+    for (int32_t i = 0; i < count;) {
+        const float* source = i == 0 ? input : output;
+        states[i].Refresh(sections[i]);
+        if (states[i].IsGliding()) {
+            // Its coefficients change sample by sample: on its own.
+            states[i].Process(source, output, n);
+            NuVectorAddConstInPlace(static_cast<float>(kNuBiquadEpsilon), output, n);
+            ++i;
+            continue;
+        }
+        int32_t group = 1;
+        while (group < NuStateVariableSection::kMaxWavefront && i + group < count) {
+            states[i + group].Refresh(sections[i + group]);
+            if (states[i + group].IsGliding()) break;
+            ++group;
+        }
+        NuStateVariableSection::RunSettled(states + i, group, source, output, n);
+        i += group;
+    }
+    NuSPSetMXCSR(saved);
+}

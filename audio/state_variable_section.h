@@ -1,0 +1,95 @@
+#pragma once
+// One equalizer band section for one channel in the trapezoidal
+// state-variable form. Its state is the values of two integrators, which
+// stay a state the filter can reach whatever its coefficients: a band that
+// moves while audio flows glides to its new response instead of bursting,
+// as a direct form does when it keeps delay values made by other taps.
+// The taps still come from NuBiquadSection; they are mapped to the form's
+// coefficients, so a settled section has the biquad's response.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "audio/biquad_section.h"
+
+// The form's coefficients: g = tan(pi f / fs) and the damping k of the
+// poles, and the mix of the input, band-pass and low-pass outputs.
+struct NuStateVariableCoefficients {
+    double g = 0.0;
+    double k = 0.0;
+    double m0 = 1.0;
+    double m1 = 0.0;
+    double m2 = 0.0;
+
+    // From the normalised taps of a stable section (first-order ones
+    // included). False, with this unchanged, for a pole on or outside the
+    // unit circle at z = 1 or z = -1, or a result that is not finite.
+    bool FromSection(const NuBiquadSection& section) noexcept;
+};
+
+class NuStateVariableSection {
+public:
+    // Samples over which a change of coefficients is glided.
+    static constexpr int32_t kGlideLength = 32;
+
+    // Takes the section's taps when they differ from those last taken: at
+    // once while nothing was taken yet, else glided from the coefficients
+    // now in use, the integrators kept. Taps the form cannot take leave the
+    // coefficients in use.
+    void Refresh(const NuBiquadSection& section) noexcept;
+
+    // For a section that was not there before: its integrators at rest, its
+    // poles at once and its output glided in from passing the input (with
+    // fade; else its taps at once, for a channel that is not running yet).
+    void Enter(const NuBiquadSection& section, bool fade) noexcept;
+
+    // Filters n samples (input may equal output), in double precision,
+    // rounding each output sample to float.
+    void Process(const float* input, float* output, int32_t n) noexcept;
+    // The same without the rounding (for comparisons of the form itself).
+    void Process(const double* input, double* output, int32_t n) noexcept;
+
+    // Integrators at rest and nothing taken: the next Refresh takes its
+    // taps at once.
+    void Clear() noexcept;
+
+    // True when the taps last taken are the section's.
+    bool Holds(const NuBiquadSection& section) const noexcept;
+    bool IsGliding() const noexcept { return glideLeft_ > 0; }
+    const NuStateVariableCoefficients& GetCoefficients() const noexcept { return current_; }
+    double GetIntegrator1() const noexcept { return s1_; }
+    double GetIntegrator2() const noexcept { return s2_; }
+
+    // Settled sections (none gliding) run side by side, at most this many.
+    static constexpr int32_t kMaxWavefront = 8;
+    // Runs count (1 .. kMaxWavefront) settled sections in a row, section 0
+    // from input into output, the later ones in place, each followed by
+    // the guard offset.
+    static void RunSettled(NuStateVariableSection* states, int32_t count, const float* input, float* output,
+                           int32_t n) noexcept;
+
+private:
+    template <typename T>
+    void Run(const T* input, T* output, int32_t n) noexcept;
+    void StartGlide(const NuStateVariableCoefficients& to) noexcept;
+    void Remember(const NuBiquadSection& section) noexcept;
+
+    double s1_ = 0.0;
+    double s2_ = 0.0;
+    NuStateVariableCoefficients current_;
+    NuStateVariableCoefficients target_;
+    NuStateVariableCoefficients step_;
+    int32_t glideLeft_ = 0;
+    bool taken_ = false;
+    // The taps last taken: b0, b1, b2, m1, m2.
+    double taps_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+};
+
+static_assert(std::is_trivially_copyable<NuStateVariableSection>::value, "states are moved between places");
+
+// Filters n samples through count sections as NuBiquadProcessSections does
+// (section 0 from input into output, the later ones in place, + 1e-15 on
+// every sample after each), each state refreshed from its section first.
+// A count of 0 (or below) or n below 1 leaves the output untouched.
+void NuStateVariableProcessSections(const NuBiquadSection* sections, int32_t count, NuStateVariableSection* states,
+                                    const float* input, float* output, int32_t n) noexcept;

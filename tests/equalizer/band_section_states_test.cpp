@@ -1,0 +1,358 @@
+// The band sections' state-variable form: its response against the biquad
+// taps it is mapped from, its state under changing taps, and the states
+// following their sections when the list is rebuilt.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "audio/biquad_section.h"
+#include "audio/state_variable_section.h"
+#include "equalizer/band_filter_design.h"
+#include "equalizer/band_section_states.h"
+#include "equalizer/filter_type.h"
+#include "processor_support.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Plain direct form of the taps in double: the response the form must have.
+std::vector<double> BiquadImpulse(const NuBiquadSection* sections, int32_t count, int32_t length) {
+    std::vector<double> h(static_cast<size_t>(length), 0.0);
+    h[0] = 1.0;
+    for (int32_t k = 0; k < count; ++k) {
+        const NuBiquadSection& s = sections[k];
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (double& v : h) {
+            const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 + s.m1 * y1 + s.m2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+    return h;
+}
+
+std::vector<double> FormImpulse(const NuBiquadSection* sections, int32_t count, int32_t length) {
+    std::vector<double> h(static_cast<size_t>(length), 0.0);
+    h[0] = 1.0;
+    for (int32_t k = 0; k < count; ++k) {
+        NuStateVariableSection form;
+        form.Refresh(sections[k]);
+        form.Process(h.data(), h.data(), length);
+    }
+    return h;
+}
+
+double Peak(const std::vector<float>& y) {
+    double p = 0.0;
+    for (float v : y) p = std::max(p, std::fabs(static_cast<double>(v)));
+    return p;
+}
+
+struct BandCase {
+    int type;
+    double hz;
+    double gain;
+    double q;
+    int order;
+};
+
+// Every band type, slopes included, over frequencies from the bottom of the
+// range to the design limit, gains and Q: the settled form's impulse
+// response is the taps' own, within 1e-9 of its peak.
+TEST(StateVariableSectionTest, ImpulseResponseIsTheBiquads) {
+    const double rates[] = {44100.0, 96000.0};
+    const double frequencies[] = {20.0, 97.0, 1000.0, 6300.0, 19000.0, 30000.0};
+    const double gains[] = {-24.0, -6.0, 6.0, 24.0};
+    const double qs[] = {0.3, 0.707, 5.0, 20.0};
+    std::vector<BandCase> cases;
+    for (int type = FilterType::kFirstBandType; type <= FilterType::kLastBandType; ++type)
+        for (double hz : frequencies)
+            for (double q : qs) {
+                if (type <= FilterType::HighShelf) {
+                    for (double gain : gains) cases.push_back({type, hz, gain, q, 0});
+                } else {
+                    for (int order : {0, 3, 9}) cases.push_back({type, hz, 0.0, q, order});
+                }
+            }
+    NuBiquadSection list[40];
+    for (double rate : rates)
+        for (const BandCase& c : cases) {
+            BandPoint band;
+            SetBand(band, c.type, c.hz, c.gain, c.q, 20.0);
+            band.order = c.order;
+            band.harmonicsMaxCount = 0;
+            NuBandExpansion how;
+            how.sampleRate = rate;
+            how.qMax = 20.0;
+            how.minimumPhase = true;
+            int32_t count = 0;
+            NuAddBandSections(band, how, list, count, 40);
+            ASSERT_GT(count, 0);
+            const int32_t length = 8192;
+            const auto want = BiquadImpulse(list, count, length);
+            const auto got = FormImpulse(list, count, length);
+            // Relative to the response's own peak: ten resonant sections in a
+            // row ring far above 1.
+            double worst = 0.0;
+            double peak = 1.0;
+            for (int32_t i = 0; i < length; ++i) {
+                worst = std::max(worst, std::fabs(want[i] - got[i]));
+                peak = std::max(peak, std::fabs(want[i]));
+            }
+            EXPECT_LE(worst / peak, 1e-9) << "type " << c.type << " " << c.hz << " Hz " << c.gain << " dB Q " << c.q
+                                   << " order " << c.order << " at " << rate;
+        }
+    // The first-order sections and the all-passes, which no band makes.
+    for (int type : {FilterType::LowPass6, FilterType::HighPass6, FilterType::AllPass, FilterType::AllPass6})
+        for (double hz : frequencies) {
+            NuBiquadSection s;
+            s.Design(type, 0.0, std::min(hz, 0.49 * 48000.0), 48000.0, 0.707);
+            const auto want = BiquadImpulse(&s, 1, 4096);
+            const auto got = FormImpulse(&s, 1, 4096);
+            for (int32_t i = 0; i < 4096; ++i) ASSERT_NEAR(got[i], want[i], 1e-9) << type << " " << hz << " " << i;
+        }
+}
+
+TEST(StateVariableSectionTest, PeakMapsToItsPrototype) {
+    for (double hz : {30.0, 1000.0, 15000.0})
+        for (double gain : {-12.0, 12.0})
+            for (double q : {0.5, 4.0}) {
+                NuBiquadSection s;
+                s.Design(FilterType::Peak, gain, hz, 48000.0, q);
+                NuStateVariableCoefficients c;
+                ASSERT_TRUE(c.FromSection(s));
+                const double A = std::pow(10.0, gain / 40.0);
+                EXPECT_NEAR(c.g, std::tan(kPi * hz / 48000.0), 1e-9 * c.g);
+                EXPECT_NEAR(c.k, 1.0 / (q * A), 1e-9);
+                EXPECT_NEAR(c.m0, 1.0, 1e-9);
+                EXPECT_NEAR(c.m1, c.k * (A * A - 1.0), 1e-8);
+                EXPECT_NEAR(c.m2, 0.0, 1e-8);
+            }
+}
+
+// Taps with a pole on the unit circle are refused; the form keeps what it
+// had and stays finite.
+TEST(StateVariableSectionTest, UnstableTapsAreRefused) {
+    NuBiquadSection good;
+    good.Design(FilterType::Peak, 6.0, 1000.0, 48000.0, 1.0);
+    NuBiquadSection bad = good;
+    bad.m1 = 2.0; // 1 + a1 + a2 below zero
+    bad.m2 = -0.5;
+    NuStateVariableCoefficients c;
+    EXPECT_FALSE(c.FromSection(bad));
+    EXPECT_EQ(c.g, 0.0);
+    NuStateVariableSection form;
+    form.Refresh(good);
+    const NuStateVariableCoefficients before = form.GetCoefficients();
+    form.Refresh(bad);
+    EXPECT_EQ(form.GetCoefficients().g, before.g);
+    EXPECT_FALSE(form.IsGliding());
+    auto x = Noise(4096, 3);
+    form.Process(x.data(), x.data(), 4096);
+    for (float v : x) ASSERT_TRUE(std::isfinite(v));
+}
+
+// A tap change keeps the integrators and glides the coefficients to the
+// new ones, which hold exactly once the glide is over.
+TEST(StateVariableSectionTest, TapChangeKeepsTheStateAndGlides) {
+    NuBiquadSection a, b;
+    a.Design(FilterType::Peak, 12.0, 200.0, 44100.0, 5.0);
+    b.Design(FilterType::Peak, 12.0, 9000.0, 44100.0, 5.0);
+    NuStateVariableSection form;
+    form.Refresh(a);
+    auto x = Noise(1000, 5);
+    form.Process(x.data(), x.data(), 1000);
+    const double s1 = form.GetIntegrator1();
+    const double s2 = form.GetIntegrator2();
+    ASSERT_NE(s1, 0.0);
+    form.Refresh(b);
+    EXPECT_EQ(form.GetIntegrator1(), s1);
+    EXPECT_EQ(form.GetIntegrator2(), s2);
+    EXPECT_TRUE(form.IsGliding());
+    NuStateVariableCoefficients want;
+    ASSERT_TRUE(want.FromSection(b));
+    float y[NuStateVariableSection::kGlideLength] = {};
+    form.Process(y, y, NuStateVariableSection::kGlideLength - 1);
+    EXPECT_TRUE(form.IsGliding());
+    EXPECT_NE(form.GetCoefficients().g, want.g);
+    form.Process(y, y, 1);
+    EXPECT_FALSE(form.IsGliding());
+    EXPECT_EQ(form.GetCoefficients().g, want.g);
+    EXPECT_EQ(form.GetCoefficients().k, want.k);
+    EXPECT_EQ(form.GetCoefficients().m0, want.m0);
+    EXPECT_EQ(form.GetCoefficients().m1, want.m1);
+    EXPECT_EQ(form.GetCoefficients().m2, want.m2);
+    // The same taps again start nothing.
+    form.Refresh(b);
+    EXPECT_FALSE(form.IsGliding());
+}
+
+struct JumpCase {
+    double gain;
+    double q;
+};
+
+// One section whose frequency jumps to a random value every 512 samples of
+// white noise: the output peak stays within twice the largest peak of the
+// same noise through the section held at each visited frequency.
+TEST(StateVariableSectionTest, FrequencyJumpsStayWithinTheStaticPeak) {
+    const JumpCase cases[] = {{12.0, 0.707}, {12.0, 5.0}, {12.0, 20.0}, {24.0, 10.0}, {-12.0, 0.707}, {-24.0, 0.3}};
+    constexpr int kBlock = 512;
+    constexpr int kBlocks = 200;
+    const double rate = 44100.0;
+    const auto x = Noise(static_cast<size_t>(kBlock) * kBlocks, 11);
+    for (const JumpCase& c : cases) {
+        uint32_t seed = 99;
+        std::vector<double> visited;
+        for (int b = 0; b < kBlocks; ++b) {
+            seed = seed * 1664525u + 1013904223u;
+            visited.push_back(20.0 * std::pow(1000.0, (seed >> 8) / 16777216.0));
+        }
+        std::vector<float> y(x.size());
+        NuStateVariableSection form;
+        for (int b = 0; b < kBlocks; ++b) {
+            NuBiquadSection s;
+            s.Design(FilterType::Peak, c.gain, visited[b], rate, c.q);
+            form.Refresh(s);
+            form.Process(x.data() + b * kBlock, y.data() + b * kBlock, kBlock);
+        }
+        double still = 0.0;
+        for (double hz : visited) {
+            NuBiquadSection s;
+            s.Design(FilterType::Peak, c.gain, hz, rate, c.q);
+            NuStateVariableSection held;
+            held.Refresh(s);
+            std::vector<float> z(x.size());
+            held.Process(x.data(), z.data(), static_cast<int32_t>(x.size()));
+            still = std::max(still, Peak(z));
+        }
+        EXPECT_LE(Peak(y), 2.0 * still) << c.gain << " dB Q " << c.q;
+    }
+}
+
+// Settled sections run side by side; the output is that of one section
+// after another, bit for bit, whatever the count and the length, gliding
+// sections among them or not.
+TEST(StateVariableSectionTest, SectionsSideBySideMatchOneAfterAnother) {
+    for (int32_t count : {1, 2, 3, 4, 5, 7, 9})
+        for (int32_t n : {1, 2, 3, 5, 64, 301})
+            for (bool glide : {false, true}) {
+                std::vector<NuBiquadSection> sections(static_cast<size_t>(count));
+                for (int32_t k = 0; k < count; ++k)
+                    sections[k].Design(k % 3 == 2 ? FilterType::LowPass6 : FilterType::Peak, 9.0 - 4.0 * k,
+                                       60.0 * std::pow(2.3, k), 44100.0, 0.7 + k);
+                std::vector<NuStateVariableSection> together(static_cast<size_t>(count)), alone(together);
+                const auto x = Noise(static_cast<size_t>(3 * n), 40 + n);
+                std::vector<float> y(x.size()), z(x.size());
+                for (int32_t part = 0; part < 3; ++part) {
+                    if (glide && part == 1)
+                        for (int32_t k = 1; k < count; k += 2) sections[k].Design(FilterType::Peak, -6.0, 3000.0, 44100.0, 2.0);
+                    const float* in = x.data() + part * n;
+                    NuStateVariableProcessSections(sections.data(), count, together.data(), in, y.data() + part * n, n);
+                    float* out = z.data() + part * n;
+                    for (int32_t k = 0; k < count; ++k) {
+                        alone[k].Refresh(sections[k]);
+                        alone[k].Process(k == 0 ? in : out, out, n);
+                        for (int32_t i = 0; i < n; ++i) out[i] += static_cast<float>(kNuBiquadEpsilon);
+                    }
+                }
+                for (size_t i = 0; i < y.size(); ++i)
+                    ASSERT_EQ(y[i], z[i]) << count << " sections, " << n << " samples, glide " << glide << " at " << i;
+            }
+}
+
+NuBiquadSection PeakAt(double hz, double gain) {
+    NuBiquadSection s;
+    s.Design(FilterType::Peak, gain, hz, 48000.0, 2.0);
+    return s;
+}
+
+// A state follows its key when the list is rebuilt around it; a key new to
+// the list starts at rest; keys that left are forgotten.
+TEST(BandSectionStatesTest, StatesFollowTheirKeys) {
+    NuBandSectionStates states(8);
+    const NuBiquadSection one[] = {PeakAt(100.0, 6.0), PeakAt(1000.0, 6.0), PeakAt(5000.0, 6.0)};
+    const int32_t keys[] = {NuBandSectionKey(0, 0), NuBandSectionKey(2, 0), NuBandSectionKey(2, 2)};
+    states.Follow(keys, one, 3);
+    auto x = Noise(500, 7);
+    std::vector<float> y(500);
+    states.Process(one, 3, x.data(), y.data(), 500);
+    const double band2place2 = states[2].GetIntegrator1();
+    const double band0 = states[0].GetIntegrator1();
+    ASSERT_NE(band2place2, 0.0);
+
+    // Band 0 leaves, band 1 comes in before band 2, band 2 keeps place 2 only.
+    const NuBiquadSection two[] = {PeakAt(300.0, 6.0), PeakAt(5000.0, 6.0)};
+    const int32_t keys2[] = {NuBandSectionKey(1, 0), NuBandSectionKey(2, 2)};
+    states.Follow(keys2, two, 2);
+    EXPECT_EQ(states.GetCount(), 2);
+    EXPECT_EQ(states[0].GetIntegrator1(), 0.0);
+    EXPECT_TRUE(states[0].Holds(two[0]));
+    EXPECT_TRUE(states[0].IsGliding());
+    EXPECT_EQ(states[0].GetCoefficients().m0, 1.0);
+    EXPECT_EQ(states[1].GetIntegrator1(), band2place2);
+    EXPECT_TRUE(states[1].Holds(two[1]));
+    EXPECT_EQ(states[2].GetIntegrator1(), 0.0);
+
+    // Band 0 back: at rest, not with what it had.
+    const int32_t keys3[] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0), NuBandSectionKey(2, 2)};
+    const NuBiquadSection three[] = {PeakAt(100.0, 6.0), PeakAt(300.0, 6.0), PeakAt(5000.0, 6.0)};
+    states.Follow(keys3, three, 3);
+    EXPECT_NE(band0, 0.0);
+    EXPECT_EQ(states[0].GetIntegrator1(), 0.0);
+    EXPECT_EQ(states[2].GetIntegrator1(), band2place2);
+    states.Clear();
+    EXPECT_EQ(states.GetCount(), 0);
+    EXPECT_EQ(states[2].GetIntegrator1(), 0.0);
+}
+
+// A band's harmonic copies come and go with its amount: the copies that
+// stay keep their own states, so the output does not burst.
+TEST(BandSectionStatesTest, HarmonicCopiesKeepTheirStates) {
+    constexpr double rate = 44100.0;
+    constexpr int kBlock = 512;
+    constexpr int kBlocks = 120;
+    const auto x = Noise(static_cast<size_t>(kBlock) * kBlocks, 23);
+    constexpr int kCapacity = 2 * 18;
+    NuBiquadSection list[kCapacity];
+    int32_t keys[kCapacity];
+    NuBandSectionStates states(kCapacity);
+    std::vector<float> y(x.size());
+    uint32_t seed = 5;
+    double still = 0.0;
+    for (int b = 0; b < kBlocks; ++b) {
+        seed = seed * 1664525u + 1013904223u;
+        const double depth = (seed >> 8) / 16777216.0 * 0.9;
+        int32_t count = 0;
+        NuBandExpansion how;
+        how.sampleRate = rate;
+        how.qMax = 20.0;
+        how.minimumPhase = true;
+        BandPoint low, high;
+        SetBand(low, FilterType::Peak, 40.0, 18.0, 10.0, 20.0);
+        SetBand(high, FilterType::Peak, 8000.0, 18.0, 10.0, 20.0);
+        low.harmonicsDepth = high.harmonicsDepth = depth;
+        for (int band = 0; band < 2; ++band) {
+            const int32_t start = count;
+            NuAddBandSections(band == 0 ? low : high, how, list, count, kCapacity, keys);
+            for (int32_t i = start; i < count; ++i) keys[i] = NuBandSectionKey(band, keys[i]);
+        }
+        states.Follow(keys, list, count);
+        states.Process(list, count, x.data() + b * kBlock, y.data() + b * kBlock, kBlock);
+        NuBandSectionStates held(kCapacity);
+        held.Follow(keys, list, count);
+        std::vector<float> z(x.size());
+        held.Process(list, count, x.data(), z.data(), static_cast<int32_t>(x.size()));
+        still = std::max(still, Peak(z));
+    }
+    EXPECT_LE(Peak(y), 2.0 * still);
+}
+
+}  // namespace

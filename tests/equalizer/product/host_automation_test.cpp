@@ -1,0 +1,542 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/korvell_audio_effect_plugin.h"
+#include "equalizer/product/product_interface.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/vst3/audio_plugin_vst3_adapter.h"
+#include "plugin/vst3/vst3_interface.h"
+#include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/plugin/test_edition.h"
+#include "tools/vst3host/host_objects.h"
+
+// Host automation, driven as a VST 3 host drives the plug-in: parameter
+// changes handed over in the process call of every block, white noise
+// peaking at -12 dBFS in, and the output peak compared with the largest
+// peak of the same noise through each visited setting held still in a
+// fresh instance. A band that jumps must never burst the output.
+//
+// The plain Linux tree runs the full lengths in every edition, mode and
+// rate; the sanitizer and Wine trees set NU_SHORT_AUTOMATION and run a
+// fifth of them in four of the set-ups.
+
+namespace {
+
+using namespace Vst3;
+using nu_analysis_test::EditionCase;
+
+constexpr int32_t kMaxBlock = 4096;
+constexpr float kNoisePeak = 0.2511886f; // -12 dBFS
+
+bool Short() { return std::getenv("NU_SHORT_AUTOMATION") != nullptr; }
+
+// Seconds scaled for the tree that runs them.
+double Seconds(double full) { return Short() ? full / 5.0 : full; }
+
+std::string Utf8(const NuString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i) {
+        const char16_t c = text.GetChar(i);
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+uint32_t Next(uint32_t& s) {
+    s = s * 1664525u + 1013904223u;
+    return s;
+}
+double Uniform(uint32_t& s) { return (Next(s) >> 8) * (1.0 / 16777216.0); }
+
+std::vector<float> WhiteNoise(int64_t n, uint32_t seed) {
+    std::vector<float> x(static_cast<size_t>(n));
+    for (float& v : x) v = static_cast<float>((2.0 * Uniform(seed) - 1.0) * kNoisePeak);
+    return x;
+}
+
+// One parameter change: the host parameter and its normalized value.
+struct Change {
+    ParamID id;
+    double value;
+};
+using Setting = std::vector<Change>;
+
+// A whole instance behind the VST 3 adapter, set up for stereo.
+class HostInstance {
+public:
+    HostInstance(const EditionCase& c, double rate, int mode) {
+        adapter_ = new NuAudioPluginVST3Adapter(MakePlugin(c));
+        component_ = static_cast<IComponent*>(adapter_);
+        EXPECT_EQ(component_->initialize(&context_), kResultOk);
+        if (c.edition.linearPhase) LoadMode(c, mode);
+        SpeakerArrangement stereo = kStereo;
+        const int32 inputs = component_->getBusCount(kAudio, kInput);
+        std::vector<SpeakerArrangement> ins(static_cast<size_t>(std::max(inputs, 1)), stereo);
+        EXPECT_EQ(adapter_->setBusArrangements(ins.data(), inputs, &stereo, 1), kResultOk);
+        ProcessSetup setup{0, kSample32, kMaxBlock, rate};
+        EXPECT_EQ(adapter_->setupProcessing(setup), kResultOk);
+        EXPECT_EQ(component_->setActive(1), kResultOk);
+        adapter_->setProcessing(1);
+        inBlock_.assign(static_cast<size_t>(2 * std::max(inputs, 1)), std::vector<float>(kMaxBlock, 0.0f));
+        inBuses_.resize(static_cast<size_t>(std::max(inputs, 1)));
+        inPointers_.resize(inBlock_.size());
+        numInputs_ = inputs;
+    }
+    ~HostInstance() {
+        adapter_->setProcessing(0);
+        component_->setActive(0);
+        component_->terminate();
+        adapter_->release();
+    }
+    HostInstance(const HostInstance&) = delete;
+    HostInstance& operator=(const HostInstance&) = delete;
+
+    static NuKorvellAudioEffectPlugin* MakePlugin(const EditionCase& c) {
+        auto* plugin = new NuKorvellAudioEffectPlugin(c.edition);
+        plugin->InitializeEdition(NuString(c.productName), &TonalignAudioEffectPluginInterface);
+        return plugin;
+    }
+
+    // n samples of the noise (both channels) through process, with the
+    // changes handed over in the same call, at offset.
+    void Process(const float* input, float* output, int32_t n, const Setting& changes, int32_t offset = 0) {
+        Vst3Host::ParameterChanges queue;
+        for (const Change& c : changes) {
+            int32 index = 0;
+            queue.addParameterData(c.id, index)->addPoint(offset, c.value, index);
+        }
+        for (size_t ch = 0; ch < inBlock_.size(); ++ch) {
+            if (ch < 2 && input != nullptr)
+                std::copy(input, input + n, inBlock_[ch].begin());
+            else
+                std::fill(inBlock_[ch].begin(), inBlock_[ch].begin() + n, 0.0f);
+            inPointers_[ch] = inBlock_[ch].data();
+        }
+        for (size_t b = 0; b < inBuses_.size(); ++b) {
+            inBuses_[b] = AudioBusBuffers{};
+            inBuses_[b].numChannels = 2;
+            inBuses_[b].channelBuffers32 = &inPointers_[2 * b];
+        }
+        float* outPointers[2] = {outBlock_[0], outBlock_[1]};
+        AudioBusBuffers outBus{};
+        outBus.numChannels = 2;
+        outBus.channelBuffers32 = outPointers;
+        Vst3Host::EventList events, outEvents;
+        ProcessData data;
+        std::memset(&data, 0, sizeof(data));
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = n;
+        data.numInputs = numInputs_;
+        data.numOutputs = 1;
+        data.inputs = numInputs_ > 0 ? inBuses_.data() : nullptr;
+        data.outputs = &outBus;
+        data.inputParameterChanges = &queue;
+        data.inputEvents = &events;
+        data.outputEvents = &outEvents;
+        ASSERT_EQ(adapter_->process(data), kResultOk);
+        // The larger magnitude of the two channels; infinite where one is not finite.
+        for (int32_t i = 0; i < n; ++i) {
+            const float a = outBlock_[0][i];
+            const float b = outBlock_[1][i];
+            output[i] = std::isfinite(a) && std::isfinite(b) ? std::max(std::fabs(a), std::fabs(b))
+                                                             : std::numeric_limits<float>::infinity();
+        }
+    }
+
+    double ToNormalized(ParamID id, const char* text) {
+        char16 string[128] = {};
+        for (size_t i = 0; text[i] != 0 && i < 127; ++i) string[i] = static_cast<char16>(text[i]);
+        ParamValue value = -1.0;
+        EXPECT_EQ(adapter_->getParamValueByString(id, string, value), kResultOk) << text;
+        return value;
+    }
+    uint32_t GetLatency() { return adapter_->getLatencySamples(); }
+
+private:
+    void LoadMode(const EditionCase& c, int mode) {
+        // Mode has no host parameter: it comes with a loaded state.
+        NuKorvellAudioEffectPlugin* plugin = MakePlugin(c);
+        auto* source = new NuAudioPluginVST3Adapter(plugin);
+        IComponent* sourceComponent = static_cast<IComponent*>(source);
+        ASSERT_EQ(sourceComponent->initialize(&context_), kResultOk);
+        auto* product = dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
+        ASSERT_NE(product, nullptr);
+        product->Definition(kProductParameterMode).valueIndex = mode;
+        Vst3Host::MemoryStream saved;
+        ASSERT_EQ(sourceComponent->getState(&saved), kResultOk);
+        sourceComponent->terminate();
+        source->release();
+        Vst3Host::MemoryStream reading(saved.data);
+        ASSERT_EQ(component_->setState(&reading), kResultOk);
+    }
+
+    Vst3Host::HostApplication context_;
+    NuAudioPluginVST3Adapter* adapter_ = nullptr;
+    IComponent* component_ = nullptr;
+    int32 numInputs_ = 0;
+    std::vector<std::vector<float>> inBlock_;
+    std::vector<AudioBusBuffers> inBuses_;
+    std::vector<float*> inPointers_;
+    float outBlock_[2][kMaxBlock] = {};
+};
+
+// How the blocks of a run are cut.
+enum class Blocks { k512, k64, kRandom };
+
+struct Config {
+    int edition; // index into kNamedEditions
+    double rate;
+    int mode;
+};
+
+std::string ConfigName(const Config& c) {
+    const EditionCase& e = nu_analysis_test::kNamedEditions[c.edition];
+    return std::string(e.productName) + " mode " + std::to_string(c.mode) + " at " +
+           std::to_string(static_cast<int>(c.rate));
+}
+
+// A scenario: the changes of each block (by block index, with the block's
+// first sample), and the settings whose still peaks bound it.
+struct Scenario {
+    std::string name;
+    double seconds = 2.0;
+    double bound = 2.0;
+    std::function<Setting(int64_t block, uint32_t& seed)> changes;
+    std::vector<Setting> visited;
+    uint32_t seed = 1;
+};
+
+class HostAutomationTest : public ::testing::TestWithParam<Config> {
+protected:
+    void SetUp() override {
+        const EditionCase& c = nu_analysis_test::kNamedEditions[GetParam().edition];
+        NuTestEdition() = c.edition;
+        NuTestEdition().productName = c.productName;
+        edition_ = c;
+        // The host list: ids are the parameters' places in it.
+        NuKorvellAudioEffectPlugin* plugin = HostInstance::MakePlugin(c);
+        const int32_t count = plugin->GetVisibleParameterCount();
+        for (int32_t i = 0; i < count; ++i) names_.push_back(Utf8(plugin->GetParameterID(i)));
+        delete plugin;
+        bands_ = c.edition.bandCount;
+        band_ = bands_ / 2; // the band that is on in a fresh instance
+    }
+    void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
+
+    ParamID Id(const std::string& name) const {
+        for (size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] == name) return static_cast<ParamID>(i);
+        ADD_FAILURE() << "no parameter " << name;
+        return 0;
+    }
+    ParamID BandId(int band, const char* what) const {
+        const std::string n = std::to_string(band + 1);
+        return Id("Bands - Equalizer band " + n + " - " + what + " " + n);
+    }
+    HostInstance& Probe() {
+        if (!probe_) probe_ = std::make_unique<HostInstance>(edition_, GetParam().rate, GetParam().mode);
+        return *probe_;
+    }
+    double Normalized(ParamID id, const char* text) { return Probe().ToNormalized(id, text); }
+
+    // The peak of the noise through the plug-in over `seconds` (plus the
+    // latency), changes applied block by block; infinite for a non-finite
+    // sample.
+    double Run(const Scenario& s, Blocks blocks, const Setting* held, double seconds) {
+        const Config& c = GetParam();
+        HostInstance host(edition_, c.rate, c.mode);
+        const int64_t length = static_cast<int64_t>(seconds * c.rate);
+        const int64_t total = length + host.GetLatency() + 1024;
+        const std::vector<float> x = WhiteNoise(length, 4242);
+        std::vector<float> y(kMaxBlock);
+        uint32_t seed = s.seed;
+        uint32_t cut = s.seed * 7u + 3u;
+        double peak = 0.0;
+        int64_t block = 0;
+        int64_t lastLane = -1;
+        for (int64_t at = 0; at < total; ++block) {
+            int32_t n = blocks == Blocks::k512 ? 512 : blocks == Blocks::k64 ? 64 : 1 + static_cast<int32_t>(Next(cut) % 4096);
+            n = static_cast<int32_t>(std::min<int64_t>(n, total - at));
+            std::vector<float> in(static_cast<size_t>(n), 0.0f);
+            for (int32_t i = 0; i < n; ++i)
+                if (at + i < length) in[static_cast<size_t>(i)] = x[static_cast<size_t>(at + i)];
+            Setting changes;
+            if (held != nullptr) {
+                if (block == 0) changes = *held;
+            } else if (at < length) {
+                // Changes follow the 512-sample lane whatever the cut.
+                const int64_t lane = at / 512;
+                if (lane != lastLane) changes = s.changes(lane, seed);
+                lastLane = lane;
+            }
+            host.Process(in.data(), y.data(), n, changes);
+            for (int32_t i = 0; i < n; ++i) peak = std::max(peak, static_cast<double>(y[static_cast<size_t>(i)]));
+            at += n;
+        }
+        return peak;
+    }
+
+    // Largest still peak of the visited settings (each 0.5 s in a fresh
+    // instance, after the latency).
+    double StillPeak(const Scenario& s) {
+        double still = 0.0;
+        for (const Setting& v : s.visited) still = std::max(still, Run(s, Blocks::k512, &v, 0.5));
+        return still;
+    }
+
+    // bound: times the still peak the output must stay within; the
+    // scenario's own unless given.
+    void Check(const Scenario& s, Blocks blocks = Blocks::k512, double bound = 0.0) {
+        const double still = StillPeak(s);
+        const double moving = Run(s, blocks, nullptr, Seconds(s.seconds));
+        const char* cut = blocks == Blocks::k512 ? "512" : blocks == Blocks::k64 ? "64" : "random";
+        std::printf("[ figure ] %s | %s | blocks %s | still %.4f moving %.4f ratio %.3f\n", ConfigName(GetParam()).c_str(),
+                    s.name.c_str(), cut, still, moving, moving / still);
+        EXPECT_TRUE(std::isfinite(moving)) << s.name;
+        EXPECT_GT(still, 0.0);
+        EXPECT_LE(moving, (bound > 0.0 ? bound : s.bound) * still) << s.name << " blocks " << cut;
+    }
+
+    // The band's settings at each of 16 fixed frequencies, gain and Q given.
+    std::vector<Setting> FrequencyTable(const char* gain, const char* q, int count = 16) {
+        std::vector<Setting> table;
+        for (int i = 0; i < count; ++i) {
+            const double f = (i + 0.5) / count;
+            table.push_back({{BandId(band_, "Gain"), Normalized(BandId(band_, "Gain"), gain)},
+                             {BandId(band_, "Q"), Normalized(BandId(band_, "Q"), q)},
+                             {BandId(band_, "Frequency"), f}});
+        }
+        return table;
+    }
+    // A scenario that picks one of the table's settings at random each block.
+    Scenario Jumping(const std::string& name, std::vector<Setting> table, double seconds, uint32_t seed = 1) {
+        Scenario s;
+        s.name = name;
+        s.seconds = seconds;
+        s.seed = seed;
+        s.visited = table;
+        s.changes = [table](int64_t, uint32_t& r) { return table[Next(r) % table.size()]; };
+        return s;
+    }
+
+    // Random normalized values of the given parameters, `count` settings.
+    std::vector<Setting> RandomTable(const std::vector<ParamID>& ids, uint32_t seed, int count = 16) {
+        std::vector<Setting> table;
+        for (int k = 0; k < count; ++k) {
+            Setting s;
+            for (ParamID id : ids) s.push_back({id, Uniform(seed)});
+            table.push_back(s);
+        }
+        return table;
+    }
+    std::vector<ParamID> BandParameters() const {
+        std::vector<ParamID> ids;
+        for (int b = 0; b < bands_; ++b)
+            for (const char* what : {"Enable", "Frequency", "Gain", "Q", "Type", "Harmonics", "Harmonics semitones"})
+                ids.push_back(BandId(b, what));
+        return ids;
+    }
+    std::vector<ParamID> ResetParameters() const {
+        std::vector<ParamID> ids;
+        for (const char* name : {"Dry/wet", "Smoothness", "Average length", "RESERVED1", "RESERVED2", "RESERVED3",
+                                 "RESERVED4", "RESERVED5"})
+            ids.push_back(Id(name));
+        return ids;
+    }
+    std::vector<ParamID> EveryParameter() const {
+        std::vector<ParamID> ids;
+        for (size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] != "Soft saturation" && names_[i].rfind("Preset trigger", 0) != 0)
+                ids.push_back(static_cast<ParamID>(i));
+        return ids;
+    }
+
+    EditionCase edition_{};
+    std::vector<std::string> names_;
+    int bands_ = 0;
+    int band_ = 0;
+    std::unique_ptr<HostInstance> probe_;
+};
+
+TEST_P(HostAutomationTest, AJumpingFrequencyStaysWithinTheStillPeak) {
+    Check(Jumping("+12 dB, frequency jumping", FrequencyTable("12", "0.707"), 10.0));
+    Check(Jumping("-12 dB, frequency jumping", FrequencyTable("-12", "0.707"), 10.0));
+}
+
+TEST_P(HostAutomationTest, JumpingGainAndQAndEveryBandStayWithinTheStillPeak) {
+    std::vector<Setting> table;
+    uint32_t seed = 77;
+    const char* gains[] = {"-24", "-12", "6", "12", "24"};
+    const char* qs[] = {"0.3", "0.707", "2", "5", "10"};
+    for (int i = 0; i < 16; ++i) {
+        const double f = Uniform(seed);
+        table.push_back({{BandId(band_, "Gain"), Normalized(BandId(band_, "Gain"), gains[Next(seed) % 5])},
+                         {BandId(band_, "Q"), Normalized(BandId(band_, "Q"), qs[Next(seed) % 5])},
+                         {BandId(band_, "Frequency"), f}});
+    }
+    Check(Jumping("one band's frequency, gain and Q jumping", table, 10.0));
+    std::vector<Setting> every;
+    for (int i = 0; i < 16; ++i) {
+        Setting s;
+        for (int b = 0; b < bands_; ++b) {
+            s.push_back({BandId(b, "Enable"), 1.0});
+            s.push_back({BandId(b, "Frequency"), Uniform(seed)});
+            s.push_back({BandId(b, "Gain"), Normalized(BandId(b, "Gain"), gains[Next(seed) % 5])});
+            s.push_back({BandId(b, "Q"), Normalized(BandId(b, "Q"), qs[Next(seed) % 5])});
+        }
+        every.push_back(s);
+    }
+    Check(Jumping("every band's frequency, gain and Q jumping", every, 10.0));
+}
+
+TEST_P(HostAutomationTest, SweepsStayWithinTheStillPeak) {
+    const ParamID gain = BandId(band_, "Gain");
+    const ParamID frequency = BandId(band_, "Frequency");
+    const double plus12 = Normalized(gain, "12");
+    const double rate = GetParam().rate;
+    const int64_t lanes = static_cast<int64_t>(Seconds(2.0) * rate / 512.0);
+    Scenario smooth;
+    smooth.name = "smooth sweep";
+    smooth.seconds = 2.0;
+    smooth.bound = 1.25;
+    smooth.changes = [=](int64_t lane, uint32_t&) {
+        return Setting{{gain, plus12}, {frequency, std::min(1.0, static_cast<double>(lane) / lanes)}};
+    };
+    for (int i = 0; i <= 32; ++i) smooth.visited.push_back({{gain, plus12}, {frequency, i / 32.0}});
+    Check(smooth);
+    Scenario saw = smooth;
+    saw.name = "saw-tooth sweep";
+    saw.seconds = 4.0;
+    saw.bound = 2.0;
+    saw.changes = [=](int64_t lane, uint32_t&) {
+        return Setting{{gain, plus12}, {frequency, static_cast<double>(lane % lanes) / lanes}};
+    };
+    Check(saw);
+}
+
+// Settings drawn at random, block by block, meet in combinations that no
+// visited setting holds still: harmonic copies of shelves and cuts stack
+// into gains no single band reaches, and a state filled under one
+// setting's internal gains rings out under the next one's for a moment
+// (mode 0); frames with different kernels overlap (mode 2); the output gain
+// meets audio that the latency of the linear-phase editions still holds
+// from older settings. Such runs are held to a guard against bursts, which
+// reached 115 to 1,000,000 times the still peak before.
+constexpr double kRandomGuard = 32.0;
+
+TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
+    std::vector<ParamID> bandsAndResets = BandParameters();
+    for (ParamID id : ResetParameters()) bandsAndResets.push_back(id);
+    // The soft saturation held at 0, so that the filters are measured.
+    const Setting noSaturation = {{Id("Soft saturation"), 0.0}};
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        struct {
+            const char* name;
+            std::vector<ParamID> ids;
+        } sets[] = {{"every parameter at random", EveryParameter()},
+                    {"the bands' parameters at random", BandParameters()},
+                    {"the bands' and the reset parameters at random", bandsAndResets}};
+        for (auto& set : sets) {
+            std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u);
+            for (Setting& s : table) s.insert(s.begin(), noSaturation.begin(), noSaturation.end());
+            Scenario s = Jumping(std::string(set.name) + " seed " + std::to_string(seed), table, 2.0, seed);
+            Check(s, Blocks::k512, kRandomGuard);
+        }
+    }
+}
+
+TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
+    Scenario jump = Jumping("+12 dB, frequency jumping", FrequencyTable("12", "0.707"), 2.0);
+    Check(jump, Blocks::k64);
+    Check(jump, Blocks::kRandom);
+    std::vector<ParamID> ids = BandParameters();
+    for (ParamID id : ResetParameters()) ids.push_back(id);
+    std::vector<Setting> table = RandomTable(ids, 555u);
+    for (Setting& s : table) s.push_back({Id("Soft saturation"), 0.0});
+    Scenario random = Jumping("the bands' and the reset parameters at random", table, 2.0, 9u);
+    Check(random, Blocks::k64, kRandomGuard);
+    Check(random, Blocks::kRandom, kRandomGuard);
+}
+
+// The reset-on-change parameters that do not touch the sound (the
+// analyser's) reset the processing while audio flows: the output is the
+// one without them, sample for sample.
+TEST_P(HostAutomationTest, ResetsWhileAudioFlowsLeaveTheSoundAlone) {
+    const Config& c = GetParam();
+    const int64_t length = static_cast<int64_t>(Seconds(1.0) * c.rate);
+    std::vector<std::vector<float>> outputs;
+    for (bool resets : {false, true}) {
+        HostInstance host(edition_, c.rate, c.mode);
+        const Setting band = {{BandId(band_, "Gain"), Normalized(BandId(band_, "Gain"), "12")},
+                              {BandId(band_, "Q"), Normalized(BandId(band_, "Q"), "5")}};
+        const int64_t total = length + host.GetLatency();
+        const std::vector<float> x = WhiteNoise(total, 5);
+        std::vector<float> y(static_cast<size_t>(total));
+        uint32_t seed = 3;
+        for (int64_t at = 0; at + 512 <= total; at += 512) {
+            Setting changes = at == 0 ? band : Setting{};
+            if (resets)
+                for (const char* name : {"Smoothness", "Average length", "RESERVED1", "RESERVED5"})
+                    changes.push_back({Id(name), Uniform(seed)});
+            host.Process(x.data() + at, y.data() + at, 512, changes);
+        }
+        outputs.push_back(y);
+    }
+    for (size_t i = 0; i < outputs[0].size(); ++i) ASSERT_EQ(outputs[0][i], outputs[1][i]) << "sample " << i;
+}
+
+// Whatever a host sends (out of range, not finite, at any offset, every
+// block), the plug-in keeps running and its output stays finite.
+TEST_P(HostAutomationTest, BadValuesAreClampedOrIgnored) {
+    const Config& c = GetParam();
+    HostInstance host(edition_, c.rate, c.mode);
+    const std::vector<ParamID> ids = EveryParameter();
+    const double bad[] = {-1.0, 2.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 0.5};
+    uint32_t seed = 31;
+    const int64_t length = static_cast<int64_t>(Seconds(1.0) * c.rate) + host.GetLatency();
+    const std::vector<float> x = WhiteNoise(length, 8);
+    std::vector<float> y(512);
+    for (int64_t at = 0; at + 512 <= length; at += 512) {
+        Setting changes;
+        for (int k = 0; k < 12; ++k) changes.push_back({ids[Next(seed) % ids.size()], bad[Next(seed) % 8]});
+        host.Process(x.data() + at, y.data(), 512, changes, static_cast<int32_t>(Next(seed) % 600) - 40);
+        for (float v : y) ASSERT_TRUE(std::isfinite(v)) << "at " << at;
+    }
+}
+
+std::vector<Config> Configs() {
+    std::vector<Config> configs;
+    if (Short()) {
+        // The three modes of a full edition, a reduced minimum-phase one at the higher rate.
+        for (int mode : {0, 1, 2}) configs.push_back({0, 44100.0, mode});
+        configs.push_back({3, 96000.0, 0});
+        return configs;
+    }
+    for (double rate : {44100.0, 96000.0}) {
+        for (int edition : {0, 1})
+            for (int mode : {0, 1, 2}) configs.push_back({edition, rate, mode});
+        for (int edition : {2, 3}) configs.push_back({edition, rate, 0});
+    }
+    return configs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, HostAutomationTest, ::testing::ValuesIn(Configs()),
+                         [](const ::testing::TestParamInfo<Config>& info) {
+                             const EditionCase& e = nu_analysis_test::kNamedEditions[info.param.edition];
+                             return std::string(e.productName) + "Mode" + std::to_string(info.param.mode) + "At" +
+                                    std::to_string(static_cast<int>(info.param.rate));
+                         });
+
+}  // namespace
