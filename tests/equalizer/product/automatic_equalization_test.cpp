@@ -445,7 +445,8 @@ std::vector<Block> FreshBlocks(TonalignAudioEffectPlugin& product, int32_t count
 }  // namespace
 
 // The audio thread runs while Equalize writes the bands: every block is
-// silent, or the old bands from the start, or the new bands from a reset.
+// silent, or the old bands from the start, or the new bands taken all at
+// once by a reset that keeps the filters' state.
 TEST(AutomaticEqualizationTest, AudioRunningDuringEqualizeUsesOldOrNewBandsNeverAMix) {
     const NuEdition& edition = kEditions[2];
     for (int32_t bands : {4, 2, 6}) {
@@ -489,13 +490,6 @@ TEST(AutomaticEqualizationTest, AudioRunningDuringEqualizeUsesOldOrNewBandsNever
             before = FreshBlocks(reference.p, static_cast<int32_t>(recorded.size()));
         }
 
-        // The new bands from a reset, as a second product plays them.
-        Rig reference(edition);
-        for (int32_t i = 0; i < edition.bandCount; ++i)
-            reference.p.GetEqualizer().GetBands()[i] = r.p.GetEqualizer().GetBands()[i];
-        reference.p.Reset();
-        const std::vector<Block> after = FreshBlocks(reference.p, static_cast<int32_t>(recorded.size()));
-
         size_t i = 0;
         while (i < recorded.size() && recorded[i] == before[i]) ++i;
         const size_t oldBlocks = i;
@@ -503,9 +497,19 @@ TEST(AutomaticEqualizationTest, AudioRunningDuringEqualizeUsesOldOrNewBandsNever
         while (i < recorded.size() &&
                std::all_of(recorded[i].begin(), recorded[i].end(), [](float v) { return v == 0.0f; }))
             ++i;
+
+        // The new bands all at once, as a second product that played the
+        // same old blocks takes them: the reset keeps the filters' state
+        // and glides to the new bands, so a mix would show here.
+        Rig reference(edition);
+        FreshBlocks(reference.p, static_cast<int32_t>(oldBlocks));
+        for (int32_t b = 0; b < edition.bandCount; ++b)
+            reference.p.GetEqualizer().GetBands()[b] = r.p.GetEqualizer().GetBands()[b];
+        reference.p.Reset();
+        const std::vector<Block> after = FreshBlocks(reference.p, static_cast<int32_t>(recorded.size() - i));
         for (size_t k = 0; i + k < recorded.size(); ++k)
             ASSERT_EQ(recorded[i + k], after[k]) << "block " << i + k << " after " << oldBlocks << " old blocks";
-        EXPECT_NE(before[0], after[0]);
+        EXPECT_NE(before.back(), after.back());
         EXPECT_EQ(r.p.GetInformation().processingDisabled, 0);
     }
 }
