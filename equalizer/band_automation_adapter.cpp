@@ -124,9 +124,16 @@ NuString NuBandAutomationAdapter::GetParameterName(uint32_t index) {
 }
 
 NuString NuBandAutomationAdapter::GetValueName(uint32_t index) {
-    BandPoint* band = Band(index);
-    if (band == nullptr)
+    BandPoint* shared = Band(index);
+    if (shared == nullptr)
         return NuString();
+    // A host reads the texts from its own thread while blocks change the band.
+    BandPoint copy;
+    {
+        NuLocker fields(equalizer_->GetBandFieldLock(), kNuWaitForever);
+        copy = *shared;
+    }
+    const BandPoint* band = &copy;
     const double qMax = equalizer_->GetQMax();
     switch (index % kPerBand) {
     case 0: return NuString(band->enabled != 0 ? "On" : "Off");

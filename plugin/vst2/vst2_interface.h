@@ -105,6 +105,7 @@ enum : VstInt32 {
     effGetVendorVersion = 49,
     effCanDo = 51,
     effGetTailSize = 52,
+    effGetParameterProperties = 56,
     effGetVstVersion = 58,
     effEditKeyDown = 59,
     effEditKeyUp = 60,

@@ -104,19 +104,30 @@ public:
     NuAudioPluginVST3Adapter* adapter = nullptr;
 };
 
-// Stereo blocks for the VST 3 processor, a constant input of 0.25.
-struct Vst3Block {
-    Vst3Block() {
+// Stereo buffers of a constant input of 0.25, as a VST 2 host gives them.
+struct StereoBlock {
+    StereoBlock() {
         for (int32_t c = 0; c < 2; ++c) {
             in[c].assign(kMaxBlock, 0.25f);
             out[c].assign(kMaxBlock, 0.0f);
-            inPointers[c] = in[c].data();
-            outPointers[c] = out[c].data();
+            inputs[c] = in[c].data();
+            outputs[c] = out[c].data();
         }
+    }
+    void RunVst2(Vst2::AEffect* effect, int32_t frames) { effect->processReplacing(effect, inputs, outputs, frames); }
+
+    std::vector<float> in[2], out[2];
+    float* inputs[2] = {};
+    float* outputs[2] = {};
+};
+
+// The same buffers as the VST 3 processor's buses.
+struct Vst3Block : StereoBlock {
+    Vst3Block() {
         inBus.numChannels = 2;
-        inBus.channelBuffers32 = inPointers;
+        inBus.channelBuffers32 = inputs;
         outBus.numChannels = 2;
-        outBus.channelBuffers32 = outPointers;
+        outBus.channelBuffers32 = outputs;
     }
     // Processes frames samples with the changes (may be null); true when
     // the plug-in ran the block (silence is the sign that it did not).
@@ -140,9 +151,6 @@ struct Vst3Block {
         return false;
     }
 
-    std::vector<float> in[2], out[2];
-    float* inPointers[2] = {};
-    float* outPointers[2] = {};
     Vst3::AudioBusBuffers inBus{};
     Vst3::AudioBusBuffers outBus{};
 };
@@ -509,16 +517,10 @@ TEST_P(HostValueStateTest, TheAudioThreadsHandOverAllocatesNothing) {
     block.Run(*vst3.adapter, 256, nullptr);
 
     Vst2Instance vst2(GetParam());
-    std::vector<float> in[2], out[2];
-    for (int32_t c = 0; c < 2; ++c) {
-        in[c].assign(256, 0.25f);
-        out[c].assign(256, 0.0f);
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
+    StereoBlock buffers;
     // A first change from outside a block grows the editor's update list.
     vst2.Set(at.gain3, 0.25f);
-    vst2.effect->processReplacing(vst2.effect, inputs, outputs, 256);
+    buffers.RunVst2(vst2.effect, 256);
 
     NuAllocationCounter counter;
     auto expectNone = [&](const char* what) {
@@ -539,17 +541,17 @@ TEST_P(HostValueStateTest, TheAudioThreadsHandOverAllocatesNothing) {
     EXPECT_NEAR(vst3.plugin->GetParameter(at.output), 0.6, 1e-9);
 
     vst2.Set(at.gain3, 0.3f);
-    vst2.effect->processReplacing(vst2.effect, inputs, outputs, 256);
+    buffers.RunVst2(vst2.effect, 256);
     expectNone("vst2 block");
     {
         MutexHeldElsewhere saving(&vst2.plugin->GetProcessingLock());
         counter.Reset();
         vst2.Set(at.gain3, 0.4f);
-        vst2.effect->processReplacing(vst2.effect, inputs, outputs, 256);
+        buffers.RunVst2(vst2.effect, 256);
         expectNone("vst2 block kept");
     }
     counter.Reset();
-    vst2.effect->processReplacing(vst2.effect, inputs, outputs, 256);
+    buffers.RunVst2(vst2.effect, 256);
     expectNone("vst2 block delivered");
     EXPECT_NEAR(vst2.plugin->GetParameter(at.gain3), 0.4, 1e-7);
 }
@@ -560,13 +562,7 @@ TEST_P(HostValueStateTest, TheAudioThreadsHandOverAllocatesNothing) {
 TEST_P(HostValueStateTest, TheVst2ChunkHoldsTheHostsValuesWhileTheAudioThreadRunsBlocks) {
     Vst2Instance first(GetParam());
     const Indices at(*first.plugin);
-    std::vector<float> in[2], out[2];
-    for (int32_t c = 0; c < 2; ++c) {
-        in[c].assign(kMaxBlock, 0.25f);
-        out[c].assign(kMaxBlock, 0.0f);
-    }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
+    StereoBlock buffers;
 
     constexpr int32_t kRounds = 5;
     std::atomic<int32_t> roundsDone{0};
@@ -590,7 +586,7 @@ TEST_P(HostValueStateTest, TheVst2ChunkHoldsTheHostsValuesWhileTheAudioThreadRun
                 first.Set(at.gain6, static_cast<float>(0.6 + 0.05 * round));
                 applied.store(round);
             }
-            first.effect->processReplacing(first.effect, inputs, outputs, sizes[n % 8]);
+            buffers.RunVst2(first.effect, sizes[n % 8]);
             ++blocks;
         }
     });
@@ -612,6 +608,192 @@ TEST_P(HostValueStateTest, TheVst2ChunkHoldsTheHostsValuesWhileTheAudioThreadRun
         SCOPED_TRACE(round);
         second.Load(states[static_cast<size_t>(round)]);
         EXPECT_NEAR(BandGain(*second.plugin, 5), static_cast<float>(0.6 + 0.05 * round) * 48.0 - 24.0, 1e-5);
+    }
+}
+
+// The host's audio thread runs blocks of 64 to 4096 samples through both
+// adapters, with changes of band 3's gain and the output gain in every
+// block, while its user-interface thread calls every parameter entry point
+// with bad arguments, over and over: each call answers its failure code,
+// every sample is finite, and afterwards the plug-in holds the audio
+// thread's values and nothing else changed.
+TEST_P(HostValueStateTest, BadInputWhileTheAudioThreadRunsBlocksChangesNothing) {
+    Vst3Instance vst3(GetParam());
+    Vst2Instance vst2(GetParam());
+    const Indices at(*vst3.plugin);
+    ASSERT_GE(at.output, 0);
+    const int32_t count = vst3.plugin->GetVisibleParameterCount();
+    const int32_t hostCount = vst3.adapter->getParameterCount();
+    ASSERT_EQ(vst2.effect->numParams, count);
+    std::vector<double> before3, before2, controller;
+    for (int32_t i = 0; i < count; ++i) {
+        before3.push_back(vst3.plugin->GetParameter(i));
+        before2.push_back(vst2.plugin->GetParameter(i));
+        controller.push_back(vst3.adapter->getParamNormalized(static_cast<Vst3::ParamID>(i)));
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    int32_t notFinite = 0;
+    double lastGain3 = -1.0, lastOutput = -1.0;
+    std::thread audio([&]() {
+        const int32_t sizes[] = {64, 4096, 256, 1000, 4096, 128, 2048, 512};
+        Vst3Block block;
+        auto countNotFinite = [&](float* const* channels, int32_t frames) {
+            for (int32_t c = 0; c < 2; ++c)
+                for (int32_t i = 0; i < frames; ++i)
+                    if (!std::isfinite(channels[c][i]))
+                        ++notFinite;
+        };
+        // Three blocks more once the bad calls have stopped.
+        int32_t after = 0;
+        for (int32_t n = 0; !stop.load() || ++after <= 3; ++n) {
+            const int32_t frames = sizes[n % 8];
+            lastGain3 = 0.3 + 0.05 * (n % 7);
+            lastOutput = 0.4 + 0.05 * (n % 5);
+            Vst3Host::ParameterChanges changes;
+            int32_t index = 0;
+            changes.addParameterData(at.gain3, index)->addPoint(frames / 2, lastGain3, index);
+            changes.addParameterData(at.output, index)->addPoint(0, lastOutput, index);
+            block.Run(*vst3.adapter, frames, &changes);
+            countNotFinite(block.outputs, frames);
+            vst2.Set(at.gain3, static_cast<float>(lastGain3));
+            vst2.Set(at.output, static_cast<float>(lastOutput));
+            block.RunVst2(vst2.effect, frames);
+            countNotFinite(block.outputs, frames);
+            ++blocks;
+        }
+    });
+
+    // Every answer that is not the failure one, by the call that gave it.
+    std::vector<std::string> wrong;
+    auto expect = [&](bool right, const char* call, int64_t argument) {
+        if (!right && wrong.size() < 20)
+            wrong.push_back(std::string(call) + " " + std::to_string(argument));
+    };
+    const Vst3::ParamID badIds[] = {static_cast<Vst3::ParamID>(count), 9999, 10130, 32766, 0x7FFFFFFFu, 0xFFFFFFFFu};
+    const double badValues[] = {kNaN, kInfinity, -kInfinity};
+    const int32_t badIndexes[] = {-1, count, 1 << 30, std::numeric_limits<int32_t>::min()};
+    const int32_t someIndexes[] = {0, at.gain6, at.enable1, at.gain3, at.output, count - 1};
+    // Texts that are no value: empty, no number, past every range, a huge
+    // terminated one and one that no terminator ends within its buffer.
+    std::vector<std::u16string> badTexts = {u"", u"abc", u"1e999", u"-1e999", u"nan", u"12 abc",
+                                            std::u16string(10000, u'7')};
+    std::vector<char16_t> unterminated(1100, u'5');
+    char ascii[256];
+    std::string badAscii[] = {"", "abc", "1e999", "\xFF\xFE\x80\xC3", std::string(10000, '5')};
+    for (int32_t round = 0; round < 30 || blocks.load() < 16; ++round) {
+        Vst3::String128 text;
+        Vst3::ParamValue read = -7.0;
+        for (Vst3::ParamID id : badIds) {
+            expect(vst3.adapter->setParamNormalized(id, 0.3) == Vst3::kResultFalse, "setParamNormalized", id);
+            expect(vst3.adapter->getParamNormalized(id) == 0.0, "getParamNormalized", id);
+            expect(vst3.adapter->getParamStringByValue(id, 0.3, text) == Vst3::kResultFalse, "getParamStringByValue",
+                   id);
+            expect(vst3.adapter->getParamValueByString(id, const_cast<char16_t*>(u"0.5"), read) == Vst3::kResultFalse,
+                   "getParamValueByString", id);
+        }
+        for (int32_t index : someIndexes) {
+            const auto id = static_cast<Vst3::ParamID>(index);
+            for (double value : badValues) {
+                expect(vst3.adapter->setParamNormalized(id, value) == Vst3::kResultFalse, "setParamNormalized NaN", id);
+                expect(vst3.adapter->getParamStringByValue(id, value, text) == Vst3::kResultFalse,
+                       "getParamStringByValue NaN", id);
+            }
+            expect(vst3.adapter->getParamStringByValue(id, 0.3, nullptr) == Vst3::kResultFalse,
+                   "getParamStringByValue null", id);
+            expect(vst3.adapter->getParamValueByString(id, nullptr, read) == Vst3::kResultFalse,
+                   "getParamValueByString null", id);
+            for (std::u16string& bad : badTexts)
+                expect(vst3.adapter->getParamValueByString(id, &bad[0], read) == Vst3::kResultFalse,
+                       "getParamValueByString", id);
+            expect(vst3.adapter->getParamValueByString(id, unterminated.data(), read) == Vst3::kResultFalse,
+                   "getParamValueByString unterminated", id);
+        }
+        char16_t on[] = u"On";
+        expect(vst3.adapter->getParamValueByString(static_cast<Vst3::ParamID>(at.gain6), on, read) ==
+                   Vst3::kResultFalse,
+               "getParamValueByString On", at.gain6);
+        expect(read == -7.0, "getParamValueByString out value", 0);
+        // The parameter the audio thread automates, past 0..1: kept within
+        // it, as the interface's parameter objects do.
+        expect(vst3.adapter->setParamNormalized(static_cast<Vst3::ParamID>(at.gain3), round % 2 ? 1.5 : -0.5) ==
+                   Vst3::kResultOk,
+               "setParamNormalized clamped", at.gain3);
+        for (int32_t index : {-1, hostCount, 1 << 30, std::numeric_limits<int32_t>::min()}) {
+            Vst3::ParameterInfo info{};
+            info.id = 0xDEADBEEFu;
+            expect(vst3.adapter->getParameterInfo(index, info) == Vst3::kResultFalse && info.id == 0xDEADBEEFu,
+                   "getParameterInfo", index);
+        }
+
+        Vst2::AEffect* effect = vst2.effect;
+        for (int32_t opcode : {Vst2::effGetParamName, Vst2::effGetParamDisplay, Vst2::effGetParamLabel}) {
+            for (int32_t index : badIndexes) {
+                std::memset(ascii, 'x', sizeof ascii);
+                expect(effect->dispatcher(effect, opcode, index, 0, ascii, 0.0f) == 0 && ascii[0] == 0, "text",
+                       opcode * 1000 + index);
+                expect(effect->dispatcher(effect, opcode, index, 0, nullptr, 0.0f) == 0, "text null", opcode);
+            }
+            for (int32_t index : someIndexes)
+                expect(effect->dispatcher(effect, opcode, index, 0, nullptr, 0.0f) == 0, "text null", opcode);
+        }
+        for (int32_t index : badIndexes) {
+            std::memset(ascii, 'x', sizeof ascii);
+            expect(effect->dispatcher(effect, Vst2::effGetParameterProperties, index, 0, ascii, 0.0f) == 0 &&
+                       ascii[0] == 'x',
+                   "effGetParameterProperties", index);
+            expect(effect->dispatcher(effect, Vst2::effGetParameterProperties, index, 0, nullptr, 0.0f) == 0,
+                   "effGetParameterProperties null", index);
+            char half[] = "0.5";
+            expect(effect->dispatcher(effect, Vst2::effString2Parameter, index, 0, half, 0.0f) == 0,
+                   "effString2Parameter", index);
+            vst2.Set(index, 0.3f);
+            expect(effect->getParameter(effect, index) == 0.0f, "getParameter", index);
+        }
+        for (int32_t index : someIndexes) {
+            for (std::string& bad : badAscii)
+                expect(effect->dispatcher(effect, Vst2::effString2Parameter, index, 0, &bad[0], 0.0f) == 0,
+                       "effString2Parameter", index);
+            expect(effect->dispatcher(effect, Vst2::effString2Parameter, index, 0, nullptr, 0.0f) == 0,
+                   "effString2Parameter null", index);
+            for (double value : badValues)
+                vst2.Set(index, static_cast<float>(value));
+        }
+        expect(effect->getParameter(effect, at.gain6) == static_cast<float>(before2[static_cast<size_t>(at.gain6)]),
+               "getParameter", at.gain6);
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong answers, the first: " << wrong.front();
+    EXPECT_EQ(notFinite, 0);
+    EXPECT_GE(blocks.load(), 16);
+
+    auto expected = [&](int32_t i, const std::vector<double>& fresh) {
+        return i == at.gain3 ? lastGain3 : (i == at.output ? lastOutput : fresh[static_cast<size_t>(i)]);
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(NuToStdString(vst3.plugin->GetParameterID(i)));
+        EXPECT_NEAR(vst3.plugin->GetParameter(i), expected(i, before3), 1e-9);
+        EXPECT_NEAR(vst2.plugin->GetParameter(i), expected(i, before2), 1e-7);
+        EXPECT_NEAR(vst2.effect->getParameter(vst2.effect, i), expected(i, before2), 1e-7);
+        // The host sets band 3 and the output through its controller too.
+        if (i != at.gain3 && i != at.output) {
+            EXPECT_EQ(vst3.adapter->getParamNormalized(static_cast<Vst3::ParamID>(i)),
+                      controller[static_cast<size_t>(i)]);
+        }
+    }
+    EXPECT_FALSE(vst3.plugin->GetBypass());
+    // Nothing of the bad calls waits to be saved either (the state keeps
+    // a Q to about 1e-7).
+    Vst3Instance copy3(GetParam());
+    copy3.Load(vst3.Save());
+    Vst2Instance copy2(GetParam());
+    copy2.Load(vst2.Save());
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(NuToStdString(vst3.plugin->GetParameterID(i)));
+        EXPECT_NEAR(copy3.plugin->GetParameter(i), expected(i, before3), 1e-6);
+        EXPECT_NEAR(copy2.plugin->GetParameter(i), expected(i, before2), 1e-6);
     }
 }
 
