@@ -49,7 +49,7 @@ timed=${NU_FUZZ_SECONDS:-}
 # Leaves the tree as scripts/build.sh configures it, so nothing is rebuilt.
 cmake -S "$top" -B "$tree" -G Ninja "${nu_asan_options[@]}" >/dev/null
 
-# Largest first, so the short ones fill the gaps at the end.
+# In the list's order: the longest first.
 declare -a names amounts
 while read -r name runs _; do
   case "$name" in ''|'#'*) continue ;; esac
@@ -58,7 +58,7 @@ while read -r name runs _; do
   fi
   names+=("$name")
   amounts+=("${timed:-${NU_FUZZ_RUNS:-$runs}}")
-done < <(grep -v '^#' "$fuzzdir/targets.txt" | sort -k2,2nr -s)
+done < <(grep -v '^#' "$fuzzdir/targets.txt")
 [ "${#names[@]}" -gt 0 ] || { echo "fuzz: no target selected"; exit 1; }
 mkdir -p "$build"
 cmake --build "$tree" --target "${names[@]}" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
