@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
-# Runs each libFuzzer target listed in tools/fuzz/targets.txt for its bounded
-# time. The targets are built with clang in the address and undefined
-# sanitizer tree (build/asan, NU_FUZZ=ON), against that tree's libraries.
-# Each target's output goes to build/fuzz/logs/<target>.log; this prints one
-# line a target (its runs, new units and result) and the whole log of a
-# target that failed. Exits non-zero when a fuzzer finds a crash, a leak, a
-# timeout or runs out of memory; the input that caused it is left in
-# build/fuzz/artifacts/<target>.
+# Runs the libFuzzer targets listed in tools/fuzz/targets.txt. The targets are
+# built with clang in the address and undefined sanitizer tree (build/asan,
+# NU_FUZZ=ON), against that tree's libraries. Every target starts from its
+# seeds (<target>_seeds.sh) and every input a fuzzer ever found
+# (tools/fuzz/found/<target>/), so each of those is replayed first.
 #
-#   NU_FUZZ_SECONDS  run time of every target, overriding targets.txt
+# Two modes:
+# - Repeatable (the default, the CI's): each target runs the fixed number of
+#   inputs targets.txt gives it, from a seed derived from the commit and the
+#   target's name, over a fresh copy of its seeds and found inputs, one
+#   process a target, without address randomization. The same commit gives
+#   the same list of runs and results on any machine; a new commit explores
+#   new inputs.
+# - Timed (NU_FUZZ_SECONDS set): each target runs that long from NU_FUZZ_SEED
+#   (random when unset), its corpus kept in build/fuzz/corpus/<target>
+#   between runs. For changes that touch a parser.
+#
+# Each target's output goes to build/fuzz/logs/<target>.log; this prints one
+# line a target (its inputs, seed and result), sorted by name, and the whole
+# log of a target that failed. Exits non-zero when a fuzzer finds a crash, a
+# leak, a timeout or an allocation above the ceiling; the input that caused it
+# is left in build/fuzz/artifacts/<target>. Keep it, once mended, in
+# tools/fuzz/found/<target>/.
+#
+#   NU_FUZZ_RUNS     inputs of every target, overriding targets.txt
+#   NU_FUZZ_SECONDS  run time of every target: the timed mode
+#   NU_FUZZ_SEED     the seed of the timed mode (default random)
 #   NU_FUZZ_TARGETS  space-separated subset of the targets to run
 #   NU_FUZZ_MAX_LEN  largest input in bytes (default 65536)
-#   NU_FUZZ_RSS_MB   memory ceiling (default 2048)
+#   NU_FUZZ_RSS_MB   ceiling of one allocation and of the process (default 256)
 #   NU_FUZZ_TIMEOUT  seconds one input may take (default 10)
-#   NU_FUZZ_JOBS     parallel fuzzing processes of one target (default 1)
+#   NU_FUZZ_JOBS     parallel fuzzing processes of one target, timed mode only (default 1)
 #   NU_FUZZ_PARALLEL targets fuzzed at the same time (default: one a processor)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,80 +39,117 @@ tree=$top/build/asan
 build=$top/build/fuzz
 fuzzdir=$top/tools/fuzz
 max_len=${NU_FUZZ_MAX_LEN:-65536}
-rss_mb=${NU_FUZZ_RSS_MB:-2048}
+rss_mb=${NU_FUZZ_RSS_MB:-256}
 timeout=${NU_FUZZ_TIMEOUT:-10}
 jobs=${NU_FUZZ_JOBS:-1}
 parallel=${NU_FUZZ_PARALLEL:-$(nproc)}
 [ "$parallel" -ge 1 ] || parallel=1
+timed=${NU_FUZZ_SECONDS:-}
 
 # Leaves the tree as scripts/build.sh configures it, so nothing is rebuilt.
 cmake -S "$top" -B "$tree" -G Ninja "${nu_asan_options[@]}" >/dev/null
 
-# Longest first, so the short ones fill the gaps at the end.
-declare -a names secs
-while read -r name seconds _; do
+# In the list's order: the longest first.
+declare -a names amounts
+while read -r name runs _; do
   case "$name" in ''|'#'*) continue ;; esac
   if [ -n "${NU_FUZZ_TARGETS:-}" ] && [[ " $NU_FUZZ_TARGETS " != *" $name "* ]]; then
     continue
   fi
   names+=("$name")
-  secs+=("${NU_FUZZ_SECONDS:-$seconds}")
-done < <(grep -v '^#' "$fuzzdir/targets.txt" | sort -k2,2nr -s)
+  amounts+=("${timed:-${NU_FUZZ_RUNS:-$runs}}")
+done < <(grep -v '^#' "$fuzzdir/targets.txt")
 [ "${#names[@]}" -gt 0 ] || { echo "fuzz: no target selected"; exit 1; }
 mkdir -p "$build"
 cmake --build "$tree" --target "${names[@]}" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+# The commit's seed: its first 7 hex digits, or without git a checksum of
+# the sources, so a tree gives one answer wherever it runs.
+if id=$(git -C "$top" rev-parse HEAD 2>/dev/null); then
+  base=$((16#${id:0:7}))
+else
+  base=$(cd "$top" && find . \( -path ./build -o -path ./.git \) -prune -o -type f -print | LC_ALL=C sort |
+    xargs cat | cksum | cut -d' ' -f1)
+fi
+# One seed a target: the commit's, moved by a checksum of the target's name.
+target_seed() {
+  local moved
+  moved=$(printf '%s' "$1" | cksum | cut -d' ' -f1)
+  echo $(((base + moved) % 2147483646 + 1))
+}
+# Without address randomization the same seed takes the same path; a system
+# that refuses it runs the targets as they are.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  norandom=(setarch "$(uname -m)" -R)
+fi
+
+# A small quarantine keeps a long run's memory below the ceiling.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 logs=$build/logs
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# One target: seeds, corpus and its run; the output goes to its log.
+# One target: seeds, found inputs, corpus and its run; the output goes to
+# its log.
 fuzz_one() {
   local i=$1 name=${names[$1]}
   local seeds=$build/seeds/$name corpus=$build/corpus/$name artifacts=$build/artifacts/$name
   rm -rf "$seeds"
+  [ -n "$timed" ] || rm -rf "$corpus"
   mkdir -p "$seeds" "$corpus" "$artifacts"
   if [ -x "$fuzzdir/${name}_seeds.sh" ]; then
     "$fuzzdir/${name}_seeds.sh" "$seeds"
   fi
-  local args=(-max_total_time="${secs[$i]}" -max_len="$max_len" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb"
+  if [ -d "$fuzzdir/found/$name" ]; then
+    find "$fuzzdir/found/$name" -maxdepth 1 -type f -exec cp {} "$seeds"/ \;
+  fi
+  local args=(-max_len="$max_len" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb"
     -timeout="$timeout" -artifact_prefix="$artifacts/" -print_final_stats=1)
   if [ -f "$fuzzdir/${name}.dict" ]; then
     args+=(-dict="$fuzzdir/${name}.dict")
   fi
-  if [ "$jobs" -gt 1 ]; then
-    args+=(-jobs="$jobs" -workers="$jobs")
+  local run=()
+  if [ -n "$timed" ]; then
+    args+=(-max_total_time="${amounts[$i]}")
+    [ -z "${NU_FUZZ_SEED:-}" ] || args+=(-seed="$NU_FUZZ_SEED")
+    if [ "$jobs" -gt 1 ]; then
+      args+=(-jobs="$jobs" -workers="$jobs")
+    fi
+    echo "=== fuzz: $name for ${amounts[$i]}s"
+  else
+    # No reload: the corpus changes only by this run's own finds.
+    args+=(-runs="${amounts[$i]}" -seed="$(target_seed "$name")" -reload=0)
+    run=("${norandom[@]}")
+    echo "=== fuzz: $name, ${amounts[$i]} inputs"
   fi
-  echo "=== fuzz: $name for ${secs[$i]}s"
-  (cd "$build" && "$tree/tools/fuzz/$name" "${args[@]}" "$corpus" "$seeds")
+  (cd "$build" && "${run[@]}" "$tree/tools/fuzz/$name" "${args[@]}" "$corpus" "$seeds")
 }
 
 # One line of a finished target from libFuzzer's final statistics.
 summary() {
-  local name=${names[$1]} result=$2 log=$logs/${names[$1]}.log
-  local runs units
+  local i=$1 name=${names[$1]} result=$2 log=$logs/${names[$1]}.log
+  local runs seed
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  units=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -n 1)
-  echo "fuzz: $name (${secs[$1]}s): ${runs:-?} runs, ${units:-?} new units, $result"
+  seed=$(sed -n 's/^INFO: Seed: *//p' "$log" | head -n 1)
+  echo "fuzz: $name: ${runs:-?} inputs from seed ${seed:-?}, $result"
 }
 
-# The targets run side by side, at most $parallel at a time; every failed
-# target is named at the end.
+# The targets run side by side, at most $parallel at a time; the lines come
+# sorted at the end, then the logs of the failed targets.
 declare -A running=()
 failed=()
-# Waits for whichever target ends first and reports it.
+lines=()
 finish_one() {
   local pid="" status=0
   wait -n -p pid || status=$?
   local i=${running[$pid]} name=${names[${running[$pid]}]}
   if [ "$status" -eq 0 ]; then
-    summary "$i" ok
+    lines+=("$(summary "$i" ok)")
   else
     failed+=("$name")
-    summary "$i" "FAILED (exit $status), its log:"
-    cat "$logs/$name.log"
+    lines+=("$(summary "$i" "FAILED (exit $status)")")
   fi
   unset "running[$pid]"
 }
@@ -105,7 +159,12 @@ for i in "${!names[@]}"; do
   running[$!]=$i
 done
 while [ "${#running[@]}" -gt 0 ]; do finish_one; done
+printf '%s\n' "${lines[@]}" | LC_ALL=C sort
 if [ "${#failed[@]}" -gt 0 ]; then
+  for name in $(printf '%s\n' "${failed[@]}" | LC_ALL=C sort); do
+    echo "=== fuzz: $name failed, its log:"
+    cat "$logs/$name.log"
+  done
   echo "=== fuzz: failed: ${failed[*]} (inputs in $build/artifacts/<target>, logs in $logs)"
   exit 1
 fi

@@ -48,7 +48,8 @@ win64() {
     bash "$top/scripts/test-win64.sh" "$@"
   fi
 }
-# Fuzzing of the stored formats, bounded in time, beside the Wine tests:
+# Fuzzing of the stored formats, a fixed number of inputs a target from the
+# commit's seed (NU_FUZZ_SECONDS=0 leaves it out), beside the Wine tests:
 # those take turns on the one display and leave most processors idle. Its
 # lines follow the Wine tests' output.
 fuzz_pid=

@@ -283,6 +283,74 @@ TEST(AreasModelTest, HostileValuesLoadWithinRange) {
     }
 }
 
+// What a damaged element loads as is stored as text, and that text, read
+// and loaded again, stores the same text: a stored model never drifts.
+std::string SavedAfterTextReload(const std::string& text) {
+    NuMemoryStream stream;
+    stream.AttachData(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+    NuXMLItem root;
+    try {
+        EXPECT_TRUE(root.Load(stream)) << text;
+    } catch (const NuException& e) {
+        ADD_FAILURE() << NuToStdString(e.GetMessageText()) << " in " << text;
+        return std::string();
+    }
+    Graph graph;
+    Load(graph, root);
+    return Text(Stored(graph));
+}
+
+TEST(AreasModelTest, AnyLoadedElementStoresAFormThatReadsBackAsItself) {
+    // The element a fuzzer found: an opacity a hair above 0.5 followed by a
+    // frequency's digits, and colours with stray bytes.
+    const std::string found =
+        "<Areas Alpha=\"0.50000000000032.397940008672\"><Item Color=\"2060C0\x01\x80\" Name=\"a\">"
+        "<Min value=\"1.602059991328\"/><Max value=\"2.397940008672\"/></Item>"
+        "<Item Color=\"c0\xC3\xA9" "6020zz\"/></Areas>";
+    const std::string once = SavedAfterTextReload(found);
+    EXPECT_EQ(SavedAfterTextReload(once), once);
+    EXPECT_EQ(once.find("Alpha"), std::string::npos) << once;
+
+    // Each stored field at the edges of what it holds and what its reader
+    // accepts.
+    struct Case {
+        const char* field;  // an attribute of "Areas", of "Item", or "Min"/"Max" for their value
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Alpha", "0.4999999999996"},     {"Alpha", "0.5000000000005"}, {"Alpha", "0.0000000000004"},
+        {"Alpha", "0.9999999999996"},     {"Alpha", "1.0000000000001"}, {"Alpha", "-0"},
+        {"Alpha", "2.5e-13"},             {"Alpha", "0x1p-1"},          {"Alpha", "  0.25"},
+        {"RowHeight", "20"},              {"RowHeight", "1"},           {"RowHeight", "65"},
+        {"RowHeight", "-2147483649"},     {"RowHeight", "20.9"},        {"FromTop", "0"},
+        {"FromTop", "256"},               {"InvertRows", "-1"},         {"MaximizeRows", "0x1"},
+        {"Min", "1.3010299956639"},       {"Min", "1.30102999566398"},  {"Max", "4.3010299956640"},
+        {"Max", "4.301029995664"},        {"Min", "2.0000000000004"},   {"Max", "1e-320"},
+        {"Color", "FF0000640"},           {"Color", "FF00006"},         {"Color", "-FF000064"},
+        {"Color", "ff00\x7f" "064"},      {"Color", "\xEF\xBB\xBF" "00FF00"}, {"Color", "FFFFFFFFFFFFFFFFFF"},
+        {"Enabled", "4"},                 {"Enabled", "-1"},            {"Enabled", "99999999999999999999"},
+        {"Row", "-1"},                    {"Row", "17"},                {"Height", "0"},
+        {"Height", "2147483648"},         {"Name", "a&#13;&#10;b&#9;c"}, {"Name", " &quot;&lt;&amp;&gt;' "},
+        {"Name", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string field = c.field;
+        std::string item = "<Item Name=\"n\">";
+        std::string globals;
+        if (field == "Min" || field == "Max")
+            item += "<" + field + " value=\"" + c.text + "\"/>";
+        else if (field == "Alpha" || field == "RowHeight" || field == "FromTop" || field == "InvertRows" ||
+                 field == "MaximizeRows")
+            globals = " " + field + "=\"" + c.text + "\"";
+        else
+            item = "<Item " + field + "=\"" + c.text + "\">";
+        const std::string text = "<Areas" + globals + ">" + item + "</Item></Areas>";
+        SCOPED_TRACE(text);
+        const std::string first = SavedAfterTextReload(text);
+        EXPECT_EQ(SavedAfterTextReload(first), first);
+    }
+}
+
 TEST(AreasModelTest, RemovalAtAnIndexOutsideTheListChangesNothing) {
     Graph graph;
     for (const char* name : {"a", "b", "c", "d", "e"})

@@ -1,6 +1,7 @@
 // Byte strings become window messages (every message the translation
 // handles, with arbitrary wParam and lParam wherever they carry no pointer)
 // delivered to a headless window tree, then pumped.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,6 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 static_cast<int16_t>(lParam), static_cast<int16_t>(lParam >> 16)};
             if (message == 532)
                 lParam = reinterpret_cast<intptr_t>(edges);
+            // Sizes and mouse positions as a screen gives them: a window near
+            // the procedure's own bound of 8192 x 8192 (a size, or a border
+            // dragged that far) takes 256 MB a buffer and seconds to paint.
+            if (message == 5)
+                lParam = static_cast<intptr_t>(std::min<uint32_t>(uint32_t(lParam) & 0xFFFF, 2048) |
+                                               std::min<uint32_t>(uint32_t(lParam) >> 16, 2048) << 16);
+            if (message >= 512 && message <= 522) {
+                const auto x = static_cast<uint16_t>(std::clamp<int16_t>(int16_t(lParam & 0xFFFF), -2048, 2048));
+                const auto y = static_cast<uint16_t>(std::clamp<int16_t>(int16_t(uint32_t(lParam) >> 16), -2048, 2048));
+                lParam = static_cast<int32_t>(uint32_t(x) | uint32_t(y) << 16);
+            }
             if (message == 563)
                 system->SetDroppedFiles({NuString("/a"), NuString("/b")}, static_cast<int32_t>(wParam % 3) - 1);
             if (message == 8 && (wParam & 1))

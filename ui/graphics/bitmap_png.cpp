@@ -59,6 +59,9 @@ namespace {
 
 // Above deflate's own limit of about 1032 to 1, so that no real file reaches it.
 constexpr double kMaxDeflateRatio = 1100.0;
+// Far above the palette and transparency chunks, the largest the reader keeps.
+constexpr png_alloc_size_t kMaxChunkBytes = 4 << 20;
+constexpr png_uint_32 kMaxKeptChunks = 32;
 
 // What the reader decided before the rows, kept outside the jumping frame.
 struct ReadPlan {
@@ -205,6 +208,15 @@ void NuBitmap::LoadPNG(NuStream& stream) {
     }
     // Images are refused before anything is allocated for them.
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // A chunk's length field is read before its data: a few bytes can claim
+    // gigabytes. Only the transparency chunk is read beside the critical
+    // ones; every other chunk, known or not, is skipped without being kept,
+    // and no chunk's buffer may outgrow a few megabytes.
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxKeptChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static const png_byte kTransparency[] = {'t', 'R', 'N', 'S', '\0'};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kTransparency, 1);
     NuPNGContext context;
     context.stream = &stream;
     png_set_read_fn(png, &context, NuPNGReadCallback);

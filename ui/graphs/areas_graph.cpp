@@ -160,8 +160,11 @@ void NuAreasGraphT<V>::Serialize(const NuStoreContext& context) {
             else
                 element.RemoveAttribute(flagNames[k]);
         }
-        if (std::fabs(Alpha - kDefaultAlpha) >= 1e-50)
-            element.SetAttribute(NuString("Alpha"), Fixed(Alpha));
+        // Left out when it would read back as the default: an opacity a
+        // hair from 0.5 is written as 0.5, and a reload must store the same.
+        const NuString alpha = Fixed(Alpha);
+        if (alpha != Fixed(kDefaultAlpha))
+            element.SetAttribute(NuString("Alpha"), alpha);
         else
             element.RemoveAttribute(NuString("Alpha"));
         return;

@@ -3,6 +3,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "io/zlib_stream.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/sys_bitmap.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -299,6 +303,98 @@ TEST(PNGTest, AHeaderLargerThanItsDataCanHoldIsRefused) {
     ASSERT_GT(huge.size(), 1000u);
     EXPECT_LT(stream.read, 100);
 }
+
+// A chunk's length field can claim gigabytes in a file of a few hundred
+// bytes: the 4 x 1 header, then a chunk of each kind whose length reads
+// 0x73737373, the file filled to 201 bytes. Each is refused with the reader's
+// message and no request near the claimed size reaches the heap.
+std::vector<uint8_t> ClaimingChunk(const char* kind) {
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0, 0, 0, 4, 0, 0, 0, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    PutBigEndian(&file[29], ChunkCRC(&file[12], 17));
+    file.insert(file.end(), {0x73, 0x73, 0x73, 0x73});
+    file.insert(file.end(), kind, kind + 4);
+    file.resize(201, 0x73);
+    return file;
+}
+
+// A fuzzer's finding may fail at any step, so any message of the reader's.
+void ExpectRefusedCheaply(const std::vector<uint8_t>& file, const std::string& name, const char* expected = nullptr) {
+    SCOPED_TRACE(name);
+    NuBitmap loaded;
+    NuAllocationCounter counter;
+    NuMemoryStream stream;
+    stream.AttachData(file.data(), int32_t(file.size()));
+    try {
+        loaded.LoadPNG(stream);
+        ADD_FAILURE() << "loaded";
+    } catch (const NuException& e) {
+        if (expected != nullptr)
+            EXPECT_EQ(Message(e), expected);
+        else
+            EXPECT_FALSE(Message(e).empty());
+    }
+    if (NuAllocationCounter::CountsMalloc()) {
+        EXPECT_LT(counter.GetLargestRequest(), int64_t(64) << 20);
+    }
+}
+
+TEST(PNGTest, ChunksClaimingGigabytesAreRefusedWithoutTheirMemory) {
+    for (const char* kind : {"eXIf", "tEXt", "zTXt", "iTXt", "sPLT", "iCCP", "sBIT", "tRNS", "PLTE", "IDAT", "caNv",
+                             "abcD"}) {
+        const std::vector<uint8_t> file = ClaimingChunk(kind);
+        ASSERT_EQ(file.size(), 201u);
+        ExpectRefusedCheaply(file, kind, "Error loading a PNG file.");
+    }
+    // Chunks the reader does not use are skipped: text, metadata and a
+    // private chunk between the header and the palette change nothing.
+    PNGSpec indexed;
+    indexed.width = 4;
+    indexed.height = 1;
+    indexed.bitDepth = 8;
+    indexed.colorType = PNG_COLOR_TYPE_PALETTE;
+    indexed.palette = {{10, 20, 30}, {40, 50, 60}};
+    indexed.alphas = {7};
+    indexed.rows = {{0, 1, 1, 0}};
+    std::vector<uint8_t> plain = WritePNG(indexed);
+    std::vector<uint8_t> extra;
+    for (const char* kind : {"tEXt", "zTXt", "abcD", "eXIf"}) {
+        const uint8_t body[] = {'k', 0, 0, 'v', 'a', 'l'};
+        uint8_t head[8] = {};
+        PutBigEndian(head, sizeof body);
+        std::memcpy(head + 4, kind, 4);
+        std::vector<uint8_t> chunk(head, head + 8);
+        chunk.insert(chunk.end(), body, body + sizeof body);
+        uint8_t crc[4];
+        PutBigEndian(crc, ChunkCRC(&chunk[4], chunk.size() - 4));
+        chunk.insert(chunk.end(), crc, crc + 4);
+        extra.insert(extra.end(), chunk.begin(), chunk.end());
+    }
+    std::vector<uint8_t> decorated = plain;
+    decorated.insert(decorated.begin() + 33, extra.begin(), extra.end());
+    NuBitmap a;
+    NuBitmap b;
+    LoadPNG(a, plain);
+    LoadPNG(b, decorated);
+    ASSERT_EQ(b.GetWidth(), 4);
+    EXPECT_EQ(std::memcmp(a.GetIndices(), b.GetIndices(), 4), 0);
+    EXPECT_EQ(std::memcmp(a.GetPalette(), b.GetPalette(), sizeof(NuColor) * NuBitmap::kPaletteEntries), 0);
+    EXPECT_EQ(b.GetPalette()[0].alpha, 7);
+}
+
+#ifdef NU_FUZZ_FOUND_DIR
+// Every input the PNG fuzzer ever found, refused as cheaply.
+TEST(PNGTest, TheFuzzersFindingsAreRefusedWithoutTheirMemory) {
+    const std::filesystem::path folder = std::filesystem::path(NU_FUZZ_FOUND_DIR) / "png_reader_fuzz";
+    if (!std::filesystem::is_directory(folder))
+        return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ExpectRefusedCheaply(file, entry.path().filename().string());
+    }
+}
+#endif
 
 // TGA files written byte by byte.
 std::vector<uint8_t> TGAHeader(uint8_t mapType, uint8_t imageType, uint16_t mapLength, uint8_t mapBits, int16_t width,
