@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/state_variable_wavefront.h"
 #include "primitives/dispatch/catalogue.h"
 #include "primitives/dispatch/cpu_probes.h"
 
@@ -189,10 +190,47 @@ void RunWavefront(double* s1, double* s2, const Gains* a, const NuStateVariableC
 
 }  // namespace
 
+namespace {
+
+// A wavefront of an even count of sections through the vector kernel: its
+// start and end, where only some sections have samples to filter, one
+// section at a time.
+void RunVectorWavefront(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, int32_t count,
+                        const float* input, float* output, int32_t n) noexcept {
+    const float guard = static_cast<float>(kNuBiquadEpsilon);
+    auto step = [&](int32_t k, int32_t i) {
+        const double x = k == 0 ? input[i] : output[i];
+        output[i] = static_cast<float>(Tick(x, a[k], c[k], s1[k], s2[k])) + guard;
+    };
+    for (int32_t j = 0; j < count - 1; ++j)
+        for (int32_t k = 0; k <= j; ++k) step(k, j - k);
+    NuStateVariableLanes lanes;
+    for (int32_t k = 0; k < count; ++k) {
+        lanes.s1[k] = s1[k];
+        lanes.s2[k] = s2[k];
+        lanes.a1[k] = a[k].a1;
+        lanes.a2[k] = a[k].a2;
+        lanes.a3[k] = a[k].a3;
+        lanes.m0[k] = c[k].m0;
+        lanes.m1[k] = c[k].m1;
+        lanes.m2[k] = c[k].m2;
+    }
+    NuStateVariableWavefrontSSE2(lanes, count, input, output, n, guard);
+    for (int32_t k = 0; k < count; ++k) {
+        s1[k] = lanes.s1[k];
+        s2[k] = lanes.s2[k];
+    }
+    const int32_t last = n - 1;
+    for (int32_t j = n; j < n + count - 1; ++j)
+        for (int32_t k = j - last; k < count; ++k) step(k, j - k);
+}
+
+}  // namespace
+
 void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t count, const float* input,
                                         float* output, int32_t n) noexcept {
     double s1[kMaxWavefront], s2[kMaxWavefront];
-    Gains a[kMaxWavefront];
+    Gains a[kMaxWavefront] = {};
     NuStateVariableCoefficients c[kMaxWavefront];
     for (int32_t k = 0; k < count; ++k) {
         s1[k] = states[k].s1_;
@@ -200,15 +238,22 @@ void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t 
         c[k] = states[k].current_;
         a[k] = GainsOf(c[k].g, c[k].k);
     }
-    switch (count) {
-    case 8: RunWavefront<8>(s1, s2, a, c, input, output, n); break;
-    case 7: RunWavefront<7>(s1, s2, a, c, input, output, n); break;
-    case 6: RunWavefront<6>(s1, s2, a, c, input, output, n); break;
-    case 5: RunWavefront<5>(s1, s2, a, c, input, output, n); break;
-    case 4: RunWavefront<4>(s1, s2, a, c, input, output, n); break;
-    case 3: RunWavefront<3>(s1, s2, a, c, input, output, n); break;
-    case 2: RunWavefront<2>(s1, s2, a, c, input, output, n); break;
-    default: RunWavefront<1>(s1, s2, a, c, input, output, n); break;
+    // Pairs of sections share a vector; an odd one runs after them.
+    const int32_t even = count & ~1;
+    if (even >= 2 && n >= even) {
+        RunVectorWavefront(s1, s2, a, c, even, input, output, n);
+        if (even < count) RunWavefront<1>(s1 + even, s2 + even, a + even, c + even, output, output, n);
+    } else {
+        switch (count) {
+        case 8: RunWavefront<8>(s1, s2, a, c, input, output, n); break;
+        case 7: RunWavefront<7>(s1, s2, a, c, input, output, n); break;
+        case 6: RunWavefront<6>(s1, s2, a, c, input, output, n); break;
+        case 5: RunWavefront<5>(s1, s2, a, c, input, output, n); break;
+        case 4: RunWavefront<4>(s1, s2, a, c, input, output, n); break;
+        case 3: RunWavefront<3>(s1, s2, a, c, input, output, n); break;
+        case 2: RunWavefront<2>(s1, s2, a, c, input, output, n); break;
+        default: RunWavefront<1>(s1, s2, a, c, input, output, n); break;
+        }
     }
     for (int32_t k = 0; k < count; ++k) {
         states[k].s1_ = s1[k];

@@ -1,0 +1,31 @@
+#pragma once
+// The vector kernels of settled state-variable sections run side by side in
+// a wavefront (NuStateVariableSection::RunSettled): lane k is section k,
+// which at step j filters sample j - k with the output section k - 1 gave
+// at step j - 1. Each lane does the arithmetic of the scalar form in the
+// same order, so the result is the same to the bit.
+
+#include <cstdint>
+
+struct NuStateVariableLanes {
+    static constexpr int32_t kLanes = 8;
+    // The integrators; the gains of g and k; the output mix.
+    alignas(32) double s1[kLanes];
+    alignas(32) double s2[kLanes];
+    alignas(32) double a1[kLanes];
+    alignas(32) double a2[kLanes];
+    alignas(32) double a3[kLanes];
+    alignas(32) double m0[kLanes];
+    alignas(32) double m1[kLanes];
+    alignas(32) double m2[kLanes];
+};
+
+// Runs the full steps j = count - 1 .. n - 1 of a wavefront of count (2, 4,
+// 6 or 8) sections, n >= count. On entry output[count - 2 - k] holds section
+// k's output of the step before (the start of the wavefront left it); on
+// return output[n - 1 - k] holds section k's output of the last step for
+// k < count - 1, and the later outputs of the last section are in place.
+// Each section's output is rounded to float and offset by the guard before
+// the next section takes it.
+void NuStateVariableWavefrontSSE2(NuStateVariableLanes& lanes, int32_t count, const float* input, float* output,
+                                  int32_t n, float guard) noexcept;
