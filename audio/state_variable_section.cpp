@@ -164,46 +164,24 @@ void NuStateVariableSection::Process(const double* input, double* output, int32_
 
 namespace {
 
-// Sections side by side in a wavefront: at step j, section k filters sample
-// j - k, which section k - 1 finished at step j - 1. Each section's own
-// recursion is one long chain of dependent operations; K of them
-// interleaved keep the processor busy. The arithmetic, the rounding to
-// float and the guard offset after each section are those of one section
-// after another.
-template <int K>
-void RunWavefront(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, const float* input,
-                  float* output, int32_t n) noexcept {
-    const float guard = static_cast<float>(kNuBiquadEpsilon);
-    auto step = [&](int k, int32_t i) {
-        const double x = k == 0 ? input[i] : output[i];
-        output[i] = static_cast<float>(Tick(x, a[k], c[k], s1[k], s2[k])) + guard;
-    };
-    const int32_t last = n - 1;
-    for (int32_t j = 0; j < n + K - 1; ++j) {
-        if (j >= K - 1 && j <= last) {
-            for (int k = 0; k < K; ++k) step(k, j - k);
-        } else {
-            for (int k = std::max(0, j - last); k <= std::min(K - 1, j); ++k) step(k, j - k);
-        }
-    }
+// The settled sections' outputs, each rounded to float and offset by the
+// guard before the next section takes it, as one section after another.
+inline void Step(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, int32_t k,
+                 const float* input, float* output, int32_t i) noexcept {
+    const double x = k == 0 ? input[i] : output[i];
+    output[i] = static_cast<float>(Tick(x, a[k], c[k], s1[k], s2[k])) + static_cast<float>(kNuBiquadEpsilon);
 }
 
-}  // namespace
-
-namespace {
-
-// A wavefront of an even count of sections through the vector kernel: its
-// start and end, where only some sections have samples to filter, one
-// section at a time.
+// Sections side by side in a wavefront: at step j, section k filters sample
+// j - k, which section k - 1 finished at step j - 1. Each section's own
+// recursion is one long chain of dependent operations; a pair of them
+// shares a vector and many pairs interleaved keep the processor busy. The
+// start and end, where only some sections have samples, run one section
+// at a time. An even count, n at least the count.
 void RunVectorWavefront(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, int32_t count,
                         const float* input, float* output, int32_t n) noexcept {
-    const float guard = static_cast<float>(kNuBiquadEpsilon);
-    auto step = [&](int32_t k, int32_t i) {
-        const double x = k == 0 ? input[i] : output[i];
-        output[i] = static_cast<float>(Tick(x, a[k], c[k], s1[k], s2[k])) + guard;
-    };
     for (int32_t j = 0; j < count - 1; ++j)
-        for (int32_t k = 0; k <= j; ++k) step(k, j - k);
+        for (int32_t k = 0; k <= j; ++k) Step(s1, s2, a, c, k, input, output, j - k);
     NuStateVariableLanes lanes;
     for (int32_t k = 0; k < count; ++k) {
         lanes.s1[k] = s1[k];
@@ -215,14 +193,14 @@ void RunVectorWavefront(double* s1, double* s2, const Gains* a, const NuStateVar
         lanes.m1[k] = c[k].m1;
         lanes.m2[k] = c[k].m2;
     }
-    NuStateVariableWavefrontSSE2(lanes, count, input, output, n, guard);
+    NuStateVariableWavefrontSSE2(lanes, count, input, output, n, static_cast<float>(kNuBiquadEpsilon));
     for (int32_t k = 0; k < count; ++k) {
         s1[k] = lanes.s1[k];
         s2[k] = lanes.s2[k];
     }
     const int32_t last = n - 1;
     for (int32_t j = n; j < n + count - 1; ++j)
-        for (int32_t k = j - last; k < count; ++k) step(k, j - k);
+        for (int32_t k = j - last; k < count; ++k) Step(s1, s2, a, c, k, input, output, j - k);
 }
 
 }  // namespace
@@ -238,26 +216,19 @@ void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t 
         c[k] = states[k].current_;
         a[k] = GainsOf(c[k].g, c[k].k);
     }
-    // Pairs of sections share a vector; an odd one runs after them.
+    // Pairs of sections in the wavefront, an odd one after them; a block
+    // shorter than the wavefront one section after another.
+    int32_t k = 0;
     const int32_t even = count & ~1;
     if (even >= 2 && n >= even) {
         RunVectorWavefront(s1, s2, a, c, even, input, output, n);
-        if (even < count) RunWavefront<1>(s1 + even, s2 + even, a + even, c + even, output, output, n);
-    } else {
-        switch (count) {
-        case 8: RunWavefront<8>(s1, s2, a, c, input, output, n); break;
-        case 7: RunWavefront<7>(s1, s2, a, c, input, output, n); break;
-        case 6: RunWavefront<6>(s1, s2, a, c, input, output, n); break;
-        case 5: RunWavefront<5>(s1, s2, a, c, input, output, n); break;
-        case 4: RunWavefront<4>(s1, s2, a, c, input, output, n); break;
-        case 3: RunWavefront<3>(s1, s2, a, c, input, output, n); break;
-        case 2: RunWavefront<2>(s1, s2, a, c, input, output, n); break;
-        default: RunWavefront<1>(s1, s2, a, c, input, output, n); break;
-        }
+        k = even;
     }
-    for (int32_t k = 0; k < count; ++k) {
-        states[k].s1_ = s1[k];
-        states[k].s2_ = s2[k];
+    for (; k < count; ++k)
+        for (int32_t i = 0; i < n; ++i) Step(s1, s2, a, c, k, input, output, i);
+    for (int32_t q = 0; q < count; ++q) {
+        states[q].s1_ = s1[q];
+        states[q].s2_ = s2[q];
     }
 }
 

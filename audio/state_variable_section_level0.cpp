@@ -59,6 +59,10 @@ void Run(NuStateVariableLanes& l, const float* input, float* output, int32_t n, 
 void NuStateVariableWavefrontSSE2(NuStateVariableLanes& lanes, int32_t count, const float* input, float* output,
                                   int32_t n, float guard) noexcept {
     switch (count) {
+    case 16: Run<8>(lanes, input, output, n, guard); break;
+    case 14: Run<7>(lanes, input, output, n, guard); break;
+    case 12: Run<6>(lanes, input, output, n, guard); break;
+    case 10: Run<5>(lanes, input, output, n, guard); break;
     case 8: Run<4>(lanes, input, output, n, guard); break;
     case 6: Run<3>(lanes, input, output, n, guard); break;
     case 4: Run<2>(lanes, input, output, n, guard); break;

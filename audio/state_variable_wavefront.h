@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct NuStateVariableLanes {
-    static constexpr int32_t kLanes = 8;
+    static constexpr int32_t kLanes = 16;
     // The integrators; the gains of g and k; the output mix.
     alignas(32) double s1[kLanes];
     alignas(32) double s2[kLanes];
@@ -20,8 +20,8 @@ struct NuStateVariableLanes {
     alignas(32) double m2[kLanes];
 };
 
-// Runs the full steps j = count - 1 .. n - 1 of a wavefront of count (2, 4,
-// 6 or 8) sections, n >= count. On entry output[count - 2 - k] holds section
+// Runs the full steps j = count - 1 .. n - 1 of a wavefront of an even
+// count (2 .. 16) of sections, n >= count. On entry output[count - 2 - k] holds section
 // k's output of the step before (the start of the wavefront left it); on
 // return output[n - 1 - k] holds section k's output of the last step for
 // k < count - 1, and the later outputs of the last section are in place.

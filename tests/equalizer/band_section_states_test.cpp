@@ -274,12 +274,13 @@ TEST(StateVariableSectionTest, SectionsSideBySideMatchOneAfterAnother) {
 // doubles of one section after another rounded the same way.
 TEST(StateVariableSectionTest, VectorWavefrontMatchesOneAfterAnother) {
     const int32_t types[] = {FilterType::Peak, FilterType::LowShelf, FilterType::HighPass, FilterType::LowPass6};
-    for (int32_t count : {2, 3, 6, 8, 10, 16})
+    for (int32_t count : {2, 3, 6, 8, 10, 12, 16, 21})
         for (int32_t n : {7, 8, 9, 17, 4096})
             for (bool inPlace : {false, true}) {
                 std::vector<NuBiquadSection> sections(static_cast<size_t>(count));
                 for (int32_t k = 0; k < count; ++k)
-                    sections[k].Design(types[k % 4], 15.0 - 2.5 * k, 35.0 * std::pow(1.55, k), 96000.0, 0.4 + 1.3 * k);
+                    sections[k].Design(types[k % 4], 15.0 - 2.5 * k, 35.0 * std::pow(1.55, k % 14), 96000.0,
+                                       0.4 + 1.3 * k);
                 std::vector<NuStateVariableSection> together(static_cast<size_t>(count)), alone(together);
                 auto x = Noise(static_cast<size_t>(2 * n), 7 + count);
                 for (size_t i = 0; i < x.size(); ++i) x[i] = i < static_cast<size_t>(n) ? 4.0f * x[i] : 0.0f;
@@ -297,7 +298,8 @@ TEST(StateVariableSectionTest, VectorWavefrontMatchesOneAfterAnother) {
                     }
                 }
                 for (size_t i = 0; i < y.size(); ++i)
-                    ASSERT_EQ(y[i], z[i]) << count << " sections, " << n << " samples, in place " << inPlace << " at " << i << ": " << y[i] << " " << z[i];
+                    ASSERT_EQ(y[i], z[i]) << count << " sections, " << n << " samples, in place " << inPlace << " at "
+                                          << i << ": " << y[i] << " " << z[i];
                 for (int32_t k = 0; k < count; ++k) {
                     ASSERT_EQ(together[k].GetIntegrator1(), alone[k].GetIntegrator1()) << k;
                     ASSERT_EQ(together[k].GetIntegrator2(), alone[k].GetIntegrator2()) << k;
