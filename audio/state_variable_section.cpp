@@ -175,13 +175,9 @@ inline void Step(double* s1, double* s2, const Gains* a, const NuStateVariableCo
 // Sections side by side in a wavefront: at step j, section k filters sample
 // j - k, which section k - 1 finished at step j - 1. Each section's own
 // recursion is one long chain of dependent operations; a pair of them
-// shares a vector and many pairs interleaved keep the processor busy. The
-// start and end, where only some sections have samples, run one section
-// at a time. An even count, n at least the count.
+// shares a vector and many pairs interleaved keep the processor busy.
 void RunVectorWavefront(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, int32_t count,
                         const float* input, float* output, int32_t n) noexcept {
-    for (int32_t j = 0; j < count - 1; ++j)
-        for (int32_t k = 0; k <= j; ++k) Step(s1, s2, a, c, k, input, output, j - k);
     NuStateVariableLanes lanes;
     for (int32_t k = 0; k < count; ++k) {
         lanes.s1[k] = s1[k];
@@ -198,9 +194,6 @@ void RunVectorWavefront(double* s1, double* s2, const Gains* a, const NuStateVar
         s1[k] = lanes.s1[k];
         s2[k] = lanes.s2[k];
     }
-    const int32_t last = n - 1;
-    for (int32_t j = n; j < n + count - 1; ++j)
-        for (int32_t k = j - last; k < count; ++k) Step(s1, s2, a, c, k, input, output, j - k);
 }
 
 }  // namespace
@@ -216,11 +209,10 @@ void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t 
         c[k] = states[k].current_;
         a[k] = GainsOf(c[k].g, c[k].k);
     }
-    // Pairs of sections in the wavefront, an odd one after them; a block
-    // shorter than the wavefront one section after another.
+    // Pairs of sections in the wavefront, an odd one after them.
     int32_t k = 0;
     const int32_t even = count & ~1;
-    if (even >= 2 && n >= even) {
+    if (even >= 2) {
         RunVectorWavefront(s1, s2, a, c, even, input, output, n);
         k = even;
     }

@@ -20,12 +20,9 @@ struct NuStateVariableLanes {
     alignas(32) double m2[kLanes];
 };
 
-// Runs the full steps j = count - 1 .. n - 1 of a wavefront of an even
-// count (2 .. 16) of sections, n >= count. On entry output[count - 2 - k] holds section
-// k's output of the step before (the start of the wavefront left it); on
-// return output[n - 1 - k] holds section k's output of the last step for
-// k < count - 1, and the later outputs of the last section are in place.
-// Each section's output is rounded to float and offset by the guard before
-// the next section takes it.
+// Runs the wavefront of an even count (2 .. 16) of sections over n >= 1
+// samples, section 0 from input, the last into output (which may be the
+// input). Each section's output is rounded to float and offset by the guard
+// before the next section takes it.
 void NuStateVariableWavefrontSSE2(NuStateVariableLanes& lanes, int32_t count, const float* input, float* output,
                                   int32_t n, float guard) noexcept;

@@ -275,7 +275,7 @@ TEST(StateVariableSectionTest, SectionsSideBySideMatchOneAfterAnother) {
 TEST(StateVariableSectionTest, VectorWavefrontMatchesOneAfterAnother) {
     const int32_t types[] = {FilterType::Peak, FilterType::LowShelf, FilterType::HighPass, FilterType::LowPass6};
     for (int32_t count : {2, 3, 6, 8, 10, 12, 16, 21})
-        for (int32_t n : {7, 8, 9, 17, 4096})
+        for (int32_t n : {1, 3, 7, 8, 9, 17, 4096})
             for (bool inPlace : {false, true}) {
                 std::vector<NuBiquadSection> sections(static_cast<size_t>(count));
                 for (int32_t k = 0; k < count; ++k)
