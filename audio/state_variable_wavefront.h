@@ -10,14 +10,14 @@
 struct NuStateVariableLanes {
     static constexpr int32_t kLanes = 16;
     // The integrators; the gains of g and k; the output mix.
-    alignas(32) double s1[kLanes];
-    alignas(32) double s2[kLanes];
-    alignas(32) double a1[kLanes];
-    alignas(32) double a2[kLanes];
-    alignas(32) double a3[kLanes];
-    alignas(32) double m0[kLanes];
-    alignas(32) double m1[kLanes];
-    alignas(32) double m2[kLanes];
+    alignas(16) double s1[kLanes];
+    alignas(16) double s2[kLanes];
+    alignas(16) double a1[kLanes];
+    alignas(16) double a2[kLanes];
+    alignas(16) double a3[kLanes];
+    alignas(16) double m0[kLanes];
+    alignas(16) double m1[kLanes];
+    alignas(16) double m2[kLanes];
 };
 
 // Runs the wavefront of an even count (2 .. 16) of sections over n >= 1
