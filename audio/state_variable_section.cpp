@@ -162,65 +162,38 @@ void NuStateVariableSection::Process(const double* input, double* output, int32_
     Run(input, output, n);
 }
 
-namespace {
-
-// The settled sections' outputs, each rounded to float and offset by the
-// guard before the next section takes it, as one section after another.
-inline void Step(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, int32_t k,
-                 const float* input, float* output, int32_t i) noexcept {
-    const double x = k == 0 ? input[i] : output[i];
-    output[i] = static_cast<float>(Tick(x, a[k], c[k], s1[k], s2[k])) + static_cast<float>(kNuBiquadEpsilon);
-}
-
-// Sections side by side in a wavefront: at step j, section k filters sample
-// j - k, which section k - 1 finished at step j - 1. Each section's own
-// recursion is one long chain of dependent operations; a pair of them
-// shares a vector and many pairs interleaved keep the processor busy.
-void RunVectorWavefront(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, int32_t count,
-                        const float* input, float* output, int32_t n) noexcept {
-    NuStateVariableLanes lanes;
-    for (int32_t k = 0; k < count; ++k) {
-        lanes.s1[k] = s1[k];
-        lanes.s2[k] = s2[k];
-        lanes.a1[k] = a[k].a1;
-        lanes.a2[k] = a[k].a2;
-        lanes.a3[k] = a[k].a3;
-        lanes.m0[k] = c[k].m0;
-        lanes.m1[k] = c[k].m1;
-        lanes.m2[k] = c[k].m2;
-    }
-    NuStateVariableWavefrontSSE2(lanes, count, input, output, n, static_cast<float>(kNuBiquadEpsilon));
-    for (int32_t k = 0; k < count; ++k) {
-        s1[k] = lanes.s1[k];
-        s2[k] = lanes.s2[k];
-    }
-}
-
-}  // namespace
-
 void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t count, const float* input,
                                         float* output, int32_t n) noexcept {
-    double s1[kMaxWavefront], s2[kMaxWavefront];
-    Gains a[kMaxWavefront] = {};
-    NuStateVariableCoefficients c[kMaxWavefront];
-    for (int32_t k = 0; k < count; ++k) {
-        s1[k] = states[k].s1_;
-        s2[k] = states[k].s2_;
-        c[k] = states[k].current_;
-        a[k] = GainsOf(c[k].g, c[k].k);
-    }
-    // Pairs of sections in the wavefront, an odd one after them.
-    int32_t k = 0;
+    const float guard = static_cast<float>(kNuBiquadEpsilon);
+    // Sections side by side in a wavefront: at step j, section k filters
+    // sample j - k, which section k - 1 finished at step j - 1. Each
+    // section's own recursion is one long chain of dependent operations; a
+    // pair of them shares a vector and many pairs interleaved keep the
+    // processor busy. An odd one runs after them.
     const int32_t even = count & ~1;
     if (even >= 2) {
-        RunVectorWavefront(s1, s2, a, c, even, input, output, n);
-        k = even;
+        NuStateVariableLanes lanes;
+        for (int32_t k = 0; k < even; ++k) {
+            const NuStateVariableCoefficients& c = states[k].current_;
+            const Gains a = GainsOf(c.g, c.k);
+            lanes.s1[k] = states[k].s1_;
+            lanes.s2[k] = states[k].s2_;
+            lanes.a1[k] = a.a1;
+            lanes.a2[k] = a.a2;
+            lanes.a3[k] = a.a3;
+            lanes.m0[k] = c.m0;
+            lanes.m1[k] = c.m1;
+            lanes.m2[k] = c.m2;
+        }
+        NuStateVariableWavefrontSSE2(lanes, even, input, output, n, guard);
+        for (int32_t k = 0; k < even; ++k) {
+            states[k].s1_ = lanes.s1[k];
+            states[k].s2_ = lanes.s2[k];
+        }
     }
-    for (; k < count; ++k)
-        for (int32_t i = 0; i < n; ++i) Step(s1, s2, a, c, k, input, output, i);
-    for (int32_t q = 0; q < count; ++q) {
-        states[q].s1_ = s1[q];
-        states[q].s2_ = s2[q];
+    if (even < count) {
+        states[even].Process(even == 0 ? input : output, output, n);
+        NuVectorAddConstInPlace(guard, output, n);
     }
 }
 
