@@ -1,6 +1,5 @@
 #include "audio/state_variable_section.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
