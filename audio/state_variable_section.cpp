@@ -1,9 +1,9 @@
 #include "audio/state_variable_section.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "audio/state_variable_wavefront.h"
 #include "primitives/dispatch/catalogue.h"
 #include "primitives/dispatch/cpu_probes.h"
 
@@ -161,58 +161,38 @@ void NuStateVariableSection::Process(const double* input, double* output, int32_
     Run(input, output, n);
 }
 
-namespace {
-
-// Sections side by side in a wavefront: at step j, section k filters sample
-// j - k, which section k - 1 finished at step j - 1. Each section's own
-// recursion is one long chain of dependent operations; K of them
-// interleaved keep the processor busy. The arithmetic, the rounding to
-// float and the guard offset after each section are those of one section
-// after another.
-template <int K>
-void RunWavefront(double* s1, double* s2, const Gains* a, const NuStateVariableCoefficients* c, const float* input,
-                  float* output, int32_t n) noexcept {
-    const float guard = static_cast<float>(kNuBiquadEpsilon);
-    auto step = [&](int k, int32_t i) {
-        const double x = k == 0 ? input[i] : output[i];
-        output[i] = static_cast<float>(Tick(x, a[k], c[k], s1[k], s2[k])) + guard;
-    };
-    const int32_t last = n - 1;
-    for (int32_t j = 0; j < n + K - 1; ++j) {
-        if (j >= K - 1 && j <= last) {
-            for (int k = 0; k < K; ++k) step(k, j - k);
-        } else {
-            for (int k = std::max(0, j - last); k <= std::min(K - 1, j); ++k) step(k, j - k);
-        }
-    }
-}
-
-}  // namespace
-
 void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t count, const float* input,
                                         float* output, int32_t n) noexcept {
-    double s1[kMaxWavefront], s2[kMaxWavefront];
-    Gains a[kMaxWavefront];
-    NuStateVariableCoefficients c[kMaxWavefront];
-    for (int32_t k = 0; k < count; ++k) {
-        s1[k] = states[k].s1_;
-        s2[k] = states[k].s2_;
-        c[k] = states[k].current_;
-        a[k] = GainsOf(c[k].g, c[k].k);
+    const float guard = static_cast<float>(kNuBiquadEpsilon);
+    // Sections side by side in a wavefront: at step j, section k filters
+    // sample j - k, which section k - 1 finished at step j - 1. Each
+    // section's own recursion is one long chain of dependent operations; a
+    // pair of them shares a vector and many pairs interleaved keep the
+    // processor busy. An odd one runs after them.
+    const int32_t even = count & ~1;
+    if (even >= 2) {
+        NuStateVariableLanes lanes;
+        for (int32_t k = 0; k < even; ++k) {
+            const NuStateVariableCoefficients& c = states[k].current_;
+            const Gains a = GainsOf(c.g, c.k);
+            lanes.s1[k] = states[k].s1_;
+            lanes.s2[k] = states[k].s2_;
+            lanes.a1[k] = a.a1;
+            lanes.a2[k] = a.a2;
+            lanes.a3[k] = a.a3;
+            lanes.m0[k] = c.m0;
+            lanes.m1[k] = c.m1;
+            lanes.m2[k] = c.m2;
+        }
+        NuStateVariableWavefrontSSE2(lanes, even, input, output, n, guard);
+        for (int32_t k = 0; k < even; ++k) {
+            states[k].s1_ = lanes.s1[k];
+            states[k].s2_ = lanes.s2[k];
+        }
     }
-    switch (count) {
-    case 8: RunWavefront<8>(s1, s2, a, c, input, output, n); break;
-    case 7: RunWavefront<7>(s1, s2, a, c, input, output, n); break;
-    case 6: RunWavefront<6>(s1, s2, a, c, input, output, n); break;
-    case 5: RunWavefront<5>(s1, s2, a, c, input, output, n); break;
-    case 4: RunWavefront<4>(s1, s2, a, c, input, output, n); break;
-    case 3: RunWavefront<3>(s1, s2, a, c, input, output, n); break;
-    case 2: RunWavefront<2>(s1, s2, a, c, input, output, n); break;
-    default: RunWavefront<1>(s1, s2, a, c, input, output, n); break;
-    }
-    for (int32_t k = 0; k < count; ++k) {
-        states[k].s1_ = s1[k];
-        states[k].s2_ = s2[k];
+    if (even < count) {
+        states[even].Process(even == 0 ? input : output, output, n);
+        NuVectorAddConstInPlace(guard, output, n);
     }
 }
 

@@ -61,7 +61,7 @@ public:
     double GetIntegrator2() const noexcept { return s2_; }
 
     // Settled sections (none gliding) run side by side, at most this many.
-    static constexpr int32_t kMaxWavefront = 8;
+    static constexpr int32_t kMaxWavefront = 16;
     // Runs count (1 .. kMaxWavefront) settled sections in a row, section 0
     // from input into output, the later ones in place, each followed by
     // the guard offset.

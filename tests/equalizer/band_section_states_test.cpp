@@ -268,6 +268,45 @@ TEST(StateVariableSectionTest, SectionsSideBySideMatchOneAfterAnother) {
             }
 }
 
+// The vector wavefront of settled sections, in place and not, over lengths
+// around its count and the band sets of the equalizer (up to sixteen
+// sections in groups, loud noise and a decay into silence), gives the
+// doubles of one section after another rounded the same way.
+TEST(StateVariableSectionTest, VectorWavefrontMatchesOneAfterAnother) {
+    const int32_t types[] = {FilterType::Peak, FilterType::LowShelf, FilterType::HighPass, FilterType::LowPass6};
+    for (int32_t count : {2, 3, 6, 8, 10, 12, 16, 21})
+        for (int32_t n : {1, 3, 7, 8, 9, 17, 4096})
+            for (bool inPlace : {false, true}) {
+                std::vector<NuBiquadSection> sections(static_cast<size_t>(count));
+                for (int32_t k = 0; k < count; ++k)
+                    sections[k].Design(types[k % 4], 15.0 - 2.5 * k, 35.0 * std::pow(1.55, k % 14), 96000.0,
+                                       0.4 + 1.3 * k);
+                std::vector<NuStateVariableSection> together(static_cast<size_t>(count)), alone(together);
+                auto x = Noise(static_cast<size_t>(2 * n), 7 + count);
+                for (size_t i = 0; i < x.size(); ++i) x[i] = i < static_cast<size_t>(n) ? 4.0f * x[i] : 0.0f;
+                std::vector<float> y(x.size()), z(x.size());
+                for (int32_t part = 0; part < 2; ++part) {
+                    const float* in = x.data() + part * n;
+                    float* out = y.data() + part * n;
+                    if (inPlace) std::copy(in, in + n, out);
+                    NuStateVariableProcessSections(sections.data(), count, together.data(), inPlace ? out : in, out, n);
+                    float* ref = z.data() + part * n;
+                    for (int32_t k = 0; k < count; ++k) {
+                        alone[k].Refresh(sections[k]);
+                        alone[k].Process(k == 0 ? in : ref, ref, n);
+                        for (int32_t i = 0; i < n; ++i) ref[i] += static_cast<float>(kNuBiquadEpsilon);
+                    }
+                }
+                for (size_t i = 0; i < y.size(); ++i)
+                    ASSERT_EQ(y[i], z[i]) << count << " sections, " << n << " samples, in place " << inPlace << " at "
+                                          << i << ": " << y[i] << " " << z[i];
+                for (int32_t k = 0; k < count; ++k) {
+                    ASSERT_EQ(together[k].GetIntegrator1(), alone[k].GetIntegrator1()) << k;
+                    ASSERT_EQ(together[k].GetIntegrator2(), alone[k].GetIntegrator2()) << k;
+                }
+            }
+}
+
 NuBiquadSection PeakAt(double hz, double gain) {
     NuBiquadSection s;
     s.Design(FilterType::Peak, gain, hz, 48000.0, 2.0);
