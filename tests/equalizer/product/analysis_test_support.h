@@ -21,6 +21,16 @@
 
 namespace nu_analysis_test {
 
+// A parameter identifier as test output shows it: letters past ASCII as "?".
+inline std::string AsciiText(const NuString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i) {
+        const char16_t c = text.GetChar(i);
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
 class HeadlessGraphEditor : public NuAnalyzerGraphEditor {
 public:
     void SetLevelAxisRange(Axis, double, double) override {}

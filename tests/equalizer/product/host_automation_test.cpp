@@ -44,15 +44,6 @@ bool Short() { return std::getenv("NU_SHORT_AUTOMATION") != nullptr; }
 // Seconds scaled for the tree that runs them.
 double Seconds(double full) { return Short() ? full / 5.0 : full; }
 
-std::string Utf8(const NuString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.GetLength(); ++i) {
-        const char16_t c = text.GetChar(i);
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return out;
-}
-
 uint32_t Next(uint32_t& s) {
     s = s * 1664525u + 1013904223u;
     return s;
@@ -227,7 +218,7 @@ protected:
         // The host list: ids are the parameters' places in it.
         NuKorvellAudioEffectPlugin* plugin = HostInstance::MakePlugin(c);
         const int32_t count = plugin->GetVisibleParameterCount();
-        for (int32_t i = 0; i < count; ++i) names_.push_back(Utf8(plugin->GetParameterID(i)));
+        for (int32_t i = 0; i < count; ++i) names_.push_back(nu_analysis_test::AsciiText(plugin->GetParameterID(i)));
         delete plugin;
         bands_ = c.edition.bandCount;
         band_ = bands_ / 2; // the band that is on in a fresh instance

@@ -21,15 +21,6 @@ namespace {
 using nu_analysis_test::EditionCase;
 const auto& kCases = nu_analysis_test::kNamedEditions;
 
-std::string Utf8(const NuString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.GetLength(); ++i) {
-        const char16_t c = text.GetChar(i);
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return out;
-}
-
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -64,7 +55,7 @@ TEST_P(HostParameterOrderTest, TheHostListIsTheFrozenOne) {
 
     std::vector<std::string> ids;
     for (int32_t i = 0; i < plugin->GetTotalParameterCount(); ++i)
-        ids.push_back(Utf8(plugin->GetParameterID(i)));
+        ids.push_back(nu_analysis_test::AsciiText(plugin->GetParameterID(i)));
 
     // The product's definitions and its bands first (key 0 with the first
     // multiparameters' values), then the layer's keys 3, 71 and 73.
