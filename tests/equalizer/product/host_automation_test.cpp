@@ -335,8 +335,11 @@ protected:
     // bound: times the still peak the output must stay within; the
     // scenario's own unless given.
     void Check(const Scenario& s, Blocks blocks = Blocks::k512, double bound = 0.0) {
+        // Blocks of random length pass through too many settings to hold
+        // each still; their runs keep a guard instead.
         std::vector<Setting> reached;
-        const double moving = Run(s, blocks, nullptr, Seconds(s.seconds), s.reached ? &reached : nullptr);
+        const bool collect = s.reached && blocks != Blocks::kRandom;
+        const double moving = Run(s, blocks, nullptr, Seconds(s.seconds), collect ? &reached : nullptr);
         const double still = StillPeak(s, reached);
         const char* cut = blocks == Blocks::k512 ? "512" : blocks == Blocks::k64 ? "64" : "random";
         std::printf("[ figure ] %s | %s | blocks %s | still %.4f moving %.4f ratio %.3f\n", ConfigName(GetParam()).c_str(),
@@ -469,14 +472,14 @@ TEST_P(HostAutomationTest, SweepsStayWithinTheStillPeak) {
     Check(saw);
 }
 
-// Settings drawn at random, block by block, meet in combinations that no
-// visited setting holds still: harmonic copies of shelves and cuts stack
-// into gains no single band reaches, and a state filled under one
-// setting's internal gains rings out under the next one's for a moment
-// (mode 0); frames with different kernels overlap (mode 2); the output gain
-// meets audio that the latency of the linear-phase editions still holds
-// from older settings. Such runs are held to a guard against bursts, which
-// reached 115 to 1,000,000 times the still peak before.
+// Two kinds of run are held to a guard against bursts (which reached 115 to
+// 1,000,000 times the still peak before) instead of the still peaks. With
+// every parameter at random, the output Gain of one setting meets the
+// bands of another: the bands' changes reach the output only after the
+// part of the latency that follows them, the Gain's at once. Blocks of
+// random length glide the band parameters through more settings than the
+// run can hold still, and in mode 1 the Dry/wet mix of one setting meets
+// frames made under another's bands.
 constexpr double kRandomGuard = 32.0;
 
 TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
@@ -495,7 +498,7 @@ TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
             std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u);
             for (Setting& s : table) s.insert(s.begin(), noSaturation.begin(), noSaturation.end());
             Scenario s = RandomJumping(std::string(set.name) + " seed " + std::to_string(seed), table, seed);
-            Check(s, Blocks::k512, kRandomGuard);
+            Check(s, Blocks::k512, set.ids.size() == EveryParameter().size() ? kRandomGuard : 0.0);
         }
     }
 }
@@ -509,7 +512,7 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
     std::vector<Setting> table = RandomTable(ids, 555u);
     for (Setting& s : table) s.push_back({Id("Soft saturation"), 0.0});
     Scenario random = RandomJumping("the bands' and the reset parameters at random", table, 9u);
-    Check(random, Blocks::k64, kRandomGuard);
+    Check(random, Blocks::k64);
     Check(random, Blocks::kRandom, kRandomGuard);
 }
 
