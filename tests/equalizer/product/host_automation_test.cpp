@@ -498,7 +498,10 @@ TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
             std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u);
             for (Setting& s : table) s.insert(s.begin(), noSaturation.begin(), noSaturation.end());
             Scenario s = RandomJumping(std::string(set.name) + " seed " + std::to_string(seed), table, seed);
-            Check(s, Blocks::k512, set.ids.size() == EveryParameter().size() ? kRandomGuard : 0.0);
+            const bool every = set.ids.size() == EveryParameter().size();
+            // The guard needs no settings beyond the visited ones.
+            s.reached = !every;
+            Check(s, Blocks::k512, every ? kRandomGuard : 0.0);
         }
     }
 }
