@@ -38,6 +38,8 @@ using nu_analysis_test::EditionCase;
 
 constexpr int32_t kMaxBlock = 4096;
 constexpr float kNoisePeak = 0.2511886f; // -12 dBFS
+// The plug-in base's interpolation sub-block (its default MaxLFOBlockSize).
+constexpr int32_t kInterpolationBlock = 256;
 
 bool Short() { return std::getenv("NU_SHORT_AUTOMATION") != nullptr; }
 
@@ -61,6 +63,7 @@ struct Change {
     ParamID id;
     double value;
 };
+bool operator==(const Change& a, const Change& b) { return a.id == b.id && a.value == b.value; }
 using Setting = std::vector<Change>;
 
 // A whole instance behind the VST 3 adapter, set up for stereo.
@@ -206,6 +209,9 @@ struct Scenario {
     std::function<Setting(int64_t block, uint32_t& seed)> changes;
     std::vector<Setting> visited;
     uint32_t seed = 1;
+    // The visited settings are joined by the ones the output passes
+    // through while the continuous parameters glide within a block.
+    bool reached = false;
 };
 
 class HostAutomationTest : public ::testing::TestWithParam<Config> {
@@ -219,6 +225,8 @@ protected:
         NuKorvellAudioEffectPlugin* plugin = HostInstance::MakePlugin(c);
         const int32_t count = plugin->GetVisibleParameterCount();
         for (int32_t i = 0; i < count; ++i) names_.push_back(nu_analysis_test::AsciiText(plugin->GetParameterID(i)));
+        const auto& records = plugin->GetInterpolationTable();
+        for (int32_t i = 0; i < count; ++i) interpolated_.push_back(i < records.GetCount() && records[i].interpolated);
         delete plugin;
         bands_ = c.edition.bandCount;
         band_ = bands_ / 2; // the band that is on in a fresh instance
@@ -244,7 +252,8 @@ protected:
     // The peak of the noise through the plug-in over `seconds` (plus the
     // latency), changes applied block by block; infinite for a non-finite
     // sample.
-    double Run(const Scenario& s, Blocks blocks, const Setting* held, double seconds) {
+    double Run(const Scenario& s, Blocks blocks, const Setting* held, double seconds,
+               std::vector<Setting>* reached = nullptr) {
         const Config& c = GetParam();
         HostInstance host(edition_, c.rate, c.mode);
         const int64_t length = static_cast<int64_t>(seconds * c.rate);
@@ -256,6 +265,7 @@ protected:
         double peak = 0.0;
         int64_t block = 0;
         int64_t lastLane = -1;
+        Setting previous;
         for (int64_t at = 0; at < total; ++block) {
             int32_t n = blocks == Blocks::k512 ? 512 : blocks == Blocks::k64 ? 64 : 1 + static_cast<int32_t>(Next(cut) % 4096);
             n = static_cast<int32_t>(std::min<int64_t>(n, total - at));
@@ -270,6 +280,11 @@ protected:
                 const int64_t lane = at / 512;
                 if (lane != lastLane) changes = s.changes(lane, seed);
                 lastLane = lane;
+                if (reached != nullptr && !changes.empty()) {
+                    // The first block takes its values at once.
+                    if (block > 0) AddReached(previous, changes, n, *reached);
+                    previous = changes;
+                }
             }
             host.Process(in.data(), y.data(), n, changes);
             for (int32_t i = 0; i < n; ++i) peak = std::max(peak, static_cast<double>(y[static_cast<size_t>(i)]));
@@ -280,17 +295,43 @@ protected:
 
     // Largest still peak of the visited settings (each 0.5 s in a fresh
     // instance, after the latency).
-    double StillPeak(const Scenario& s) {
+    double StillPeak(const Scenario& s, const std::vector<Setting>& reached) {
+        std::vector<Setting> settings = s.visited;
+        for (const Setting& v : reached)
+            if (std::find(settings.begin(), settings.end(), v) == settings.end()) settings.push_back(v);
         double still = 0.0;
-        for (const Setting& v : s.visited) still = std::max(still, Run(s, Blocks::k512, &v, 0.5));
+        for (const Setting& v : settings) still = std::max(still, Run(s, Blocks::k512, &v, 0.5));
         return still;
     }
+
+    // The settings that the sub-blocks of a block with changes run with:
+    // the base glides the interpolated parameters from their old values
+    // over the block, a sub-block of kInterpolationBlock at a time, while
+    // the others take their new values at once. The still peaks of these
+    // bound the output as well as those of the settings handed over.
+    void AddReached(const Setting& previous, const Setting& next, int32_t n, std::vector<Setting>& reached) const {
+        if (previous.size() != next.size()) return;
+        for (int32_t start = 0; start == 0 || start < n; start += kInterpolationBlock) {
+            const double f = n > kInterpolationBlock ? static_cast<double>(start) / n : 0.0;
+            Setting m = next;
+            for (size_t k = 0; k < m.size(); ++k)
+                if (previous[k].id == m[k].id && Interpolated(m[k].id))
+                    m[k].value = previous[k].value + f * (next[k].value - previous[k].value);
+            if (std::find(reached.begin(), reached.end(), m) == reached.end()) reached.push_back(m);
+            if (n <= kInterpolationBlock) break;
+        }
+    }
+    bool Interpolated(ParamID id) const { return id < interpolated_.size() && interpolated_[id]; }
 
     // bound: times the still peak the output must stay within; the
     // scenario's own unless given.
     void Check(const Scenario& s, Blocks blocks = Blocks::k512, double bound = 0.0) {
-        const double still = StillPeak(s);
-        const double moving = Run(s, blocks, nullptr, Seconds(s.seconds));
+        // Blocks of random length pass through too many settings to hold
+        // each still; their runs keep a guard instead.
+        std::vector<Setting> reached;
+        const bool collect = s.reached && blocks != Blocks::kRandom;
+        const double moving = Run(s, blocks, nullptr, Seconds(s.seconds), collect ? &reached : nullptr);
+        const double still = StillPeak(s, reached);
         const char* cut = blocks == Blocks::k512 ? "512" : blocks == Blocks::k64 ? "64" : "random";
         std::printf("[ figure ] %s | %s | blocks %s | still %.4f moving %.4f ratio %.3f\n", ConfigName(GetParam()).c_str(),
                     s.name.c_str(), cut, still, moving, moving / still);
@@ -318,6 +359,11 @@ protected:
         s.seed = seed;
         s.visited = table;
         s.changes = [table](int64_t, uint32_t& r) { return table[Next(r) % table.size()]; };
+        return s;
+    }
+    Scenario RandomJumping(const std::string& name, std::vector<Setting> table, uint32_t seed) {
+        Scenario s = Jumping(name, std::move(table), 2.0, seed);
+        s.reached = true;
         return s;
     }
 
@@ -355,6 +401,7 @@ protected:
 
     EditionCase edition_{};
     std::vector<std::string> names_;
+    std::vector<bool> interpolated_;
     int bands_ = 0;
     int band_ = 0;
     std::unique_ptr<HostInstance> probe_;
@@ -416,14 +463,14 @@ TEST_P(HostAutomationTest, SweepsStayWithinTheStillPeak) {
     Check(saw);
 }
 
-// Settings drawn at random, block by block, meet in combinations that no
-// visited setting holds still: harmonic copies of shelves and cuts stack
-// into gains no single band reaches, and a state filled under one
-// setting's internal gains rings out under the next one's for a moment
-// (mode 0); frames with different kernels overlap (mode 2); the output gain
-// meets audio that the latency of the linear-phase editions still holds
-// from older settings. Such runs are held to a guard against bursts, which
-// reached 115 to 1,000,000 times the still peak before.
+// Two kinds of run are held to a guard against bursts (which reached 115 to
+// 1,000,000 times the still peak before) instead of the still peaks. With
+// every parameter at random, the output Gain of one setting meets the
+// bands of another: the bands' changes reach the output only after the
+// part of the latency that follows them, the Gain's at once. Blocks of
+// random length glide the band parameters through more settings than the
+// run can hold still, and in mode 1 the Dry/wet mix of one setting meets
+// frames made under another's bands.
 constexpr double kRandomGuard = 32.0;
 
 TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
@@ -441,8 +488,11 @@ TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
         for (auto& set : sets) {
             std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u);
             for (Setting& s : table) s.insert(s.begin(), noSaturation.begin(), noSaturation.end());
-            Scenario s = Jumping(std::string(set.name) + " seed " + std::to_string(seed), table, 2.0, seed);
-            Check(s, Blocks::k512, kRandomGuard);
+            Scenario s = RandomJumping(std::string(set.name) + " seed " + std::to_string(seed), table, seed);
+            const bool every = set.ids.size() == EveryParameter().size();
+            // The guard needs no settings beyond the visited ones.
+            s.reached = !every;
+            Check(s, Blocks::k512, every ? kRandomGuard : 0.0);
         }
     }
 }
@@ -455,8 +505,8 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
     for (ParamID id : ResetParameters()) ids.push_back(id);
     std::vector<Setting> table = RandomTable(ids, 555u);
     for (Setting& s : table) s.push_back({Id("Soft saturation"), 0.0});
-    Scenario random = Jumping("the bands' and the reset parameters at random", table, 2.0, 9u);
-    Check(random, Blocks::k64, kRandomGuard);
+    Scenario random = RandomJumping("the bands' and the reset parameters at random", table, 9u);
+    Check(random, Blocks::k64);
     Check(random, Blocks::kRandom, kRandomGuard);
 }
 
