@@ -123,6 +123,35 @@ void NuStateVariableSection::Enter(const NuBiquadSection& section, bool fade) no
 
 void NuStateVariableSection::Clear() noexcept { *this = NuStateVariableSection(); }
 
+void NuStateVariableSection::Restart(const NuBiquadSection& section) noexcept {
+    s1_ = 0.0;
+    s2_ = 0.0;
+    NuStateVariableCoefficients to;
+    if (!to.FromSection(section)) {
+        if (glideLeft_ > 0) current_ = target_;
+        glideLeft_ = 0;
+        return;
+    }
+    current_ = target_ = to;
+    glideLeft_ = 0;
+    Remember(section);
+}
+
+bool NuStateVariableSection::Jumps(const NuBiquadSection& section) const noexcept {
+    if (!taken_ || Holds(section)) return false;
+    NuStateVariableCoefficients to;
+    if (!to.FromSection(section)) return false;
+    // ln 2 / 4 and ln sqrt 2.
+    constexpr double kResonanceLimit = 0.17328679513998632;
+    constexpr double kDampingLimit = 0.34657359027997264;
+    const NuStateVariableCoefficients& from = target_;
+    const auto far = [](double a, double b, double limit) {
+        if (!(a > 0.0) || !(b > 0.0)) return a != b;
+        return std::fabs(std::log(a / b)) > limit;
+    };
+    return far(from.g, to.g, kResonanceLimit) || far(from.k, to.k, kDampingLimit);
+}
+
 template <typename T>
 void NuStateVariableSection::Run(const T* input, T* output, int32_t n) noexcept {
     double s1 = s1_;
@@ -196,8 +225,8 @@ void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t 
     }
 }
 
-void NuStateVariableProcessSections(const NuBiquadSection* sections, int32_t count, NuStateVariableSection* states,
-                                    const float* input, float* output, int32_t n) noexcept {
+void NuStateVariableRunSections(NuStateVariableSection* states, int32_t count, const float* input, float* output,
+                                int32_t n) noexcept {
     if (count < 1 || n < 1) return;
     // A response decaying into exact silence reaches denormal integrator
     // values, each a slow assist; they are flushed for the pass.
@@ -205,7 +234,6 @@ void NuStateVariableProcessSections(const NuBiquadSection* sections, int32_t cou
     const uint32_t saved = NuSPSetMXCSRBits(flushBits, flushBits);
     for (int32_t i = 0; i < count;) {
         const float* source = i == 0 ? input : output;
-        states[i].Refresh(sections[i]);
         if (states[i].IsGliding()) {
             // Its coefficients change sample by sample: on its own.
             states[i].Process(source, output, n);
@@ -214,13 +242,17 @@ void NuStateVariableProcessSections(const NuBiquadSection* sections, int32_t cou
             continue;
         }
         int32_t group = 1;
-        while (group < NuStateVariableSection::kMaxWavefront && i + group < count) {
-            states[i + group].Refresh(sections[i + group]);
-            if (states[i + group].IsGliding()) break;
+        while (group < NuStateVariableSection::kMaxWavefront && i + group < count && !states[i + group].IsGliding())
             ++group;
-        }
         NuStateVariableSection::RunSettled(states + i, group, source, output, n);
         i += group;
     }
     NuSPSetMXCSR(saved);
+}
+
+void NuStateVariableProcessSections(const NuBiquadSection* sections, int32_t count, NuStateVariableSection* states,
+                                    const float* input, float* output, int32_t n) noexcept {
+    if (count < 1 || n < 1) return;
+    for (int32_t i = 0; i < count; ++i) states[i].Refresh(sections[i]);
+    NuStateVariableRunSections(states, count, input, output, n);
 }

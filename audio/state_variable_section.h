@@ -53,6 +53,17 @@ public:
     // taps at once.
     void Clear() noexcept;
 
+    // Integrators at rest and the section's taps taken at once (taps the
+    // form cannot take leave the coefficients in use, settled).
+    void Restart(const NuBiquadSection& section) noexcept;
+
+    // True when taking the section's taps would move the poles further than
+    // a glide carries a state well: the resonance more than a quarter of an
+    // octave, or its damping by more than a factor of 1.41. A change of
+    // the output mix alone never is one (both mixes read the same
+    // integrators). False for taps the form cannot take.
+    bool Jumps(const NuBiquadSection& section) const noexcept;
+
     // True when the taps last taken are the section's.
     bool Holds(const NuBiquadSection& section) const noexcept;
     bool IsGliding() const noexcept { return glideLeft_ > 0; }
@@ -86,6 +97,12 @@ private:
 };
 
 static_assert(std::is_trivially_copyable<NuStateVariableSection>::value, "states are moved between places");
+
+// Filters n samples through count states as they stand (settled ones side
+// by side, gliding ones on their own), section 0 from input into output,
+// the later ones in place, + 1e-15 on every sample after each.
+void NuStateVariableRunSections(NuStateVariableSection* states, int32_t count, const float* input, float* output,
+                                int32_t n) noexcept;
 
 // Filters n samples through count sections as NuBiquadProcessSections does
 // (section 0 from input into output, the later ones in place, + 1e-15 on

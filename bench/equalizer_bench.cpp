@@ -135,12 +135,16 @@ void BM_IIRPrimitivesOnly(benchmark::State& state) {
 }
 
 // The same sections through the band form the equalizer runs them in, in
-// the same run as the primitives above; with glides, every section's taps
-// change before each block.
+// the same run as the primitives above. Moves 1: every section's taps change
+// a little before each block (glided); 2: every section's frequency jumps an
+// octave before each block (crossfaded from the list run over the recent
+// input), as the equalizer takes them.
 void BM_BandFormOnly(benchmark::State& state) {
     const int block = static_cast<int>(state.range(0));
     const int bands = static_cast<int>(state.range(1));
-    const bool gliding = state.range(2) != 0;
+    const int moves = static_cast<int>(state.range(2));
+    const bool gliding = moves == 1;
+    const bool jumping = moves == 2;
     auto eq = MakeEq(0, bands);
     NuBandSectionStates states0(Eq::kSectionCapacity);
     NuBandSectionStates states1(Eq::kSectionCapacity);
@@ -156,10 +160,17 @@ void BM_BandFormOnly(benchmark::State& state) {
             const double scale = (++turn % 2) ? 1.0001 : 1.0;
             for (int k = 0; k < eq->sectionCount; ++k) moved[k].b0 = eq->sections[k].b0 * scale;
         }
+        if (jumping) {
+            const double factor = (++turn % 2) ? 2.0 : 1.0;
+            for (int k = 0; k < eq->sectionCount; ++k) {
+                const NuBiquadSection& s = eq->sections[k];
+                moved[k].Design(s.type, s.gain, std::min(s.frequency * factor, 0.4 * s.sampleRate), s.sampleRate, s.q);
+            }
+        }
         const auto t0 = Clock::now();
-        states0.Follow(eq->sectionKeys, moved, eq->sectionCount);
+        states0.Follow(eq->sectionKeys, moved, eq->sectionCount, jumping);
         states0.Process(moved, eq->sectionCount, x.data(), y.data(), block);
-        states1.Follow(eq->sectionKeys, moved, eq->sectionCount);
+        states1.Follow(eq->sectionKeys, moved, eq->sectionCount, jumping);
         states1.Process(moved, eq->sectionCount, x.data(), y.data(), block);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
         benchmark::DoNotOptimize(y.data());
@@ -294,8 +305,8 @@ BENCHMARK(BM_IIRPrimitivesOnly)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BandFormOnly)
-    ->ArgNames({"block", "bands", "gliding"})
-    ->ArgsProduct({{64, 256, 1024}, {kTenPeaks, kCeiling}, {0, 1}})
+    ->ArgNames({"block", "bands", "moves"})
+    ->ArgsProduct({{64, 256, 1024}, {kTenPeaks, kCeiling}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScalarTDF2)

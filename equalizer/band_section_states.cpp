@@ -1,17 +1,56 @@
 #include "equalizer/band_section_states.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 NuBandSectionStates::NuBandSectionStates(int32_t capacity)
     : capacity_(std::max(capacity, 1)),
       states_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       spare_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
-      keys_(new int32_t[static_cast<size_t>(capacity_)]) {
+      keys_(new int32_t[static_cast<size_t>(capacity_)]),
+      old_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
+      lead_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
+      history_(new float[kHistoryLength]()),
+      scratch_(new float[kHistoryLength + 2 * kFadeLength]()) {
     std::fill(keys_.get(), keys_.get() + capacity_, -1);
 }
 
-void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept {
+bool NuBandSectionStates::TakeJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept {
+    // The places before the first change keep their states: the same taps
+    // on the same input.
+    int32_t same = 0;
+    while (same < count && same < count_ && keys[same] == keys_[same] && states_[same].Holds(sections[same])) ++same;
+    if (same == count && count == count_) return false;
+    bool jump = count != count_ || !std::equal(keys, keys + count, keys_.get());
+    for (int32_t i = same; i < count && !jump; ++i) jump = states_[i].Jumps(sections[i]);
+    if (!jump) return false;
+    // Changes taken one by one before a block keep the list that sounded.
+    if (!warmPending_) {
+        std::copy(states_.get(), states_.get() + count_, old_.get());
+        oldCount_ = count_;
+        warmFrom_ = same;
+    } else {
+        warmFrom_ = std::min(warmFrom_, same);
+    }
+    for (int32_t i = warmFrom_; i < count; ++i) {
+        if (i >= count_ || keys_[i] != keys[i]) states_[i].Clear();
+        states_[i].Restart(sections[i]);
+    }
+    for (int32_t i = count; i < count_; ++i) {
+        states_[i].Clear();
+        keys_[i] = -1;
+    }
+    std::copy(keys, keys + count, keys_.get());
+    count_ = count;
+    warmPending_ = true;
+    return true;
+}
+
+void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sections, int32_t count,
+                                 bool crossfade) noexcept {
     count = std::min(std::max(count, 0), capacity_);
+    if (crossfade && running_ && historyFill_ > 0 && TakeJump(keys, sections, count)) return;
     if (count == count_ && std::equal(keys, keys + count, keys_.get())) {
         for (int32_t i = 0; i < count; ++i) states_[i].Refresh(sections[i]);
         return;
@@ -41,10 +80,68 @@ void NuBandSectionStates::Clear() noexcept {
     std::fill(keys_.get(), keys_.get() + capacity_, -1);
     count_ = 0;
     running_ = false;
+    oldCount_ = 0;
+    warmFrom_ = 0;
+    warmPending_ = false;
+    fadeLeft_ = 0;
+    historyWrite_ = 0;
+    historyFill_ = 0;
+}
+
+void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
+    for (int32_t i = std::max(0, n - kHistoryLength); i < n; ++i) {
+        history_[static_cast<size_t>(historyWrite_)] = input[i];
+        historyWrite_ = historyWrite_ + 1 == kHistoryLength ? 0 : historyWrite_ + 1;
+    }
+    historyFill_ = static_cast<int32_t>(std::min<int64_t>(kHistoryLength, static_cast<int64_t>(historyFill_) + n));
+}
+
+void NuBandSectionStates::Warm(const NuBiquadSection* sections) noexcept {
+    warmPending_ = false;
+    fadeLeft_ = kFadeLength;
+    if (warmFrom_ >= count_) return;
+    // The restarted states from rest over the recent input, reaching as far
+    // back as the rate and the budget allow. The places before them run
+    // too (restarted copies), only to make their input.
+    const double rate = count_ > 0 ? sections[0].sampleRate : 0.0;
+    int32_t length = rate > 0.0 ? static_cast<int32_t>(std::min(kWarmSeconds * rate, double{kHistoryLength})) : 0;
+    length = std::min({length, historyFill_, kWarmBudget / std::max(count_, 1)});
+    if (length <= 0) return;
+    float* x = scratch_.get();
+    const int32_t start = historyWrite_ - length;
+    for (int32_t i = 0; i < length; ++i) {
+        const int32_t at = start + i;
+        x[i] = history_[static_cast<size_t>(at < 0 ? at + kHistoryLength : at)];
+    }
+    for (int32_t i = 0; i < warmFrom_; ++i) {
+        lead_[i] = states_[i];
+        lead_[i].Restart(sections[i]);
+    }
+    NuStateVariableRunSections(lead_.get(), warmFrom_, x, x, length);
+    NuStateVariableRunSections(states_.get() + warmFrom_, count_ - warmFrom_, x, x, length);
 }
 
 void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count, const float* input,
                                   float* output, int32_t n) noexcept {
     running_ = true;
-    NuStateVariableProcessSections(sections, std::min(count, capacity_), states_.get(), input, output, n);
+    count = std::min(count, capacity_);
+    if (warmPending_) Warm(sections);
+    const int32_t m = std::min(n, fadeLeft_);
+    float* held = scratch_.get() + kHistoryLength;
+    float* old = held + kFadeLength;
+    if (m > 0) {
+        std::memcpy(held, input, sizeof(float) * static_cast<size_t>(m));
+        if (oldCount_ > 0)
+            NuStateVariableRunSections(old_.get(), oldCount_, held, old, m);
+        else
+            std::memcpy(old, held, sizeof(float) * static_cast<size_t>(m));
+    }
+    Remember(input, n);
+    NuStateVariableProcessSections(sections, count, states_.get(), input, output, n);
+    if (count < 1 && input != output) std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
+    for (int32_t i = 0; i < m; ++i) {
+        const float a = static_cast<float>(kFadeLength - fadeLeft_ + i + 1) * (1.0f / kFadeLength);
+        output[i] = old[i] + a * (output[i] - old[i]);
+    }
+    fadeLeft_ -= m;
 }

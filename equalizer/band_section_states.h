@@ -5,6 +5,14 @@
 // a state that stayed at its index would go on with another band's
 // section. Each section has a key (its band and its place within the band);
 // a state follows its key, and a key new to the list starts at rest.
+//
+// A change that a glide carries well (a band moving a little, any change of
+// a section's output mix) keeps each state and glides it. A jump (a pole
+// moved far, a section come or gone) would release what the integrators
+// hold through filters that never made it: when the owner asks for it, the
+// list that filters on from then starts at rest, is run over the recent
+// input to reach the state it would be in, and is crossfaded in while the
+// old list runs on beside it for a moment.
 
 #include <cstdint>
 #include <memory>
@@ -29,12 +37,16 @@ public:
     // keeps its state, a new one enters from rest (faded in once the states
     // have processed audio since the last Clear). Keys rise along a list;
     // a state is found by walking both lists together. Allocates nothing.
-    void Follow(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept;
+    // With crossfade, a jump is taken as above instead (the work is done by
+    // the next Process); the list Process then filters with must be the
+    // one followed.
+    void Follow(const int32_t* keys, const NuBiquadSection* sections, int32_t count, bool crossfade = false) noexcept;
 
     // Every state at rest, no keys followed.
     void Clear() noexcept;
 
-    // Runs count sections through their states (NuStateVariableProcessSections).
+    // Runs count sections through their states (NuStateVariableProcessSections),
+    // keeping the recent input and crossfading a jump taken by Follow.
     void Process(const NuBiquadSection* sections, int32_t count, const float* input, float* output,
                  int32_t n) noexcept;
 
@@ -45,12 +57,42 @@ public:
     int32_t GetCapacity() const noexcept { return capacity_; }
     int32_t GetCount() const noexcept { return count_; }
     const int32_t* GetKeys() const noexcept { return keys_.get(); }
+    bool IsCrossfading() const noexcept { return fadeLeft_ > 0 || warmPending_; }
+
+    // Samples over which a jump is crossfaded.
+    static constexpr int32_t kFadeLength = 64;
+    // Seconds of recent input the new list is run over, and the most
+    // section-samples that may take (a list of many sections reaches less
+    // far back), so that a jump in every block stays within the callback.
+    static constexpr double kWarmSeconds = 0.05;
+    static constexpr int32_t kWarmBudget = 32768;
+    // The recent input kept: kWarmSeconds at the highest rate served.
+    static constexpr int32_t kHistoryLength = 9600;
 
 private:
+    bool TakeJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept;
+    void Warm(const NuBiquadSection* sections) noexcept;
+    void Remember(const float* input, int32_t n) noexcept;
+
     int32_t capacity_;
     int32_t count_ = 0;
     bool running_ = false;
     std::unique_ptr<NuStateVariableSection[]> states_;
     std::unique_ptr<NuStateVariableSection[]> spare_;
     std::unique_ptr<int32_t[]> keys_;
+
+    // The list that runs on while a jump is crossfaded in, and restarted
+    // copies of the kept places that make the input of the restarted ones.
+    std::unique_ptr<NuStateVariableSection[]> old_;
+    std::unique_ptr<NuStateVariableSection[]> lead_;
+    int32_t oldCount_ = 0;
+    // The first place whose state a jump restarted (those before it kept theirs).
+    int32_t warmFrom_ = 0;
+    bool warmPending_ = false;
+    int32_t fadeLeft_ = 0;
+    // The recent input, a ring; and room to run it and the fade's old list.
+    std::unique_ptr<float[]> history_;
+    int32_t historyWrite_ = 0;
+    int32_t historyFill_ = 0;
+    std::unique_ptr<float[]> scratch_;
 };

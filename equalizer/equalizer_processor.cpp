@@ -264,7 +264,8 @@ template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrimeSectionStates(ChannelState& state) noexcept {
     // Mode 1's states follow the list of the block they filter, taken when
     // the block is gathered (StartPhaseJob).
-    if (this->mode == 0) state.states.Follow(sectionKeys, this->sections, std::min(this->sectionCount, kSectionCapacity));
+    if (this->mode == 0)
+        state.states.Follow(sectionKeys, this->sections, std::min(this->sectionCount, kSectionCapacity), true);
 }
 
 // --- Mode 2 kernel -----------------------------------------------------------
@@ -780,7 +781,7 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessPiece(ChannelState& state, const floa
         state.input.Pop(output, n);
         if (this->bandsActive) {
             const int32_t count = std::min(this->sectionCount, kSectionCapacity);
-            state.states.Follow(sectionKeys, this->sections, count);
+            state.states.Follow(sectionKeys, this->sections, count, true);
             state.states.Process(this->sections, count, output, output, n);
         }
         state.later.Delay(output, output, n);

@@ -48,7 +48,7 @@ void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::PrimeSectionStates(ChannelState& state) noexcept {
-    state.states.Follow(sectionKeys, this->sections, std::min(this->sectionCount, kSectionCapacity));
+    state.states.Follow(sectionKeys, this->sections, std::min(this->sectionCount, kSectionCapacity), true);
 }
 
 template <int N, int Z>
@@ -77,7 +77,8 @@ void NuEqualizerProcessor<N, 0, Z>::ProcessChannel(ChannelState& state, const fl
                                                    int32_t n) {
     if (n <= 0 || input == nullptr || output == nullptr) return;
     const int32_t count = std::min(this->sectionCount, kSectionCapacity);
-    if (this->bandsActive && count > 0) {
+    // An empty list still runs: a jump to it fades out what sounded.
+    if (this->bandsActive) {
         PrimeSectionStates(state);
         state.states.Process(this->sections, count, input, output, n);
     } else if (input != output) {

@@ -394,4 +394,105 @@ TEST(BandSectionStatesTest, HarmonicCopiesKeepTheirStates) {
     EXPECT_LE(Peak(y), 2.0 * still);
 }
 
+// Six loud bands jumping together every 512 samples among 16 settings (each
+// frequency, gain and Q drawn at random): a setting that boosts what the
+// next one cuts leaves its integrators full of what the output never
+// showed, which a glide releases through the next setting's narrow
+// resonances (3 to 4 times the still peaks in the product). Crossfaded
+// from the list run over the recent input, the output stays within the
+// still peaks of the visited settings.
+TEST(BandSectionStatesTest, ACascadeJumpingTogetherStaysWithinTheStillPeaks) {
+    constexpr double rate = 44100.0;
+    constexpr int kBands = 6;
+    constexpr int kBlock = 512;
+    constexpr int kBlocks = 400;
+    const double gains[] = {-24.0, -12.0, 6.0, 12.0, 24.0};
+    const double qs[] = {0.3, 0.707, 2.0, 5.0, 10.0};
+    const auto x = Noise(static_cast<size_t>(kBlock) * kBlocks, 41);
+    for (uint32_t draw : {77u, 78u, 79u}) {
+        uint32_t seed = draw;
+        const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        std::vector<std::vector<NuBiquadSection>> table(16, std::vector<NuBiquadSection>(kBands));
+        for (auto& setting : table)
+            for (NuBiquadSection& s : setting) {
+                const double hz = 20.0 * std::pow(1000.0, next() / 16777216.0);
+                const double gain = gains[next() % 5];
+                s.Design(FilterType::Peak, gain, hz, rate, qs[next() % 5]);
+            }
+        int32_t keys[kBands];
+        for (int b = 0; b < kBands; ++b) keys[b] = NuBandSectionKey(b, 0);
+        std::vector<float> y(x.size());
+        NuBandSectionStates states(kBands);
+        for (int b = 0; b < kBlocks; ++b) {
+            const std::vector<NuBiquadSection>& setting = table[next() % table.size()];
+            states.Follow(keys, setting.data(), kBands, true);
+            states.Process(setting.data(), kBands, x.data() + b * kBlock, y.data() + b * kBlock, kBlock);
+        }
+        double still = 0.0;
+        for (const auto& setting : table) {
+            NuBandSectionStates held(kBands);
+            held.Follow(keys, setting.data(), kBands);
+            std::vector<float> z(x.size());
+            held.Process(setting.data(), kBands, x.data(), z.data(), static_cast<int32_t>(x.size()));
+            still = std::max(still, Peak(z));
+        }
+        EXPECT_LE(Peak(y), 1.5 * still) << "draw " << draw;
+    }
+}
+
+// What a glide carries well is glided, the states kept; a jump restarts
+// the places from the first that changed, and those before it keep theirs.
+TEST(BandSectionStatesTest, SmallMovesGlideAndJumpsRestartFromTheFirstChange) {
+    const int32_t keys[] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0), NuBandSectionKey(2, 0)};
+    const NuBiquadSection one[] = {PeakAt(100.0, 6.0), PeakAt(1000.0, 6.0), PeakAt(5000.0, 6.0)};
+    NuBandSectionStates states(3);
+    states.Follow(keys, one, 3, true);
+    const auto x = Noise(2000, 9);
+    std::vector<float> y(2000);
+    states.Process(one, 3, x.data(), y.data(), 1000);
+    const double kept[] = {states[0].GetIntegrator1(), states[1].GetIntegrator1(), states[2].GetIntegrator1()};
+
+    // A tenth of an octave and a decibel: glided.
+    const NuBiquadSection near[] = {PeakAt(100.0, 6.0), PeakAt(1072.0, 7.0), PeakAt(5000.0, 6.0)};
+    states.Follow(keys, near, 3, true);
+    EXPECT_FALSE(states.IsCrossfading());
+    EXPECT_TRUE(states[1].IsGliding());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(states[i].GetIntegrator1(), kept[i]);
+    states.Process(near, 3, x.data() + 1000, y.data() + 1000, 500);
+
+    // The middle band an octave away: the first keeps its state.
+    const double first = states[0].GetIntegrator1();
+    const NuBiquadSection far[] = {PeakAt(100.0, 6.0), PeakAt(2144.0, 7.0), PeakAt(5000.0, 6.0)};
+    states.Follow(keys, far, 3, true);
+    EXPECT_TRUE(states.IsCrossfading());
+    EXPECT_EQ(states[0].GetIntegrator1(), first);
+    EXPECT_EQ(states[1].GetIntegrator1(), 0.0);
+    EXPECT_EQ(states[2].GetIntegrator1(), 0.0);
+    EXPECT_TRUE(states[1].Holds(far[1]));
+    EXPECT_FALSE(states[1].IsGliding());
+}
+
+// A host's parameters arrive one by one before a block, each rebuilding the
+// list: the crossfade starts from the list that sounded, not from one that
+// stood between, and gives what one change to the last list gives.
+TEST(BandSectionStatesTest, ChangesBeforeABlockCrossfadeFromTheListThatSounded) {
+    const int32_t keys[] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0)};
+    const NuBiquadSection before[] = {PeakAt(200.0, 12.0), PeakAt(3000.0, -12.0)};
+    const NuBiquadSection between[] = {PeakAt(3000.0, 24.0), PeakAt(3000.0, 24.0)};
+    const NuBiquadSection after[] = {PeakAt(3000.0, -12.0), PeakAt(200.0, 12.0)};
+    const auto x = Noise(3000, 13);
+    std::vector<float> y(3000), z(3000);
+    NuBandSectionStates direct(2), steps(2);
+    for (NuBandSectionStates* s : {&direct, &steps}) {
+        s->Follow(keys, before, 2, true);
+        s->Process(before, 2, x.data(), (s == &direct ? y : z).data(), 2000);
+    }
+    direct.Follow(keys, after, 2, true);
+    steps.Follow(keys, between, 2, true);
+    steps.Follow(keys, after, 2, true);
+    direct.Process(after, 2, x.data() + 2000, y.data() + 2000, 1000);
+    steps.Process(after, 2, x.data() + 2000, z.data() + 2000, 1000);
+    for (int t = 0; t < 3000; ++t) ASSERT_EQ(y[t], z[t]) << "sample " << t;
+}
+
 }  // namespace

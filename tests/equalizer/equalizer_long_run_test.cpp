@@ -132,7 +132,7 @@ private:
             input_.Pop(out, n);
             if (eq_.bandsActive) {
                 const int32_t count = std::min(eq_.sectionCount, capacity);
-                states_.Follow(eq_.sectionKeys, eq_.sections, count);
+                states_.Follow(eq_.sectionKeys, eq_.sections, count, true);
                 states_.Process(eq_.sections, count, out, out, n);
             }
             break;
@@ -660,8 +660,8 @@ TYPED_TEST(MinimumLongRunTest, EveryCallSizeGivesTheFrozenOutput) {
             const int n = std::min(callSize, next - pos);
             eq->ProcessChannel(0, x.data() + pos, y.data() + pos, n);
             const int32_t count = std::min(eq->sectionCount, E::kSectionCapacity);
-            if (eq->bandsActive && count > 0) {
-                frozen.Follow(eq->sectionKeys, eq->sections, count);
+            if (eq->bandsActive) {
+                frozen.Follow(eq->sectionKeys, eq->sections, count, true);
                 frozen.Process(eq->sections, count, x.data() + pos, z.data() + pos, n);
             } else {
                 std::memcpy(z.data() + pos, x.data() + pos, sizeof(float) * n);

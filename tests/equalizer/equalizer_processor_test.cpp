@@ -491,7 +491,8 @@ TYPED_TEST(MinimumPhaseTest, NoLatencyDepthScalesTheGains) {
     EXPECT_EQ(eq->sectionCount, 0);
     const auto n = Noise(5000, 17);
     const auto same = Run(*eq, 0, n, {100});
-    for (size_t t = 0; t < n.size(); ++t) ASSERT_EQ(same[t], n[t]);
+    // The bands fade out over the crossfade of a jump, then pass the input as it is.
+    for (size_t t = NuBandSectionStates::kFadeLength; t < n.size(); ++t) ASSERT_EQ(same[t], n[t]);
 }
 
 TYPED_TEST(MinimumPhaseTest, ListeningAndAuditioning) {
