@@ -385,6 +385,7 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
 
     job.framed = FrameFits(length);
     job.active = this->bandsActive != 0;
+    job.depth = this->depth;
     job.sectionCount = job.active ? std::min(sectionCount2, kSectionCapacity) : 0;
     for (int32_t i = 0; i < job.sectionCount; ++i) {
         job.sections[i] = sections2[i];
@@ -428,6 +429,7 @@ void NuEqualizerProcessor<N, 1, Z>::DropPhaseJob(ChannelState& state) {
         }
     const int32_t delivered = job.stage == kDeliver ? job.piece * kPhaseChunk : 0;
     state.wet.PushZeros(blockLength - delivered);
+    PushDepth(state, job.depth, blockLength - delivered);
     job.pending = false;
 }
 
@@ -540,6 +542,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
         }
         default:
             state.wet.Push(block + start, m);
+            PushDepth(state, job.depth, m);
             job.credit -= kDeliverCost * m;
             if (start + m >= blockLength)
                 job.pending = false;
@@ -589,14 +592,23 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessPhasePiece(ChannelState& state, const
 }
 
 template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::PushDepth(ChannelState& state, float depth, int32_t n) {
+    float* values = scratch.GetData() + 2 * kNuEqualizerMaxPiece;
+    for (int32_t done = 0; done < n;) {
+        const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
+        for (int32_t i = 0; i < m; ++i) values[i] = depth;
+        state.depths.Push(values, m);
+        done += m;
+    }
+}
+
+template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::MixPhaseOutput(ChannelState& state, const float* input, float* output,
                                                    int32_t n) {
     float* wet = scratch.GetData();
     float* dry = wet + kNuEqualizerMaxPiece;
     float* depths = dry + kNuEqualizerMaxPiece;
-    const float d = this->depth;
-    for (int32_t i = 0; i < n; ++i) depths[i] = d;
-    state.depths.Push(depths, n);
+    // The depths came with the wet samples, a block's with its sections.
     state.depths.Pop(depths, n);
     state.dry.Push(input, n);
     state.dry.Pop(dry, n);

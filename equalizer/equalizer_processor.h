@@ -91,6 +91,9 @@ public:
         bool active = false;
         bool framed = false;
         bool pending = false;
+        // The Dry/wet amount taken with the block's sections: its output
+        // is mixed with the depth of the bands that made it.
+        float depth = 1.0f;
         int64_t gatheredAt = 0;
         int32_t nextSlice = 0;
         // Work units (section-samples) each slice does, and what the slices
@@ -217,6 +220,7 @@ private:
     void ProcessPiece(ChannelState& state, const float* input, float* output, int32_t n);
     void ProcessPhasePiece(ChannelState& state, const float* input, float* output, int32_t n);
     void MixPhaseOutput(ChannelState& state, const float* input, float* output, int32_t n);
+    void PushDepth(ChannelState& state, float depth, int32_t n);
     void StartPhaseJob(ChannelState& state, int32_t blockLength);
     void DropPhaseJob(ChannelState& state);
     // One slice's share of the work, or all that is left.

@@ -150,6 +150,45 @@ TYPED_TEST(LinearPhaseTest, ModeOneMixesDryAndWetByDepth) {
         ASSERT_NEAR(mixed[t], 0.5f * x[t - kLatency] + 0.5f * wet[t], 1e-6) << t;
 }
 
+// Mode 1 takes its bands once a block: the Dry/wet amount set with a band
+// change reaches the output with it, at the first sample the new bands
+// shape, not before, so no mix of one setting meets the bands of another.
+TYPED_TEST(LinearPhaseTest, ModeOneMixesEachBlockWithTheDepthOfItsBands) {
+    using E = TypeParam;
+    auto still = MakeEqualizer<E>(kRate, 1, 1.0f);
+    auto banded = MakeEqualizer<E>(kRate, 1, 1.0f);
+    auto mixed = MakeEqualizer<E>(kRate, 1, 0.25f);
+    for (auto* eq : {still.get(), banded.get(), mixed.get()}) {
+        SetBand(eq->bands[2], 0, 2000, 9, 2.0, 10);
+        SetMode(*eq, 1);
+    }
+    const auto x = Noise(3 * kLatency, 12);
+    std::vector<float> z(x.size()), y(x.size()), w(x.size());
+    const int change = kLatency + 5000;
+    for (int at = 0; at < static_cast<int>(x.size()); at += 300) {
+        if (at == change - change % 300) {
+            banded->bands[2].gain = -6.0;
+            banded->PrepareFilters();
+            mixed->bands[2].gain = -6.0;
+            mixed->depth = 0.75f;
+            mixed->PrepareFilters();
+        }
+        const int n = std::min(300, static_cast<int>(x.size()) - at);
+        still->ProcessChannel(0, x.data() + at, z.data() + at, n);
+        banded->ProcessChannel(0, x.data() + at, y.data() + at, n);
+        mixed->ProcessChannel(0, x.data() + at, w.data() + at, n);
+    }
+    size_t arrives = kLatency;
+    while (arrives < x.size() && y[arrives] == z[arrives]) ++arrives;
+    ASSERT_LT(arrives, x.size());
+    EXPECT_GT(static_cast<int>(arrives), change);
+    for (size_t t = kLatency; t < x.size(); ++t) {
+        const float dry = x[t - kLatency];
+        const float expected = t < arrives ? 0.75f * dry + 0.25f * z[t] : 0.25f * dry + 0.75f * y[t];
+        ASSERT_NEAR(w[t], expected, 1e-6) << "sample " << t << ", the new bands from " << arrives;
+    }
+}
+
 TYPED_TEST(LinearPhaseTest, ModeTwoKernelValues) {
     using E = TypeParam;
     auto eq = MakeEqualizer<E>(kRate, 2, 0.5f);

@@ -294,13 +294,13 @@ protected:
     }
 
     // Largest still peak of the visited settings (each 0.5 s in a fresh
-    // instance, after the latency).
+    // instance after the latency; in the shorter runs a fifth of that).
     double StillPeak(const Scenario& s, const std::vector<Setting>& reached) {
         std::vector<Setting> settings = s.visited;
         for (const Setting& v : reached)
             if (std::find(settings.begin(), settings.end(), v) == settings.end()) settings.push_back(v);
         double still = 0.0;
-        for (const Setting& v : settings) still = std::max(still, Run(s, Blocks::k512, &v, 0.5));
+        for (const Setting& v : settings) still = std::max(still, Run(s, Blocks::k512, &v, Seconds(0.5)));
         return still;
     }
 
@@ -326,11 +326,8 @@ protected:
     // bound: times the still peak the output must stay within; the
     // scenario's own unless given.
     void Check(const Scenario& s, Blocks blocks = Blocks::k512, double bound = 0.0) {
-        // Blocks of random length pass through too many settings to hold
-        // each still; their runs keep a guard instead.
         std::vector<Setting> reached;
-        const bool collect = s.reached && blocks != Blocks::kRandom;
-        const double moving = Run(s, blocks, nullptr, Seconds(s.seconds), collect ? &reached : nullptr);
+        const double moving = Run(s, blocks, nullptr, Seconds(s.seconds), s.reached ? &reached : nullptr);
         const double still = StillPeak(s, reached);
         const char* cut = blocks == Blocks::k512 ? "512" : blocks == Blocks::k64 ? "64" : "random";
         std::printf("[ figure ] %s | %s | blocks %s | still %.4f moving %.4f ratio %.3f\n", ConfigName(GetParam()).c_str(),
@@ -463,14 +460,11 @@ TEST_P(HostAutomationTest, SweepsStayWithinTheStillPeak) {
     Check(saw);
 }
 
-// Two kinds of run are held to a guard against bursts (which reached 115 to
-// 1,000,000 times the still peak before) instead of the still peaks. With
-// every parameter at random, the output Gain of one setting meets the
-// bands of another: the bands' changes reach the output only after the
-// part of the latency that follows them, the Gain's at once. Blocks of
-// random length glide the band parameters through more settings than the
-// run can hold still, and in mode 1 the Dry/wet mix of one setting meets
-// frames made under another's bands.
+// The every-parameter runs are held to a guard against bursts (which
+// reached 115 to 1,000,000 times the still peak before) instead of the
+// still peaks: the output Gain of one setting meets the bands of another,
+// the bands' changes reaching the output only after the part of the
+// latency that follows them, the Gain's at once.
 constexpr double kRandomGuard = 32.0;
 
 TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
@@ -507,7 +501,7 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
     for (Setting& s : table) s.push_back({Id("Soft saturation"), 0.0});
     Scenario random = RandomJumping("the bands' and the reset parameters at random", table, 9u);
     Check(random, Blocks::k64);
-    Check(random, Blocks::kRandom, kRandomGuard);
+    Check(random, Blocks::kRandom);
 }
 
 // The reset-on-change parameters that do not touch the sound (the
