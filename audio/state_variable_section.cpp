@@ -233,7 +233,7 @@ void NuStateVariableSection::RunSideBySide(NuStateVariableSection* states, int32
             state.s2_ = lanes.s2[k];
             if (state.glideLeft_ > 0) {
                 state.current_ = {lanes.g[k], lanes.k[k], lanes.m0[k], lanes.m1[k], lanes.m2[k]};
-                state.glideLeft_ = static_cast<int32_t>(lanes.left[k]);
+                state.glideLeft_ = std::max(state.glideLeft_ - n, 0);
             }
         }
     }
