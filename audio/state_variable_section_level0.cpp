@@ -57,7 +57,9 @@ struct Glides {
     int32_t bothFrom[V], bothTo[V], until[V];
 };
 
-inline __m128d Select(__m128d mask, __m128d a, __m128d b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
+inline __m128d Select(__m128d mask, __m128d a, __m128d b) {
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
 
 inline void GainsOf(__m128d g, __m128d k, __m128d& a1, __m128d& a2, __m128d& a3) noexcept {
     const __m128d one = _mm_set1_pd(1.0);
@@ -117,7 +119,8 @@ void LoadGlides(const NuStateVariableLanes& l, int32_t n, Glides<V>& gl) noexcep
         for (int h = 0; h < 2; ++h) {
             const int32_t left = l.left[k + h];
             to[h] = k + h + std::min(left, n);
-            // The last move reaches the target exactly; no lane ends at -1.
+            // The move at the glide's last sample takes the target (-1: not
+            // in this block).
             end[h] = left > 0 && left <= n ? k + h + left - 1 : -1;
         }
         gl.moveFrom[v] = _mm_set_pd(k + 1.0, k);

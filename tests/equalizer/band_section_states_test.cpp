@@ -241,10 +241,11 @@ TEST(StateVariableSectionTest, FrequencyJumpsStayWithinTheStaticPeak) {
 // Runs the states side by side (NuStateVariableProcessSections) and one
 // after another through Process over blocks of the given lengths, each
 // refreshed from its section before the block, and expects after every
-// block the same output, integrators and coefficients to the bit. The
-// sections picked by retap get new taps before block retapBlock, starting a
-// glide on top of whatever stands.
-void ExpectSideBySideIsOneAfterAnother(std::vector<NuBiquadSection> sections, std::vector<NuStateVariableSection> states,
+// block the same output, integrators and coefficients to the bit. Every
+// retapEvery-th section gets new taps before block retapBlock, a glide
+// starting on top of whatever stands.
+void ExpectSideBySideIsOneAfterAnother(std::vector<NuBiquadSection> sections,
+                                       const std::vector<NuStateVariableSection>& states,
                                        const std::vector<int32_t>& blocks, bool inPlace, int32_t retapBlock,
                                        int32_t retapEvery, const std::string& what) {
     const size_t count = sections.size();
@@ -266,8 +267,8 @@ void ExpectSideBySideIsOneAfterAnother(std::vector<NuBiquadSection> sections, st
         const float* in = x.data() + at;
         float* out = y.data() + at;
         if (inPlace) std::copy(in, in + n, out);
-        NuStateVariableProcessSections(sections.data(), static_cast<int32_t>(count), together.data(), inPlace ? out : in,
-                                       out, n);
+        NuStateVariableProcessSections(sections.data(), static_cast<int32_t>(count), together.data(),
+                                       inPlace ? out : in, out, n);
         float* ref = z.data() + at;
         for (size_t k = 0; k < count; ++k) {
             alone[k].Refresh(sections[k]);
@@ -279,11 +280,11 @@ void ExpectSideBySideIsOneAfterAnother(std::vector<NuBiquadSection> sections, st
         for (size_t k = 0; k < count; ++k) {
             const NuStateVariableCoefficients& c = together[k].GetCoefficients();
             const NuStateVariableCoefficients& d = alone[k].GetCoefficients();
-            ASSERT_EQ(together[k].GetIntegrator1(), alone[k].GetIntegrator1()) << what << ", block " << b << " section " << k;
-            ASSERT_EQ(together[k].GetIntegrator2(), alone[k].GetIntegrator2()) << what << ", block " << b << " section " << k;
-            ASSERT_TRUE(c.g == d.g && c.k == d.k && c.m0 == d.m0 && c.m1 == d.m1 && c.m2 == d.m2)
-                << what << ", block " << b << " section " << k;
-            ASSERT_EQ(together[k].IsGliding(), alone[k].IsGliding()) << what << ", block " << b << " section " << k;
+            const std::string where = what + ", block " + std::to_string(b) + " section " + std::to_string(k);
+            ASSERT_EQ(together[k].GetIntegrator1(), alone[k].GetIntegrator1()) << where;
+            ASSERT_EQ(together[k].GetIntegrator2(), alone[k].GetIntegrator2()) << where;
+            ASSERT_TRUE(c.g == d.g && c.k == d.k && c.m0 == d.m0 && c.m1 == d.m1 && c.m2 == d.m2) << where;
+            ASSERT_EQ(together[k].IsGliding(), alone[k].IsGliding()) << where;
         }
         at += n;
     }
@@ -378,8 +379,8 @@ TEST(StateVariableSectionTest, VectorWavefrontMatchesOneAfterAnother) {
                                        0.4 + 1.3 * k);
                 const std::string what = std::to_string(count) + " sections, " + std::to_string(n) + " samples" +
                                          (inPlace ? ", in place" : "");
-                ExpectSideBySideIsOneAfterAnother(sections, std::vector<NuStateVariableSection>(sections.size()), {n, n},
-                                                  inPlace, -1, 1, what);
+                const std::vector<NuStateVariableSection> rest(sections.size());
+                ExpectSideBySideIsOneAfterAnother(sections, rest, {n, n}, inPlace, -1, 1, what);
                 if (HasFatalFailure()) return;
             }
 }
