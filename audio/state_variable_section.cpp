@@ -1,5 +1,6 @@
 #include "audio/state_variable_section.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -190,8 +191,8 @@ void NuStateVariableSection::Process(const double* input, double* output, int32_
     Run(input, output, n);
 }
 
-void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t count, const float* input,
-                                        float* output, int32_t n) noexcept {
+void NuStateVariableSection::RunSideBySide(NuStateVariableSection* states, int32_t count, const float* input,
+                                           float* output, int32_t n) noexcept {
     const float guard = static_cast<float>(kNuBiquadEpsilon);
     // Sections side by side in a wavefront: at step j, section k filters
     // sample j - k, which section k - 1 finished at step j - 1. Each
@@ -202,21 +203,38 @@ void NuStateVariableSection::RunSettled(NuStateVariableSection* states, int32_t 
     if (even >= 2) {
         NuStateVariableLanes lanes;
         for (int32_t k = 0; k < even; ++k) {
-            const NuStateVariableCoefficients& c = states[k].current_;
+            const NuStateVariableSection& state = states[k];
+            const NuStateVariableCoefficients& c = state.current_;
             const Gains a = GainsOf(c.g, c.k);
-            lanes.s1[k] = states[k].s1_;
-            lanes.s2[k] = states[k].s2_;
+            lanes.s1[k] = state.s1_;
+            lanes.s2[k] = state.s2_;
             lanes.a1[k] = a.a1;
             lanes.a2[k] = a.a2;
             lanes.a3[k] = a.a3;
             lanes.m0[k] = c.m0;
             lanes.m1[k] = c.m1;
             lanes.m2[k] = c.m2;
+            lanes.g[k] = c.g;
+            lanes.k[k] = c.k;
+            const NuStateVariableCoefficients& step = state.step_;
+            const NuStateVariableCoefficients& target = state.target_;
+            const double steps[5] = {step.g, step.k, step.m0, step.m1, step.m2};
+            const double targets[5] = {target.g, target.k, target.m0, target.m1, target.m2};
+            for (int32_t f = 0; f < 5; ++f) {
+                lanes.step[f][k] = steps[f];
+                lanes.target[f][k] = targets[f];
+            }
+            lanes.left[k] = state.glideLeft_;
         }
         NuStateVariableWavefrontSSE2(lanes, even, input, output, n, guard);
         for (int32_t k = 0; k < even; ++k) {
-            states[k].s1_ = lanes.s1[k];
-            states[k].s2_ = lanes.s2[k];
+            NuStateVariableSection& state = states[k];
+            state.s1_ = lanes.s1[k];
+            state.s2_ = lanes.s2[k];
+            if (state.glideLeft_ > 0) {
+                state.current_ = {lanes.g[k], lanes.k[k], lanes.m0[k], lanes.m1[k], lanes.m2[k]};
+                state.glideLeft_ = std::max(state.glideLeft_ - n, 0);
+            }
         }
     }
     if (even < count) {
@@ -232,20 +250,9 @@ void NuStateVariableRunSections(NuStateVariableSection* states, int32_t count, c
     // values, each a slow assist; they are flushed for the pass.
     static const uint32_t flushBits = kFlushToZero | (NuSPHasDAZ() != 0 ? kDenormalsAreZero : 0u);
     const uint32_t saved = NuSPSetMXCSRBits(flushBits, flushBits);
-    for (int32_t i = 0; i < count;) {
-        const float* source = i == 0 ? input : output;
-        if (states[i].IsGliding()) {
-            // Its coefficients change sample by sample: on its own.
-            states[i].Process(source, output, n);
-            NuVectorAddConstInPlace(static_cast<float>(kNuBiquadEpsilon), output, n);
-            ++i;
-            continue;
-        }
-        int32_t group = 1;
-        while (group < NuStateVariableSection::kMaxWavefront && i + group < count && !states[i + group].IsGliding())
-            ++group;
-        NuStateVariableSection::RunSettled(states + i, group, source, output, n);
-        i += group;
+    for (int32_t i = 0; i < count; i += NuStateVariableSection::kMaxWavefront) {
+        const int32_t group = std::min(count - i, NuStateVariableSection::kMaxWavefront);
+        NuStateVariableSection::RunSideBySide(states + i, group, i == 0 ? input : output, output, n);
     }
     NuSPSetMXCSR(saved);
 }

@@ -71,13 +71,14 @@ public:
     double GetIntegrator1() const noexcept { return s1_; }
     double GetIntegrator2() const noexcept { return s2_; }
 
-    // Settled sections (none gliding) run side by side, at most this many.
+    // Sections run side by side, at most this many.
     static constexpr int32_t kMaxWavefront = 16;
-    // Runs count (1 .. kMaxWavefront) settled sections in a row, section 0
-    // from input into output, the later ones in place, each followed by
-    // the guard offset.
-    static void RunSettled(NuStateVariableSection* states, int32_t count, const float* input, float* output,
-                           int32_t n) noexcept;
+    // Runs count (1 .. kMaxWavefront) sections in a row, gliding or settled,
+    // section 0 from input into output, the later ones in place, each
+    // followed by the guard offset: the same to the bit as one after
+    // another through Process.
+    static void RunSideBySide(NuStateVariableSection* states, int32_t count, const float* input, float* output,
+                              int32_t n) noexcept;
 
 private:
     template <typename T>
@@ -98,9 +99,9 @@ private:
 
 static_assert(std::is_trivially_copyable<NuStateVariableSection>::value, "states are moved between places");
 
-// Filters n samples through count states as they stand (settled ones side
-// by side, gliding ones on their own), section 0 from input into output,
-// the later ones in place, + 1e-15 on every sample after each.
+// Filters n samples through count states as they stand (side by side in
+// groups), section 0 from input into output, the later ones in place,
+// + 1e-15 on every sample after each.
 void NuStateVariableRunSections(NuStateVariableSection* states, int32_t count, const float* input, float* output,
                                 int32_t n) noexcept;
 

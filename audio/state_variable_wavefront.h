@@ -1,9 +1,9 @@
 #pragma once
-// The vector kernels of settled state-variable sections run side by side in
-// a wavefront (NuStateVariableSection::RunSettled): lane k is section k,
+// The vector kernels of state-variable sections run side by side in a
+// wavefront (NuStateVariableSection::RunSideBySide): lane k is section k,
 // which at step j filters sample j - k with the output section k - 1 gave
 // at step j - 1. Each lane does the arithmetic of the scalar form in the
-// same order, so the result is the same to the bit.
+// same order, gliding ones included, so the result is the same to the bit.
 
 #include <cstdint>
 
@@ -18,11 +18,20 @@ struct NuStateVariableLanes {
     alignas(16) double m0[kLanes];
     alignas(16) double m1[kLanes];
     alignas(16) double m2[kLanes];
+    // A lane's g and k as they stand, the steps and the targets of g, k,
+    // m0, m1 and m2, and its samples of glide left (0: settled).
+    alignas(16) double g[kLanes];
+    alignas(16) double k[kLanes];
+    alignas(16) double step[5][kLanes];
+    alignas(16) double target[5][kLanes];
+    int32_t left[kLanes];
 };
 
 // Runs the wavefront of an even count (2 .. 16) of sections over n >= 1
 // samples, section 0 from input, the last into output (which may be the
 // input). Each section's output is rounded to float and offset by the guard
-// before the next section takes it.
+// before the next section takes it. A gliding lane's gains are recomputed
+// every sample of its glide; with any lane gliding, every lane's g, k and
+// mix are stored back.
 void NuStateVariableWavefrontSSE2(NuStateVariableLanes& lanes, int32_t count, const float* input, float* output,
                                   int32_t n, float guard) noexcept;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "audio/biquad_section.h"
@@ -237,41 +238,136 @@ TEST(StateVariableSectionTest, FrequencyJumpsStayWithinTheStaticPeak) {
     }
 }
 
-// Settled sections run side by side; the output is that of one section
-// after another, bit for bit, whatever the count and the length, gliding
-// sections among them or not.
-TEST(StateVariableSectionTest, SectionsSideBySideMatchOneAfterAnother) {
-    for (int32_t count : {1, 2, 3, 4, 5, 7, 9})
-        for (int32_t n : {1, 2, 3, 5, 64, 301})
-            for (bool glide : {false, true}) {
-                std::vector<NuBiquadSection> sections(static_cast<size_t>(count));
-                for (int32_t k = 0; k < count; ++k)
-                    sections[k].Design(k % 3 == 2 ? FilterType::LowPass6 : FilterType::Peak, 9.0 - 4.0 * k,
-                                       60.0 * std::pow(2.3, k), 44100.0, 0.7 + k);
-                std::vector<NuStateVariableSection> together(static_cast<size_t>(count)), alone(together);
-                const auto x = Noise(static_cast<size_t>(3 * n), 40 + n);
-                std::vector<float> y(x.size()), z(x.size());
-                for (int32_t part = 0; part < 3; ++part) {
-                    if (glide && part == 1)
-                        for (int32_t k = 1; k < count; k += 2) sections[k].Design(FilterType::Peak, -6.0, 3000.0, 44100.0, 2.0);
-                    const float* in = x.data() + part * n;
-                    NuStateVariableProcessSections(sections.data(), count, together.data(), in, y.data() + part * n, n);
-                    float* out = z.data() + part * n;
-                    for (int32_t k = 0; k < count; ++k) {
-                        alone[k].Refresh(sections[k]);
-                        alone[k].Process(k == 0 ? in : out, out, n);
-                        for (int32_t i = 0; i < n; ++i) out[i] += static_cast<float>(kNuBiquadEpsilon);
-                    }
-                }
-                for (size_t i = 0; i < y.size(); ++i)
-                    ASSERT_EQ(y[i], z[i]) << count << " sections, " << n << " samples, glide " << glide << " at " << i;
+// Runs the states side by side (NuStateVariableProcessSections) and one
+// after another through Process over blocks of the given lengths, each
+// refreshed from its section before the block, and expects after every
+// block the same output, integrators and coefficients to the bit. Every
+// retapEvery-th section gets new taps before block retapBlock, a glide
+// starting on top of whatever stands.
+void ExpectSideBySideIsOneAfterAnother(std::vector<NuBiquadSection> sections,
+                                       const std::vector<NuStateVariableSection>& states,
+                                       const std::vector<int32_t>& blocks, bool inPlace, int32_t retapBlock,
+                                       int32_t retapEvery, const std::string& what) {
+    const size_t count = sections.size();
+    std::vector<NuStateVariableSection> together(states), alone(states);
+    int32_t total = 0;
+    for (int32_t n : blocks) total += n;
+    // Loud noise, then a decay into silence over the last block.
+    auto x = Noise(static_cast<size_t>(total), 7 + static_cast<uint32_t>(count));
+    for (size_t i = 0; i < x.size(); ++i) x[i] = i + blocks.back() < x.size() ? 4.0f * x[i] : 0.0f;
+    std::vector<float> y(x.size()), z(x.size());
+    int32_t at = 0;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const int32_t n = blocks[b];
+        if (static_cast<int32_t>(b) == retapBlock)
+            for (size_t k = 0; k < count; k += static_cast<size_t>(retapEvery)) {
+                NuBiquadSection& s = sections[k];
+                s.Design(FilterType::Peak, -6.0 + 0.5 * static_cast<double>(k), 0.7 * s.frequency, s.sampleRate, 2.0);
             }
+        const float* in = x.data() + at;
+        float* out = y.data() + at;
+        if (inPlace) std::copy(in, in + n, out);
+        NuStateVariableProcessSections(sections.data(), static_cast<int32_t>(count), together.data(),
+                                       inPlace ? out : in, out, n);
+        float* ref = z.data() + at;
+        for (size_t k = 0; k < count; ++k) {
+            alone[k].Refresh(sections[k]);
+            alone[k].Process(k == 0 ? in : ref, ref, n);
+            for (int32_t i = 0; i < n; ++i) ref[i] += static_cast<float>(kNuBiquadEpsilon);
+        }
+        for (int32_t i = at; i < at + n; ++i)
+            ASSERT_EQ(y[i], z[i]) << what << ", block " << b << " at " << i << ": " << y[i] << " " << z[i];
+        for (size_t k = 0; k < count; ++k) {
+            const NuStateVariableCoefficients& c = together[k].GetCoefficients();
+            const NuStateVariableCoefficients& d = alone[k].GetCoefficients();
+            const std::string where = what + ", block " + std::to_string(b) + " section " + std::to_string(k);
+            ASSERT_EQ(together[k].GetIntegrator1(), alone[k].GetIntegrator1()) << where;
+            ASSERT_EQ(together[k].GetIntegrator2(), alone[k].GetIntegrator2()) << where;
+            ASSERT_TRUE(c.g == d.g && c.k == d.k && c.m0 == d.m0 && c.m1 == d.m1 && c.m2 == d.m2) << where;
+            ASSERT_EQ(together[k].IsGliding(), alone[k].IsGliding()) << where;
+        }
+        at += n;
+    }
 }
 
-// The vector wavefront of settled sections, in place and not, over lengths
-// around its count and the band sets of the equalizer (up to sixteen
-// sections in groups, loud noise and a decay into silence), gives the
-// doubles of one section after another rounded the same way.
+struct SideBySideCase {
+    int32_t count;
+    // Samples of glide each section has left as the run starts (0: settled),
+    // repeated over the sections.
+    std::vector<int32_t> lefts;
+    std::vector<int32_t> blocks;
+    // Every retapEvery-th section gets new taps before block retapBlock (-1:
+    // none).
+    int32_t retapBlock;
+    int32_t retapEvery;
+};
+
+// Sections gliding and settled in every mix run side by side, one
+// wavefront of up to sixteen after another, and give what one section
+// after another gives, bit for bit: glides of 1 to 32 samples left, ending
+// inside a block, at its end or blocks later, new glides on top of running
+// ones, counts of 1 to more than two wavefronts, blocks of 1 to 4096.
+TEST(StateVariableSectionTest, SectionsSideBySideMatchOneAfterAnother) {
+    std::vector<int32_t> oneToThirtyTwo;
+    for (int32_t left = 1; left <= 32; ++left) oneToThirtyTwo.push_back(left);
+    const std::vector<int32_t> ones(40, 1);
+    const SideBySideCase cases[] = {
+        {1, {32}, {1, 3, 31, 64}, 2, 1},
+        {1, {5}, {3, 3, 64}, -1, 1},
+        {2, {32, 0}, ones, 20, 1},
+        {2, {0, 32}, {31, 1, 1, 64}, 1, 2},
+        {3, {0, 0, 17}, {5, 5, 5, 5, 64}, 2, 3},
+        {4, {1, 32, 2, 31}, {1, 30, 2, 64}, 2, 2},
+        {5, {16, 0, 0, 0, 3}, {32, 32, 32}, 1, 2},
+        {7, {0, 1}, {2, 33, 64}, 1, 3},
+        {8, {32, 31, 30, 29, 28, 27, 26, 25}, {7, 7, 7, 7, 7, 7, 301}, 3, 1},
+        {9, {0}, {1, 2, 3, 5, 64, 301}, 2, 2},
+        {15, {5, 0, 0}, {64, 64, 64}, 1, 4},
+        {16, {32}, {64, 64, 64}, 1, 1},
+        {16, {32, 1, 0, 16}, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 64}, 4, 5},
+        {16, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32}, {1, 16, 17, 64}, 2, 15},
+        {16, {32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {9, 9, 9, 9, 64}, -1, 1},
+        {17, {0, 24}, {9, 9, 9, 9, 9, 64}, 2, 3},
+        {21, {12, 0, 32}, {4096, 4096}, 1, 2},
+        {32, oneToThirtyTwo, {13, 13, 13, 64}, 1, 7},
+        {33, {3, 32, 0, 0, 8}, {2, 40, 4096}, 1, 1},
+    };
+    const int32_t types[] = {FilterType::Peak, FilterType::LowShelf, FilterType::HighPass, FilterType::LowPass6};
+    for (const SideBySideCase& c : cases)
+        for (bool inPlace : {false, true}) {
+            std::vector<NuBiquadSection> sections(static_cast<size_t>(c.count));
+            std::vector<NuStateVariableSection> states(sections.size());
+            const auto warm = Noise(64, 3 + static_cast<uint32_t>(c.count));
+            std::vector<float> sink(warm.size());
+            for (int32_t k = 0; k < c.count; ++k) {
+                NuBiquadSection& s = sections[k];
+                const double hz = 35.0 * std::pow(1.55, k % 14);
+                s.Design(types[k % 4], 15.0 - 2.5 * (k % 16), hz, 44100.0, 0.4 + 1.3 * (k % 16));
+                // Running on the section's first taps, then gliding to these
+                // with the given samples left.
+                NuBiquadSection before = s;
+                before.Design(types[k % 4], 9.0 - 2.0 * (k % 16), 1.3 * hz, 44100.0, 0.7 + (k % 16));
+                const int32_t left = c.lefts[static_cast<size_t>(k) % c.lefts.size()];
+                states[k].Refresh(left > 0 ? before : s);
+                states[k].Process(warm.data(), sink.data(), static_cast<int32_t>(warm.size()));
+                if (left > 0) {
+                    states[k].Refresh(s);
+                    states[k].Process(warm.data(), sink.data(), NuStateVariableSection::kGlideLength - left);
+                }
+                ASSERT_EQ(states[k].IsGliding(), left > 0) << k;
+            }
+            std::string what = std::to_string(c.count) + " sections, lefts";
+            for (int32_t left : c.lefts) what += " " + std::to_string(left);
+            what += inPlace ? ", in place" : "";
+            ExpectSideBySideIsOneAfterAnother(sections, states, c.blocks, inPlace, c.retapBlock, c.retapEvery, what);
+            if (HasFatalFailure()) return;
+        }
+}
+
+// The band sets of the equalizer, settled from rest (up to sixteen
+// sections in a wavefront and more in groups, loud noise and a decay into
+// silence, in place and not), give the doubles of one section after
+// another rounded the same way.
 TEST(StateVariableSectionTest, VectorWavefrontMatchesOneAfterAnother) {
     const int32_t types[] = {FilterType::Peak, FilterType::LowShelf, FilterType::HighPass, FilterType::LowPass6};
     for (int32_t count : {2, 3, 6, 8, 10, 12, 16, 21})
@@ -281,29 +377,11 @@ TEST(StateVariableSectionTest, VectorWavefrontMatchesOneAfterAnother) {
                 for (int32_t k = 0; k < count; ++k)
                     sections[k].Design(types[k % 4], 15.0 - 2.5 * k, 35.0 * std::pow(1.55, k % 14), 96000.0,
                                        0.4 + 1.3 * k);
-                std::vector<NuStateVariableSection> together(static_cast<size_t>(count)), alone(together);
-                auto x = Noise(static_cast<size_t>(2 * n), 7 + count);
-                for (size_t i = 0; i < x.size(); ++i) x[i] = i < static_cast<size_t>(n) ? 4.0f * x[i] : 0.0f;
-                std::vector<float> y(x.size()), z(x.size());
-                for (int32_t part = 0; part < 2; ++part) {
-                    const float* in = x.data() + part * n;
-                    float* out = y.data() + part * n;
-                    if (inPlace) std::copy(in, in + n, out);
-                    NuStateVariableProcessSections(sections.data(), count, together.data(), inPlace ? out : in, out, n);
-                    float* ref = z.data() + part * n;
-                    for (int32_t k = 0; k < count; ++k) {
-                        alone[k].Refresh(sections[k]);
-                        alone[k].Process(k == 0 ? in : ref, ref, n);
-                        for (int32_t i = 0; i < n; ++i) ref[i] += static_cast<float>(kNuBiquadEpsilon);
-                    }
-                }
-                for (size_t i = 0; i < y.size(); ++i)
-                    ASSERT_EQ(y[i], z[i]) << count << " sections, " << n << " samples, in place " << inPlace << " at "
-                                          << i << ": " << y[i] << " " << z[i];
-                for (int32_t k = 0; k < count; ++k) {
-                    ASSERT_EQ(together[k].GetIntegrator1(), alone[k].GetIntegrator1()) << k;
-                    ASSERT_EQ(together[k].GetIntegrator2(), alone[k].GetIntegrator2()) << k;
-                }
+                const std::string what = std::to_string(count) + " sections, " + std::to_string(n) + " samples" +
+                                         (inPlace ? ", in place" : "");
+                const std::vector<NuStateVariableSection> rest(sections.size());
+                ExpectSideBySideIsOneAfterAnother(sections, rest, {n, n}, inPlace, -1, 1, what);
+                if (HasFatalFailure()) return;
             }
 }
 
