@@ -109,23 +109,28 @@ TEST_P(ProductPathTest, OutputIsTheEqualizerThenGainThenSaturation) {
 
     saturated.product->Definition(kProductParameterSoftSaturation).value = 1.0;
     const NuWaveShaper& shaper = saturated.product->GetEqualizer().shaper;
-    // Gain 0 -> +6 dB between two blocks.
+    // Gain 0 -> +6 dB between two blocks: ramped over the block it was set
+    // for, which in the linear-phase editions reaches the output with the
+    // band changes of that block, the slack after the bands later.
     gained.product->Definition(kProductParameterGain).value = 6.0;
     const double target = std::pow(10.0, 6.0 / 20.0);
-    for (int32_t k = 0; k < 3; ++k) {
+    const int32_t delay = GetParam().edition.linearPhase ? kNuEqualizerSlack : 0;
+    const float step = static_cast<float>((target - 1.0) / block);
+    float gain = 1.0f;
+    for (int32_t k = 0; k < delay / block + 3; ++k) {
         const int32_t at = warm + k * block;
         reference.Play(left, right, at, block);
         gained.Play(left, right, at, block);
         saturated.Play(left, right, at, block);
-        const float step = static_cast<float>((target - 1.0) / block);
-        float gain = 1.0f;
         for (int32_t i = 0; i < block; ++i) {
             const size_t s = static_cast<size_t>(i);
-            const float expected = k == 0 ? reference.outL[s] * gain : reference.outL[s] * static_cast<float>(target);
+            const int32_t since = k * block + i - delay;
+            const float factor = since < 0 ? 1.0f : since < block ? gain : static_cast<float>(target);
+            const float expected = reference.outL[s] * factor;
             ASSERT_NEAR(gained.outL[s], expected, 2e-6f * (1.0f + std::fabs(expected))) << k << " " << i;
-            ASSERT_NEAR(gained.outR[s], k == 0 ? reference.outR[s] * gain : reference.outR[s] * static_cast<float>(target),
-                        2e-6f * (1.0f + std::fabs(expected)));
-            gain += step;
+            ASSERT_NEAR(gained.outR[s], reference.outR[s] * factor, 2e-6f * (1.0f + std::fabs(expected)));
+            if (since >= 0 && since < block)
+                gain += step;
             // The shaper runs on the finished equalizer output.
             ASSERT_EQ(saturated.outL[s], shaper.Apply(reference.outL[s])) << i;
             ASSERT_EQ(saturated.outR[s], shaper.Apply(reference.outR[s]));
