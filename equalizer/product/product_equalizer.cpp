@@ -57,6 +57,8 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
         this->lockPointer = mutex;
     this->sampleRate = product_.GetSampleRate();
     this->depth = product_.GetDryWet();
+    if constexpr (L != 0)
+        this->dryWet = this->depth;
     // No band value is sent back to the host after a reset.
     this->automationAdapter.ResetLastSent();
     if constexpr (L != 0) {
