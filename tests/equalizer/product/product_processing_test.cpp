@@ -93,7 +93,9 @@ TEST_P(ProductPathTest, OutputIsTheEqualizerThenGainThenSaturation) {
     const int32_t block = 512;
     // Past the latency and mode 2's first frames, so the outputs carry signal.
     const int32_t warm = 69632;
-    const int32_t total = warm + 3 * block;
+    // The gain change's blocks, with the slack the linear-phase editions delay it by.
+    const int32_t blocks = kNuEqualizerSlack / block + 3;
+    const int32_t total = warm + blocks * block;
     const std::vector<float> left = Noise(total, 1), right = Noise(total, 2);
     Rig reference(GetParam()), gained(GetParam()), saturated(GetParam());
     for (int32_t at = 0; at < warm; at += 4096) {
@@ -117,7 +119,7 @@ TEST_P(ProductPathTest, OutputIsTheEqualizerThenGainThenSaturation) {
     const int32_t delay = GetParam().edition.linearPhase ? kNuEqualizerSlack : 0;
     const float step = static_cast<float>((target - 1.0) / block);
     float gain = 1.0f;
-    for (int32_t k = 0; k < delay / block + 3; ++k) {
+    for (int32_t k = 0; k < blocks; ++k) {
         const int32_t at = warm + k * block;
         reference.Play(left, right, at, block);
         gained.Play(left, right, at, block);
