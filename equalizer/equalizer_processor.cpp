@@ -163,6 +163,7 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFilters() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
+    if (this->mode == 0 && dryWet >= 0.0f) this->depth = dryWet;
     Base::RecomputeFilters();
     // The band graph reads the copy without a lock, to find the lock it takes.
     NuStoreRelaxed(this->bandGraphLock, this->lockPointer);

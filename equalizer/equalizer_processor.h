@@ -195,6 +195,10 @@ public:
 
     // Fields the owner sets besides those of the base.
     int32_t oversamplingFactor = 1;
+    // The Dry/wet amount an owner sets with depth at its resets (negative:
+    // none). Mode 0 folds it into the band gains at every rebuild, not only
+    // at the one after the reset, which leaves depth at 1.
+    float dryWet = -1.0f;
 
     int32_t fftSize = kNuEqualizerFFTSize;
     int32_t overlapLength = 0;

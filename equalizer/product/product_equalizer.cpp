@@ -57,6 +57,8 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
         this->lockPointer = mutex;
     this->sampleRate = product_.GetSampleRate();
     this->depth = product_.GetDryWet();
+    if constexpr (L != 0)
+        this->dryWet = this->depth;
     // No band value is sent back to the host after a reset.
     this->automationAdapter.ResetLastSent();
     if constexpr (L != 0) {
@@ -69,6 +71,17 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
     const int32_t ready = this->GetInitializedChannelCount();
     for (int32_t c = 0; c < channels && c < ready; ++c)
         Processor::Reset(this->GetChannelState(c));
+    if constexpr (L != 0)
+        if (this->modeChanged)
+            PrimeDelayedGain();
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::PrimeDelayedGain() {
+    if (gainIndex < 0)
+        return;
+    gain.current = product_.GetInformation().parameters[gainIndex].value;
+    delayedGain_.Prime(gain, kNuEqualizerSlack);
 }
 
 template <typename P, int N, int L, int Z>
@@ -81,7 +94,15 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
     if (gainIndex >= 0) {
         gain.current = product_.GetInformation().parameters[gainIndex].value;
         double scale = 1.0;
-        NuApplyGainParameter(product_, gain, outputs, n, scale);
+        // In the linear-phase editions band changes reach the output after
+        // the slack that follows the band sections in every mode (mode 0's
+        // delay behind the bands, the work of a mode-1 block or a mode-2
+        // frame spread over it): the gain set with them waits as long, as
+        // mode 1's Dry/wet depths do, so that it meets them.
+        if constexpr (L != 0)
+            delayedGain_.Apply(product_, gain, outputs, n, scale);
+        else
+            NuApplyGainParameter(product_, gain, outputs, n, scale);
     }
     if (saturationIndex >= 0) {
         const double v = product_.EffectiveValue(kProductParameterSoftSaturation);

@@ -11,6 +11,7 @@
 #include "equalizer/band_automation_adapter.h"
 #include "equalizer/band_point.h"
 #include "equalizer/equalizer_processor.h"
+#include "equalizer/product/delayed_gain.h"
 #include "equalizer/product/gain_ramp.h"
 #include "equalizer/product/wave_shaper.h"
 #include "equalizer/pull_point_list.h"
@@ -158,6 +159,8 @@ public:
     void InitChannels(int32_t channels) override {
         Processor::InitChannels(channels);
         if constexpr (L != 0) {
+            delayedGain_.Reserve(kNuEqualizerSlack);
+            PrimeDelayedGain();
             try {
                 Processor::StartKernelWorker();
             } catch (const NuException&) {
@@ -168,5 +171,10 @@ public:
     void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) override;
 
 private:
+    // The linear-phase editions' output gain starts its delay anew, at the
+    // current value, whenever their queues start afresh.
+    void PrimeDelayedGain();
+
     P& product_;
+    NuDelayedGain delayedGain_;
 };

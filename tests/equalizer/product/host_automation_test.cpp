@@ -228,6 +228,7 @@ protected:
         const auto& records = plugin->GetInterpolationTable();
         for (int32_t i = 0; i < count; ++i) interpolated_.push_back(i < records.GetCount() && records[i].interpolated);
         delete plugin;
+        gain_ = Id("Gain");
         bands_ = c.edition.bandCount;
         band_ = bands_ / 2; // the band that is on in a fresh instance
     }
@@ -307,17 +308,28 @@ protected:
     // The settings that the sub-blocks of a block with changes run with:
     // the base glides the interpolated parameters from their old values
     // over the block, a sub-block of kInterpolationBlock at a time, while
-    // the others take their new values at once. The still peaks of these
-    // bound the output as well as those of the settings handed over.
+    // the others take their new values at once. The output Gain ramps from
+    // its old value over the first sub-block, so that one runs with the old
+    // Gain as well. The still peaks of these bound the output as well as
+    // those of the settings handed over.
     void AddReached(const Setting& previous, const Setting& next, int32_t n, std::vector<Setting>& reached) const {
         if (previous.size() != next.size()) return;
+        auto add = [&reached](const Setting& m) {
+            if (std::find(reached.begin(), reached.end(), m) == reached.end()) reached.push_back(m);
+        };
         for (int32_t start = 0; start == 0 || start < n; start += kInterpolationBlock) {
             const double f = n > kInterpolationBlock ? static_cast<double>(start) / n : 0.0;
             Setting m = next;
             for (size_t k = 0; k < m.size(); ++k)
                 if (previous[k].id == m[k].id && Interpolated(m[k].id))
                     m[k].value = previous[k].value + f * (next[k].value - previous[k].value);
-            if (std::find(reached.begin(), reached.end(), m) == reached.end()) reached.push_back(m);
+            add(m);
+            if (start == 0) {
+                Setting ramp = m;
+                for (size_t k = 0; k < ramp.size(); ++k)
+                    if (previous[k].id == ramp[k].id && ramp[k].id == gain_) ramp[k].value = previous[k].value;
+                if (!(ramp == m)) add(ramp);
+            }
             if (n <= kInterpolationBlock) break;
         }
     }
@@ -355,7 +367,7 @@ protected:
         s.seconds = seconds;
         s.seed = seed;
         s.visited = table;
-        s.changes = [table](int64_t, uint32_t& r) { return table[Next(r) % table.size()]; };
+        s.changes = [table](int64_t, uint32_t& r) { return table[(Next(r) >> 8) % table.size()]; };
         return s;
     }
     Scenario RandomJumping(const std::string& name, std::vector<Setting> table, uint32_t seed) {
@@ -399,6 +411,7 @@ protected:
     EditionCase edition_{};
     std::vector<std::string> names_;
     std::vector<bool> interpolated_;
+    ParamID gain_ = 0;
     int bands_ = 0;
     int band_ = 0;
     std::unique_ptr<HostInstance> probe_;
@@ -460,13 +473,6 @@ TEST_P(HostAutomationTest, SweepsStayWithinTheStillPeak) {
     Check(saw);
 }
 
-// The every-parameter runs are held to a guard against bursts (which
-// reached 115 to 1,000,000 times the still peak before) instead of the
-// still peaks: the output Gain of one setting meets the bands of another,
-// the bands' changes reaching the output only after the part of the
-// latency that follows them, the Gain's at once.
-constexpr double kRandomGuard = 32.0;
-
 TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
     std::vector<ParamID> bandsAndResets = BandParameters();
     for (ParamID id : ResetParameters()) bandsAndResets.push_back(id);
@@ -480,13 +486,13 @@ TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
                     {"the bands' parameters at random", BandParameters()},
                     {"the bands' and the reset parameters at random", bandsAndResets}};
         for (auto& set : sets) {
-            std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u);
+            // Six settings: the blocks pass through every change between
+            // two of them, and each setting the sub-blocks reach on the way
+            // can be held still.
+            std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u, 6);
             for (Setting& s : table) s.insert(s.begin(), noSaturation.begin(), noSaturation.end());
             Scenario s = RandomJumping(std::string(set.name) + " seed " + std::to_string(seed), table, seed);
-            const bool every = set.ids.size() == EveryParameter().size();
-            // The guard needs no settings beyond the visited ones.
-            s.reached = !every;
-            Check(s, Blocks::k512, every ? kRandomGuard : 0.0);
+            Check(s);
         }
     }
 }
@@ -502,6 +508,106 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
     Scenario random = RandomJumping("the bands' and the reset parameters at random", table, 9u);
     Check(random, Blocks::k64);
     Check(random, Blocks::kRandom);
+}
+
+// A band change and a Gain change handed over in the same block reach the
+// output in the same block: at once in the minimum-phase editions, the
+// slack behind the band sections later in the linear-phase ones (a Gain
+// that came early would meet the bands of another setting). The change
+// falls on a mode-1 block's start, which takes the bands there; a mode-2
+// frame takes them whenever its kernel is ready, so only their order is
+// held there.
+TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
+    const Config& c = GetParam();
+    const bool linear = edition_.edition.linearPhase;
+    const int64_t at = 4 * 16384;
+    const int64_t delay = linear ? kNuEqualizerSlack : 0;
+    const Setting band = {{BandId(band_, "Gain"), Normalized(BandId(band_, "Gain"), "12")},
+                          {BandId(band_, "Q"), Normalized(BandId(band_, "Q"), "5")}};
+    const Setting changes[] = {{}, {{BandId(band_, "Enable"), 0.0}}, {{Id("Gain"), Normalized(Id("Gain"), "-6")}}};
+    std::vector<std::vector<float>> outputs;
+    int64_t total = 0;
+    for (const Setting& change : changes) {
+        HostInstance host(edition_, c.rate, c.mode);
+        total = at + host.GetLatency() + 4096;
+        const std::vector<float> x = WhiteNoise(total, 12);
+        std::vector<float> y(static_cast<size_t>(total));
+        for (int64_t p = 0; p < total; p += 512)
+            host.Process(x.data() + p, y.data() + p, 512, p == 0 ? band : p == at ? change : Setting{});
+        outputs.push_back(y);
+    }
+    auto onset = [&](const std::vector<float>& y) {
+        for (int64_t i = at; i < total; ++i)
+            if (y[static_cast<size_t>(i)] != outputs[0][static_cast<size_t>(i)]) return i - at;
+        return total;
+    };
+    const int64_t bands = onset(outputs[1]);
+    const int64_t gain = onset(outputs[2]);
+    EXPECT_GE(gain, delay);
+    EXPECT_LT(gain, delay + 512);
+    EXPECT_GE(bands, delay);
+    if (!linear || c.mode != 2) {
+        EXPECT_LT(bands, delay + 512);
+    }
+}
+
+// The Dry/wet amount set with a band is what the band sounds with after the
+// band has moved without another Dry/wet change, as in an instance given
+// the moved band at once (normal mode folds the amount into the band gains).
+TEST_P(HostAutomationTest, DryWetOutlastsBandChanges) {
+    const Config& c = GetParam();
+    const ParamID frequency = BandId(band_, "Frequency");
+    const Setting band = {{Id("Dry/wet"), 0.5},
+                          {BandId(band_, "Gain"), Normalized(BandId(band_, "Gain"), "12")},
+                          {BandId(band_, "Q"), Normalized(BandId(band_, "Q"), "2")}};
+    std::vector<double> energies;
+    for (bool moved : {true, false}) {
+        HostInstance host(edition_, c.rate, c.mode);
+        const int64_t at = 64 * 512;
+        const int64_t total = at + host.GetLatency() + 16384;
+        const std::vector<float> x = WhiteNoise(total, 14);
+        std::vector<float> y(static_cast<size_t>(total));
+        for (int64_t p = 0; p < total; p += 512) {
+            Setting changes;
+            if (p == 0) {
+                changes = band;
+                changes.push_back({frequency, moved ? 0.3 : 0.6});
+            } else if (moved && p == at) {
+                changes = {{frequency, 0.6}};
+            }
+            host.Process(x.data() + p, y.data() + p, 512, changes);
+        }
+        double energy = 0.0;
+        for (int64_t i = total - 8192; i < total; ++i) energy += static_cast<double>(y[static_cast<size_t>(i)]) * y[static_cast<size_t>(i)];
+        energies.push_back(energy);
+    }
+    EXPECT_NEAR(energies[0] / energies[1], 1.0, 1e-3);
+}
+
+// A fresh instance of a linear-phase edition given a Gain in its first block
+// carries it from its first output sample on; a minimum-phase one, whose
+// output has no latency, ramps to it over that block.
+TEST_P(HostAutomationTest, AFreshInstanceStartsWithTheGainItWasGiven) {
+    const Config& c = GetParam();
+    std::vector<std::vector<float>> outputs;
+    for (const char* gain : {"0", "-6"}) {
+        HostInstance host(edition_, c.rate, c.mode);
+        const int64_t total = host.GetLatency() + 8192;
+        const std::vector<float> x = WhiteNoise(total, 13);
+        std::vector<float> y(static_cast<size_t>(total));
+        for (int64_t p = 0; p < total; p += 512)
+            host.Process(x.data() + p, y.data() + p, 512,
+                         p == 0 ? Setting{{Id("Gain"), Normalized(Id("Gain"), gain)}} : Setting{});
+        outputs.push_back(y);
+    }
+    const double g = std::pow(10.0, -6.0 / 20.0);
+    double energy = 0.0;
+    for (size_t i = edition_.edition.linearPhase ? 0 : 512; i < outputs[0].size(); ++i) {
+        const double unity = outputs[0][i];
+        energy += unity * unity;
+        ASSERT_NEAR(outputs[1][i], unity * g, 1e-5 * unity + 1e-9) << "sample " << i;
+    }
+    EXPECT_GT(energy, 0.1);
 }
 
 // The reset-on-change parameters that do not touch the sound (the

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "equalizer/product/delayed_gain.h"
 #include "equalizer/product/gain_ramp.h"
 #include "equalizer/product/wave_shaper.h"
 #include "plugin/product_protocol.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -108,6 +110,85 @@ TEST(GainRampTest, RampsOneBlockThenHoldsAndLeavesUnityUntouched) {
     p.previous = p.current;
     NuApplyGainParameter(plugin, p, channels, n, scale);
     EXPECT_EQ(left[0], 1.0f);
+}
+
+// The delayed gain applies, bit for bit, what NuApplyGainParameter applies at
+// once, the delay later: blocks of 1 to 9000 samples (longer ones than a
+// piece), the value changed before some of them, starting from the value it
+// was primed with.
+TEST(DelayedGainTest, AppliesTheImmediateRampTheDelayLater) {
+    NuBarePlugin plugin;
+    plugin.GetInformation().outputChannelCount = 2;
+    struct Case {
+        int32_t delay;
+        int32_t maxBlock;
+    };
+    for (const Case& c : {Case{12288, 4096}, Case{12288, 9000}, Case{0, 512}, Case{700, 1}, Case{5000, 64}}) {
+        SCOPED_TRACE(c.delay);
+        NuGainParameter at, later;
+        at.current = later.current = -3.0;
+        NuDelayedGain delayed;
+        delayed.Reserve(c.delay);
+        delayed.Prime(later, c.delay);
+        EXPECT_EQ(later.previous, -3.0);
+        EXPECT_EQ(delayed.GetDelay(), c.delay);
+        at.previous = at.current;
+        // The factors applied at once, one per sample, from the start.
+        std::vector<float> immediate;
+        std::vector<float> output;
+        uint32_t seed = 9;
+        const int64_t total = 60000;
+        while (static_cast<int64_t>(output.size()) < total) {
+            seed = seed * 1664525u + 1013904223u;
+            const int32_t n = 1 + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(c.maxBlock));
+            if ((seed >> 4) % 3 == 0)
+                at.current = later.current = -24.0 + 48.0 * ((seed >> 12) % 1000) / 1000.0;
+            std::vector<float> ones(static_cast<size_t>(n), 1.0f), x(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i)
+                x[static_cast<size_t>(i)] = 0.1f + 0.001f * static_cast<float>((output.size() + i) % 700);
+            std::vector<float> y = x;
+            // The second output channel is absent: skipped.
+            float* a[2] = {ones.data(), nullptr};
+            float* b[2] = {y.data(), nullptr};
+            double scale = 1.0;
+            NuApplyGainParameter(plugin, at, a, n, scale);
+            delayed.Apply(plugin, later, b, n, scale);
+            ASSERT_EQ(later.previous, at.previous);
+            for (int32_t i = 0; i < n; ++i) {
+                const size_t t = output.size();
+                immediate.push_back(ones[static_cast<size_t>(i)]);
+                const float factor = static_cast<int64_t>(t) < c.delay
+                                         ? static_cast<float>(later.GainOf(-3.0))
+                                         : immediate[t - static_cast<size_t>(c.delay)];
+                ASSERT_EQ(Bits(y[static_cast<size_t>(i)]), Bits(x[static_cast<size_t>(i)] * factor)) << t;
+                output.push_back(y[static_cast<size_t>(i)]);
+            }
+        }
+        EXPECT_EQ(delayed.GetDelay(), c.delay);
+    }
+}
+
+// After Reserve nothing allocates, priming again included; a stereo block
+// gets the same factors on both channels.
+TEST(DelayedGainTest, AllocatesNothingOnceReserved) {
+    NuBarePlugin plugin;
+    plugin.GetInformation().outputChannelCount = 2;
+    NuGainParameter p;
+    NuDelayedGain delayed;
+    delayed.Reserve(12288);
+    delayed.Prime(p, 12288);
+    std::vector<float> left(4096, 1.0f), right(4096, 1.0f);
+    float* channels[2] = {left.data(), right.data()};
+    NuAllocationCounter counter;
+    double scale = 1.0;
+    for (int32_t k = 0; k < 40; ++k) {
+        p.current = k % 2 == 0 ? 6.0 : -6.0;
+        delayed.Apply(plugin, p, channels, 1 + (k * 997) % 4096, scale);
+        if (k == 20) delayed.Prime(p, 12288);
+    }
+    EXPECT_EQ(counter.GetCount(), 0);
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_EQ(Bits(left[i]), Bits(right[i])) << i;
 }
 
 TEST(WaveShaperTest, ConfigureSetsTheCurveAndItsNormaliser) {

@@ -93,7 +93,9 @@ TEST_P(ProductPathTest, OutputIsTheEqualizerThenGainThenSaturation) {
     const int32_t block = 512;
     // Past the latency and mode 2's first frames, so the outputs carry signal.
     const int32_t warm = 69632;
-    const int32_t total = warm + 3 * block;
+    // The gain change's blocks, with the slack the linear-phase editions delay it by.
+    const int32_t blocks = kNuEqualizerSlack / block + 3;
+    const int32_t total = warm + blocks * block;
     const std::vector<float> left = Noise(total, 1), right = Noise(total, 2);
     Rig reference(GetParam()), gained(GetParam()), saturated(GetParam());
     for (int32_t at = 0; at < warm; at += 4096) {
@@ -109,23 +111,28 @@ TEST_P(ProductPathTest, OutputIsTheEqualizerThenGainThenSaturation) {
 
     saturated.product->Definition(kProductParameterSoftSaturation).value = 1.0;
     const NuWaveShaper& shaper = saturated.product->GetEqualizer().shaper;
-    // Gain 0 -> +6 dB between two blocks.
+    // Gain 0 -> +6 dB between two blocks: ramped over the block it was set
+    // for, which in the linear-phase editions reaches the output with the
+    // band changes of that block, the slack after the bands later.
     gained.product->Definition(kProductParameterGain).value = 6.0;
     const double target = std::pow(10.0, 6.0 / 20.0);
-    for (int32_t k = 0; k < 3; ++k) {
+    const int32_t delay = GetParam().edition.linearPhase ? kNuEqualizerSlack : 0;
+    const float step = static_cast<float>((target - 1.0) / block);
+    float gain = 1.0f;
+    for (int32_t k = 0; k < blocks; ++k) {
         const int32_t at = warm + k * block;
         reference.Play(left, right, at, block);
         gained.Play(left, right, at, block);
         saturated.Play(left, right, at, block);
-        const float step = static_cast<float>((target - 1.0) / block);
-        float gain = 1.0f;
         for (int32_t i = 0; i < block; ++i) {
             const size_t s = static_cast<size_t>(i);
-            const float expected = k == 0 ? reference.outL[s] * gain : reference.outL[s] * static_cast<float>(target);
+            const int32_t since = k * block + i - delay;
+            const float factor = since < 0 ? 1.0f : since < block ? gain : static_cast<float>(target);
+            const float expected = reference.outL[s] * factor;
             ASSERT_NEAR(gained.outL[s], expected, 2e-6f * (1.0f + std::fabs(expected))) << k << " " << i;
-            ASSERT_NEAR(gained.outR[s], k == 0 ? reference.outR[s] * gain : reference.outR[s] * static_cast<float>(target),
-                        2e-6f * (1.0f + std::fabs(expected)));
-            gain += step;
+            ASSERT_NEAR(gained.outR[s], reference.outR[s] * factor, 2e-6f * (1.0f + std::fabs(expected)));
+            if (since >= 0 && since < block)
+                gain += step;
             // The shaper runs on the finished equalizer output.
             ASSERT_EQ(saturated.outL[s], shaper.Apply(reference.outL[s])) << i;
             ASSERT_EQ(saturated.outR[s], shaper.Apply(reference.outR[s]));
