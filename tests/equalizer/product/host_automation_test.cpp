@@ -295,13 +295,14 @@ protected:
     }
 
     // Largest still peak of the visited settings (each 0.5 s in a fresh
-    // instance after the latency; in the shorter runs a fifth of that).
+    // instance, after the latency; shorter holds leave mode 2's frames,
+    // 0.74 s long, short of the level they settle at).
     double StillPeak(const Scenario& s, const std::vector<Setting>& reached) {
         std::vector<Setting> settings = s.visited;
         for (const Setting& v : reached)
             if (std::find(settings.begin(), settings.end(), v) == settings.end()) settings.push_back(v);
         double still = 0.0;
-        for (const Setting& v : settings) still = std::max(still, Run(s, Blocks::k512, &v, Seconds(0.5)));
+        for (const Setting& v : settings) still = std::max(still, Run(s, Blocks::k512, &v, 0.5));
         return still;
     }
 
