@@ -117,7 +117,8 @@ void NuEqualizerKernel::HoldWorker(bool held) {
     if (!held && thread_ != nullptr) thread_->Wake();
 }
 
-void NuEqualizerKernel::WaitForWorker() const {
+void NuEqualizerKernel::WaitForWorker() {
+    SendRequest();
     while (HasWorker() && !held_.load(std::memory_order_acquire) &&
            finished_.load(std::memory_order_acquire) < wanted_.load(std::memory_order_acquire))
         NuThread::Sleep(1);
@@ -152,14 +153,33 @@ void NuEqualizerKernel::CopyInto(Snapshot& s, const Source& source, int64_t gene
     std::memcpy(s.groupCount.get(), source.groupCount, sizeof(int32_t) * static_cast<size_t>(groupCount_));
 }
 
+void NuEqualizerKernel::CopySnapshot(Snapshot& to, const Snapshot& from) const {
+    to.generation = from.generation;
+    to.sectionCount = from.sectionCount;
+    to.depth = from.depth;
+    to.sampleRate = from.sampleRate;
+    to.fftSize = from.fftSize;
+    if (from.sectionCount > 0)
+        std::memcpy(to.sections.get(), from.sections.get(), sizeof(NuBiquadSection) * static_cast<size_t>(from.sectionCount));
+    std::memcpy(to.groupStart.get(), from.groupStart.get(), sizeof(int32_t) * static_cast<size_t>(groupCount_));
+    std::memcpy(to.groupCount.get(), from.groupCount.get(), sizeof(int32_t) * static_cast<size_t>(groupCount_));
+}
+
 void NuEqualizerKernel::Request(const Source& source) {
     ++requested_;
     CopyInto(latest_, source, requested_);
+    unsent_ = true;
+}
+
+void NuEqualizerKernel::SendRequest() {
+    if (!unsent_) return;
+    unsent_ = false;
     if (!HasWorker()) return;
-    CopyInto(requests_[requestWrite_], source, requested_);
+    CopySnapshot(requests_[requestWrite_], latest_);
     requestWrite_ = requestMiddle_.exchange(requestWrite_ | static_cast<int32_t>(kFresh), std::memory_order_acq_rel) &
                     kIndexMask;
     wanted_.store(requested_, std::memory_order_release);
+    WakeWorker();
 }
 
 void NuEqualizerKernel::WakeWorker() {
@@ -197,6 +217,7 @@ const float* NuEqualizerKernel::Choose(bool mayDefer) {
     }
     Evaluate(latest_, locked_, GetPlaying());
     playingGeneration_ = requested_;
+    unsent_ = false;
     ++evaluations_;
     return GetPlaying();
 }

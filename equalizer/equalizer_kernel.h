@@ -39,14 +39,22 @@ public:
     NuEqualizerKernel(const NuEqualizerKernel&) = delete;
     NuEqualizerKernel& operator=(const NuEqualizerKernel&) = delete;
 
-    // A new kernel is wanted: copies the source for the worker. Allocates
-    // nothing.
+    // A new kernel is wanted: copies the source. Allocates nothing. The
+    // worker sees it at the next SendRequest.
     void Request(const Source& source);
+    // Hands the newest request to the worker, at the start of a block: a
+    // host hands a block's parameter changes over one by one, each
+    // rebuilding the lists, and a kernel the worker made between two of
+    // them would sound a setting the host never set.
+    void SendRequest();
     // Lets the worker look for a request (called with the lock released).
     void WakeWorker();
     // The kernel in play is the newest wanted one (for a kernel written in
     // place through GetPlaying).
-    void MarkCurrent() noexcept { playingGeneration_ = requested_; }
+    void MarkCurrent() noexcept {
+        playingGeneration_ = requested_;
+        unsent_ = false;
+    }
     // At the first frame of a block: puts the newest finished kernel into
     // play. When the newest wanted one is not finished it is left to the
     // worker if mayDefer is set, the frame does not start a stream and a
@@ -76,10 +84,10 @@ public:
     bool HasWorker() const noexcept;
     // Test seam: a held worker evaluates nothing until released.
     void HoldWorker(bool held);
-    // For tests and benchmarks, never the audio thread: returns once the
-    // worker has finished every kernel requested so far (at once when no
-    // worker runs or it is held).
-    void WaitForWorker() const;
+    // For tests and benchmarks, never the audio thread: sends the newest
+    // request and returns once the worker has finished every kernel
+    // requested so far (at once when no worker runs or it is held).
+    void WaitForWorker();
 
 private:
     friend class NuEqualizerKernelWorker;
@@ -106,6 +114,7 @@ private:
     void MakeSnapshot(Snapshot& s) const;
     void MakeContext(Context& c) const;
     void CopyInto(Snapshot& s, const Source& source, int64_t generation) const;
+    void CopySnapshot(Snapshot& to, const Snapshot& from) const;
     void EnsureTable(Context& c, double rate) const;
     void Evaluate(const Snapshot& s, Context& c, float* kernel) const;
     // Puts a finished kernel newer than the one in play into play.
@@ -127,6 +136,8 @@ private:
     int64_t evaluations_ = 0;
     int64_t deferrals_ = 0;
     int32_t requestWrite_ = 0;
+    // The newest request waits for SendRequest.
+    bool unsent_ = false;
     // Until the first frame the kernel in play is the flat one of
     // construction, never a sound that was heard.
     bool streamStart_ = true;

@@ -781,6 +781,8 @@ void NuEqualizerProcessor<N, 1, Z>::BeginChannelBlock(ChannelState& state) noexc
     if (index >= kNuEqualizerChannelCount || index <= lastChannel_) {
         decider_ = state.fft.get();
         decisionPending_ = true;
+        // The block's changes are all in: the worker may make their kernel.
+        kernel_->SendRequest();
     }
     lastChannel_ = index;
 }

@@ -172,7 +172,7 @@ public:
     // Test seams: hold the worker back; wait (never on the audio thread)
     // until it has finished every kernel requested so far.
     void HoldKernelWorker(bool held) { kernel_->HoldWorker(held); }
-    void WaitForKernel() const { kernel_->WaitForWorker(); }
+    void WaitForKernel() { kernel_->WaitForWorker(); }
     // The kernel as the plain product of every section of list 1, left to
     // right, into 32768 floats (for comparison; not used by processing).
     void BuildKernelEager(float* kernel) const;

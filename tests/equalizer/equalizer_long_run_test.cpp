@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -343,9 +345,13 @@ void RunEveryCallSize(const Setting& setting, const std::vector<int>& sizes, boo
 // One band change at a fixed position with the worker held until
 // `release`, in calls of callSize; the output must be the frozen one with
 // the old kernel until then and the new one from the first frame after the
-// worker has finished it. Returns the frames that kept the old kernel.
+// worker has finished it. With an intermediate variant, the change comes as
+// a host hands a block's changes over, one by one: the lists are rebuilt
+// for the intermediate bands first and the worker is left time to make
+// their kernel, which must never play. Returns the frames that kept the
+// old kernel.
 template <typename E>
-int64_t RunHeld(int callSize) {
+int64_t RunHeld(int callSize, int intermediate = -1) {
     const Setting setting{2, 1, 1.0f};
     Pair<E> pair(setting, true);
     constexpr int length = 90000, change = 45100, release = change + 6 * 4096;
@@ -358,6 +364,11 @@ int64_t RunHeld(int callSize) {
     const int64_t before = pair.eq->GetKernelDeferralCount();
     for (int pos = 0; pos < length;) {
         if (pos == change) {
+            if (intermediate >= 0) {
+                pair.Bands(intermediate);
+                pair.Prepare(false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
             pair.eq->HoldKernelWorker(true);
             pair.Bands(2);
             pair.Prepare(false);
@@ -448,6 +459,10 @@ TEST(KernelWorkerTest, AKernelTheWorkerHasNotFinishedLeavesTheOldOnePlayingUntil
     // calls of 4096 samples decide at the first of their two.
     for (int callSize : {64, 2048, 4096})
         EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize), callSize <= 2048 ? 12 : 6) << callSize;
+}
+
+TEST(KernelWorkerTest, AKernelMadeBetweenTwoOfABlocksChangesNeverPlays) {
+    for (int callSize : {64, 4096}) EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize, 5), callSize <= 2048 ? 12 : 6);
 }
 
 TEST(KernelWorkerTest, TheFirstFrameOfAStreamNeverWaitsForTheWorker) {
