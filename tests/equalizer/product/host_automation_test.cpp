@@ -29,7 +29,7 @@
 //
 // The plain Linux tree runs the full lengths in every edition, mode and
 // rate; the sanitizer and Wine trees set NU_SHORT_AUTOMATION and run a
-// fifth of them in four of the set-ups.
+// fifth of them, with one seed of the random runs, in four of the set-ups.
 
 namespace {
 
@@ -479,7 +479,9 @@ TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
     for (ParamID id : ResetParameters()) bandsAndResets.push_back(id);
     // The soft saturation held at 0, so that the filters are measured.
     const Setting noSaturation = {{Id("Soft saturation"), 0.0}};
-    for (uint32_t seed : {1u, 2u, 3u}) {
+    // Three seeds in the full runs, the first in the shorter ones.
+    const std::vector<uint32_t> seeds = Short() ? std::vector<uint32_t>{1u} : std::vector<uint32_t>{1u, 2u, 3u};
+    for (uint32_t seed : seeds) {
         struct {
             const char* name;
             std::vector<ParamID> ids;
