@@ -89,9 +89,13 @@ void NuBandSectionStates::Clear() noexcept {
 }
 
 void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
-    for (int32_t i = std::max(0, n - kHistoryLength); i < n; ++i) {
-        history_[static_cast<size_t>(historyWrite_)] = input[i];
-        historyWrite_ = historyWrite_ + 1 == kHistoryLength ? 0 : historyWrite_ + 1;
+    // The newest kHistoryLength samples, in at most two copies around the ring.
+    const int32_t skip = std::max(0, n - kHistoryLength);
+    for (int32_t done = skip; done < n;) {
+        const int32_t m = std::min(n - done, kHistoryLength - historyWrite_);
+        std::memcpy(history_.get() + historyWrite_, input + done, sizeof(float) * static_cast<size_t>(m));
+        historyWrite_ = historyWrite_ + m == kHistoryLength ? 0 : historyWrite_ + m;
+        done += m;
     }
     historyFill_ = static_cast<int32_t>(std::min<int64_t>(kHistoryLength, static_cast<int64_t>(historyFill_) + n));
 }
