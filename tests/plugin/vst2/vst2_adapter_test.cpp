@@ -381,43 +381,52 @@ TEST_F(NuVst2AdapterTest, OwnAutomationDoesNotComeBackToThePlugIn) {
 // host may set parameters from any thread. Only the echo is ignored: the
 // call on the sending thread for the parameter being sent. Each send here
 // places one host call inside that moment, in turn on the host's other
-// thread or on the sending thread, for the sent parameter or another.
+// thread or on the sending thread, for the sent parameter or another, or
+// for the sent parameter of a second instance.
 TEST_F(NuVst2AdapterTest, HostChangesArriveWhileThePlugInSendsItsOwn) {
     auto* plugin = new NuVst2StandIn();
     NuAudioPluginVSTAdapter* adapter = Make(plugin);
+    auto* secondPlugin = new NuVst2StandIn();
+    AEffect* second = Make(secondPlugin)->getAeffect();
     AEffect* effect = adapter->getAeffect();
     host.echoAutomation = true;
     host.calls.clear();
     struct Case {
         bool otherThread;
+        bool secondInstance;
         int32_t index;
     };
-    const Case cases[] = {{true, 1}, {true, 0}, {false, 2}, {true, 2}, {false, 1}};
+    const Case cases[] = {{true, false, 1}, {true, false, 0},  {false, false, 2},
+                          {true, false, 2}, {false, false, 1}, {false, true, 0}};
+    constexpr int32_t kCases = static_cast<int32_t>(sizeof(cases) / sizeof(cases[0]));
     constexpr int32_t kSent = 0;
-    constexpr int32_t kSends = 200;
+    constexpr int32_t kSends = 240;
     NuHostThread automation;
     std::vector<std::pair<int32_t, double>> expected;
+    std::vector<std::pair<int32_t, double>> expectedSecond;
     int32_t step = 0;
     int32_t wrongReadBacks = 0;
     host.onAutomate = [&](int32_t index, float) {
         EXPECT_EQ(index, kSent);
         EXPECT_TRUE(adapter->IsSendingAutomation());
-        const Case& c = cases[step % 5];
+        const Case& c = cases[step % kCases];
+        AEffect* target = c.secondInstance ? second : effect;
         // Never the value being sent, so an echo let through shows.
         const float value = static_cast<float>(step % 50 + 1) / 128.0f;
         auto set = [&] {
-            effect->setParameter(effect, c.index, value);
-            wrongReadBacks += effect->getParameter(effect, c.index) == value ? 0 : 1;
+            target->setParameter(target, c.index, value);
+            wrongReadBacks += target->getParameter(target, c.index) == value ? 0 : 1;
         };
         if (c.otherThread)
             automation.Run(set);
         else
             set();
-        expected.emplace_back(c.index, static_cast<double>(value));
+        (c.secondInstance ? expectedSecond : expected).emplace_back(c.index, static_cast<double>(value));
     };
     for (step = 0; step < kSends; ++step)
         plugin->SendAutomationToHost(kSent, step % 2 == 0 ? 0.8125 : 0.9375);
     EXPECT_EQ(plugin->sets, expected);
+    EXPECT_EQ(secondPlugin->sets, expectedSecond);
     EXPECT_EQ(wrongReadBacks, 0);
     EXPECT_EQ(host.CountOf(audioMasterAutomate), kSends);
     EXPECT_FALSE(adapter->IsSendingAutomation());
