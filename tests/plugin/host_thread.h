@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -55,5 +57,40 @@ private:
     unsigned long long handed_ = 0;
     unsigned long long finished_ = 0;
     bool stop_ = false;
+    std::thread thread_;
+};
+
+// The plug-in's side beside a host: a thread of its own that sends the
+// plug-in's automation (send(i) for i = 0, 1, ...) over and over, from
+// construction until Stop. The constructor returns once the first send is
+// done, so the two sides overlap.
+class NuSendingLoop {
+public:
+    explicit NuSendingLoop(std::function<void(int32_t)> send)
+        : send_(std::move(send)), thread_([this] {
+              for (int32_t i = 0; i == 0 || !stop_.load(); ++i) {
+                  send_(i);
+                  sends_.fetch_add(1);
+              }
+          }) {
+        while (sends_.load() == 0)
+            std::this_thread::yield();
+    }
+    ~NuSendingLoop() { Stop(); }
+    NuSendingLoop(const NuSendingLoop&) = delete;
+    NuSendingLoop& operator=(const NuSendingLoop&) = delete;
+
+    // Ends the loop; the number of sends made.
+    int32_t Stop() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return sends_.load();
+    }
+
+private:
+    std::function<void(int32_t)> send_;
+    std::atomic<int32_t> sends_{0};
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -1,9 +1,7 @@
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -455,16 +453,7 @@ TEST_F(NuVst2AdapterTest, HostChangesFromAnotherThreadArriveBesideASendingLoop) 
         {1, 0.625f, true, 0.625}, {1 << 30, 0.5f, false, 0},  {2, 0.0625f, true, 0.0625},
     };
     constexpr int32_t kRounds = 300;
-    std::atomic<int32_t> sends{0};
-    std::atomic<bool> hostDone{false};
-    std::thread editor([&] {
-        for (int32_t i = 0; !hostDone.load() || i == 0; ++i) {
-            plugin->SendAutomationToHost(0, i % 2 == 0 ? 0.8125 : 0.9375);
-            sends.fetch_add(1);
-        }
-    });
-    while (sends.load() == 0)
-        std::this_thread::yield();
+    NuSendingLoop editor([&](int32_t i) { plugin->SendAutomationToHost(0, i % 2 == 0 ? 0.8125 : 0.9375); });
     std::vector<std::pair<int32_t, double>> expected;
     int32_t wrongReadBacks = 0;
     for (int32_t round = 0; round < kRounds; ++round)
@@ -475,11 +464,10 @@ TEST_F(NuVst2AdapterTest, HostChangesFromAnotherThreadArriveBesideASendingLoop) 
             expected.emplace_back(c.index, c.stored);
             wrongReadBacks += effect->getParameter(effect, c.index) == static_cast<float>(c.stored) ? 0 : 1;
         }
-    hostDone = true;
-    editor.join();
+    const int32_t sends = editor.Stop();
     EXPECT_EQ(plugin->sets, expected);
     EXPECT_EQ(wrongReadBacks, 0);
-    EXPECT_EQ(host.CountOf(audioMasterAutomate), sends.load());
+    EXPECT_EQ(host.CountOf(audioMasterAutomate), sends);
 }
 
 TEST_F(NuVst2AdapterTest, ParameterTextsAreBoundedAndTerminated) {

@@ -676,16 +676,7 @@ TEST_F(NuVst3AdapterTest, HostChangesFromAnotherThreadArriveBesideASendingLoop) 
         {1, 0.625, true, 0.625}, {2, 0.0625, true, 0.0625},
     };
     constexpr int32_t kRounds = 300;
-    std::atomic<int32_t> sends{0};
-    std::atomic<bool> hostDone{false};
-    std::thread editor([&] {
-        for (int32_t i = 0; !hostDone.load() || i == 0; ++i) {
-            adapter->SendAutomation(0, i % 2 == 0 ? 0.8125 : 0.9375);
-            sends.fetch_add(1);
-        }
-    });
-    while (sends.load() == 0)
-        std::this_thread::yield();
+    NuSendingLoop editor([&](int32_t i) { adapter->SendAutomation(0, i % 2 == 0 ? 0.8125 : 0.9375); });
     std::vector<std::pair<int32_t, double>> expected;
     int32_t wrongReadBacks = 0;
     for (int32_t round = 0; round < kRounds; ++round)
@@ -697,11 +688,10 @@ TEST_F(NuVst3AdapterTest, HostChangesFromAnotherThreadArriveBesideASendingLoop) 
             expected.emplace_back(static_cast<int32_t>(c.id), c.stored);
             wrongReadBacks += adapter->getParamNormalized(c.id) == c.stored ? 0 : 1;
         }
-    hostDone = true;
-    editor.join();
+    const int32_t sends = editor.Stop();
     EXPECT_EQ(plugin.hostSets, expected);
     EXPECT_EQ(wrongReadBacks, 0);
-    EXPECT_EQ(handler.edits.size(), static_cast<size_t>(sends.load()));
+    EXPECT_EQ(handler.edits.size(), static_cast<size_t>(sends));
 }
 
 TEST_F(NuVst3AdapterTest, LatencyChangesRestartTheComponentOutsideActivation) {
