@@ -696,7 +696,10 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
             Setting defaults;
             for (ParamID id : ids) defaults.push_back({id, fresh.GetNormalized(id)});
             const int64_t automated = static_cast<int64_t>(Seconds(3.0) * c.rate);
-            const int64_t window = std::max<int64_t>(static_cast<int64_t>(c.rate), host.GetLatency() + 2048);
+            // The latency, a frame, and up to a block before mode 2's worker
+            // has been woken for the last kernel (it wakes at a block's start).
+            const int64_t window =
+                std::max<int64_t>(static_cast<int64_t>(c.rate), host.GetLatency() + kMaxBlock + 2048);
             const int64_t total = automated + kMaxBlock + window + static_cast<int64_t>(0.25 * c.rate);
             const std::vector<float> x = WhiteNoise(total, 4000u + seed);
             std::vector<float> y(kMaxBlock), z(kMaxBlock);
@@ -721,9 +724,11 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
                 }
                 host.Process(x.data() + at, y.data(), n, changes);
                 fresh.Process(x.data() + at, z.data(), n, {});
-                // Mode 2's kernels come from a worker: one that keeps up, so
-                // that when the defaults sound does not hang on its timing.
-                if (at + n == ended && c.mode == 2) host.WaitForKernel();
+                // Mode 2's kernels come from a worker: one that keeps up with
+                // every block from the defaults on (the ramps' ends ask for
+                // kernels too), so that when they sound does not hang on its
+                // timing.
+                if (set >= 0 && c.mode == 2) host.WaitForKernel();
                 for (int32_t i = 0; i < n; ++i) {
                     const float v = y[static_cast<size_t>(i)];
                     ASSERT_TRUE(std::isfinite(v) && v <= kNuSampleCeiling)
