@@ -1,6 +1,7 @@
 #include "audio/state_variable_section.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,8 @@
 #include "primitives/dispatch/cpu_probes.h"
 
 namespace {
+
+std::atomic<uint64_t> gRefused{0};
 
 constexpr uint32_t kFlushToZero = 0x8000;
 constexpr uint32_t kDenormalsAreZero = 0x0040;
@@ -41,13 +44,22 @@ inline double Tick(double x, const Gains& a, const NuStateVariableCoefficients& 
 
 }  // namespace
 
+uint64_t NuStateVariableCoefficients::RefusedCount() noexcept { return gRefused.load(std::memory_order_relaxed); }
+
 bool NuStateVariableCoefficients::FromSection(const NuBiquadSection& section) noexcept {
-    // Denominator 1 + a1 z^-1 + a2 z^-2 of the section.
+    const auto refuse = [] {
+        gRefused.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    };
+    // Denominator 1 + a1 z^-1 + a2 z^-2 of the section. Its poles lie inside
+    // the unit circle exactly when it is positive at z = 1 and z = -1 (no
+    // real pole on or beyond +-1) and a2 < 1 (complex poles, whose squared
+    // radius is a2, inside; at or past it k would be 0 or below).
     const double a1 = -section.m1;
     const double a2 = -section.m2;
     const double atOne = 1.0 + a1 + a2;
     const double atMinusOne = 1.0 - a1 + a2;
-    if (!(atOne > 0.0) || !(atMinusOne > 0.0)) return false;
+    if (!(atOne > 0.0) || !(atMinusOne > 0.0) || !(a2 < 1.0)) return refuse();
     NuStateVariableCoefficients c;
     c.g = std::sqrt(atOne / atMinusOne);
     c.k = 2.0 * (1.0 - a2) / (c.g * atMinusOne);
@@ -60,7 +72,7 @@ bool NuStateVariableCoefficients::FromSection(const NuBiquadSection& section) no
     c.m0 = (b0 - b1 + b2) / atMinusOne;
     c.m1 = 2.0 * (b0 - b2 - c.m0 * (1.0 - a2)) / (c.g * atMinusOne);
     c.m2 = 2.0 * (b1 - c.m0 * a1) / (c.g * c.g * atMinusOne);
-    if (!Finite(c)) return false;
+    if (!Finite(c)) return refuse();
     *this = c;
     return true;
 }

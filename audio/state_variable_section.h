@@ -23,8 +23,13 @@ struct NuStateVariableCoefficients {
 
     // From the normalised taps of a stable section (first-order ones
     // included). False, with this unchanged, for a pole on or outside the
-    // unit circle at z = 1 or z = -1, or a result that is not finite.
+    // unit circle, real or complex, or a result that is not finite.
     bool FromSection(const NuBiquadSection& section) noexcept;
+
+    // Calls of FromSection that refused their taps, in all sections and
+    // threads since the program started (one relaxed atomic count, taken
+    // only on a refusal).
+    static uint64_t RefusedCount() noexcept;
 };
 
 class NuStateVariableSection {

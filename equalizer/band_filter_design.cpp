@@ -23,6 +23,14 @@ double Limit(double value, double low, double high, double fallback) noexcept {
     return std::min(std::max(value, low), high);
 }
 
+// Past half the rate sin w turns negative and a second-order section is
+// unstable (bands and the auto-listen graph reach 20 kHz, hosts may run at
+// 32 kHz or less): such a frequency is designed just below the Nyquist
+// frequency instead.
+double DesignFrequency(double frequencyHz, double sampleRate) noexcept {
+    return sampleRate > 0.0 ? std::min(frequencyHz, sampleRate * kHighestDesignFraction) : frequencyHz;
+}
+
 }  // namespace
 
 void NuComplexDivide(NuComplexDouble& a, const NuComplexDouble& b) {
@@ -116,10 +124,11 @@ double NuRawFromLimitedQ(double q, double qMax) noexcept {
 bool NuDesignListenBandPass(NuBiquadSection& section, double frequencyHz, double rawQ, double sampleRate,
                             double qMax) {
     if (!std::isfinite(frequencyHz) || !(frequencyHz > 0.0)) return false;
+    const double f = DesignFrequency(frequencyHz, sampleRate);
     const double q = NuQFromRaw(Limit(rawQ, 0.0, 1.0, 0.0), qMax);
-    const double w = kTwoPi * frequencyHz / sampleRate;
+    const double w = kTwoPi * f / sampleRate;
     section.type = FilterType::BandPass;
-    section.frequency = frequencyHz;
+    section.frequency = f;
     section.sampleRate = sampleRate;
     section.q = q;
     section.gain = 0.0;
@@ -141,10 +150,7 @@ void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiqu
     if (!std::isfinite(f0) || !(f0 > 0.0)) return;
 
     const double sampleRate = how.sampleRate;
-    // Past half the rate sin w turns negative and the section is unstable
-    // (bands reach 20 kHz, hosts may run at 32 kHz or less): design it just
-    // below the Nyquist frequency instead.
-    if (sampleRate > 0.0) f0 = std::min(f0, sampleRate * kHighestDesignFraction);
+    f0 = DesignFrequency(f0, sampleRate);
     double q = NuQFromRaw(Limit(band.q, 0.0, 1.0, 0.0), how.qMax);
     const int32_t order = std::min(std::max(band.order, 0), kMaxOrder);
     const int32_t maxCount = std::min(std::max(band.harmonicsMaxCount, 0), BandPoint::kHarmonicCount);

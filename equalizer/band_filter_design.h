@@ -68,8 +68,9 @@ double NuRawFromQ(double q, double qMax) noexcept;
 double NuRawFromLimitedQ(double q, double qMax) noexcept;
 
 // The free auto-listen band-pass: type 7 at the frequency, Q from the raw
-// width (limited to 0..1), A = 1. False (nothing designed) for a frequency
-// that is not finite and positive.
+// width (limited to 0..1), A = 1; a frequency above 0.49 x the sample rate
+// is designed (and stored) at that, as a band's is. False (nothing
+// designed) for a frequency that is not finite and positive.
 bool NuDesignListenBandPass(NuBiquadSection& section, double frequencyHz, double rawQ, double sampleRate,
                             double qMax);
 

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "audio/state_variable_section.h"
 #include "core/exception.h"
 #include "equalizer/band_filter_design.h"
+#include "equalizer/filter_type.h"
 #include "tests/equalizer/design_model.h"
 
 namespace {
@@ -275,6 +278,49 @@ TEST(BandFilterDesignTest, BandsAboveHalfTheRateStayStable) {
             }
         }
     }
+}
+
+// The free auto-listen band-pass follows the pointer over the graph's whole
+// range (20 Hz to 20 kHz), which at low host rates passes half the rate: it
+// is designed as a band-pass band at that frequency is, so it stays stable
+// and the form takes it.
+TEST(BandFilterDesignTest, ListenBandPassIsTheBandDesignAtEveryFrequencyOfTheGraph) {
+    constexpr double kLog20 = 1.3010299956639813;
+    constexpr int kSteps = 1000;
+    for (double rate : {22050.0, 32000.0, 44100.0, 96000.0})
+        for (double qMax : {10.0, 20.0})
+            for (double rawQ : {0.0, 0.5, 1.0})
+                for (int i = 0; i <= kSteps; ++i) {
+                    const double x = 3.0 * i / kSteps + kLog20;
+                    NuBiquadSection listen;
+                    ASSERT_TRUE(NuDesignListenBandPass(listen, std::pow(10.0, x), rawQ, rate, qMax));
+
+                    BandPoint band = MakeBand(FilterType::BandPass, 1000.0, 0.0, rawQ);
+                    band.frequency = x;
+                    NuBandExpansion how;
+                    how.sampleRate = rate;
+                    how.qMax = qMax;
+                    how.mode = 1;
+                    how.autoListen = true;
+                    const auto list = Expand(band, how);
+                    ASSERT_EQ(list.size(), 1u);
+                    const NuBiquadSection& want = list[0];
+                    const std::string where = std::to_string(rate) + " Hz rate, " +
+                                              std::to_string(std::pow(10.0, x)) + " Hz, Q " + std::to_string(rawQ);
+                    ASSERT_EQ(listen.frequency, want.frequency) << where;
+                    ASSERT_EQ(listen.b0, want.b0) << where;
+                    ASSERT_EQ(listen.b1, want.b1) << where;
+                    ASSERT_EQ(listen.b2, want.b2) << where;
+                    ASSERT_EQ(listen.m1, want.m1) << where;
+                    ASSERT_EQ(listen.m2, want.m2) << where;
+
+                    ASSERT_LT(listen.frequency, rate / 2.0) << where;
+                    const double a1 = -listen.m1, a2 = -listen.m2;
+                    ASSERT_LT(std::fabs(a2), 1.0) << where;
+                    ASSERT_LT(std::fabs(a1), 1.0 + a2) << where;
+                    NuStateVariableCoefficients form;
+                    ASSERT_TRUE(form.FromSection(listen)) << where;
+                }
 }
 
 TEST(BandFilterDesignTest, ResponseAndComplexDivision) {

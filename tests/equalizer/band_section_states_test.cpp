@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -138,26 +140,81 @@ TEST(StateVariableSectionTest, PeakMapsToItsPrototype) {
             }
 }
 
-// Taps with a pole on the unit circle are refused; the form keeps what it
-// had and stays finite.
-TEST(StateVariableSectionTest, UnstableTapsAreRefused) {
+// Taps with a pole on or outside the unit circle are refused and counted;
+// the form keeps what it had and stays finite. Stable taps, however close
+// to the circle, are taken.
+TEST(StateVariableSectionTest, UnstableTapsAreRefusedAndCounted) {
     NuBiquadSection good;
     good.Design(FilterType::Peak, 6.0, 1000.0, 48000.0, 1.0);
-    NuBiquadSection bad = good;
-    bad.m1 = 2.0; // 1 + a1 + a2 below zero
-    bad.m2 = -0.5;
-    NuStateVariableCoefficients c;
-    EXPECT_FALSE(c.FromSection(bad));
-    EXPECT_EQ(c.g, 0.0);
-    NuStateVariableSection form;
-    form.Refresh(good);
-    const NuStateVariableCoefficients before = form.GetCoefficients();
-    form.Refresh(bad);
-    EXPECT_EQ(form.GetCoefficients().g, before.g);
-    EXPECT_FALSE(form.IsGliding());
-    auto x = Noise(4096, 3);
-    form.Process(x.data(), x.data(), 4096);
-    for (float v : x) ASSERT_TRUE(std::isfinite(v));
+    NuBiquadSection nearHalfRate;
+    nearHalfRate.Design(FilterType::BandPass, 0.0, 0.49 * 32000.0, 32000.0, 10.0);
+    NuBiquadSection lowPass6;
+    lowPass6.Design(FilterType::LowPass6, 0.0, 1000.0, 48000.0, 0.707);
+    // The cookbook band-pass designed past half the rate (20 kHz at 32 kHz):
+    // sin w < 0, so a2 = (1 - alpha) / (1 + alpha) > 1.
+    NuBiquadSection pastHalfRate;
+    pastHalfRate.type = FilterType::BandPass;
+    pastHalfRate.cosW = std::cos(2.0 * kPi * 20000.0 / 32000.0);
+    pastHalfRate.alpha = std::sin(2.0 * kPi * 20000.0 / 32000.0) / (2.0 * 1.63);
+    pastHalfRate.DesignFilter(1.0);
+    ASSERT_GT(-pastHalfRate.m2, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    // The section with its denominator replaced: m1 = -a1, m2 = -a2.
+    const auto poles = [](NuBiquadSection s, double m1, double m2) {
+        s.m1 = m1;
+        s.m2 = m2;
+        return s;
+    };
+
+    struct Case {
+        const char* name;
+        NuBiquadSection section;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"complex poles, a2 = 1.2", poles(good, 0.5, -1.2), false},
+        {"complex poles past half the rate", pastHalfRate, false},
+        {"complex poles on the circle, a2 = 1", poles(good, 1.0, -1.0), false},
+        {"real pole beyond +1", poles(good, 2.0, -0.5), false},
+        {"real pole beyond -1", poles(good, -2.0, -0.5), false},
+        {"real pole at +1", poles(good, 1.5, -0.5), false},
+        {"first-order pole beyond +1", poles(lowPass6, 1.01, 0.0), false},
+        {"not finite", poles(good, nan, -0.5), false},
+        {"a peak", good, true},
+        {"a first-order low-pass", lowPass6, true},
+        {"a narrow band-pass just below half the rate", nearHalfRate, true},
+        {"complex poles just inside, a2 = 0.999999", poles(good, 1.0, -0.999999), true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const NuBiquadSection& s = k.section;
+        NuStateVariableCoefficients c;
+        c.g = 0.25;
+        const uint64_t before = NuStateVariableCoefficients::RefusedCount();
+        EXPECT_EQ(c.FromSection(s), k.taken);
+        EXPECT_EQ(NuStateVariableCoefficients::RefusedCount() - before, k.taken ? 0u : 1u);
+        if (!k.taken) {
+            EXPECT_EQ(c.g, 0.25);
+        }
+
+        // A state running other taps keeps them, settled.
+        NuStateVariableSection form;
+        form.Refresh(good);
+        const NuStateVariableCoefficients held = form.GetCoefficients();
+        form.Refresh(s);
+        if (!k.taken) {
+            EXPECT_EQ(form.GetCoefficients().g, held.g);
+            EXPECT_EQ(form.GetCoefficients().k, held.k);
+            EXPECT_FALSE(form.IsGliding());
+            EXPECT_FALSE(form.Holds(s));
+        } else {
+            EXPECT_TRUE(form.Holds(s));
+        }
+        auto x = Noise(48000, 3);
+        form.Process(x.data(), x.data(), 48000);
+        EXPECT_TRUE(std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); }));
+    }
 }
 
 // A tap change keeps the integrators and glides the coefficients to the
