@@ -130,12 +130,15 @@ public:
     }
     uint32_t GetLatency() { return adapter_->getLatencySamples(); }
     double GetNormalized(ParamID id) { return adapter_->getParamNormalized(id); }
+    TonalignAudioEffectPlugin& Product() {
+        auto* plugin = dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter_->GetPlugin());
+        return *dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
+    }
+    NuProductEqualizer& Equalizer() { return Product().GetEqualizer(); }
     // A linear-phase edition's mode-2 kernel made now, as a worker that
     // keeps up with the host would have it.
     void WaitForKernel() {
-        auto* plugin = dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter_->GetPlugin());
-        auto* product = dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
-        NuProductEqualizer* equalizer = &product->GetEqualizer();
+        NuProductEqualizer* equalizer = &Equalizer();
         if (auto* full = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>*>(equalizer))
             full->WaitForKernel();
         else if (auto* mini = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 1, 0>*>(equalizer))
