@@ -13,6 +13,7 @@
 #include "io/xml_item.h"
 #include "tests/equalizer/edited_band.h"
 #include "tests/editor/band_graph_page.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -464,7 +465,7 @@ TEST(BandGraphTest, OverlappingPointsAndTheNearestDisabledOne) {
     EXPECT_EQ(graph.GetDraggedPoint(), 1);
 }
 
-// --- SavePoints and LoadPoints (no Part calls them: tested directly).
+// --- SavePoints and LoadPoints, tested directly.
 
 NuPullPointList<BandPoint>& Ranged(NuPullPointList<BandPoint>& list) {
     list.SetRanges(kNuEqualizerFMin, kNuEqualizerFMax, -24.0, 24.0);
@@ -608,6 +609,67 @@ TEST(BandGraphTest, ADamagedPointKeepsTheDefaultsOfWhatItCannotReadAndNothingEls
     none.AddSubItem(NuString("points"));
     graph.LoadPoints(none);
     EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(BandGraphTest, ALoadThatFailsPartWayLeavesTheLiveListAsItWas) {
+    if (!NuAllocationCounter::CanRefuse())
+        GTEST_SKIP() << "the sanitizers keep their own operator new";
+    NuPullPointList<BandPoint> list;
+    Ranged(list);
+    std::vector<BandPoint> live;
+    for (int32_t i = 0; i < 4; ++i) {
+        BandPoint& p = list.Add();
+        p.frequency = 2.0 + 0.5 * i;
+        p.gain = -3.0 * i;
+        p.type = i;
+        p.order = i;
+        live.push_back(p);
+    }
+    NuMutex lock;
+    NuPullPointGraph<BandPoint> graph(list, 10.0);
+    graph.SetPointLock(&lock);
+    NuXMLItem item(NuString("graph"));
+    const char* const written[3] = {"2.25", "3.25", "4.25"};
+    for (int32_t i = 0; i < 3; ++i) {
+        NuXMLItem* child = item.AddSubItem(NuString("point"));
+        child->SetAttribute(NuString("x"), NuString(written[i]));
+        child->SetAttribute(NuString("y"), NuString::FromInteger(10 + i));
+        child->SetAttribute(NuString("type"), NuString("HighPass"));
+        child->SetAttribute(NuString("Order"), NuString("7"));
+    }
+
+    // Each allocation of the load refused in turn, the first of the first
+    // element to the last of the last, until one load gets through.
+    int64_t refusals = 0;
+    for (int64_t n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        bool threw = false;
+        NuAllocationCounter::RefuseNth(n);
+        try {
+            graph.LoadPoints(item);
+        } catch (...) {
+            threw = true;
+        }
+        const bool refused = NuAllocationCounter::HasRefused();
+        NuAllocationCounter::RefuseNth(-1);
+        if (!refused) {
+            EXPECT_FALSE(threw);
+            break;
+        }
+        ++refusals;
+        EXPECT_TRUE(threw) << "a refused allocation reaches the caller";
+        ASSERT_EQ(list.GetCount(), 4);
+        for (int32_t i = 0; i < 4; ++i)
+            ExpectSamePoint(list[i], live[static_cast<size_t>(i)], i);
+        ASSERT_LT(n, 100000) << "the load never got through";
+    }
+    EXPECT_GT(refusals, 3) << "at least one allocation of each element";
+    ASSERT_EQ(list.GetCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(list[i].frequency, 2.25 + i);
+        EXPECT_DOUBLE_EQ(list[i].gain, 10.0 + i);
+        EXPECT_EQ(list[i].order, 7);
+    }
 }
 
 }  // namespace

@@ -90,11 +90,45 @@ void free(void* pointer) {
 #define NU_COUNT_MALLOC 0
 #endif
 
-#if !NU_TEST_ADDRESS_SANITIZER && !NU_TEST_THREAD_SANITIZER
 namespace {
+
+// Operator new calls of the arming thread left before the armed refusal;
+// -1: none armed. Other threads never take it, so a thread the test does not
+// drive neither fails nor moves the count.
+std::atomic<int64_t> gRefuseIn{-1};
+std::atomic<const void*> gRefusingThread{nullptr};
+std::atomic<bool> gRefused{false};
+
+const void* ThisThread() noexcept {
+    static thread_local char marker;
+    return &marker;
+}
+
+}  // namespace
+
+#if !NU_TEST_ADDRESS_SANITIZER && !NU_TEST_THREAD_SANITIZER
+#define NU_REPLACES_NEW 1
+namespace {
+
+bool TakeRefusal() noexcept {
+    int64_t left = gRefuseIn.load(std::memory_order_relaxed);
+    if (left < 0 || gRefusingThread.load(std::memory_order_relaxed) != ThisThread())
+        return false;
+    while (left >= 0) {
+        if (gRefuseIn.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+            if (left != 0)
+                return false;
+            gRefused.store(true, std::memory_order_relaxed);
+            return true;
+        }
+    }
+    return false;
+}
 
 // With malloc counted, the block's malloc and free are counted there.
 void* CountedNew(std::size_t size) {
+    if (TakeRefusal())
+        throw std::bad_alloc();
     if (!NU_COUNT_MALLOC)
         NoteRequest(size);
     if (!NU_COUNT_MALLOC)
@@ -135,6 +169,8 @@ void operator delete(void* p) noexcept { CountedDelete(p); }
 void operator delete[](void* p) noexcept { CountedDelete(p); }
 void operator delete(void* p, std::size_t) noexcept { CountedDelete(p); }
 void operator delete[](void* p, std::size_t) noexcept { CountedDelete(p); }
+#else
+#define NU_REPLACES_NEW 0
 #endif
 
 NuAllocationCounter::NuAllocationCounter() : previous_(NuGetMemoryHooks()) {
@@ -168,3 +204,14 @@ int64_t NuAllocationCounter::GetLargestRequest() const noexcept {
 }
 
 bool NuAllocationCounter::CountsMalloc() noexcept { return NU_COUNT_MALLOC != 0; }
+
+void NuAllocationCounter::RefuseNth(int64_t n) noexcept {
+    gRefused.store(false, std::memory_order_relaxed);
+    gRefuseIn.store(-1, std::memory_order_relaxed);
+    gRefusingThread.store(ThisThread(), std::memory_order_relaxed);
+    gRefuseIn.store(n, std::memory_order_relaxed);
+}
+
+bool NuAllocationCounter::HasRefused() noexcept { return gRefused.load(std::memory_order_relaxed); }
+
+bool NuAllocationCounter::CanRefuse() noexcept { return NU_REPLACES_NEW != 0; }

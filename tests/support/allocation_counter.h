@@ -30,6 +30,15 @@ public:
     // Whether plain malloc calls are counted in this build.
     static bool CountsMalloc() noexcept;
 
+    // Makes the calling thread's n-th following global operator new (counting
+    // from 0) throw std::bad_alloc, once; -1 disarms. Works without a counter
+    // object, only where this program replaces operator new (CanRefuse).
+    static void RefuseNth(int64_t n) noexcept;
+    // Whether the armed refusal has happened.
+    static bool HasRefused() noexcept;
+    // False under the sanitizers, whose own operator new stays.
+    static bool CanRefuse() noexcept;
+
 private:
     NuMemoryHooks previous_;
     int64_t allocationBase_ = 0;

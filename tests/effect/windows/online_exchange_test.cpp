@@ -484,6 +484,8 @@ TEST_F(OnlineExchangeTest, ADamagedCollectionStartsOverFromAnEmptyRoot) {
 }
 
 TEST_F(OnlineExchangeTest, WithoutAConfiguredServerNothingIsSentAndNothingWritten) {
+    // An exchange that went on with the empty address would reach nobody
+    // and fail alike, but stamp the file first: its bytes show the check.
     WriteCollection("<presets><preset name=\"Warm\"/></presets>");
     const std::string before = FileBytes();
     NuMakerAddresses::SetForTesting(NuMakerAddresses::Addresses{});
@@ -569,8 +571,10 @@ TEST_F(OnlineExchangeTest, ExchangeNowReportsEachOutcome) {
         EXPECT_EQ(dialogs_.shown, std::vector<std::string>{c.shown});
     }
     // The server gone while the window is open: the message that none is
-    // configured, and nothing sent, though the manager still keeps the
-    // address of the server configured before, where a listener answers.
+    // configured, and no fall back on the address the manager still keeps
+    // from the server configured before, where a listener answers. Without
+    // its own check the command would go on with the empty endpoint, which
+    // reaches no listener: the message is what shows the check.
     NuLoopbackServer listener({ReceiveAnswer(Document(Indexed(0, 2)))});
     UseServer(listener);
     Manager().SetExchangeAddress(NuKorvellAudioEffectPlugin::GetExchangeEndpoint());

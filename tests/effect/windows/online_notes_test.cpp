@@ -3,6 +3,7 @@
 // loopback server, and what the user is told.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,11 @@ public:
         informationOwners.push_back(owner);
     }
     bool AskQuestion(const NuString&, NuControl*, bool) override { return false; }
-    int32_t ShowModal(NuControl& window, NuControl* owner) override { return window.ShowModal(owner); }
+    int32_t ShowModal(NuControl& window, NuControl* owner) override {
+        if (confirmAtOnce)
+            return confirmAtOnce(window);
+        return window.ShowModal(owner);
+    }
     std::unique_ptr<NuEffectNoteWindow> CreateNoteWindow(NuControl* owner, const NuString& identifier,
                                                          const NuContentDataRef& explanation) override {
         return framework_->CreateNoteWindow(owner, identifier, explanation);
@@ -74,6 +79,8 @@ public:
     std::vector<NuControl*> errorOwners;
     std::vector<std::string> information;
     std::vector<NuControl*> informationOwners;
+    // Set: each window is confirmed by this instead of its loop.
+    std::function<int32_t(NuControl& window)> confirmAtOnce;
 
 private:
     NuEffectDialogs* framework_;
@@ -414,20 +421,33 @@ TEST_F(OnlineNotesTest, NothingIsSentForAnEmptyOrCancelledNoteOrWithoutAServer) 
     EXPECT_TRUE(server.GetRequests().empty());
 
     // No server named by the build, only a site on the listener: no window
-    // to write in, the message that nothing is configured, nothing sent.
-    NuMakerAddresses::SetForTesting({U("http://127.0.0.1:" + std::to_string(server.GetPort())), NuString(), NuString()});
+    // to write in, the message that nothing is configured, nothing sent. A
+    // command that went on regardless would find its window filled in and
+    // confirmed with the server then on the listener, and post there.
+    int32_t opened = 0;
+    dialogs_->confirmAtOnce = [&](NuControl& window) {
+        ++opened;
+        if (auto* text = dynamic_cast<NuEdit*>(NuModalScript::FindControl(window, NuString("text"))))
+            text->SetText(NuString("sent anyway"));
+        PointAt(server);
+        return 1;
+    };
     ClearMessages();
-    {
-        NuModalScript none;
-        plugin_->RunMenuCommand(11);
-        plugin_->RunMenuCommand(14);
+    for (const int32_t command : {11, 14}) {
+        SCOPED_TRACE(command);
+        NuMakerAddresses::SetForTesting(
+            {U("http://127.0.0.1:" + std::to_string(server.GetPort())), NuString(), NuString()});
+        opened = 0;
+        const size_t sent = server.GetRequests().size();
+        plugin_->RunMenuCommand(command);
         windows_.Pump();
-        EXPECT_TRUE(none.GetLoopWindows().empty());
+        EXPECT_EQ(opened, 0) << "no window to write in";
+        EXPECT_EQ(server.GetRequests().size(), sent);
     }
+    dialogs_->confirmAtOnce = nullptr;
     EXPECT_EQ(dialogs_->errors,
               std::vector<std::string>(
                   2, "No server or web site is configured for online services, so nothing was sent."));
-    EXPECT_TRUE(server.GetRequests().empty());
     EXPECT_TRUE(dialogs_->information.empty());
 }
 

@@ -181,10 +181,11 @@ TEST_F(OnlineUpdateTest, NoServerNoConnection) {
     plugin_->CheckForUpdates();
     EXPECT_EQ(Outcome(), std::string("error: ") + kConnectionError);
 
-    // Not configured: the message says so, and nothing is sent to the
-    // server the check reached a moment ago, which still listens for a
-    // second request. (An empty address resolves to nothing, so without
-    // the command's own test the resolver's error would show instead.)
+    // Not configured: the message says so, and the check does not go back
+    // to the server it reached a moment ago, which still listens for a
+    // second request. An empty address resolves to nothing and reaches no
+    // listener, so only the message shows the command's own test: without
+    // it the connection error would show instead.
     NuLoopbackServer server({Ok("OK\n7.11\n"), Ok("OK\n7.11\n")});
     PointAt(server.GetPort());
     plugin_->CheckForUpdates();

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -444,14 +446,64 @@ protected:
     WindowsScope scope{true};
 };
 
+// Registered after an invalidator, so each pass of the thread has served it
+// when the pass reaches the gate: counts the passes and holds each one until
+// the test lets it end, so the test, not the period, says how many run.
+class PassGate : public NuControlInvalidatorThread::Client {
+public:
+    PassGate() { NuGetControlInvalidatorThread().Register(this); }
+    ~PassGate() {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+        NuGetControlInvalidatorThread().Unregister(this);
+    }
+    void Process() override {
+        std::unique_lock<std::mutex> hold(mutex_);
+        const int pass = ++passes_;
+        changed_.notify_all();
+        changed_.wait(hold, [&] { return open_ || released_ >= pass; });
+    }
+    // Waits until the thread is held in a pass after the one last released
+    // and says how many passes it has begun; the bound only ends a hung run.
+    int WaitForHeldPass() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        changed_.wait_for(hold, std::chrono::seconds(60), [&] { return passes_ > released_; });
+        return passes_;
+    }
+    // Lets the held pass end; the next one is held again.
+    void Release() {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            released_ = passes_;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int passes_ = 0;
+    int released_ = 0;
+    bool open_ = false;
+};
+
 TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
     OpenWindow open;
     NuControl* child = ShownChild(open);
     NuControlInvalidator invalidator(child);
+    PassGate gate;
     NuEventProcessor& processor = NuGetEventProcessor();
     processor.ExecuteEvents();
     const int before = child->GetInvalidateCount();
-    const auto start = Clock::now();
+    auto queued = [&] { return processor.CountEvent(&invalidator.GetInvalidateEvent()); };
+
+    // Between two passes the audio thread asks a thousand times.
+    int pass = gate.WaitForHeldPass();
+    ASSERT_GE(pass, 1) << "the invalidator thread runs no pass";
+    EXPECT_EQ(queued(), 0) << "nothing was dirty";
     std::thread audio([&] {
         for (int i = 0; i < 1000; ++i)
             invalidator.InvalidateWhole();
@@ -460,25 +512,26 @@ TEST_F(Invalidator, ThousandRequestsInOnePeriodCostOneEventAndOneRepaint) {
     const NuRect pending = invalidator.GetPendingRect();
     EXPECT_EQ(pending.right, 49);
     EXPECT_EQ(pending.bottom, 19);
-    const auto limit = Clock::now() + std::chrono::seconds(5);
-    while (processor.CountEvent(&invalidator.GetInvalidateEvent()) == 0 && Clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // One event per pass of the thread while the user-interface thread has
-    // not run them: one, unless the requests or this thread were kept from
-    // the processor past further passes (a loaded machine, a sanitizer);
-    // never one per request.
-    const int queued = processor.CountEvent(&invalidator.GetInvalidateEvent());
-    const auto passes = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() /
-                        NuControlInvalidatorThread::kPeriodMs;
-    EXPECT_GE(queued, 1);
-    EXPECT_LE(queued, 1 + passes);
-    // However many events wait, the requests cost one repaint.
+    EXPECT_EQ(queued(), 0) << "a request queues nothing itself";
+    gate.Release();
+    ASSERT_EQ(gate.WaitForHeldPass(), ++pass);
+    EXPECT_EQ(queued(), 1) << "one pass, one event";
+
+    // Each pass queues one more while the user-interface thread has not
+    // taken the rectangle; however many wait, the requests cost one repaint.
+    gate.Release();
+    ASSERT_EQ(gate.WaitForHeldPass(), ++pass);
+    EXPECT_EQ(queued(), 2);
     processor.ExecuteEvents();
     EXPECT_EQ(child->GetInvalidateCount(), before + 1);
     EXPECT_LT(invalidator.GetPendingRect().right, invalidator.GetPendingRect().left);
+
     // Later passes find nothing dirty: no event, no repaint.
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    EXPECT_EQ(processor.CountEvent(&invalidator.GetInvalidateEvent()), 0);
+    for (int later = 0; later < 2; ++later) {
+        gate.Release();
+        ASSERT_EQ(gate.WaitForHeldPass(), ++pass);
+        EXPECT_EQ(queued(), 0);
+    }
     processor.ExecuteEvents();
     EXPECT_EQ(child->GetInvalidateCount(), before + 1);
     invalidator.SetControl(nullptr);
