@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -29,10 +30,27 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 256;
-constexpr auto kRun = std::chrono::seconds(3);
 constexpr auto kUpdatePeriod = std::chrono::milliseconds(50);
+// Counts, not times, so that every machine runs the same blocks and
+// settings however slow it is: three seconds of updates, a second of
+// band-table paints, and a second of host automation (about 188 blocks).
+constexpr int32_t kUpdates = 60;
+constexpr int32_t kPaints = 50;
+constexpr int64_t kAutomatedBlocks = 188;
 
 using Clock = std::chrono::steady_clock;
+
+// NU_EDITOR_STRESS_SLOWDOWN=k makes every pass of a user-interface loop k
+// times as long, as on a slower machine, to show the verdicts do not
+// depend on it.
+void AsOnASlowerMachine(Clock::time_point passStart) {
+    static const int factor = [] {
+        const char* text = std::getenv("NU_EDITOR_STRESS_SLOWDOWN");
+        return text != nullptr ? std::max(1, std::atoi(text)) : 1;
+    }();
+    if (factor > 1)
+        std::this_thread::sleep_for((Clock::now() - passStart) * (factor - 1));
+}
 using FullEqualizer = NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>;
 
 class EditorStressTest : public WholeEditorTest {};
@@ -136,8 +154,9 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
     const auto start = Clock::now();
     int32_t updates = 0;
     int32_t clicks = 0;
-    for (auto at = start; at - start < kRun; at += kUpdatePeriod) {
+    for (auto at = start; updates < kUpdates; at += kUpdatePeriod) {
         std::this_thread::sleep_until(at);
+        const auto pass = Clock::now();
         Tick();
         ++updates;
         // Every other update a button: the switches flip their analyser
@@ -150,6 +169,7 @@ TEST_F(EditorStressTest, TheAudioThreadRunsWhileTheEditorRepaintsTogglesAndEqual
                                              : switches[clicks % (sizeof(switches) / sizeof(switches[0]))];
             Click(*button);
         }
+        AsOnASlowerMachine(pass);
     }
     const int64_t during = blocks.load();
     done.store(true);
@@ -188,6 +208,8 @@ TEST_F(EditorStressTest, TheBandTablePaintsWhileTheHostAutomatesTheBands) {
     std::thread audio = RunAudio(
         *plugin_, done, blocks,
         [&](int64_t n, std::vector<float>*) {
+            if (n >= kAutomatedBlocks)
+                return;
             // Enable, frequency, gain, q and harmonics depth of one band a
             // block; the type stays, so every row keeps its controls.
             const int32_t band = int32_t(n % count);
@@ -199,13 +221,15 @@ TEST_F(EditorStressTest, TheBandTablePaintsWhileTheHostAutomatesTheBands) {
 
     const auto start = Clock::now();
     int32_t paints = 0;
-    for (auto at = start; at - start < std::chrono::seconds(1); at += std::chrono::milliseconds(20)) {
+    for (auto at = start; paints < kPaints || blocks.load() < kAutomatedBlocks; at += std::chrono::milliseconds(20)) {
         std::this_thread::sleep_until(at);
+        const auto pass = Clock::now();
         Repaint(*bands);
         ++paints;
         // The host's periodic update brings the rows up to date as well.
         if (paints % 5 == 0)
             Tick();
+        AsOnASlowerMachine(pass);
     }
     const int64_t during = blocks.load();
     done.store(true);
@@ -241,6 +265,8 @@ TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomates) {
             for (int32_t c = 0; c < 2; ++c)
                 for (int32_t i = 0; i < kBlock; ++i)
                     in[c][i] = static_cast<float>(0.5 * std::sin(0.021 * double(n * kBlock + i)));
+            if (n >= kAutomatedBlocks)
+                return;
             // As a VST 3 host hands its changes over: inside its processing
             // call, from the first block on.
             ParameterSpecialMainBase::ProcessingThreadScope processing;
@@ -269,7 +295,8 @@ TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomates) {
         });
 
     int32_t openings = 0;
-    for (const auto start = Clock::now(); openings < 2 || Clock::now() - start < std::chrono::seconds(1); ++openings) {
+    for (; openings < 2 || blocks.load() < kAutomatedBlocks; ++openings) {
+        const auto pass = Clock::now();
         plugin_->SetEditorOpen(false);
         plugin_->DestroyEditor();
         Pump();
@@ -280,12 +307,13 @@ TEST_F(EditorStressTest, TheEditorClosesAndOpensAgainWhileTheHostAutomates) {
         ASSERT_NE(viewer_, nullptr);
         Repaint(*window_);
         Tick();
+        AsOnASlowerMachine(pass);
     }
     const int64_t during = blocks.load();
     done.store(true);
     audio.join();
 
-    EXPECT_GT(during, 0);
+    EXPECT_GE(during, kAutomatedBlocks);
     EXPECT_EQ(NuERWLock::GetRealTimeAttemptCount(), attemptsBefore);
     EXPECT_EQ(NuMultiParameterLock::GetProcessingWaitCount(), multiWaitsBefore);
     EXPECT_TRUE(finite.load());

@@ -17,6 +17,8 @@ namespace {
 
 void Pause() { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
 
+constexpr int64_t kRounds = 400;
+
 class HeaderThreads : public NuEffectEditionTest {};
 
 TEST_P(HeaderThreads, HeaderOperationsRunBesideTheAudioThread) {
@@ -54,8 +56,8 @@ TEST_P(HeaderThreads, HeaderOperationsRunBesideTheAudioThread) {
     bool agc = false;
     int32_t slot = 0;
     bool audioWentOn = true;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2) || rounds < 20) {
+    // A count of rounds, not a time, so that every machine runs the same.
+    while (rounds < kRounds) {
         agc = !agc;
         plugin.SetGainCompensationRequested(agc);
         plugin.InitProcessing();

@@ -20,6 +20,8 @@ namespace {
 // and user-interface threads let go for a moment between their steps.
 void Pause() { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
 
+constexpr int64_t kSteps = 500;
+
 TEST_F(NuEffectTest, HostUserInterfaceAndAudioThreadsShareAnInstance) {
     NuEffectTestProduct::Configure = DescribeStateProduct;
     NuTestKorvellPlugin plugin(FullEdition());
@@ -69,10 +71,9 @@ TEST_F(NuEffectTest, HostUserInterfaceAndAudioThreadsShareAnInstance) {
         }
     });
 
-    // Runs until every thread has made progress, at least two seconds.
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2) || blocks < 10 || loads < 10 ||
-           switches < 10)
+    // Runs until every thread has made its steps: counts, not a time, so
+    // that a slower machine runs as much as a faster one.
+    while (blocks < kSteps || loads < kSteps || switches < kSteps)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     stop = true;
     audio.join();

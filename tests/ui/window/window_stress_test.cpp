@@ -37,6 +37,7 @@ public:
 // queueing ones costs about a scheduler slice), and three threads queueing
 // every 300 us did keep the first run going: the loop below never came back.
 constexpr int kPerCycle = 64;
+constexpr int kCycles = 200;
 
 TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
     auto windows = std::make_unique<NuWindows>(nullptr);
@@ -76,9 +77,8 @@ TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
         }
     });
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    int cycles = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    // A count of cycles, not a time, so that a slower machine runs as many.
+    for (int cycles = 0; cycles < kCycles; ++cycles) {
         budget = kPerCycle;
         auto root = std::make_unique<NuWindow>();
         NuWindow::Create(*root, nullptr, NuString("w"), 0, 0, 0, 50, 50);
@@ -91,7 +91,6 @@ TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
         // they must find no window.
         root.reset();
         system->ProcessMessages();
-        ++cycles;
     }
     stop = true;
     for (std::thread& worker : workers)
@@ -99,7 +98,6 @@ TEST(WindowSystemStress, WorkersRepaintsAndWindowsTogether) {
     audio.join();
     NuGetEventProcessor().ExecuteEvents();
     EXPECT_EQ(counter.runs, queued.load());
-    EXPECT_GT(cycles, 10);
     EXPECT_EQ(windows->GetWindowCount(), 0);
     EXPECT_EQ(windows->GetFirstNativeHandle(), nullptr);
 
