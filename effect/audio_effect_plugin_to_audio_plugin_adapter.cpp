@@ -387,8 +387,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::SetMeter(MeterKind kind, NuAdapter
         return;
     meters_->meters[kind].store(meter, std::memory_order_seq_cst);
     // A pass that began before the store may still feed the old meter.
-    while (meters_->feeding.load(std::memory_order_seq_cst) != 0)
+    while (meters_->feeding.load(std::memory_order_seq_cst) != 0) {
+        meters_->passWaits.fetch_add(1, std::memory_order_relaxed);
         std::this_thread::yield();
+    }
 }
 
 NuAdapterMeter* NuAudioEffectPluginToAudioPluginAdapter::GetMeter(MeterKind kind) const noexcept {

@@ -454,6 +454,11 @@ public:
     enum MeterKind : int32_t { kInputMeter = 0, kSideChainMeter = 1, kOutputMeter = 2, kProductMeterKind = 3 };
     void SetMeter(MeterKind kind, NuAdapterMeter* meter) noexcept;
     NuAdapterMeter* GetMeter(MeterKind kind) const noexcept;
+    // Test seam: the turns SetMeter has waited for an audio thread's pass
+    // over the slots to end (0 in the reduced editions).
+    int64_t GetMeterPassWaitCount() const noexcept {
+        return meters_ ? meters_->passWaits.load(std::memory_order_relaxed) : 0;
+    }
     NuAdapterMeterInvalidator* GetMeterInvalidator() noexcept { return meters_ ? &meters_->invalidator : nullptr; }
     // What the meters panel binds its meters to; the layer's for the
     // plug-in's life, so the audio thread never reaches a meter control.
@@ -481,6 +486,8 @@ private:
         // thread; the audio thread never waits).
         std::atomic<NuAdapterMeter*> meters[4] = {};
         std::atomic<int32_t> feeding{0};
+        // Turns SetMeter has waited for such a pass so far.
+        std::atomic<int64_t> passWaits{0};
         NuAdapterMeterInvalidator invalidator;
         // The levels of "In", "Side", "Out" and "R", installed once in the
         // slots.

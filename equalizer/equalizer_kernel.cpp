@@ -119,6 +119,10 @@ void NuEqualizerKernel::HoldWorker(bool held) {
 
 void NuEqualizerKernel::WaitForWorker() {
     SendRequest();
+    WaitForSentRequests();
+}
+
+void NuEqualizerKernel::WaitForSentRequests() const {
     while (HasWorker() && !held_.load(std::memory_order_acquire) &&
            finished_.load(std::memory_order_acquire) < wanted_.load(std::memory_order_acquire))
         NuThread::Sleep(1);

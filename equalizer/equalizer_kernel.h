@@ -92,6 +92,9 @@ public:
     // request and returns once the worker has finished every kernel
     // requested so far (at once when no worker runs or it is held).
     void WaitForWorker();
+    // The same without sending: returns once the worker has finished every
+    // request sent to it so far.
+    void WaitForSentRequests() const;
 
 private:
     friend class NuEqualizerKernelWorker;

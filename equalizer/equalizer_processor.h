@@ -170,9 +170,11 @@ public:
     void StopKernelWorker() { kernel_->StopWorker(); }
     bool HasKernelWorker() const noexcept { return kernel_->HasWorker(); }
     // Test seams: hold the worker back; wait (never on the audio thread)
-    // until it has finished every kernel requested so far.
+    // until it has finished every kernel requested so far, or only those
+    // the blocks so far have sent it.
     void HoldKernelWorker(bool held) { kernel_->HoldWorker(held); }
     void WaitForKernel() { kernel_->WaitForWorker(); }
+    void WaitForSentKernels() const { kernel_->WaitForSentRequests(); }
     // The kernel as the plain product of every section of list 1, left to
     // right, into 32768 floats (for comparison; not used by processing).
     void BuildKernelEager(float* kernel) const;

@@ -39,7 +39,7 @@ public:
 };
 
 // A meter that holds the audio thread's first call into it until the test
-// says or a while went by, and tells whether a call is under way.
+// releases it, and tells whether a call is under way.
 class HoldingMeter final : public NuAdapterMeter {
 public:
     void SetLevel(int32_t, double, int32_t) override { Call(); }
@@ -52,11 +52,9 @@ public:
 private:
     void Call() {
         inside.fetch_add(1);
-        if (!entered.exchange(true)) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-            while (!release.load() && std::chrono::steady_clock::now() < until)
+        if (!entered.exchange(true))
+            while (!release.load())
                 std::this_thread::yield();
-        }
         inside.fetch_sub(1);
     }
 };
@@ -66,7 +64,7 @@ private:
 // The editor takes its meter back while the audio thread's pass over the
 // slots is inside it: the slot is given back only once that pass ended, so
 // the meter can go at once. The pass is held open in the meter until the
-// hand-back returned (the fault) or 200 ms went by.
+// hand-back returned (the fault) or is seen waiting for the pass.
 TEST_F(MetersStress, AMeterTakenBackIsLetGoOnlyAfterTheAudioThreadsPassEnded) {
     NuTestEffectAdapter adapter(FullEdition());
     adapter.InitializeWith();
@@ -89,10 +87,22 @@ TEST_F(MetersStress, AMeterTakenBackIsLetGoOnlyAfterTheAudioThreadsPassEnded) {
     });
     while (!holding.entered.load() && !played.load())
         std::this_thread::yield();
-    ASSERT_TRUE(holding.entered.load()) << "the block fed the meter";
-    adapter.SetMeter(NuTestEffectAdapter::kInputMeter, feed);
-    const int32_t insideAtReturn = holding.inside.load();
+    if (!holding.entered.load()) {
+        audio.join();
+        FAIL() << "the block never fed the meter";
+    }
+    const int64_t waitsBefore = adapter.GetMeterPassWaitCount();
+    std::atomic<bool> returned{false};
+    int32_t insideAtReturn = -1;
+    std::thread editor([&] {
+        adapter.SetMeter(NuTestEffectAdapter::kInputMeter, feed);
+        insideAtReturn = holding.inside.load();
+        returned.store(true);
+    });
+    while (!returned.load() && adapter.GetMeterPassWaitCount() == waitsBefore)
+        std::this_thread::yield();
     holding.release.store(true);
+    editor.join();
     audio.join();
     EXPECT_EQ(insideAtReturn, 0) << "the slot came back while the audio thread was still in the meter";
     EXPECT_EQ(adapter.GetMeter(NuTestEffectAdapter::kInputMeter), feed);

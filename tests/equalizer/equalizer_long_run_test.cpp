@@ -9,11 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -347,9 +345,10 @@ void RunEveryCallSize(const Setting& setting, const std::vector<int>& sizes, boo
 // the old kernel until then and the new one from the first frame after the
 // worker has finished it. With an intermediate variant, the change comes as
 // a host hands a block's changes over, one by one: the lists are rebuilt
-// for the intermediate bands first and the worker is left time to make
-// their kernel, which must never play. Returns the frames that kept the
-// old kernel.
+// for the intermediate bands first, and the worker finishes all it was
+// sent before it is held, so a kernel of theirs, had it been sent, would
+// be ready; it must never play. Returns the frames that kept the old
+// kernel.
 template <typename E>
 int64_t RunHeld(int callSize, int intermediate = -1) {
     const Setting setting{2, 1, 1.0f};
@@ -367,7 +366,7 @@ int64_t RunHeld(int callSize, int intermediate = -1) {
             if (intermediate >= 0) {
                 pair.Bands(intermediate);
                 pair.Prepare(false);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                pair.eq->WaitForSentKernels();
             }
             pair.eq->HoldKernelWorker(true);
             pair.Bands(2);

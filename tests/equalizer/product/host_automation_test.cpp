@@ -392,17 +392,25 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
 }
 
 // A band change and a Gain change handed over in the same block reach the
-// output in the same block: at once in the minimum-phase editions, the
-// slack behind the band sections later in the linear-phase ones (a Gain
-// that came early would meet the bands of another setting). The change
-// falls on a mode-1 block's start, which takes the bands there; a mode-2
-// frame takes them whenever its kernel is ready, so only their order is
-// held there.
+// output at the same sample: the block's first in the minimum-phase
+// editions, the slack behind the band sections later in the linear-phase
+// ones (a Gain that came early or late would meet the bands of another
+// setting). The change falls on a mode-1 block's start, which takes the
+// bands there. A mode-2 frame under way keeps the kernel it was given, so
+// the bands reach the output with the first frame completed after the
+// change, at most one hop after the Gain; the worker is waited for, as one
+// that keeps up would have the kernel by then.
 TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const Config& c = GetParam();
     const bool linear = edition_.edition.linearPhase;
+    const bool frames = linear && c.mode == 2;
     const int64_t at = 4 * 16384;
     const int64_t delay = linear ? kNuEqualizerSlack : 0;
+    // Mode 2's frames overlap 16 times.
+    const int64_t hop = kNuEqualizerFFTSize / 16;
+    // The Gain ramps from its old value, so the first sample of the ramp
+    // may be the unchanged one.
+    const int64_t step = 1;
     const Setting band = {{BandId(band_, "Gain"), Normalized(BandId(band_, "Gain"), "12")},
                           {BandId(band_, "Q"), Normalized(BandId(band_, "Q"), "5")}};
     const Setting changes[] = {{}, {{BandId(band_, "Enable"), 0.0}}, {{Id("Gain"), Normalized(Id("Gain"), "-6")}}};
@@ -413,22 +421,29 @@ TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
         total = at + host.GetLatency() + 4096;
         const std::vector<float> x = WhiteNoise(total, 12);
         std::vector<float> y(static_cast<size_t>(total));
-        for (int64_t p = 0; p < total; p += 512)
+        for (int64_t p = 0; p < total; p += 512) {
             host.Process(x.data() + p, y.data() + p, 512, p == 0 ? band : p == at ? change : Setting{});
+            if (frames && p == at) host.WaitForKernel();
+        }
         outputs.push_back(y);
     }
-    auto onset = [&](const std::vector<float>& y) {
-        for (int64_t i = at; i < total; ++i)
+    // The first sample that differs from the unchanged run's, counted from
+    // the change's block; a run that never differs fails.
+    auto onset = [&](size_t run, const char* what) -> int64_t {
+        const std::vector<float>& y = outputs[run];
+        for (int64_t i = 0; i < total; ++i)
             if (y[static_cast<size_t>(i)] != outputs[0][static_cast<size_t>(i)]) return i - at;
-        return total;
+        ADD_FAILURE() << "the " << what << " change never reached the output";
+        return std::numeric_limits<int64_t>::max() / 2;
     };
-    const int64_t bands = onset(outputs[1]);
-    const int64_t gain = onset(outputs[2]);
+    const int64_t bands = onset(1, "band");
+    const int64_t gain = onset(2, "Gain");
     EXPECT_GE(gain, delay);
-    EXPECT_LT(gain, delay + 512);
+    EXPECT_LE(gain, delay + step);
     EXPECT_GE(bands, delay);
-    if (!linear || c.mode != 2) {
-        EXPECT_LT(bands, delay + 512);
+    EXPECT_LE(bands, (frames ? delay + hop : delay) + step);
+    if (!frames) {
+        EXPECT_LE(std::abs(bands - gain), step);
     }
 }
 
