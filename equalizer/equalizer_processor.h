@@ -88,12 +88,25 @@ public:
         std::unique_ptr<NuBiquadSection[]> sections;
         std::unique_ptr<int32_t[]> keys;
         int32_t sectionCount = 0;
+        // The list the forward pass follows, and where in the block it
+        // follows the block's own: where the frames cross from the last
+        // block's sections to these, so that the two passes take a change
+        // at one point of the signal.
+        std::unique_ptr<NuBiquadSection[]> followed;
+        int32_t followedCount = 0;
+        int32_t switchAt = 0;
+        int32_t forwardAt = 0;
+        // Sections of the list left at switchAt, which runs on over a crossfade.
+        int32_t leftCount = 0;
         bool active = false;
         bool framed = false;
         bool pending = false;
         // The Dry/wet amount taken with the block's sections: its output
-        // is mixed with the depth of the bands that made it.
+        // is mixed with the depth of the bands that made it, from the
+        // middle of the frames' crossing to them (the last block's before).
         float depth = 1.0f;
+        float leftDepth = 1.0f;
+        int32_t depthAt = 0;
         int64_t gatheredAt = 0;
         int32_t nextSlice = 0;
         // Work units (section-samples) each slice does, and what the slices
@@ -104,7 +117,6 @@ public:
         int32_t group = 0;
         NuBackwardPass pass;
         int32_t piece = 0;
-        int32_t section = 0;
     };
 
     struct ChannelState {
