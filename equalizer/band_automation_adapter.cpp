@@ -229,8 +229,20 @@ bool NuBandAutomationAdapter::IsInterpolated(uint32_t index) {
 }
 
 void NuBandAutomationAdapter::SetInterpolating(uint32_t index, bool on) {
-    (void)index;
-    (void)on;
+    if (index >= count)
+        return;
+    if (on) {
+        ramping_.fetch_add(1, std::memory_order_acq_rel);
+        return;
+    }
+    if (ramping_.load(std::memory_order_acquire) > 0 && ramping_.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+        rebuiltWhileRamping_.exchange(false, std::memory_order_acq_rel))
+        staleFilters_.store(true, std::memory_order_release);
+}
+
+void NuBandAutomationAdapter::NoteFiltersRebuilt() noexcept {
+    if (ramping_.load(std::memory_order_acquire) > 0)
+        rebuiltWhileRamping_.store(true, std::memory_order_release);
 }
 
 int32_t NuBandAutomationAdapter::GetType(uint32_t index) {

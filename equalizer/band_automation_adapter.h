@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,14 @@ public:
     void ResetLastSent();
     double GetLastSent(int32_t index) const { return lastSent_.at(static_cast<size_t>(index)); }
 
+    // The equalizer rebuilt its filters. While a ramp moves the bands
+    // silently they are built from the values of that moment, which the
+    // ramp then leaves behind.
+    void NoteFiltersRebuilt() noexcept;
+    // True once, after a ramp that a rebuild met has ended: the filters
+    // must be built again from the values the ramp ended at.
+    bool TakeStaleFilters() noexcept { return staleFilters_.exchange(false, std::memory_order_acq_rel); }
+
     // round(8v) limited to 0..8.
     static int32_t TypeFromNormalised(double v) noexcept;
 
@@ -77,4 +86,8 @@ private:
 
     NuBandAutomationHost* equalizer_;
     std::vector<double> lastSent_;
+    // Band parameters ramping now (the processing thread's count).
+    std::atomic<int32_t> ramping_{0};
+    std::atomic<bool> rebuiltWhileRamping_{false};
+    std::atomic<bool> staleFilters_{false};
 };

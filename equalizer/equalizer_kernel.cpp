@@ -318,8 +318,10 @@ void NuEqualizerKernel::Evaluate(const Snapshot& s, Context& c, float* kernel) c
     const double rest = static_cast<double>(1.0f - d);
     for (int32_t i = 0; i < kBinCount; ++i) {
         const double k = static_cast<double>(d) * product[i] + rest;
-        // A gain that is not finite would poison the output: silence the bin.
-        const float v = std::isfinite(k) ? static_cast<float>(k) : 0.0f;
+        // A gain that is not finite would poison the output: silence the
+        // bin. One past any useful level is held there, so that no frame
+        // of bounded input overflows.
+        const float v = std::isfinite(k) ? static_cast<float>(std::min(k, kNuKernelCeiling)) : 0.0f;
         kernel[2 * i] = std::isfinite(v) ? v : 0.0f;
         kernel[2 * i + 1] = kernel[2 * i];
     }

@@ -8,6 +8,10 @@
 
 class NuEqualizerKernelWorker;
 
+// The largest gain a bin of the kernel takes (+360 dB): far past any
+// useful level, and low enough that no frame of bounded input overflows.
+constexpr double kNuKernelCeiling = 1.0e18;
+
 // Mode 2's per-bin gain kernel and its evaluation. A band change hands the
 // kernel a copy of list 1 (Request); a worker thread of the kernel, once
 // started, evaluates it into a spare buffer and publishes it. The audio

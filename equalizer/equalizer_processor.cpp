@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/sample_guard.h"
 #include "audio/vector_kernels.h"
 #include "core/lock.h"
 #include "core/processor_features.h"
@@ -166,6 +167,7 @@ template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
     if (this->mode == 0 && dryWet >= 0.0f) this->depth = dryWet;
     Base::RecomputeFilters();
+    this->automationAdapter.NoteFiltersRebuilt();
     // The band graph reads the copy without a lock, to find the lock it takes.
     NuStoreRelaxed(this->bandGraphLock, this->lockPointer);
 
@@ -288,7 +290,7 @@ void NuEqualizerProcessor<N, 1, Z>::BuildKernelEager(float* kernel) const {
                                                   : NuBandResponse::SectionMagnitude(s, f);
         }
         const double g = static_cast<double>(d) * p + static_cast<double>(1.0f - d);
-        kernel[2 * i] = kernel[2 * i + 1] = static_cast<float>(g);
+        kernel[2 * i] = kernel[2 * i + 1] = std::isfinite(g) ? static_cast<float>(std::min(g, kNuKernelCeiling)) : 0.0f;
     }
 }
 
@@ -556,6 +558,12 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             break;
         }
         default:
+            // A block the filters ran away in is silence, and they start
+            // again from rest for the next one.
+            if (!NuSamplesWithin(block + start, m, kNuRunawayLevel)) {
+                ZeroFloats(block + start, blockLength - start);
+                RestartPhaseFilters(state);
+            }
             state.wet.Push(block + start, m);
             if (start < job.depthAt) {
                 const int32_t before = std::min(m, job.depthAt - start);
@@ -725,6 +733,34 @@ void NuEqualizerProcessor<N, 1, Z>::InvalidateSectionStates(ChannelState& state)
 }
 
 template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::ZeroQueue(NuArrayQueue<float>& queue) {
+    // The same count of silence, in the memory the queue has.
+    const int32_t count = queue.GetCount();
+    queue.Clear();
+    queue.PushZeros(count);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::RestartPhaseFilters(ChannelState& state) noexcept {
+    state.states.Clear();
+    OverlapPhaseProcessorType& overlap = *state.overlap;
+    ZeroFloats(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::RestartChannel(ChannelState& state) {
+    state.states.Clear();
+    PrimeSectionStates(state);
+    ZeroQueue(state.later);
+    if (this->mode == 1) {
+        RestartPhaseFilters(state);
+        ZeroQueue(state.wet);
+    } else if (this->mode == 2) {
+        state.fft->Reset();
+    }
+}
+
+template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
     // A frame of mode 2 under way is finished now, with the kernel it was
     // given, so no later change of the kernel reaches it.
@@ -793,6 +829,10 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannel(ChannelState& state, const fl
         const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
         ProcessPiece(state, input + done, output + done, m);
         done += m;
+    }
+    if (!NuSamplesWithin(output, n, kNuRunawayLevel)) {
+        RestartChannel(state);
+        ZeroFloats(output, n);
     }
 }
 

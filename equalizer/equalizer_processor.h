@@ -248,7 +248,12 @@ private:
     void EnsurePhaseWindow();
     void BeginChannelBlock(ChannelState& state) noexcept;
     void InvalidateSectionStates(ChannelState& state) noexcept;
+    // What the channel has filtered starts again from rest (the input it
+    // delays stays), after its output ran away.
+    void RestartChannel(ChannelState& state);
+    void RestartPhaseFilters(ChannelState& state) noexcept;
     static void ReserveQueue(NuArrayQueue<float>& queue);
+    static void ZeroQueue(NuArrayQueue<float>& queue);
 
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/sample_guard.h"
 #include "core/lock.h"
 #include "equalizer/equalizer_processor.h"
 
@@ -19,6 +20,7 @@ template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
     NuLocker guard(this->lockPointer, kNuWaitForever);
     Base::RecomputeFilters();
+    this->automationAdapter.NoteFiltersRebuilt();
     // The band graph reads the copy without a lock, to find the lock it takes.
     NuStoreRelaxed(this->bandGraphLock, this->lockPointer);
     this->sectionCount = 0;
@@ -81,6 +83,12 @@ void NuEqualizerProcessor<N, 0, Z>::ProcessChannel(ChannelState& state, const fl
     if (this->bandsActive) {
         PrimeSectionStates(state);
         state.states.Process(this->sections, count, input, output, n);
+        // Sections that ran away start again from rest, within the block.
+        if (!NuSamplesWithin(output, n, kNuRunawayLevel)) {
+            state.states.Clear();
+            PrimeSectionStates(state);
+            std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
+        }
     } else if (input != output) {
         std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
     }

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "audio/sample_guard.h"
 #include "core/exception.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/parameters/parameter_special.h"
@@ -8,6 +9,9 @@
 namespace {
 
 constexpr float kDenormalOffset = 1.0e-15f;
+// A host sample beyond this (+120 dBFS), or not finite, is no audio: it is
+// bounded here so that no filter, queue or analyser of the path overflows.
+constexpr float kInputCeiling = 1.0e6f;
 
 [[noreturn]] void ThrowLockFailure() {
     throw NuException(NuTranslate(NuString("Could not acquire mutex.")), kNuErrorGeneral);
@@ -21,6 +25,14 @@ void ZeroSamples(float* x, int32_t n) noexcept {
 void CopySamples(float* destination, const float* source, int32_t n) noexcept {
     if (destination != source && n > 0)
         std::memmove(destination, source, sizeof(float) * static_cast<size_t>(n));
+}
+
+// The last word on what leaves the plug-in, after the gain compensation and
+// the downsampling, which may lift a bounded output past the ceiling again.
+void ClampOutputs(float** outputs, int32_t buses, int32_t channels, int32_t n) noexcept {
+    for (int32_t b = 0; b < buses; ++b)
+        for (int32_t c = 0; c < channels; ++c)
+            NuClampSamples(outputs[b * NuAudioPlugin::kBusStride + c], n);
 }
 
 }  // namespace
@@ -112,6 +124,7 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
         for (int32_t b = common; b < outBuses; ++b)
             for (int32_t c = 0; c < pathOut; ++c)
                 ZeroSamples(outputs[b * kBusStride + c], n);
+        // Bypassed, the host hears its own input (bounded where it came in).
         return;
     }
 
@@ -185,6 +198,7 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
 
     if (gainCompensationActive_)
         gainCompensation_.AGCApplyOutput(outputs, n, pathOut);
+    ClampOutputs(outputs, outBuses, pathOut, n);
 
     EndHostBlock(in, outputs, n, replacing);
 }
@@ -218,8 +232,10 @@ void NuAudioPlugin::CopyHostInputs(float** inputs, int32_t inBuses, int32_t path
             } else if (c < pathIn) {
                 for (int32_t i = 0; i < n; ++i)
                     copy[i] = source[i] + kDenormalOffset;
+                NuClampSamples(copy, n, kInputCeiling);
             } else {
                 std::memcpy(copy, source, sizeof(float) * static_cast<size_t>(n));
+                NuClampSamples(copy, n, kInputCeiling);
             }
             inputCopyPointers_[p] = copy;
         }

@@ -1,5 +1,6 @@
 #include "equalizer/product/product_equalizer.h"
 
+#include "audio/sample_guard.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 
 template <typename P, int N, int L, int Z>
@@ -89,6 +90,10 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
                                                              int32_t channels) {
     if (n <= 0)
         return;
+    // A reset inside a block whose band parameters ramped built the filters
+    // from the ramp's values of that moment: built again from where it ended.
+    if (this->automationAdapter.TakeStaleFilters())
+        OnBandsChanged();
     for (int32_t c = 0; c < channels; ++c)
         Processor::ProcessChannel(c, inputs[c], outputs[c], n);
     if (gainIndex >= 0) {
@@ -113,6 +118,10 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
                 ApplySoftSaturation(outputs[c], n);
         }
     }
+    // Here, before the analysers and meters take the output, so that they
+    // show what the host receives.
+    for (int32_t c = 0; c < channels; ++c)
+        NuClampSamples(outputs[c], n);
 }
 
 template class NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>;

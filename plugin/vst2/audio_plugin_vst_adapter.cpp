@@ -13,6 +13,7 @@
 #include "plugin/host_editor.h"
 #include "plugin/host_state.h"
 #include "plugin/parameters/parameter_special.h"
+#include "plugin/sending_automation.h"
 #include "plugin/vst2/audio_plugin_vst_editor.h"
 #include "plugin/vst2/short_parameter_name.h"
 #include "plugin/vst2/host_text.h"
@@ -106,7 +107,6 @@ NuAudioPluginVSTAdapter::NuAudioPluginVSTAdapter(HostCallback callback, NuAudioP
             setEditor(vstEditor_);
         }
         plugin_->InitProcessing();
-        sendingAutomation_ = false;
     } catch (...) {
         plugin_->SetHostAdapter(nullptr);
         plugin_.reset();
@@ -322,7 +322,9 @@ size_t NuAudioPluginVSTAdapter::GetQueuedMIDICapacity() {
 
 void NuAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
     NuGuardBoundary("NuAudioPluginVSTAdapter::setParameter", [&] {
-        if (sendingAutomation_.load() || !std::isfinite(value))
+        // The echo of the adapter's own send; the host's changes from
+        // other threads, or of other parameters, arrive meanwhile.
+        if (NuSendingAutomation::IsEcho(this, index) || !std::isfinite(value))
             return;
         if (index < 0 || index >= plugin_->GetVisibleParameterCount())
             return;
@@ -401,13 +403,11 @@ VstInt32 NuAudioPluginVSTAdapter::getAutomationState() {
 void NuAudioPluginVSTAdapter::SendAutomation(int32_t index, double value) {
     if (index < 0 || index >= plugin_->GetVisibleParameterCount())
         return;
-    struct Raised {
-        std::atomic<bool>& flag;
-        explicit Raised(std::atomic<bool>& f) : flag(f) { flag = true; }
-        ~Raised() { flag = false; }
-    } raised(sendingAutomation_);
+    NuSendingAutomation sending(this, index);
     setParameterAutomated(index, static_cast<float>(value));
 }
+
+bool NuAudioPluginVSTAdapter::IsSendingAutomation() const noexcept { return NuSendingAutomation::IsSending(this); }
 
 void NuAudioPluginVSTAdapter::SendBypassAutomation(bool on) { (void)on; }
 

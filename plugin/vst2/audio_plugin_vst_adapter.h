@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,7 +32,8 @@ public:
 
     NuAudioPlugin* GetPlugin() const noexcept { return plugin_.get(); }
     NuEditor* GetVstEditor() const noexcept { return vstEditor_; }
-    bool IsSendingAutomation() const noexcept { return sendingAutomation_.load(); }
+    // True while the calling thread sends one of this adapter's parameters.
+    bool IsSendingAutomation() const noexcept;
     double GetPreviousPPQ() const noexcept { return previousPPQ_; }
     // The bytes last handed out by getChunk (null before the first).
     const NuMemoryBlock* GetChunkBlock() const noexcept { return chunkBlock_.Get(); }
@@ -100,8 +100,6 @@ private:
     double previousPPQ_ = 0.0;
     NuLock midiLock_;
     std::vector<VstMidiEvent> midiQueue_;
-    // Read on the audio thread while another thread may send automation.
-    std::atomic<bool> sendingAutomation_{false};
     // A change per parameter that met the processing lock held elsewhere.
     NuPendingHostValues pending_;
 };

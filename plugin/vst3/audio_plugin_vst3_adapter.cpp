@@ -10,6 +10,7 @@
 #include "plugin/audio_plugin.h"
 #include "plugin/host_state.h"
 #include "plugin/parameters/parameter_special.h"
+#include "plugin/sending_automation.h"
 
 using namespace Vst3;
 
@@ -129,7 +130,6 @@ tresult NuAudioPluginVST3Adapter::initialize(FUnknown* context) {
         return kResultOk;
     return NuGuardBoundary("NuAudioPluginVST3Adapter::initialize", kResultOk, [&]() -> tresult {
         previousPPQ_ = 0.0;
-        sendingAutomation_ = 0;
         resizing_ = false;
         activating_ = false;
         inputArrangement_ = kStereo;
@@ -415,7 +415,7 @@ void NuAudioPluginVST3Adapter::DeliverHostValue(int32_t index, ParamValue value,
             plugin_->ProcessPitchBend(0, plugin_->songPosition, 0, 2.0 * value - 1.0);
         else
             plugin_->ProcessMIDIController(0, plugin_->songPosition, 0, static_cast<uint8_t>(controller), value);
-    } else if (sendingAutomation_.load() == 0) {
+    } else if (!NuSendingAutomation::IsEcho(this, id)) {
         plugin_->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
     }
     pending_.Unmark(index, seen);
@@ -931,17 +931,14 @@ tresult NuAudioPluginVST3Adapter::getMidiControllerAssignment(int32 busIndex, in
 
 void NuAudioPluginVST3Adapter::PerformEdit(ParamID id, ParamValue value) {
     StoreControllerValue(id, value);
-    // While the host hears of the edit, its echo through process is ignored.
+    // While the host hears of the edit, its echo through process on this
+    // thread is ignored; its changes from other threads arrive.
     CallingHost callingHost;
-    ++sendingAutomation_;
-    try {
-        componentHandler_->performEdit(id, value);
-    } catch (...) {
-        --sendingAutomation_;
-        throw;
-    }
-    --sendingAutomation_;
+    NuSendingAutomation sending(this, id);
+    componentHandler_->performEdit(id, value);
 }
+
+bool NuAudioPluginVST3Adapter::IsSendingAutomation() const noexcept { return NuSendingAutomation::IsSending(this); }
 
 void NuAudioPluginVST3Adapter::SendAutomation(int32_t index, double value) {
     NuGuardBoundary("NuAudioPluginVST3Adapter::SendAutomation", [&]() {

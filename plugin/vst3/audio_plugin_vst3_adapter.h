@@ -123,7 +123,8 @@ public:
     Vst3::SpeakerArrangement GetOutputArrangement() const noexcept { return outputArrangement_; }
     const Vst3::ProcessSetup& GetProcessSetup() const noexcept { return processSetup_; }
     double GetPreviousPPQ() const noexcept { return previousPPQ_; }
-    bool IsSendingAutomation() const noexcept { return sendingAutomation_.load() != 0; }
+    // True while the calling thread sends one of this adapter's parameters.
+    bool IsSendingAutomation() const noexcept;
     bool IsResizing() const noexcept { return resizing_; }
     Vst3::IComponentHandler* GetComponentHandler() const noexcept { return componentHandler_; }
     Vst3::IPlugFrame* GetPlugFrame() const noexcept { return plugFrame_; }
@@ -181,7 +182,7 @@ private:
     // delivered, unless it changed the value itself since.
     void DeliverPendingValues();
     void SendMIDIOutput(Vst3::IEventList& events);
-    // performEdit with the sending-automation flag raised.
+    // performEdit; meanwhile the host's echo of it on this thread is ignored.
     void PerformEdit(Vst3::ParamID id, Vst3::ParamValue value);
     Vst3::tresult ReadState(Vst3::IBStream* stream);
     Vst3::tresult WriteState(Vst3::IBStream* stream);
@@ -197,8 +198,6 @@ private:
     Vst3::SpeakerArrangement inputArrangement_ = Vst3::kStereo;
     Vst3::SpeakerArrangement outputArrangement_ = Vst3::kStereo;
     double previousPPQ_ = 0.0;
-    // Raised on the user-interface thread, read on the audio thread.
-    std::atomic<int32_t> sendingAutomation_{0};
     bool resizing_ = false;
     Vst3::IPlugFrame* plugFrame_ = nullptr;
     Vst3::IComponentHandler* componentHandler_ = nullptr;

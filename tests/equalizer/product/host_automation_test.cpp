@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sample_guard.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "equalizer/product/product_interface.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
@@ -156,6 +157,20 @@ public:
         return value;
     }
     uint32_t GetLatency() { return adapter_->getLatencySamples(); }
+    double GetNormalized(ParamID id) { return adapter_->getParamNormalized(id); }
+    // Channel c of the last block processed.
+    const float* Output(int c) const { return outBlock_[c]; }
+    // A linear-phase edition's mode-2 kernel made now, as a worker that
+    // keeps up with the host would have it.
+    void WaitForKernel() {
+        auto* plugin = dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter_->GetPlugin());
+        auto* product = dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
+        NuProductEqualizer* equalizer = &product->GetEqualizer();
+        if (auto* full = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>*>(equalizer))
+            full->WaitForKernel();
+        else if (auto* mini = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 1, 0>*>(equalizer))
+            mini->WaitForKernel();
+    }
 
 private:
     void LoadMode(const EditionCase& c, int mode) {
@@ -657,6 +672,76 @@ TEST_P(HostAutomationTest, BadValuesAreClampedOrIgnored) {
         for (int k = 0; k < 12; ++k) changes.push_back({ids[Next(seed) % ids.size()], bad[Next(seed) % 8]});
         host.Process(x.data() + at, y.data(), 512, changes, static_cast<int32_t>(Next(seed) % 600) - 40);
         for (float v : y) ASSERT_TRUE(std::isfinite(v)) << "at " << at;
+    }
+}
+
+// Every parameter a host can automate but the preset triggers set every
+// block, a third of the values at either end of the range and the soft
+// saturation among them: settings whose own response runs far past full
+// scale (harmonic copies of every band stacked at +24 dB, the saturation
+// squaring what passes it). No sample leaves the plug-in non-finite or
+// beyond +-1000, and once the host has set the defaults again the output is
+// a fresh instance's within a second; in mode 2 at 44.1 kHz within its
+// latency and a hop, as its frames are that long.
+TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack) {
+    const Config& c = GetParam();
+    std::vector<ParamID> ids;
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i].rfind("Preset trigger", 0) != 0) ids.push_back(static_cast<ParamID>(i));
+    const std::vector<uint32_t> seeds = Short() ? std::vector<uint32_t>{1u} : std::vector<uint32_t>{1u, 2u, 3u};
+    for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) {
+        for (uint32_t seed : seeds) {
+            HostInstance host(edition_, c.rate, c.mode);
+            HostInstance fresh(edition_, c.rate, c.mode);
+            Setting defaults;
+            for (ParamID id : ids) defaults.push_back({id, fresh.GetNormalized(id)});
+            const int64_t automated = static_cast<int64_t>(Seconds(3.0) * c.rate);
+            const int64_t window = std::max<int64_t>(static_cast<int64_t>(c.rate), host.GetLatency() + 2048);
+            const int64_t total = automated + kMaxBlock + window + static_cast<int64_t>(0.25 * c.rate);
+            const std::vector<float> x = WhiteNoise(total, 4000u + seed);
+            std::vector<float> y(kMaxBlock), z(kMaxBlock);
+            uint32_t r = seed * 7919u + 1u;
+            uint32_t cut = seed * 31u + 5u;
+            double peak = 0.0;
+            int64_t set = -1, ended = -1; // the block that set the defaults
+            int64_t lastDiffering = -1;
+            for (int64_t at = 0; at < total;) {
+                int32_t n = blocks == Blocks::k512 ? 512 : 1 + static_cast<int32_t>((Next(cut) >> 8) % 4096);
+                n = static_cast<int32_t>(std::min<int64_t>(n, total - at));
+                Setting changes;
+                if (at < automated) {
+                    for (ParamID id : ids) {
+                        const uint32_t end = (Next(r) >> 8) % 3;
+                        changes.push_back({id, end == 0 ? 0.0 : end == 1 ? 1.0 : Uniform(r)});
+                    }
+                } else if (set < 0) {
+                    changes = defaults;
+                    set = at;
+                    ended = at + n;
+                }
+                host.Process(x.data() + at, y.data(), n, changes);
+                fresh.Process(x.data() + at, z.data(), n, {});
+                // Mode 2's kernels come from a worker: one that keeps up, so
+                // that when the defaults sound does not hang on its timing.
+                if (at + n == ended && c.mode == 2) host.WaitForKernel();
+                for (int32_t i = 0; i < n; ++i) {
+                    const float v = y[static_cast<size_t>(i)];
+                    ASSERT_TRUE(std::isfinite(v) && v <= kNuSampleCeiling)
+                        << ConfigName(c) << " seed " << seed << " sample " << at + i << ": " << v;
+                    peak = std::max(peak, static_cast<double>(v));
+                    for (int ch = 0; ch < 2 && set >= 0; ++ch) {
+                        const double a = host.Output(ch)[i], b = fresh.Output(ch)[i];
+                        if (std::fabs(a - b) > 1e-6 + 1e-5 * std::fabs(b)) lastDiffering = at + i;
+                    }
+                }
+                at += n;
+            }
+            std::printf("[ figure ] %s | ends of the ranges seed %u | blocks %s | peak %.1f | the defaults' output "
+                        "%.3f s after their block\n",
+                        ConfigName(c).c_str(), seed, blocks == Blocks::k512 ? "512" : "random", peak,
+                        static_cast<double>(std::max<int64_t>(lastDiffering + 1 - ended, 0)) / c.rate);
+            EXPECT_LT(lastDiffering, ended + window) << ConfigName(c) << " seed " << seed;
+        }
     }
 }
 

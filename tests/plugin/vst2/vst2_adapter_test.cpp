@@ -2,9 +2,11 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/core/mutex_held_elsewhere.h"
+#include "tests/plugin/host_thread.h"
 #include "tests/plugin/vst2/vst2_stand_in.h"
 
 using namespace Vst2;
@@ -371,6 +373,101 @@ TEST_F(NuVst2AdapterTest, OwnAutomationDoesNotComeBackToThePlugIn) {
     // Afterwards the host's own changes arrive again.
     adapter->getAeffect()->setParameter(adapter->getAeffect(), 2, 0.25f);
     EXPECT_EQ(plugin->sets.size(), 1u);
+}
+
+// While the plug-in sends its own change (the editor moves a control), the
+// host may set parameters from any thread. Only the echo is ignored: the
+// call on the sending thread for the parameter being sent. Each send here
+// places one host call inside that moment, in turn on the host's other
+// thread or on the sending thread, for the sent parameter or another, or
+// for the sent parameter of a second instance.
+TEST_F(NuVst2AdapterTest, HostChangesArriveWhileThePlugInSendsItsOwn) {
+    auto* plugin = new NuVst2StandIn();
+    NuAudioPluginVSTAdapter* adapter = Make(plugin);
+    auto* secondPlugin = new NuVst2StandIn();
+    AEffect* second = Make(secondPlugin)->getAeffect();
+    AEffect* effect = adapter->getAeffect();
+    host.echoAutomation = true;
+    host.calls.clear();
+    struct Case {
+        bool otherThread;
+        bool secondInstance;
+        int32_t index;
+    };
+    const Case cases[] = {{true, false, 1}, {true, false, 0},  {false, false, 2},
+                          {true, false, 2}, {false, false, 1}, {false, true, 0}};
+    constexpr int32_t kCases = static_cast<int32_t>(sizeof(cases) / sizeof(cases[0]));
+    constexpr int32_t kSent = 0;
+    constexpr int32_t kSends = 240;
+    NuHostThread automation;
+    std::vector<std::pair<int32_t, double>> expected;
+    std::vector<std::pair<int32_t, double>> expectedSecond;
+    int32_t step = 0;
+    int32_t wrongReadBacks = 0;
+    host.onAutomate = [&](int32_t index, float) {
+        EXPECT_EQ(index, kSent);
+        EXPECT_TRUE(adapter->IsSendingAutomation());
+        const Case& c = cases[step % kCases];
+        AEffect* target = c.secondInstance ? second : effect;
+        // Never the value being sent, so an echo let through shows.
+        const float value = static_cast<float>(step % 50 + 1) / 128.0f;
+        auto set = [&] {
+            target->setParameter(target, c.index, value);
+            wrongReadBacks += target->getParameter(target, c.index) == value ? 0 : 1;
+        };
+        if (c.otherThread)
+            automation.Run(set);
+        else
+            set();
+        (c.secondInstance ? expectedSecond : expected).emplace_back(c.index, static_cast<double>(value));
+    };
+    for (step = 0; step < kSends; ++step)
+        plugin->SendAutomationToHost(kSent, step % 2 == 0 ? 0.8125 : 0.9375);
+    EXPECT_EQ(plugin->sets, expected);
+    EXPECT_EQ(secondPlugin->sets, expectedSecond);
+    EXPECT_EQ(wrongReadBacks, 0);
+    EXPECT_EQ(host.CountOf(audioMasterAutomate), kSends);
+    EXPECT_FALSE(adapter->IsSendingAutomation());
+}
+
+// The same two threads running freely: one sends the plug-in's automation
+// in a loop until the other, a host setting other parameters (and bad
+// values, bad indices among them), is done. Every host value arrives as it
+// was clamped; nothing else reaches the plug-in.
+TEST_F(NuVst2AdapterTest, HostChangesFromAnotherThreadArriveBesideASendingLoop) {
+    auto* plugin = new NuVst2StandIn();
+    NuAudioPluginVSTAdapter* adapter = Make(plugin);
+    AEffect* effect = adapter->getAeffect();
+    host.echoAutomation = true;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        int32_t index;
+        float value;
+        bool applied;
+        double stored;
+    };
+    const Case cases[] = {
+        {1, 0.125f, true, 0.125}, {2, 1.5f, true, 1.0},       {1, nan, false, 0},     {2, 0.375f, true, 0.375},
+        {-1, 0.5f, false, 0},     {1, -0.25f, true, 0.0},     {2, -inf, false, 0},    {3, 0.5f, false, 0},
+        {1, 0.625f, true, 0.625}, {1 << 30, 0.5f, false, 0},  {2, 0.0625f, true, 0.0625},
+    };
+    constexpr int32_t kRounds = 300;
+    NuSendingLoop editor([&](int32_t i) { plugin->SendAutomationToHost(0, i % 2 == 0 ? 0.8125 : 0.9375); });
+    std::vector<std::pair<int32_t, double>> expected;
+    int32_t wrongReadBacks = 0;
+    for (int32_t round = 0; round < kRounds; ++round)
+        for (const Case& c : cases) {
+            effect->setParameter(effect, c.index, c.value);
+            if (!c.applied)
+                continue;
+            expected.emplace_back(c.index, c.stored);
+            wrongReadBacks += effect->getParameter(effect, c.index) == static_cast<float>(c.stored) ? 0 : 1;
+        }
+    const int32_t sends = editor.Stop();
+    EXPECT_EQ(plugin->sets, expected);
+    EXPECT_EQ(wrongReadBacks, 0);
+    EXPECT_EQ(host.CountOf(audioMasterAutomate), sends);
 }
 
 TEST_F(NuVst2AdapterTest, ParameterTextsAreBoundedAndTerminated) {

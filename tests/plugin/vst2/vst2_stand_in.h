@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,8 @@ struct NuScriptedVst2Host {
     // On "automate", hand the value straight back through setParameter, as
     // some hosts do.
     bool echoAutomation = false;
+    // Runs on "automate" (after the echo), on the thread that sent it.
+    std::function<void(int32_t index, float value)> onAutomate;
     std::vector<Call> calls;
     // Copies of every block of events sent to the host.
     std::vector<std::vector<Vst2::VstMidiEvent>> sentEvents;
@@ -64,6 +67,8 @@ struct NuScriptedVst2Host {
         case Vst2::audioMasterAutomate:
             if (host->echoAutomation && effect != nullptr)
                 effect->setParameter(effect, index, opt);
+            if (host->onAutomate)
+                host->onAutomate(index, opt);
             return 0;
         case Vst2::audioMasterProcessEvents: {
             Vst2::VstEvents* events = static_cast<Vst2::VstEvents*>(ptr);

@@ -4,12 +4,14 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "io/xml_item.h"
 #include "plugin/audio_plugin.h"
 #include "plugin/host_state.h"
 #include "tests/core/mutex_held_elsewhere.h"
+#include "tests/plugin/host_thread.h"
 #include "tests/plugin/vst3/vst3_stand_in.h"
 
 using namespace Vst3;
@@ -587,6 +589,109 @@ TEST_F(NuVst3AdapterTest, ChangesDuringTheAdaptersOwnEditAreIgnored) {
     adapter->SendAutomation(0, 0.1);
     adapter->SendBypassAutomation(true);
     EXPECT_EQ(handler.edits.size(), 3u);
+}
+
+namespace {
+
+// The host's processor call that hands one change over, without audio.
+void DeliverThroughProcess(NuAudioPluginVST3Adapter* adapter, ParamID id, ParamValue value) {
+    ParameterChanges changes;
+    changes.Add(id, {value});
+    ProcessData flush;
+    std::memset(&flush, 0, sizeof(flush));
+    flush.inputParameterChanges = &changes;
+    EXPECT_EQ(adapter->process(flush), kResultOk);
+}
+
+}  // namespace
+
+// While the plug-in's own edit is with the host, the host may set
+// parameters from any thread. Only the echo is ignored: the edited
+// parameter coming back on the sending thread. Each edit here places one
+// host change inside performEdit, in turn on the host's other thread or on
+// the sending one, of the edited parameter or another.
+TEST_F(NuVst3AdapterTest, HostChangesArriveWhileThePlugInSendsItsOwnEdit) {
+    NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
+    NuVst3StandIn& plugin = PluginOf(adapter);
+    ComponentHandler handler;
+    ASSERT_EQ(adapter->setComponentHandler(&handler), kResultOk);
+    struct Case {
+        bool otherThread;
+        ParamID id;
+    };
+    const Case cases[] = {{true, 1}, {true, 0}, {false, 2}, {true, 2}, {false, 1}};
+    constexpr ParamID kSent = 0;
+    constexpr int32_t kSends = 200;
+    NuHostThread audio;
+    std::vector<std::pair<int32_t, double>> expected;
+    int32_t step = 0;
+    int32_t wrongReadBacks = 0;
+    handler.onEdit = [&](ParamID id, ParamValue sent) {
+        EXPECT_EQ(id, kSent);
+        EXPECT_TRUE(adapter->IsSendingAutomation());
+        DeliverThroughProcess(adapter, id, sent);
+        const Case& c = cases[step % 5];
+        // Never the value being sent, so an echo let through shows.
+        const ParamValue value = (step % 50 + 1) / 128.0;
+        auto set = [&] {
+            EXPECT_EQ(adapter->setParamNormalized(c.id, value), kResultOk);
+            DeliverThroughProcess(adapter, c.id, value);
+            wrongReadBacks += adapter->getParamNormalized(c.id) == value ? 0 : 1;
+        };
+        if (c.otherThread)
+            audio.Run(set);
+        else
+            set();
+        expected.emplace_back(static_cast<int32_t>(c.id), value);
+    };
+    for (step = 0; step < kSends; ++step)
+        adapter->SendAutomation(static_cast<int32_t>(kSent), step % 2 == 0 ? 0.8125 : 0.9375);
+    EXPECT_EQ(plugin.hostSets, expected);
+    EXPECT_EQ(wrongReadBacks, 0);
+    EXPECT_EQ(handler.edits.size(), static_cast<size_t>(kSends));
+    EXPECT_FALSE(adapter->IsSendingAutomation());
+}
+
+// The same two threads running freely: one sends the plug-in's edits in a
+// loop until the other, a host setting other parameters (bad values and
+// unknown ids among them) on its controller and its processor, is done.
+// Every host value arrives as it was clamped; nothing else reaches the
+// plug-in.
+TEST_F(NuVst3AdapterTest, HostChangesFromAnotherThreadArriveBesideASendingLoop) {
+    NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
+    NuVst3StandIn& plugin = PluginOf(adapter);
+    ComponentHandler handler;
+    ASSERT_EQ(adapter->setComponentHandler(&handler), kResultOk);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        ParamID id;
+        ParamValue value;
+        bool applied;
+        double stored;
+    };
+    const Case cases[] = {
+        {1, 0.125, true, 0.125}, {2, 1.5, true, 1.0},     {1, nan, false, 0},  {2, 0.375, true, 0.375},
+        {20000, 0.5, false, 0},  {1, -0.25, true, 0.0},   {2, -inf, false, 0}, {3, 0.5, false, 0},
+        {1, 0.625, true, 0.625}, {2, 0.0625, true, 0.0625},
+    };
+    constexpr int32_t kRounds = 300;
+    NuSendingLoop editor([&](int32_t i) { adapter->SendAutomation(0, i % 2 == 0 ? 0.8125 : 0.9375); });
+    std::vector<std::pair<int32_t, double>> expected;
+    int32_t wrongReadBacks = 0;
+    for (int32_t round = 0; round < kRounds; ++round)
+        for (const Case& c : cases) {
+            adapter->setParamNormalized(c.id, c.value);
+            DeliverThroughProcess(adapter, c.id, c.value);
+            if (!c.applied)
+                continue;
+            expected.emplace_back(static_cast<int32_t>(c.id), c.stored);
+            wrongReadBacks += adapter->getParamNormalized(c.id) == c.stored ? 0 : 1;
+        }
+    const int32_t sends = editor.Stop();
+    EXPECT_EQ(plugin.hostSets, expected);
+    EXPECT_EQ(wrongReadBacks, 0);
+    EXPECT_EQ(handler.edits.size(), static_cast<size_t>(sends));
 }
 
 TEST_F(NuVst3AdapterTest, LatencyChangesRestartTheComponentOutsideActivation) {
