@@ -19,6 +19,7 @@
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
 #include "plugin/vst3/vst3_interface.h"
 #include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/equalizer/product/host_instance.h"
 #include "tests/plugin/test_edition.h"
 #include "tools/vst3host/host_objects.h"
 
@@ -36,8 +37,11 @@ namespace {
 
 using namespace Vst3;
 using nu_analysis_test::EditionCase;
+using nu_host_test::Change;
+using nu_host_test::HostInstance;
+using nu_host_test::Setting;
+using nu_host_test::kMaxBlock;
 
-constexpr int32_t kMaxBlock = 4096;
 constexpr float kNoisePeak = 0.2511886f; // -12 dBFS
 // The plug-in base's interpolation sub-block (its default MaxLFOBlockSize).
 constexpr int32_t kInterpolationBlock = 256;
@@ -58,147 +62,6 @@ std::vector<float> WhiteNoise(int64_t n, uint32_t seed) {
     for (float& v : x) v = static_cast<float>((2.0 * Uniform(seed) - 1.0) * kNoisePeak);
     return x;
 }
-
-// One parameter change: the host parameter and its normalized value.
-struct Change {
-    ParamID id;
-    double value;
-};
-bool operator==(const Change& a, const Change& b) { return a.id == b.id && a.value == b.value; }
-using Setting = std::vector<Change>;
-
-// A whole instance behind the VST 3 adapter, set up for stereo.
-class HostInstance {
-public:
-    HostInstance(const EditionCase& c, double rate, int mode) {
-        adapter_ = new NuAudioPluginVST3Adapter(MakePlugin(c));
-        component_ = static_cast<IComponent*>(adapter_);
-        EXPECT_EQ(component_->initialize(&context_), kResultOk);
-        if (c.edition.linearPhase) LoadMode(c, mode);
-        SpeakerArrangement stereo = kStereo;
-        const int32 inputs = component_->getBusCount(kAudio, kInput);
-        std::vector<SpeakerArrangement> ins(static_cast<size_t>(std::max(inputs, 1)), stereo);
-        EXPECT_EQ(adapter_->setBusArrangements(ins.data(), inputs, &stereo, 1), kResultOk);
-        ProcessSetup setup{0, kSample32, kMaxBlock, rate};
-        EXPECT_EQ(adapter_->setupProcessing(setup), kResultOk);
-        EXPECT_EQ(component_->setActive(1), kResultOk);
-        adapter_->setProcessing(1);
-        inBlock_.assign(static_cast<size_t>(2 * std::max(inputs, 1)), std::vector<float>(kMaxBlock, 0.0f));
-        inBuses_.resize(static_cast<size_t>(std::max(inputs, 1)));
-        inPointers_.resize(inBlock_.size());
-        numInputs_ = inputs;
-    }
-    ~HostInstance() {
-        adapter_->setProcessing(0);
-        component_->setActive(0);
-        component_->terminate();
-        adapter_->release();
-    }
-    HostInstance(const HostInstance&) = delete;
-    HostInstance& operator=(const HostInstance&) = delete;
-
-    static NuKorvellAudioEffectPlugin* MakePlugin(const EditionCase& c) {
-        auto* plugin = new NuKorvellAudioEffectPlugin(c.edition);
-        plugin->InitializeEdition(NuString(c.productName), &TonalignAudioEffectPluginInterface);
-        return plugin;
-    }
-
-    // n samples of the noise (both channels) through process, with the
-    // changes handed over in the same call, at offset.
-    void Process(const float* input, float* output, int32_t n, const Setting& changes, int32_t offset = 0) {
-        Vst3Host::ParameterChanges queue;
-        for (const Change& c : changes) {
-            int32 index = 0;
-            queue.addParameterData(c.id, index)->addPoint(offset, c.value, index);
-        }
-        for (size_t ch = 0; ch < inBlock_.size(); ++ch) {
-            if (ch < 2 && input != nullptr)
-                std::copy(input, input + n, inBlock_[ch].begin());
-            else
-                std::fill(inBlock_[ch].begin(), inBlock_[ch].begin() + n, 0.0f);
-            inPointers_[ch] = inBlock_[ch].data();
-        }
-        for (size_t b = 0; b < inBuses_.size(); ++b) {
-            inBuses_[b] = AudioBusBuffers{};
-            inBuses_[b].numChannels = 2;
-            inBuses_[b].channelBuffers32 = &inPointers_[2 * b];
-        }
-        float* outPointers[2] = {outBlock_[0], outBlock_[1]};
-        AudioBusBuffers outBus{};
-        outBus.numChannels = 2;
-        outBus.channelBuffers32 = outPointers;
-        Vst3Host::EventList events, outEvents;
-        ProcessData data;
-        std::memset(&data, 0, sizeof(data));
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = n;
-        data.numInputs = numInputs_;
-        data.numOutputs = 1;
-        data.inputs = numInputs_ > 0 ? inBuses_.data() : nullptr;
-        data.outputs = &outBus;
-        data.inputParameterChanges = &queue;
-        data.inputEvents = &events;
-        data.outputEvents = &outEvents;
-        ASSERT_EQ(adapter_->process(data), kResultOk);
-        // The larger magnitude of the two channels; infinite where one is not finite.
-        for (int32_t i = 0; i < n; ++i) {
-            const float a = outBlock_[0][i];
-            const float b = outBlock_[1][i];
-            output[i] = std::isfinite(a) && std::isfinite(b) ? std::max(std::fabs(a), std::fabs(b))
-                                                             : std::numeric_limits<float>::infinity();
-        }
-    }
-
-    double ToNormalized(ParamID id, const char* text) {
-        char16 string[128] = {};
-        for (size_t i = 0; text[i] != 0 && i < 127; ++i) string[i] = static_cast<char16>(text[i]);
-        ParamValue value = -1.0;
-        EXPECT_EQ(adapter_->getParamValueByString(id, string, value), kResultOk) << text;
-        return value;
-    }
-    uint32_t GetLatency() { return adapter_->getLatencySamples(); }
-    double GetNormalized(ParamID id) { return adapter_->getParamNormalized(id); }
-    // Channel c of the last block processed.
-    const float* Output(int c) const { return outBlock_[c]; }
-    // A linear-phase edition's mode-2 kernel made now, as a worker that
-    // keeps up with the host would have it.
-    void WaitForKernel() {
-        auto* plugin = dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter_->GetPlugin());
-        auto* product = dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
-        NuProductEqualizer* equalizer = &product->GetEqualizer();
-        if (auto* full = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>*>(equalizer))
-            full->WaitForKernel();
-        else if (auto* mini = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 1, 0>*>(equalizer))
-            mini->WaitForKernel();
-    }
-
-private:
-    void LoadMode(const EditionCase& c, int mode) {
-        // Mode has no host parameter: it comes with a loaded state.
-        NuKorvellAudioEffectPlugin* plugin = MakePlugin(c);
-        auto* source = new NuAudioPluginVST3Adapter(plugin);
-        IComponent* sourceComponent = static_cast<IComponent*>(source);
-        ASSERT_EQ(sourceComponent->initialize(&context_), kResultOk);
-        auto* product = dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
-        ASSERT_NE(product, nullptr);
-        product->Definition(kProductParameterMode).valueIndex = mode;
-        Vst3Host::MemoryStream saved;
-        ASSERT_EQ(sourceComponent->getState(&saved), kResultOk);
-        sourceComponent->terminate();
-        source->release();
-        Vst3Host::MemoryStream reading(saved.data);
-        ASSERT_EQ(component_->setState(&reading), kResultOk);
-    }
-
-    Vst3Host::HostApplication context_;
-    NuAudioPluginVST3Adapter* adapter_ = nullptr;
-    IComponent* component_ = nullptr;
-    int32 numInputs_ = 0;
-    std::vector<std::vector<float>> inBlock_;
-    std::vector<AudioBusBuffers> inBuses_;
-    std::vector<float*> inPointers_;
-    float outBlock_[2][kMaxBlock] = {};
-};
 
 // How the blocks of a run are cut.
 enum class Blocks { k512, k64, kRandom };
@@ -730,7 +593,7 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
                         << ConfigName(c) << " seed " << seed << " sample " << at + i << ": " << v;
                     peak = std::max(peak, static_cast<double>(v));
                     for (int ch = 0; ch < 2 && set >= 0; ++ch) {
-                        const double a = host.Output(ch)[i], b = fresh.Output(ch)[i];
+                        const double a = host.Channel(ch)[i], b = fresh.Channel(ch)[i];
                         if (std::fabs(a - b) > 1e-6 + 1e-5 * std::fabs(b)) lastDiffering = at + i;
                     }
                 }
