@@ -574,3 +574,106 @@ TEST(BandSectionStatesTest, ChangesBeforeABlockCrossfadeFromTheListThatSounded) 
 }
 
 }  // namespace
+
+namespace {
+
+struct Peaking {
+    int32_t key;
+    double hz, gain, q;
+};
+
+// The list of the given peaks at a rate, in key order.
+std::vector<NuBiquadSection> PeakList(const std::vector<Peaking>& peaks, double rate, std::vector<int32_t>& keys) {
+    std::vector<NuBiquadSection> list;
+    keys.clear();
+    for (const Peaking& p : peaks) {
+        NuBiquadSection s;
+        s.Design(FilterType::Peak, p.gain, p.hz, rate, p.q);
+        list.push_back(s);
+        keys.push_back(p.key);
+    }
+    return list;
+}
+
+// The input through one list from the start, in one call.
+std::vector<float> Through(const std::vector<NuBiquadSection>& list, const std::vector<int32_t>& keys,
+                           const std::vector<float>& x) {
+    NuBandSectionStates states(8);
+    states.Follow(keys.data(), list.data(), static_cast<int32_t>(list.size()));
+    std::vector<float> y(x.size());
+    states.Process(list.data(), static_cast<int32_t>(list.size()), x.data(), y.data(), static_cast<int32_t>(x.size()));
+    return y;
+}
+
+}  // namespace
+
+// A jump restarts the list from rest, runs it over the recent input and
+// crossfades it in: once the fade is over, its output is that of the list
+// run from the start, for lists whose memory the recent input covers (a few
+// milliseconds here). Two lists take turns a little over a third of the
+// kept input apart, so that every third jump comes just after the ring of
+// the recent input wraps and reads across its end; the cases move a band far,
+// keep the first section while a later one moves (its input made by a
+// restarted copy), bring a section in and take it away, and switch a band
+// on from none.
+TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
+    struct Case {
+        const char* name;
+        double rate;
+        int32_t block;
+        std::vector<Peaking> one, two;
+    };
+    const int32_t b0 = NuBandSectionKey(0, 0), b1 = NuBandSectionKey(1, 0), b2 = NuBandSectionKey(2, 0);
+    const Case cases[] = {
+        {"a band moved two octaves", 44100.0, 64, {{b0, 600.0, 12.0, 1.0}, {b1, 3000.0, -6.0, 1.0}},
+         {{b0, 150.0, 12.0, 1.0}, {b1, 3000.0, -6.0, 1.0}}},
+        {"the first kept, the second moved", 96000.0, 16, {{b0, 3000.0, -6.0, 1.0}, {b1, 700.0, 6.0, 1.0}},
+         {{b0, 3000.0, -6.0, 1.0}, {b1, 160.0, 12.0, 1.0}}},
+        {"a section come and gone", 44100.0, 1000, {{b0, 1000.0, 6.0, 1.0}},
+         {{b0, 1000.0, 6.0, 1.0}, {b2, 170.0, 12.0, 1.2}}},
+        {"a band on from none", 48000.0, 37, {}, {{b1, 150.0, 12.0, 1.0}}},
+    };
+    constexpr int32_t kTurn = NuBandSectionStates::kHistoryLength / 3 + 10;
+    constexpr int32_t kTurns = 7;
+    for (const Case& c : cases) {
+        std::vector<int32_t> keysOne, keysTwo;
+        const auto one = PeakList(c.one, c.rate, keysOne);
+        const auto two = PeakList(c.two, c.rate, keysTwo);
+        const auto x = Noise(static_cast<size_t>(kTurn) * kTurns, 61);
+        const auto fromStartOne = Through(one, keysOne, x);
+        const auto fromStartTwo = Through(two, keysTwo, x);
+        const int32_t fade = NuBandSectionStates::FadeLengthAt(c.rate);
+        ASSERT_LT(fade + 2 * c.block, kTurn);
+
+        NuBandSectionStates states(8);
+        std::vector<float> y(x.size());
+        for (int32_t done = 0, turn = -1; done < static_cast<int32_t>(x.size());) {
+            // Each list from the first block that starts in its turn.
+            const bool second = (done / kTurn) % 2 != 0;
+            const auto& list = second ? two : one;
+            const auto& keys = second ? keysTwo : keysOne;
+            const int32_t count = static_cast<int32_t>(list.size());
+            states.Follow(keys.data(), list.data(), count, true);
+            if (done / kTurn != turn) {
+                turn = done / kTurn;
+                if (turn > 0) {
+                    ASSERT_TRUE(states.IsCrossfading()) << c.name << ", turn " << turn;
+                }
+            }
+            const int32_t m = std::min(c.block, static_cast<int32_t>(x.size()) - done);
+            states.Process(list.data(), count, x.data() + done, y.data() + done, m);
+            done += m;
+        }
+        for (int32_t turn = 1; turn < kTurns; ++turn) {
+            const auto& fromStart = turn % 2 != 0 ? fromStartTwo : fromStartOne;
+            // The first block of the turn, then the fade.
+            const int32_t switched = (turn * kTurn + c.block - 1) / c.block * c.block;
+            double peak = 0.0, off = 0.0;
+            for (int32_t t = switched + fade; t < (turn + 1) * kTurn; ++t) {
+                peak = std::max(peak, std::fabs(static_cast<double>(fromStart[t])));
+                off = std::max(off, std::fabs(static_cast<double>(y[t]) - fromStart[t]));
+            }
+            EXPECT_LE(off, 1e-5 * peak) << c.name << ", turn " << turn;
+        }
+    }
+}

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 
 #include "core/exception.h"
 #include "core/processor_features.h"
+#include "equalizer/filter_type.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/equalizer/processor_support.h"
 
@@ -29,6 +31,45 @@ template <typename E>
 class MinimumPhaseTest : public ::testing::Test {};
 using MinimumEditions = ::testing::Types<NuEqualizerFullMinimum, NuEqualizerReducedMinimum>;
 TYPED_TEST_SUITE(MinimumPhaseTest, MinimumEditions);
+
+// A band switched on, then moved two octaves, while noise plays: once each
+// jump's crossfade is over, the output is that of an instance that had the
+// band so from the start (the band's memory, a few milliseconds, lies
+// within the recent input the new list is run over). The bands filter the
+// signal delayed by latency - after, and after more samples reach the output.
+template <typename E>
+void ExpectJumpsToSoundAsIfSetFromTheStart(int mode, int latency, int after) {
+    const int32_t fade = NuBandSectionStates::FadeLengthAt(kRate);
+    const int on = latency + 9024, moved = on + 7040, end = moved + 7040 + after;  // block starts
+    const auto x = Noise(static_cast<size_t>(end), 29);
+    auto used = MakeEqualizer<E>(kRate, mode);
+    auto low = MakeEqualizer<E>(kRate, mode);
+    auto high = MakeEqualizer<E>(kRate, mode);
+    SetBand(low->bands[3], FilterType::Peak, 150.0, 12.0, 1.0, E::kQMax);
+    SetBand(high->bands[3], FilterType::Peak, 600.0, 12.0, 1.0, E::kQMax);
+    low->PrepareFilters();
+    high->PrepareFilters();
+    std::vector<float> y(x.size());
+    for (int t = 0; t < end; t += 64) {
+        if (t == on || t == moved) {
+            SetBand(used->bands[3], FilterType::Peak, t == on ? 150.0 : 600.0, 12.0, 1.0, E::kQMax);
+            used->PrepareFilters();
+        }
+        used->ProcessChannel(0, x.data() + t, y.data() + t, std::min(64, end - t));
+    }
+    const auto fromStartLow = Run(*low, 0, x, {64});
+    const auto fromStartHigh = Run(*high, 0, x, {64});
+    for (const auto& [from, to, fromStart] :
+         {std::make_tuple(on, moved, &fromStartLow), std::make_tuple(moved, end, &fromStartHigh)}) {
+        double peak = 0.0, off = 0.0;
+        for (int t = from + after + fade; t < to + after; ++t) {
+            peak = std::max(peak, std::fabs(static_cast<double>((*fromStart)[t])));
+            off = std::max(off, std::fabs(static_cast<double>(y[t]) - (*fromStart)[t]));
+        }
+        ASSERT_GT(peak, 0.1);
+        EXPECT_LE(off, 1e-5 * peak) << "the jump at " << from;
+    }
+}
 
 }  // namespace
 
@@ -688,4 +729,12 @@ TYPED_TEST(LinearPhaseTest, AFailedLockRebuildsAndProcessesNothing) {
     EXPECT_EQ(eq->sectionCount, before);
     float in[8] = {}, out[8] = {};
     EXPECT_THROW(eq->ProcessChannel(0, in, out, 8), NuException);
+}
+
+TYPED_TEST(LinearPhaseTest, NormalModeJumpsSoundAsIfSetFromTheStart) {
+    ExpectJumpsToSoundAsIfSetFromTheStart<TypeParam>(0, kLatency, kSlack);
+}
+
+TYPED_TEST(MinimumPhaseTest, JumpsSoundAsIfSetFromTheStart) {
+    ExpectJumpsToSoundAsIfSetFromTheStart<TypeParam>(-1, 0, 0);
 }
