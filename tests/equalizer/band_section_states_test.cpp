@@ -550,6 +550,40 @@ TEST(BandSectionStatesTest, SmallMovesGlideAndJumpsRestartFromTheFirstChange) {
     EXPECT_FALSE(states[1].IsGliding());
 }
 
+// A jump is a move a glide of a few samples cannot carry: poles moved far,
+// or the output mix moved by much of the response's level (a boost turned
+// into a notch over the same poles steps as loud as a switch). A move of a
+// decibel or a tenth of an octave glides.
+TEST(StateVariableSectionTest, FarPolesOrAFarMixAreJumps) {
+    struct Move {
+        const char* name;
+        int fromType;
+        double fromHz, fromGain;
+        int toType;
+        double toHz, toGain;
+        bool jump;
+    };
+    const Move moves[] = {
+        {"a peak a decibel up", FilterType::Peak, 1000.0, 6.0, FilterType::Peak, 1000.0, 7.0, false},
+        {"a peak a tenth of an octave up", FilterType::Peak, 1000.0, 12.0, FilterType::Peak, 1072.0, 12.0, false},
+        {"a shelf half a decibel up", FilterType::LowShelf, 300.0, 9.0, FilterType::LowShelf, 300.0, 9.5, false},
+        {"a peak an octave up", FilterType::Peak, 1000.0, 6.0, FilterType::Peak, 2000.0, 6.0, true},
+        {"a peak from +12 to -12 dB", FilterType::Peak, 1000.0, 12.0, FilterType::Peak, 1000.0, -12.0, true},
+        {"a +6 dB peak to a notch", FilterType::Peak, 1000.0, 6.0, FilterType::Notch, 1000.0, 0.0, true},
+        {"a notch to a +6 dB peak", FilterType::Notch, 1000.0, 0.0, FilterType::Peak, 1000.0, 6.0, true},
+    };
+    for (double rate : {44100.0, 96000.0})
+        for (const Move& m : moves) {
+            NuBiquadSection from, to;
+            from.Design(m.fromType, m.fromGain, m.fromHz, rate, 1.0);
+            to.Design(m.toType, m.toGain, m.toHz, rate, 1.0);
+            NuStateVariableSection form;
+            form.Refresh(from);
+            EXPECT_EQ(form.Jumps(to), m.jump) << m.name << " at " << rate;
+            EXPECT_FALSE(form.Jumps(from)) << m.name;
+        }
+}
+
 // A host's parameters arrive one by one before a block, each rebuilding the
 // list: the crossfade starts from the list that sounded, not from one that
 // stood between, and gives what one change to the last list gives.
