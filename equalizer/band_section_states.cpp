@@ -125,6 +125,8 @@ void NuBandSectionStates::Clear() noexcept {
     waitingCount_ = 0;
     historyWrite_ = 0;
     historyFill_ = 0;
+    warmCredit_ = kWarmBudget;
+    rerunWork_ = 0;
 }
 
 void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
@@ -153,8 +155,10 @@ void NuBandSectionStates::Warm(const NuBiquadSection* sections) noexcept {
     // back as the rate and the budget allow. The places before them run
     // too (restarted copies), only to make their input.
     int32_t reach = rate_ > 0.0 ? static_cast<int32_t>(std::min(kWarmSeconds * rate_, double{kHistoryLength})) : 0;
-    reach = std::min({reach, historyFill_, kWarmBudget / std::max(count_, 1)});
+    reach = static_cast<int32_t>(std::min<int64_t>({reach, historyFill_, warmCredit_ / std::max(count_, 1)}));
     if (reach <= 0) return;
+    warmCredit_ -= static_cast<int64_t>(reach) * count_;
+    rerunWork_ += static_cast<int64_t>(reach) * count_;
     float* x = scratch_.get();
     const int32_t start = historyWrite_ - reach;
     for (int32_t i = 0; i < reach; ++i) {
@@ -181,6 +185,7 @@ void NuBandSectionStates::Run(const float* input, float* output, int32_t n) noex
             std::memcpy(old, held, sizeof(float) * static_cast<size_t>(m));
     }
     Remember(input, n);
+    warmCredit_ = std::min<int64_t>(kWarmBudget, warmCredit_ + static_cast<int64_t>(kWarmRate) * n);
     NuStateVariableRunSections(states_.get(), count_, input, output, n);
     if (count_ < 1 && input != output) std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
     const float* a = fade_.get() + (fadeLength_ - fadeLeft_);

@@ -15,7 +15,9 @@
 // old list runs on beside it for a few milliseconds. A change that arrives
 // while a crossfade runs waits for its end (the newest one waiting is taken
 // then), so that a host changing the bands in every small block costs one
-// rerun and one list beside per crossfade, not per change.
+// rerun and one list beside per crossfade, not per change; and the reruns
+// draw on a credit that grows with the samples processed, so that their
+// work is bounded per unit of time too.
 
 #include <cstdint>
 #include <memory>
@@ -75,9 +77,15 @@ public:
     static int32_t FadeLengthAt(double rate) noexcept;
     // Seconds of recent input the new list is run over, and the most
     // section-samples that may take (a list of many sections reaches less
-    // far back), so that a jump in every block stays within the callback.
+    // far back). The reruns draw on a credit that grows by kWarmRate
+    // section-samples per sample processed, up to kWarmBudget: a jump now
+    // and then reruns in full, and jumps in every small block cost at most
+    // kWarmRate per sample, whatever the block length.
     static constexpr double kWarmSeconds = 0.05;
     static constexpr int32_t kWarmBudget = 32768;
+    static constexpr int32_t kWarmRate = 32;
+    // Section-samples the reruns took since the last Clear.
+    int64_t GetRerunWork() const noexcept { return rerunWork_; }
     // The recent input kept: kWarmSeconds at the highest rate served.
     static constexpr int32_t kHistoryLength = 9600;
 
@@ -119,5 +127,7 @@ private:
     std::unique_ptr<float[]> history_;
     int32_t historyWrite_ = 0;
     int32_t historyFill_ = 0;
+    int64_t warmCredit_ = kWarmBudget;
+    int64_t rerunWork_ = 0;
     std::unique_ptr<float[]> scratch_;
 };

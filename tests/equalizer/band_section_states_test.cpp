@@ -584,6 +584,49 @@ TEST(StateVariableSectionTest, FarPolesOrAFarMixAreJumps) {
         }
 }
 
+// A host bringing a jump of twenty sections in every block, at any block
+// length: the reruns take no more than the credit they draw on (a full
+// budget, then kWarmRate section-samples per sample), while a jump after a
+// quiet spell reruns as far back as the budget allows.
+TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
+    constexpr double rate = 48000.0;
+    constexpr int32_t kCount = 20;
+    int32_t keys[kCount];
+    NuBiquadSection near[kCount], far[kCount];
+    for (int32_t i = 0; i < kCount; ++i) {
+        keys[i] = NuBandSectionKey(i, 0);
+        near[i].Design(FilterType::Peak, 6.0, 100.0 * (i + 1), rate, 1.0);
+        far[i].Design(FilterType::Peak, 6.0, 400.0 * (i + 1), rate, 1.0);
+    }
+    const int32_t length = static_cast<int32_t>(rate);
+    const auto x = Noise(static_cast<size_t>(length), 71);
+    std::vector<float> y(x.size());
+    for (int32_t block : {1, 16, 64, 257}) {
+        NuBandSectionStates states(kCount);
+        for (int32_t done = 0, k = 0; done < length; done += block, ++k) {
+            const NuBiquadSection* list = k % 2 != 0 ? far : near;
+            const int32_t m = std::min(block, length - done);
+            states.Follow(keys, list, kCount, true);
+            states.Process(list, kCount, x.data() + done, y.data() + done, m);
+        }
+        EXPECT_GT(states.GetRerunWork(), 0) << "blocks of " << block;
+        EXPECT_LE(states.GetRerunWork(),
+                  NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * length)
+            << "blocks of " << block;
+        // Quiet for long enough to refill the credit: the next jump reruns in full.
+        const int64_t before = states.GetRerunWork();
+        const NuBiquadSection* list = (length / block) % 2 != 0 ? far : near;
+        const NuBiquadSection* other = list == far ? near : far;
+        for (int32_t done = 0; done < length; done += 4096)
+            states.Process(list, kCount, x.data() + done, y.data() + done, std::min(4096, length - done));
+        states.Follow(keys, other, kCount, true);
+        states.Process(other, kCount, x.data(), y.data(), 64);
+        const int64_t full = std::min<int64_t>(NuBandSectionStates::kWarmBudget / kCount,
+                                               static_cast<int64_t>(NuBandSectionStates::kWarmSeconds * rate));
+        EXPECT_EQ(states.GetRerunWork() - before, full * kCount) << "blocks of " << block;
+    }
+}
+
 // A host's parameters arrive one by one before a block, each rebuilding the
 // list: the crossfade starts from the list that sounded, not from one that
 // stood between, and gives what one change to the last list gives.
