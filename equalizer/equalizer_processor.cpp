@@ -399,9 +399,9 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     // The frames cross from the last block's sections to these over the
     // block's last fadeLength samples; the forward pass crossfades to them
     // around the middle of that.
+    job.depthAt = job.framed ? DepthSwitchAt(blockLength) : 0;
+    job.switchAt = job.framed ? ForwardSwitchAt(blockLength) : 0;
     const int32_t fade = NuBandSectionStates::FadeLengthAt(this->sampleRate);
-    job.depthAt = job.framed ? std::min(std::max(blockLength - fadeLength / 2, 0), blockLength - 1) : 0;
-    job.switchAt = std::max(job.depthAt - fade / 2, 0);
     job.forwardAt = 0;
 
     int64_t work = (kGatherCost + kOverlapAddCost + kDeliverCost) * blockLength;
@@ -425,6 +425,24 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     job.pending = true;
     job.gatheredAt = state.position;
     job.nextSlice = 0;
+}
+
+template <int N, int Z>
+int32_t NuEqualizerProcessor<N, 1, Z>::DepthSwitchAt(int32_t blockLength) const noexcept {
+    return std::min(std::max(blockLength - fadeLength / 2, 0), blockLength - 1);
+}
+
+template <int N, int Z>
+int32_t NuEqualizerProcessor<N, 1, Z>::ForwardSwitchAt(int32_t blockLength) const noexcept {
+    return std::max(DepthSwitchAt(blockLength) - NuBandSectionStates::FadeLengthAt(this->sampleRate) / 2, 0);
+}
+
+template <int N, int Z>
+int32_t NuEqualizerProcessor<N, 1, Z>::GetBandSwitchOffset() const noexcept {
+    if (this->mode != 1) return 0;
+    const int32_t blockLength = fftSize - overlapLength;
+    if (blockLength <= 0 || blockLength > kMaxBandSwitchOffset || !FrameFits(fftSize)) return 0;
+    return ForwardSwitchAt(blockLength);
 }
 
 template <int N, int Z>

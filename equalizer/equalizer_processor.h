@@ -167,6 +167,12 @@ public:
     ChannelState& GetChannelState(int32_t channel) noexcept { return *channels_[channel]; }
     int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
 
+    // Samples from a mode-1 block's start to where its forward pass starts
+    // the crossfade to the block's sections (inside the frames' crossing),
+    // and the most it can be; 0 in the other modes.
+    int32_t GetBandSwitchOffset() const noexcept;
+    static constexpr int32_t kMaxBandSwitchOffset = 16384;
+
     // Mode 2's gain pairs (32768 floats), evaluated first when stale and
     // put into play; valid until the next band change.
     const float* GetKernel();
@@ -227,6 +233,10 @@ public:
 private:
     void PrepareFiltersLocked();
     bool FrameFits(int32_t length) const noexcept;
+    // Where in a mode-1 block the Dry/wet and the forward pass take the
+    // block's settings: around the middle of the frames' crossing.
+    int32_t DepthSwitchAt(int32_t blockLength) const noexcept;
+    int32_t ForwardSwitchAt(int32_t blockLength) const noexcept;
     // The edge fades of fade positions from .. to-1 (0 .. fadeLength for all).
     void FadeFrameEdges(float* frame, int32_t length, int32_t from, int32_t to);
     void FadeFrameFront(float* frame);

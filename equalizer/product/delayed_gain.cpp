@@ -22,6 +22,7 @@ void NuDelayedGain::Prime(NuGainParameter& parameter, int32_t delay) {
     parameter.previous = parameter.current;
     std::fill(factors_.GetData(), factors_.GetData() + kPiece, static_cast<float>(parameter.GainOf(parameter.current)));
     queue_.Clear();
+    count_ = 0;
     for (int32_t left = std::max(delay, 0); left > 0; left -= kPiece)
         queue_.Push(factors_.GetData(), std::min(left, kPiece));
 }
@@ -47,9 +48,43 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
         if (changed)
             gain = factors[m - 1] + step;
         queue_.Delay(factors, factors, m);
+        if (hold_ > 0)
+            HoldRises(factors, m);
         for (int32_t c = 0; c < count; ++c)
             if (channels[c] != nullptr)
                 NuKernelMultiply(channels[c] + done, channels[c] + done, factors, m);
         done += m;
     }
+}
+
+void NuDelayedGain::SetRiseHold(int32_t samples) noexcept {
+    hold_ = std::min(std::max(samples, 0), kMaxHold);
+    count_ = 0;
+}
+
+void NuDelayedGain::HoldRises(float* factors, int32_t n) noexcept {
+    constexpr int32_t kRoom = kMaxHold + 1;
+    // A steady gain that has held for the whole window stays as it is.
+    if (count_ == 1 && factors[0] == value_[first_] && factors[n - 1] == value_[first_] &&
+        std::all_of(factors, factors + n, [v = value_[first_]](float f) { return f == v; })) {
+        position_ += n;
+        at_[first_] = position_ - 1;
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t t = position_ + i;
+        const float v = factors[i];
+        // Out of the window first, so that the run never outgrows its room.
+        while (count_ > 0 && at_[first_] < t - hold_) {
+            first_ = (first_ + 1) % kRoom;
+            --count_;
+        }
+        while (count_ > 0 && value_[(first_ + count_ - 1) % kRoom] >= v) --count_;
+        const int32_t last = (first_ + count_) % kRoom;
+        at_[last] = t;
+        value_[last] = v;
+        ++count_;
+        factors[i] = value_[first_];
+    }
+    position_ += n;
 }

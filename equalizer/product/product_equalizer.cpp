@@ -82,7 +82,9 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::PrimeDelayedGain() {
     if (gainIndex < 0)
         return;
     gain.current = product_.GetInformation().parameters[gainIndex].value;
-    delayedGain_.Prime(gain, kNuEqualizerSlack);
+    // Mode 1 takes a block's bands well inside it, where its frames cross.
+    if constexpr (L != 0)
+        delayedGain_.Prime(gain, kNuEqualizerSlack + this->GetBandSwitchOffset());
 }
 
 template <typename P, int N, int L, int Z>
@@ -104,10 +106,9 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
         // delay behind the bands, the work of a mode-1 block or a mode-2
         // frame spread over it): the gain set with them waits as long, as
         // mode 1's Dry/wet depths do, so that it meets them.
-        if constexpr (L != 0)
-            delayedGain_.Apply(product_, gain, outputs, n, scale);
-        else
-            NuApplyGainParameter(product_, gain, outputs, n, scale);
+        // In the minimum-phase editions there is no delay, only the hold
+        // of a rise for the bands' crossfade.
+        delayedGain_.Apply(product_, gain, outputs, n, scale);
     }
     if (saturationIndex >= 0) {
         const double v = product_.EffectiveValue(kProductParameterSoftSaturation);

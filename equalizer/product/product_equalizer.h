@@ -158,8 +158,13 @@ public:
     // thread evaluates them as before.
     void InitChannels(int32_t channels) override {
         Processor::InitChannels(channels);
+        // A band change crossfades its lists over this long: a Gain raised
+        // with it waits for the crossfade's end.
+        delayedGain_.SetRiseHold(NuBandSectionStates::FadeLengthAt(this->sampleRate));
+        if constexpr (L == 0)
+            delayedGain_.Reserve(0);
         if constexpr (L != 0) {
-            delayedGain_.Reserve(kNuEqualizerSlack);
+            delayedGain_.Reserve(kNuEqualizerSlack + Processor::kMaxBandSwitchOffset);
             PrimeDelayedGain();
             try {
                 Processor::StartKernelWorker();

@@ -395,14 +395,17 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
 // output in the same block: at once in the minimum-phase editions, the
 // slack behind the band sections later in the linear-phase ones (a Gain
 // that came early would meet the bands of another setting). The change
-// falls on a mode-1 block's start, which takes the bands there; a mode-2
-// frame takes them whenever its kernel is ready, so only their order is
-// held there.
+// falls on a mode-1 block's start; the block takes the bands where its
+// frames cross, over its last 8192 samples, its forward pass in the middle
+// of that, and the Gain meets the forward pass there. A mode-2 frame takes
+// them whenever its kernel is ready, so only their order is held there.
 TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const Config& c = GetParam();
     const bool linear = edition_.edition.linearPhase;
     const int64_t at = 4 * 16384;
-    const int64_t delay = linear ? kNuEqualizerSlack : 0;
+    const int64_t crossing =
+        linear && c.mode == 1 ? 16384 - 8192 / 2 - NuBandSectionStates::FadeLengthAt(c.rate) / 2 : 0;
+    const int64_t delay = linear ? kNuEqualizerSlack + crossing : 0;
     const Setting band = {{BandId(band_, "Gain"), Normalized(BandId(band_, "Gain"), "12")},
                           {BandId(band_, "Q"), Normalized(BandId(band_, "Q"), "5")}};
     const Setting changes[] = {{}, {{BandId(band_, "Enable"), 0.0}}, {{Id("Gain"), Normalized(Id("Gain"), "-6")}}};
@@ -426,7 +429,7 @@ TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const int64_t gain = onset(outputs[2]);
     EXPECT_GE(gain, delay);
     EXPECT_LT(gain, delay + 512);
-    EXPECT_GE(bands, delay);
+    EXPECT_GE(bands, delay - crossing);
     if (!linear || c.mode != 2) {
         EXPECT_LT(bands, delay + 512);
     }

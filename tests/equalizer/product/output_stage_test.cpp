@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -165,6 +166,63 @@ TEST(DelayedGainTest, AppliesTheImmediateRampTheDelayLater) {
             }
         }
         EXPECT_EQ(delayed.GetDelay(), c.delay);
+    }
+}
+
+// With a rise hold, each factor is the least of the delayed factors over
+// the hold and the sample itself: a fall applies at once, a rise once it has
+// held that long (a band crossfade's length), whatever the blocks.
+TEST(DelayedGainTest, ARiseWaitsForTheHoldAFallDoesNot) {
+    NuBarePlugin plugin;
+    plugin.GetInformation().outputChannelCount = 1;
+    struct Case {
+        int32_t delay;
+        int32_t hold;
+        int32_t maxBlock;
+    };
+    for (const Case& c : {Case{0, 220, 512}, Case{12288, 960, 4096}, Case{700, 1, 1}, Case{0, 480, 9000},
+                          Case{5000, 37, 64}}) {
+        SCOPED_TRACE(::testing::Message() << "delay " << c.delay << ", hold " << c.hold);
+        NuGainParameter at, later;
+        at.current = later.current = -3.0;
+        NuDelayedGain delayed;
+        delayed.Reserve(c.delay);
+        delayed.SetRiseHold(c.hold);
+        delayed.Prime(later, c.delay);
+        at.previous = at.current;
+        // The factors applied at once, and the same the delay later.
+        std::vector<float> immediate, delayedFactors;
+        int64_t done = 0, rises = 0, falls = 0;
+        uint32_t seed = 21;
+        while (done < 60000) {
+            seed = seed * 1664525u + 1013904223u;
+            const int32_t n = 1 + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(c.maxBlock));
+            if ((seed >> 4) % 5 == 0) at.current = later.current = -24.0 + 48.0 * ((seed >> 12) % 1000) / 1000.0;
+            std::vector<float> ones(static_cast<size_t>(n), 1.0f), y(static_cast<size_t>(n), 1.0f);
+            float* a[1] = {ones.data()};
+            float* b[1] = {y.data()};
+            double scale = 1.0;
+            NuApplyGainParameter(plugin, at, a, n, scale);
+            delayed.Apply(plugin, later, b, n, scale);
+            for (int32_t i = 0; i < n; ++i) {
+                const int64_t t = done + i;
+                immediate.push_back(ones[static_cast<size_t>(i)]);
+                delayedFactors.push_back(t < c.delay ? static_cast<float>(later.GainOf(-3.0))
+                                                     : immediate[static_cast<size_t>(t - c.delay)]);
+                float least = delayedFactors.back();
+                for (int64_t k = std::max<int64_t>(0, t - c.hold); k < t; ++k)
+                    least = std::min(least, delayedFactors[static_cast<size_t>(k)]);
+                ASSERT_EQ(Bits(y[static_cast<size_t>(i)]), Bits(least)) << t;
+                if (t > 0) {
+                    const float d = delayedFactors[static_cast<size_t>(t)] - delayedFactors[static_cast<size_t>(t - 1)];
+                    rises += d > 0.0f;
+                    falls += d < 0.0f;
+                }
+            }
+            done += n;
+        }
+        EXPECT_GT(rises, 0);
+        EXPECT_GT(falls, 0);
     }
 }
 
