@@ -82,7 +82,7 @@ public:
     // and then reruns in full, and jumps in every small block cost at most
     // kWarmRate per sample, whatever the block length.
     static constexpr double kWarmSeconds = 0.05;
-    static constexpr int32_t kWarmBudget = 32768;
+    static constexpr int32_t kWarmBudget = 8192;
     static constexpr int32_t kWarmRate = 32;
     // Section-samples the reruns took since the last Clear.
     int64_t GetRerunWork() const noexcept { return rerunWork_; }

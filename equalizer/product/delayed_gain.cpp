@@ -23,6 +23,8 @@ void NuDelayedGain::Prime(NuGainParameter& parameter, int32_t delay) {
     std::fill(factors_.GetData(), factors_.GetData() + kPiece, static_cast<float>(parameter.GainOf(parameter.current)));
     queue_.Clear();
     count_ = 0;
+    holdLeft_ = 0;
+    holding_ = false;
     for (int32_t left = std::max(delay, 0); left > 0; left -= kPiece)
         queue_.Push(factors_.GetData(), std::min(left, kPiece));
 }
@@ -41,15 +43,20 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
     // carried on from one piece to the next.
     float gain = static_cast<float>(start);
     const float step = changed ? static_cast<float>(increment) : 0.0f;
+    // A band change held: its block and the crossfade after it.
+    if (holdLeft_ < 0) {
+        holdLeft_ = static_cast<int64_t>(n) + hold_;
+        holding_ = true;
+    }
     for (int32_t done = 0; done < n;) {
         const int32_t m = std::min(n - done, kPiece);
         std::fill(factors, factors + m, 1.0f);
         NuApplyGainRamp(factors, factors, m, gain, step);
         if (changed)
             gain = factors[m - 1] + step;
-        queue_.Delay(factors, factors, m);
         if (hold_ > 0)
             HoldRises(factors, m);
+        queue_.Delay(factors, factors, m);
         for (int32_t c = 0; c < count; ++c)
             if (channels[c] != nullptr)
                 NuKernelMultiply(channels[c] + done, channels[c] + done, factors, m);
@@ -60,6 +67,8 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
 void NuDelayedGain::SetRiseHold(int32_t samples) noexcept {
     hold_ = std::min(std::max(samples, 0), kMaxHold);
     count_ = 0;
+    holdLeft_ = 0;
+    holding_ = false;
 }
 
 void NuDelayedGain::HoldRises(float* factors, int32_t n) noexcept {
@@ -69,6 +78,8 @@ void NuDelayedGain::HoldRises(float* factors, int32_t n) noexcept {
         std::all_of(factors, factors + n, [v = value_[first_]](float f) { return f == v; })) {
         position_ += n;
         at_[first_] = position_ - 1;
+        holdLeft_ = std::max<int64_t>(holdLeft_ - n, 0);
+        if (holdLeft_ == 0) holding_ = false;
         return;
     }
     for (int32_t i = 0; i < n; ++i) {
@@ -84,7 +95,11 @@ void NuDelayedGain::HoldRises(float* factors, int32_t n) noexcept {
         at_[last] = t;
         value_[last] = v;
         ++count_;
-        factors[i] = value_[first_];
+        if (holding_) {
+            factors[i] = value_[first_];
+            if (holdLeft_ > 0) --holdLeft_;
+            if (holdLeft_ == 0 && count_ == 1) holding_ = false;
+        }
     }
     position_ += n;
 }

@@ -38,6 +38,7 @@ template <typename P, int N, int L, int Z>
 void NuEqualizerProcessorPlugin<P, N, L, Z>::OnBandsChanged() {
     product_.CallHost(1, nullptr);
     Processor::PrepareFilters();
+    bandsChanged_.store(true, std::memory_order_relaxed);
 }
 
 template <typename P, int N, int L, int Z>
@@ -106,8 +107,10 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
         // delay behind the bands, the work of a mode-1 block or a mode-2
         // frame spread over it): the gain set with them waits as long, as
         // mode 1's Dry/wet depths do, so that it meets them.
-        // In the minimum-phase editions there is no delay, only the hold
-        // of a rise for the bands' crossfade.
+        // A rise set with band changes waits for their crossfade. In the
+        // minimum-phase editions there is no delay, only that hold.
+        if (bandsChanged_.exchange(false, std::memory_order_relaxed))
+            delayedGain_.HoldRise();
         delayedGain_.Apply(product_, gain, outputs, n, scale);
     }
     if (saturationIndex >= 0) {

@@ -4,6 +4,7 @@
 // stage (gain and soft saturation) that follows the bands.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "core/exception.h"
@@ -182,4 +183,6 @@ private:
 
     P& product_;
     NuDelayedGain delayedGain_;
+    // Set by a band change (on any thread), taken by the next block's gain.
+    std::atomic<bool> bandsChanged_{false};
 };
