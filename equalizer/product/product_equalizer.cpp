@@ -111,6 +111,11 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
         // minimum-phase editions there is no delay, only that hold.
         if (bandsChanged_.exchange(false, std::memory_order_relaxed))
             delayedGain_.HoldRise();
+        // A mode reached without the reset that primes the delay (the
+        // delay differs between the modes) starts it anew here.
+        if constexpr (L != 0)
+            if (delayedGain_.GetDelay() != kNuEqualizerSlack + this->GetBandSwitchOffset())
+                PrimeDelayedGain();
         delayedGain_.Apply(product_, gain, outputs, n, scale);
     }
     if (saturationIndex >= 0) {
