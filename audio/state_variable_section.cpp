@@ -157,12 +157,26 @@ bool NuStateVariableSection::Jumps(const NuBiquadSection& section) const noexcep
     // ln 2 / 4 and ln sqrt 2.
     constexpr double kResonanceLimit = 0.17328679513998632;
     constexpr double kDampingLimit = 0.34657359027997264;
+    constexpr double kMixLimit = 0.5;
     const NuStateVariableCoefficients& from = target_;
     const auto far = [](double a, double b, double limit) {
         if (!(a > 0.0) || !(b > 0.0)) return a != b;
         return std::fabs(std::log(a / b)) > limit;
     };
-    return far(from.g, to.g, kResonanceLimit) || far(from.k, to.k, kDampingLimit);
+    if (far(from.g, to.g, kResonanceLimit) || far(from.k, to.k, kDampingLimit)) return true;
+    // Poles near enough, but a mix that moves by much of the response's
+    // level steps through a glide as loud as a switch (a boost turned into a
+    // notch). The band-pass output peaks at 1 / k, the low-pass near it.
+    const double k = std::min(from.k, to.k);
+    if (!(k > 0.0)) return false;
+    const auto level = [](const NuStateVariableCoefficients& c, double k) {
+        return std::fabs(c.m0) + std::fabs(c.m1) / k + std::fabs(c.m2) * std::max(1.0, 1.0 / k);
+    };
+    NuStateVariableCoefficients moved;
+    moved.m0 = to.m0 - from.m0;
+    moved.m1 = to.m1 - from.m1;
+    moved.m2 = to.m2 - from.m2;
+    return level(moved, k) > kMixLimit * std::max(level(from, from.k), level(to, to.k));
 }
 
 template <typename T>

@@ -64,9 +64,9 @@ public:
 
     // True when taking the section's taps would move the poles further than
     // a glide carries a state well: the resonance more than a quarter of an
-    // octave, or its damping by more than a factor of 1.41. A change of
-    // the output mix alone never is one (both mixes read the same
-    // integrators). False for taps the form cannot take.
+    // octave, or its damping by more than a factor of 1.41; or would move
+    // the output mix by more than half the response's level, which a glide
+    // steps through audibly. False for taps the form cannot take.
     bool Jumps(const NuBiquadSection& section) const noexcept;
 
     // True when the taps last taken are the section's.

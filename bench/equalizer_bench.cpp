@@ -1,10 +1,12 @@
 // Equalizer processing costs: per-channel processing in the three modes,
-// the mode-2 kernel evaluation and a gain ramp in mode 2.
+// the mode-2 kernel evaluation, a gain ramp in mode 2 and a host bringing
+// a jump of every band in every block.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "equalizer/band_section_states.h"
 #include "equalizer/equalizer_processor.h"
 #include "primitives/dispatch/catalogue.h"
+
+#include <time.h>
 
 namespace {
 
@@ -21,7 +25,8 @@ constexpr double kRate = 48000.0;
 
 enum Bands { kDefaultBands = 0, kTenPeaks = 1, kCeiling = 2 };
 
-void ConfigureBands(Eq& eq, int bands) {
+template <typename E>
+void ConfigureBands(E& eq, int bands) {
     if (bands == kDefaultBands) return;
     for (int i = 0; i < 10; ++i) {
         BandPoint& b = eq.bands[i];
@@ -290,6 +295,88 @@ void BM_PhaseFrame(benchmark::State& state) {
         benchmark::Counter(32768.0 * count, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+
+// Processor time of the calling thread, in seconds.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// A host that brings a jump in every block: before each callback every
+// band moves an octave (up, then back), the filters are rebuilt, and both
+// channels run. The callback timed is all of that, on the processor clock
+// of the calling thread. The same callbacks are played several times
+// (TONALIGN_BENCH_REPEATS, default 3), each on a new instance: least_max
+// is the worst over the callbacks of each one's least time, as a share of
+// the period (what the work itself takes, without what the machine's
+// other threads cost a play); max is the last play's worst.
+// Args: edition (1 linear, 0 minimum phase), mode, block, bands.
+void BM_JumpEveryBlock(benchmark::State& state) {
+    const bool linear = state.range(0) != 0;
+    const int mode = static_cast<int>(state.range(1));
+    const int block = static_cast<int>(state.range(2));
+    const int bands = static_cast<int>(state.range(3));
+    const double period = block / kRate;
+    // Two seconds: mode 1 gathers several of its blocks in that time.
+    const int64_t callbacks = static_cast<int64_t>(2.0 * kRate / block);
+    const char* text = std::getenv("TONALIGN_BENCH_REPEATS");
+    const int plays = std::max(1, text != nullptr ? std::atoi(text) : 3);
+    const auto x = Noise(static_cast<size_t>(block) * 64);
+    std::vector<float> y(static_cast<size_t>(block));
+    std::vector<double> least, last;
+    int32_t sections = 0;
+    auto play = [&](auto& eq) {
+        eq.lockPointer = &eq.lock;
+        eq.sampleRate = kRate;
+        eq.mode = mode;
+        ConfigureBands(eq, bands);
+        eq.PrepareFilters();
+        eq.InitChannels(2);
+        eq.modeChanged = 1;
+        eq.PrepareFilters();
+        for (int c = 0; c < 2; ++c) eq.Reset(eq.GetChannelState(c));
+        eq.modeChanged = 0;
+        double at[10];
+        for (int b = 0; b < 10; ++b) at[b] = eq.bands[b].frequency;
+        last.clear();
+        for (int64_t k = 0; k < callbacks; ++k) {
+            const float* in = x.data() + static_cast<size_t>(k % 64) * static_cast<size_t>(block);
+            const double start = ThreadSeconds();
+            for (int b = 0; b < 10; ++b) eq.bands[b].frequency = at[b] + (k % 2 != 0 ? std::log10(2.0) : 0.0);
+            eq.PrepareFilters();
+            for (int c = 0; c < 2; ++c) eq.ProcessChannel(c, in, y.data(), block);
+            const double share = (ThreadSeconds() - start) / period;
+            benchmark::DoNotOptimize(y.data());
+            last.push_back(share);
+            least[static_cast<size_t>(k)] = std::min(least[static_cast<size_t>(k)], share);
+        }
+        sections = eq.sectionCount;
+    };
+    for (auto _ : state) {
+        least.assign(static_cast<size_t>(callbacks), 1e30);
+        for (int p = 0; p < plays; ++p) {
+            if (linear) {
+                // Mode 2's kernels from their worker, as in the product.
+                auto eq = std::make_unique<NuEqualizerFullLinear>();
+                eq->StartKernelWorker();
+                play(*eq);
+                eq->StopKernelWorker();
+            } else {
+                auto eq = std::make_unique<NuEqualizerFullMinimum>();
+                play(*eq);
+            }
+        }
+    }
+    double total = 0.0;
+    for (double v : last) total += v;
+    state.counters["mean"] = total / static_cast<double>(std::max<size_t>(last.size(), 1));
+    state.counters["max"] = last.empty() ? 0.0 : *std::max_element(last.begin(), last.end());
+    state.counters["least_max"] = least.empty() ? 0.0 : *std::max_element(least.begin(), least.end());
+    state.counters["least_max_us"] = state.counters["least_max"] * period * 1e6;
+    state.counters["sections"] = sections;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PhaseFrame)->Arg(1)->Arg(4)->Arg(8)->Arg(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -320,3 +407,9 @@ BENCHMARK(BM_KernelEvaluation)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mode2Ramp)->ArgNames({"eager"})->Arg(0)->Arg(1)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JumpEveryBlock)
+    ->ArgNames({"linear", "mode", "block", "bands"})
+    ->ArgsProduct({{1}, {0, 1, 2}, {16, 32, 64}, {kTenPeaks, kCeiling}})
+    ->ArgsProduct({{0}, {0}, {16, 32, 64}, {kTenPeaks, kCeiling}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

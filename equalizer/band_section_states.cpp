@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
 NuBandSectionStates::NuBandSectionStates(int32_t capacity)
     : capacity_(std::max(capacity, 1)),
       states_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
@@ -11,9 +15,18 @@ NuBandSectionStates::NuBandSectionStates(int32_t capacity)
       keys_(new int32_t[static_cast<size_t>(capacity_)]),
       old_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       lead_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
+      fade_(new float[kMaxFadeLength]()),
+      waitingKeys_(new int32_t[static_cast<size_t>(capacity_)]()),
+      waitingSections_(new NuBiquadSection[static_cast<size_t>(capacity_)]),
       history_(new float[kHistoryLength]()),
-      scratch_(new float[kHistoryLength + 2 * kFadeLength]()) {
+      scratch_(new float[kHistoryLength + 2 * kMaxFadeLength]()) {
     std::fill(keys_.get(), keys_.get() + capacity_, -1);
+}
+
+int32_t NuBandSectionStates::FadeLengthAt(double rate) noexcept {
+    if (!(rate > 0.0)) return 1;
+    const double n = std::round(kFadeSeconds * std::min(rate, 1e9));
+    return static_cast<int32_t>(std::min<double>(std::max(n, 1.0), kMaxFadeLength));
 }
 
 bool NuBandSectionStates::TakeJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept {
@@ -47,9 +60,33 @@ bool NuBandSectionStates::TakeJump(const int32_t* keys, const NuBiquadSection* s
     return true;
 }
 
+bool NuBandSectionStates::IsFollowed(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const
+    noexcept {
+    if (count != count_ || !std::equal(keys, keys + count, keys_.get())) return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!states_[i].Holds(sections[i])) return false;
+    return true;
+}
+
 void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sections, int32_t count,
                                  bool crossfade) noexcept {
     count = std::min(std::max(count, 0), capacity_);
+    if (count > 0 && sections[0].sampleRate > 0.0) rate_ = sections[0].sampleRate;
+    if (crossfade && running_ && historyFill_ > 0 && fadeLeft_ > 0 && !warmPending_) {
+        // The newest list waits for the crossfade under way to end.
+        waiting_ = !IsFollowed(keys, sections, count);
+        if (waiting_) {
+            std::copy(keys, keys + count, waitingKeys_.get());
+            waitingCount_ = count;
+        }
+        return;
+    }
+    waiting_ = false;
+    FollowNow(keys, sections, count, crossfade);
+}
+
+void NuBandSectionStates::FollowNow(const int32_t* keys, const NuBiquadSection* sections, int32_t count,
+                                    bool crossfade) noexcept {
     if (crossfade && running_ && historyFill_ > 0 && TakeJump(keys, sections, count)) return;
     if (count == count_ && std::equal(keys, keys + count, keys_.get())) {
         for (int32_t i = 0; i < count; ++i) states_[i].Refresh(sections[i]);
@@ -84,8 +121,12 @@ void NuBandSectionStates::Clear() noexcept {
     warmFrom_ = 0;
     warmPending_ = false;
     fadeLeft_ = 0;
+    waiting_ = false;
+    waitingCount_ = 0;
     historyWrite_ = 0;
     historyFill_ = 0;
+    warmCredit_ = kWarmBudget;
+    rerunWork_ = 0;
 }
 
 void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
@@ -102,18 +143,25 @@ void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
 
 void NuBandSectionStates::Warm(const NuBiquadSection* sections) noexcept {
     warmPending_ = false;
-    fadeLeft_ = kFadeLength;
+    const int32_t length = FadeLengthAt(rate_);
+    if (length != fadeLength_) {
+        fadeLength_ = length;
+        for (int32_t i = 0; i < length; ++i)
+            fade_[i] = static_cast<float>(0.5 - 0.5 * std::cos(kPi * (i + 1) / length));
+    }
+    fadeLeft_ = fadeLength_;
     if (warmFrom_ >= count_) return;
     // The restarted states from rest over the recent input, reaching as far
     // back as the rate and the budget allow. The places before them run
     // too (restarted copies), only to make their input.
-    const double rate = count_ > 0 ? sections[0].sampleRate : 0.0;
-    int32_t length = rate > 0.0 ? static_cast<int32_t>(std::min(kWarmSeconds * rate, double{kHistoryLength})) : 0;
-    length = std::min({length, historyFill_, kWarmBudget / std::max(count_, 1)});
-    if (length <= 0) return;
+    int32_t reach = rate_ > 0.0 ? static_cast<int32_t>(std::min(kWarmSeconds * rate_, double{kHistoryLength})) : 0;
+    reach = static_cast<int32_t>(std::min<int64_t>({reach, historyFill_, warmCredit_ / std::max(count_, 1)}));
+    if (reach <= 0) return;
+    warmCredit_ -= static_cast<int64_t>(reach) * count_;
+    rerunWork_ += static_cast<int64_t>(reach) * count_;
     float* x = scratch_.get();
-    const int32_t start = historyWrite_ - length;
-    for (int32_t i = 0; i < length; ++i) {
+    const int32_t start = historyWrite_ - reach;
+    for (int32_t i = 0; i < reach; ++i) {
         const int32_t at = start + i;
         x[i] = history_[static_cast<size_t>(at < 0 ? at + kHistoryLength : at)];
     }
@@ -121,18 +169,14 @@ void NuBandSectionStates::Warm(const NuBiquadSection* sections) noexcept {
         lead_[i] = states_[i];
         lead_[i].Restart(sections[i]);
     }
-    NuStateVariableRunSections(lead_.get(), warmFrom_, x, x, length);
-    NuStateVariableRunSections(states_.get() + warmFrom_, count_ - warmFrom_, x, x, length);
+    NuStateVariableRunSections(lead_.get(), warmFrom_, x, x, reach);
+    NuStateVariableRunSections(states_.get() + warmFrom_, count_ - warmFrom_, x, x, reach);
 }
 
-void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count, const float* input,
-                                  float* output, int32_t n) noexcept {
-    running_ = true;
-    count = std::min(count, capacity_);
-    if (warmPending_) Warm(sections);
+void NuBandSectionStates::Run(const float* input, float* output, int32_t n) noexcept {
     const int32_t m = std::min(n, fadeLeft_);
     float* held = scratch_.get() + kHistoryLength;
-    float* old = held + kFadeLength;
+    float* old = held + kMaxFadeLength;
     if (m > 0) {
         std::memcpy(held, input, sizeof(float) * static_cast<size_t>(m));
         if (oldCount_ > 0)
@@ -141,11 +185,27 @@ void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count
             std::memcpy(old, held, sizeof(float) * static_cast<size_t>(m));
     }
     Remember(input, n);
-    NuStateVariableProcessSections(sections, count, states_.get(), input, output, n);
-    if (count < 1 && input != output) std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
-    for (int32_t i = 0; i < m; ++i) {
-        const float a = static_cast<float>(kFadeLength - fadeLeft_ + i + 1) * (1.0f / kFadeLength);
-        output[i] = old[i] + a * (output[i] - old[i]);
-    }
+    warmCredit_ = std::min<int64_t>(kWarmBudget, warmCredit_ + static_cast<int64_t>(kWarmRate) * n);
+    NuStateVariableRunSections(states_.get(), count_, input, output, n);
+    if (count_ < 1 && input != output) std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
+    const float* a = fade_.get() + (fadeLength_ - fadeLeft_);
+    for (int32_t i = 0; i < m; ++i) output[i] = old[i] + a[i] * (output[i] - old[i]);
     fadeLeft_ -= m;
+}
+
+void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count, const float* input,
+                                  float* output, int32_t n) noexcept {
+    running_ = true;
+    count = std::min(std::max(count, 0), capacity_);
+    for (int32_t done = 0; done < n;) {
+        // A list that waited is taken once the crossfade before it is over.
+        if (waiting_ && fadeLeft_ == 0) {
+            waiting_ = false;
+            FollowNow(waitingKeys_.get(), sections, std::min(count, waitingCount_), true);
+        }
+        if (warmPending_) Warm(sections);
+        const int32_t m = fadeLeft_ > 0 ? std::min(n - done, fadeLeft_) : n - done;
+        Run(input + done, output + done, m);
+        done += m;
+    }
 }

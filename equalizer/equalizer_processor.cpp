@@ -25,9 +25,9 @@ void ZeroFloats(float* x, int32_t n) {
     if (x != nullptr && n > 0) std::memset(x, 0, static_cast<size_t>(n) * sizeof(float));
 }
 
-// Mode 1's forward pass goes in pieces of the filter's own block length, so
-// cutting it into slices changes none of its arithmetic.
-constexpr int32_t kForwardPiece = NuIIRBlockLength;
+// Mode 1's forward pass goes in pieces of at most this many section-samples
+// (the band states give the same output however their calls are cut).
+constexpr int32_t kForwardPieceWork = 16384;
 // Samples moved per chunk: about one slice's share of the work with ten
 // ordinary bands, so that no slice moves much more than its share.
 constexpr int32_t kPhaseChunk = 1024;
@@ -115,6 +115,7 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::ChannelState()
       block(new float[kOverlapFront]) {
     job.sections.reset(new NuBiquadSection[kSectionCapacity]);
     job.keys.reset(new int32_t[kSectionCapacity]());
+    job.followed.reset(new NuBiquadSection[kSectionCapacity]);
     ZeroFloats(block.get(), kOverlapFront);
 }
 
@@ -388,13 +389,20 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
 
     job.framed = FrameFits(length);
     job.active = this->bandsActive != 0;
+    job.leftDepth = job.depth;
     job.depth = this->depth;
     job.sectionCount = job.active ? std::min(sectionCount2, kSectionCapacity) : 0;
     for (int32_t i = 0; i < job.sectionCount; ++i) {
         job.sections[i] = sections2[i];
         job.keys[i] = sectionKeys2[i];
     }
-    state.states.Follow(job.keys.get(), job.sections.get(), job.sectionCount);
+    // The frames cross from the last block's sections to these over the
+    // block's last fadeLength samples; the forward pass crossfades to them
+    // around the middle of that.
+    job.depthAt = job.framed ? DepthSwitchAt(blockLength) : 0;
+    job.switchAt = job.framed ? ForwardSwitchAt(blockLength) : 0;
+    const int32_t fade = NuBandSectionStates::FadeLengthAt(this->sampleRate);
+    job.forwardAt = 0;
 
     int64_t work = (kGatherCost + kOverlapAddCost + kDeliverCost) * blockLength;
     if (job.framed) {
@@ -405,16 +413,36 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
             k += g;
         }
     }
-    work += kForwardCost * job.sectionCount * blockLength;
+    // The forward pass, with the rerun of a jump and the old list beside the new over the fade.
+    work += kForwardCost * (static_cast<int64_t>(job.followedCount) * job.switchAt +
+                            static_cast<int64_t>(job.sectionCount) * (blockLength - job.switchAt) +
+                            NuBandSectionStates::kWarmBudget + static_cast<int64_t>(job.followedCount) * fade);
     job.share = (work + kPhaseSlices - 1) / kPhaseSlices;
     job.credit = 0;
     job.stage = kGather;
     job.group = 0;
     job.piece = 0;
-    job.section = 0;
     job.pending = true;
     job.gatheredAt = state.position;
     job.nextSlice = 0;
+}
+
+template <int N, int Z>
+int32_t NuEqualizerProcessor<N, 1, Z>::DepthSwitchAt(int32_t blockLength) const noexcept {
+    return std::min(std::max(blockLength - fadeLength / 2, 0), blockLength - 1);
+}
+
+template <int N, int Z>
+int32_t NuEqualizerProcessor<N, 1, Z>::ForwardSwitchAt(int32_t blockLength) const noexcept {
+    return std::max(DepthSwitchAt(blockLength) - NuBandSectionStates::FadeLengthAt(this->sampleRate) / 2, 0);
+}
+
+template <int N, int Z>
+int32_t NuEqualizerProcessor<N, 1, Z>::GetBandSwitchOffset() const noexcept {
+    if (this->mode != 1) return 0;
+    const int32_t blockLength = fftSize - overlapLength;
+    if (blockLength <= 0 || blockLength > kMaxBandSwitchOffset || !FrameFits(fftSize)) return 0;
+    return ForwardSwitchAt(blockLength);
 }
 
 template <int N, int Z>
@@ -516,7 +544,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             std::memcpy(tail + start, frame + blockLength + start, bytes * static_cast<size_t>(m));
             job.credit -= kOverlapAddCost * m;
             if (start + m >= blockLength) {
-                job.stage = job.sectionCount > 0 ? kForward : kDeliver;
+                job.stage = kForward;
                 job.piece = 0;
             } else {
                 ++job.piece;
@@ -524,22 +552,26 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             break;
         }
         case kForward: {
-            const int32_t first = job.piece * kForwardPiece;
-            const int32_t k = std::min(kForwardPiece, blockLength - first);
-            // Sections side by side, as many as the band form runs at once.
-            const int32_t group = std::min(NuStateVariableSection::kMaxWavefront, job.sectionCount - job.section);
-            state.states.MarkRunning();
-            NuStateVariableProcessSections(job.sections.get() + job.section, group, state.states.Get() + job.section,
-                                           block + first, block + first, k);
-            job.credit -= kForwardCost * k * group;
-            job.section += group;
-            if (job.section == job.sectionCount) {
-                job.section = 0;
-                ++job.piece;
-                if (first + k >= blockLength) {
-                    job.stage = kDeliver;
-                    job.piece = 0;
-                }
+            // The forward pass follows the block's sections at switchAt, a
+            // jump crossfaded and a small move glided as in mode 0; an empty
+            // list runs too, to keep the recent input a rerun needs.
+            if (job.forwardAt == job.switchAt) {
+                state.states.Follow(job.keys.get(), job.sections.get(), job.sectionCount, true);
+                std::swap(job.sections, job.followed);
+                job.leftCount = job.followedCount;
+                job.followedCount = job.sectionCount;
+                if (state.states.IsCrossfading()) job.credit -= kForwardCost * NuBandSectionStates::kWarmBudget;
+            }
+            const int32_t sections = job.followedCount + (state.states.IsCrossfading() ? job.leftCount : 0);
+            const int32_t end = job.forwardAt < job.switchAt ? job.switchAt : blockLength;
+            const int32_t k = std::min(end - job.forwardAt, std::max(kForwardPieceWork / std::max(sections, 1), 32));
+            state.states.Process(job.followed.get(), job.followedCount, block + job.forwardAt, block + job.forwardAt,
+                                 k);
+            job.credit -= kForwardCost * k * std::max(sections, 1);
+            job.forwardAt += k;
+            if (job.forwardAt >= blockLength) {
+                job.stage = kDeliver;
+                job.piece = 0;
             }
             break;
         }
@@ -551,7 +583,13 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                 RestartPhaseFilters(state);
             }
             state.wet.Push(block + start, m);
-            PushDepth(state, job.depth, m);
+            if (start < job.depthAt) {
+                const int32_t before = std::min(m, job.depthAt - start);
+                PushDepth(state, job.leftDepth, before);
+                PushDepth(state, job.depth, m - before);
+            } else {
+                PushDepth(state, job.depth, m);
+            }
             job.credit -= kDeliverCost * m;
             if (start + m >= blockLength)
                 job.pending = false;
@@ -665,7 +703,7 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
-    state.states.Clear();
+    InvalidateSectionStates(state);
 
     FFTProcessorType& fft = *state.fft;
     if (fft.GetBlockSize() != fftSize) {
@@ -707,6 +745,9 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::InvalidateSectionStates(ChannelState& state) noexcept {
     state.states.Clear();
+    // The first block after it has no bands before its own to cross from.
+    state.job.followedCount = 0;
+    state.job.depth = this->depth;
 }
 
 template <int N, int Z>

@@ -88,12 +88,25 @@ public:
         std::unique_ptr<NuBiquadSection[]> sections;
         std::unique_ptr<int32_t[]> keys;
         int32_t sectionCount = 0;
+        // The list the forward pass follows, and where in the block it
+        // follows the block's own: where the frames cross from the last
+        // block's sections to these, so that the two passes take a change
+        // at one point of the signal.
+        std::unique_ptr<NuBiquadSection[]> followed;
+        int32_t followedCount = 0;
+        int32_t switchAt = 0;
+        int32_t forwardAt = 0;
+        // Sections of the list left at switchAt, which runs on over a crossfade.
+        int32_t leftCount = 0;
         bool active = false;
         bool framed = false;
         bool pending = false;
         // The Dry/wet amount taken with the block's sections: its output
-        // is mixed with the depth of the bands that made it.
+        // is mixed with the depth of the bands that made it, from the
+        // middle of the frames' crossing to them (the last block's before).
         float depth = 1.0f;
+        float leftDepth = 1.0f;
+        int32_t depthAt = 0;
         int64_t gatheredAt = 0;
         int32_t nextSlice = 0;
         // Work units (section-samples) each slice does, and what the slices
@@ -104,7 +117,6 @@ public:
         int32_t group = 0;
         NuBackwardPass pass;
         int32_t piece = 0;
-        int32_t section = 0;
     };
 
     struct ChannelState {
@@ -154,6 +166,12 @@ public:
 
     ChannelState& GetChannelState(int32_t channel) noexcept { return *channels_[channel]; }
     int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
+
+    // Samples from a mode-1 block's start to where its forward pass starts
+    // the crossfade to the block's sections (inside the frames' crossing),
+    // and the most it can be; 0 in the other modes.
+    int32_t GetBandSwitchOffset() const noexcept;
+    static constexpr int32_t kMaxBandSwitchOffset = 16384;
 
     // Mode 2's gain pairs (32768 floats), evaluated first when stale and
     // put into play; valid until the next band change.
@@ -217,6 +235,10 @@ public:
 private:
     void PrepareFiltersLocked();
     bool FrameFits(int32_t length) const noexcept;
+    // Where in a mode-1 block the Dry/wet and the forward pass take the
+    // block's settings: around the middle of the frames' crossing.
+    int32_t DepthSwitchAt(int32_t blockLength) const noexcept;
+    int32_t ForwardSwitchAt(int32_t blockLength) const noexcept;
     // The edge fades of fade positions from .. to-1 (0 .. fadeLength for all).
     void FadeFrameEdges(float* frame, int32_t length, int32_t from, int32_t to);
     void FadeFrameFront(float* frame);

@@ -22,6 +22,9 @@ void NuDelayedGain::Prime(NuGainParameter& parameter, int32_t delay) {
     parameter.previous = parameter.current;
     std::fill(factors_.GetData(), factors_.GetData() + kPiece, static_cast<float>(parameter.GainOf(parameter.current)));
     queue_.Clear();
+    count_ = 0;
+    holdLeft_ = 0;
+    holding_ = false;
     for (int32_t left = std::max(delay, 0); left > 0; left -= kPiece)
         queue_.Push(factors_.GetData(), std::min(left, kPiece));
 }
@@ -40,16 +43,63 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
     // carried on from one piece to the next.
     float gain = static_cast<float>(start);
     const float step = changed ? static_cast<float>(increment) : 0.0f;
+    // A band change held: its block and the crossfade after it.
+    if (holdLeft_ < 0) {
+        holdLeft_ = static_cast<int64_t>(n) + hold_;
+        holding_ = true;
+    }
     for (int32_t done = 0; done < n;) {
         const int32_t m = std::min(n - done, kPiece);
         std::fill(factors, factors + m, 1.0f);
         NuApplyGainRamp(factors, factors, m, gain, step);
         if (changed)
             gain = factors[m - 1] + step;
+        if (hold_ > 0)
+            HoldRises(factors, m);
         queue_.Delay(factors, factors, m);
         for (int32_t c = 0; c < count; ++c)
             if (channels[c] != nullptr)
                 NuKernelMultiply(channels[c] + done, channels[c] + done, factors, m);
         done += m;
     }
+}
+
+void NuDelayedGain::SetRiseHold(int32_t samples) noexcept {
+    hold_ = std::min(std::max(samples, 0), kMaxHold);
+    count_ = 0;
+    holdLeft_ = 0;
+    holding_ = false;
+}
+
+void NuDelayedGain::HoldRises(float* factors, int32_t n) noexcept {
+    constexpr int32_t kRoom = kMaxHold + 1;
+    // A steady gain that has held for the whole window stays as it is.
+    if (count_ == 1 && factors[0] == value_[first_] && factors[n - 1] == value_[first_] &&
+        std::all_of(factors, factors + n, [v = value_[first_]](float f) { return f == v; })) {
+        position_ += n;
+        at_[first_] = position_ - 1;
+        holdLeft_ = std::max<int64_t>(holdLeft_ - n, 0);
+        if (holdLeft_ == 0) holding_ = false;
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t t = position_ + i;
+        const float v = factors[i];
+        // Out of the window first, so that the run never outgrows its room.
+        while (count_ > 0 && at_[first_] < t - hold_) {
+            first_ = (first_ + 1) % kRoom;
+            --count_;
+        }
+        while (count_ > 0 && value_[(first_ + count_ - 1) % kRoom] >= v) --count_;
+        const int32_t last = (first_ + count_) % kRoom;
+        at_[last] = t;
+        value_[last] = v;
+        ++count_;
+        if (holding_) {
+            factors[i] = value_[first_];
+            if (holdLeft_ > 0) --holdLeft_;
+            if (holdLeft_ == 0 && count_ == 1) holding_ = false;
+        }
+    }
+    position_ += n;
 }

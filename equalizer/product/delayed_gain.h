@@ -4,6 +4,7 @@
 
 #include "audio/array_queue.h"
 #include "audio/sample_array.h"
+#include "equalizer/band_section_states.h"
 #include "equalizer/product/gain_ramp.h"
 
 class NuPlugin;
@@ -30,7 +31,31 @@ public:
     void Apply(NuPlugin& plugin, NuGainParameter& parameter, float** channels, int32_t n, double& scale);
     int32_t GetDelay() const noexcept { return queue_.GetCount(); }
 
+    // After HoldRise, a rise of the factors of the next Apply waits this
+    // many samples (at most kMaxHold), a fall applies at once: the band
+    // change met crossfades its old list into the new over that long, and
+    // neither list may sound with a gain above the one it was set with.
+    static constexpr int32_t kMaxHold = NuBandSectionStates::kMaxFadeLength;
+    void SetRiseHold(int32_t samples) noexcept;
+    // The bands changed for the next Apply's block.
+    void HoldRise() noexcept { holdLeft_ = -1; }
+
 private:
+    // While holding, each factor becomes the least of the last hold_ + 1
+    // (a window's minimum, kept as the rising run of candidates), until the
+    // hold has run and the least is the newest again.
+    void HoldRises(float* factors, int32_t n) noexcept;
+
     NuArrayQueue<float> queue_;
     NuSampleArray factors_;
+    int32_t hold_ = 0;
+    // Samples the hold still runs for (-1: from the next block on), 0 when
+    // it holds only until the least is the newest.
+    int64_t holdLeft_ = 0;
+    bool holding_ = false;
+    int64_t position_ = 0;
+    int32_t first_ = 0;
+    int32_t count_ = 0;
+    int64_t at_[kMaxHold + 1] = {};
+    float value_[kMaxHold + 1] = {};
 };

@@ -38,6 +38,7 @@ template <typename P, int N, int L, int Z>
 void NuEqualizerProcessorPlugin<P, N, L, Z>::OnBandsChanged() {
     product_.CallHost(1, nullptr);
     Processor::PrepareFilters();
+    bandsChanged_.store(true, std::memory_order_relaxed);
 }
 
 template <typename P, int N, int L, int Z>
@@ -82,7 +83,9 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::PrimeDelayedGain() {
     if (gainIndex < 0)
         return;
     gain.current = product_.GetInformation().parameters[gainIndex].value;
-    delayedGain_.Prime(gain, kNuEqualizerSlack);
+    // Mode 1 takes a block's bands well inside it, where its frames cross.
+    if constexpr (L != 0)
+        delayedGain_.Prime(gain, kNuEqualizerSlack + this->GetBandSwitchOffset());
 }
 
 template <typename P, int N, int L, int Z>
@@ -104,10 +107,16 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
         // delay behind the bands, the work of a mode-1 block or a mode-2
         // frame spread over it): the gain set with them waits as long, as
         // mode 1's Dry/wet depths do, so that it meets them.
+        // A rise set with band changes waits for their crossfade. In the
+        // minimum-phase editions there is no delay, only that hold.
+        if (bandsChanged_.exchange(false, std::memory_order_relaxed))
+            delayedGain_.HoldRise();
+        // A mode reached without the reset that primes the delay (the
+        // delay differs between the modes) starts it anew here.
         if constexpr (L != 0)
-            delayedGain_.Apply(product_, gain, outputs, n, scale);
-        else
-            NuApplyGainParameter(product_, gain, outputs, n, scale);
+            if (delayedGain_.GetDelay() != kNuEqualizerSlack + this->GetBandSwitchOffset())
+                PrimeDelayedGain();
+        delayedGain_.Apply(product_, gain, outputs, n, scale);
     }
     if (saturationIndex >= 0) {
         const double v = product_.EffectiveValue(kProductParameterSoftSaturation);

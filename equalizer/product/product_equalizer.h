@@ -4,6 +4,7 @@
 // stage (gain and soft saturation) that follows the bands.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "core/exception.h"
@@ -158,8 +159,13 @@ public:
     // thread evaluates them as before.
     void InitChannels(int32_t channels) override {
         Processor::InitChannels(channels);
+        // A band change crossfades its lists over this long: a Gain raised
+        // with it waits for the crossfade's end.
+        delayedGain_.SetRiseHold(NuBandSectionStates::FadeLengthAt(this->sampleRate));
+        if constexpr (L == 0)
+            delayedGain_.Reserve(0);
         if constexpr (L != 0) {
-            delayedGain_.Reserve(kNuEqualizerSlack);
+            delayedGain_.Reserve(kNuEqualizerSlack + Processor::kMaxBandSwitchOffset);
             PrimeDelayedGain();
             try {
                 Processor::StartKernelWorker();
@@ -177,4 +183,6 @@ private:
 
     P& product_;
     NuDelayedGain delayedGain_;
+    // Set by a band change (on any thread), taken by the next block's gain.
+    std::atomic<bool> bandsChanged_{false};
 };

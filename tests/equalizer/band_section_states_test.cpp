@@ -607,6 +607,83 @@ TEST(BandSectionStatesTest, SmallMovesGlideAndJumpsRestartFromTheFirstChange) {
     EXPECT_FALSE(states[1].IsGliding());
 }
 
+// A jump is a move a glide of a few samples cannot carry: poles moved far,
+// or the output mix moved by much of the response's level (a boost turned
+// into a notch over the same poles steps as loud as a switch). A move of a
+// decibel or a tenth of an octave glides.
+TEST(StateVariableSectionTest, FarPolesOrAFarMixAreJumps) {
+    struct Move {
+        const char* name;
+        int fromType;
+        double fromHz, fromGain;
+        int toType;
+        double toHz, toGain;
+        bool jump;
+    };
+    const Move moves[] = {
+        {"a peak a decibel up", FilterType::Peak, 1000.0, 6.0, FilterType::Peak, 1000.0, 7.0, false},
+        {"a peak a tenth of an octave up", FilterType::Peak, 1000.0, 12.0, FilterType::Peak, 1072.0, 12.0, false},
+        {"a shelf half a decibel up", FilterType::LowShelf, 300.0, 9.0, FilterType::LowShelf, 300.0, 9.5, false},
+        {"a peak an octave up", FilterType::Peak, 1000.0, 6.0, FilterType::Peak, 2000.0, 6.0, true},
+        {"a peak from +12 to -12 dB", FilterType::Peak, 1000.0, 12.0, FilterType::Peak, 1000.0, -12.0, true},
+        {"a +6 dB peak to a notch", FilterType::Peak, 1000.0, 6.0, FilterType::Notch, 1000.0, 0.0, true},
+        {"a notch to a +6 dB peak", FilterType::Notch, 1000.0, 0.0, FilterType::Peak, 1000.0, 6.0, true},
+    };
+    for (double rate : {44100.0, 96000.0})
+        for (const Move& m : moves) {
+            NuBiquadSection from, to;
+            from.Design(m.fromType, m.fromGain, m.fromHz, rate, 1.0);
+            to.Design(m.toType, m.toGain, m.toHz, rate, 1.0);
+            NuStateVariableSection form;
+            form.Refresh(from);
+            EXPECT_EQ(form.Jumps(to), m.jump) << m.name << " at " << rate;
+            EXPECT_FALSE(form.Jumps(from)) << m.name;
+        }
+}
+
+// A host bringing a jump of twenty sections in every block, at any block
+// length: the reruns take no more than the credit they draw on (a full
+// budget, then kWarmRate section-samples per sample), while a jump after a
+// quiet spell reruns as far back as the budget allows.
+TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
+    constexpr double rate = 48000.0;
+    constexpr int32_t kCount = 20;
+    int32_t keys[kCount];
+    NuBiquadSection near[kCount], far[kCount];
+    for (int32_t i = 0; i < kCount; ++i) {
+        keys[i] = NuBandSectionKey(i, 0);
+        near[i].Design(FilterType::Peak, 6.0, 100.0 * (i + 1), rate, 1.0);
+        far[i].Design(FilterType::Peak, 6.0, 400.0 * (i + 1), rate, 1.0);
+    }
+    const int32_t length = static_cast<int32_t>(rate);
+    const auto x = Noise(static_cast<size_t>(length), 71);
+    std::vector<float> y(x.size());
+    for (int32_t block : {1, 16, 64, 257}) {
+        NuBandSectionStates states(kCount);
+        for (int32_t done = 0, k = 0; done < length; done += block, ++k) {
+            const NuBiquadSection* list = k % 2 != 0 ? far : near;
+            const int32_t m = std::min(block, length - done);
+            states.Follow(keys, list, kCount, true);
+            states.Process(list, kCount, x.data() + done, y.data() + done, m);
+        }
+        EXPECT_GT(states.GetRerunWork(), 0) << "blocks of " << block;
+        EXPECT_LE(states.GetRerunWork(),
+                  NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * length)
+            << "blocks of " << block;
+        // Quiet for long enough to refill the credit: the next jump reruns in full.
+        const int64_t before = states.GetRerunWork();
+        const NuBiquadSection* list = (length / block) % 2 != 0 ? far : near;
+        const NuBiquadSection* other = list == far ? near : far;
+        for (int32_t done = 0; done < length; done += 4096)
+            states.Process(list, kCount, x.data() + done, y.data() + done, std::min(4096, length - done));
+        states.Follow(keys, other, kCount, true);
+        states.Process(other, kCount, x.data(), y.data(), 64);
+        const int64_t full = std::min<int64_t>(NuBandSectionStates::kWarmBudget / kCount,
+                                               static_cast<int64_t>(NuBandSectionStates::kWarmSeconds * rate));
+        EXPECT_EQ(states.GetRerunWork() - before, full * kCount) << "blocks of " << block;
+    }
+}
+
 // A host's parameters arrive one by one before a block, each rebuilding the
 // list: the crossfade starts from the list that sounded, not from one that
 // stood between, and gives what one change to the last list gives.
@@ -631,3 +708,106 @@ TEST(BandSectionStatesTest, ChangesBeforeABlockCrossfadeFromTheListThatSounded) 
 }
 
 }  // namespace
+
+namespace {
+
+struct Peaking {
+    int32_t key;
+    double hz, gain, q;
+};
+
+// The list of the given peaks at a rate, in key order.
+std::vector<NuBiquadSection> PeakList(const std::vector<Peaking>& peaks, double rate, std::vector<int32_t>& keys) {
+    std::vector<NuBiquadSection> list;
+    keys.clear();
+    for (const Peaking& p : peaks) {
+        NuBiquadSection s;
+        s.Design(FilterType::Peak, p.gain, p.hz, rate, p.q);
+        list.push_back(s);
+        keys.push_back(p.key);
+    }
+    return list;
+}
+
+// The input through one list from the start, in one call.
+std::vector<float> Through(const std::vector<NuBiquadSection>& list, const std::vector<int32_t>& keys,
+                           const std::vector<float>& x) {
+    NuBandSectionStates states(8);
+    states.Follow(keys.data(), list.data(), static_cast<int32_t>(list.size()));
+    std::vector<float> y(x.size());
+    states.Process(list.data(), static_cast<int32_t>(list.size()), x.data(), y.data(), static_cast<int32_t>(x.size()));
+    return y;
+}
+
+}  // namespace
+
+// A jump restarts the list from rest, runs it over the recent input and
+// crossfades it in: once the fade is over, its output is that of the list
+// run from the start, for lists whose memory the recent input covers (a few
+// milliseconds here). Two lists take turns a little over a third of the
+// kept input apart, so that every third jump comes just after the ring of
+// the recent input wraps and reads across its end; the cases move a band far,
+// keep the first section while a later one moves (its input made by a
+// restarted copy), bring a section in and take it away, and switch a band
+// on from none.
+TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
+    struct Case {
+        const char* name;
+        double rate;
+        int32_t block;
+        std::vector<Peaking> one, two;
+    };
+    const int32_t b0 = NuBandSectionKey(0, 0), b1 = NuBandSectionKey(1, 0), b2 = NuBandSectionKey(2, 0);
+    const Case cases[] = {
+        {"a band moved two octaves", 44100.0, 64, {{b0, 600.0, 12.0, 1.0}, {b1, 3000.0, -6.0, 1.0}},
+         {{b0, 150.0, 12.0, 1.0}, {b1, 3000.0, -6.0, 1.0}}},
+        {"the first kept, the second moved", 96000.0, 16, {{b0, 3000.0, -6.0, 1.0}, {b1, 700.0, 6.0, 1.0}},
+         {{b0, 3000.0, -6.0, 1.0}, {b1, 160.0, 12.0, 1.0}}},
+        {"a section come and gone", 44100.0, 1000, {{b0, 1000.0, 6.0, 1.0}},
+         {{b0, 1000.0, 6.0, 1.0}, {b2, 170.0, 12.0, 1.2}}},
+        {"a band on from none", 48000.0, 37, {}, {{b1, 150.0, 12.0, 1.0}}},
+    };
+    constexpr int32_t kTurn = NuBandSectionStates::kHistoryLength / 3 + 10;
+    constexpr int32_t kTurns = 7;
+    for (const Case& c : cases) {
+        std::vector<int32_t> keysOne, keysTwo;
+        const auto one = PeakList(c.one, c.rate, keysOne);
+        const auto two = PeakList(c.two, c.rate, keysTwo);
+        const auto x = Noise(static_cast<size_t>(kTurn) * kTurns, 61);
+        const auto fromStartOne = Through(one, keysOne, x);
+        const auto fromStartTwo = Through(two, keysTwo, x);
+        const int32_t fade = NuBandSectionStates::FadeLengthAt(c.rate);
+        ASSERT_LT(fade + 2 * c.block, kTurn);
+
+        NuBandSectionStates states(8);
+        std::vector<float> y(x.size());
+        for (int32_t done = 0, turn = -1; done < static_cast<int32_t>(x.size());) {
+            // Each list from the first block that starts in its turn.
+            const bool second = (done / kTurn) % 2 != 0;
+            const auto& list = second ? two : one;
+            const auto& keys = second ? keysTwo : keysOne;
+            const int32_t count = static_cast<int32_t>(list.size());
+            states.Follow(keys.data(), list.data(), count, true);
+            if (done / kTurn != turn) {
+                turn = done / kTurn;
+                if (turn > 0) {
+                    ASSERT_TRUE(states.IsCrossfading()) << c.name << ", turn " << turn;
+                }
+            }
+            const int32_t m = std::min(c.block, static_cast<int32_t>(x.size()) - done);
+            states.Process(list.data(), count, x.data() + done, y.data() + done, m);
+            done += m;
+        }
+        for (int32_t turn = 1; turn < kTurns; ++turn) {
+            const auto& fromStart = turn % 2 != 0 ? fromStartTwo : fromStartOne;
+            // The first block of the turn, then the fade.
+            const int32_t switched = (turn * kTurn + c.block - 1) / c.block * c.block;
+            double peak = 0.0, off = 0.0;
+            for (int32_t t = switched + fade; t < (turn + 1) * kTurn; ++t) {
+                peak = std::max(peak, std::fabs(static_cast<double>(fromStart[t])));
+                off = std::max(off, std::fabs(static_cast<double>(y[t]) - fromStart[t]));
+            }
+            EXPECT_LE(off, 1e-5 * peak) << c.name << ", turn " << turn;
+        }
+    }
+}

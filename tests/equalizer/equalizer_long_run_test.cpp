@@ -86,6 +86,7 @@ public:
         }
         if (eq_.mode == 2) fft_->Prepare();
         states_.Clear();
+        followedCount_ = 0;
     }
     void BandsChanged(int lateFrames = 0) {
         kernelStale_ = true;
@@ -141,9 +142,16 @@ private:
             while (input_.GetCount() >= kBlock) {
                 input_.Pop(block_.data(), kBlock);
                 overlap_->Process(block_.data(), block_.data(), kBlock);
+                // The forward pass follows the block's sections where the
+                // frames cross to them, in the middle of the frames' fade.
                 const int32_t count = eq_.bandsActive ? std::min(eq_.sectionCount2, capacity) : 0;
-                states_.Follow(eq_.sectionKeys2, eq_.sections2, count);
-                if (count > 0) states_.Process(eq_.sections2, count, block_.data(), block_.data(), kBlock);
+                const int switchAt = kBlock - 4096 - NuBandSectionStates::FadeLengthAt(eq_.sampleRate) / 2;
+                states_.Process(followed_.data(), followedCount_, block_.data(), block_.data(), switchAt);
+                followed_.assign(eq_.sections2, eq_.sections2 + count);
+                followedCount_ = count;
+                states_.Follow(eq_.sectionKeys2, followed_.data(), count, true);
+                states_.Process(followed_.data(), count, block_.data() + switchAt, block_.data() + switchAt,
+                                kBlock - switchAt);
                 wet_.Push(block_.data(), kBlock);
             }
             const float d = eq_.depth;
@@ -172,6 +180,8 @@ private:
     E& kernelSource_;
     int lateFrames_ = 0;
     NuBandSectionStates states_{E::kSectionCapacity};
+    std::vector<NuBiquadSection> followed_;
+    int32_t followedCount_ = 0;
     std::unique_ptr<Fft> fft_;
     std::unique_ptr<Overlap> overlap_;
     NuArrayQueue<float> input_, wet_, dry_;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 
 #include "core/exception.h"
 #include "core/processor_features.h"
+#include "equalizer/filter_type.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/equalizer/processor_support.h"
 
@@ -29,6 +31,45 @@ template <typename E>
 class MinimumPhaseTest : public ::testing::Test {};
 using MinimumEditions = ::testing::Types<NuEqualizerFullMinimum, NuEqualizerReducedMinimum>;
 TYPED_TEST_SUITE(MinimumPhaseTest, MinimumEditions);
+
+// A band switched on, then moved two octaves, while noise plays: once each
+// jump's crossfade is over, the output is that of an instance that had the
+// band so from the start (the band's memory, a few milliseconds, lies
+// within the recent input the new list is run over). The bands filter the
+// signal delayed by latency - after, and after more samples reach the output.
+template <typename E>
+void ExpectJumpsToSoundAsIfSetFromTheStart(int mode, int latency, int after) {
+    const int32_t fade = NuBandSectionStates::FadeLengthAt(kRate);
+    const int on = latency + 9024, moved = on + 7040, end = moved + 7040 + after;  // block starts
+    const auto x = Noise(static_cast<size_t>(end), 29);
+    auto used = MakeEqualizer<E>(kRate, mode);
+    auto low = MakeEqualizer<E>(kRate, mode);
+    auto high = MakeEqualizer<E>(kRate, mode);
+    SetBand(low->bands[3], FilterType::Peak, 150.0, 12.0, 1.0, E::kQMax);
+    SetBand(high->bands[3], FilterType::Peak, 600.0, 12.0, 1.0, E::kQMax);
+    low->PrepareFilters();
+    high->PrepareFilters();
+    std::vector<float> y(x.size());
+    for (int t = 0; t < end; t += 64) {
+        if (t == on || t == moved) {
+            SetBand(used->bands[3], FilterType::Peak, t == on ? 150.0 : 600.0, 12.0, 1.0, E::kQMax);
+            used->PrepareFilters();
+        }
+        used->ProcessChannel(0, x.data() + t, y.data() + t, std::min(64, end - t));
+    }
+    const auto fromStartLow = Run(*low, 0, x, {64});
+    const auto fromStartHigh = Run(*high, 0, x, {64});
+    for (const auto& [from, to, fromStart] :
+         {std::make_tuple(on, moved, &fromStartLow), std::make_tuple(moved, end, &fromStartHigh)}) {
+        double peak = 0.0, off = 0.0;
+        for (int t = from + after + fade; t < to + after; ++t) {
+            peak = std::max(peak, std::fabs(static_cast<double>((*fromStart)[t])));
+            off = std::max(off, std::fabs(static_cast<double>(y[t]) - (*fromStart)[t]));
+        }
+        ASSERT_GT(peak, 0.1);
+        EXPECT_LE(off, 1e-5 * peak) << "the jump at " << from;
+    }
+}
 
 }  // namespace
 
@@ -151,8 +192,9 @@ TYPED_TEST(LinearPhaseTest, ModeOneMixesDryAndWetByDepth) {
 }
 
 // Mode 1 takes its bands once a block: the Dry/wet amount set with a band
-// change reaches the output with it, at the first sample the new bands
-// shape, not before, so no mix of one setting meets the bands of another.
+// change reaches the output with it, inside the crossing from the old bands
+// to the new, never before they begin to shape it, so no mix of one setting
+// meets the bands of another for long.
 TYPED_TEST(LinearPhaseTest, ModeOneMixesEachBlockWithTheDepthOfItsBands) {
     using E = TypeParam;
     auto still = MakeEqualizer<E>(kRate, 1, 1.0f);
@@ -182,11 +224,15 @@ TYPED_TEST(LinearPhaseTest, ModeOneMixesEachBlockWithTheDepthOfItsBands) {
     while (arrives < x.size() && y[arrives] == z[arrives]) ++arrives;
     ASSERT_LT(arrives, x.size());
     EXPECT_GT(static_cast<int>(arrives), change);
-    for (size_t t = kLatency; t < x.size(); ++t) {
-        const float dry = x[t - kLatency];
-        const float expected = t < arrives ? 0.75f * dry + 0.25f * z[t] : 0.25f * dry + 0.75f * y[t];
-        ASSERT_NEAR(w[t], expected, 1e-6) << "sample " << t << ", the new bands from " << arrives;
-    }
+    // The old mix up to one sample, the new one from there on.
+    size_t switched = kLatency;
+    while (switched < x.size() && std::fabs(w[switched] - (0.75f * x[switched - kLatency] + 0.25f * y[switched])) <= 1e-6)
+        ++switched;
+    EXPECT_GT(switched, arrives);
+    EXPECT_LT(switched, arrives + 8192) << "the frames cross over 8192 samples";
+    for (size_t t = switched; t < x.size(); ++t)
+        ASSERT_NEAR(w[t], 0.25f * x[t - kLatency] + 0.75f * y[t], 1e-6)
+            << "sample " << t << ", the new bands from " << arrives << ", the new mix from " << switched;
 }
 
 TYPED_TEST(LinearPhaseTest, ModeTwoKernelValues) {
@@ -531,7 +577,8 @@ TYPED_TEST(MinimumPhaseTest, NoLatencyDepthScalesTheGains) {
     const auto n = Noise(5000, 17);
     const auto same = Run(*eq, 0, n, {100});
     // The bands fade out over the crossfade of a jump, then pass the input as it is.
-    for (size_t t = NuBandSectionStates::kFadeLength; t < n.size(); ++t) ASSERT_EQ(same[t], n[t]);
+    const size_t faded = static_cast<size_t>(NuBandSectionStates::FadeLengthAt(kRate));
+    for (size_t t = faded; t < n.size(); ++t) ASSERT_EQ(same[t], n[t]);
 }
 
 TYPED_TEST(MinimumPhaseTest, ListeningAndAuditioning) {
@@ -682,4 +729,12 @@ TYPED_TEST(LinearPhaseTest, AFailedLockRebuildsAndProcessesNothing) {
     EXPECT_EQ(eq->sectionCount, before);
     float in[8] = {}, out[8] = {};
     EXPECT_THROW(eq->ProcessChannel(0, in, out, 8), NuException);
+}
+
+TYPED_TEST(LinearPhaseTest, NormalModeJumpsSoundAsIfSetFromTheStart) {
+    ExpectJumpsToSoundAsIfSetFromTheStart<TypeParam>(0, kLatency, kSlack);
+}
+
+TYPED_TEST(MinimumPhaseTest, JumpsSoundAsIfSetFromTheStart) {
+    ExpectJumpsToSoundAsIfSetFromTheStart<TypeParam>(-1, 0, 0);
 }

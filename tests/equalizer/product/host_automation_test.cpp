@@ -395,17 +395,21 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
 // output at the same sample: the block's first in the minimum-phase
 // editions, the slack behind the band sections later in the linear-phase
 // ones (a Gain that came early or late would meet the bands of another
-// setting). The change falls on a mode-1 block's start, which takes the
-// bands there. A mode-2 frame under way keeps the kernel it was given, so
-// the bands reach the output with the first frame completed after the
-// change, at most one hop after the Gain; the worker is waited for, as one
-// that keeps up would have the kernel by then.
+// setting). The change falls on a mode-1 block's start; the block takes the
+// bands where its frames cross, over its last 8192 samples, its forward
+// pass in the middle of that, and the Gain meets the forward pass there. A
+// mode-2 frame under way keeps the kernel it was given, so the bands reach
+// the output with the first frame completed after the change, at most one
+// hop after the Gain; the worker is waited for, as one that keeps up would
+// have the kernel by then.
 TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const Config& c = GetParam();
     const bool linear = edition_.edition.linearPhase;
     const bool frames = linear && c.mode == 2;
     const int64_t at = 4 * 16384;
-    const int64_t delay = linear ? kNuEqualizerSlack : 0;
+    const int64_t crossing =
+        linear && c.mode == 1 ? 16384 - 8192 / 2 - NuBandSectionStates::FadeLengthAt(c.rate) / 2 : 0;
+    const int64_t delay = linear ? kNuEqualizerSlack + crossing : 0;
     // Mode 2's frames overlap 16 times.
     const int64_t hop = kNuEqualizerFFTSize / 16;
     // The Gain ramps from its old value, so the first sample of the ramp
@@ -440,11 +444,13 @@ TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const int64_t gain = onset(2, "Gain");
     EXPECT_GE(gain, delay);
     EXPECT_LE(gain, delay + step);
-    EXPECT_GE(bands, delay);
+    EXPECT_GE(bands, delay - crossing);
     EXPECT_LE(bands, (frames ? delay + hop : delay) + step);
-    if (!frames) {
+    if (!frames && crossing == 0) {
         EXPECT_LE(std::abs(bands - gain), step);
     }
+    std::printf("[ figure ] %s | band onset %lld | Gain onset %lld\n", ConfigName(c).c_str(),
+                static_cast<long long>(bands), static_cast<long long>(gain));
 }
 
 // The Dry/wet amount set with a band is what the band sounds with after the

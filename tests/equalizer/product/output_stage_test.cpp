@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -165,6 +166,80 @@ TEST(DelayedGainTest, AppliesTheImmediateRampTheDelayLater) {
             }
         }
         EXPECT_EQ(delayed.GetDelay(), c.delay);
+    }
+}
+
+// A block with a band change holds the rises of the gain: from its start,
+// over the block and the hold after it (a band crossfade's length), each
+// factor is the least of the last hold + 1, so a fall applies at once and
+// a rise once it has held that long, and the hold lasts on until that
+// least is the newest factor (no step when it ends). Blocks without one
+// keep the ramp as it is; the factors reach the output the delay later.
+TEST(DelayedGainTest, ARiseWithABandChangeWaitsForTheHold) {
+    NuBarePlugin plugin;
+    plugin.GetInformation().outputChannelCount = 1;
+    struct Case {
+        int32_t delay;
+        int32_t hold;
+        int32_t maxBlock;
+    };
+    for (const Case& c : {Case{0, 220, 512}, Case{12288, 960, 4096}, Case{700, 1, 1}, Case{0, 480, 9000},
+                          Case{5000, 37, 64}}) {
+        SCOPED_TRACE(::testing::Message() << "delay " << c.delay << ", hold " << c.hold);
+        NuGainParameter at, later;
+        at.current = later.current = -3.0;
+        NuDelayedGain delayed;
+        delayed.Reserve(c.delay);
+        delayed.SetRiseHold(c.hold);
+        delayed.Prime(later, c.delay);
+        at.previous = at.current;
+        // The factors applied at once, and the same as the hold leaves them.
+        std::vector<float> immediate, held;
+        int64_t done = 0, heldRises = 0, passedRises = 0;
+        bool holding = false;
+        int64_t left = 0;
+        uint32_t seed = 21;
+        while (done < 80000) {
+            seed = seed * 1664525u + 1013904223u;
+            const int32_t n = 1 + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(c.maxBlock));
+            if ((seed >> 4) % 5 == 0) at.current = later.current = -24.0 + 48.0 * ((seed >> 12) % 1000) / 1000.0;
+            const bool bands = (seed >> 20) % 3 == 0;
+            if (bands) {
+                delayed.HoldRise();
+                holding = true;
+                left = n + c.hold;
+            }
+            std::vector<float> ones(static_cast<size_t>(n), 1.0f), y(static_cast<size_t>(n), 1.0f);
+            float* a[1] = {ones.data()};
+            float* b[1] = {y.data()};
+            double scale = 1.0;
+            NuApplyGainParameter(plugin, at, a, n, scale);
+            delayed.Apply(plugin, later, b, n, scale);
+            for (int32_t i = 0; i < n; ++i) {
+                const int64_t t = done + i;
+                const float now = ones[static_cast<size_t>(i)];
+                immediate.push_back(now);
+                float least = now;
+                for (int64_t k = std::max<int64_t>(0, t - c.hold); k < t; ++k)
+                    least = std::min(least, immediate[static_cast<size_t>(k)]);
+                const bool rise = t > 0 && now > immediate[static_cast<size_t>(t - 1)];
+                if (holding) {
+                    held.push_back(least);
+                    heldRises += rise;
+                    if (left > 0) --left;
+                    if (left == 0 && least == now) holding = false;
+                } else {
+                    held.push_back(now);
+                    passedRises += rise;
+                }
+                const float expected =
+                    t < c.delay ? static_cast<float>(later.GainOf(-3.0)) : held[static_cast<size_t>(t - c.delay)];
+                ASSERT_EQ(Bits(y[static_cast<size_t>(i)]), Bits(expected)) << t;
+            }
+            done += n;
+        }
+        EXPECT_GT(heldRises, 0);
+        EXPECT_GT(passedRises, 0);
     }
 }
 

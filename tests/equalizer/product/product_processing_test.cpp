@@ -94,7 +94,7 @@ TEST_P(ProductPathTest, OutputIsTheEqualizerThenGainThenSaturation) {
     // Past the latency and mode 2's first frames, so the outputs carry signal.
     const int32_t warm = 69632;
     // The gain change's blocks, with the slack the linear-phase editions delay it by.
-    const int32_t blocks = kNuEqualizerSlack / block + 3;
+    const int32_t blocks = (kNuEqualizerSlack + 16384) / block + 3;
     const int32_t total = warm + blocks * block;
     const std::vector<float> left = Noise(total, 1), right = Noise(total, 2);
     Rig reference(GetParam()), gained(GetParam()), saturated(GetParam());
@@ -113,10 +113,14 @@ TEST_P(ProductPathTest, OutputIsTheEqualizerThenGainThenSaturation) {
     const NuWaveShaper& shaper = saturated.product->GetEqualizer().shaper;
     // Gain 0 -> +6 dB between two blocks: ramped over the block it was set
     // for, which in the linear-phase editions reaches the output with the
-    // band changes of that block, the slack after the bands later.
+    // band changes of that block, the slack after the bands later (in mode
+    // 1 also as far into a block as its forward pass takes the block's
+    // bands, in the middle of the frames' crossing over its last 8192).
     gained.product->Definition(kProductParameterGain).value = 6.0;
     const double target = std::pow(10.0, 6.0 / 20.0);
-    const int32_t delay = GetParam().edition.linearPhase ? kNuEqualizerSlack : 0;
+    const int32_t crossing =
+        GetParam().mode == 1 ? 16384 - 8192 / 2 - NuBandSectionStates::FadeLengthAt(48000.0) / 2 : 0;
+    const int32_t delay = GetParam().edition.linearPhase ? kNuEqualizerSlack + crossing : 0;
     const float step = static_cast<float>((target - 1.0) / block);
     float gain = 1.0f;
     for (int32_t k = 0; k < blocks; ++k) {
