@@ -8,19 +8,22 @@
 # Two modes:
 # - Repeatable (the default, the CI's): each target runs the fixed number of
 #   inputs targets.txt gives it, from a seed derived from the commit and the
-#   target's name, over a fresh copy of its seeds and found inputs, one
-#   process a target, without address randomization. The same commit gives
-#   the same list of runs and results on any machine; a new commit explores
-#   new inputs.
+#   target's name, over fresh seeds and its found inputs in an order of their
+#   names, one process a target. Neither the file system nor the address
+#   layout steers a run (the targets keep addresses out of what libFuzzer
+#   learns: tools/fuzz/compare_hooks.cpp), so the same commit gives the same
+#   list of runs and results on any machine; a new commit explores new
+#   inputs.
 # - Timed (NU_FUZZ_SECONDS set): each target runs that long from NU_FUZZ_SEED
 #   (random when unset), its corpus kept in build/fuzz/corpus/<target>
 #   between runs. For changes that touch a parser.
 #
 # Each target's output goes to build/fuzz/logs/<target>.log; this prints one
-# line a target (its inputs, seed and result), sorted by name, and the whole
-# log of a target that failed. Exits non-zero when a fuzzer finds a crash, a
-# leak, a timeout or an allocation above the ceiling; the input that caused it
-# is left in build/fuzz/artifacts/<target>. Keep it, once mended, in
+# line a target (its inputs, seed, the coverage, features and corpus of its
+# last status line, and result), sorted by name, and the whole log of a
+# target that failed. Exits non-zero when a fuzzer finds a crash, a leak, a
+# timeout or an allocation above the ceiling; the input that caused it is
+# left in build/fuzz/artifacts/<target>. Keep it, once mended, in
 # tools/fuzz/found/<target>/.
 #
 #   NU_FUZZ_RUNS     inputs of every target, overriding targets.txt
@@ -32,11 +35,13 @@
 #   NU_FUZZ_TIMEOUT  seconds one input may take (default 10)
 #   NU_FUZZ_JOBS     parallel fuzzing processes of one target, timed mode only (default 1)
 #   NU_FUZZ_PARALLEL targets fuzzed at the same time (default: one a processor)
+#   NU_FUZZ_DIR      the working folder of seeds, corpora, logs and artifacts
+#                    (default build/fuzz)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/common.sh"
 tree=$top/build/asan
-build=$top/build/fuzz
+build=${NU_FUZZ_DIR:-$top/build/fuzz}
 fuzzdir=$top/tools/fuzz
 max_len=${NU_FUZZ_MAX_LEN:-65536}
 rss_mb=${NU_FUZZ_RSS_MB:-256}
@@ -77,13 +82,6 @@ target_seed() {
   moved=$(printf '%s' "$1" | cksum | cut -d' ' -f1)
   echo $(((base + moved) % 2147483646 + 1))
 }
-# Without address randomization the same seed takes the same path; a system
-# that refuses it runs the targets as they are.
-norandom=()
-if setarch "$(uname -m)" -R true 2>/dev/null; then
-  norandom=(setarch "$(uname -m)" -R)
-fi
-
 # A small quarantine keeps a long run's memory below the ceiling.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
@@ -102,15 +100,33 @@ fuzz_one() {
   if [ -x "$fuzzdir/${name}_seeds.sh" ]; then
     "$fuzzdir/${name}_seeds.sh" "$seeds"
   fi
-  if [ -d "$fuzzdir/found/$name" ]; then
-    find "$fuzzdir/found/$name" -maxdepth 1 -type f -exec cp {} "$seeds"/ \;
+  # libFuzzer shuffles its first inputs from the seed, then sorts them by
+  # size, ties kept in the order it read them; read from a folder, that is
+  # the order the file system lists it in. A list sorted by name decides it
+  # instead: the seeds, then the found inputs, one line each in <name>.list
+  # and joined by commas (no newline after the last) in <name>.inputs, which
+  # libFuzzer reads.
+  local list=$build/seeds/$name.list
+  {
+    find "$seeds" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed "s|^|$seeds/|"
+    if [ -d "$fuzzdir/found/$name" ]; then
+      find "$fuzzdir/found/$name" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed "s|^|$fuzzdir/found/$name/|"
+    fi
+  } >"$list"
+  if grep -q , "$list"; then
+    echo "fuzz: $name: an input's path holds a comma, which libFuzzer's list cannot carry:"
+    grep , "$list"
+    return 1
   fi
   local args=(-max_len="$max_len" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb"
     -timeout="$timeout" -artifact_prefix="$artifacts/" -print_final_stats=1)
+  if [ -s "$list" ]; then
+    printf '%s' "$(paste -sd, "$list")" >"$build/seeds/$name.inputs"
+    args+=(-seed_inputs="@$build/seeds/$name.inputs")
+  fi
   if [ -f "$fuzzdir/${name}.dict" ]; then
     args+=(-dict="$fuzzdir/${name}.dict")
   fi
-  local run=()
   if [ -n "$timed" ]; then
     args+=(-max_total_time="${amounts[$i]}")
     [ -z "${NU_FUZZ_SEED:-}" ] || args+=(-seed="$NU_FUZZ_SEED")
@@ -121,19 +137,21 @@ fuzz_one() {
   else
     # No reload: the corpus changes only by this run's own finds.
     args+=(-runs="${amounts[$i]}" -seed="$(target_seed "$name")" -reload=0)
-    run=("${norandom[@]}")
     echo "=== fuzz: $name, ${amounts[$i]} inputs"
   fi
-  (cd "$build" && "${run[@]}" "$tree/tools/fuzz/$name" "${args[@]}" "$corpus" "$seeds")
+  (cd "$build" && "$tree/tools/fuzz/$name" "${args[@]}" "$corpus")
 }
 
 # One line of a finished target from libFuzzer's final statistics.
 summary() {
   local i=$1 name=${names[$1]} result=$2 log=$logs/${names[$1]}.log
-  local runs seed
+  local runs seed reached
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   seed=$(sed -n 's/^INFO: Seed: *//p' "$log" | head -n 1)
-  echo "fuzz: $name: ${runs:-?} inputs from seed ${seed:-?}, $result"
+  # What the last status line says was reached, without its speed and memory.
+  reached=$(grep -E '^#[0-9]+[[:space:]]' "$log" | tail -n 1 |
+    sed -E 's/^#[0-9]+[[:space:]]+[A-Z]+[[:space:]]+//; s/[[:space:]]*exec\/s:.*//')
+  echo "fuzz: $name: ${runs:-?} inputs from seed ${seed:-?}, ${reached:-no status}, $result"
 }
 
 # The targets run side by side, at most $parallel at a time; the lines come
