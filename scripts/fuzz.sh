@@ -88,17 +88,22 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 logs=$build/logs
 rm -rf "$logs"
 mkdir -p "$logs"
+# The targets by a path inside the working folder (see fuzz_one).
+ln -sfn "$tree/tools/fuzz" "$build/targets"
 
 # One target: seeds, found inputs, corpus and its run; the output goes to
 # its log.
 fuzz_one() {
   local i=$1 name=${names[$1]}
-  local seeds=$build/seeds/$name corpus=$build/corpus/$name artifacts=$build/artifacts/$name
-  rm -rf "$seeds"
+  local seeds=$build/seeds/$name found=$build/found/$name corpus=$build/corpus/$name
+  rm -rf "$seeds" "$found" "$build/seeds/$name".*
   [ -n "$timed" ] || rm -rf "$corpus"
-  mkdir -p "$seeds" "$corpus" "$artifacts"
+  mkdir -p "$seeds" "$found" "$corpus" "$build/artifacts/$name"
   if [ -x "$fuzzdir/${name}_seeds.sh" ]; then
     "$fuzzdir/${name}_seeds.sh" "$seeds"
+  fi
+  if [ -d "$fuzzdir/found/$name" ]; then
+    find "$fuzzdir/found/$name" -maxdepth 1 -type f -exec cp {} "$found"/ \;
   fi
   # libFuzzer shuffles its first inputs from the seed, then sorts them by
   # size, ties kept in the order it read them; read from a folder, that is
@@ -107,25 +112,27 @@ fuzz_one() {
   # and joined by commas (no newline after the last) in <name>.inputs, which
   # libFuzzer reads.
   local list=$build/seeds/$name.list
-  {
-    find "$seeds" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed "s|^|$seeds/|"
-    if [ -d "$fuzzdir/found/$name" ]; then
-      find "$fuzzdir/found/$name" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | sed "s|^|$fuzzdir/found/$name/|"
-    fi
-  } >"$list"
+  (cd "$build" && for folder in "seeds/$name" "found/$name"; do
+    find "$folder" -maxdepth 1 -type f | LC_ALL=C sort
+  done) >"$list"
   if grep -q , "$list"; then
-    echo "fuzz: $name: an input's path holds a comma, which libFuzzer's list cannot carry:"
+    echo "fuzz: $name: an input's name holds a comma, which libFuzzer's list cannot carry:"
     grep , "$list"
     return 1
   fi
+  # Every path the fuzzer is handed lies in the working folder, named alike
+  # in every tree: its own copies of them go to the heap it fuzzes in, and
+  # paths of other lengths would move the buffers of the code under test
+  # (and with them the alignment its vector paths branch on).
   local args=(-max_len="$max_len" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb"
-    -timeout="$timeout" -artifact_prefix="$artifacts/" -print_final_stats=1)
+    -timeout="$timeout" -artifact_prefix="artifacts/$name/" -print_final_stats=1)
   if [ -s "$list" ]; then
     printf '%s' "$(paste -sd, "$list")" >"$build/seeds/$name.inputs"
-    args+=(-seed_inputs="@$build/seeds/$name.inputs")
+    args+=(-seed_inputs="@seeds/$name.inputs")
   fi
   if [ -f "$fuzzdir/${name}.dict" ]; then
-    args+=(-dict="$fuzzdir/${name}.dict")
+    cp "$fuzzdir/${name}.dict" "$build/seeds/$name.dict"
+    args+=(-dict="seeds/$name.dict")
   fi
   if [ -n "$timed" ]; then
     args+=(-max_total_time="${amounts[$i]}")
@@ -139,7 +146,7 @@ fuzz_one() {
     args+=(-runs="${amounts[$i]}" -seed="$(target_seed "$name")" -reload=0)
     echo "=== fuzz: $name, ${amounts[$i]} inputs"
   fi
-  (cd "$build" && "$tree/tools/fuzz/$name" "${args[@]}" "$corpus")
+  (cd "$build" && "targets/$name" "${args[@]}" "corpus/$name")
 }
 
 # One line of a finished target from libFuzzer's final statistics.
