@@ -9,11 +9,12 @@
 # - Repeatable (the default, the CI's): each target runs the fixed number of
 #   inputs targets.txt gives it, from a seed derived from the commit and the
 #   target's name, over fresh seeds and its found inputs in an order of their
-#   names, one process a target. Neither the file system nor the address
-#   layout steers a run (the targets keep addresses out of what libFuzzer
-#   learns: tools/fuzz/compare_hooks.cpp), so the same commit gives the same
-#   list of runs and results on any machine; a new commit explores new
-#   inputs.
+#   names, one process a target, without address randomisation (the stage
+#   fails where the system refuses it). Neither the file system, the folder
+#   nor the environment steers a run (the targets keep addresses out of what
+#   libFuzzer learns, tools/fuzz/compare_hooks.cpp, and start no threads of
+#   their own), so the same commit gives the same list of runs and results
+#   on any machine; a new commit explores new inputs.
 # - Timed (NU_FUZZ_SECONDS set): each target runs that long from NU_FUZZ_SEED
 #   (random when unset), its corpus kept in build/fuzz/corpus/<target>
 #   between runs. For changes that touch a parser.
@@ -85,6 +86,33 @@ target_seed() {
 # A small quarantine keeps a long run's memory below the ceiling.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
+# The undefined-behaviour sanitizer's check of dynamic types hashes vtable
+# addresses into values it caches and compares, so with address
+# randomisation on, one seed takes another path from run to run. The
+# repeatable mode runs without it and fails where the system refuses that.
+norandom=()
+if [ -z "$timed" ]; then
+  if ! setarch "$(uname -m)" -R true 2>/dev/null; then
+    echo "fuzz: this system refuses to run without address randomisation (setarch -R), which the"
+    echo "fuzz: repeatable mode needs; NU_FUZZ_SECONDS=<seconds> fuzzes for a time instead"
+    exit 1
+  fi
+  norandom=(setarch "$(uname -m)" -R)
+fi
+# The environment lies on the stack below the program's first frame, so its
+# size moves every stack buffer, and with it the alignment the vector paths
+# branch on: the targets run with only the variables they need, padded to
+# one size.
+symbolizer=$(command -v llvm-symbolizer || ls /usr/bin/llvm-symbolizer-* 2>/dev/null | LC_ALL=C sort | tail -n 1 || true)
+environment=(ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" ASAN_SYMBOLIZER_PATH="$symbolizer" LC_ALL=C)
+used=0
+for variable in "${environment[@]}"; do used=$((used + ${#variable} + 1)); done
+if [ "$used" -gt 3800 ]; then
+  echo "fuzz: the targets' environment is longer than the 4000 bytes it is padded to"
+  exit 1
+fi
+environment+=(NU_FUZZ_PADDING="$(printf '%*s' $((4000 - used - 17)) '' | tr ' ' x)")
 logs=$build/logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -142,11 +170,18 @@ fuzz_one() {
     fi
     echo "=== fuzz: $name for ${amounts[$i]}s"
   else
-    # No reload: the corpus changes only by this run's own finds.
-    args+=(-runs="${amounts[$i]}" -seed="$(target_seed "$name")" -reload=0)
+    # No reload: the corpus changes only by this run's own finds. No purge
+    # of the allocator's caches: libFuzzer purges by the clock once the
+    # memory passes half the ceiling, which moves later buffers (and the
+    # alignment their vector paths branch on) at moments no seed decides.
+    args+=(-runs="${amounts[$i]}" -seed="$(target_seed "$name")" -reload=0 -purge_allocator_interval=-1)
     echo "=== fuzz: $name, ${amounts[$i]} inputs"
   fi
-  (cd "$build" && "targets/$name" "${args[@]}" "corpus/$name")
+  if [ -n "$timed" ]; then
+    (cd "$build" && "targets/$name" "${args[@]}" "corpus/$name")
+  else
+    (cd "$build" && "${norandom[@]}" env -i "${environment[@]}" "targets/$name" "${args[@]}" "corpus/$name")
+  fi
 }
 
 # One line of a finished target from libFuzzer's final statistics.
