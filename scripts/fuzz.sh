@@ -12,9 +12,10 @@
 #   names, one process a target, without address randomisation (the stage
 #   fails where the system refuses it). Neither the file system, the folder
 #   nor the environment steers a run (the targets keep addresses out of what
-#   libFuzzer learns, tools/fuzz/compare_hooks.cpp, and start no threads of
-#   their own), so the same commit gives the same list of runs and results
-#   on any machine; a new commit explores new inputs.
+#   libFuzzer learns, tools/fuzz/compare_hooks.cpp, and keep the framework's
+#   and the product's threads from running beside them), so the same commit
+#   gives the same list of runs and results on any machine; a new commit
+#   explores new inputs.
 # - Timed (NU_FUZZ_SECONDS set): each target runs that long from NU_FUZZ_SEED
 #   (random when unset), its corpus kept in build/fuzz/corpus/<target>
 #   between runs. For changes that touch a parser.
@@ -191,7 +192,7 @@ summary() {
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   seed=$(sed -n 's/^INFO: Seed: *//p' "$log" | head -n 1)
   # What the last status line says was reached, without its speed and memory.
-  reached=$(grep -E '^#[0-9]+[[:space:]]' "$log" | tail -n 1 |
+  reached=$(grep -aE '^#[0-9]+[[:space:]]' "$log" | tail -n 1 |
     sed -E 's/^#[0-9]+[[:space:]]+[A-Z]+[[:space:]]+//; s/[[:space:]]*exec\/s:.*//')
   echo "fuzz: $name: ${runs:-?} inputs from seed ${seed:-?}, ${reached:-no status}, $result"
 }

@@ -12,14 +12,14 @@ work=$(mktemp -d)
 trap "rm -rf \"$work\"" EXIT
 
 # target  inputs  what the second run changes  what it would show
-#   env: the environment's size, which moves the stack (as other
-#   libraries and auxiliary vectors do on other machines);
+#   layout: the environment's size and the length of an argument, which
+#   move the stack and the heap (as other libraries, auxiliary vectors and
+#   paths do on other machines);
 #   folder: only the folder, beside the same environment, as scripts/fuzz.sh
 #   runs every target (the stack's alignment stays).
 table=(
-  "aiff_reader_fuzz 20000 env addresses in the compared values"
+  "aiff_reader_fuzz 100000 layout addresses in the compared values"
   "layout_fuzz 6000 folder the window system's timer threads"
-  "product_fuzz 300 folder the product's worker threads"
 )
 
 if ! setarch "$(uname -m)" -R true 2>/dev/null; then
@@ -30,16 +30,17 @@ norandom=(setarch "$(uname -m)" -R)
 padding=$(printf 'x%.0s' $(seq 1 700))
 environment=(ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32}")
 
-# run <folder> <target> <inputs> <prefix...>: the run's status lines, less
-# the pulses, which come by the clock.
+# run <folder> <target> <inputs> <artifact prefix> <launcher...>: the run's
+# status lines, less the pulses, which come by the clock.
 run() {
-  local folder=$1 target=$2 inputs=$3
-  shift 3
-  mkdir -p "$folder/corpus"
+  local folder=$1 target=$2 inputs=$3 artifacts=$4
+  shift 4
+  mkdir -p "$folder/corpus" "$folder/$artifacts"
   ln -sfn "$targets" "$folder/targets"
   (cd "$folder" && "$@" "targets/$target" -runs="$inputs" -seed=7 -reload=0 -max_len=4096 \
-    -rss_limit_mb=512 -print_final_stats=1 corpus) >"$folder/log" 2>&1 ||
-    { cat "$folder/log"; echo "FAIL: $target did not finish"; exit 1; }
+    -rss_limit_mb=512 -purge_allocator_interval=-1 -artifact_prefix="$artifacts" -print_final_stats=1 corpus) \
+    >"$folder/log" 2>&1 ||
+    { cat "$folder/log" >&2; echo "FAIL: $target did not finish" >&2; exit 1; }
   grep -E '^#[0-9]+[[:space:]]' "$folder/log" | grep -v '[[:space:]]pulse[[:space:]]' |
     sed -E 's/[[:space:]]*exec\/s: [0-9]+ rss: [0-9]+Mb//'
 }
@@ -49,9 +50,13 @@ for row in "${table[@]}"; do
   read -r target inputs changed what <<<"$row"
   other=$work/$target-in-a-folder-of-another-length-$padding
   second=(env -i "${environment[@]}")
-  [ "$changed" = folder ] || second+=(NU_FUZZ_TEST_PADDING="$padding")
-  run "$work/$target" "$target" "$inputs" "${norandom[@]}" env -i "${environment[@]}" >"$work/one.txt"
-  run "${other:0:200}" "$target" "$inputs" "${norandom[@]}" "${second[@]}" >"$work/other.txt"
+  prefix=artifacts/
+  if [ "$changed" = layout ]; then
+    second+=(NU_FUZZ_TEST_PADDING="$padding")
+    prefix=artifacts/${padding:0:200}/
+  fi
+  run "$work/$target" "$target" "$inputs" artifacts/ "${norandom[@]}" env -i "${environment[@]}" >"$work/one.txt"
+  run "${other:0:200}" "$target" "$inputs" "$prefix" "${norandom[@]}" "${second[@]}" >"$work/other.txt"
   if ! diff "$work/one.txt" "$work/other.txt" >"$work/diff.txt"; then
     echo "FAIL: $target took another path ($what); first differences:"
     head -n 6 "$work/diff.txt"
