@@ -8,19 +8,24 @@
 # Two modes:
 # - Repeatable (the default, the CI's): each target runs the fixed number of
 #   inputs targets.txt gives it, from a seed derived from the commit and the
-#   target's name, over a fresh copy of its seeds and found inputs, one
-#   process a target, without address randomization. The same commit gives
-#   the same list of runs and results on any machine; a new commit explores
-#   new inputs.
+#   target's name, over fresh seeds and its found inputs in an order of their
+#   names, one process a target, without address randomisation (the stage
+#   fails where the system refuses it). Neither the file system, the folder
+#   nor the environment steers a run (the targets keep addresses out of what
+#   libFuzzer learns, tools/fuzz/compare_hooks.cpp, and keep the framework's
+#   and the product's threads from running beside them), so the same commit
+#   gives the same list of runs and results on any machine; a new commit
+#   explores new inputs.
 # - Timed (NU_FUZZ_SECONDS set): each target runs that long from NU_FUZZ_SEED
 #   (random when unset), its corpus kept in build/fuzz/corpus/<target>
 #   between runs. For changes that touch a parser.
 #
 # Each target's output goes to build/fuzz/logs/<target>.log; this prints one
-# line a target (its inputs, seed and result), sorted by name, and the whole
-# log of a target that failed. Exits non-zero when a fuzzer finds a crash, a
-# leak, a timeout or an allocation above the ceiling; the input that caused it
-# is left in build/fuzz/artifacts/<target>. Keep it, once mended, in
+# line a target (its inputs, seed, the coverage, features and corpus of its
+# last status line, and result), sorted by name, and the whole log of a
+# target that failed. Exits non-zero when a fuzzer finds a crash, a leak, a
+# timeout or an allocation above the ceiling; the input that caused it is
+# left in build/fuzz/artifacts/<target>. Keep it, once mended, in
 # tools/fuzz/found/<target>/.
 #
 #   NU_FUZZ_RUNS     inputs of every target, overriding targets.txt
@@ -32,11 +37,13 @@
 #   NU_FUZZ_TIMEOUT  seconds one input may take (default 10)
 #   NU_FUZZ_JOBS     parallel fuzzing processes of one target, timed mode only (default 1)
 #   NU_FUZZ_PARALLEL targets fuzzed at the same time (default: one a processor)
+#   NU_FUZZ_DIR      the working folder of seeds, corpora, logs and artifacts
+#                    (default build/fuzz)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/common.sh"
 tree=$top/build/asan
-build=$top/build/fuzz
+build=${NU_FUZZ_DIR:-$top/build/fuzz}
 fuzzdir=$top/tools/fuzz
 max_len=${NU_FUZZ_MAX_LEN:-65536}
 rss_mb=${NU_FUZZ_RSS_MB:-256}
@@ -77,40 +84,85 @@ target_seed() {
   moved=$(printf '%s' "$1" | cksum | cut -d' ' -f1)
   echo $(((base + moved) % 2147483646 + 1))
 }
-# Without address randomization the same seed takes the same path; a system
-# that refuses it runs the targets as they are.
-norandom=()
-if setarch "$(uname -m)" -R true 2>/dev/null; then
-  norandom=(setarch "$(uname -m)" -R)
-fi
-
 # A small quarantine keeps a long run's memory below the ceiling.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
+# The undefined-behaviour sanitizer's check of dynamic types hashes vtable
+# addresses into values it caches and compares, so with address
+# randomisation on, one seed takes another path from run to run. The
+# repeatable mode runs without it and fails where the system refuses that.
+norandom=()
+if [ -z "$timed" ]; then
+  if ! setarch "$(uname -m)" -R true 2>/dev/null; then
+    echo "fuzz: this system refuses to run without address randomisation (setarch -R), which the"
+    echo "fuzz: repeatable mode needs; NU_FUZZ_SECONDS=<seconds> fuzzes for a time instead"
+    exit 1
+  fi
+  norandom=(setarch "$(uname -m)" -R)
+fi
+# The environment lies on the stack below the program's first frame, so its
+# size moves every stack buffer, and with it the alignment the vector paths
+# branch on: the targets run with only the variables they need, padded to
+# one size.
+symbolizer=$(command -v llvm-symbolizer || ls /usr/bin/llvm-symbolizer-* 2>/dev/null | LC_ALL=C sort | tail -n 1 || true)
+environment=(ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" ASAN_SYMBOLIZER_PATH="$symbolizer" LC_ALL=C)
+used=0
+for variable in "${environment[@]}"; do used=$((used + ${#variable} + 1)); done
+if [ "$used" -gt 3800 ]; then
+  echo "fuzz: the targets' environment is longer than the 4000 bytes it is padded to"
+  exit 1
+fi
+environment+=(NU_FUZZ_PADDING="$(printf '%*s' $((4000 - used - 17)) '' | tr ' ' x)")
 logs=$build/logs
 rm -rf "$logs"
 mkdir -p "$logs"
+# The targets by a path inside the working folder (see fuzz_one).
+ln -sfn "$tree/tools/fuzz" "$build/targets"
 
 # One target: seeds, found inputs, corpus and its run; the output goes to
 # its log.
 fuzz_one() {
   local i=$1 name=${names[$1]}
-  local seeds=$build/seeds/$name corpus=$build/corpus/$name artifacts=$build/artifacts/$name
-  rm -rf "$seeds"
+  local seeds=$build/seeds/$name found=$build/found/$name corpus=$build/corpus/$name
+  rm -rf "$seeds" "$found" "$build/seeds/$name".*
   [ -n "$timed" ] || rm -rf "$corpus"
-  mkdir -p "$seeds" "$corpus" "$artifacts"
+  mkdir -p "$seeds" "$found" "$corpus" "$build/artifacts/$name"
   if [ -x "$fuzzdir/${name}_seeds.sh" ]; then
     "$fuzzdir/${name}_seeds.sh" "$seeds"
   fi
   if [ -d "$fuzzdir/found/$name" ]; then
-    find "$fuzzdir/found/$name" -maxdepth 1 -type f -exec cp {} "$seeds"/ \;
+    find "$fuzzdir/found/$name" -maxdepth 1 -type f -exec cp {} "$found"/ \;
   fi
+  # libFuzzer shuffles its first inputs from the seed, then sorts them by
+  # size, ties kept in the order it read them; read from a folder, that is
+  # the order the file system lists it in. A list sorted by name decides it
+  # instead: the seeds, then the found inputs, one line each in <name>.list
+  # and joined by commas (no newline after the last) in <name>.inputs, which
+  # libFuzzer reads.
+  local list=$build/seeds/$name.list
+  (cd "$build" && for folder in "seeds/$name" "found/$name"; do
+    find "$folder" -maxdepth 1 -type f | LC_ALL=C sort
+  done) >"$list"
+  if grep -q , "$list"; then
+    echo "fuzz: $name: an input's name holds a comma, which libFuzzer's list cannot carry:"
+    grep , "$list"
+    return 1
+  fi
+  # Every path the fuzzer is handed lies in the working folder, named alike
+  # in every tree: its own copies of them go to the heap it fuzzes in, and
+  # paths of other lengths would move the buffers of the code under test
+  # (and with them the alignment its vector paths branch on).
   local args=(-max_len="$max_len" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb"
-    -timeout="$timeout" -artifact_prefix="$artifacts/" -print_final_stats=1)
-  if [ -f "$fuzzdir/${name}.dict" ]; then
-    args+=(-dict="$fuzzdir/${name}.dict")
+    -timeout="$timeout" -artifact_prefix="artifacts/$name/" -print_final_stats=1)
+  if [ -s "$list" ]; then
+    printf '%s' "$(paste -sd, "$list")" >"$build/seeds/$name.inputs"
+    args+=(-seed_inputs="@seeds/$name.inputs")
   fi
-  local run=()
+  if [ -f "$fuzzdir/${name}.dict" ]; then
+    cp "$fuzzdir/${name}.dict" "$build/seeds/$name.dict"
+    args+=(-dict="seeds/$name.dict")
+  fi
   if [ -n "$timed" ]; then
     args+=(-max_total_time="${amounts[$i]}")
     [ -z "${NU_FUZZ_SEED:-}" ] || args+=(-seed="$NU_FUZZ_SEED")
@@ -119,21 +171,30 @@ fuzz_one() {
     fi
     echo "=== fuzz: $name for ${amounts[$i]}s"
   else
-    # No reload: the corpus changes only by this run's own finds.
-    args+=(-runs="${amounts[$i]}" -seed="$(target_seed "$name")" -reload=0)
-    run=("${norandom[@]}")
+    # No reload: the corpus changes only by this run's own finds. No purge
+    # of the allocator's caches: libFuzzer purges by the clock once the
+    # memory passes half the ceiling, which moves later buffers (and the
+    # alignment their vector paths branch on) at moments no seed decides.
+    args+=(-runs="${amounts[$i]}" -seed="$(target_seed "$name")" -reload=0 -purge_allocator_interval=-1)
     echo "=== fuzz: $name, ${amounts[$i]} inputs"
   fi
-  (cd "$build" && "${run[@]}" "$tree/tools/fuzz/$name" "${args[@]}" "$corpus" "$seeds")
+  if [ -n "$timed" ]; then
+    (cd "$build" && "targets/$name" "${args[@]}" "corpus/$name")
+  else
+    (cd "$build" && "${norandom[@]}" env -i "${environment[@]}" "targets/$name" "${args[@]}" "corpus/$name")
+  fi
 }
 
 # One line of a finished target from libFuzzer's final statistics.
 summary() {
   local i=$1 name=${names[$1]} result=$2 log=$logs/${names[$1]}.log
-  local runs seed
+  local runs seed reached
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   seed=$(sed -n 's/^INFO: Seed: *//p' "$log" | head -n 1)
-  echo "fuzz: $name: ${runs:-?} inputs from seed ${seed:-?}, $result"
+  # What the last status line says was reached, without its speed and memory.
+  reached=$(grep -aE '^#[0-9]+[[:space:]]' "$log" | tail -n 1 |
+    sed -E 's/^#[0-9]+[[:space:]]+[A-Z]+[[:space:]]+//; s/[[:space:]]*exec\/s:.*//')
+  echo "fuzz: $name: ${runs:-?} inputs from seed ${seed:-?}, ${reached:-no status}, $result"
 }
 
 # The targets run side by side, at most $parallel at a time; the lines come

@@ -30,6 +30,10 @@ public:
     virtual int32_t GetBandCount() const = 0;
     virtual double GetQMax() const = 0;
     virtual bool IsLinearPhase() const = 0;
+    // For tools that drive the product one call at a time (the fuzz
+    // targets): ends the linear-phase editions' kernel thread, so that the
+    // audio thread evaluates the kernels, as when the system refused it.
+    virtual void EndKernelThread() = 0;
     // Refills the list with N default bands (always with force).
     virtual void ResetBands(bool force) = 0;
     // The editor's controls of one band, when an editor exists.
@@ -121,6 +125,10 @@ public:
     int32_t GetBandCount() const override { return N; }
     double GetQMax() const override { return Processor::kQMax; }
     bool IsLinearPhase() const override { return L != 0; }
+    void EndKernelThread() override {
+        if constexpr (L != 0)
+            Processor::StopKernelWorker();
+    }
     void ResetBands(bool force) override { Processor::ResetBands(force); }
     NuBandAutomationAdapter& GetAutomationAdapter() override { return this->automationAdapter; }
     bool GetBandsActive() const override { return this->bandsActive != 0; }

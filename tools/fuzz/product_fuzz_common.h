@@ -25,6 +25,11 @@ inline TonalignAudioEffectPlugin& Product() {
         auto* p = new TonalignAudioEffectPlugin(NuGetEdition());
         p->InitProcessing(2, 48000.0);
         p->Reset();
+        // The product's worker threads run beside the caller, their
+        // coverage landing on whichever input runs then; without them the
+        // audio thread does their work, as when the system refuses threads.
+        p->GetEqualizer().EndKernelThread();
+        p->analyser.StopTransformWorker();
         return p;
     }();
     return *product;

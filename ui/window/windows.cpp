@@ -15,6 +15,7 @@ std::atomic<NuWindows*> gWindows{nullptr};
 // invalidator thread: the first starts it, the last stops it.
 std::atomic<int32_t> gLiveHolders{0};
 std::atomic<NuWindowsLifecycleHook> gLifecycleHook{nullptr};
+std::atomic<bool> gStartThreads{true};
 
 // Stop flag, one wake-up, then an unlimited wait. While the library
 // unloads the thread is ended from outside where it stands, not woken into
@@ -78,6 +79,10 @@ NuWindows::NuWindows(NuWindowsModule* module, NuStyle* style, NuWindowSystem* wi
 }
 
 void NuWindows::StartThreads() {
+    mouseBlocked_ = false;
+    mouseBlockStart_ = 0;
+    if (!gStartThreads.load(std::memory_order_acquire))
+        return;
     countedHolder_ = true;
     if (gLiveHolders.fetch_add(1) == 0) {
         NuControlInvalidatorThread& invalidator = NuGetControlInvalidatorThread();
@@ -89,8 +94,6 @@ void NuWindows::StartThreads() {
     forceExecuteThread_.SetPriority(NuThread::kLow);
     forceExecuteThread_.Start();
     forceExecuteThread_.Resume();
-    mouseBlocked_ = false;
-    mouseBlockStart_ = 0;
 }
 
 NuWindows::~NuWindows() {
@@ -173,6 +176,8 @@ NuWindow* NuPrepareModalWindow() noexcept {
 void NuSetWindowsLifecycleHook(NuWindowsLifecycleHook hook) noexcept {
     gLifecycleHook.store(hook, std::memory_order_release);
 }
+
+void NuSetWindowsThreadsStarted(bool started) noexcept { gStartThreads.store(started, std::memory_order_release); }
 
 NuWindows* NuGetWindows() noexcept { return gWindows.load(std::memory_order_acquire); }
 

@@ -130,6 +130,12 @@ private:
 using NuWindowsLifecycleHook = void (*)(NuWindows& windows, bool started);
 void NuSetWindowsLifecycleHook(NuWindowsLifecycleHook hook) noexcept;
 
+// For tools that drive windows one call at a time (the fuzz targets): while
+// off, a holder made from then on starts neither the invalidator thread nor
+// its force-execute thread, so no code runs beside the caller on a clock of
+// its own. On by default.
+void NuSetWindowsThreadsStarted(bool started) noexcept;
+
 // The library's window system; null until the first editor.
 NuWindows* NuGetWindows() noexcept;
 void NuSetWindows(NuWindows* windows) noexcept;

@@ -432,6 +432,24 @@ TEST(WindowSystemHolder, AHolderThatFailsToStartLeavesTheLiveOnesThreadsAlone) {
     EXPECT_FALSE(thread.HasSystemThread());
 }
 
+TEST(WindowSystemHolder, WithTheThreadsSwitchedOffAHolderStartsNoneAndLeavesTheCountAlone) {
+    NuControlInvalidatorThread& thread = NuGetControlInvalidatorThread();
+    NuSetWindowsThreadsStarted(false);
+    auto quiet = std::make_unique<NuWindows>(nullptr, nullptr, new NuWindowSystemHeadless());
+    EXPECT_FALSE(thread.HasSystemThread());
+    EXPECT_FALSE(quiet->GetForceExecuteThread().HasSystemThread());
+    NuSetWindowsThreadsStarted(true);
+    // A quiet holder is not counted: the next one starts the invalidator,
+    // and deleting the quiet one does not stop it under the live one.
+    auto live = std::make_unique<NuWindows>(nullptr, nullptr, new NuWindowSystemHeadless());
+    EXPECT_TRUE(thread.HasSystemThread());
+    EXPECT_TRUE(live->GetForceExecuteThread().HasSystemThread());
+    quiet.reset();
+    EXPECT_TRUE(thread.HasSystemThread()) << "the live holder still needs the invalidator thread";
+    live.reset();
+    EXPECT_FALSE(thread.HasSystemThread());
+}
+
 class Invalidator : public ::testing::Test {
 protected:
     // A 50 x 20 child of the open window, laid out and shown.

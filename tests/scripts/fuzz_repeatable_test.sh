@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A fuzz target run from one seed, without address randomisation as
+# scripts/fuzz.sh runs it, takes the same path in folders of other lengths
+# and beside environments of other sizes: the status lines of two runs
+# (without their speed and memory) are the same. Each row stands for one
+# way a run came to depend on the machine.
+#
+#   fuzz_repeatable_test.sh <folder of the fuzz targets>
+set -euo pipefail
+targets=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap "rm -rf \"$work\"" EXIT
+
+# target  inputs  what the second run changes  what it would show
+#   layout: the environment's size and the length of an argument, which
+#   move the stack and the heap (as other libraries, auxiliary vectors and
+#   paths do on other machines);
+#   folder: only the folder, beside the same environment, as scripts/fuzz.sh
+#   runs every target (the stack's alignment stays).
+table=(
+  "aiff_reader_fuzz 100000 layout addresses in the compared values"
+  "layout_fuzz 6000 folder the window system's timer threads"
+)
+
+if ! setarch "$(uname -m)" -R true 2>/dev/null; then
+  echo "FAIL: this system refuses setarch -R, which the repeatable fuzz runs need"
+  exit 1
+fi
+norandom=(setarch "$(uname -m)" -R)
+padding=$(printf 'x%.0s' $(seq 1 700))
+environment=(ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32}")
+
+# run <folder> <target> <inputs> <artifact prefix> <launcher...>: the run's
+# status lines, less the pulses, which come by the clock.
+run() {
+  local folder=$1 target=$2 inputs=$3 artifacts=$4
+  shift 4
+  mkdir -p "$folder/corpus" "$folder/$artifacts"
+  ln -sfn "$targets" "$folder/targets"
+  (cd "$folder" && "$@" "targets/$target" -runs="$inputs" -seed=7 -reload=0 -max_len=4096 \
+    -rss_limit_mb=512 -purge_allocator_interval=-1 -artifact_prefix="$artifacts" -print_final_stats=1 corpus) \
+    >"$folder/log" 2>&1 ||
+    { cat "$folder/log" >&2; echo "FAIL: $target did not finish" >&2; exit 1; }
+  grep -E '^#[0-9]+[[:space:]]' "$folder/log" | grep -v '[[:space:]]pulse[[:space:]]' |
+    sed -E 's/[[:space:]]*exec\/s: [0-9]+ rss: [0-9]+Mb//'
+}
+
+failed=0
+for row in "${table[@]}"; do
+  read -r target inputs changed what <<<"$row"
+  other=$work/$target-in-a-folder-of-another-length-$padding
+  second=(env -i "${environment[@]}")
+  prefix=artifacts/
+  if [ "$changed" = layout ]; then
+    second+=(NU_FUZZ_TEST_PADDING="$padding")
+    prefix=artifacts/${padding:0:200}/
+  fi
+  run "$work/$target" "$target" "$inputs" artifacts/ "${norandom[@]}" env -i "${environment[@]}" >"$work/one.txt"
+  run "${other:0:200}" "$target" "$inputs" "$prefix" "${norandom[@]}" "${second[@]}" >"$work/other.txt"
+  if ! diff "$work/one.txt" "$work/other.txt" >"$work/diff.txt"; then
+    echo "FAIL: $target took another path ($what); first differences:"
+    head -n 6 "$work/diff.txt"
+    failed=1
+  fi
+done
+[ $failed = 0 ] || exit 1
+echo "fuzz repeatable test: passed"
