@@ -62,7 +62,7 @@ void ExpectJumpsToSoundAsIfSetFromTheStart(int mode, int latency, int after) {
     for (const auto& [from, to, fromStart] :
          {std::make_tuple(on, moved, &fromStartLow), std::make_tuple(moved, end, &fromStartHigh)}) {
         double peak = 0.0, off = 0.0;
-        for (int t = from + after + fade; t < to + after; ++t) {
+        for (int t = from + after + fade; t < std::min(to + after, end); ++t) {
             peak = std::max(peak, std::fabs(static_cast<double>((*fromStart)[t])));
             off = std::max(off, std::fabs(static_cast<double>(y[t]) - (*fromStart)[t]));
         }
