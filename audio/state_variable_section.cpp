@@ -269,17 +269,78 @@ void NuStateVariableSection::RunSideBySide(NuStateVariableSection* states, int32
     }
 }
 
-void NuStateVariableRunSections(NuStateVariableSection* states, int32_t count, const float* input, float* output,
-                                int32_t n) noexcept {
-    if (count < 1 || n < 1) return;
-    // A response decaying into exact silence reaches denormal integrator
-    // values, each a slow assist; they are flushed for the pass.
+void NuStateVariableSection::RunPair(NuStateVariableSection& a, NuStateVariableSection& b, const float* input0,
+                                     float* output0, const float* input1, float* output1, int32_t n) noexcept {
+    const float guard = static_cast<float>(kNuBiquadEpsilon);
+    if (a.glideLeft_ > 0 || b.glideLeft_ > 0) {
+        a.Process(input0, output0, n);
+        NuVectorAddConstInPlace(guard, output0, n);
+        b.Process(input1, output1, n);
+        NuVectorAddConstInPlace(guard, output1, n);
+        return;
+    }
+    NuStateVariablePair pair;
+    NuStateVariableSection* states[2] = {&a, &b};
+    for (int32_t k = 0; k < 2; ++k) {
+        const NuStateVariableSection& state = *states[k];
+        const NuStateVariableCoefficients& c = state.current_;
+        const Gains gains = GainsOf(c.g, c.k);
+        pair.s1[k] = state.s1_;
+        pair.s2[k] = state.s2_;
+        pair.a1[k] = gains.a1;
+        pair.a2[k] = gains.a2;
+        pair.a3[k] = gains.a3;
+        pair.m0[k] = c.m0;
+        pair.m1[k] = c.m1;
+        pair.m2[k] = c.m2;
+    }
+    NuStateVariablePairSSE2(pair, input0, output0, input1, output1, n, guard);
+    for (int32_t k = 0; k < 2; ++k) {
+        states[k]->s1_ = pair.s1[k];
+        states[k]->s2_ = pair.s2[k];
+    }
+}
+
+namespace {
+
+// A response decaying into exact silence reaches denormal integrator
+// values, each a slow assist; they are flushed for the pass.
+uint32_t FlushDenormals() noexcept {
     static const uint32_t flushBits = kFlushToZero | (NuSPHasDAZ() != 0 ? kDenormalsAreZero : 0u);
-    const uint32_t saved = NuSPSetMXCSRBits(flushBits, flushBits);
+    return NuSPSetMXCSRBits(flushBits, flushBits);
+}
+
+void RunGroups(NuStateVariableSection* states, int32_t count, const float* input, float* output,
+               int32_t n) noexcept {
     for (int32_t i = 0; i < count; i += NuStateVariableSection::kMaxWavefront) {
         const int32_t group = std::min(count - i, NuStateVariableSection::kMaxWavefront);
         NuStateVariableSection::RunSideBySide(states + i, group, i == 0 ? input : output, output, n);
     }
+}
+
+}  // namespace
+
+void NuStateVariableRunSections(NuStateVariableSection* states, int32_t count, const float* input, float* output,
+                                int32_t n) noexcept {
+    if (count < 1 || n < 1) return;
+    const uint32_t saved = FlushDenormals();
+    RunGroups(states, count, input, output, n);
+    NuSPSetMXCSR(saved);
+}
+
+void NuStateVariableRunSectionPairs(NuStateVariableSection* states0, NuStateVariableSection* states1, int32_t count,
+                                    const float* input0, float* output0, const float* input1, float* output1,
+                                    int32_t n) noexcept {
+    if (count < 1 || n < 1) return;
+    const uint32_t saved = FlushDenormals();
+    // The groups before an odd last section are all even: the same passes
+    // as one list through RunGroups.
+    const int32_t even = count & ~1;
+    RunGroups(states0, even, input0, output0, n);
+    RunGroups(states1, even, input1, output1, n);
+    if (even < count)
+        NuStateVariableSection::RunPair(states0[even], states1[even], even == 0 ? input0 : output0, output0,
+                                        even == 0 ? input1 : output1, output1, n);
     NuSPSetMXCSR(saved);
 }
 

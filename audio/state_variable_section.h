@@ -85,6 +85,13 @@ public:
     static void RunSideBySide(NuStateVariableSection* states, int32_t count, const float* input, float* output,
                               int32_t n) noexcept;
 
+    // Runs a and b (one section of two channels), a from input0 into
+    // output0 and b from input1 into output1 (each output may be its
+    // input), each followed by the guard offset: the same to the bit as
+    // each through Process. Settled ones share one vector.
+    static void RunPair(NuStateVariableSection& a, NuStateVariableSection& b, const float* input0, float* output0,
+                        const float* input1, float* output1, int32_t n) noexcept;
+
 private:
     template <typename T>
     void Run(const T* input, T* output, int32_t n) noexcept;
@@ -109,6 +116,13 @@ static_assert(std::is_trivially_copyable<NuStateVariableSection>::value, "states
 // + 1e-15 on every sample after each.
 void NuStateVariableRunSections(NuStateVariableSection* states, int32_t count, const float* input, float* output,
                                 int32_t n) noexcept;
+
+// Two channels through their count states each (the states of the same
+// sections), as NuStateVariableRunSections does for each; an odd last
+// section runs beside the other channel's.
+void NuStateVariableRunSectionPairs(NuStateVariableSection* states0, NuStateVariableSection* states1, int32_t count,
+                                    const float* input0, float* output0, const float* input1, float* output1,
+                                    int32_t n) noexcept;
 
 // Filters n samples through count sections as NuBiquadProcessSections does
 // (section 0 from input into output, the later ones in place, + 1e-15 on

@@ -216,3 +216,31 @@ void NuStateVariableWavefrontSSE2(NuStateVariableLanes& lanes, int32_t count, co
     default: Run<1>(lanes, input, output, n, guard); break;
     }
 }
+
+void NuStateVariablePairSSE2(NuStateVariablePair& pair, const float* input0, float* output0, const float* input1,
+                             float* output1, int32_t n, float guardValue) noexcept {
+    __m128d s1 = _mm_load_pd(pair.s1);
+    __m128d s2 = _mm_load_pd(pair.s2);
+    const __m128d a1 = _mm_load_pd(pair.a1);
+    const __m128d a2 = _mm_load_pd(pair.a2);
+    const __m128d a3 = _mm_load_pd(pair.a3);
+    const __m128d m0 = _mm_load_pd(pair.m0);
+    const __m128d m1 = _mm_load_pd(pair.m1);
+    const __m128d m2 = _mm_load_pd(pair.m2);
+    const __m128 guard = _mm_set1_ps(guardValue);
+    for (int32_t i = 0; i < n; ++i) {
+        const __m128 in = _mm_unpacklo_ps(_mm_load_ss(input0 + i), _mm_load_ss(input1 + i));
+        const __m128d x = _mm_cvtps_pd(in);
+        const __m128d v3 = _mm_sub_pd(x, s2);
+        const __m128d v1 = _mm_add_pd(_mm_mul_pd(a1, s1), _mm_mul_pd(a2, v3));
+        const __m128d v2 = _mm_add_pd(_mm_add_pd(s2, _mm_mul_pd(a2, s1)), _mm_mul_pd(a3, v3));
+        s1 = _mm_sub_pd(_mm_add_pd(v1, v1), s1);
+        s2 = _mm_sub_pd(_mm_add_pd(v2, v2), s2);
+        const __m128d out = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m0, x), _mm_mul_pd(m1, v1)), _mm_mul_pd(m2, v2));
+        const __m128 y = _mm_add_ps(_mm_cvtpd_ps(out), guard);
+        _mm_store_ss(output0 + i, y);
+        _mm_store_ss(output1 + i, _mm_shuffle_ps(y, y, 1));
+    }
+    _mm_store_pd(pair.s1, s1);
+    _mm_store_pd(pair.s2, s2);
+}

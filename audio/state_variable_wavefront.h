@@ -35,3 +35,23 @@ struct NuStateVariableLanes {
 // mix are stored back.
 void NuStateVariableWavefrontSSE2(NuStateVariableLanes& lanes, int32_t count, const float* input, float* output,
                                   int32_t n, float guard) noexcept;
+
+// Two settled sections side by side, one in each lane, each over its own
+// samples (the same section of two channels): the scalar form's arithmetic,
+// each output rounded to float and offset by the guard. A lone section's
+// recursion is one chain of dependent operations; two chains share it.
+struct NuStateVariablePair {
+    alignas(16) double s1[2];
+    alignas(16) double s2[2];
+    alignas(16) double a1[2];
+    alignas(16) double a2[2];
+    alignas(16) double a3[2];
+    alignas(16) double m0[2];
+    alignas(16) double m1[2];
+    alignas(16) double m2[2];
+};
+
+// Lane 0 from input0 into output0, lane 1 from input1 into output1 (each
+// output may be its input), n >= 1 samples; the integrators stored back.
+void NuStateVariablePairSSE2(NuStateVariablePair& pair, const float* input0, float* output0, const float* input1,
+                             float* output1, int32_t n, float guard) noexcept;

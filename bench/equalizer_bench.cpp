@@ -120,6 +120,32 @@ void BM_EqualizerChannel(benchmark::State& state) {
     state.counters["sections"] = mode == 1 ? eq->sectionCount2 : eq->sectionCount;
 }
 
+// The same stereo block as the product hands it over, both channels in one
+// call (mode 0's band sections of the two run together). Args: mode, block
+// size, bands.
+void BM_EqualizerStereo(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    const int bands = static_cast<int>(state.range(2));
+    auto eq = MakeEq(mode, bands);
+    const auto x = Noise(static_cast<size_t>(block));
+    std::vector<float> in0(x), in1(x), y0(static_cast<size_t>(block)), y1(static_cast<size_t>(block));
+    float* inputs[2] = {in0.data(), in1.data()};
+    float* outputs[2] = {y0.data(), y1.data()};
+    CallTimes times;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        eq->ProcessChannelBlocks(inputs, outputs, block, 2);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        times.Add(s);
+        benchmark::DoNotOptimize(y0.data());
+        benchmark::DoNotOptimize(y1.data());
+    }
+    ReportCalls(state, times, block);
+    state.counters["sections"] = mode == 1 ? eq->sectionCount2 : eq->sectionCount;
+}
+
 // The same sections of mode 0 through the IIR primitives alone (no delay).
 void BM_IIRPrimitivesOnly(benchmark::State& state) {
     const int block = static_cast<int>(state.range(0));
@@ -385,6 +411,11 @@ BENCHMARK(BM_EqualizerChannel)
     ->ArgsProduct({{0, 1, 2}, {64, 256, 1024}, {kDefaultBands, kTenPeaks, kCeiling}})
     ->UseManualTime()
     ->MinTime(1.0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EqualizerStereo)
+    ->ArgNames({"mode", "block", "bands"})
+    ->ArgsProduct({{0}, {64, 1024}, {kDefaultBands, kTenPeaks}})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IIRPrimitivesOnly)
     ->ArgNames({"block", "bands"})

@@ -2,7 +2,9 @@
 // ProcessHostBuffers call (mean and maximum) beside a plain copy of the same
 // channels (buffers apart in the 4 KiB sense, see separated_buffer.h); the
 // FIR resampler beside a polyphase form of the same filter;
-// the gain compensation beside two plain double biquads per channel.
+// the gain compensation beside two plain double biquads per channel; and
+// the whole plug-in behind the VST 2.4 adapter, one processReplacing call
+// per 64-sample stereo block, with the default band set or ten bells.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +17,15 @@
 #include "audio/gain_compensation.h"
 #include "bench/separated_buffer.h"
 #include "audio/oversampling_filters.h"
+#include "effect/korvell_audio_effect_plugin.h"
+#include "equalizer/band_filter_design.h"
+#include "equalizer/filter_type.h"
+#include "equalizer/product/product_interface.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "plugin/audio_plugin.h"
+#include "plugin/edition.h"
+#include "plugin/vst2/audio_plugin_vst_adapter.h"
+#include "tests/plugin/test_edition.h"
 
 namespace {
 
@@ -233,4 +243,75 @@ void BM_GainCompensationPerSample(benchmark::State& state) {
 }
 BENCHMARK(BM_GainCompensationPerSample);
 
+// Ten bells from 40 Hz up, every other one a cut.
+void SetTenBells(NuPullPointList<BandPoint>& bands) {
+    for (int32_t b = 0; b < bands.GetCount(); ++b) {
+        BandPoint& band = bands[b];
+        band.enabled = 1;
+        band.type = FilterType::Peak;
+        band.frequency = std::log10(40.0 * std::pow(1.8, b));
+        band.gain = b % 2 != 0 ? -4.0 : 5.0;
+        band.q = NuRawFromQ(1.4, 10.0);
+    }
+}
+
+// args: linear phase, mode, ten bells. A host's 64-sample stereo callbacks
+// at 48 kHz through processReplacing, each timed alone (mean_us); a mode-1
+// block's work spreads over the callbacks and is in the mean.
+void BM_Vst2ProductCallback(benchmark::State& state) {
+    constexpr int32_t kBlock = 64;
+    const bool linearPhase = state.range(0) != 0;
+    NuEdition& edition = NuTestEdition();
+    edition = linearPhase ? NuEdition{10, true, true, true, "TonalignLinearPhase"}
+                          : NuEdition{10, false, true, true, "Tonalign"};
+    auto* plugin = new NuKorvellAudioEffectPlugin(edition);
+    plugin->InitializeEdition(NuString(edition.productName), &TonalignAudioEffectPluginInterface);
+    auto* product = dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
+    if (product == nullptr) {
+        state.SkipWithError("no product");
+        delete plugin;
+        return;
+    }
+    if (linearPhase) product->Definition(kProductParameterMode).valueIndex = static_cast<int32_t>(state.range(1));
+    if (state.range(2) != 0) SetTenBells(product->GetEqualizer().GetBands());
+    // The adapter owns the plug-in.
+    auto* adapter = new Vst2::NuAudioPluginVSTAdapter(nullptr, plugin, Vst2::FourCharacters('N', 'u', 'B', 'h'));
+    Vst2::AEffect* effect = adapter->getAeffect();
+    effect->dispatcher(effect, Vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    effect->dispatcher(effect, Vst2::effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+    effect->dispatcher(effect, Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+
+    Stereo buffers(kBlock);
+    buffers.Point();
+    // Past the first blocks' one-off work and a whole mode-1 block.
+    for (int32_t b = 0; b < 1024; ++b)
+        effect->processReplacing(effect, buffers.inPointers, buffers.outPointers, kBlock);
+    double total = 0.0;
+    int64_t calls = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        effect->processReplacing(effect, buffers.inPointers, buffers.outPointers, kBlock);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++calls;
+        benchmark::DoNotOptimize(buffers.out[0].data());
+    }
+    state.counters["mean_us"] = calls > 0 ? 1e6 * total / static_cast<double>(calls) : 0.0;
+    effect->dispatcher(effect, Vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+}
+BENCHMARK(BM_Vst2ProductCallback)
+    ->ArgNames({"linear", "mode", "bells"})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+
+#include "tests/plugin/test_edition.cpp"

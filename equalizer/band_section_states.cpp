@@ -173,6 +173,11 @@ void NuBandSectionStates::Warm(const NuBiquadSection* sections) noexcept {
     NuStateVariableRunSections(states_.get() + warmFrom_, count_ - warmFrom_, x, x, reach);
 }
 
+void NuBandSectionStates::Keep(const float* input, int32_t n) noexcept {
+    Remember(input, n);
+    warmCredit_ = std::min<int64_t>(kWarmBudget, warmCredit_ + static_cast<int64_t>(kWarmRate) * n);
+}
+
 void NuBandSectionStates::Run(const float* input, float* output, int32_t n) noexcept {
     const int32_t m = std::min(n, fadeLeft_);
     float* held = scratch_.get() + kHistoryLength;
@@ -184,8 +189,7 @@ void NuBandSectionStates::Run(const float* input, float* output, int32_t n) noex
         else
             std::memcpy(old, held, sizeof(float) * static_cast<size_t>(m));
     }
-    Remember(input, n);
-    warmCredit_ = std::min<int64_t>(kWarmBudget, warmCredit_ + static_cast<int64_t>(kWarmRate) * n);
+    Keep(input, n);
     NuStateVariableRunSections(states_.get(), count_, input, output, n);
     if (count_ < 1 && input != output) std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
     const float* a = fade_.get() + (fadeLength_ - fadeLeft_);
@@ -208,4 +212,20 @@ void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count
         Run(input + done, output + done, m);
         done += m;
     }
+}
+
+void NuBandSectionStates::ProcessPair(NuBandSectionStates& first, NuBandSectionStates& second,
+                                      const NuBiquadSection* sections, int32_t count, const float* input0,
+                                      float* output0, const float* input1, float* output1, int32_t n) noexcept {
+    if (n < 1 || !first.IsSteady() || !second.IsSteady() || first.count_ != second.count_ || first.count_ < 1) {
+        first.Process(sections, count, input0, output0, n);
+        second.Process(sections, count, input1, output1, n);
+        return;
+    }
+    // Both inputs are kept before either output is written: each may be its input.
+    first.running_ = second.running_ = true;
+    first.Keep(input0, n);
+    second.Keep(input1, n);
+    NuStateVariableRunSectionPairs(first.states_.get(), second.states_.get(), first.count_, input0, output0, input1,
+                                   output1, n);
 }

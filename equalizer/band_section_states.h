@@ -59,6 +59,16 @@ public:
     void Process(const NuBiquadSection* sections, int32_t count, const float* input, float* output,
                  int32_t n) noexcept;
 
+    // Process for two channels that follow the same list (first from
+    // input0 into output0, second from input1 into output1), the same to
+    // the bit: an odd last section of both runs side by side. Neither
+    // output may overlap the other channel's buffers. A block in
+    // which either crossfades, reruns or takes a list that waited runs
+    // one channel after the other.
+    static void ProcessPair(NuBandSectionStates& first, NuBandSectionStates& second, const NuBiquadSection* sections,
+                            int32_t count, const float* input0, float* output0, const float* input1, float* output1,
+                            int32_t n) noexcept;
+
     NuStateVariableSection& operator[](int32_t i) noexcept { return states_[i]; }
     int32_t GetCapacity() const noexcept { return capacity_; }
     int32_t GetCount() const noexcept { return count_; }
@@ -96,6 +106,10 @@ private:
     void Warm(const NuBiquadSection* sections) noexcept;
     void Remember(const float* input, int32_t n) noexcept;
     void Run(const float* input, float* output, int32_t n) noexcept;
+    // True when a block of Process would be one Run with no crossfade.
+    bool IsSteady() const noexcept { return !waiting_ && !warmPending_ && fadeLeft_ == 0; }
+    // Run's bookkeeping before its sections: the recent input and the credit.
+    void Keep(const float* input, int32_t n) noexcept;
 
     int32_t capacity_;
     int32_t count_ = 0;

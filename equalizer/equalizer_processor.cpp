@@ -855,6 +855,42 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannel(ChannelState& state, const fl
 }
 
 template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::ProcessChannelBlocks(float** inputs, float** outputs, int32_t n,
+                                                         int32_t channels) {
+    int32_t c = 0;
+    if (n > 0 && channels >= 2 && initializedChannels_ >= 2 && NuSeparateChannelPair(inputs, outputs, n)) {
+        NuLocker guard(this->lockPointer, kNuWaitForever);
+        if (this->mode == 0 && this->bandsActive) {
+            ChannelState* pair[2] = {channels_[0].get(), channels_[1].get()};
+            BeginChannelBlock(*pair[0]);
+            BeginChannelBlock(*pair[1]);
+            for (int32_t done = 0; done < n;) {
+                const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
+                const int32_t count = std::min(this->sectionCount, kSectionCapacity);
+                float* out[2] = {outputs[0] + done, outputs[1] + done};
+                for (int32_t k = 0; k < 2; ++k) {
+                    pair[k]->input.Push(inputs[k] + done, m);
+                    pair[k]->input.Pop(out[k], m);
+                    pair[k]->states.Follow(sectionKeys, this->sections, count, true);
+                }
+                NuBandSectionStates::ProcessPair(pair[0]->states, pair[1]->states, this->sections, count, out[0],
+                                                 out[0], out[1], out[1], m);
+                for (int32_t k = 0; k < 2; ++k) pair[k]->later.Delay(out[k], out[k], m);
+                done += m;
+            }
+            for (int32_t k = 0; k < 2; ++k) {
+                if (!NuSamplesWithin(outputs[k], n, kNuRunawayLevel)) {
+                    RestartChannel(*pair[k]);
+                    ZeroFloats(outputs[k], n);
+                }
+            }
+            c = 2;
+        }
+    }
+    for (; c < channels; ++c) ProcessChannel(c, inputs[c], outputs[c], n);
+}
+
+template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::BeginChannelBlock(ChannelState& state) noexcept {
     int32_t index = kNuEqualizerChannelCount;
     for (int32_t c = 0; c < kNuEqualizerChannelCount; ++c)

@@ -31,6 +31,22 @@ constexpr int32_t kNuEqualizerMaxPiece = 8192;
 // Every queue is reserved for this many samples at set-up.
 constexpr int32_t kNuEqualizerQueueReserve = 65536;
 
+// True when channels 0 and 1 have both buffers and neither channel's
+// output overlaps the other's buffers: run together, neither reads what
+// the other wrote.
+inline bool NuSeparateChannelPair(float** inputs, float** outputs, int32_t n) noexcept {
+    if (inputs == nullptr || outputs == nullptr) return false;
+    for (int32_t c = 0; c < 2; ++c)
+        if (inputs[c] == nullptr || outputs[c] == nullptr) return false;
+    const uintptr_t bytes = sizeof(float) * static_cast<uintptr_t>(n > 0 ? n : 0);
+    const auto apart = [bytes](const float* a, const float* b) {
+        const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+        const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+        return x + bytes <= y || y + bytes <= x;
+    };
+    return apart(outputs[0], inputs[1]) && apart(outputs[0], outputs[1]) && apart(outputs[1], inputs[0]);
+}
+
 template <int N, int L, int Z>
 class NuEqualizerProcessor;
 
@@ -163,6 +179,9 @@ public:
     void ProcessChannel(ChannelState& state, const float* input, float* output, int32_t n);
     // The same by index; channels not set up by InitChannels are ignored.
     void ProcessChannel(int32_t channel, const float* input, float* output, int32_t n);
+    // Channels 0 .. channels-1 by index, the same to the bit as one after
+    // another; in mode 0 the first two run their band sections together.
+    void ProcessChannelBlocks(float** inputs, float** outputs, int32_t n, int32_t channels);
 
     ChannelState& GetChannelState(int32_t channel) noexcept { return *channels_[channel]; }
     int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
@@ -311,6 +330,9 @@ public:
     // Takes no lock of its own: the product's mutex covers it.
     void ProcessChannel(ChannelState& state, const float* input, float* output, int32_t n);
     void ProcessChannel(int32_t channel, const float* input, float* output, int32_t n);
+    // Channels 0 .. channels-1 by index, the same to the bit as one after
+    // another; the first two run their band sections together.
+    void ProcessChannelBlocks(float** inputs, float** outputs, int32_t n, int32_t channels);
 
     ChannelState& GetChannelState(int32_t channel) noexcept { return *channels_[channel]; }
     int32_t GetInitializedChannelCount() const noexcept { return initializedChannels_; }
@@ -322,6 +344,7 @@ private:
     // The states follow the sections' keys and take their taps at set-up and
     // band changes.
     void PrimeSectionStates(ChannelState& state) noexcept;
+    void RestartIfRunaway(ChannelState& state, float* output, int32_t n) noexcept;
 
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;

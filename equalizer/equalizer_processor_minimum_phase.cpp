@@ -83,15 +83,38 @@ void NuEqualizerProcessor<N, 0, Z>::ProcessChannel(ChannelState& state, const fl
     if (this->bandsActive) {
         PrimeSectionStates(state);
         state.states.Process(this->sections, count, input, output, n);
-        // Sections that ran away start again from rest, within the block.
-        if (!NuSamplesWithin(output, n, kNuRunawayLevel)) {
-            state.states.Clear();
-            PrimeSectionStates(state);
-            std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
-        }
+        RestartIfRunaway(state, output, n);
     } else if (input != output) {
         std::memmove(output, input, static_cast<size_t>(n) * sizeof(float));
     }
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::RestartIfRunaway(ChannelState& state, float* output, int32_t n) noexcept {
+    // Sections that ran away start again from rest, within the block.
+    if (!NuSamplesWithin(output, n, kNuRunawayLevel)) {
+        state.states.Clear();
+        PrimeSectionStates(state);
+        std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
+    }
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::ProcessChannelBlocks(float** inputs, float** outputs, int32_t n,
+                                                         int32_t channels) {
+    int32_t c = 0;
+    if (n > 0 && channels >= 2 && initializedChannels_ >= 2 && this->bandsActive &&
+        NuSeparateChannelPair(inputs, outputs, n)) {
+        ChannelState* pair[2] = {channels_[0].get(), channels_[1].get()};
+        const int32_t count = std::min(this->sectionCount, kSectionCapacity);
+        PrimeSectionStates(*pair[0]);
+        PrimeSectionStates(*pair[1]);
+        NuBandSectionStates::ProcessPair(pair[0]->states, pair[1]->states, this->sections, count, inputs[0],
+                                         outputs[0], inputs[1], outputs[1], n);
+        for (int32_t k = 0; k < 2; ++k) RestartIfRunaway(*pair[k], outputs[k], n);
+        c = 2;
+    }
+    for (; c < channels; ++c) ProcessChannel(c, inputs[c], outputs[c], n);
 }
 
 template class NuEqualizerProcessor<10, 0, 0>;

@@ -1,6 +1,7 @@
 #include "equalizer/product/delayed_gain.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "audio/vector_kernels.h"
 #include "equalizer/analyser/vector_scale.h"
@@ -14,8 +15,15 @@ void NuDelayedGain::Reserve(int32_t delay) {
         queue_.PushZeros(room);
         queue_.Clear();
         queue_.PushZeros(count);
+        steady_ = 0;
     }
 }
+
+namespace {
+
+bool SameBits(float a, float b) noexcept { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+}  // namespace
 
 void NuDelayedGain::Prime(NuGainParameter& parameter, int32_t delay) {
     factors_.Grow(kPiece);
@@ -27,17 +35,44 @@ void NuDelayedGain::Prime(NuGainParameter& parameter, int32_t delay) {
     holding_ = false;
     for (int32_t left = std::max(delay, 0); left > 0; left -= kPiece)
         queue_.Push(factors_.GetData(), std::min(left, kPiece));
+    steadyValue_ = factors_.GetData()[0];
+    steady_ = queue_.GetCount();
 }
 
 void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** channels, int32_t n,
                           double& scale) {
     if (n <= 0 || channels == nullptr)
         return;
-    factors_.Grow(kPiece);
     double start = 1.0;
     double increment = 0.0;
     const bool changed = NuComputeGainRamp(plugin, parameter, n, start, increment, scale);
     const int32_t count = plugin.GetInformation().outputChannelCount;
+    // A band change's hold reshapes the factors: never the one-factor way.
+    const bool holds = holdLeft_ < 0 || holding_;
+    // Without a change every factor of the block is the ramp's on a one.
+    float held = 1.0f;
+    if (!changed && !holds) {
+        const float one = 1.0f;
+        NuApplyGainRamp(&held, &one, 1, static_cast<float>(start), 0.0f);
+        // The rises' window must already hold that factor alone, as it
+        // would after the block (its times count from any start).
+        const bool windowSteady = hold_ == 0 || (count_ == 1 && value_[first_] == held);
+        if (steady_ >= queue_.GetCount() && SameBits(held, steadyValue_) && windowSteady) {
+            for (int32_t c = 0; c < count; ++c)
+                if (channels[c] != nullptr)
+                    NuKernelMultiplyConstTo(channels[c], channels[c], n, held);
+            return;
+        }
+    }
+    if (changed || holds) {
+        steady_ = 0;
+    } else if (SameBits(held, steadyValue_)) {
+        steady_ = std::min<int64_t>(steady_ + n, int64_t{1} << 40);
+    } else {
+        steadyValue_ = held;
+        steady_ = n;
+    }
+    factors_.Grow(kPiece);
     float* factors = factors_.GetData();
     // The ramp's own arithmetic on ones gives the factors it would apply,
     // carried on from one piece to the next.

@@ -58,4 +58,9 @@ private:
     int32_t count_ = 0;
     int64_t at_[kMaxHold + 1] = {};
     float value_[kMaxHold + 1] = {};
+    // The newest steady_ factors in the queue all have the bits of
+    // steadyValue_: once they fill it, a block of that factor again leaves
+    // the queue as it was, and only the multiply remains.
+    float steadyValue_ = 1.0f;
+    int64_t steady_ = 0;
 };

@@ -97,8 +97,7 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
     // from the ramp's values of that moment: built again from where it ended.
     if (this->automationAdapter.TakeStaleFilters())
         OnBandsChanged();
-    for (int32_t c = 0; c < channels; ++c)
-        Processor::ProcessChannel(c, inputs[c], outputs[c], n);
+    Processor::ProcessChannelBlocks(inputs, outputs, n, channels);
     if (gainIndex >= 0) {
         gain.current = product_.GetInformation().parameters[gainIndex].value;
         double scale = 1.0;

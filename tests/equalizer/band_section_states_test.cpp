@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -705,6 +706,90 @@ TEST(BandSectionStatesTest, ChangesBeforeABlockCrossfadeFromTheListThatSounded) 
     direct.Process(after, 2, x.data() + 2000, y.data() + 2000, 1000);
     steps.Process(after, 2, x.data() + 2000, z.data() + 2000, 1000);
     for (int t = 0; t < 3000; ++t) ASSERT_EQ(y[t], z[t]) << "sample " << t;
+}
+
+// Two channels following one list through ProcessPair give, bit for bit,
+// what each gives through Process alone: lists of one to seventeen sections
+// (an odd last one runs beside the other channel's), each channel its own
+// input, one of them in place, small moves gliding both, jumps crossfading
+// both (one while a crossfade runs waits for its end, within a later
+// block; one in every small block draws the reruns' credit down, and the
+// steady blocks between jumps of a long list build it up again), and the
+// second channel restarted from rest as the first starts a glide or a
+// jump, so that one glides or crossfades while the other does not. The
+// schedule has a letter a block: g a glide, j a jump, G and J the same
+// with the second channel restarted, . nothing.
+TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
+    struct Case {
+        int32_t count;
+        std::vector<int32_t> blocks;
+        const char* schedule;
+    };
+    const std::vector<int32_t> sixtyFours(16, 64);
+    const std::vector<int32_t> sixteens(48, 16);
+    std::vector<int32_t> longFirst(sixteens);
+    longFirst.insert(longFirst.begin(), 1000);
+    const Case cases[] = {{1, {64, 64, 64, 64, 64, 64}, "..g.j."},
+                          {1, {1, 7, 64, 33, 512, 64}, "..G.j."},
+                          {2, {64, 64, 64, 64, 64, 64}, "..G.j."},
+                          {3, {17, 64, 5, 64, 64, 300}, "..g.j."},
+                          {3, {64, 64, 64, 64, 64, 64}, "..G.j."},
+                          {17, {64, 64, 9, 64, 64, 64}, "..G.j."},
+                          {0, {64, 64, 64, 64, 64, 64}, "..g.j."},
+                          {3, sixtyFours, "..g.jj..j....g.."},
+                          {4, sixtyFours, "..J..g.jg..j...."},
+                          {17, sixteens, "..jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj........"},
+                          {17, longFirst, ".j....................j.........................."},
+                          {5, {300, 100, 300, 77, 300, 1, 300, 300}, ".j.jJ.j."},
+                          {1, {1000, 3, 1000, 50, 1000}, ".jj.j"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " sections, " << c.schedule);
+        ASSERT_EQ(std::strlen(c.schedule), c.blocks.size());
+        std::vector<int32_t> keys(static_cast<size_t>(c.count));
+        std::vector<NuBiquadSection> list(static_cast<size_t>(c.count));
+        const auto design = [&](double shift, double gain) {
+            for (int32_t k = 0; k < c.count; ++k) {
+                keys[k] = NuBandSectionKey(k, 0);
+                list[k] = PeakAt(60.0 * std::pow(1.45, k) * shift, gain - 1.5 * (k % 5));
+            }
+        };
+        double shift = 1.0, gain = 6.0;
+        design(shift, gain);
+        int32_t total = 0;
+        for (int32_t n : c.blocks) total += n;
+        const auto x0 = Noise(static_cast<size_t>(total), 21);
+        const auto x1 = Noise(static_cast<size_t>(total), 22);
+        NuBandSectionStates together0(20), together1(20), alone0(20), alone1(20);
+        NuBandSectionStates* all[] = {&together0, &together1, &alone0, &alone1};
+        std::vector<float> y0(x0.size()), y1(x1), z0(x0.size()), z1(x1);
+        int32_t at = 0;
+        for (size_t b = 0; b < c.blocks.size(); ++b) {
+            const char what = c.schedule[b];
+            if (what == 'g' || what == 'G') design(shift *= 1.02, gain += 0.5);
+            // Two octaves up and down by turns, the gain's sign turned.
+            if (what == 'j' || what == 'J') design(shift = shift > 2.0 ? 1.0 : 4.0, gain = -gain);
+            if (what == 'G' || what == 'J')
+                for (NuBandSectionStates* s : {&together1, &alone1}) s->Clear();
+            for (NuBandSectionStates* s : all) s->Follow(keys.data(), list.data(), c.count, true);
+            const int32_t n = c.blocks[b];
+            // The second channel in place, the first from its input.
+            NuBandSectionStates::ProcessPair(together0, together1, list.data(), c.count, x0.data() + at,
+                                             y0.data() + at, y1.data() + at, y1.data() + at, n);
+            alone0.Process(list.data(), c.count, x0.data() + at, z0.data() + at, n);
+            alone1.Process(list.data(), c.count, z1.data() + at, z1.data() + at, n);
+            for (int32_t i = at; i < at + n; ++i) {
+                ASSERT_EQ(y0[i], z0[i]) << "block " << b << ", first channel at " << i;
+                ASSERT_EQ(y1[i], z1[i]) << "block " << b << ", second channel at " << i;
+            }
+            for (int32_t k = 0; k < c.count; ++k) {
+                ASSERT_EQ(together0[k].GetIntegrator2(), alone0[k].GetIntegrator2()) << "block " << b << " " << k;
+                ASSERT_EQ(together1[k].GetIntegrator2(), alone1[k].GetIntegrator2()) << "block " << b << " " << k;
+            }
+            ASSERT_EQ(together0.GetRerunWork(), alone0.GetRerunWork()) << "block " << b;
+            ASSERT_EQ(together1.GetRerunWork(), alone1.GetRerunWork()) << "block " << b;
+            at += n;
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -62,7 +63,7 @@ void ExpectJumpsToSoundAsIfSetFromTheStart(int mode, int latency, int after) {
     for (const auto& [from, to, fromStart] :
          {std::make_tuple(on, moved, &fromStartLow), std::make_tuple(moved, end, &fromStartHigh)}) {
         double peak = 0.0, off = 0.0;
-        for (int t = from + after + fade; t < to + after; ++t) {
+        for (int t = from + after + fade; t < std::min(to + after, end); ++t) {
             peak = std::max(peak, std::fabs(static_cast<double>((*fromStart)[t])));
             off = std::max(off, std::fabs(static_cast<double>(y[t]) - (*fromStart)[t]));
         }
@@ -71,7 +72,70 @@ void ExpectJumpsToSoundAsIfSetFromTheStart(int mode, int latency, int after) {
     }
 }
 
+template <typename E>
+class EveryEditionTest : public ::testing::Test {};
+using EveryEdition = ::testing::Types<NuEqualizerFullLinear, NuEqualizerReducedLinear, NuEqualizerFullMinimum,
+                                      NuEqualizerReducedMinimum>;
+TYPED_TEST_SUITE(EveryEditionTest, EveryEdition);
+
 }  // namespace
+
+// A stereo block handed over whole (mode 0's band sections of both channels
+// run together) gives, bit for bit, what the channels give one after
+// another: the default band, a lone band moved a little and far, two and
+// three bands, blocks of 1 to 300, in place, and the first channel's output
+// on the second's input (which the second then reads as its input); then
+// a jump in every small block (each waiting for the crossfade before it,
+// the reruns drawing their credit down) and steady blocks after them.
+TYPED_TEST(EveryEditionTest, StereoBlocksMatchOneChannelAfterAnother) {
+    using E = TypeParam;
+    auto together = MakeEqualizer<E>(kRate, 0, 1.0f, false);
+    auto apart = MakeEqualizer<E>(kRate, 0, 1.0f, false);
+    // Audio reaches the linear-phase sections after the latency's first
+    // part and their output the slack later: a lead-in and a tail that long.
+    std::vector<int32_t> blocks = {kLatency, 64, 64, 1, 300, 64, 17, 64, 64, 64, 64, 64, 64};
+    constexpr int32_t kEveryBlockFrom = 13, kEveryBlockTo = 37;
+    blocks.resize(kEveryBlockTo, 32);
+    blocks.resize(kEveryBlockTo + 6, 64);
+    blocks.push_back(kSlack);
+    const auto x0 = Noise(kLatency + kSlack + 4096, 31);
+    const auto x1 = Noise(kLatency + kSlack + 4096, 32);
+    int32_t at = 0;
+    for (int32_t b = 0; b < static_cast<int32_t>(blocks.size()); ++b) {
+        const bool everyBlock = b >= kEveryBlockFrom && b < kEveryBlockTo;
+        for (E* eq : {together.get(), apart.get()}) {
+            BandPoint& middle = eq->bands[E::kBandCount / 2];
+            if (b == 3) middle.gain = 2.0;                   // glided
+            if (b == 5) middle.frequency -= 0.6;             // a jump
+            if (b == 7) eq->bands[1].enabled = 1;            // two sections
+            if (b == 9) eq->bands[E::kBandCount - 2].enabled = 1;  // three
+            if (everyBlock) middle.frequency += b % 2 == 0 ? 0.6 : -0.6;
+            if (b == 3 || b == 5 || b == 7 || b == 9 || everyBlock) eq->PrepareFilters();
+        }
+        const int32_t n = blocks[b];
+        const bool inPlace = b == 2 || b == 10 || b == 20;
+        const bool crossed = b == 6 || b == 11 || b == 21;
+        std::vector<float> buffers[2][4];
+        float* inputs[2][2];
+        float* outputs[2][2];
+        for (int32_t k = 0; k < 2; ++k) {
+            buffers[k][0].assign(x0.begin() + at, x0.begin() + at + n);
+            buffers[k][1].assign(x1.begin() + at, x1.begin() + at + n);
+            buffers[k][2].assign(static_cast<size_t>(n), 0.0f);
+            buffers[k][3].assign(static_cast<size_t>(n), 0.0f);
+            inputs[k][0] = buffers[k][0].data();
+            inputs[k][1] = buffers[k][1].data();
+            outputs[k][0] = inPlace ? inputs[k][0] : crossed ? inputs[k][1] : buffers[k][2].data();
+            outputs[k][1] = inPlace ? inputs[k][1] : buffers[k][3].data();
+        }
+        together->ProcessChannelBlocks(inputs[0], outputs[0], n, 2);
+        for (int32_t c = 0; c < 2; ++c) apart->ProcessChannel(c, inputs[1][c], outputs[1][c], n);
+        for (int32_t c = 0; c < 2; ++c)
+            for (int32_t i = 0; i < n; ++i)
+                ASSERT_EQ(outputs[0][c][i], outputs[1][c][i]) << "block " << b << ", channel " << c << " at " << i;
+        at += n;
+    }
+}
 
 TYPED_TEST(LinearPhaseTest, EveryModeDelaysByExactlyTheLatency) {
     using E = TypeParam;

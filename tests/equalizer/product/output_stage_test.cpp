@@ -116,16 +116,22 @@ TEST(GainRampTest, RampsOneBlockThenHoldsAndLeavesUnityUntouched) {
 // The delayed gain applies, bit for bit, what NuApplyGainParameter applies at
 // once, the delay later: blocks of 1 to 9000 samples (longer ones than a
 // piece), the value changed before some of them, starting from the value it
-// was primed with.
+// was primed with. Values that hold longer than the delay (0 dB among them)
+// leave the queue full of one factor, which later blocks apply without it.
 TEST(DelayedGainTest, AppliesTheImmediateRampTheDelayLater) {
     NuBarePlugin plugin;
     plugin.GetInformation().outputChannelCount = 2;
     struct Case {
         int32_t delay;
         int32_t maxBlock;
+        uint32_t changeOdds; // one block in this many changes the value
+        bool held;           // the values 0, -3 and 6 dB, each held a while
     };
-    for (const Case& c : {Case{12288, 4096}, Case{12288, 9000}, Case{0, 512}, Case{700, 1}, Case{5000, 64}}) {
-        SCOPED_TRACE(c.delay);
+    const Case cases[] = {{12288, 4096, 3, false}, {12288, 9000, 3, false}, {0, 512, 3, false},
+                          {700, 1, 3, false},      {5000, 64, 3, false},    {700, 64, 60, true},
+                          {5000, 256, 80, true},   {0, 64, 20, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.delay << " " << c.maxBlock << " " << c.changeOdds);
         NuGainParameter at, later;
         at.current = later.current = -3.0;
         NuDelayedGain delayed;
@@ -142,8 +148,11 @@ TEST(DelayedGainTest, AppliesTheImmediateRampTheDelayLater) {
         while (static_cast<int64_t>(output.size()) < total) {
             seed = seed * 1664525u + 1013904223u;
             const int32_t n = 1 + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(c.maxBlock));
-            if ((seed >> 4) % 3 == 0)
-                at.current = later.current = -24.0 + 48.0 * ((seed >> 12) % 1000) / 1000.0;
+            if ((seed >> 4) % c.changeOdds == 0) {
+                const double held[] = {0.0, -3.0, 6.0, 0.0};
+                at.current = later.current =
+                    c.held ? held[(seed >> 12) % 4] : -24.0 + 48.0 * ((seed >> 12) % 1000) / 1000.0;
+            }
             std::vector<float> ones(static_cast<size_t>(n), 1.0f), x(static_cast<size_t>(n));
             for (int32_t i = 0; i < n; ++i)
                 x[static_cast<size_t>(i)] = 0.1f + 0.001f * static_cast<float>((output.size() + i) % 700);
@@ -175,6 +184,8 @@ TEST(DelayedGainTest, AppliesTheImmediateRampTheDelayLater) {
 // a rise once it has held that long, and the hold lasts on until that
 // least is the newest factor (no step when it ends). Blocks without one
 // keep the ramp as it is; the factors reach the output the delay later.
+// Values held longer than the delay and the hold (0 dB among them) take
+// the one-factor way between band changes.
 TEST(DelayedGainTest, ARiseWithABandChangeWaitsForTheHold) {
     NuBarePlugin plugin;
     plugin.GetInformation().outputChannelCount = 1;
@@ -182,10 +193,16 @@ TEST(DelayedGainTest, ARiseWithABandChangeWaitsForTheHold) {
         int32_t delay;
         int32_t hold;
         int32_t maxBlock;
+        uint32_t changeOdds; // one block in this many changes the value
+        uint32_t bandOdds;   // and one in this many the bands
+        bool held;           // the values 0, -3 and 6 dB, each held a while
     };
-    for (const Case& c : {Case{0, 220, 512}, Case{12288, 960, 4096}, Case{700, 1, 1}, Case{0, 480, 9000},
-                          Case{5000, 37, 64}}) {
-        SCOPED_TRACE(::testing::Message() << "delay " << c.delay << ", hold " << c.hold);
+    const Case cases[] = {{0, 220, 512, 5, 3, false},   {12288, 960, 4096, 5, 3, false}, {700, 1, 1, 5, 3, false},
+                          {0, 480, 9000, 5, 3, false},  {5000, 37, 64, 5, 3, false},     {700, 220, 64, 60, 40, true},
+                          {0, 480, 512, 30, 20, true},  {5000, 37, 256, 80, 50, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "delay " << c.delay << ", hold " << c.hold << ", odds "
+                                          << c.changeOdds << "/" << c.bandOdds);
         NuGainParameter at, later;
         at.current = later.current = -3.0;
         NuDelayedGain delayed;
@@ -202,8 +219,12 @@ TEST(DelayedGainTest, ARiseWithABandChangeWaitsForTheHold) {
         while (done < 80000) {
             seed = seed * 1664525u + 1013904223u;
             const int32_t n = 1 + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(c.maxBlock));
-            if ((seed >> 4) % 5 == 0) at.current = later.current = -24.0 + 48.0 * ((seed >> 12) % 1000) / 1000.0;
-            const bool bands = (seed >> 20) % 3 == 0;
+            if ((seed >> 4) % c.changeOdds == 0) {
+                const double values[] = {0.0, -3.0, 6.0, 0.0};
+                at.current = later.current =
+                    c.held ? values[(seed >> 12) % 4] : -24.0 + 48.0 * ((seed >> 12) % 1000) / 1000.0;
+            }
+            const bool bands = (seed >> 20) % c.bandOdds == 0;
             if (bands) {
                 delayed.HoldRise();
                 holding = true;
