@@ -31,7 +31,10 @@ namespace {
 
 using namespace Vst3;
 using nu_analysis_test::EditionCase;
+using nu_host_test::Config;
+using nu_host_test::ConfigName;
 using nu_host_test::HostInstance;
+using nu_host_test::Short;
 using nu_host_test::Setting;
 
 constexpr double kSinePeak = 0.2511886; // -12 dBFS
@@ -43,19 +46,6 @@ constexpr double kSecondDifferenceBound = 1.25;
 // an eighth of a cycle of its crest in one of them.
 constexpr double kPhases[] = {0.0, 0.25 * kPi, 0.5 * kPi, 0.75 * kPi};
 
-bool Short() { return std::getenv("NU_SHORT_AUTOMATION") != nullptr; }
-
-struct Config {
-    int edition; // index into kNamedEditions
-    double rate;
-    int mode;
-};
-
-std::string ConfigName(const Config& c) {
-    const EditionCase& e = nu_analysis_test::kNamedEditions[c.edition];
-    return std::string(e.productName) + " mode " + std::to_string(c.mode) + " at " +
-           std::to_string(static_cast<int>(c.rate));
-}
 
 // One band parameter taken from one value to another and back, as texts a
 // host would type.
@@ -295,10 +285,6 @@ std::vector<Config> Configs() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, BandSwitchTest, ::testing::ValuesIn(Configs()),
-                         [](const ::testing::TestParamInfo<Config>& info) {
-                             const EditionCase& e = nu_analysis_test::kNamedEditions[info.param.edition];
-                             return std::string(e.productName) + "Mode" + std::to_string(info.param.mode) + "At" +
-                                    std::to_string(static_cast<int>(info.param.rate));
-                         });
+                         nu_host_test::ConfigTestName);
 
 }  // namespace

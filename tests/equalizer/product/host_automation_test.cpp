@@ -38,7 +38,10 @@ namespace {
 using namespace Vst3;
 using nu_analysis_test::EditionCase;
 using nu_host_test::Change;
+using nu_host_test::Config;
+using nu_host_test::ConfigName;
 using nu_host_test::HostInstance;
+using nu_host_test::Short;
 using nu_host_test::Setting;
 using nu_host_test::kMaxBlock;
 
@@ -46,7 +49,6 @@ constexpr float kNoisePeak = 0.2511886f; // -12 dBFS
 // The plug-in base's interpolation sub-block (its default MaxLFOBlockSize).
 constexpr int32_t kInterpolationBlock = 256;
 
-bool Short() { return std::getenv("NU_SHORT_AUTOMATION") != nullptr; }
 
 // Seconds scaled for the tree that runs them.
 double Seconds(double full) { return Short() ? full / 5.0 : full; }
@@ -65,18 +67,6 @@ std::vector<float> WhiteNoise(int64_t n, uint32_t seed) {
 
 // How the blocks of a run are cut.
 enum class Blocks { k512, k64, kRandom };
-
-struct Config {
-    int edition; // index into kNamedEditions
-    double rate;
-    int mode;
-};
-
-std::string ConfigName(const Config& c) {
-    const EditionCase& e = nu_analysis_test::kNamedEditions[c.edition];
-    return std::string(e.productName) + " mode " + std::to_string(c.mode) + " at " +
-           std::to_string(static_cast<int>(c.rate));
-}
 
 // A scenario: the changes of each block (by block index, with the block's
 // first sample), and the settings whose still peaks bound it.
@@ -651,10 +641,6 @@ std::vector<Config> Configs() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, HostAutomationTest, ::testing::ValuesIn(Configs()),
-                         [](const ::testing::TestParamInfo<Config>& info) {
-                             const EditionCase& e = nu_analysis_test::kNamedEditions[info.param.edition];
-                             return std::string(e.productName) + "Mode" + std::to_string(info.param.mode) + "At" +
-                                    std::to_string(static_cast<int>(info.param.rate));
-                         });
+                         nu_host_test::ConfigTestName);
 
 }  // namespace

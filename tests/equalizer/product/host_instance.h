@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "effect/korvell_audio_effect_plugin.h"
@@ -27,6 +29,29 @@ using namespace Vst3;
 using nu_analysis_test::EditionCase;
 
 constexpr int32_t kMaxBlock = 4096;
+
+// The sanitizer and Wine trees set NU_SHORT_AUTOMATION and run shorter.
+inline bool Short() { return std::getenv("NU_SHORT_AUTOMATION") != nullptr; }
+
+// One set-up of the host tests: an edition, a rate and a mode.
+struct Config {
+    int edition; // index into kNamedEditions
+    double rate;
+    int mode;
+};
+
+inline std::string ConfigName(const Config& c) {
+    const EditionCase& e = nu_analysis_test::kNamedEditions[c.edition];
+    return std::string(e.productName) + " mode " + std::to_string(c.mode) + " at " +
+           std::to_string(static_cast<int>(c.rate));
+}
+
+// The name of a set-up in a test's name.
+inline std::string ConfigTestName(const ::testing::TestParamInfo<Config>& info) {
+    const EditionCase& e = nu_analysis_test::kNamedEditions[info.param.edition];
+    return std::string(e.productName) + "Mode" + std::to_string(info.param.mode) + "At" +
+           std::to_string(static_cast<int>(info.param.rate));
+}
 
 // One parameter change: the host parameter and its normalized value.
 struct Change {
