@@ -4,6 +4,7 @@
 
 #include "audio/envelope/envelope_computer.h"
 #include "core/exception.h"
+#include "core/relaxed_access.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/product/product_dialogs.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
@@ -118,22 +119,27 @@ void TonalignAudioEffectPlugin::ShapeEqualizationRequest(float* b) {
 
 void TonalignAudioEffectPlugin::ApplyFittedBands(const std::vector<FittedBand>& fitted) {
     ProcessingDisabledScope scope(*this);
-    equalizer->ResetBands(false);
-    NuPullPointList<BandPoint>& bands = equalizer->GetBands();
     const int32_t bandCount = equalizer->GetBandCount();
-    const double qMax = equalizer->GetQMax();
-    const int32_t written = std::min(static_cast<int32_t>(fitted.size()), bandCount);
-    for (int32_t k = 0; k < written; ++k) {
-        BandPoint& band = bands[k];
-        band.enabled = 1;
-        band.type = fitted[k].type;
-        band.gain = fitted[k].gain;
-        band.frequency = std::log10(fitted[k].frequency);
-        band.q = NuRawFromQ(fitted[k].q, qMax);
-        band.harmonicsDepth = 0.0;
-        band.order = 0;
+    {
+        // The audio thread reads the band fields for its ramps even while
+        // processing is disabled, under this lock.
+        NuLocker fields(&GetProductMutex(), kNuWaitForever);
+        equalizer->ResetBands(false);
+        NuPullPointList<BandPoint>& bands = equalizer->GetBands();
+        const double qMax = equalizer->GetQMax();
+        const int32_t written = std::min(static_cast<int32_t>(fitted.size()), bandCount);
+        for (int32_t k = 0; k < written; ++k) {
+            BandPoint& band = bands[k];
+            NuStoreRelaxed(band.enabled, static_cast<uint8_t>(1));
+            band.type = fitted[k].type;
+            band.gain = fitted[k].gain;
+            band.frequency = std::log10(fitted[k].frequency);
+            band.q = NuRawFromQ(fitted[k].q, qMax);
+            band.harmonicsDepth = 0.0;
+            band.order = 0;
+        }
+        for (int32_t k = written; k < bandCount; ++k) NuStoreRelaxed(bands[k].enabled, static_cast<uint8_t>(0));
     }
-    for (int32_t k = written; k < bandCount; ++k) bands[k].enabled = 0;
 
     Reset();
     if (editor != nullptr) {

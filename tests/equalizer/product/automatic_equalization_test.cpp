@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "effect/korvell_audio_effect_plugin.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/filter_type.h"
+#include "equalizer/product/product_interface.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "tests/core/scratch_folder.h"
 #include "tests/equalizer/product/analysis_test_support.h"
@@ -511,5 +513,55 @@ TEST(AutomaticEqualizationTest, AudioRunningDuringEqualizeUsesOldOrNewBandsNever
             ASSERT_EQ(recorded[i + k], after[k]) << "block " << i + k << " after " << oldBlocks << " old blocks";
         EXPECT_NE(before.back(), after.back());
         EXPECT_EQ(r.p.GetInformation().processingDisabled, 0);
+    }
+}
+
+// A host block longer than the interpolation block reads every band's
+// values for its ramps, processing disabled or not, so Equalize writes the
+// bands under the lock those reads take. Run under the thread sanitizer.
+TEST(AutomaticEqualizationTest, HostBlocksReadTheBandsWhileEqualizeWritesThem) {
+    NuScratchFolder folder;
+    ScriptedDialogs dialogs;
+    for (const EditionCase& c : {kNamedEditions[0], kNamedEditions[2]}) {
+        SCOPED_TRACE(c.productName);
+        auto plugin = std::make_unique<NuKorvellAudioEffectPlugin>(c.edition);
+        plugin->InitializeEdition(NuString(c.productName), &TonalignAudioEffectPluginInterface);
+        auto* product = dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
+        ASSERT_NE(product, nullptr);
+        plugin->SetSampleRate(48000.0);
+        plugin->SetChannelCounts(2, 2);
+        plugin->InitProcessing();
+        const std::vector<float> target = Coloured();
+        const std::vector<float> source = Flat();
+        std::copy(target.begin(), target.end(), product->targetSpectrum);
+        std::copy(source.begin(), source.end(), product->sourceSpectrum);
+        product->targetAnalysisDefined = 1;
+        product->sourceAnalysisDefined = 1;
+        product->algorithm.SetFromIndex(1);
+
+        std::atomic<bool> done{false};
+        std::atomic<int64_t> blocks{0};
+        std::thread audio([&] {
+            std::vector<float> in[2], out[2];
+            for (int32_t ch = 0; ch < 2; ++ch) {
+                in[ch].assign(512, 0.25f);
+                out[ch].assign(512, 0.0f);
+            }
+            float* inputs[16] = {in[0].data(), in[1].data()};
+            float* outputs[16] = {out[0].data(), out[1].data()};
+            while (!done.load()) {
+                plugin->ProcessHostBuffers(inputs, outputs, 512, true);
+                blocks.fetch_add(1);
+            }
+        });
+        while (blocks.load() == 0) std::this_thread::yield();
+        // Equalize and Separate fit other bands, so every press writes them.
+        for (int32_t k = 0; k < 8; ++k) {
+            product->Equalize(k % 2 == 1);
+            ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+        }
+        done.store(true);
+        audio.join();
+        EXPECT_EQ(product->GetInformation().processingDisabled, 0);
     }
 }
