@@ -812,6 +812,37 @@ TYPED_TEST(MinimumPhaseTest, JumpsSoundAsIfSetFromTheStart) {
     ExpectJumpsToSoundAsIfSetFromTheStart<TypeParam>(-1, 0, 0);
 }
 
+// A block that runs away (far past any level the bands make) restarts that
+// channel's sections from rest and is silenced; from the next block on the
+// channel filters as an instance started there does, the other channel as
+// if nothing had happened.
+TYPED_TEST(MinimumPhaseTest, ARunawayChannelRestartsAndFiltersOn) {
+    using E = TypeParam;
+    constexpr int wild = 2048, end = 4096;  // block starts
+    const auto x0 = Noise(end, 43);
+    const auto x1 = Noise(end, 44);
+    std::unique_ptr<E> eqs[3];
+    for (auto& eq : eqs) {
+        eq = MakeEqualizer<E>(kRate, 0);
+        SetBand(eq->bands[3], FilterType::Peak, 300.0, 9.0, 2.0, E::kQMax);
+        eq->PrepareFilters();
+    }
+    E& eq = *eqs[0];
+    std::vector<float> in0 = x0, y0(end), y1(end);
+    std::fill(in0.begin() + wild, in0.begin() + wild + 64, 1e30f);
+    for (int t = 0; t < end; t += 64) {
+        const float* in[2] = {in0.data() + t, x1.data() + t};
+        float* out[2] = {y0.data() + t, y1.data() + t};
+        eq.ProcessChannelBlocks(const_cast<float**>(in), out, 64, 2);
+    }
+    for (int t = wild; t < wild + 64; ++t) ASSERT_EQ(y0[t], 0.0f) << t;
+    const std::vector<float> after(x0.begin() + wild + 64, x0.end());
+    const auto restarted = Run(*eqs[1], 0, after, {64});
+    const auto steady = Run(*eqs[2], 1, x1, {64});
+    for (int t = wild + 64; t < end; ++t) ASSERT_EQ(y0[t], restarted[t - wild - 64]) << t;
+    for (int t = 0; t < end; ++t) ASSERT_EQ(y1[t], steady[t]) << t;
+}
+
 // A band at 0 dB runs no section: both channels pass the input bit for bit.
 // Leaving 0 dB is a section come: over the crossfade the output goes from
 // the input to what an instance with the band set so from the start gives,
