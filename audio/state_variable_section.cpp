@@ -228,6 +228,8 @@ void NuStateVariableSection::RunSideBySide(NuStateVariableSection* states, int32
     const int32_t even = count & ~1;
     if (even >= 2) {
         NuStateVariableLanes lanes;
+        bool gliding = false;
+        for (int32_t k = 0; k < even; ++k) gliding |= states[k].glideLeft_ > 0;
         for (int32_t k = 0; k < even; ++k) {
             const NuStateVariableSection& state = states[k];
             const NuStateVariableCoefficients& c = state.current_;
@@ -240,6 +242,9 @@ void NuStateVariableSection::RunSideBySide(NuStateVariableSection* states, int32
             lanes.m0[k] = c.m0;
             lanes.m1[k] = c.m1;
             lanes.m2[k] = c.m2;
+            lanes.left[k] = state.glideLeft_;
+            // The glides' part is read only while one of them glides.
+            if (!gliding) continue;
             lanes.g[k] = c.g;
             lanes.k[k] = c.k;
             const NuStateVariableCoefficients& step = state.step_;
@@ -250,7 +255,6 @@ void NuStateVariableSection::RunSideBySide(NuStateVariableSection* states, int32
                 lanes.step[f][k] = steps[f];
                 lanes.target[f][k] = targets[f];
             }
-            lanes.left[k] = state.glideLeft_;
         }
         NuStateVariableWavefrontSSE2(lanes, even, input, output, n, guard);
         for (int32_t k = 0; k < even; ++k) {

@@ -19,10 +19,12 @@ inline void Step(__m128d* s1, __m128d* s2, const __m128d* a1, const __m128d* a2,
     x[0] = _mm_unpacklo_pd(first, y[0]);
     for (int v = 1; v < V; ++v) x[v] = _mm_shuffle_pd(y[v - 1], y[v], 1);
     // Sections before their first sample or past their last keep their
-    // state; what they output reaches only such sections.
+    // state; what they output reaches only such sections. A pair with
+    // neither section in its samples is not run at all.
     const __m128d from = _mm_set1_pd(static_cast<double>(j - last));
     const __m128d to = _mm_set1_pd(static_cast<double>(j));
     for (int v = 0; v < V; ++v) {
+        if (Masked && (2 * v > j || 2 * v + 1 < j - last)) continue;
         const __m128d v3 = _mm_sub_pd(x[v], s2[v]);
         const __m128d v1 = _mm_add_pd(_mm_mul_pd(a1[v], s1[v]), _mm_mul_pd(a2[v], v3));
         const __m128d v2 = _mm_add_pd(_mm_add_pd(s2[v], _mm_mul_pd(a2[v], s1[v])), _mm_mul_pd(a3[v], v3));

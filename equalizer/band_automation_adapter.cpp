@@ -89,7 +89,8 @@ void NuBandAutomationAdapter::SetValue(uint32_t index, double value, bool silent
         owner->NeedUpdateEditor(this);
 }
 
-double NuBandAutomationAdapter::Normalised(const BandPoint& band, uint32_t p) noexcept {
+// Inline: read for every band parameter in every block.
+inline double NuBandAutomationAdapter::Normalised(const BandPoint& band, uint32_t p) noexcept {
     switch (p) {
     case 0: return band.enabled != 0 ? 1.0 : 0.0;
     case 1: return (band.frequency - kNuEqualizerFMin) / kFRange;

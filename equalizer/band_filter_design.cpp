@@ -200,6 +200,11 @@ void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiqu
         return;
     }
 
+    // A gain type at 0 dB is designed as a pass-through (its numerator is
+    // its denominator) and gets no section: the list runs shorter, and a
+    // band leaving 0 dB is a section come, crossfaded in by the states.
+    if (gainTypes && g == 0.0) return;
+
     double f = f0;
     for (int32_t k = 0; k < repetitions; ++k) {
         const double h = static_cast<double>(k + 2);

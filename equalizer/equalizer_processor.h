@@ -316,6 +316,8 @@ public:
     struct ChannelState {
         ChannelState();
         NuBandSectionStates states;
+        // The version of the list the states follow (0: none yet).
+        uint64_t followed = 0;
     };
 
     NuEqualizerProcessor();
@@ -348,6 +350,9 @@ private:
 
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;
+    // Raised by every rebuild of the list: a block follows it only when it
+    // changed, instead of comparing every section's taps.
+    uint64_t listVersion_ = 1;
 };
 
 // The four editions.

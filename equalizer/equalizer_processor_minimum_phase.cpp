@@ -23,6 +23,7 @@ void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
     this->automationAdapter.NoteFiltersRebuilt();
     // The band graph reads the copy without a lock, to find the lock it takes.
     NuStoreRelaxed(this->bandGraphLock, this->lockPointer);
+    ++listVersion_;
     this->sectionCount = 0;
 
     const int32_t bandCount = std::min<int32_t>(N, this->bands.GetCount());
@@ -50,7 +51,11 @@ void NuEqualizerProcessor<N, 0, Z>::PrepareFilters() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::PrimeSectionStates(ChannelState& state) noexcept {
+    // Following the list again changes nothing (a list that waits is taken
+    // by Process).
+    if (state.followed == listVersion_) return;
     state.states.Follow(sectionKeys, this->sections, std::min(this->sectionCount, kSectionCapacity), true);
+    state.followed = listVersion_;
 }
 
 template <int N, int Z>
@@ -66,6 +71,7 @@ void NuEqualizerProcessor<N, 0, Z>::InitChannels(int32_t n) {
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::InitChannel(ChannelState& state) {
     state.states.Clear();
+    state.followed = 0;
 }
 
 template <int N, int Z>
@@ -94,6 +100,7 @@ void NuEqualizerProcessor<N, 0, Z>::RestartIfRunaway(ChannelState& state, float*
     // Sections that ran away start again from rest, within the block.
     if (!NuSamplesWithin(output, n, kNuRunawayLevel)) {
         state.states.Clear();
+        state.followed = 0;
         PrimeSectionStates(state);
         std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
     }

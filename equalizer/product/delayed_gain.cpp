@@ -58,6 +58,9 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
         // would after the block (its times count from any start).
         const bool windowSteady = hold_ == 0 || (count_ == 1 && value_[first_] == held);
         if (steady_ >= queue_.GetCount() && SameBits(held, steadyValue_) && windowSteady) {
+            // A factor of one leaves every sample as it is.
+            if (SameBits(held, 1.0f))
+                return;
             for (int32_t c = 0; c < count; ++c)
                 if (channels[c] != nullptr)
                     NuKernelMultiplyConstTo(channels[c], channels[c], n, held);

@@ -204,8 +204,46 @@ TEST(BandFilterDesignTest, ModeZeroFoldsDepthIntoTheGain) {
     const auto s = Expand(MakeBand(0, 1000, 6.0, 0.5), how);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_NEAR(s[0].gain, 20 * std::log10(std::pow(10.0, 0.3) * 0.5 + 0.5), 1e-12);
+    // Depth 0 folds every gain to 0 dB: a pass-through, no section.
     how.depth = 0.0f;
-    EXPECT_DOUBLE_EQ(Expand(MakeBand(0, 1000, 6.0, 0.5), how)[0].gain, 0.0);
+    EXPECT_TRUE(Expand(MakeBand(0, 1000, 6.0, 0.5), how).empty());
+}
+
+// A peak or shelf at 0 dB is designed as a pass-through and gets no section,
+// in every expansion, harmonics and copies included; a gain off 0 dB, the
+// types whose gain does not shape them and the auto-listen forms (which are
+// no pass-through) keep theirs.
+TEST(BandFilterDesignTest, AGainTypeAtZeroDecibelsGetsNoSection) {
+    struct Case {
+        int type;
+        double gain;
+        bool minimumPhase, applyTwice, autoListen;
+        size_t sections;
+    };
+    const Case cases[] = {
+        {FilterType::Peak, 0.0, true, false, false, 0},       {FilterType::LowShelf, 0.0, true, false, false, 0},
+        {FilterType::HighShelf, -0.0, true, false, false, 0}, {FilterType::LowShelf, 0.0, false, false, false, 0},
+        {FilterType::Peak, 0.0, false, true, false, 0},       {FilterType::HighShelf, 0.0, false, true, false, 0},
+        {FilterType::Peak, 1e-3, true, false, false, 6},       {FilterType::LowShelf, -0.01, false, false, false, 12},
+        {FilterType::Notch, 0.0, true, false, false, 1},      {FilterType::BandPass, 0.0, false, false, false, 2},
+        {FilterType::Peak, 0.0, true, false, true, 1},        {FilterType::HighShelf, 0.0, false, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " gain " << c.gain << " minimum phase "
+                                        << c.minimumPhase << " twice " << c.applyTwice << " listen "
+                                        << c.autoListen);
+        BandPoint b = MakeBand(c.type, 500.0, c.gain, 0.5);
+        // Harmonics at full depth: 500 Hz to 16 kHz, six of them (each twice
+        // where the linear-phase form copies), a gain of 0 dB copied too.
+        b.harmonicsDepth = 1.0;
+        NuBandExpansion how;
+        how.sampleRate = 48000;
+        how.minimumPhase = c.minimumPhase;
+        how.applyTwice = c.applyTwice;
+        how.mode = 1;
+        how.autoListen = c.autoListen;
+        EXPECT_EQ(Expand(b, how).size(), c.sections);
+    }
 }
 
 TEST(BandFilterDesignTest, AutoListenGivesWhatTheBandAdds) {

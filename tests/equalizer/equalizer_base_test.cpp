@@ -139,6 +139,8 @@ TEST(EqualizerBaseTest, OwnAdapterDrivesTheProcessorRebuild) {
     EXPECT_FALSE(adapter.owned);
     EXPECT_EQ(adapter.GetLastSent(69), -1.0);
 
+    // A band at 0 dB designs no section.
+    eq->bands[3].gain = 6.0;
     eq->RecomputeFilters();
     const int32_t before = eq->sectionCount;
     // Band 3 on: one more band designs its sections.

@@ -82,11 +82,12 @@ TYPED_TEST_SUITE(EveryEditionTest, EveryEdition);
 
 // A stereo block handed over whole (mode 0's band sections of both channels
 // run together) gives, bit for bit, what the channels give one after
-// another: the default band, a lone band moved a little and far, two and
-// three bands, blocks of 1 to 300, in place, and the first channel's output
-// on the second's input (which the second then reads as its input); then
-// a jump in every small block (each waiting for the crossfade before it,
-// the reruns drawing their credit down) and steady blocks after them.
+// another: the default band, that band leaving 0 dB, moved a little and
+// far, two and three bands, blocks of 1 to 300, in place, and the first
+// channel's output on the second's input (which the second then reads as
+// its input); then a jump in every small block (each waiting for the
+// crossfade before it, the reruns drawing their credit down) and steady
+// blocks after them.
 TYPED_TEST(EveryEditionTest, StereoBlocksMatchOneChannelAfterAnother) {
     using E = TypeParam;
     auto together = MakeEqualizer<E>(kRate, 0, 1.0f, false);
@@ -105,12 +106,19 @@ TYPED_TEST(EveryEditionTest, StereoBlocksMatchOneChannelAfterAnother) {
         const bool everyBlock = b >= kEveryBlockFrom && b < kEveryBlockTo;
         for (E* eq : {together.get(), apart.get()}) {
             BandPoint& middle = eq->bands[E::kBandCount / 2];
+            if (b == 1) middle.gain = 1.0;                   // a section come
             if (b == 3) middle.gain = 2.0;                   // glided
             if (b == 5) middle.frequency -= 0.6;             // a jump
-            if (b == 7) eq->bands[1].enabled = 1;            // two sections
-            if (b == 9) eq->bands[E::kBandCount - 2].enabled = 1;  // three
+            if (b == 7) {  // two sections
+                eq->bands[1].enabled = 1;
+                eq->bands[1].gain = -3.0;
+            }
+            if (b == 9) {  // three
+                eq->bands[E::kBandCount - 2].enabled = 1;
+                eq->bands[E::kBandCount - 2].gain = 4.0;
+            }
             if (everyBlock) middle.frequency += b % 2 == 0 ? 0.6 : -0.6;
-            if (b == 3 || b == 5 || b == 7 || b == 9 || everyBlock) eq->PrepareFilters();
+            if (b == 1 || b == 3 || b == 5 || b == 7 || b == 9 || everyBlock) eq->PrepareFilters();
         }
         const int32_t n = blocks[b];
         const bool inPlace = b == 2 || b == 10 || b == 20;
@@ -784,6 +792,7 @@ TYPED_TEST(LinearPhaseTest, AFailedLockRebuildsAndProcessesNothing) {
     RefusingLock refusing;
     eq->lockPointer = &refusing;
     eq->bands[0].enabled = 1;
+    eq->bands[0].gain = 6.0;
     try {
         eq->PrepareFilters();
         FAIL() << "no exception";
@@ -801,4 +810,87 @@ TYPED_TEST(LinearPhaseTest, NormalModeJumpsSoundAsIfSetFromTheStart) {
 
 TYPED_TEST(MinimumPhaseTest, JumpsSoundAsIfSetFromTheStart) {
     ExpectJumpsToSoundAsIfSetFromTheStart<TypeParam>(-1, 0, 0);
+}
+
+// A block that runs away (far past any level the bands make) restarts that
+// channel's sections from rest and is silenced; from the next block on the
+// channel filters as an instance started there does, the other channel as
+// if nothing had happened.
+TYPED_TEST(MinimumPhaseTest, ARunawayChannelRestartsAndFiltersOn) {
+    using E = TypeParam;
+    constexpr int wild = 2048, end = 4096;  // block starts
+    const auto x0 = Noise(end, 43);
+    const auto x1 = Noise(end, 44);
+    std::unique_ptr<E> eqs[3];
+    for (auto& eq : eqs) {
+        eq = MakeEqualizer<E>(kRate, 0);
+        SetBand(eq->bands[3], FilterType::Peak, 300.0, 9.0, 2.0, E::kQMax);
+        eq->PrepareFilters();
+    }
+    E& eq = *eqs[0];
+    std::vector<float> in0 = x0, y0(end), y1(end);
+    std::fill(in0.begin() + wild, in0.begin() + wild + 64, 1e30f);
+    for (int t = 0; t < end; t += 64) {
+        const float* in[2] = {in0.data() + t, x1.data() + t};
+        float* out[2] = {y0.data() + t, y1.data() + t};
+        eq.ProcessChannelBlocks(const_cast<float**>(in), out, 64, 2);
+    }
+    for (int t = wild; t < wild + 64; ++t) ASSERT_EQ(y0[t], 0.0f) << t;
+    const std::vector<float> after(x0.begin() + wild + 64, x0.end());
+    const auto restarted = Run(*eqs[1], 0, after, {64});
+    const auto steady = Run(*eqs[2], 1, x1, {64});
+    for (int t = wild + 64; t < end; ++t) ASSERT_EQ(y0[t], restarted[t - wild - 64]) << t;
+    for (int t = 0; t < end; ++t) ASSERT_EQ(y1[t], steady[t]) << t;
+}
+
+// A band at 0 dB runs no section: both channels pass the input bit for bit.
+// Leaving 0 dB is a section come: over the crossfade the output goes from
+// the input to what an instance with the band set so from the start gives,
+// along the fade's raised cosine, and is that instance's after it; coming
+// back is the same crossfade the other way, and then the input again.
+TYPED_TEST(MinimumPhaseTest, ABandAtZeroDecibelsPassesTheInputAndLeavingItCrossfades) {
+    using E = TypeParam;
+    const int32_t fade = NuBandSectionStates::FadeLengthAt(kRate);
+    constexpr int on = 4096, back = 8192, end = 12288;  // block starts
+    const auto x0 = Noise(end, 41);
+    const auto x1 = Noise(end, 42);
+    auto eq = MakeEqualizer<E>(kRate, 0);
+    auto boosted = MakeEqualizer<E>(kRate, 0);
+    SetBand(eq->bands[3], FilterType::Peak, 1000.0, 0.0, 1.0, E::kQMax);
+    SetBand(boosted->bands[3], FilterType::Peak, 1000.0, 6.0, 1.0, E::kQMax);
+    eq->PrepareFilters();
+    boosted->PrepareFilters();
+    EXPECT_EQ(eq->sectionCount, 0);
+    std::vector<float> y0(end), y1(end);
+    for (int t = 0; t < end; t += 64) {
+        if (t == on || t == back) {
+            eq->bands[3].gain = t == on ? 6.0 : 0.0;
+            eq->PrepareFilters();
+            EXPECT_EQ(eq->sectionCount, t == on ? 1 : 0);
+        }
+        const float* in[2] = {x0.data() + t, x1.data() + t};
+        float* out[2] = {y0.data() + t, y1.data() + t};
+        eq->ProcessChannelBlocks(const_cast<float**>(in), out, 64, 2);
+    }
+    for (int t = 0; t < on; ++t) {
+        ASSERT_EQ(y0[t], x0[t]) << t;
+        ASSERT_EQ(y1[t], x1[t]) << t;
+    }
+    for (int t = back + fade; t < end; ++t) {
+        ASSERT_EQ(y0[t], x0[t]) << t;
+        ASSERT_EQ(y1[t], x1[t]) << t;
+    }
+    const auto r = Run(*boosted, 0, x0, {64});
+    double peak = 0.0, off = 0.0;
+    for (int t = on; t < back + fade; ++t) {
+        // The share of the boosted output: rising from on, falling from back.
+        const int i = t < back ? t - on : t - back;
+        const double rise = i < fade ? 0.5 - 0.5 * std::cos(3.14159265358979323846 * (i + 1) / fade) : 1.0;
+        const double share = t < back ? rise : 1.0 - rise;
+        const double want = x0[t] + share * (static_cast<double>(r[t]) - x0[t]);
+        peak = std::max(peak, std::fabs(want));
+        off = std::max(off, std::fabs(static_cast<double>(y0[t]) - want));
+    }
+    ASSERT_GT(peak, 0.1);
+    EXPECT_LE(off, 1e-5 * peak);
 }
