@@ -18,12 +18,12 @@ build_tree() {
     cmake --build "$dir" -j "$jobs" ${targets:+--target $targets}
 }
 
-# The development tree is the one ordinary build (no unity), so a missing
-# include still fails here. Line tables only, as in the sanitizer trees: full
-# debug information doubled its compile time.
+# The development tree is the one ordinary build (no unity, no precompiled
+# header), so a missing include still fails here. Line tables only, as in
+# the sanitizer trees: full debug information doubled its compile time.
 nu_stage "build linux" build_tree linux -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "${nu_cache_args[@]}" "${nu_link_args[@]}"
+  -DNU_TEST_PCH=OFF "${nu_cache_args[@]}" "${nu_link_args[@]}"
 
 # The benchmarks build with the product's optimisation in a tree of their
 # own (scripts/bench.sh runs them).

@@ -13,6 +13,9 @@ if command -v ccache >/dev/null 2>&1 && [ "${NU_CCACHE:-1}" = 1 ]; then
   export CCACHE_BASEDIR=$top
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+  # The test programs' precompiled header: without these ccache compiles
+  # every source that uses it.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
   # ccache stops at a cache folder it cannot create or write to.
   if mkdir -p "$CCACHE_DIR" 2>/dev/null && [ -w "$CCACHE_DIR" ]; then
     nu_cache=1
