@@ -36,3 +36,10 @@ inline TonalignAudioEffectPlugin& Product() {
 }
 
 }  // namespace nu_product_fuzz
+
+// The product is made before the first input: its worker threads run for a
+// moment before they end, and what they cover then lands on no input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    nu_product_fuzz::Product();
+    return 0;
+}

@@ -4,8 +4,10 @@
 // check hits (an edge the coverage counts) would depend on where the system
 // loaded the program. Emptying the slot the slow path just filled keeps the
 // cache empty; the slow path's own table, outside the coverage, still
-// spares the full check. The link wraps the slow paths
-// (--wrap=__ubsan_handle_dynamic_type_cache_miss and its _abort form).
+// spares the full check; the comparison hooks drop the fast path's
+// comparison of the empty slot with the hash (compare_hooks.cpp). The link
+// wraps the slow paths (--wrap=__ubsan_handle_dynamic_type_cache_miss and
+// its _abort form).
 #include <cstdint>
 
 namespace {
