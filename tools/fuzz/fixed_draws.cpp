@@ -5,6 +5,11 @@
 // of 09:59 is written by other branches than one of 10:00), and an input
 // that failed would not fail again alone. The link wraps the target's entry
 // (--wrap=LLVMFuzzerTestOneInput).
+//
+// The wrapper also hides how deep an input went on the stack, which
+// libFuzzer counts as a feature (the coverage's stack-depth tracking): the
+// depth moves with where the system put the stack, as frames are aligned
+// from there, and so a run with address randomisation found other inputs.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,9 +24,18 @@ void NuFuzzFixClockAndDraws() {
     NuSetRandomSeed(1);
 }
 
-extern "C" int __real_LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" {
+int __real_LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// The lowest stack address the instrumented code reached in this input;
+// libFuzzer sets it to where the input started just before calling here.
+extern __thread uintptr_t __sancov_lowest_stack;
+}
 
 extern "C" int __wrap_LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const uintptr_t start = __sancov_lowest_stack;
     NuFuzzFixClockAndDraws();
-    return __real_LLVMFuzzerTestOneInput(data, size);
+    const int result = __real_LLVMFuzzerTestOneInput(data, size);
+    // No depth: no feature.
+    __sancov_lowest_stack = start;
+    return result;
 }
