@@ -1,41 +1,46 @@
 #pragma once
 // The scratch folders of the fuzz targets that write files.
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-// A scratch folder of the run, "fuzz-scratch/<target>/<name>" in the
-// working folder, empty at the start. Its path is the same text in every
-// run and every tree (through /proc/self/cwd): a random name or the working
+// A scratch folder of the run, "<target>/<name>" in a folder of the process
+// on tmpfs (/dev/shm), empty at the start and removed at the exit. Its path
+// is the same text in every run and every tree, through the descriptor the
+// process holds on it (/proc/self/fd/<n>): a random name or the working
 // folder's own path would reach the compared strings and steer what the
-// fuzzer learns. A lock beside it keeps a second process of the target in
-// the same folder (timed runs' jobs) on another one, "<name>-2" and on.
+// fuzzer learns. One kind of file system, whatever the working folder lies
+// on, lists a folder in one order, which the sorts of the listings follow.
 inline std::string NuFuzzScratchFolder(const char* name) {
-    const std::string top = std::string("/proc/self/cwd/fuzz-scratch/") + program_invocation_short_name;
-    std::error_code error;
-    std::filesystem::create_directories(top, error);
-    for (int number = 1; number < 100; ++number) {
-        const std::string folder = top + "/" + name + (number == 1 ? "" : "-" + std::to_string(number));
-        // Held open for the life of the process.
-        const int lock = open((folder + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lock < 0)
-            std::abort();
-        if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
-            close(lock);
-            continue;
+    static const std::string top = [] {
+        static char made[64] = "/dev/shm/nu-fuzz-XXXXXX";
+        if (mkdtemp(made) == nullptr) {
+            std::strcpy(made, "/tmp/nu-fuzz-XXXXXX");
+            if (mkdtemp(made) == nullptr)
+                std::abort();
         }
-        std::filesystem::remove_all(folder, error);
-        if (error || !std::filesystem::create_directory(folder, error))
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
+        // Held open for the life of the process.
+        const int handle = open(made, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (handle < 0)
             std::abort();
-        return folder;
-    }
-    std::abort();
+        return "/proc/self/fd/" + std::to_string(handle) + "/" + program_invocation_short_name;
+    }();
+    const std::string folder = top + "/" + name;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    if (error || !std::filesystem::create_directories(folder, error))
+        std::abort();
+    return folder;
 }
 
 // Removes everything inside a scratch folder, so that no input sees the
