@@ -1,5 +1,7 @@
 #include "core/date_time.h"
 
+#include <atomic>
+
 #include "core/exception.h"
 #include "core/string_format.h"
 #include "core/text_tokenizer.h"
@@ -15,9 +17,20 @@ const int32_t kDaysBeforeMonth[2][12] = {
     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
 };
 
+std::atomic<const NuDateTime*> gFixedClock{nullptr};
+
 }  // namespace
 
-NuDateTime::NuDateTime() : NuDateTime(ReadClock(false)) {}
+NuDateTime NuDateTime::Now(bool utc) {
+    const NuDateTime* fixed = gFixedClock.load(std::memory_order_acquire);
+    return fixed != nullptr ? *fixed : ReadClock(utc);
+}
+
+void NuDateTime::SetFixedClock(const NuDateTime* value) noexcept {
+    gFixedClock.store(value, std::memory_order_release);
+}
+
+NuDateTime::NuDateTime() : NuDateTime(Now(false)) {}
 
 NuDateTime::NuDateTime(uint16_t year_, uint8_t month_, uint8_t day_, uint8_t hour_,
                        uint8_t minute_, uint8_t second_, uint32_t microseconds_) noexcept
@@ -29,7 +42,7 @@ NuDateTime::NuDateTime(uint16_t year_, uint8_t month_, uint8_t day_, uint8_t hou
       month(month_),
       day(day_) {}
 
-NuDateTime NuDateTime::FromSystemTime() { return ReadClock(true); }
+NuDateTime NuDateTime::FromSystemTime() { return Now(true); }
 
 int32_t NuDateTime::GetDayNumber() const noexcept {
     int32_t m = static_cast<int8_t>(month);

@@ -27,6 +27,10 @@ struct NuDateTime {
 
     // The current date and time in UTC.
     static NuDateTime FromSystemTime();
+    // For runs that must not depend on the day (the fuzz targets): while set,
+    // both clocks read *value, which the caller keeps alive; nullptr gives
+    // the system's clock back.
+    static void SetFixedClock(const NuDateTime* value) noexcept;
 
     // Days since 0001-01-01 (day 0) in the proleptic Gregorian calendar.
     // The month is clamped to 1..12 (read as a signed byte), the day is not
@@ -55,6 +59,7 @@ struct NuDateTime {
     static NuDateTime Parse(const NuString& text);
 
 private:
+    static NuDateTime Now(bool utc);
     // The platform clock (date_time_win32.cpp / date_time_posix.cpp).
     static NuDateTime ReadClock(bool utc);
 };

@@ -26,9 +26,14 @@ NuString TemporaryName(const NuString& target) {
     const uint64_t clock = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     uint32_t value = static_cast<uint32_t>(clock ^ (clock >> 32)) * 2654435761u;
     value ^= counter.fetch_add(0x9E3779B9u, std::memory_order_relaxed);
+    // Eight digits by a loop of eight, whatever the value: a save runs the
+    // same code whatever the clock says (the fuzz runs compare what it covers).
+    char16_t digits[8];
+    for (int i = 0; i < 8; ++i)
+        digits[i] = static_cast<char16_t>("0123456789ABCDEF"[(value >> (28 - 4 * i)) & 15]);
     NuString name(target);
     name += ".";
-    name += NuString::FromUnsigned(value, 16, 8);
+    name += NuString(digits, 8);
     name += ".tmp";
     return name;
 }

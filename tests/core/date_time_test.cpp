@@ -306,3 +306,18 @@ TEST(NuDateTime, ClockReadsGiveWholeMillisecondsAndAgree) {
     EXPECT_LE(offset, 14 * 3600 + 3600);
     EXPECT_GE(offset, -14 * 3600);
 }
+
+TEST(NuDateTime, AFixedClockHoldsBothReadsUntilItIsLetGo) {
+    const NuDateTime fixed(1999, 12, 31, 23, 59, 58, 125000);
+    NuDateTime::SetFixedClock(&fixed);
+    const NuDateTime local;
+    const NuDateTime utc = NuDateTime::FromSystemTime();
+    NuDateTime::SetFixedClock(nullptr);
+    for (const NuDateTime* v : {&local, &utc}) {
+        EXPECT_EQ(NuToStdString(v->ToString()), "1999-12-31 23:59:58");
+        EXPECT_EQ(v->microseconds, 125000u);
+    }
+    // Let go, the system's clock comes back.
+    EXPECT_GT(NuDateTime::FromSystemTime().year, 2020);
+    EXPECT_GT(NuDateTime().year, 2020);
+}

@@ -16,11 +16,15 @@ trap "rm -rf \"$work\"" EXIT
 #   move the stack and the heap (as other libraries, auxiliary vectors and
 #   paths do on other machines);
 #   folder: only the folder, beside the same environment, as scripts/fuzz.sh
-#   runs every target (the stack's alignment stays).
+#   runs every target (the stack's alignment stays);
+#   seeded: as folder, both runs starting from the target's seeds
+#   (<target>_seeds.sh), as scripts/fuzz.sh starts them.
 table=(
   "aiff_reader_fuzz 100000 layout addresses in the compared values"
   "layout_fuzz 6000 folder the window system's timer threads"
+  "preset_window_fuzz 40 seeded random presets drawn from a state the clock seeded"
 )
+sources=$(cd "$(dirname "$0")/../../tools/fuzz" && pwd)
 
 if ! setarch "$(uname -m)" -R true 2>/dev/null; then
   echo "FAIL: this system refuses setarch -R, which the repeatable fuzz runs need"
@@ -37,7 +41,15 @@ run() {
   shift 4
   mkdir -p "$folder/corpus" "$folder/$artifacts"
   ln -sfn "$targets" "$folder/targets"
-  (cd "$folder" && "$@" "targets/$target" -runs="$inputs" -seed=7 -reload=0 -max_len=4096 \
+  local seeds=()
+  if [ -n "${seeded:-}" ]; then
+    # In an order of their names, as scripts/fuzz.sh hands them over.
+    mkdir -p "$folder/seeds"
+    "$sources/${target}_seeds.sh" "$folder/seeds" >/dev/null
+    (cd "$folder" && find seeds -maxdepth 1 -type f | LC_ALL=C sort | paste -sd, | tr -d '\n') >"$folder/seeds.list"
+    seeds=(-seed_inputs=@seeds.list)
+  fi
+  (cd "$folder" && "$@" "targets/$target" "${seeds[@]}" -runs="$inputs" -seed=7 -reload=0 -max_len=4096 \
     -rss_limit_mb=512 -purge_allocator_interval=-1 -artifact_prefix="$artifacts" -print_final_stats=1 corpus) \
     >"$folder/log" 2>&1 ||
     { cat "$folder/log" >&2; echo "FAIL: $target did not finish" >&2; exit 1; }
@@ -51,6 +63,8 @@ for row in "${table[@]}"; do
   other=$work/$target-in-a-folder-of-another-length-$padding
   second=(env -i "${environment[@]}")
   prefix=artifacts/
+  seeded=
+  [ "$changed" != seeded ] || seeded=1
   if [ "$changed" = layout ]; then
     second+=(NU_FUZZ_TEST_PADDING="$padding")
     prefix=artifacts/${padding:0:200}/

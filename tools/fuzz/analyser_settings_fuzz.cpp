@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Parse(data, size, root))
         return 0;
 
-    static NuFuzzHeadlessEnvironment environment("/tmp/nu-analyser-settings-fuzz-XXXXXX");
+    static NuFuzzHeadlessEnvironment environment("analyser-settings");
     NuSpectralAnalyzerAdvanced analyzer;
     NuGraphEditor editor(nullptr, NuString("Analyser"));
     editor.SetSize(320, 120);

@@ -32,7 +32,7 @@ bool Within(double v, double low, double high) { return std::isfinite(v) && v >=
 
 struct Kept {
     Kept() { window = new NuAnalyzerSettingsWindow(NuString("AnalyzerSettings"), analyser); }
-    NuFuzzHeadlessEnvironment environment{"/tmp/nu-analyser-settings-fuzz-XXXXXX"};
+    NuFuzzHeadlessEnvironment environment{"analyser-settings"};
     NuSpectralAnalyzerAdvanced analyser;
     // Left alive for the whole run.
     NuAnalyzerSettingsWindow* window = nullptr;

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Parse(data, size, root))
         return 0;
 
-    static NuFuzzHeadlessEnvironment environment("/tmp/nu-areas-fuzz-XXXXXX");
+    static NuFuzzHeadlessEnvironment environment("areas");
     using Graph = NuAreasGraphT<NuValueFrequencyLog>;
     Graph graph;
     try {

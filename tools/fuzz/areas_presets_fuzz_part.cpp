@@ -78,7 +78,7 @@ Graph* gGraph = nullptr;
 namespace NuAreasPresetsFuzz {
 
 void LoadAreas(NuXMLItem& body) {
-    static NuFuzzHeadlessEnvironment environment("/tmp/nu-areas-presets-fuzz-XXXXXX");
+    static NuFuzzHeadlessEnvironment environment("areas-presets");
     if (gEditor == nullptr) {
         gGraph = new Graph();
         gEditor = new NuAreasEditor(nullptr, NuString(NuAreasEditing::kWindowIdentifier), *gGraph);

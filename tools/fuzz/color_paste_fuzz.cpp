@@ -18,7 +18,7 @@
 namespace {
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-color-paste-fuzz-XXXXXX") {
+    Environment() : NuFuzzHeadlessEnvironment("color-paste") {
         NuWindow::Create(host, nullptr, NuString("Host"), 0, 0, 0, 640, 480);
         editor = new NuColorEditor(&host, NuString("editor"), NuColorBinding::Own());
     }

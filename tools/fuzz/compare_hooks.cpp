@@ -5,6 +5,9 @@
 // environment and the path names, so a run from one seed would take another
 // path on every machine. The linker sends the 8-byte hooks here (--wrap);
 // a pair holding an address is dropped, every other pair goes on as it came.
+// So is a pair of two variables whose first is 0: the dynamic type check
+// compares its cache slot, always empty here (type_check_cache.cpp), with a
+// hash of the vtable's address, which no address test recognises.
 
 #include <cstdint>
 
@@ -28,7 +31,7 @@ __attribute__((always_inline, no_sanitize("address", "undefined"))) inline bool 
 // place of the comparison.
 extern "C" __attribute__((no_sanitize("address", "undefined"))) void
 __wrap___sanitizer_cov_trace_cmp8(uint64_t a, uint64_t b) {
-    if (MayBeAddress(a) || MayBeAddress(b))
+    if (a == 0 || MayBeAddress(a) || MayBeAddress(b))
         return;
     [[clang::musttail]] return __real___sanitizer_cov_trace_cmp8(a, b);
 }

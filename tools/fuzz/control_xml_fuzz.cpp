@@ -20,7 +20,7 @@
 namespace {
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-control-xml-fuzz-XXXXXX") {
+    Environment() : NuFuzzHeadlessEnvironment("control-xml") {
         NuAddFileControlCreators();
         NuAddColorControlCreators();
         NuControlLoader::Fill();

@@ -16,7 +16,7 @@
 namespace {
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-dirsettings-fuzz-XXXXXX") {
+    Environment() : NuFuzzHeadlessEnvironment("dirsettings") {
         folder = NuFile::CombinePath(NuFileSystem::GetApplicationDataRoot(), NuString("folder"));
         NuFile::CreatePath(folder);
     }

@@ -18,7 +18,7 @@
 namespace {
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-edit-input-fuzz-XXXXXX") {}
+    Environment() : NuFuzzHeadlessEnvironment("edit-input") {}
 };
 
 const NuCharFilter::Interface* const kFilters[] = {

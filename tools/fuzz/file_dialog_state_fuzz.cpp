@@ -36,7 +36,7 @@ public:
 };
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-file-dialog-state-fuzz-XXXXXX") {
+    Environment() : NuFuzzHeadlessEnvironment("file-dialog-state") {
         NuSetModalLoopHook(&boxes);
         root = NuFile::CombinePath(NuFileSystem::GetApplicationDataRoot(), NuString("music"));
         for (const char* folder : {"Rock/Live", "Rock/Studio", "Jazz", "jazz2/deep/er"})

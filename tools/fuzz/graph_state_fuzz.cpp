@@ -32,7 +32,7 @@
 namespace {
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-graph-state-fuzz-XXXXXX") {
+    Environment() : NuFuzzHeadlessEnvironment("graph-state") {
         audio.Create(2, 44100.0, 300, true);
         for (int32_t i = 0; i < 300; ++i)
             audio.GetChannel(0)[i] = audio.GetChannel(1)[i] = float(std::sin(i * 0.1));

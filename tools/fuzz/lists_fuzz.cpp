@@ -29,7 +29,7 @@
 namespace {
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-lists-fuzz-XXXXXX") {}
+    Environment() : NuFuzzHeadlessEnvironment("lists") {}
 };
 
 const int32_t kKeys[] = {40, 40, 34, 35, 33, 36, 38, 13, 32, 37, 39, 65, 27};

@@ -119,7 +119,7 @@ void SetUp(NuKorvellAudioEffectPlugin& plugin) {
 }
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-multiparameter-windows-fuzz-XXXXXX") {
+    Environment() : NuFuzzHeadlessEnvironment("multiparameter-windows") {
         plugin = MakePlugin();
         reference = MakePlugin();
         SetUp(*plugin);

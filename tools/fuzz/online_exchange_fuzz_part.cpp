@@ -1,7 +1,7 @@
 // The online exchange's two answers, fed to the whole exchange over a
-// collection file in a scratch folder. A refused receive answer may only
-// move the file's "LastOnlineExchange"; a refused send answer leaves the
-// file byte for byte as it was.
+// collection file in the run's scratch folder, written anew for each input.
+// A refused receive answer may only move the file's "LastOnlineExchange"; a
+// refused send answer leaves the file byte for byte as it was.
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +14,7 @@
 #include "presets/online_exchange.h"
 #include "presets/preset_manager_base.h"
 #include "tools/fuzz/online_replies_fuzz_parts.h"
+#include "tools/fuzz/scratch_folder.h"
 
 namespace {
 
@@ -79,13 +80,16 @@ std::string GoodReceive() {
            HexText(std::string(reinterpret_cast<const char*>(packed.GetData()), size_t(packed.GetLength())));
 }
 
+// The run's own folder: one shared by every run on the machine let another
+// process rewrite the file between an exchange and its check.
+const std::string& ScratchFolder() {
+    static const std::string folder = NuFuzzScratchFolder("online-exchange");
+    return folder;
+}
+
 NuString CollectionPath() {
-    static const NuString path = [] {
-        NuString folder = NuFile::CombinePath(NuFile::GetSystemPath(kNuPathTemp), NuString("nu-online-exchange-fuzz"));
-        if (!NuFile::IsDirectory(folder))
-            NuFile::CreatePath(folder);
-        return NuFile::CombinePath(folder, NuString("Fuzzpresets.xml"));
-    }();
+    static const NuString path =
+        NuFile::CombinePath(NuString::FromNarrow(ScratchFolder().c_str()), NuString("Fuzzpresets.xml"));
     return path;
 }
 
@@ -106,6 +110,7 @@ std::string Canonical(const NuXMLItem& root) {
 // The collection every run starts from: shared and own presets, an old
 // stamp and a local index.
 std::string WriteStart() {
+    NuFuzzEmptyFolder(ScratchFolder());
     NuXMLItem root(NuString("presets"));
     root.SetAttribute(NuString(kStamp), NuString(kOldStamp));
     root.SetAttribute(NuString("ExchangeIndex"), NuString("2"));

@@ -49,7 +49,7 @@ struct Kept {
         page = new NuAnalyzerPrefilterPage(analyser, *container, window);
         analyser.settings.depth = 0.5;
     }
-    NuFuzzHeadlessEnvironment environment{"/tmp/nu-prefilter-fuzz-XXXXXX"};
+    NuFuzzHeadlessEnvironment environment{"prefilter"};
     NuSpectralAnalyzerAdvanced analyser;
     NuWindow window{nullptr, NuString("prefilter")};
     // Left alive with the window for the whole run.

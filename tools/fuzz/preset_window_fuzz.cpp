@@ -44,7 +44,7 @@ public:
 };
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-preset-window-fuzz-XXXXXX") {
+    Environment() : NuFuzzHeadlessEnvironment("preset-window") {
         manager.SetCategory(NuString("NuPresetFuzz"));
         manager.SetOwner(&edited);
         importPath = NuFile::ExtractDirectory(manager.GetPresetFilePath()) + NuString("/import.nupresets");
@@ -150,6 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Environment environment;
     if (size < 1)
         return 0;
+    // Each input over its own files: none an earlier input wrote or imported.
+    environment.Empty();
+    NuFile::CreatePath(NuFile::ExtractDirectory(environment.importPath));
     if ((data[0] & 1) == 0) {
         OpenCollection(environment, data + 1, size - 1);
         // The preset menu and the steps over the same collection.

@@ -7,6 +7,7 @@
 
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "plugin/edition.h"
+#include "tools/fuzz/fixed_draws.h"
 
 const NuEdition& NuGetEdition() noexcept {
     static const NuEdition edition{10, true, true, true};
@@ -36,3 +37,12 @@ inline TonalignAudioEffectPlugin& Product() {
 }
 
 }  // namespace nu_product_fuzz
+
+// The product is made before the first input: its worker threads run for a
+// moment before they end, and what they cover then lands on no input. It
+// takes its generators' seeds from the fixed draws, as every input does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    NuFuzzFixClockAndDraws();
+    nu_product_fuzz::Product();
+    return 0;
+}

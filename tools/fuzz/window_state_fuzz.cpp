@@ -39,13 +39,15 @@
 namespace {
 
 struct Environment : NuFuzzHeadlessEnvironment {
-    Environment() : NuFuzzHeadlessEnvironment("/tmp/nu-window-state-fuzz-XXXXXX") {}
+    Environment() : NuFuzzHeadlessEnvironment("window-state") {}
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Environment environment;
+    // The state file the window finds on creation is this input's alone.
+    environment.Empty();
     // The values' variables outlive the window that shows them.
     double level = 5.0, low = 2.0, high = 8.0, parameterLevel = 3.0;
     int count = 10;
@@ -116,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          new NuValueEnum<NuRangeMode>(NuValue::ValueRef<int>::Bind(choice)), true);
     new NuViewer(&window, NuString("viewer"), NuContentData::CreateFromString(NuString("Viewed text"), 0), false);
     {
+        NuFile::CreatePath(NuFile::ExtractDirectory(window.GetStateFilePath()));
         NuStdFileStream file;
         file.Open(window.GetStateFilePath(), NuStdFileStream::kWrite | NuStdFileStream::kCreate);
         file.Write(data, static_cast<int32_t>(size));
