@@ -336,13 +336,15 @@ TEST(BandGraphTest, ThePressedBandIsTheAutoListenBand) {
     for (const bool closeEditor : {false, true}) {
         SCOPED_TRACE(closeEditor ? "editor closed during the press" : "released");
         BandGraphPage page(kFullMinimum);
-        page.Only(b, f0, g0);
+        // Off 0 dB, where a band designs a section of its own.
+        page.Only(b, f0, 3.0);
         NuProductEqualizer& eq = page.product.GetEqualizer();
         page.Band(2).enabled = 1;
         page.Band(2).gain = 6.0;
         *eq.GetAutoListenFlag() = 1;
         eq.OnBandsChanged();
         const int32_t both = eq.GetSectionCount();
+        ASSERT_EQ(both, 2);
         const NuPoint at = page.At(b);
         page.Send(NuSystemEvent::LeftDown, at);
         EXPECT_EQ(*eq.GetAutoListenBand(), b);

@@ -11,6 +11,7 @@
 #include "core/memory_block.h"
 #include "editor/auto_equalizer_panel.h"
 #include "equalizer/band_filter_design.h"
+#include "equalizer/filter_type.h"
 #include "tests/editor/band_page.h"
 #include "ui/controls/scroll_bar.h"
 #include "tests/ui/layouts/test_style.h"
@@ -280,12 +281,15 @@ TEST(BandsPanelTest, InvertTwiceRestoresEveryGainBitForBit) {
     EXPECT_TRUE(page.recorder.sent.empty());
 }
 
-// With every band at 0 dB the response after Invert is the one before.
+// With every band at 0 dB the response after Invert is the one before: the
+// peaks and shelves design no section either way (-0 dB included), and the
+// notch, which its gain does not shape, keeps its sections.
 TEST(BandsPanelTest, InvertAtZeroGainKeepsTheResponse) {
     BandPage page(kEditions[0]);
     NuProductEqualizer& equalizer = page.product.GetEqualizer();
     for (int32_t i = 0; i < page.Bands(); ++i)
         page.Band(i).enabled = 1;
+    page.Band(3).type = FilterType::Notch;
     page.product.Reset();
     const int32_t capacity = equalizer.GetSectionCapacity();
     std::vector<NuBiquadSection> before(static_cast<size_t>(capacity)), after(static_cast<size_t>(capacity));
