@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "audio/state_variable_wavefront.h"
 #include "primitives/dispatch/catalogue.h"
@@ -42,6 +43,13 @@ inline double Tick(double x, const Gains& a, const NuStateVariableCoefficients& 
     return c.m0 * x + c.m1 * v1 + c.m2 * v2;
 }
 
+// A response decaying into exact silence reaches denormal integrator
+// values, each a slow assist; they are flushed for the pass.
+uint32_t FlushDenormals() noexcept {
+    static const uint32_t flushBits = kFlushToZero | (NuSPHasDAZ() != 0 ? kDenormalsAreZero : 0u);
+    return NuSPSetMXCSRBits(flushBits, flushBits);
+}
+
 }  // namespace
 
 uint64_t NuStateVariableCoefficients::RefusedCount() noexcept { return gRefused.load(std::memory_order_relaxed); }
@@ -77,24 +85,90 @@ bool NuStateVariableCoefficients::FromSection(const NuBiquadSection& section) no
     return true;
 }
 
+namespace {
+
+// ln 2 / 4 and ln sqrt 2.
+constexpr double kResonanceLimit = 0.17328679513998632;
+constexpr double kDampingLimit = 0.34657359027997264;
+constexpr double kMixLimit = 0.5;
+
+// The share of the response's level by which the mix moves from one
+// setting to another: the band-pass output peaks at 1 / k, the low-pass
+// near it.
+double MixShare(const NuStateVariableCoefficients& from, const NuStateVariableCoefficients& to) noexcept {
+    const double k = std::min(from.k, to.k);
+    if (!(k > 0.0)) return 0.0;
+    const auto level = [](double m0, double m1, double m2, double k) {
+        return std::fabs(m0) + std::fabs(m1) / k + std::fabs(m2) * std::max(1.0, 1.0 / k);
+    };
+    const double moved = level(to.m0 - from.m0, to.m1 - from.m1, to.m2 - from.m2, k);
+    const double whole = std::max(level(from.m0, from.m1, from.m2, from.k), level(to.m0, to.m1, to.m2, to.k));
+    return whole > 0.0 ? moved / whole : 0.0;
+}
+
+}  // namespace
+
+int32_t NuStateVariableSection::MixGlideLength(double share, double rate) noexcept {
+    if (!(rate > 0.0) || !(share > 0.0)) return kGlideLength;
+    const double seconds =
+        std::min(std::max(kMixGlideRootSeconds * std::sqrt(share), kMixGlideShareSeconds * share), kMixGlideMaxSeconds);
+    const double samples = std::ceil(seconds * std::min(rate, 1e7));
+    return samples > kGlideLength ? static_cast<int32_t>(samples) : kGlideLength;
+}
+
 void NuStateVariableSection::Remember(const NuBiquadSection& section) noexcept {
     taps_[0] = section.b0;
     taps_[1] = section.b1;
     taps_[2] = section.b2;
     taps_[3] = section.m1;
     taps_[4] = section.m2;
+    type_ = section.type;
     taken_ = true;
 }
 
-void NuStateVariableSection::StartGlide(const NuStateVariableCoefficients& to) noexcept {
+void NuStateVariableSection::SettleGlides() noexcept {
+    poleLeft_ = 0;
+    mixLeft_ = 0;
+}
+
+void NuStateVariableSection::StartGlide(const NuStateVariableCoefficients& to, double rate) noexcept {
     target_ = to;
-    const double share = 1.0 / kGlideLength;
-    step_.g = (to.g - current_.g) * share;
-    step_.k = (to.k - current_.k) * share;
-    step_.m0 = (to.m0 - current_.m0) * share;
-    step_.m1 = (to.m1 - current_.m1) * share;
-    step_.m2 = (to.m2 - current_.m2) * share;
-    glideLeft_ = kGlideLength;
+    if (to.g != current_.g || to.k != current_.k) {
+        const double share = 1.0 / kGlideLength;
+        poleStep_[0] = (to.g - current_.g) * share;
+        poleStep_[1] = (to.k - current_.k) * share;
+        poleLeft_ = kGlideLength;
+    } else {
+        poleLeft_ = 0;
+    }
+    const double from[3] = {current_.m0, current_.m1, current_.m2};
+    const double aim[3] = {to.m0, to.m1, to.m2};
+    // The slope the mix has now: a cubic's derivative from its differences.
+    double slope[3] = {0.0, 0.0, 0.0};
+    bool moves = false;
+    for (int c = 0; c < 3; ++c) {
+        if (mixLeft_ > 0) slope[c] = mixStep1_[c] - 0.5 * mixStep2_[c] + mixStep3_[c] / 3.0;
+        moves = moves || aim[c] != from[c] || slope[c] != 0.0;
+    }
+    if (!moves) {
+        mixLeft_ = 0;
+        return;
+    }
+    // At least as long as the glide under way had left, so that its slope
+    // turns gently.
+    const int32_t length = std::max(MixGlideLength(MixShare(current_, to), rate), mixLeft_);
+    const double L = length;
+    for (int c = 0; c < 3; ++c) {
+        // From the value and slope it has to the target, at rest there.
+        const double d = aim[c] - from[c];
+        const double v = slope[c];
+        const double c2 = (3.0 * d - 2.0 * v * L) / (L * L);
+        const double c3 = (v * L - 2.0 * d) / (L * L * L);
+        mixStep1_[c] = v + c2 + c3;
+        mixStep2_[c] = 2.0 * c2 + 6.0 * c3;
+        mixStep3_[c] = 6.0 * c3;
+    }
+    mixLeft_ = length;
 }
 
 bool NuStateVariableSection::Holds(const NuBiquadSection& section) const noexcept {
@@ -108,9 +182,9 @@ void NuStateVariableSection::Refresh(const NuBiquadSection& section) noexcept {
     if (!to.FromSection(section)) return;
     if (!taken_) {
         current_ = target_ = to;
-        glideLeft_ = 0;
+        SettleGlides();
     } else {
-        StartGlide(to);
+        StartGlide(to, section.sampleRate);
     }
     Remember(section);
 }
@@ -130,7 +204,7 @@ void NuStateVariableSection::Enter(const NuBiquadSection& section, bool fade) no
     current_.m0 = 1.0;
     current_.m1 = 0.0;
     current_.m2 = 0.0;
-    StartGlide(to);
+    StartGlide(to, section.sampleRate);
     Remember(section);
 }
 
@@ -141,23 +215,42 @@ void NuStateVariableSection::Restart(const NuBiquadSection& section) noexcept {
     s2_ = 0.0;
     NuStateVariableCoefficients to;
     if (!to.FromSection(section)) {
-        if (glideLeft_ > 0) current_ = target_;
-        glideLeft_ = 0;
+        if (IsGliding()) current_ = target_;
+        SettleGlides();
         return;
     }
     current_ = target_ = to;
-    glideLeft_ = 0;
+    SettleGlides();
     Remember(section);
+}
+
+void NuStateVariableSection::RestartAtTarget() noexcept {
+    s1_ = 0.0;
+    s2_ = 0.0;
+    current_ = target_;
+    SettleGlides();
+}
+
+double NuStateVariableSection::GetMemory() const noexcept {
+    if (!taken_) return 0.0;
+    // The integrators' transition matrix [[2 a1 - 1, -2 a2], [2 a2, 1 - 2 a3]]
+    // and its largest eigenvalue magnitude.
+    const Gains a = GainsOf(target_.g, target_.k);
+    const double trace = 2.0 * a.a1 - 2.0 * a.a3;
+    const double det = (2.0 * a.a1 - 1.0) * (1.0 - 2.0 * a.a3) + 4.0 * a.a2 * a.a2;
+    const double discriminant = trace * trace - 4.0 * det;
+    const double radius =
+        discriminant < 0.0 ? std::sqrt(std::max(det, 0.0)) : 0.5 * (std::fabs(trace) + std::sqrt(discriminant));
+    if (!(radius > 0.0)) return 0.0;
+    if (!(radius < 1.0)) return std::numeric_limits<double>::infinity();
+    return -1.0 / std::log(radius);
 }
 
 bool NuStateVariableSection::Jumps(const NuBiquadSection& section) const noexcept {
     if (!taken_ || Holds(section)) return false;
     NuStateVariableCoefficients to;
     if (!to.FromSection(section)) return false;
-    // ln 2 / 4 and ln sqrt 2.
-    constexpr double kResonanceLimit = 0.17328679513998632;
-    constexpr double kDampingLimit = 0.34657359027997264;
-    constexpr double kMixLimit = 0.5;
+    if (section.type != type_) return true;
     const NuStateVariableCoefficients& from = target_;
     const auto far = [](double a, double b, double limit) {
         if (!(a > 0.0) || !(b > 0.0)) return a != b;
@@ -166,17 +259,33 @@ bool NuStateVariableSection::Jumps(const NuBiquadSection& section) const noexcep
     if (far(from.g, to.g, kResonanceLimit) || far(from.k, to.k, kDampingLimit)) return true;
     // Poles near enough, but a mix that moves by much of the response's
     // level steps through a glide as loud as a switch (a boost turned into a
-    // notch). The band-pass output peaks at 1 / k, the low-pass near it.
-    const double k = std::min(from.k, to.k);
-    if (!(k > 0.0)) return false;
-    const auto level = [](const NuStateVariableCoefficients& c, double k) {
-        return std::fabs(c.m0) + std::fabs(c.m1) / k + std::fabs(c.m2) * std::max(1.0, 1.0 / k);
-    };
-    NuStateVariableCoefficients moved;
-    moved.m0 = to.m0 - from.m0;
-    moved.m1 = to.m1 - from.m1;
-    moved.m2 = to.m2 - from.m2;
-    return level(moved, k) > kMixLimit * std::max(level(from, from.k), level(to, to.k));
+    // notch).
+    return MixShare(from, to) > kMixLimit;
+}
+
+inline void NuStateVariableSection::GlideOn(double& g, double& k, double* m) noexcept {
+    if (poleLeft_ > 0) {
+        if (--poleLeft_ == 0) {
+            g = target_.g;
+            k = target_.k;
+        } else {
+            g += poleStep_[0];
+            k += poleStep_[1];
+        }
+    }
+    if (mixLeft_ > 0) {
+        if (--mixLeft_ == 0) {
+            m[0] = target_.m0;
+            m[1] = target_.m1;
+            m[2] = target_.m2;
+        } else {
+            for (int c = 0; c < 3; ++c) {
+                m[c] += mixStep1_[c];
+                mixStep1_[c] += mixStep2_[c];
+                mixStep2_[c] += mixStep3_[c];
+            }
+        }
+    }
 }
 
 template <typename T>
@@ -184,19 +293,18 @@ void NuStateVariableSection::Run(const T* input, T* output, int32_t n) noexcept 
     double s1 = s1_;
     double s2 = s2_;
     int32_t i = 0;
-    if (glideLeft_ > 0) {
+    if (IsGliding()) {
         NuStateVariableCoefficients c = current_;
-        for (; i < n && glideLeft_ > 0; ++i) {
-            if (--glideLeft_ == 0) {
-                c = target_;
-            } else {
-                c.g += step_.g;
-                c.k += step_.k;
-                c.m0 += step_.m0;
-                c.m1 += step_.m1;
-                c.m2 += step_.m2;
-            }
-            output[i] = static_cast<T>(Tick(input[i], GainsOf(c.g, c.k), c, s1, s2));
+        double m[3] = {c.m0, c.m1, c.m2};
+        Gains a = GainsOf(c.g, c.k);
+        for (; i < n && IsGliding(); ++i) {
+            const bool poles = poleLeft_ > 0;
+            GlideOn(c.g, c.k, m);
+            if (poles) a = GainsOf(c.g, c.k);
+            c.m0 = m[0];
+            c.m1 = m[1];
+            c.m2 = m[2];
+            output[i] = static_cast<T>(Tick(input[i], a, c, s1, s2));
         }
         current_ = c;
     }
@@ -217,6 +325,57 @@ void NuStateVariableSection::Process(const double* input, double* output, int32_
     Run(input, output, n);
 }
 
+// Moves a state into a lane of the vector kernels and back.
+struct NuStateVariableLaneAccess {
+    static void Load(const NuStateVariableSection& state, NuStateVariableLanes& lanes, int32_t q,
+                     bool gliding) noexcept {
+        const NuStateVariableCoefficients& c = state.current_;
+        const Gains a = GainsOf(c.g, c.k);
+        lanes.s1[q] = state.s1_;
+        lanes.s2[q] = state.s2_;
+        lanes.a1[q] = a.a1;
+        lanes.a2[q] = a.a2;
+        lanes.a3[q] = a.a3;
+        lanes.m0[q] = c.m0;
+        lanes.m1[q] = c.m1;
+        lanes.m2[q] = c.m2;
+        lanes.poleLeft[q] = state.poleLeft_;
+        lanes.mixLeft[q] = state.mixLeft_;
+        // The glides' part is read only while one of the lanes glides.
+        if (!gliding) return;
+        lanes.g[q] = c.g;
+        lanes.k[q] = c.k;
+        const NuStateVariableCoefficients& t = state.target_;
+        lanes.poleStep[0][q] = state.poleStep_[0];
+        lanes.poleStep[1][q] = state.poleStep_[1];
+        lanes.poleTarget[0][q] = t.g;
+        lanes.poleTarget[1][q] = t.k;
+        const double targets[3] = {t.m0, t.m1, t.m2};
+        for (int m = 0; m < 3; ++m) {
+            lanes.mixStep1[m][q] = state.mixStep1_[m];
+            lanes.mixStep2[m][q] = state.mixStep2_[m];
+            lanes.mixStep3[m][q] = state.mixStep3_[m];
+            lanes.mixTarget[m][q] = targets[m];
+        }
+    }
+
+    static void Store(NuStateVariableSection& state, const NuStateVariableLanes& lanes, int32_t q,
+                      int32_t n) noexcept {
+        state.s1_ = lanes.s1[q];
+        state.s2_ = lanes.s2[q];
+        if (!state.IsGliding()) return;
+        state.current_ = {lanes.g[q], lanes.k[q], lanes.m0[q], lanes.m1[q], lanes.m2[q]};
+        for (int m = 0; m < 3; ++m) {
+            state.mixStep1_[m] = lanes.mixStep1[m][q];
+            state.mixStep2_[m] = lanes.mixStep2[m][q];
+        }
+        state.poleLeft_ = std::max(state.poleLeft_ - n, 0);
+        state.mixLeft_ = std::max(state.mixLeft_ - n, 0);
+    }
+
+    static bool Gliding(const NuStateVariableSection& state) noexcept { return state.IsGliding(); }
+};
+
 void NuStateVariableSection::RunSideBySide(NuStateVariableSection* states, int32_t count, const float* input,
                                            float* output, int32_t n) noexcept {
     const float guard = static_cast<float>(kNuBiquadEpsilon);
@@ -229,43 +388,10 @@ void NuStateVariableSection::RunSideBySide(NuStateVariableSection* states, int32
     if (even >= 2) {
         NuStateVariableLanes lanes;
         bool gliding = false;
-        for (int32_t k = 0; k < even; ++k) gliding |= states[k].glideLeft_ > 0;
-        for (int32_t k = 0; k < even; ++k) {
-            const NuStateVariableSection& state = states[k];
-            const NuStateVariableCoefficients& c = state.current_;
-            const Gains a = GainsOf(c.g, c.k);
-            lanes.s1[k] = state.s1_;
-            lanes.s2[k] = state.s2_;
-            lanes.a1[k] = a.a1;
-            lanes.a2[k] = a.a2;
-            lanes.a3[k] = a.a3;
-            lanes.m0[k] = c.m0;
-            lanes.m1[k] = c.m1;
-            lanes.m2[k] = c.m2;
-            lanes.left[k] = state.glideLeft_;
-            // The glides' part is read only while one of them glides.
-            if (!gliding) continue;
-            lanes.g[k] = c.g;
-            lanes.k[k] = c.k;
-            const NuStateVariableCoefficients& step = state.step_;
-            const NuStateVariableCoefficients& target = state.target_;
-            const double steps[5] = {step.g, step.k, step.m0, step.m1, step.m2};
-            const double targets[5] = {target.g, target.k, target.m0, target.m1, target.m2};
-            for (int32_t f = 0; f < 5; ++f) {
-                lanes.step[f][k] = steps[f];
-                lanes.target[f][k] = targets[f];
-            }
-        }
+        for (int32_t k = 0; k < even; ++k) gliding |= states[k].IsGliding();
+        for (int32_t k = 0; k < even; ++k) NuStateVariableLaneAccess::Load(states[k], lanes, k, gliding);
         NuStateVariableWavefrontSSE2(lanes, even, input, output, n, guard);
-        for (int32_t k = 0; k < even; ++k) {
-            NuStateVariableSection& state = states[k];
-            state.s1_ = lanes.s1[k];
-            state.s2_ = lanes.s2[k];
-            if (state.glideLeft_ > 0) {
-                state.current_ = {lanes.g[k], lanes.k[k], lanes.m0[k], lanes.m1[k], lanes.m2[k]};
-                state.glideLeft_ = std::max(state.glideLeft_ - n, 0);
-            }
-        }
+        for (int32_t k = 0; k < even; ++k) NuStateVariableLaneAccess::Store(states[k], lanes, k, n);
     }
     if (even < count) {
         states[even].Process(even == 0 ? input : output, output, n);
@@ -276,7 +402,7 @@ void NuStateVariableSection::RunSideBySide(NuStateVariableSection* states, int32
 void NuStateVariableSection::RunPair(NuStateVariableSection& a, NuStateVariableSection& b, const float* input0,
                                      float* output0, const float* input1, float* output1, int32_t n) noexcept {
     const float guard = static_cast<float>(kNuBiquadEpsilon);
-    if (a.glideLeft_ > 0 || b.glideLeft_ > 0) {
+    if (a.IsGliding() || b.IsGliding()) {
         a.Process(input0, output0, n);
         NuVectorAddConstInPlace(guard, output0, n);
         b.Process(input1, output1, n);
@@ -306,13 +432,6 @@ void NuStateVariableSection::RunPair(NuStateVariableSection& a, NuStateVariableS
 }
 
 namespace {
-
-// A response decaying into exact silence reaches denormal integrator
-// values, each a slow assist; they are flushed for the pass.
-uint32_t FlushDenormals() noexcept {
-    static const uint32_t flushBits = kFlushToZero | (NuSPHasDAZ() != 0 ? kDenormalsAreZero : 0u);
-    return NuSPSetMXCSRBits(flushBits, flushBits);
-}
 
 void RunGroups(NuStateVariableSection* states, int32_t count, const float* input, float* output,
                int32_t n) noexcept {

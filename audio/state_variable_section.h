@@ -34,8 +34,22 @@ struct NuStateVariableCoefficients {
 
 class NuStateVariableSection {
 public:
-    // Samples over which a change of coefficients is glided.
+    // Samples over which a move of the poles is glided, on a straight line:
+    // through the integrators a pole's move reaches the output smoothed.
     static constexpr int32_t kGlideLength = 32;
+    // The output mix moves the output at once, so a straight glide of it
+    // bends the output twice, where it starts and where it ends, and under
+    // a low sine that kink stands far above the sine's own curvature. The
+    // mix glides along a cubic whose slope starts from the slope it had
+    // and ends at rest, over a time that grows with the move: the square
+    // root of its share of the response's level times kMixGlideRootSeconds,
+    // or the share times kMixGlideShareSeconds where that is longer, at
+    // least kGlideLength samples and at most kMixGlideMaxSeconds.
+    static constexpr double kMixGlideRootSeconds = 0.03;
+    static constexpr double kMixGlideShareSeconds = 0.12;
+    static constexpr double kMixGlideMaxSeconds = 0.02;
+    // Samples of a mix glide for a move of the given share at a rate.
+    static int32_t MixGlideLength(double share, double rate) noexcept;
 
     // Takes the section's taps when they differ from those last taken: at
     // once while nothing was taken yet, else glided from the coefficients
@@ -61,17 +75,31 @@ public:
     // Integrators at rest and the section's taps taken at once (taps the
     // form cannot take leave the coefficients in use, settled).
     void Restart(const NuBiquadSection& section) noexcept;
+    // Integrators at rest and the glides under way at their targets.
+    void RestartAtTarget() noexcept;
+    // The integrators of another run of this section (a rerun of it).
+    void SetIntegrators(double s1, double s2) noexcept {
+        s1_ = s1;
+        s2_ = s2;
+    }
+    // Samples over which the section's response to an impulse falls by a
+    // factor of e at the coefficients it is gliding to (0 for none).
+    double GetMemory() const noexcept;
 
     // True when taking the section's taps would move the poles further than
     // a glide carries a state well: the resonance more than a quarter of an
     // octave, or its damping by more than a factor of 1.41; or would move
     // the output mix by more than half the response's level, which a glide
-    // steps through audibly. False for taps the form cannot take.
+    // steps through audibly; or the section is of another filter type (a
+    // peak turned into a shelf reshapes the whole band, however near its
+    // coefficients lie). False for taps the form cannot take.
     bool Jumps(const NuBiquadSection& section) const noexcept;
 
     // True when the taps last taken are the section's.
     bool Holds(const NuBiquadSection& section) const noexcept;
-    bool IsGliding() const noexcept { return glideLeft_ > 0; }
+    bool IsGliding() const noexcept { return poleLeft_ > 0 || mixLeft_ > 0; }
+    // Samples until the poles and the mix both stand at their targets.
+    int32_t GetGlideLeft() const noexcept { return poleLeft_ > mixLeft_ ? poleLeft_ : mixLeft_; }
     const NuStateVariableCoefficients& GetCoefficients() const noexcept { return current_; }
     double GetIntegrator1() const noexcept { return s1_; }
     double GetIntegrator2() const noexcept { return s2_; }
@@ -95,16 +123,30 @@ public:
 private:
     template <typename T>
     void Run(const T* input, T* output, int32_t n) noexcept;
-    void StartGlide(const NuStateVariableCoefficients& to) noexcept;
+    // One sample's move of the glides under way, before the sample is filtered.
+    inline void GlideOn(double& g, double& k, double* m) noexcept;
+    void StartGlide(const NuStateVariableCoefficients& to, double rate) noexcept;
     void Remember(const NuBiquadSection& section) noexcept;
+    void SettleGlides() noexcept;
+    friend struct NuStateVariableLaneAccess;
 
     double s1_ = 0.0;
     double s2_ = 0.0;
     NuStateVariableCoefficients current_;
     NuStateVariableCoefficients target_;
-    NuStateVariableCoefficients step_;
-    int32_t glideLeft_ = 0;
+    // The poles' glide: the steps of g and k, samples left.
+    double poleStep_[2] = {0.0, 0.0};
+    int32_t poleLeft_ = 0;
+    // The mix's glide (m0, m1, m2): the first, second and third differences
+    // of its cubic as they stand, samples left. Its last sample takes the
+    // target.
+    double mixStep1_[3] = {0.0, 0.0, 0.0};
+    double mixStep2_[3] = {0.0, 0.0, 0.0};
+    double mixStep3_[3] = {0.0, 0.0, 0.0};
+    int32_t mixLeft_ = 0;
     bool taken_ = false;
+    // The filter type of the section last taken.
+    int32_t type_ = -1;
     // The taps last taken: b0, b1, b2, m1, m2.
     double taps_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 };

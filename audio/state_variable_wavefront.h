@@ -18,21 +18,28 @@ struct NuStateVariableLanes {
     alignas(16) double m0[kLanes];
     alignas(16) double m1[kLanes];
     alignas(16) double m2[kLanes];
-    // A lane's g and k as they stand, the steps and the targets of g, k,
-    // m0, m1 and m2, and its samples of glide left (0: settled).
+    // A lane's g and k as they stand, their steps and targets, and its
+    // samples of pole glide left (0: settled).
     alignas(16) double g[kLanes];
     alignas(16) double k[kLanes];
-    alignas(16) double step[5][kLanes];
-    alignas(16) double target[5][kLanes];
-    int32_t left[kLanes];
+    alignas(16) double poleStep[2][kLanes];
+    alignas(16) double poleTarget[2][kLanes];
+    // The mix glide: the three differences of m0, m1 and m2 as they stand,
+    // their targets, and the samples left.
+    alignas(16) double mixStep1[3][kLanes];
+    alignas(16) double mixStep2[3][kLanes];
+    alignas(16) double mixStep3[3][kLanes];
+    alignas(16) double mixTarget[3][kLanes];
+    int32_t poleLeft[kLanes];
+    int32_t mixLeft[kLanes];
 };
 
 // Runs the wavefront of an even count (2 .. 16) of sections over n >= 1
 // samples, section 0 from input, the last into output (which may be the
 // input). Each section's output is rounded to float and offset by the guard
-// before the next section takes it. A gliding lane's gains are recomputed
-// every sample of its glide; with any lane gliding, every lane's g, k and
-// mix are stored back.
+// before the next section takes it. A lane whose poles glide has its gains
+// recomputed every sample of that glide; with any lane gliding, every
+// lane's g, k, mix and differences are stored back.
 void NuStateVariableWavefrontSSE2(NuStateVariableLanes& lanes, int32_t count, const float* input, float* output,
                                   int32_t n, float guard) noexcept;
 

@@ -5,21 +5,31 @@
 #include <cstring>
 
 namespace {
+
 constexpr double kPi = 3.14159265358979323846;
+
+bool SameTaps(const NuBiquadSection& a, const NuBiquadSection& b) noexcept {
+    return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.m1 == b.m1 && a.m2 == b.m2;
 }
+
+}  // namespace
 
 NuBandSectionStates::NuBandSectionStates(int32_t capacity)
     : capacity_(std::max(capacity, 1)),
       states_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       spare_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       keys_(new int32_t[static_cast<size_t>(capacity_)]),
-      old_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
-      lead_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
+      pendingKeys_(new int32_t[static_cast<size_t>(capacity_)]()),
+      pendingSections_(new NuBiquadSection[static_cast<size_t>(capacity_)]),
+      rerun_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
+      kept_(new uint8_t[static_cast<size_t>(capacity_)]()),
+      newTail_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       fade_(new float[kMaxFadeLength]()),
       waitingKeys_(new int32_t[static_cast<size_t>(capacity_)]()),
-      waitingSections_(new NuBiquadSection[static_cast<size_t>(capacity_)]),
       history_(new float[kHistoryLength]()),
-      scratch_(new float[kHistoryLength + 2 * kMaxFadeLength]()) {
+      snapshots_(new Snapshot[kSnapshots]()),
+      entries_(new SnapshotEntry[kSnapshotEntries]()),
+      scratch_(new float[kScratchLength]()) {
     std::fill(keys_.get(), keys_.get() + capacity_, -1);
 }
 
@@ -29,39 +39,15 @@ int32_t NuBandSectionStates::FadeLengthAt(double rate) noexcept {
     return static_cast<int32_t>(std::min<double>(std::max(n, 1.0), kMaxFadeLength));
 }
 
-bool NuBandSectionStates::TakeJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept {
-    // The places before the first change keep their states: the same taps
-    // on the same input.
-    int32_t same = 0;
-    while (same < count && same < count_ && keys[same] == keys_[same] && states_[same].Holds(sections[same])) ++same;
-    if (same == count && count == count_) return false;
-    bool jump = count != count_ || !std::equal(keys, keys + count, keys_.get());
-    for (int32_t i = same; i < count && !jump; ++i) jump = states_[i].Jumps(sections[i]);
-    if (!jump) return false;
-    // Changes taken one by one before a block keep the list that sounded.
-    if (!warmPending_) {
-        std::copy(states_.get(), states_.get() + count_, old_.get());
-        oldCount_ = count_;
-        warmFrom_ = same;
-    } else {
-        warmFrom_ = std::min(warmFrom_, same);
-    }
-    for (int32_t i = warmFrom_; i < count; ++i) {
-        if (i >= count_ || keys_[i] != keys[i]) states_[i].Clear();
-        states_[i].Restart(sections[i]);
-    }
-    for (int32_t i = count; i < count_; ++i) {
-        states_[i].Clear();
-        keys_[i] = -1;
-    }
-    std::copy(keys, keys + count, keys_.get());
-    count_ = count;
-    warmPending_ = true;
-    return true;
-}
-
 bool NuBandSectionStates::IsFollowed(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const
     noexcept {
+    if (IsCrossfading()) {
+        // The list a jump under way goes to.
+        if (count != pendingCount_ || !std::equal(keys, keys + count, pendingKeys_.get())) return false;
+        for (int32_t i = 0; i < count; ++i)
+            if (!SameTaps(sections[i], pendingSections_[i])) return false;
+        return true;
+    }
     if (count != count_ || !std::equal(keys, keys + count, keys_.get())) return false;
     for (int32_t i = 0; i < count; ++i)
         if (!states_[i].Holds(sections[i])) return false;
@@ -72,8 +58,16 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
                                  bool crossfade) noexcept {
     count = std::min(std::max(count, 0), capacity_);
     if (count > 0 && sections[0].sampleRate > 0.0) rate_ = sections[0].sampleRate;
-    if (crossfade && running_ && historyFill_ > 0 && fadeLeft_ > 0 && !warmPending_) {
-        // The newest list waits for the crossfade under way to end.
+    if (crossfade && running_ && historyFill_ > 0 && IsCrossfading()) {
+        // Changes taken one by one before a block start from the list that
+        // sounded: a jump whose rerun has not begun is planned anew.
+        if (preparing_ && !rerunStarted_) {
+            preparing_ = false;
+            waiting_ = false;
+            FollowNow(keys, sections, count, true);
+            return;
+        }
+        // The newest list waits for the jump under way to end.
         waiting_ = !IsFollowed(keys, sections, count);
         if (waiting_) {
             std::copy(keys, keys + count, waitingKeys_.get());
@@ -85,9 +79,16 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
     FollowNow(keys, sections, count, crossfade);
 }
 
+void NuBandSectionStates::DropJump() noexcept {
+    if (preparing_) preparing_ = false;
+    if (fadeLeft_ > 0) EndFade();
+}
+
 void NuBandSectionStates::FollowNow(const int32_t* keys, const NuBiquadSection* sections, int32_t count,
                                     bool crossfade) noexcept {
-    if (crossfade && running_ && historyFill_ > 0 && TakeJump(keys, sections, count)) return;
+    // Taken at once: a jump under way ends here.
+    DropJump();
+    if (crossfade && running_ && historyFill_ > 0 && PlanJump(keys, sections, count)) return;
     if (count == count_ && std::equal(keys, keys + count, keys_.get())) {
         for (int32_t i = 0; i < count; ++i) states_[i].Refresh(sections[i]);
         return;
@@ -112,21 +113,201 @@ void NuBandSectionStates::FollowNow(const int32_t* keys, const NuBiquadSection* 
     count_ = count;
 }
 
+bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept {
+    bool jump = false;
+    for (int32_t i = 0, j = 0; !jump && (i < count_ || j < count);) {
+        if (j >= count || (i < count_ && keys_[i] < keys[j]))
+            jump = true;
+        else if (i >= count_ || keys[j] < keys_[i])
+            jump = true;
+        else
+            jump = states_[i++].Jumps(sections[j++]);
+    }
+    if (!jump) return false;
+    std::copy(keys, keys + count, pendingKeys_.get());
+    std::copy(sections, sections + count, pendingSections_.get());
+    pendingCount_ = count;
+    first_ = 0;
+    while (first_ < count && first_ < count_ && keys[first_] == keys_[first_] && !states_[first_].Jumps(sections[first_]))
+        ++first_;
+    // The rerun of the new list: a kept place at the coefficients it
+    // sounds with, a new one at its own, both from rest until a snapshot
+    // gives the kept ones their states.
+    double memory = 0.0;
+    for (int32_t i = 0, j = 0; j < count; ++j) {
+        while (i < count_ && keys_[i] < keys[j]) ++i;
+        NuStateVariableSection& form = rerun_[j];
+        const bool there = i < count_ && keys_[i] == keys[j];
+        kept_[j] = there && !states_[i].Jumps(sections[j]) ? 1 : 0;
+        if (kept_[j] != 0) {
+            form = states_[i];
+            form.RestartAtTarget();
+        } else {
+            form.Clear();
+            form.Restart(sections[j]);
+        }
+        if (there) ++i;
+        memory = std::max(memory, form.GetMemory());
+    }
+    const double rate = rate_ > 0.0 ? rate_ : 0.0;
+    double want = std::min(std::max(kSettleMemories * memory, kWarmSeconds * rate), kMaxWarmSeconds * rate);
+    // The ring must hold what the rerun has left to read while it catches up.
+    want = std::min({want, static_cast<double>(historyFill_), double{kHistoryLength - 2 * kSnapshotSpacing}});
+    const int64_t from = position_ - static_cast<int64_t>(want);
+    int64_t start = from;
+    const int32_t s = FindSnapshot(from);
+    if (s >= 0) {
+        const Snapshot& snapshot = snapshots_[s];
+        start = snapshot.position;
+        for (int32_t e = 0, j = 0; e < snapshot.count && j < count;) {
+            const SnapshotEntry& entry = entries_[(snapshot.first + e) % kSnapshotEntries];
+            if (entry.key < keys[j]) {
+                ++e;
+            } else if (keys[j] < entry.key) {
+                ++j;
+            } else {
+                if (kept_[j] != 0) rerun_[j].SetIntegrators(entry.s1, entry.s2);
+                ++e;
+                ++j;
+            }
+        }
+    }
+    rerunAt_ = start;
+    rerunFrom_ = start;
+    plannedAt_ = position_;
+    plannedCredit_ = warmCredit_;
+    lastRerunLength_ = static_cast<int32_t>(position_ - start);
+    // The samples the credit still needs: the rerun keeps pace with the
+    // input on top of them.
+    const int64_t work = static_cast<int64_t>(count) * lastRerunLength_;
+    fadeAt_ = position_ + std::max<int64_t>(0, (work - plannedCredit_ + kWarmRate - 1) / kWarmRate);
+    preparing_ = true;
+    rerunStarted_ = false;
+    return true;
+}
+
+int32_t NuBandSectionStates::FindSnapshot(int64_t position) const noexcept {
+    const int64_t oldest = position_ - historyFill_;
+    int32_t found = -1;
+    for (int32_t k = 0; k < snapshotCount_; ++k) {
+        const int32_t s = (snapshotFirst_ + k) % kSnapshots;
+        if (snapshots_[s].position < oldest) continue;
+        if (found < 0 || snapshots_[s].position <= position) found = s;
+        if (snapshots_[s].position > position) break;
+    }
+    return found;
+}
+
+void NuBandSectionStates::TakeSnapshot() noexcept {
+    // The list that goes on: over a crossfade, the shared places and the
+    // new ones.
+    const bool fading = fadeLeft_ > 0;
+    const int32_t count = fading ? pendingCount_ : count_;
+    const int32_t* keys = fading ? pendingKeys_.get() : keys_.get();
+    if (count > kSnapshotEntries) {
+        snapshotCount_ = 0;
+        entriesUsed_ = 0;
+        return;
+    }
+    while (snapshotCount_ > 0 && (snapshotCount_ == kSnapshots || entriesUsed_ + count > kSnapshotEntries)) {
+        entriesUsed_ -= snapshots_[snapshotFirst_].count;
+        snapshotFirst_ = (snapshotFirst_ + 1) % kSnapshots;
+        --snapshotCount_;
+    }
+    Snapshot& snapshot = snapshots_[(snapshotFirst_ + snapshotCount_) % kSnapshots];
+    snapshot = {position_, entryWrite_, count};
+    for (int32_t i = 0; i < count; ++i) {
+        const NuStateVariableSection& state = fading && i >= first_ ? newTail_[i - first_] : states_[i];
+        entries_[entryWrite_] = {keys[i], state.GetIntegrator1(), state.GetIntegrator2()};
+        entryWrite_ = (entryWrite_ + 1) % kSnapshotEntries;
+    }
+    entriesUsed_ += count;
+    ++snapshotCount_;
+}
+
+void NuBandSectionStates::Prepare() noexcept {
+    rerunStarted_ = true;
+    const int32_t places = pendingCount_;
+    // A new list with nothing from the first change on has nothing to reach.
+    if (places <= first_) {
+        StartFade();
+        return;
+    }
+    const int64_t elapsed = position_ - plannedAt_;
+    const int64_t allowed = plannedCredit_ + (kWarmRate + static_cast<int64_t>(places)) * elapsed;
+    const int64_t until = std::min(position_, rerunFrom_ + allowed / places);
+    while (rerunAt_ < until) {
+        const int32_t m = static_cast<int32_t>(std::min<int64_t>(until - rerunAt_, kScratchLength));
+        // The ring from rerunAt_ on: at most two copies.
+        int32_t at = historyWrite_ - static_cast<int32_t>(position_ - rerunAt_);
+        if (at < 0) at += kHistoryLength;
+        const int32_t part = std::min(m, kHistoryLength - at);
+        std::memcpy(scratch_.get(), history_.get() + at, sizeof(float) * static_cast<size_t>(part));
+        std::memcpy(scratch_.get() + part, history_.get(), sizeof(float) * static_cast<size_t>(m - part));
+        NuStateVariableRunSections(rerun_.get(), places, scratch_.get(), scratch_.get(), m);
+        rerunAt_ += m;
+    }
+    if (position_ < fadeAt_) return;
+    // Caught up: the credit left is what the samples since brought beyond
+    // the rerun's own length.
+    const int64_t work = static_cast<int64_t>(places) * (plannedAt_ - rerunFrom_);
+    rerunWork_ += work;
+    warmCredit_ = std::min<int64_t>(kWarmBudget, plannedCredit_ + kWarmRate * elapsed - work);
+    StartFade();
+}
+
+void NuBandSectionStates::StartFade() noexcept {
+    preparing_ = false;
+    for (int32_t j = first_; j < pendingCount_; ++j) {
+        NuStateVariableSection& form = newTail_[j - first_];
+        form = rerun_[j];
+        // A kept place glides from the coefficients it sounded with.
+        if (kept_[j] != 0) form.Refresh(pendingSections_[j]);
+    }
+    // The shared places glide where they moved a little, in both lists.
+    for (int32_t j = 0; j < first_; ++j) states_[j].Refresh(pendingSections_[j]);
+    const int32_t length = FadeLengthAt(rate_);
+    if (length != fadeLength_) {
+        fadeLength_ = length;
+        for (int32_t i = 0; i < length; ++i)
+            fade_[i] = static_cast<float>(0.5 - 0.5 * std::cos(kPi * (i + 1) / length));
+    }
+    fadeLeft_ = fadeLength_;
+}
+
+void NuBandSectionStates::EndFade() noexcept {
+    fadeLeft_ = 0;
+    std::copy(newTail_.get(), newTail_.get() + (pendingCount_ - first_), states_.get() + first_);
+    std::copy(pendingKeys_.get(), pendingKeys_.get() + pendingCount_, keys_.get());
+    for (int32_t i = pendingCount_; i < count_; ++i) {
+        states_[i].Clear();
+        keys_[i] = -1;
+    }
+    count_ = pendingCount_;
+}
+
 void NuBandSectionStates::Clear() noexcept {
     for (int32_t i = 0; i < capacity_; ++i) states_[i].Clear();
     std::fill(keys_.get(), keys_.get() + capacity_, -1);
     count_ = 0;
     running_ = false;
-    oldCount_ = 0;
-    warmFrom_ = 0;
-    warmPending_ = false;
+    pendingCount_ = 0;
+    first_ = 0;
+    preparing_ = false;
+    rerunStarted_ = false;
     fadeLeft_ = 0;
     waiting_ = false;
     waitingCount_ = 0;
     historyWrite_ = 0;
     historyFill_ = 0;
+    position_ = 0;
+    snapshotFirst_ = 0;
+    snapshotCount_ = 0;
+    entryWrite_ = 0;
+    entriesUsed_ = 0;
     warmCredit_ = kWarmBudget;
     rerunWork_ = 0;
+    lastRerunLength_ = 0;
 }
 
 void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
@@ -141,60 +322,43 @@ void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
     historyFill_ = static_cast<int32_t>(std::min<int64_t>(kHistoryLength, static_cast<int64_t>(historyFill_) + n));
 }
 
-void NuBandSectionStates::Warm(const NuBiquadSection* sections) noexcept {
-    warmPending_ = false;
-    const int32_t length = FadeLengthAt(rate_);
-    if (length != fadeLength_) {
-        fadeLength_ = length;
-        for (int32_t i = 0; i < length; ++i)
-            fade_[i] = static_cast<float>(0.5 - 0.5 * std::cos(kPi * (i + 1) / length));
-    }
-    fadeLeft_ = fadeLength_;
-    if (warmFrom_ >= count_) return;
-    // The restarted states from rest over the recent input, reaching as far
-    // back as the rate and the budget allow. The places before them run
-    // too (restarted copies), only to make their input.
-    int32_t reach = rate_ > 0.0 ? static_cast<int32_t>(std::min(kWarmSeconds * rate_, double{kHistoryLength})) : 0;
-    reach = static_cast<int32_t>(std::min<int64_t>({reach, historyFill_, warmCredit_ / std::max(count_, 1)}));
-    if (reach <= 0) return;
-    warmCredit_ -= static_cast<int64_t>(reach) * count_;
-    rerunWork_ += static_cast<int64_t>(reach) * count_;
-    float* x = scratch_.get();
-    const int32_t start = historyWrite_ - reach;
-    for (int32_t i = 0; i < reach; ++i) {
-        const int32_t at = start + i;
-        x[i] = history_[static_cast<size_t>(at < 0 ? at + kHistoryLength : at)];
-    }
-    for (int32_t i = 0; i < warmFrom_; ++i) {
-        lead_[i] = states_[i];
-        lead_[i].Restart(sections[i]);
-    }
-    NuStateVariableRunSections(lead_.get(), warmFrom_, x, x, reach);
-    NuStateVariableRunSections(states_.get() + warmFrom_, count_ - warmFrom_, x, x, reach);
-}
-
 void NuBandSectionStates::Keep(const float* input, int32_t n) noexcept {
+    if (position_ % kSnapshotSpacing == 0) TakeSnapshot();
     Remember(input, n);
+    position_ += n;
     warmCredit_ = std::min<int64_t>(kWarmBudget, warmCredit_ + static_cast<int64_t>(kWarmRate) * n);
 }
 
 void NuBandSectionStates::Run(const float* input, float* output, int32_t n) noexcept {
-    const int32_t m = std::min(n, fadeLeft_);
-    float* held = scratch_.get() + kHistoryLength;
-    float* old = held + kMaxFadeLength;
-    if (m > 0) {
-        std::memcpy(held, input, sizeof(float) * static_cast<size_t>(m));
-        if (oldCount_ > 0)
-            NuStateVariableRunSections(old_.get(), oldCount_, held, old, m);
-        else
-            std::memcpy(old, held, sizeof(float) * static_cast<size_t>(m));
-    }
     Keep(input, n);
     NuStateVariableRunSections(states_.get(), count_, input, output, n);
     if (count_ < 1 && input != output) std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
+}
+
+void NuBandSectionStates::RunFade(const float* input, float* output, int32_t n) noexcept {
+    Keep(input, n);
+    // The shared places, then the list that sounded and the new one from
+    // there, the one fading into the other.
+    if (first_ > 0)
+        NuStateVariableRunSections(states_.get(), first_, input, output, n);
+    else if (input != output)
+        std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
+    float* old = scratch_.get();
+    std::memcpy(old, output, sizeof(float) * static_cast<size_t>(n));
+    NuStateVariableRunSections(states_.get() + first_, count_ - first_, old, old, n);
+    NuStateVariableRunSections(newTail_.get(), pendingCount_ - first_, output, output, n);
     const float* a = fade_.get() + (fadeLength_ - fadeLeft_);
-    for (int32_t i = 0; i < m; ++i) output[i] = old[i] + a[i] * (output[i] - old[i]);
-    fadeLeft_ -= m;
+    for (int32_t i = 0; i < n; ++i) output[i] = old[i] + a[i] * (output[i] - old[i]);
+    fadeLeft_ -= n;
+    if (fadeLeft_ == 0) EndFade();
+}
+
+int32_t NuBandSectionStates::PieceAt(int32_t left) const noexcept {
+    // Up to the next snapshot, the start of a crossfade or its end.
+    int32_t m = static_cast<int32_t>(std::min<int64_t>(left, kSnapshotSpacing - position_ % kSnapshotSpacing));
+    if (preparing_) m = static_cast<int32_t>(std::min<int64_t>(m, fadeAt_ - position_));
+    if (fadeLeft_ > 0) m = std::min(m, fadeLeft_);
+    return m;
 }
 
 void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count, const float* input,
@@ -202,14 +366,17 @@ void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count
     running_ = true;
     count = std::min(std::max(count, 0), capacity_);
     for (int32_t done = 0; done < n;) {
-        // A list that waited is taken once the crossfade before it is over.
-        if (waiting_ && fadeLeft_ == 0) {
+        // A list that waited is taken once the jump before it is over.
+        if (waiting_ && !IsCrossfading()) {
             waiting_ = false;
             FollowNow(waitingKeys_.get(), sections, std::min(count, waitingCount_), true);
         }
-        if (warmPending_) Warm(sections);
-        const int32_t m = fadeLeft_ > 0 ? std::min(n - done, fadeLeft_) : n - done;
-        Run(input + done, output + done, m);
+        if (preparing_) Prepare();
+        const int32_t m = PieceAt(n - done);
+        if (fadeLeft_ > 0)
+            RunFade(input + done, output + done, m);
+        else
+            Run(input + done, output + done, m);
         done += m;
     }
 }
@@ -222,10 +389,14 @@ void NuBandSectionStates::ProcessPair(NuBandSectionStates& first, NuBandSectionS
         second.Process(sections, count, input1, output1, n);
         return;
     }
-    // Both inputs are kept before either output is written: each may be its input.
     first.running_ = second.running_ = true;
-    first.Keep(input0, n);
-    second.Keep(input1, n);
-    NuStateVariableRunSectionPairs(first.states_.get(), second.states_.get(), first.count_, input0, output0, input1,
-                                   output1, n);
+    for (int32_t done = 0; done < n;) {
+        const int32_t m = first.PieceAt(n - done);
+        // Both inputs are kept before either output is written: each may be its input.
+        first.Keep(input0 + done, m);
+        second.Keep(input1 + done, m);
+        NuStateVariableRunSectionPairs(first.states_.get(), second.states_.get(), first.count_, input0 + done,
+                                       output0 + done, input1 + done, output1 + done, m);
+        done += m;
+    }
 }

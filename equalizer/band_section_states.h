@@ -8,16 +8,25 @@
 //
 // A change that a glide carries well (a band moving a little, any change of
 // a section's output mix) keeps each state and glides it. A jump (a pole
-// moved far, a section come or gone) would release what the integrators
-// hold through filters that never made it: when the owner asks for it, the
-// list that filters on from then starts at rest, is run over the recent
-// input to reach the state it would be in, and is crossfaded in while the
-// old list runs on beside it for a few milliseconds. A change that arrives
-// while a crossfade runs waits for its end (the newest one waiting is taken
-// then), so that a host changing the bands in every small block costs one
-// rerun and one list beside per crossfade, not per change; and the reruns
-// draw on a credit that grows with the samples processed, so that their
-// work is bounded per unit of time too.
+// moved far, a section come or gone) changes only the sections that
+// changed, and moves only their share of the sound:
+// - The places before the first change run on as they are.
+// - From there the list that sounded runs on beside the new one over a
+//   crossfade of a few milliseconds, and the new one takes over.
+// - In the new list a section come or moved starts from rest; a section
+//   kept goes on from its own state, but that state was made by the input
+//   the old list gave it, and a narrow band after a changed one (a notch
+//   holding a hum off) would ring with the difference. So before the fade
+//   the new list is run over the recent input, the kept places from the
+//   states they had then (snapshots the states keep of themselves), the
+//   new ones from rest: each reaches the state the new list would be in,
+//   as far back as the slowest place's memory needs.
+// - That rerun may take longer than a block affords: it draws on a credit
+//   that grows with the samples processed, and while it catches up with
+//   the input (never slower than the input comes) the old list sounds on.
+// A change that arrives while a jump is under way waits for its end (the
+// newest one waiting is taken then), so that a host changing the bands in
+// every small block costs one rerun and one crossfade at a time.
 
 #include <cstdint>
 #include <memory>
@@ -43,38 +52,41 @@ public:
     // have processed audio since the last Clear). Keys rise along a list;
     // a state is found by walking both lists together. Allocates nothing.
     // With crossfade, a jump is taken as above instead (the work is done by
-    // the next Process), and while a crossfade runs the list waits for its
-    // end (Process takes it there); the list Process is then given must be
-    // the one followed last.
+    // the next calls of Process), and while a jump is under way the list
+    // waits for its end (Process takes it there); the list Process is then
+    // given must be the one followed last.
     void Follow(const int32_t* keys, const NuBiquadSection* sections, int32_t count, bool crossfade = false) noexcept;
 
-    // Every state at rest, no keys followed.
+    // Every state at rest, no keys followed, nothing remembered.
     void Clear() noexcept;
 
-    // Runs the states of the list followed (NuStateVariableRunSections),
-    // keeping the recent input, crossfading a jump taken by Follow and
-    // taking a list that waited once the crossfade before it is over. The
-    // sections are those of the list followed last (the taps that restart
-    // its states).
+    // Runs the states of the list that sounds (NuStateVariableRunSections),
+    // keeping the recent input and the snapshots, advancing a jump's rerun,
+    // crossfading it in and taking a list that waited once the jump before
+    // it is over. The sections are those of the list followed last.
     void Process(const NuBiquadSection* sections, int32_t count, const float* input, float* output,
                  int32_t n) noexcept;
 
     // Process for two channels that follow the same list (first from
     // input0 into output0, second from input1 into output1), the same to
     // the bit: an odd last section of both runs side by side. Neither
-    // output may overlap the other channel's buffers. A block in
-    // which either crossfades, reruns or takes a list that waited runs
-    // one channel after the other.
+    // output may overlap the other channel's buffers. A block in which
+    // either has a jump under way or a list waiting runs one channel after
+    // the other.
     static void ProcessPair(NuBandSectionStates& first, NuBandSectionStates& second, const NuBiquadSection* sections,
                             int32_t count, const float* input0, float* output0, const float* input1, float* output1,
                             int32_t n) noexcept;
 
+    // The list that sounds (outside a jump, the list followed).
     NuStateVariableSection& operator[](int32_t i) noexcept { return states_[i]; }
     int32_t GetCapacity() const noexcept { return capacity_; }
     int32_t GetCount() const noexcept { return count_; }
     const int32_t* GetKeys() const noexcept { return keys_.get(); }
-    bool IsCrossfading() const noexcept { return fadeLeft_ > 0 || warmPending_; }
-    // True while a list waits for the crossfade to end.
+    // True from a jump until its crossfade is over.
+    bool IsCrossfading() const noexcept { return preparing_ || fadeLeft_ > 0; }
+    // True while the rerun of a jump catches up, before its crossfade.
+    bool IsPreparing() const noexcept { return preparing_; }
+    // True while a list waits for the jump under way to end.
     bool IsWaiting() const noexcept { return waiting_; }
 
     // The crossfade of a jump: a raised cosine of this many seconds, which
@@ -85,30 +97,70 @@ public:
     static constexpr int32_t kMaxFadeLength = 960;
     // Samples of the crossfade at a rate (1 .. kMaxFadeLength).
     static int32_t FadeLengthAt(double rate) noexcept;
-    // Seconds of recent input the new list is run over, and the most
-    // section-samples that may take (a list of many sections reaches less
-    // far back). The reruns draw on a credit that grows by kWarmRate
+    // How far back the new list is run: kSettleMemories times the memory
+    // of its slowest place (a Q 8 notch at 60 Hz holds its state for 42 ms,
+    // and the hum it lets through falls by e^-9 over nine of them), at
+    // least kWarmSeconds, at most kMaxWarmSeconds and what the recent input
+    // holds. The reruns draw on a credit that grows by kWarmRate
     // section-samples per sample processed, up to kWarmBudget: a jump now
-    // and then reruns in full, and jumps in every small block cost at most
-    // kWarmRate per sample, whatever the block length.
+    // and then reruns in full at once, and jumps in every small block cost
+    // at most kWarmRate per sample besides a rerun keeping pace with the
+    // input, whatever the block length.
     static constexpr double kWarmSeconds = 0.05;
-    static constexpr int32_t kWarmBudget = 8192;
-    static constexpr int32_t kWarmRate = 32;
-    // Section-samples the reruns took since the last Clear.
+    static constexpr double kSettleMemories = 9.0;
+    static constexpr double kMaxWarmSeconds = 0.4;
+    static constexpr int32_t kWarmBudget = 49152;
+    static constexpr int32_t kWarmRate = 256;
+    // Section-samples the reruns drew on the credit since the last Clear.
     int64_t GetRerunWork() const noexcept { return rerunWork_; }
-    // The recent input kept: kWarmSeconds at the highest rate served.
-    static constexpr int32_t kHistoryLength = 9600;
+    // Samples the last rerun reached back (0: none yet).
+    int32_t GetLastRerunLength() const noexcept { return lastRerunLength_; }
+    // The recent input kept.
+    static constexpr int32_t kHistoryLength = 65536;
+    // Snapshots of the states, at every multiple of this many samples, as
+    // many as fit.
+    static constexpr int32_t kSnapshotSpacing = 2048;
 
 private:
-    bool TakeJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept;
+    struct Snapshot {
+        int64_t position;
+        int32_t first;
+        int32_t count;
+    };
+    struct SnapshotEntry {
+        int32_t key;
+        double s1;
+        double s2;
+    };
+    static constexpr int32_t kSnapshots = kHistoryLength / kSnapshotSpacing;
+    static constexpr int32_t kSnapshotEntries = 4096;
+
     bool IsFollowed(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
     void FollowNow(const int32_t* keys, const NuBiquadSection* sections, int32_t count, bool crossfade) noexcept;
-    void Warm(const NuBiquadSection* sections) noexcept;
+    bool PlanJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept;
+    // Ends a jump under way at once: the new list takes over.
+    void DropJump() noexcept;
+    // The rerun as far as the samples processed since the jump allow: the
+    // credit it had then, and the credit and the pace each sample brings.
+    // At fadeAt_ it has caught up with the input and the crossfade starts.
+    // Where the calls are cut changes nothing of it.
+    void Prepare() noexcept;
+    void StartFade() noexcept;
+    // Samples of the next piece of at most left: up to the next snapshot,
+    // the start of a crossfade or its end.
+    int32_t PieceAt(int32_t left) const noexcept;
+    void EndFade() noexcept;
+    void TakeSnapshot() noexcept;
+    // The newest snapshot taken at or before position whose samples the
+    // recent input still holds; else the oldest such (-1: none).
+    int32_t FindSnapshot(int64_t position) const noexcept;
     void Remember(const float* input, int32_t n) noexcept;
     void Run(const float* input, float* output, int32_t n) noexcept;
-    // True when a block of Process would be one Run with no crossfade.
-    bool IsSteady() const noexcept { return !waiting_ && !warmPending_ && fadeLeft_ == 0; }
-    // Run's bookkeeping before its sections: the recent input and the credit.
+    void RunFade(const float* input, float* output, int32_t n) noexcept;
+    // True when a block of Process would be one Run with nothing under way.
+    bool IsSteady() const noexcept { return !waiting_ && !preparing_ && fadeLeft_ == 0; }
+    // Run's bookkeeping before its sections: the recent input, the
+    // position and the credit.
     void Keep(const float* input, int32_t n) noexcept;
 
     int32_t capacity_;
@@ -120,28 +172,51 @@ private:
     std::unique_ptr<NuStateVariableSection[]> spare_;
     std::unique_ptr<int32_t[]> keys_;
 
-    // The list that runs on while a jump is crossfaded in, and restarted
-    // copies of the kept places that make the input of the restarted ones.
-    std::unique_ptr<NuStateVariableSection[]> old_;
-    std::unique_ptr<NuStateVariableSection[]> lead_;
-    int32_t oldCount_ = 0;
-    // The first place whose state a jump restarted (those before it kept theirs).
-    int32_t warmFrom_ = 0;
-    bool warmPending_ = false;
+    // A jump: the list it goes to, the places before its first change
+    // (which it shares with the list that sounds), the rerun of the list
+    // and where it stands, then the new forms from the first change on.
+    std::unique_ptr<int32_t[]> pendingKeys_;
+    std::unique_ptr<NuBiquadSection[]> pendingSections_;
+    int32_t pendingCount_ = 0;
+    int32_t first_ = 0;
+    std::unique_ptr<NuStateVariableSection[]> rerun_;
+    std::unique_ptr<uint8_t[]> kept_;
+    int64_t rerunAt_ = 0;
+    int64_t rerunFrom_ = 0;
+    int64_t plannedAt_ = 0;
+    int64_t fadeAt_ = 0;
+    int64_t plannedCredit_ = 0;
+    bool preparing_ = false;
+    bool rerunStarted_ = false;
+    std::unique_ptr<NuStateVariableSection[]> newTail_;
     int32_t fadeLeft_ = 0;
     int32_t fadeLength_ = 0;
     // The raised cosine of fadeLength_ samples, rising to 1.
     std::unique_ptr<float[]> fade_;
-    // The list that waits for the crossfade to end.
+    // The list that waits for the jump to end.
     bool waiting_ = false;
     int32_t waitingCount_ = 0;
     std::unique_ptr<int32_t[]> waitingKeys_;
-    std::unique_ptr<NuBiquadSection[]> waitingSections_;
-    // The recent input, a ring; and room to run it and the fade's old list.
+
+    // The recent input, a ring, and the samples processed since the last
+    // Clear (the position of the next sample).
     std::unique_ptr<float[]> history_;
     int32_t historyWrite_ = 0;
     int32_t historyFill_ = 0;
+    int64_t position_ = 0;
+    // The snapshots, newest last, and their entries in a ring.
+    std::unique_ptr<Snapshot[]> snapshots_;
+    int32_t snapshotFirst_ = 0;
+    int32_t snapshotCount_ = 0;
+    std::unique_ptr<SnapshotEntry[]> entries_;
+    int32_t entryWrite_ = 0;
+    int32_t entriesUsed_ = 0;
+
     int64_t warmCredit_ = kWarmBudget;
     int64_t rerunWork_ = 0;
+    int32_t lastRerunLength_ = 0;
+    // Room for a piece of the rerun's input and for the old list's output
+    // over a crossfade.
+    static constexpr int32_t kScratchLength = 1024;
     std::unique_ptr<float[]> scratch_;
 };

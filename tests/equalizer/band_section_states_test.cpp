@@ -449,6 +449,102 @@ NuBiquadSection PeakAt(double hz, double gain) {
     return s;
 }
 
+// A move of a band's gain or Q under a low sine, taken as a host's ramp
+// reaches the section (at once, or in two halves a sub-block apart): the
+// output bends no more than the steady sine does. The largest second
+// difference |y[i] - 2y[i-1] + y[i-2]| over the move stays within 1.25
+// times the steady sine's, at four phases of the sine. A straight glide of
+// the mix over a few samples kinks the output by many times that.
+TEST(StateVariableSectionTest, SmallMovesBendTheOutputNoMoreThanTheSine) {
+    struct Move {
+        const char* name;
+        double hz, fromGain, toGain, fromQ, toQ, sine;
+    };
+    const Move moves[] = {
+        {"a 37.5 Hz peak +6.5 to +7 dB under 60 Hz", 37.5, 6.5, 7.0, 0.7071, 0.7071, 60.0},
+        {"a 37.5 Hz peak's Q 0.71 to 0.78 under 60 Hz", 37.5, 6.0, 6.0, 0.71, 0.78, 60.0},
+        {"a 150 Hz peak +6 to +6.5 dB under 100 Hz", 150.0, 6.0, 6.5, 0.7071, 0.7071, 100.0},
+    };
+    for (double rate : {44100.0, 96000.0})
+        for (const Move& m : moves)
+            for (int halves : {1, 2})
+                for (double phase : {0.0, 0.25 * kPi, 0.5 * kPi, 0.75 * kPi}) {
+                    const int32_t length = static_cast<int32_t>(rate);
+                    const int32_t at = length / 2;
+                    std::vector<float> y(static_cast<size_t>(length));
+                    for (int32_t i = 0; i < length; ++i)
+                        y[i] = static_cast<float>(0.25 * std::sin(2.0 * kPi * m.sine * i / rate + phase));
+                    NuStateVariableSection form;
+                    NuBiquadSection s;
+                    s.Design(FilterType::Peak, m.fromGain, m.hz, rate, m.fromQ);
+                    form.Refresh(s);
+                    int32_t done = 0;
+                    for (int32_t step = 0; step <= halves; ++step) {
+                        const int32_t until = step == 0 ? at : step == halves ? length : at + 256;
+                        if (step > 0) {
+                            const double share = static_cast<double>(step) / halves;
+                            s.Design(FilterType::Peak, m.fromGain + share * (m.toGain - m.fromGain), m.hz, rate,
+                                     m.fromQ + share * (m.toQ - m.fromQ));
+                            form.Refresh(s);
+                        }
+                        form.Process(y.data() + done, y.data() + done, until - done);
+                        done = until;
+                    }
+                    const auto bend = [&y](int32_t from, int32_t to) {
+                        double largest = 0.0;
+                        for (int32_t i = from; i < to; ++i)
+                            largest = std::max(largest, std::fabs(static_cast<double>(y[i]) - 2.0 * y[i - 1] + y[i - 2]));
+                        return largest;
+                    };
+                    const int32_t steady = static_cast<int32_t>(0.1 * rate);
+                    const double still = std::max(bend(at - steady, at), bend(length - steady, length));
+                    EXPECT_LE(bend(at - steady, length), 1.25 * still)
+                        << m.name << " at " << rate << " Hz, in " << halves << " steps, phase " << phase;
+                }
+}
+
+// A glide retaken towards the target it already has goes on along the same
+// curve; one retaken towards a new target leaves with the slope it had.
+TEST(StateVariableSectionTest, AMixGlideRetakenKeepsItsCurve) {
+    const double rate = 48000.0;
+    NuBiquadSection from, to, further;
+    from.Design(FilterType::Peak, 3.0, 500.0, rate, 1.0);
+    to.Design(FilterType::Peak, 4.0, 500.0, rate, 1.0);
+    further.Design(FilterType::Peak, 4.5, 500.0, rate, 1.0);
+    NuStateVariableSection straight, retaken, turned;
+    for (NuStateVariableSection* f : {&straight, &retaken, &turned}) {
+        f->Refresh(from);
+        f->Refresh(to);
+    }
+    const int32_t length = straight.GetGlideLeft();
+    ASSERT_GT(length, 4 * NuStateVariableSection::kGlideLength);
+    std::vector<double> a(static_cast<size_t>(length)), b(a.size()), c(a.size());
+    std::vector<double> x(a.size(), 0.0);
+    const auto m1 = [](const NuStateVariableSection& f) { return f.GetCoefficients().m1; };
+    for (int32_t i = 0; i < length; ++i) {
+        if (i == length / 3) {
+            // The same taps again start nothing; other taps with the same
+            // target take over where the glide stands.
+            retaken.Refresh(to);
+            turned.Refresh(further);
+        }
+        straight.Process(&x[i], &a[i], 1);
+        retaken.Process(&x[i], &b[i], 1);
+        turned.Process(&x[i], &c[i], 1);
+        a[i] = m1(straight);
+        b[i] = m1(retaken);
+        c[i] = m1(turned);
+    }
+    EXPECT_EQ(straight.GetGlideLeft(), 0);
+    for (int32_t i = 0; i < length; ++i) ASSERT_EQ(a[i], b[i]) << i;
+    // The turned glide's first step matches the slope the straight one had.
+    const int32_t t = length / 3;
+    const double before = a[t - 1] - a[t - 2];
+    EXPECT_NEAR(c[t] - c[t - 1], before, 0.02 * std::fabs(before));
+    EXPECT_GT(turned.GetGlideLeft(), 0);
+}
+
+
 // A state follows its key when the list is rebuilt around it; a key new to
 // the list starts at rest; keys that left are forgotten.
 TEST(BandSectionStatesTest, StatesFollowTheirKeys) {
@@ -576,9 +672,11 @@ TEST(BandSectionStatesTest, ACascadeJumpingTogetherStaysWithinTheStillPeaks) {
     }
 }
 
-// What a glide carries well is glided, the states kept; a jump restarts
-// the places from the first that changed, and those before it keep theirs.
-TEST(BandSectionStatesTest, SmallMovesGlideAndJumpsRestartFromTheFirstChange) {
+// What a glide carries well is glided, the states kept. A jump leaves the
+// list that sounded as it is until it has run the new one over the recent
+// input; then the moved place holds its new taps, and the place before it
+// has run on exactly as it would have without the jump.
+TEST(BandSectionStatesTest, SmallMovesGlideAndAJumpLeavesThePlacesBeforeIt) {
     const int32_t keys[] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0), NuBandSectionKey(2, 0)};
     const NuBiquadSection one[] = {PeakAt(100.0, 6.0), PeakAt(1000.0, 6.0), PeakAt(5000.0, 6.0)};
     NuBandSectionStates states(3);
@@ -596,16 +694,86 @@ TEST(BandSectionStatesTest, SmallMovesGlideAndJumpsRestartFromTheFirstChange) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(states[i].GetIntegrator1(), kept[i]);
     states.Process(near, 3, x.data() + 1000, y.data() + 1000, 500);
 
-    // The middle band an octave away: the first keeps its state.
-    const double first = states[0].GetIntegrator1();
+    // The middle band an octave away.
+    NuStateVariableSection alone = states[0];
+    const double before[] = {states[0].GetIntegrator1(), states[1].GetIntegrator1(), states[2].GetIntegrator1()};
     const NuBiquadSection far[] = {PeakAt(100.0, 6.0), PeakAt(2144.0, 7.0), PeakAt(5000.0, 6.0)};
     states.Follow(keys, far, 3, true);
     EXPECT_TRUE(states.IsCrossfading());
-    EXPECT_EQ(states[0].GetIntegrator1(), first);
-    EXPECT_EQ(states[1].GetIntegrator1(), 0.0);
-    EXPECT_EQ(states[2].GetIntegrator1(), 0.0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(states[i].GetIntegrator1(), before[i]);
+    states.Process(far, 3, x.data() + 1500, y.data() + 1500, 500);
+    EXPECT_FALSE(states.IsCrossfading());
     EXPECT_TRUE(states[1].Holds(far[1]));
-    EXPECT_FALSE(states[1].IsGliding());
+    std::vector<float> z(500);
+    alone.Process(x.data() + 1500, z.data(), 500);
+    EXPECT_EQ(states[0].GetIntegrator1(), alone.GetIntegrator1());
+    EXPECT_EQ(states[0].GetIntegrator2(), alone.GetIntegrator2());
+}
+
+// The issue of a jump anywhere in a cascade: a band before a long-ringing
+// one switched on at half a decibel (a section come) under a steady 60 Hz
+// sine. A Q 8 notch at 60 Hz after it keeps the hum out, and a Q 8 boost
+// there keeps its level: the output never leaves the range of the two
+// settings' own steady levels by more than half a decibel, the notch's
+// floor at -60 dB. Restarting the later band from rest let the hum through.
+TEST(BandSectionStatesTest, AJumpLeavesTheLaterPlacesRunning) {
+    for (double rate : {44100.0, 96000.0})
+        for (bool notch : {false, true}) {
+            std::vector<NuBiquadSection> before(1), after(2);
+            NuBiquadSection& ring = before[0];
+            if (notch)
+                ring.Design(FilterType::Notch, 0.0, 60.0, rate, 8.0);
+            else
+                ring.Design(FilterType::Peak, 12.0, 60.0, rate, 8.0);
+            after[0].Design(FilterType::Peak, 0.5, 37.5, rate, 0.7071);
+            after[1] = ring;
+            const std::vector<int32_t> keysBefore = {NuBandSectionKey(5, 0)};
+            const std::vector<int32_t> keysAfter = {NuBandSectionKey(0, 0), NuBandSectionKey(5, 0)};
+            const int32_t length = static_cast<int32_t>(2.0 * rate);
+            const int32_t at = length / 2 / 512 * 512;
+            std::vector<float> x(static_cast<size_t>(length));
+            for (int32_t i = 0; i < length; ++i) x[i] = static_cast<float>(0.2511886 * std::sin(2.0 * kPi * 60.0 * i / rate));
+            // The output's peak over windows of two periods.
+            const int32_t window = static_cast<int32_t>(std::lround(2.0 * rate / 60.0));
+            const auto envelope = [&](const std::vector<float>& y, int32_t from, int32_t to) {
+                std::vector<double> e;
+                for (int32_t w = from; w + window <= to; w += window) {
+                    double peak = 0.0;
+                    for (int32_t i = w; i < w + window; ++i) peak = std::max(peak, std::fabs(static_cast<double>(y[i])));
+                    e.push_back(peak);
+                }
+                return e;
+            };
+            const auto held = [&](const std::vector<NuBiquadSection>& list, const std::vector<int32_t>& keys) {
+                NuBandSectionStates states(4);
+                std::vector<float> y(x.size());
+                states.Follow(keys.data(), list.data(), static_cast<int32_t>(list.size()), true);
+                for (int32_t done = 0; done < length; done += 512)
+                    states.Process(list.data(), static_cast<int32_t>(list.size()), x.data() + done, y.data() + done,
+                                   std::min(512, length - done));
+                const std::vector<double> e = envelope(y, length - 10 * window, length);
+                return *std::max_element(e.begin(), e.end());
+            };
+            const double levelBefore = held(before, keysBefore), levelAfter = held(after, keysAfter);
+            NuBandSectionStates states(4);
+            std::vector<float> y(x.size());
+            for (int32_t done = 0; done < length; done += 512) {
+                const bool switched = done >= at;
+                const std::vector<NuBiquadSection>& list = switched ? after : before;
+                const std::vector<int32_t>& keys = switched ? keysAfter : keysBefore;
+                states.Follow(keys.data(), list.data(), static_cast<int32_t>(list.size()), true);
+                states.Process(list.data(), static_cast<int32_t>(list.size()), x.data() + done, y.data() + done,
+                               std::min(512, length - done));
+            }
+            const double tolerance = std::pow(10.0, 0.5 / 20.0);
+            const double high = std::max({levelBefore, levelAfter, notch ? 0.001 : 0.0}) * tolerance;
+            const double low = notch ? 0.0 : std::min(levelBefore, levelAfter) / tolerance;
+            const std::vector<double> e = envelope(y, at - 10 * window, length);
+            for (size_t w = 0; w < e.size(); ++w) {
+                ASSERT_LE(e[w], high) << (notch ? "notch" : "peak") << " at " << rate << ", window " << w;
+                ASSERT_GE(e[w], low) << (notch ? "notch" : "peak") << " at " << rate << ", window " << w;
+            }
+        }
 }
 
 // A jump is a move a glide of a few samples cannot carry: poles moved far,
@@ -645,7 +813,8 @@ TEST(StateVariableSectionTest, FarPolesOrAFarMixAreJumps) {
 // A host bringing a jump of twenty sections in every block, at any block
 // length: the reruns take no more than the credit they draw on (a full
 // budget, then kWarmRate section-samples per sample), while a jump after a
-// quiet spell reruns as far back as the budget allows.
+// quiet spell reruns as far back as it wants (the slowest place's memory,
+// at least kWarmSeconds), the budget at once and the rest as it comes.
 TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
     constexpr double rate = 48000.0;
     constexpr int32_t kCount = 20;
@@ -661,8 +830,9 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
     std::vector<float> y(x.size());
     for (int32_t block : {1, 16, 64, 257}) {
         NuBandSectionStates states(kCount);
+        const NuBiquadSection* list = near;
         for (int32_t done = 0, k = 0; done < length; done += block, ++k) {
-            const NuBiquadSection* list = k % 2 != 0 ? far : near;
+            list = k % 2 != 0 ? far : near;
             const int32_t m = std::min(block, length - done);
             states.Follow(keys, list, kCount, true);
             states.Process(list, kCount, x.data() + done, y.data() + done, m);
@@ -672,16 +842,22 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
                   NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * length)
             << "blocks of " << block;
         // Quiet for long enough to refill the credit: the next jump reruns in full.
-        const int64_t before = states.GetRerunWork();
-        const NuBiquadSection* list = (length / block) % 2 != 0 ? far : near;
         const NuBiquadSection* other = list == far ? near : far;
         for (int32_t done = 0; done < length; done += 4096)
             states.Process(list, kCount, x.data() + done, y.data() + done, std::min(4096, length - done));
+        const int64_t before = states.GetRerunWork();
         states.Follow(keys, other, kCount, true);
-        states.Process(other, kCount, x.data(), y.data(), 64);
-        const int64_t full = std::min<int64_t>(NuBandSectionStates::kWarmBudget / kCount,
-                                               static_cast<int64_t>(NuBandSectionStates::kWarmSeconds * rate));
-        EXPECT_EQ(states.GetRerunWork() - before, full * kCount) << "blocks of " << block;
+        int32_t waited = 0;
+        for (; states.IsCrossfading(); waited += 64) states.Process(other, kCount, x.data(), y.data(), 64);
+        const int32_t reach = states.GetLastRerunLength();
+        EXPECT_GE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate)) << "blocks of " << block;
+        EXPECT_LE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate) +
+                             NuBandSectionStates::kSnapshotSpacing)
+            << "blocks of " << block;
+        EXPECT_EQ(states.GetRerunWork() - before, int64_t{reach} * kCount) << "blocks of " << block;
+        EXPECT_LE(int64_t{reach} * kCount,
+                  NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * waited)
+            << "blocks of " << block;
     }
 }
 
@@ -826,10 +1002,11 @@ std::vector<float> Through(const std::vector<NuBiquadSection>& list, const std::
 
 }  // namespace
 
-// A jump restarts the list from rest, runs it over the recent input and
-// crossfades it in: once the fade is over, its output is that of the list
-// run from the start, for lists whose memory the recent input covers (a few
-// milliseconds here). Two lists take turns a little over a third of the
+// A jump restarts the places that changed from rest, runs them over the
+// recent input and crossfades them in: once the fade is over and the places
+// after them have forgotten it, the output is that of the list run from the
+// start, for lists whose memory the recent input covers (a few milliseconds
+// here). Two lists take turns a little over a third of the
 // kept input apart, so that every third jump comes just after the ring of
 // the recent input wraps and reads across its end; the cases move a band far,
 // keep the first section while a later one moves (its input made by a
@@ -885,10 +1062,12 @@ TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
         }
         for (int32_t turn = 1; turn < kTurns; ++turn) {
             const auto& fromStart = turn % 2 != 0 ? fromStartTwo : fromStartOne;
-            // The first block of the turn, then the fade.
+            // The first block of the turn, the fade, then a millisecond for
+            // the places after a changed one, which filtered the fade.
             const int32_t switched = (turn * kTurn + c.block - 1) / c.block * c.block;
+            const int32_t forgotten = switched + fade + static_cast<int32_t>(0.001 * c.rate);
             double peak = 0.0, off = 0.0;
-            for (int32_t t = switched + fade; t < (turn + 1) * kTurn; ++t) {
+            for (int32_t t = forgotten; t < (turn + 1) * kTurn; ++t) {
                 peak = std::max(peak, std::fabs(static_cast<double>(fromStart[t])));
                 off = std::max(off, std::fabs(static_cast<double>(y[t]) - fromStart[t]));
             }
