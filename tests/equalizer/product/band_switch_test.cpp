@@ -4,14 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "effect/korvell_audio_effect_plugin.h"
 #include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/host_instance.h"
-#include "tests/plugin/test_edition.h"
+#include "tests/equalizer/product/host_sine.h"
 
 // A band switched as a host switches it: a 1 kHz sine at -12 dBFS peak
 // through one band at +12 dB at 1 kHz, 512-sample blocks, one parameter
@@ -30,10 +29,11 @@
 namespace {
 
 using namespace Vst3;
-using nu_analysis_test::EditionCase;
 using nu_host_test::Config;
 using nu_host_test::ConfigName;
+using nu_host_test::Envelope;
 using nu_host_test::HostInstance;
+using nu_host_test::LargestSecondDifference;
 using nu_host_test::Short;
 using nu_host_test::Setting;
 
@@ -63,59 +63,14 @@ const Switch kSwitches[] = {
     {"Gain +12 to -12 dB and back", "Gain", "12", "-12"},
 };
 
-// The second differences of both channels over [begin, end): the largest,
-// and where it falls.
-double LargestSecondDifference(const std::vector<float> (&y)[2], int64_t begin, int64_t end, int64_t* where = nullptr) {
-    double largest = 0.0;
-    for (const std::vector<float>& c : y)
-        for (int64_t i = std::max<int64_t>(begin, 2); i < end; ++i) {
-            const double d = static_cast<double>(c[static_cast<size_t>(i)]) - 2.0 * c[static_cast<size_t>(i - 1)] +
-                             c[static_cast<size_t>(i - 2)];
-            if (std::fabs(d) > largest) {
-                largest = std::fabs(d);
-                if (where != nullptr) *where = i;
-            }
-        }
-    return largest;
-}
-
-// The peak of both channels over windows of `window` samples from begin
-// (the last one whole) up to end.
-std::vector<double> Envelope(const std::vector<float> (&y)[2], int64_t begin, int64_t end, int64_t window) {
-    std::vector<double> envelope;
-    for (int64_t w = begin; w + window <= end; w += window) {
-        double peak = 0.0;
-        for (const std::vector<float>& c : y)
-            for (int64_t i = w; i < w + window; ++i)
-                peak = std::max(peak, static_cast<double>(std::fabs(c[static_cast<size_t>(i)])));
-        envelope.push_back(peak);
-    }
-    return envelope;
-}
-
-class BandSwitchTest : public ::testing::TestWithParam<Config> {
+class BandSwitchTest : public nu_host_test::HostEditionTest {
 protected:
     void SetUp() override {
-        const EditionCase& c = nu_analysis_test::kNamedEditions[GetParam().edition];
-        NuTestEdition() = c.edition;
-        NuTestEdition().productName = c.productName;
-        edition_ = c;
-        NuKorvellAudioEffectPlugin* plugin = HostInstance::MakePlugin(c);
-        const int32_t count = plugin->GetVisibleParameterCount();
-        for (int32_t i = 0; i < count; ++i) names_.push_back(nu_analysis_test::AsciiText(plugin->GetParameterID(i)));
-        delete plugin;
-        band_ = c.edition.bandCount / 2;
+        HostEditionTest::SetUp();
+        band_ = edition_.edition.bandCount / 2;
     }
-    void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
 
-    ParamID BandId(const char* what) const {
-        const std::string n = std::to_string(band_ + 1);
-        const std::string name = "Bands - Equalizer band " + n + " - " + what + " " + n;
-        for (size_t i = 0; i < names_.size(); ++i)
-            if (names_[i] == name) return static_cast<ParamID>(i);
-        ADD_FAILURE() << "no parameter " << name;
-        return 0;
-    }
+    ParamID BandId(const char* what) const { return ids_.BandId(band_, what); }
 
     // The sine through a fresh instance with the band set up in the first
     // block, switched at switches_[0] and back at switches_[1].
@@ -138,20 +93,8 @@ protected:
         switches_[0] = hold;
         switches_[1] = 2 * hold;
         total_ = 3 * hold;
-        for (std::vector<float>& channel : y_) channel.assign(static_cast<size_t>(total_), 0.0f);
-        std::vector<float> x(kBlock), magnitude(kBlock);
-        const double w = 2.0 * kPi * kSineFrequency / c.rate;
-        for (int64_t at = 0; at < total_; at += kBlock) {
-            for (int32_t i = 0; i < kBlock; ++i)
-                x[static_cast<size_t>(i)] =
-                    static_cast<float>(kSinePeak * std::sin(w * static_cast<double>(at + i) + phase));
-            const Setting& changes =
-                at == 0 ? band : at == switches_[0] ? there : at == switches_[1] ? back : Setting{};
-            host.Process(x.data(), magnitude.data(), kBlock, changes);
-            // Mode 2's kernels come from a worker: one that keeps up.
-            if (!changes.empty() && c.mode == 2) host.WaitForKernel();
-            for (int ch = 0; ch < 2; ++ch) std::copy(host.Channel(ch), host.Channel(ch) + kBlock, y_[ch].begin() + at);
-        }
+        nu_host_test::PlaySine(host, c.mode, c.rate, {kSineFrequency, kSinePeak, phase}, kBlock, total_,
+                               {{0, band}, {switches_[0], there}, {switches_[1], back}}, y_);
     }
 
     // What one switch of the last run did: the settled levels on either
@@ -221,8 +164,6 @@ protected:
         return m;
     }
 
-    EditionCase edition_{};
-    std::vector<std::string> names_;
     int band_ = 0;
     std::vector<float> y_[2];
     int64_t switches_[2] = {};

@@ -19,6 +19,7 @@
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
 #include "plugin/vst3/vst3_interface.h"
 #include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/host_instance.h"
 #include "tests/plugin/test_edition.h"
 #include "tools/vst3host/host_objects.h"
@@ -82,17 +83,13 @@ struct Scenario {
     bool reached = false;
 };
 
-class HostAutomationTest : public ::testing::TestWithParam<Config> {
+class HostAutomationTest : public nu_host_test::HostEditionTest {
 protected:
     void SetUp() override {
-        const EditionCase& c = nu_analysis_test::kNamedEditions[GetParam().edition];
-        NuTestEdition() = c.edition;
-        NuTestEdition().productName = c.productName;
-        edition_ = c;
-        // The host list: ids are the parameters' places in it.
+        HostEditionTest::SetUp();
+        const EditionCase& c = edition_;
         NuKorvellAudioEffectPlugin* plugin = HostInstance::MakePlugin(c);
         const int32_t count = plugin->GetVisibleParameterCount();
-        for (int32_t i = 0; i < count; ++i) names_.push_back(nu_analysis_test::AsciiText(plugin->GetParameterID(i)));
         const auto& records = plugin->GetInterpolationTable();
         for (int32_t i = 0; i < count; ++i) interpolated_.push_back(i < records.GetCount() && records[i].interpolated);
         delete plugin;
@@ -100,18 +97,9 @@ protected:
         bands_ = c.edition.bandCount;
         band_ = bands_ / 2; // the band that is on in a fresh instance
     }
-    void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
 
-    ParamID Id(const std::string& name) const {
-        for (size_t i = 0; i < names_.size(); ++i)
-            if (names_[i] == name) return static_cast<ParamID>(i);
-        ADD_FAILURE() << "no parameter " << name;
-        return 0;
-    }
-    ParamID BandId(int band, const char* what) const {
-        const std::string n = std::to_string(band + 1);
-        return Id("Bands - Equalizer band " + n + " - " + what + " " + n);
-    }
+    ParamID Id(const std::string& name) const { return ids_.Id(name); }
+    ParamID BandId(int band, const char* what) const { return ids_.BandId(band, what); }
     HostInstance& Probe() {
         if (!probe_) probe_ = std::make_unique<HostInstance>(edition_, GetParam().rate, GetParam().mode);
         return *probe_;
@@ -271,14 +259,13 @@ protected:
     }
     std::vector<ParamID> EveryParameter() const {
         std::vector<ParamID> ids;
-        for (size_t i = 0; i < names_.size(); ++i)
-            if (names_[i] != "Soft saturation" && names_[i].rfind("Preset trigger", 0) != 0)
+        const std::vector<std::string>& names = ids_.Names();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] != "Soft saturation" && names[i].rfind("Preset trigger", 0) != 0)
                 ids.push_back(static_cast<ParamID>(i));
         return ids;
     }
 
-    EditionCase edition_{};
-    std::vector<std::string> names_;
     std::vector<bool> interpolated_;
     ParamID gain_ = 0;
     int bands_ = 0;
@@ -560,8 +547,9 @@ TEST_P(HostAutomationTest, BadValuesAreClampedOrIgnored) {
 TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack) {
     const Config& c = GetParam();
     std::vector<ParamID> ids;
-    for (size_t i = 0; i < names_.size(); ++i)
-        if (names_[i].rfind("Preset trigger", 0) != 0) ids.push_back(static_cast<ParamID>(i));
+    const std::vector<std::string>& names = ids_.Names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].rfind("Preset trigger", 0) != 0) ids.push_back(static_cast<ParamID>(i));
     const std::vector<uint32_t> seeds = Short() ? std::vector<uint32_t>{1u} : std::vector<uint32_t>{1u, 2u, 3u};
     for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) {
         for (uint32_t seed : seeds) {
