@@ -24,10 +24,9 @@
 // steady levels, each taken from a fresh instance held at it: a band after
 // the changed one whose state was restarted sounds half settled (a dip), or
 // lets back the hum a notch removed. With the notch the top of the range is
-// at least -60 dBFS and the step the change makes in the sine that reaches
-// band 6: a notch that keeps its state still passes most of a sudden step
-// in its input while it rings in (about 0.8 of it over a 5 ms fade), one
-// restarted from rest the whole hum. A deeper null is no fault there.
+// at least -60 dBFS, and a deeper null is no fault. A notch that merely
+// kept its state would still let through most of the step the change
+// makes in its input (0.01 to 0.1 here) while it rings in.
 //
 // SmallMoveTest: a band alone moved a little under a sine near it: the
 // largest second difference over the move stays near the steady sine's (a
@@ -204,19 +203,6 @@ protected:
         }
         return level;
     }
-
-    // How much the change alters the sine that reaches band 6: the largest
-    // difference of the two settings' held outputs with band 6 off.
-    double Step(const BandChange& change) {
-        std::vector<float> a[2], b[2];
-        const int64_t from = PlayHeld(nullptr, change, change.from, a);
-        PlayHeld(nullptr, change, change.to, b);
-        double step = 0.0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (size_t i = static_cast<size_t>(from); i < a[ch].size(); ++i)
-                step = std::max(step, static_cast<double>(std::fabs(b[ch][i] - a[ch][i])));
-        return step;
-    }
 };
 
 TEST_P(BandChangeTest, ABandChangeMovesOnlyThatBand) {
@@ -227,8 +213,7 @@ TEST_P(BandChangeTest, ABandChangeMovesOnlyThatBand) {
             const std::string name = ConfigName(c) + " | " + hum.name + " | band 1 " + change.name;
             SCOPED_TRACE(name);
             const Level levels[2] = {SteadyLevel(hum, change, change.from), SteadyLevel(hum, change, change.to)};
-            const double step = hum.notch ? Step(change) : 0.0;
-            const double top = std::max({levels[0].high, levels[1].high, hum.notch ? kNotchFloor : 0.0, step});
+            const double top = std::max({levels[0].high, levels[1].high, hum.notch ? kNotchFloor : 0.0});
             const double bottom = std::min(levels[0].low, levels[1].low);
             // The worst window there and back: its peak, dB beyond the
             // range, s after the change.
@@ -271,8 +256,7 @@ TEST_P(BandChangeTest, ABandChangeMovesOnlyThatBand) {
                             "%.3f s after the change), %.2f dB below it (%.3g at %.3f s)",
                             name.c_str(), way, levels[0].low, levels[0].high, levels[1].low, levels[1].high,
                             above[k].db, above[k].peak, above[k].at, below[k].db, below[k].peak, below[k].at);
-                if (hum.notch)
-                    std::printf(" | the step %.3g; %.2f dB above -60 dBFS", step, Db(above[k].peak / kNotchFloor));
+                if (hum.notch) std::printf(" | %.2f dB above -60 dBFS", Db(above[k].peak / kNotchFloor));
                 std::printf("\n");
             }
         }
