@@ -82,6 +82,7 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
 void NuBandSectionStates::DropJump() noexcept {
     if (preparing_) preparing_ = false;
     if (fadeLeft_ > 0) EndFade();
+    ownInput_ = false;
 }
 
 void NuBandSectionStates::FollowNow(const int32_t* keys, const NuBiquadSection* sections, int32_t count,
@@ -113,7 +114,8 @@ void NuBandSectionStates::FollowNow(const int32_t* keys, const NuBiquadSection* 
     count_ = count;
 }
 
-bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept {
+bool NuBandSectionStates::IsJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const
+    noexcept {
     bool jump = false;
     for (int32_t i = 0, j = 0; !jump && (i < count_ || j < count);) {
         if (j >= count || (i < count_ && keys_[i] < keys[j]))
@@ -123,12 +125,46 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
         else
             jump = states_[i++].Jumps(sections[j++]);
     }
-    if (!jump) return false;
+    return jump;
+}
+
+bool NuBandSectionStates::WouldJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const
+    noexcept {
+    count = std::min(std::max(count, 0), capacity_);
+    return running_ && historyFill_ > 0 && !IsCrossfading() && IsJump(keys, sections, count);
+}
+
+void NuBandSectionStates::FollowOwnInput(const int32_t* keys, const NuBiquadSection* sections, int32_t count,
+                                         const float* recent, int32_t n) noexcept {
+    count = std::min(std::max(count, 0), capacity_);
+    n = std::min(std::max(n, 0), historyFill_);
+    if (n < 1 || !WouldJump(keys, sections, count)) {
+        Follow(keys, sections, count, true);
+        return;
+    }
+    if (count > 0 && sections[0].sampleRate > 0.0) rate_ = sections[0].sampleRate;
+    waiting_ = false;
+    // The recent input as the new list has it.
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t at = historyWrite_ - n + i;
+        if (at < 0) at += kHistoryLength;
+        history_[static_cast<size_t>(at)] = recent[i];
+    }
+    ownInput_ = true;
+    ownLength_ = n;
+    if (!PlanJump(keys, sections, count)) ownInput_ = false;
+}
+
+bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept {
+    if (!IsJump(keys, sections, count)) return false;
     std::copy(keys, keys + count, pendingKeys_.get());
     std::copy(sections, sections + count, pendingSections_.get());
     pendingCount_ = count;
+    // The places before the first change are shared, unless the new list
+    // has an input of its own.
     first_ = 0;
-    while (first_ < count && first_ < count_ && keys[first_] == keys_[first_] && !states_[first_].Jumps(sections[first_]))
+    while (!ownInput_ && first_ < count && first_ < count_ && keys[first_] == keys_[first_] &&
+           !states_[first_].Jumps(sections[first_]))
         ++first_;
     // The rerun of the new list: a kept place at the coefficients it
     // sounds with, a new one at its own, both from rest until a snapshot
@@ -153,9 +189,10 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     double want = std::min(std::max(kSettleMemories * memory, kWarmSeconds * rate), kMaxWarmSeconds * rate);
     // The ring must hold what the rerun has left to read while it catches up.
     want = std::min({want, static_cast<double>(historyFill_), double{kHistoryLength - 2 * kSnapshotSpacing}});
+    if (ownInput_) want = std::min(want, static_cast<double>(ownLength_));
     const int64_t from = position_ - static_cast<int64_t>(want);
     int64_t start = from;
-    const int32_t s = FindSnapshot(from);
+    const int32_t s = FindSnapshot(from, ownInput_ ? position_ - ownLength_ : position_ - historyFill_);
     if (s >= 0) {
         const Snapshot& snapshot = snapshots_[s];
         start = snapshot.position;
@@ -186,8 +223,8 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     return true;
 }
 
-int32_t NuBandSectionStates::FindSnapshot(int64_t position) const noexcept {
-    const int64_t oldest = position_ - historyFill_;
+int32_t NuBandSectionStates::FindSnapshot(int64_t position, int64_t notBefore) const noexcept {
+    const int64_t oldest = std::max(position_ - historyFill_, notBefore);
     int32_t found = -1;
     for (int32_t k = 0; k < snapshotCount_; ++k) {
         const int32_t s = (snapshotFirst_ + k) % kSnapshots;
@@ -277,6 +314,7 @@ void NuBandSectionStates::StartFade() noexcept {
 
 void NuBandSectionStates::EndFade() noexcept {
     fadeLeft_ = 0;
+    ownInput_ = false;
     std::copy(newTail_.get(), newTail_.get() + (pendingCount_ - first_), states_.get() + first_);
     std::copy(pendingKeys_.get(), pendingKeys_.get() + pendingCount_, keys_.get());
     for (int32_t i = pendingCount_; i < count_; ++i) {
@@ -295,6 +333,8 @@ void NuBandSectionStates::Clear() noexcept {
     first_ = 0;
     preparing_ = false;
     rerunStarted_ = false;
+    ownInput_ = false;
+    ownLength_ = 0;
     fadeLeft_ = 0;
     waiting_ = false;
     waitingCount_ = 0;
@@ -329,22 +369,23 @@ void NuBandSectionStates::Keep(const float* input, int32_t n) noexcept {
     warmCredit_ = std::min<int64_t>(kWarmBudget, warmCredit_ + static_cast<int64_t>(kWarmRate) * n);
 }
 
-void NuBandSectionStates::Run(const float* input, float* output, int32_t n) noexcept {
+void NuBandSectionStates::Run(const float* input, const float* sounding, float* output, int32_t n) noexcept {
     Keep(input, n);
-    NuStateVariableRunSections(states_.get(), count_, input, output, n);
-    if (count_ < 1 && input != output) std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
+    NuStateVariableRunSections(states_.get(), count_, sounding, output, n);
+    if (count_ < 1 && sounding != output) std::memmove(output, sounding, sizeof(float) * static_cast<size_t>(n));
 }
 
-void NuBandSectionStates::RunFade(const float* input, float* output, int32_t n) noexcept {
+void NuBandSectionStates::RunFade(const float* input, const float* sounding, float* output, int32_t n) noexcept {
     Keep(input, n);
     // The shared places, then the list that sounded and the new one from
     // there, the one fading into the other.
+    float* old = scratch_.get();
+    std::memcpy(old, sounding, sizeof(float) * static_cast<size_t>(n));
     if (first_ > 0)
         NuStateVariableRunSections(states_.get(), first_, input, output, n);
     else if (input != output)
         std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
-    float* old = scratch_.get();
-    std::memcpy(old, output, sizeof(float) * static_cast<size_t>(n));
+    if (first_ > 0) std::memcpy(old, output, sizeof(float) * static_cast<size_t>(n));
     NuStateVariableRunSections(states_.get() + first_, count_ - first_, old, old, n);
     NuStateVariableRunSections(newTail_.get(), pendingCount_ - first_, output, output, n);
     const float* a = fade_.get() + (fadeLength_ - fadeLeft_);
@@ -362,7 +403,7 @@ int32_t NuBandSectionStates::PieceAt(int32_t left) const noexcept {
 }
 
 void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count, const float* input,
-                                  float* output, int32_t n) noexcept {
+                                  float* output, int32_t n, const float* soundingInput) noexcept {
     running_ = true;
     count = std::min(std::max(count, 0), capacity_);
     for (int32_t done = 0; done < n;) {
@@ -373,10 +414,11 @@ void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count
         }
         if (preparing_) Prepare();
         const int32_t m = PieceAt(n - done);
+        const float* sounding = ownInput_ && soundingInput != nullptr ? soundingInput + done : input + done;
         if (fadeLeft_ > 0)
-            RunFade(input + done, output + done, m);
+            RunFade(input + done, sounding, output + done, m);
         else
-            Run(input + done, output + done, m);
+            Run(input + done, sounding, output + done, m);
         done += m;
     }
 }

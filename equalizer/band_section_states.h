@@ -57,6 +57,24 @@ public:
     // given must be the one followed last.
     void Follow(const int32_t* keys, const NuBiquadSection* sections, int32_t count, bool crossfade = false) noexcept;
 
+    // True when Follow with crossfade would take the list as a jump now.
+    bool WouldJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
+
+    // A jump to a list whose input is not the input of the list that
+    // sounds (a stream made anew for it): its last n samples were
+    // `recent`. The new list is rerun over them alone, every place of it
+    // from its own state or from rest, and until its crossfade is over
+    // the list that sounds runs on the input Process is given for it apart.
+    // Anything else (no jump, or one already under way) is Follow.
+    void FollowOwnInput(const int32_t* keys, const NuBiquadSection* sections, int32_t count, const float* recent,
+                        int32_t n) noexcept;
+
+    // True when a jump to a list of count places, rerun over reach samples,
+    // would start its crossfade within `within` samples of processing.
+    bool CanRerun(int32_t count, int32_t reach, int32_t within) const noexcept {
+        return warmCredit_ + static_cast<int64_t>(kWarmRate) * within >= static_cast<int64_t>(count) * reach;
+    }
+
     // Every state at rest, no keys followed, nothing remembered.
     void Clear() noexcept;
 
@@ -64,8 +82,10 @@ public:
     // keeping the recent input and the snapshots, advancing a jump's rerun,
     // crossfading it in and taking a list that waited once the jump before
     // it is over. The sections are those of the list followed last.
-    void Process(const NuBiquadSection* sections, int32_t count, const float* input, float* output,
-                 int32_t n) noexcept;
+    // With FollowOwnInput's jump under way, soundingInput is the input of
+    // the list that sounds (else it is not read; null: input).
+    void Process(const NuBiquadSection* sections, int32_t count, const float* input, float* output, int32_t n,
+                 const float* soundingInput = nullptr) noexcept;
 
     // Process for two channels that follow the same list (first from
     // input0 into output0, second from input1 into output1), the same to
@@ -138,6 +158,7 @@ private:
     bool IsFollowed(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
     void FollowNow(const int32_t* keys, const NuBiquadSection* sections, int32_t count, bool crossfade) noexcept;
     bool PlanJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept;
+    bool IsJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
     // Ends a jump under way at once: the new list takes over.
     void DropJump() noexcept;
     // The rerun as far as the samples processed since the jump allow: the
@@ -151,12 +172,14 @@ private:
     int32_t PieceAt(int32_t left) const noexcept;
     void EndFade() noexcept;
     void TakeSnapshot() noexcept;
-    // The newest snapshot taken at or before position whose samples the
-    // recent input still holds; else the oldest such (-1: none).
-    int32_t FindSnapshot(int64_t position) const noexcept;
+    // The newest snapshot taken at or before position, not before notBefore,
+    // whose samples the recent input still holds; else the oldest such
+    // (-1: none).
+    int32_t FindSnapshot(int64_t position, int64_t notBefore) const noexcept;
     void Remember(const float* input, int32_t n) noexcept;
-    void Run(const float* input, float* output, int32_t n) noexcept;
-    void RunFade(const float* input, float* output, int32_t n) noexcept;
+    // The list that sounds runs on sounding (input kept as the recent input).
+    void Run(const float* input, const float* sounding, float* output, int32_t n) noexcept;
+    void RunFade(const float* input, const float* sounding, float* output, int32_t n) noexcept;
     // True when a block of Process would be one Run with nothing under way.
     bool IsSteady() const noexcept { return !waiting_ && !preparing_ && fadeLeft_ == 0; }
     // Run's bookkeeping before its sections: the recent input, the
@@ -188,6 +211,10 @@ private:
     int64_t plannedCredit_ = 0;
     bool preparing_ = false;
     bool rerunStarted_ = false;
+    // The jump's new list has an input of its own (FollowOwnInput), the
+    // last ownLength_ samples of the recent input.
+    bool ownInput_ = false;
+    int32_t ownLength_ = 0;
     std::unique_ptr<NuStateVariableSection[]> newTail_;
     int32_t fadeLeft_ = 0;
     int32_t fadeLength_ = 0;

@@ -112,7 +112,8 @@ void NuEqualizerProcessor<N, 1, Z>::OverlapPhaseProcessorType::ProcessBlock(floa
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::ChannelState::ChannelState()
     : states(kSectionCapacity), fft(new FFTProcessorType()), overlap(new OverlapPhaseProcessorType()),
-      block(new float[kOverlapFront]) {
+      block(new float[kOverlapFront]), earlier(new float[kOverlapFront]()), frameOld(new float[2 * kOverlapFront]()),
+      framePrevious(new float[2 * kOverlapFront]()), blockNew(new float[kOverlapFront]()) {
     job.sections.reset(new NuBiquadSection[kSectionCapacity]);
     job.keys.reset(new int32_t[kSectionCapacity]());
     job.followed.reset(new NuBiquadSection[kSectionCapacity]);
@@ -360,15 +361,18 @@ void NuEqualizerProcessor<N, 1, Z>::FadeFrameFront(float* frame) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::ProcessFrame(float* frame, int32_t length) {
+    ProcessFrameWith(sections2, this->bandsActive ? std::min(sectionCount2, kSectionCapacity) : 0, frame, length);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::ProcessFrameWith(const NuBiquadSection* sections, int32_t count, float* frame,
+                                                     int32_t length) {
     if (!FrameFits(length)) return;
     FadeFrameEdges(frame, length, 0, fadeLength);
-    if (this->bandsActive) {
-        const int32_t count = std::min(sectionCount2, kSectionCapacity);
-        NuBackwardPass pass;
-        for (int32_t k = 0; k < count; k += pass.count) {
-            BeginBackwardGroup(pass, sections2, k, count, length);
-            pass.Run(frame, length, pass.StepCount(length));
-        }
+    NuBackwardPass pass;
+    for (int32_t k = 0; k < count; k += pass.count) {
+        BeginBackwardGroup(pass, sections, k, count, length);
+        pass.Run(frame, length, pass.StepCount(length));
     }
     FadeFrameFront(frame);
 }
@@ -403,14 +407,30 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     job.switchAt = job.framed ? ForwardSwitchAt(blockLength) : 0;
     const int32_t fade = NuBandSectionStates::FadeLengthAt(this->sampleRate);
     job.forwardAt = 0;
+    // Made twice where the forward pass would jump, and its rerun over the
+    // block up to the switch can be done within the block.
+    job.twice = job.framed && job.switchAt > 0 &&
+                state.states.WouldJump(job.keys.get(), job.sections.get(), job.sectionCount) &&
+                state.states.CanRerun(job.sectionCount, job.switchAt, blockLength - job.switchAt);
+    job.frameOf = 0;
 
-    int64_t work = (kGatherCost + kOverlapAddCost + kDeliverCost) * blockLength;
+    const int64_t frames = job.twice ? 3 : 1;
+    int64_t work = (kGatherCost * frames + kOverlapAddCost * (job.twice ? 2 : 1) + kDeliverCost) * blockLength;
     if (job.framed) {
-        work += kEdgeFadeCost * fadeLength;
-        for (int32_t k = 0; k < job.sectionCount;) {
-            const int32_t g = BackwardGroupSize(k, job.sectionCount, length, NuHasSSE2());
-            work += BackwardStepCost(g) * (length + g - 1);
-            k += g;
+        work += kEdgeFadeCost * fadeLength * frames;
+        const auto backward = [&](int32_t count) {
+            for (int32_t k = 0; k < count;) {
+                const int32_t g = BackwardGroupSize(k, count, length, NuHasSSE2());
+                work += BackwardStepCost(g) * (length + g - 1);
+                k += g;
+            }
+        };
+        backward(job.sectionCount);
+        if (job.twice) {
+            backward(job.followedCount);
+            backward(job.sectionCount);
+            // The rerun of the block's list over the block as it makes it.
+            work += kForwardCost * static_cast<int64_t>(job.sectionCount) * job.switchAt;
         }
     }
     // The forward pass, with the rerun of a jump and the old list beside the new over the fade.
@@ -475,6 +495,9 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
     float* history = overlap.GetHistory().GetData();
     float* tail = overlap.GetTail().GetData();
     float* block = state.block.get();
+    float* earlier = state.earlier.get();
+    float* old = state.frameOld.get();
+    float* previous = state.framePrevious.get();
     const size_t bytes = sizeof(float);
     job.credit += job.share;
     while (job.pending && (all || job.credit > 0)) {
@@ -482,11 +505,22 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
         const int32_t m = std::min(kPhaseChunk, blockLength - start);
         switch (job.stage) {
         case kGather:
+            // The last frame as it was (the block before the last one's
+            // input, then the last one's), for a block made twice.
+            if (job.twice) {
+                std::memcpy(previous + start, earlier + start, bytes * static_cast<size_t>(m));
+                std::memcpy(previous + front + start, history + start, bytes * static_cast<size_t>(m));
+            }
+            std::memcpy(earlier + start, history + start, bytes * static_cast<size_t>(m));
             // The frame: the previous block's input, then this block's.
             std::memcpy(frame + start, history + start, bytes * static_cast<size_t>(m));
             state.input.Pop(frame + front + start, m);
             std::memcpy(history + start, frame + front + start, bytes * static_cast<size_t>(m));
-            job.credit -= kGatherCost * m;
+            if (job.twice) {
+                std::memcpy(old + start, frame + start, bytes * static_cast<size_t>(m));
+                std::memcpy(old + front + start, frame + front + start, bytes * static_cast<size_t>(m));
+            }
+            job.credit -= kGatherCost * m * (job.twice ? 3 : 1);
             if (start + m >= blockLength) {
                 job.stage = kEdgeFades;
                 job.piece = 0;
@@ -498,7 +532,11 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             const int32_t to = std::min(start + kPhaseChunk, fadeLength);
             if (job.framed && start < to) {
                 FadeFrameEdges(frame, length, start, to);
-                job.credit -= kEdgeFadeCost * (to - start);
+                if (job.twice) {
+                    FadeFrameEdges(old, length, start, to);
+                    FadeFrameEdges(previous, length, start, to);
+                }
+                job.credit -= kEdgeFadeCost * (to - start) * (job.twice ? 3 : 1);
             }
             if (job.framed && to < fadeLength) {
                 ++job.piece;
@@ -506,20 +544,35 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             }
             job.stage = kBackward;
             job.piece = 0;
+            job.group = 0;
+            job.frameOf = 0;
             if (job.framed && job.sectionCount > 0)
                 BeginBackwardGroup(job.pass, job.sections.get(), 0, job.sectionCount, length);
             break;
         }
         case kBackward: {
             NuBackwardPass& pass = job.pass;
-            if (!job.framed || job.group >= job.sectionCount) {
+            // This frame through the block's list; for a block made twice,
+            // then through the last list, and the last frame through the
+            // block's list.
+            const NuBiquadSection* list = job.frameOf == 1 ? job.followed.get() : job.sections.get();
+            const int32_t count = job.frameOf == 1 ? job.followedCount : job.sectionCount;
+            float* on = job.frameOf == 0 ? frame : job.frameOf == 1 ? old : previous;
+            if (!job.framed || job.group >= count) {
+                if (job.framed && job.twice && job.frameOf < 2) {
+                    ++job.frameOf;
+                    job.group = 0;
+                    const NuBiquadSection* next = job.frameOf == 1 ? job.followed.get() : job.sections.get();
+                    const int32_t nextCount = job.frameOf == 1 ? job.followedCount : job.sectionCount;
+                    if (nextCount > 0) BeginBackwardGroup(pass, next, 0, nextCount, length);
+                    break;
+                }
                 job.stage = kOverlapAdd;
                 break;
             }
             if (pass.Done(length)) {
                 job.group += pass.count;
-                if (job.group < job.sectionCount)
-                    BeginBackwardGroup(pass, job.sections.get(), job.group, job.sectionCount, length);
+                if (job.group < count) BeginBackwardGroup(pass, list, job.group, count, length);
                 break;
             }
             const int64_t stepCost = BackwardStepCost(pass.count);
@@ -529,7 +582,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                 until = static_cast<int32_t>(std::min<int64_t>(until, pass.step + steps));
             }
             job.credit -= static_cast<int64_t>(until - pass.step) * stepCost;
-            pass.Run(frame, length, until);
+            pass.Run(on, length, until);
             break;
         }
         case kOverlapAdd: {
@@ -538,11 +591,20 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             // front, and the frame's back half is carried to the next block.
             if (job.framed && start < fadeLength) {
                 const float* W = phaseWindow.GetData();
-                for (int32_t i = start; i < std::min(start + m, fadeLength); ++i) frame[i] = frame[i] * W[i];
+                for (float* f : {frame, job.twice ? old : nullptr, job.twice ? previous : nullptr})
+                    if (f != nullptr)
+                        for (int32_t i = start; i < std::min(start + m, fadeLength); ++i) f[i] = f[i] * W[i];
             }
-            for (int32_t i = start; i < start + m; ++i) block[i] = tail[i] + frame[i];
+            if (job.twice) {
+                // The block as the last list makes it, and as this one does.
+                float* made = state.blockNew.get();
+                for (int32_t i = start; i < start + m; ++i) block[i] = tail[i] + old[i];
+                for (int32_t i = start; i < start + m; ++i) made[i] = previous[blockLength + i] + frame[i];
+            } else {
+                for (int32_t i = start; i < start + m; ++i) block[i] = tail[i] + frame[i];
+            }
             std::memcpy(tail + start, frame + blockLength + start, bytes * static_cast<size_t>(m));
-            job.credit -= kOverlapAddCost * m;
+            job.credit -= kOverlapAddCost * m * (job.twice ? 2 : 1);
             if (start + m >= blockLength) {
                 job.stage = kForward;
                 job.piece = 0;
@@ -556,7 +618,11 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             // jump crossfaded and a small move glided as in mode 0; an empty
             // list runs too, to keep the recent input a rerun needs.
             if (job.forwardAt == job.switchAt) {
-                state.states.Follow(job.keys.get(), job.sections.get(), job.sectionCount, true);
+                if (job.twice)
+                    state.states.FollowOwnInput(job.keys.get(), job.sections.get(), job.sectionCount,
+                                                state.blockNew.get(), job.switchAt);
+                else
+                    state.states.Follow(job.keys.get(), job.sections.get(), job.sectionCount, true);
                 std::swap(job.sections, job.followed);
                 job.leftCount = job.followedCount;
                 job.followedCount = job.sectionCount;
@@ -565,8 +631,12 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             const int32_t sections = job.followedCount + (state.states.IsCrossfading() ? job.leftCount : 0);
             const int32_t end = job.forwardAt < job.switchAt ? job.switchAt : blockLength;
             const int32_t k = std::min(end - job.forwardAt, std::max(kForwardPieceWork / std::max(sections, 1), 32));
-            state.states.Process(job.followed.get(), job.followedCount, block + job.forwardAt, block + job.forwardAt,
-                                 k);
+            // After the switch a block made twice goes on as this list makes
+            // it; the last list sounds on over the crossfade as it made it.
+            const bool own = job.twice && job.forwardAt >= job.switchAt;
+            state.states.Process(job.followed.get(), job.followedCount,
+                                 own ? state.blockNew.get() + job.forwardAt : block + job.forwardAt,
+                                 block + job.forwardAt, k, own ? block + job.forwardAt : nullptr);
             job.credit -= kForwardCost * k * std::max(sections, 1);
             job.forwardAt += k;
             if (job.forwardAt >= blockLength) {
@@ -731,6 +801,7 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     ZeroFloats(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
     ZeroFloats(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());
     ZeroFloats(overlap.GetWork().GetData(), overlap.GetWork().GetSize());
+    ZeroFloats(state.earlier.get(), kOverlapFront);
 
     // A block whose work is dropped still owes the wet queue its samples.
     DropPhaseJob(state);
@@ -813,6 +884,7 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
             ZeroFloats(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
             ZeroFloats(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());
             ZeroFloats(overlap.GetWork().GetData(), overlap.GetWork().GetSize());
+            ZeroFloats(state.earlier.get(), kOverlapFront);
         }
         break;
     }

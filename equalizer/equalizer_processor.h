@@ -96,6 +96,15 @@ public:
     // handed to the wet queue. List 2 and the bands switch are taken as the
     // block found them, so a change while the work is under way reaches the
     // next block, as it would have with the work done at once.
+    //
+    // Where the forward pass would take the block's list as a jump, the
+    // frames' crossing from the last block's list to it would reach a
+    // narrow band of the forward pass as a change of its input, which it
+    // rings with. Such a block is made twice: as the last list makes it
+    // (this frame through it too) and as the new one does (the last frame
+    // through the new list too). The forward pass follows the last list
+    // over the first, and at the switch crossfades into the new list, rerun
+    // over the second from the block's start.
     // The stages of one block's work, in order; the sample-moving ones go in
     // chunks, so that no slice moves a whole block.
     enum PhaseStage : int32_t { kGather, kEdgeFades, kBackward, kOverlapAdd, kForward, kDeliver };
@@ -133,6 +142,11 @@ public:
         int32_t group = 0;
         NuBackwardPass pass;
         int32_t piece = 0;
+        // The block is made twice (above); the frame the backward passes
+        // are on (0 this one, 1 this one through the last list, 2 the last
+        // one through this list).
+        bool twice = false;
+        int32_t frameOf = 0;
     };
 
     struct ChannelState {
@@ -155,6 +169,12 @@ public:
         NuArrayQueue<float> depths;
         PhaseJob job;
         std::unique_ptr<float[]> block;
+        // Mode 1: the input of the block before the last one, and the frames
+        // and the block a twice-made block needs besides its own.
+        std::unique_ptr<float[]> earlier;
+        std::unique_ptr<float[]> frameOld;
+        std::unique_ptr<float[]> framePrevious;
+        std::unique_ptr<float[]> blockNew;
         // Mode 1 samples since its queues were primed.
         int64_t position = 0;
     };
@@ -219,8 +239,10 @@ public:
     // the plain way, instead of marking it stale.
     void SetEagerKernel(bool on) noexcept { eagerKernel_ = on; }
 
-    // Mode 1's frame step at once (fade, backward pass of list 2).
+    // Mode 1's frame step at once (fade, backward pass of list 2), and the
+    // same with other sections.
     void ProcessFrame(float* frame, int32_t length);
+    void ProcessFrameWith(const NuBiquadSection* sections, int32_t count, float* frame, int32_t length);
     // Mode 1: slices of one block's work, one every this many samples.
     static constexpr int32_t kPhaseSliceSpacing = 32;
     static constexpr int32_t kPhaseSlices = kNuEqualizerSlack / kPhaseSliceSpacing;

@@ -18,7 +18,6 @@
 #include "audio/array_queue.h"
 #include "audio/biquad_cascade.h"
 #include "audio/fft_processor.h"
-#include "audio/overlap_add.h"
 #include "audio/vector_kernels.h"
 #include "primitives/iir/iir_state.h"
 #include "tests/equalizer/processor_support.h"
@@ -60,15 +59,9 @@ template <typename E>
 class FrozenChannel {
 public:
     FrozenChannel(E& eq, E& kernelSource)
-        : eq_(eq), kernelSource_(kernelSource), fft_(new Fft(*this)), overlap_(new Overlap(eq)) {
+        : eq_(eq), kernelSource_(kernelSource), fft_(new Fft(*this)) {
         fft_->SetBlockSize(kLatency);
         fft_->Prepare();
-        overlap_->padFront = false;
-        overlap_->padBack = true;
-        overlap_->addFront = true;
-        overlap_->addBack = true;
-        overlap_->SetFront(kBlock);
-        overlap_->SetBack(0);
         Restart();
     }
 
@@ -81,8 +74,7 @@ public:
         if (eq_.mode == 1) {
             input_.PushZeros(kBlock);
             dry_.PushZeros(kLatency);
-            for (NuSampleArray* a : {&overlap_->GetTail(), &overlap_->GetHistory(), &overlap_->GetWork()})
-                if (a->GetSize() > 0) std::memset(a->GetData(), 0, sizeof(float) * a->GetSize());
+            for (std::vector<float>* a : {&last_, &earlier_, &tail_}) std::fill(a->begin(), a->end(), 0.0f);
         }
         if (eq_.mode == 2) fft_->Prepare();
         states_.Clear();
@@ -106,11 +98,6 @@ private:
         explicit Fft(FrozenChannel& o) : owner(o) { SetOverlapFactor(16); }
         void ProcessSpectrum(int32_t n, float* frame) override { owner.ApplyKernel(n, frame); }
         FrozenChannel& owner;
-    };
-    struct Overlap : NuAudioOverlapAdd {
-        explicit Overlap(E& e) : eq(e) {}
-        void ProcessBlock(float* samples, int32_t length) override { eq.ProcessFrame(samples, length); }
-        E& eq;
     };
 
     void ApplyKernel(int n, float* spectrum) {
@@ -141,18 +128,8 @@ private:
             input_.Push(in, n);
             while (input_.GetCount() >= kBlock) {
                 input_.Pop(block_.data(), kBlock);
-                overlap_->Process(block_.data(), block_.data(), kBlock);
-                // The forward pass follows the block's sections where the
-                // frames cross to them, in the middle of the frames' fade.
-                const int32_t count = eq_.bandsActive ? std::min(eq_.sectionCount2, capacity) : 0;
-                const int switchAt = kBlock - 4096 - NuBandSectionStates::FadeLengthAt(eq_.sampleRate) / 2;
-                states_.Process(followed_.data(), followedCount_, block_.data(), block_.data(), switchAt);
-                followed_.assign(eq_.sections2, eq_.sections2 + count);
-                followedCount_ = count;
-                states_.Follow(eq_.sectionKeys2, followed_.data(), count, true);
-                states_.Process(followed_.data(), count, block_.data() + switchAt, block_.data() + switchAt,
-                                kBlock - switchAt);
-                wet_.Push(block_.data(), kBlock);
+                PhaseBlock();
+                wet_.Push(out_.data(), kBlock);
             }
             const float d = eq_.depth;
             std::vector<float> wet(n);
@@ -176,6 +153,49 @@ private:
         }
     }
 
+    // One block of mode 1 at once: the frame through the block's list and
+    // overlap-added, then the forward pass, which follows the block's
+    // sections where the frames cross to them. Where the forward pass would
+    // take them as a jump, the block is made twice: this frame through the
+    // last list as well, the last frame through this list as well; the
+    // forward pass follows the last list over the first and crossfades into
+    // this list over the second.
+    void PhaseBlock() {
+        const auto capacity = E::kSectionCapacity;
+        const int32_t count = eq_.bandsActive ? std::min(eq_.sectionCount2, capacity) : 0;
+        const int switchAt = kBlock - 4096 - NuBandSectionStates::FadeLengthAt(eq_.sampleRate) / 2;
+        const bool twice = states_.WouldJump(eq_.sectionKeys2, eq_.sections2, count) &&
+                           states_.CanRerun(count, switchAt, kBlock - switchAt);
+        std::vector<float> frame(2 * kBlock), old(2 * kBlock), previous(2 * kBlock);
+        std::copy(last_.begin(), last_.end(), frame.begin());
+        std::copy(block_.begin(), block_.end(), frame.begin() + kBlock);
+        old = frame;
+        std::copy(earlier_.begin(), earlier_.end(), previous.begin());
+        std::copy(last_.begin(), last_.end(), previous.begin() + kBlock);
+        eq_.ProcessFrameWith(eq_.sections2, count, frame.data(), 2 * kBlock);
+        if (twice) {
+            eq_.ProcessFrameWith(followed_.data(), followedCount_, old.data(), 2 * kBlock);
+            eq_.ProcessFrameWith(eq_.sections2, count, previous.data(), 2 * kBlock);
+        }
+        std::vector<float> made(kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+            out_[i] = tail_[i] + (twice ? old[i] : frame[i]);
+            made[i] = previous[kBlock + i] + frame[i];
+        }
+        std::copy(frame.begin() + kBlock, frame.end(), tail_.begin());
+        earlier_ = last_;
+        last_ = block_;
+        states_.Process(followed_.data(), followedCount_, out_.data(), out_.data(), switchAt);
+        followed_.assign(eq_.sections2, eq_.sections2 + count);
+        followedCount_ = count;
+        if (twice)
+            states_.FollowOwnInput(eq_.sectionKeys2, followed_.data(), count, made.data(), switchAt);
+        else
+            states_.Follow(eq_.sectionKeys2, followed_.data(), count, true);
+        states_.Process(followed_.data(), count, (twice ? made : out_).data() + switchAt, out_.data() + switchAt,
+                        kBlock - switchAt, twice ? out_.data() + switchAt : nullptr);
+    }
+
     E& eq_;
     E& kernelSource_;
     int lateFrames_ = 0;
@@ -183,9 +203,12 @@ private:
     std::vector<NuBiquadSection> followed_;
     int32_t followedCount_ = 0;
     std::unique_ptr<Fft> fft_;
-    std::unique_ptr<Overlap> overlap_;
     NuArrayQueue<float> input_, wet_, dry_;
     std::vector<float> block_ = std::vector<float>(kBlock);
+    // Mode 1: the last block's and the one before's input, the tail of the
+    // last frame and the block made.
+    std::vector<float> last_ = std::vector<float>(kBlock), earlier_ = std::vector<float>(kBlock);
+    std::vector<float> tail_ = std::vector<float>(kBlock), out_ = std::vector<float>(kBlock);
     std::vector<float> kernel_ = std::vector<float>(kLatency, 1.0f);
     bool kernelStale_ = true;
 };
