@@ -170,6 +170,7 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     // sounds with, a new one at its own, both from rest until a snapshot
     // gives the kept ones their states.
     double memory = 0.0;
+    bool anyKept = false;
     for (int32_t i = 0, j = 0; j < count; ++j) {
         while (i < count_ && keys_[i] < keys[j]) ++i;
         NuStateVariableSection& form = rerun_[j];
@@ -184,9 +185,14 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
         }
         if (there) ++i;
         memory = std::max(memory, form.GetMemory());
+        anyKept = anyKept || kept_[j] != 0;
     }
+    // A list with a kept place reaches back as far as its slowest memory
+    // needs; one of new places only is primed over kWarmSeconds, as they
+    // would be from rest however far back (after a restart, at a start).
     const double rate = rate_ > 0.0 ? rate_ : 0.0;
-    double want = std::min(std::max(kSettleMemories * memory, kWarmSeconds * rate), kMaxWarmSeconds * rate);
+    double want = anyKept ? std::min(std::max(kSettleMemories * memory, kWarmSeconds * rate), kMaxWarmSeconds * rate)
+                          : kWarmSeconds * rate;
     // The ring must hold what the rerun has left to read while it catches up.
     want = std::min({want, static_cast<double>(historyFill_), double{kHistoryLength - 2 * kSnapshotSpacing}});
     if (ownInput_) want = std::min(want, static_cast<double>(ownLength_));

@@ -28,6 +28,7 @@
 // newest one waiting is taken then), so that a host changing the bands in
 // every small block costs one rerun and one crossfade at a time.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -59,6 +60,16 @@ public:
 
     // True when Follow with crossfade would take the list as a jump now.
     bool WouldJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
+    // True when the list differs from the one that sounds by a jump,
+    // whether or not one could be taken now.
+    bool IsJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
+    // The places of the list a jump under way goes to.
+    int32_t GetPendingCount() const noexcept { return IsCrossfading() ? pendingCount_ : 0; }
+    // The most samples a rerun reaches back at a rate.
+    static int32_t MaxRerunLength(double rate) noexcept {
+        const double most = rate > 0.0 ? kMaxWarmSeconds * rate : 0.0;
+        return static_cast<int32_t>(std::min(most, double{kHistoryLength - 2 * kSnapshotSpacing}));
+    }
 
     // A jump to a list whose input is not the input of the list that
     // sounds (a stream made anew for it): its last n samples were
@@ -158,7 +169,6 @@ private:
     bool IsFollowed(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
     void FollowNow(const int32_t* keys, const NuBiquadSection* sections, int32_t count, bool crossfade) noexcept;
     bool PlanJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept;
-    bool IsJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
     // Ends a jump under way at once: the new list takes over.
     void DropJump() noexcept;
     // The rerun as far as the samples processed since the jump allow: the

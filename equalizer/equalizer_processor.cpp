@@ -409,7 +409,8 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     job.forwardAt = 0;
     // Made twice where the forward pass would jump, and its rerun over the
     // block up to the switch can be done within the block.
-    job.twice = job.framed && job.switchAt > 0 &&
+    const bool jumps = job.switchAt > 0 && state.states.IsJump(job.keys.get(), job.sections.get(), job.sectionCount);
+    job.twice = job.framed && jumps &&
                 state.states.WouldJump(job.keys.get(), job.sections.get(), job.sectionCount) &&
                 state.states.CanRerun(job.sectionCount, job.switchAt, blockLength - job.switchAt);
     job.frameOf = 0;
@@ -429,14 +430,22 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
         if (job.twice) {
             backward(job.followedCount);
             backward(job.sectionCount);
-            // The rerun of the block's list over the block as it makes it.
-            work += kForwardCost * static_cast<int64_t>(job.sectionCount) * job.switchAt;
         }
     }
-    // The forward pass, with the rerun of a jump and the old list beside the new over the fade.
-    work += kForwardCost * (static_cast<int64_t>(job.followedCount) * job.switchAt +
-                            static_cast<int64_t>(job.sectionCount) * (blockLength - job.switchAt) +
-                            NuBandSectionStates::kWarmBudget + static_cast<int64_t>(job.followedCount) * fade);
+    // The forward pass and the old list beside the new over the fade; for a
+    // jump, its rerun, which keeps pace with the pass beside it and draws on
+    // the credit (a whole budget at once, then kWarmRate a sample).
+    int64_t forward = static_cast<int64_t>(job.followedCount) * job.switchAt +
+                      static_cast<int64_t>(job.sectionCount) * (blockLength - job.switchAt) +
+                      static_cast<int64_t>(job.followedCount) * fade;
+    if (jumps) {
+        const int64_t reach = job.twice ? job.switchAt : NuBandSectionStates::MaxRerunLength(this->sampleRate);
+        forward += std::min<int64_t>(static_cast<int64_t>(job.sectionCount) * reach,
+                                     NuBandSectionStates::kWarmBudget +
+                                         int64_t{NuBandSectionStates::kWarmRate} * (blockLength - job.switchAt)) +
+                   static_cast<int64_t>(job.sectionCount) * (blockLength - job.switchAt);
+    }
+    work += kForwardCost * forward;
     job.share = (work + kPhaseSlices - 1) / kPhaseSlices;
     job.credit = 0;
     job.stage = kGather;
@@ -628,7 +637,11 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                 job.followedCount = job.sectionCount;
                 if (state.states.IsCrossfading()) job.credit -= kForwardCost * NuBandSectionStates::kWarmBudget;
             }
-            const int32_t sections = job.followedCount + (state.states.IsCrossfading() ? job.leftCount : 0);
+            // Over a crossfade the old list runs beside; while a jump's rerun
+            // catches up, it keeps pace and draws on the credit besides.
+            const int32_t sections =
+                job.followedCount + (state.states.IsCrossfading() ? job.leftCount : 0) +
+                (state.states.IsPreparing() ? state.states.GetPendingCount() + NuBandSectionStates::kWarmRate : 0);
             const int32_t end = job.forwardAt < job.switchAt ? job.switchAt : blockLength;
             const int32_t k = std::min(end - job.forwardAt, std::max(kForwardPieceWork / std::max(sections, 1), 32));
             // After the switch a block made twice goes on as this list makes
