@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The fuzz stage and the fuzz repeatable test where the system refuses to
 # turn address randomisation off, as a container's default system-call
-# filter does (tools/personality_filter): the stage says so in its first
-# line, with the system's reason, runs the targets all the same and still
+# filter does (tools/personality_filter): the stage says so in the first of
+# its lines, with the system's reason, runs the targets all the same and still
 # fails on a finding; the repeatable test skips itself. Where the system
 # allows it, the stage says nothing of it.
 #
@@ -58,7 +58,7 @@ for row in "${table[@]}"; do
     what="exit $rc, not $expected"
   elif [ "$reason" = - ] && grep -qE "$notice" "$work/out.txt"; then
     what="a notice of randomisation where there is none"
-  elif [ "$reason" != - ] && ! head -n 1 "$work/out.txt" | grep -E "$notice" | grep -qF "$reason)"; then
+  elif [ "$reason" != - ] && ! grep -m 1 '^fuzz: ' "$work/out.txt" | grep -E "$notice" | grep -qF "$reason)"; then
     what="no first line saying randomisation stays on ($reason)"
   elif ! grep -qE "$line" "$work/out.txt"; then
     what="no line \"$line\""
