@@ -7,9 +7,15 @@
 # full or broken cache only costs time: ccache then runs the compiler itself.
 # Without it (or with NU_CCACHE=0) the launcher is cleared, so a tree set up
 # with it before compiles without it too.
+# Where HOME is unset, the account's home holds it, as it would ccache's own.
 nu_cache=0
-if command -v ccache >/dev/null 2>&1 && [ "${NU_CCACHE:-1}" = 1 ]; then
-  export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
+nu_home=${HOME:-$(getent passwd "$(id -u)" 2>/dev/null | cut -d: -f6 || true)}
+if ! command -v ccache >/dev/null 2>&1 || [ "${NU_CCACHE:-1}" != 1 ]; then
+  :
+elif [ -z "${CCACHE_DIR:-}${XDG_CACHE_HOME:-}$nu_home" ]; then
+  echo "=== compiler cache: no folder for it (no HOME, no home of this account, no XDG_CACHE_HOME or CCACHE_DIR), compiling without it" >&2
+else
+  export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$nu_home/.cache}/ccache}
   export CCACHE_BASEDIR=$top
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}

@@ -9,13 +9,15 @@
 # - Repeatable (the default, the CI's): each target runs the fixed number of
 #   inputs targets.txt gives it, from a seed derived from the commit and the
 #   target's name, over fresh seeds and its found inputs in an order of their
-#   names, one process a target, without address randomisation (the stage
-#   fails where the system refuses it). Neither the file system, the folder
-#   nor the environment steers a run (the targets keep addresses out of what
-#   libFuzzer learns, tools/fuzz/compare_hooks.cpp, and keep the framework's
-#   and the product's threads from running beside them), so the same commit
-#   gives the same list of runs and results on any machine; a new commit
-#   explores new inputs.
+#   names, one process a target, without address randomisation. Neither the
+#   file system, the folder nor the environment steers a run (the targets
+#   keep addresses out of what libFuzzer learns, tools/fuzz/compare_hooks.cpp,
+#   and keep the framework's and the product's threads from running beside
+#   them), so the same commit gives the same list of runs and results on any
+#   machine; a new commit explores new inputs. Where the system refuses to
+#   turn randomisation off (a container's default system-call filter does),
+#   the targets run with it, after a line saying so: the same inputs, counts
+#   and checks, but coverage figures that may differ from another machine's.
 # - Timed (NU_FUZZ_SECONDS set): each target runs that long from NU_FUZZ_SEED
 #   (random when unset), its corpus kept in build/fuzz/corpus/<target>
 #   between runs. For changes that touch a parser.
@@ -53,6 +55,49 @@ parallel=${NU_FUZZ_PARALLEL:-$(nproc)}
 [ "$parallel" -ge 1 ] || parallel=1
 timed=${NU_FUZZ_SECONDS:-}
 
+# What the system refuses is told before anything is built.
+. "$top/scripts/no-randomisation.sh"
+if [ -z "$timed" ]; then
+  nu_norandom_check
+  if [ -n "$nu_norandom_refused" ]; then
+    echo "fuzz: this system refuses to turn off address randomisation ($nu_norandom_refused), so the targets run with it: the same inputs and checks, but coverage figures that may differ from another machine's"
+  fi
+fi
+# write_refusal <folder>: nothing where a folder and a file of the largest
+# input can be made in <folder>; else "made" or "written", a space and the
+# system's reason.
+write_refusal() {
+  local made error
+  if ! made=$(mktemp -d "$1/nu-fuzz-XXXXXX" 2>&1); then
+    echo "made ${made##*: }"
+  elif ! error=$(dd if=/dev/zero of="$made/probe" bs="$max_len" count=1 status=none 2>&1); then
+    echo "written ${error##*: }"
+  fi
+  [[ "$made" != "$1"/nu-fuzz-* ]] || rm -rf "$made"
+}
+if ! error=$(mkdir -p "$build" 2>&1); then
+  why="made ${error##*: }"
+else
+  why=$(write_refusal "$build")
+fi
+if [ -n "$why" ]; then
+  echo "fuzz: the working folder $build cannot take the stage's files: ${why#* }"
+  exit 1
+fi
+# The targets keep files in a folder on /dev/shm, or on /tmp where none can
+# be made there (tools/fuzz/scratch_folder.h).
+why=$(write_refusal /dev/shm)
+if [[ "$why" == made* ]]; then
+  other=$(write_refusal /tmp)
+  why=${other:+/dev/shm: ${why#* }, /tmp: ${other#* }}
+elif [ -n "$why" ]; then
+  why="/dev/shm: ${why#* }"
+fi
+if [ -n "$why" ]; then
+  echo "fuzz: the targets cannot keep their scratch files ($why)"
+  exit 1
+fi
+
 # Leaves the tree as scripts/build.sh configures it, so nothing is rebuilt.
 cmake -S "$top" -B "$tree" -G Ninja "${nu_asan_options[@]}" >/dev/null
 
@@ -67,7 +112,6 @@ while read -r name runs _; do
   amounts+=("${timed:-${NU_FUZZ_RUNS:-$runs}}")
 done < <(grep -v '^#' "$fuzzdir/targets.txt")
 [ "${#names[@]}" -gt 0 ] || { echo "fuzz: no target selected"; exit 1; }
-mkdir -p "$build"
 cmake --build "$tree" --target "${names[@]}" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 
 # The commit's seed: its first 7 hex digits, or without git a checksum of
@@ -90,17 +134,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 # The undefined-behaviour sanitizer's check of dynamic types hashes vtable
 # addresses into values it caches and compares, so with address
-# randomisation on, one seed takes another path from run to run. The
-# repeatable mode runs without it and fails where the system refuses that.
+# randomisation on, one seed may take another path from run to run. The
+# repeatable mode runs without it where the system allows (checked above).
 norandom=()
-if [ -z "$timed" ]; then
-  if ! setarch "$(uname -m)" -R true 2>/dev/null; then
-    echo "fuzz: this system refuses to run without address randomisation (setarch -R), which the"
-    echo "fuzz: repeatable mode needs; NU_FUZZ_SECONDS=<seconds> fuzzes for a time instead"
-    exit 1
-  fi
-  norandom=(setarch "$(uname -m)" -R)
-fi
+[ -n "$timed" ] || norandom=("${nu_norandom[@]}")
 # The environment lies on the stack below the program's first frame, so its
 # size moves every stack buffer, and with it the alignment the vector paths
 # branch on: the targets run with only the variables they need, padded to

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache lld pkg-config python3 python3-pil clang llvm libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
   wine wine64 xvfb xauth
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev libseccomp-dev
   libpixman-1-dev libcairo2-dev
   zlib1g-dev libpng-dev libfreetype-dev libflac-dev libmpg123-dev fonts-dejavu-core
   dpkg-dev devscripts autoconf automake libtool locales

@@ -13,14 +13,31 @@ failed_tests() {
   [ -f "$log" ] && cut -d: -f2- "$log" | xargs || true
 }
 
+# The tests ctest skipped in the last run of a tree (a test that cannot do
+# its work here says why and exits with its SKIP_RETURN_CODE), each with the
+# first line of its output. ctest counts them among the passed in its
+# summary; they are named again at the end.
+skipped_tests() {
+  local temporary=$top/build/$1/Testing/Temporary name
+  [ -f "$temporary/ctest-console.log" ] || return 0
+  sed -nE 's/^[[:space:]]+[0-9]+ - (.+) \(Skipped\)$/\1/p' "$temporary/ctest-console.log" | while read -r name; do
+    echo "$1: $name: $(awk -v name="$name" '
+      /^[0-9]+\/[0-9]+ Test: / { current = substr($0, index($0, "Test: ") + 6); next }
+      current == name && /^Output:$/ { getline; getline; print; exit }' "$temporary/LastTest.log")"
+  done
+}
+skipped=()
+
 run() {
   local dir=$1; shift
   echo "=== ctest: $dir"
   rm -f "$top/build/$dir/Testing/Temporary/LastTestsFailed.log"
-  if ! (cd "$top/build/$dir" && ctest --output-on-failure -j "$jobs" "$@"); then
+  if ! (cd "$top/build/$dir" && ctest --output-on-failure -j "$jobs" -O Testing/Temporary/ctest-console.log "$@"); then
     status=1
     failures+=("$dir: $(failed_tests "$dir")")
   fi
+  local line
+  while IFS= read -r line; do skipped+=("$line"); done < <(skipped_tests "$dir")
 }
 
 # No folder includes one above it.
@@ -79,6 +96,10 @@ for entry in "${failures[@]}"; do
           ctest --output-on-failure --rerun-failed) && echo "=== $dir: passed when run again" ;;
   esac
 done
+if [ "${#skipped[@]}" -gt 0 ]; then
+  echo "=== skipped, not run:"
+  printf '  %s\n' "${skipped[@]}"
+fi
 if [ "$status" != 0 ]; then
   echo "=== failed:"
   printf '  %s\n' "${failures[@]}"

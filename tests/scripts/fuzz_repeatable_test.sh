@@ -6,7 +6,19 @@
 # way a run came to depend on the machine.
 #
 #   fuzz_repeatable_test.sh <folder of the fuzz targets>
+#
+# Where the system refuses to turn randomisation off, the test says so and
+# exits with 4, which ctest counts as skipped (SKIP_RETURN_CODE): 77, the
+# usual code, is also libFuzzer's for a finding.
 set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+. "$top/scripts/no-randomisation.sh"
+nu_norandom_check
+if [ -n "$nu_norandom_refused" ]; then
+  echo "skipped: this system refuses to turn off address randomisation ($nu_norandom_refused), which the compared runs need"
+  exit 4
+fi
+norandom=("${nu_norandom[@]}")
 targets=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap "rm -rf \"$work\"" EXIT
@@ -24,13 +36,8 @@ table=(
   "layout_fuzz 6000 folder the window system's timer threads"
   "preset_window_fuzz 40 seeded random presets drawn from a state the clock seeded"
 )
-sources=$(cd "$(dirname "$0")/../../tools/fuzz" && pwd)
+sources=$top/tools/fuzz
 
-if ! setarch "$(uname -m)" -R true 2>/dev/null; then
-  echo "FAIL: this system refuses setarch -R, which the repeatable fuzz runs need"
-  exit 1
-fi
-norandom=(setarch "$(uname -m)" -R)
 padding=$(printf 'x%.0s' $(seq 1 700))
 environment=(ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32}")
 

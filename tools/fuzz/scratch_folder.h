@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -22,8 +23,11 @@ inline std::string NuFuzzScratchFolder(const char* name) {
         static char made[64] = "/dev/shm/nu-fuzz-XXXXXX";
         if (mkdtemp(made) == nullptr) {
             std::strcpy(made, "/tmp/nu-fuzz-XXXXXX");
-            if (mkdtemp(made) == nullptr)
+            if (mkdtemp(made) == nullptr) {
+                std::fprintf(stderr, "%s: no scratch folder on /dev/shm or /tmp: %s\n",
+                             program_invocation_short_name, std::strerror(errno));
                 std::abort();
+            }
         }
         std::atexit([] {
             std::error_code ignored;

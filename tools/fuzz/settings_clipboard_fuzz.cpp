@@ -13,12 +13,13 @@
 
 #include "core/clipboard.h"
 #include "core/exception.h"
+#include "core/file_system.h"
 #include "core/memory_block.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "io/memory_stream.h"
 #include "io/xml_item.h"
 #include "plugin/edition.h"
-#include "tests/core/scratch_folder.h"
+#include "tools/fuzz/scratch_folder.h"
 #include "tools/fuzz/wrapper_block.h"
 #include "tests/effect/plain_state_product.h"
 
@@ -49,6 +50,10 @@ std::string StateBytes(NuAudioPlugin& plugin) {
 
 struct Instance {
     Instance() {
+        // Nothing reaches the real user folders. A folder named from the
+        // clock steered the run: the instance starts inside the first input,
+        // where the name's digits were formatted and its path compared.
+        NuFileSystem::SetApplicationDataRoot(NuString::FromNarrow(NuFuzzScratchFolder("settings").c_str()));
         NuPlainStateProduct::parameterCount = 3;
         plugin = new NuKorvellAudioEffectPlugin(Edition());
         plugin->Initialize(NuString("TonalignLinearPhase"), NuString("Korvell"),
@@ -69,8 +74,6 @@ struct Instance {
         if (format == 0)
             Fault("no clipboard format");
     }
-    // Nothing reaches the real user folders.
-    NuScratchFolder scratch;
     NuKorvellAudioEffectPlugin* plugin = nullptr;
     NuXMLItem baseline{NuString("settings")};
     uint32_t format = 0;
