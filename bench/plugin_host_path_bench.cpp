@@ -4,7 +4,7 @@
 // FIR resampler beside a polyphase form of the same filter;
 // the gain compensation beside two plain double biquads per channel; and
 // the whole plug-in behind the VST 2.4 adapter, one processReplacing call
-// per 64-sample stereo block, with the default band set or ten bells.
+// per 64- or 512-sample stereo block, with the default band set or ten bells.
 
 #include <benchmark/benchmark.h>
 
@@ -255,11 +255,11 @@ void SetTenBells(NuPullPointList<BandPoint>& bands) {
     }
 }
 
-// args: linear phase, mode, ten bells. A host's 64-sample stereo callbacks
+// args: linear phase, mode, ten bells, block. A host's stereo callbacks
 // at 48 kHz through processReplacing, each timed alone (mean_us); a mode-1
 // block's work spreads over the callbacks and is in the mean.
 void BM_Vst2ProductCallback(benchmark::State& state) {
-    constexpr int32_t kBlock = 64;
+    const int32_t block = static_cast<int32_t>(state.range(3));
     const bool linearPhase = state.range(0) != 0;
     NuEdition& edition = NuTestEdition();
     edition = linearPhase ? NuEdition{10, true, true, true, "TonalignLinearPhase"}
@@ -278,19 +278,19 @@ void BM_Vst2ProductCallback(benchmark::State& state) {
     auto* adapter = new Vst2::NuAudioPluginVSTAdapter(nullptr, plugin, Vst2::FourCharacters('N', 'u', 'B', 'h'));
     Vst2::AEffect* effect = adapter->getAeffect();
     effect->dispatcher(effect, Vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    effect->dispatcher(effect, Vst2::effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+    effect->dispatcher(effect, Vst2::effSetBlockSize, 0, block, nullptr, 0.0f);
     effect->dispatcher(effect, Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
 
-    Stereo buffers(kBlock);
+    Stereo buffers(block);
     buffers.Point();
     // Past the first blocks' one-off work and a whole mode-1 block.
-    for (int32_t b = 0; b < 1024; ++b)
-        effect->processReplacing(effect, buffers.inPointers, buffers.outPointers, kBlock);
+    for (int32_t b = 0; b < 65536 / block; ++b)
+        effect->processReplacing(effect, buffers.inPointers, buffers.outPointers, block);
     double total = 0.0;
     int64_t calls = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        effect->processReplacing(effect, buffers.inPointers, buffers.outPointers, kBlock);
+        effect->processReplacing(effect, buffers.inPointers, buffers.outPointers, block);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
@@ -302,13 +302,9 @@ void BM_Vst2ProductCallback(benchmark::State& state) {
     effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
 }
 BENCHMARK(BM_Vst2ProductCallback)
-    ->ArgNames({"linear", "mode", "bells"})
-    ->Args({0, 0, 0})
-    ->Args({0, 0, 1})
-    ->Args({1, 0, 0})
-    ->Args({1, 0, 1})
-    ->Args({1, 1, 0})
-    ->Args({1, 1, 1})
+    ->ArgNames({"linear", "mode", "bells", "block"})
+    ->ArgsProduct({{0}, {0}, {0, 1}, {64, 512}})
+    ->ArgsProduct({{1}, {0, 1}, {0, 1}, {64, 512}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
