@@ -4,16 +4,24 @@
 
 #include "audio/state_variable_wavefront.h"
 
+// The steps are small and run once a sample in every loop of the kernel: an
+// optimiser that leaves one out of line (as -O2 does with the masked step)
+// costs a call and the spill of every lane a sample.
+#define NU_STEP inline __attribute__((always_inline))
+// The loops over a wavefront's lane vectors, unrolled whatever the
+// optimisation level, so that the vectors stay in registers.
+#define NU_UNROLL _Pragma("GCC unroll 16")
+
 namespace {
 
 // Section k's rounded output: to float, plus the guard, back to double.
-inline __m128d Round(__m128d y, __m128 guard) { return _mm_cvtps_pd(_mm_add_ps(_mm_cvtpd_ps(y), guard)); }
+NU_STEP __m128d Round(__m128d y, __m128 guard) { return _mm_cvtps_pd(_mm_add_ps(_mm_cvtpd_ps(y), guard)); }
 
-inline __m128d Select(__m128d mask, __m128d a, __m128d b) {
+NU_STEP __m128d Select(__m128d mask, __m128d a, __m128d b) {
     return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
 }
 
-inline void GainsOf(__m128d g, __m128d k, __m128d& a1, __m128d& a2, __m128d& a3) noexcept {
+NU_STEP void GainsOf(__m128d g, __m128d k, __m128d& a1, __m128d& a2, __m128d& a3) noexcept {
     const __m128d one = _mm_set1_pd(1.0);
     a1 = _mm_div_pd(one, _mm_add_pd(one, _mm_mul_pd(g, _mm_add_pd(g, k))));
     a2 = _mm_mul_pd(g, a1);
@@ -22,7 +30,7 @@ inline void GainsOf(__m128d g, __m128d k, __m128d& a1, __m128d& a2, __m128d& a3)
 
 // One filter step of a lane pair on its inputs x: the integrators moved
 // and the unrounded mixed output.
-inline __m128d Filter(__m128d x, __m128d& s1, __m128d& s2, __m128d a1, __m128d a2, __m128d a3, __m128d m0,
+NU_STEP __m128d Filter(__m128d x, __m128d& s1, __m128d& s2, __m128d a1, __m128d a2, __m128d a3, __m128d m0,
                       __m128d m1, __m128d m2) noexcept {
     const __m128d v3 = _mm_sub_pd(x, s2);
     const __m128d v1 = _mm_add_pd(_mm_mul_pd(a1, s1), _mm_mul_pd(a2, v3));
@@ -43,6 +51,7 @@ struct Timing {
 
 Timing TimingOf(const int32_t* offset, const int32_t* left, int32_t n) noexcept {
     int32_t to[2], end[2];
+    NU_UNROLL
     for (int h = 0; h < 2; ++h) {
         to[h] = offset[h] + std::min(left[h], n);
         end[h] = left[h] > 0 && left[h] <= n ? offset[h] + left[h] - 1 : -1;
@@ -59,7 +68,7 @@ Timing TimingOf(const int32_t* offset, const int32_t* left, int32_t n) noexcept 
 }
 
 // The lanes that move at step j (steps) and those that take their target.
-inline void MasksAt(const Timing& t, int32_t j, __m128d& steps, __m128d& ends) noexcept {
+NU_STEP void MasksAt(const Timing& t, int32_t j, __m128d& steps, __m128d& ends) noexcept {
     const __m128d at = _mm_set1_pd(static_cast<double>(j));
     ends = _mm_cmpeq_pd(t.end, at);
     steps = _mm_andnot_pd(ends, _mm_and_pd(_mm_cmple_pd(t.from, at), _mm_cmpgt_pd(t.to, at)));
@@ -79,6 +88,7 @@ struct Glides {
     int32_t until = 0;
 
     void Load(const NuStateVariableLanes& l, const int32_t* offsets, int32_t n) noexcept {
+        NU_UNROLL
         for (int v = 0; v < V; ++v) {
             const int32_t q = 2 * v;
             g[v] = _mm_load_pd(l.g + q);
@@ -87,6 +97,7 @@ struct Glides {
             dk[v] = _mm_load_pd(l.poleStep[1] + q);
             tg[v] = _mm_load_pd(l.poleTarget[0] + q);
             tk[v] = _mm_load_pd(l.poleTarget[1] + q);
+            NU_UNROLL
             for (int c = 0; c < 3; ++c) {
                 d1[c][v] = _mm_load_pd(l.mixStep1[c] + q);
                 d2[c][v] = _mm_load_pd(l.mixStep2[c] + q);
@@ -100,6 +111,7 @@ struct Glides {
     }
 
     void Store(NuStateVariableLanes& l, const __m128d* m0, const __m128d* m1, const __m128d* m2) const noexcept {
+        NU_UNROLL
         for (int v = 0; v < V; ++v) {
             const int32_t q = 2 * v;
             _mm_store_pd(l.g + q, g[v]);
@@ -107,6 +119,7 @@ struct Glides {
             _mm_store_pd(l.m0 + q, m0[v]);
             _mm_store_pd(l.m1 + q, m1[v]);
             _mm_store_pd(l.m2 + q, m2[v]);
+            NU_UNROLL
             for (int c = 0; c < 3; ++c) {
                 _mm_store_pd(l.mixStep1[c] + q, d1[c][v]);
                 _mm_store_pd(l.mixStep2[c] + q, d2[c][v]);
@@ -114,8 +127,9 @@ struct Glides {
         }
     }
 
-    inline void Move(__m128d* a1, __m128d* a2, __m128d* a3, __m128d* m0, __m128d* m1, __m128d* m2,
+    NU_STEP void Move(__m128d* a1, __m128d* a2, __m128d* a3, __m128d* m0, __m128d* m1, __m128d* m2,
                      int32_t j) noexcept {
+        NU_UNROLL
         for (int v = 0; v < V; ++v) {
             const Timing& p = poles[v];
             if (j < p.until) {
@@ -134,6 +148,7 @@ struct Glides {
             if (j >= t.until) continue;
             __m128d* m[3] = {m0 + v, m1 + v, m2 + v};
             if (j >= t.bothFrom && j < t.bothTo) {
+                NU_UNROLL
                 for (int c = 0; c < 3; ++c) {
                     *m[c] = _mm_add_pd(*m[c], d1[c][v]);
                     d1[c][v] = _mm_add_pd(d1[c][v], d2[c][v]);
@@ -142,6 +157,7 @@ struct Glides {
             } else {
                 __m128d steps, ends;
                 MasksAt(t, j, steps, ends);
+                NU_UNROLL
                 for (int c = 0; c < 3; ++c) {
                     *m[c] = Select(ends, tm[c][v], Select(steps, _mm_add_pd(*m[c], d1[c][v]), *m[c]));
                     d1[c][v] = Select(steps, _mm_add_pd(d1[c][v], d2[c][v]), d1[c][v]);
@@ -156,6 +172,7 @@ struct Coefficients {
     template <int V>
     static void Load(const NuStateVariableLanes& l, __m128d* s1, __m128d* s2, __m128d* a1, __m128d* a2,
                      __m128d* a3, __m128d* m0, __m128d* m1, __m128d* m2) noexcept {
+        NU_UNROLL
         for (int v = 0; v < V; ++v) {
             s1[v] = _mm_load_pd(l.s1 + 2 * v);
             s2[v] = _mm_load_pd(l.s2 + 2 * v);
@@ -172,19 +189,21 @@ struct Coefficients {
 // --- The wavefront: lane k is section k ------------------------------------
 
 template <int V, bool Masked>
-inline void Step(__m128d* s1, __m128d* s2, const __m128d* a1, const __m128d* a2, const __m128d* a3,
+NU_STEP void Step(__m128d* s1, __m128d* s2, const __m128d* a1, const __m128d* a2, const __m128d* a3,
                  const __m128d* m0, const __m128d* m1, const __m128d* m2, __m128d* y, const __m128d* lane, __m128 guard,
                  const float* input, float* output, int32_t j, int32_t last) noexcept {
     constexpr int K = 2 * V;
     __m128d x[V];
     const __m128d first = Masked && j > last ? _mm_setzero_pd() : _mm_cvtps_pd(_mm_load_ss(input + j));
     x[0] = _mm_unpacklo_pd(first, y[0]);
+    NU_UNROLL
     for (int v = 1; v < V; ++v) x[v] = _mm_shuffle_pd(y[v - 1], y[v], 1);
     // Sections before their first sample or past their last keep their
     // state; what they output reaches only such sections. A pair with
     // neither section in its samples is not run at all.
     const __m128d from = _mm_set1_pd(static_cast<double>(j - last));
     const __m128d to = _mm_set1_pd(static_cast<double>(j));
+    NU_UNROLL
     for (int v = 0; v < V; ++v) {
         if (Masked && (2 * v > j || 2 * v + 1 < j - last)) continue;
         __m128d n1 = s1[v], n2 = s2[v];
@@ -209,6 +228,7 @@ void Run(NuStateVariableLanes& l, const float* input, float* output, int32_t n, 
     constexpr int K = 2 * V;
     __m128d s1[V], s2[V], a1[V], a2[V], a3[V], m0[V], m1[V], m2[V], y[V], lane[V];
     Coefficients::Load<V>(l, s1, s2, a1, a2, a3, m0, m1, m2);
+    NU_UNROLL
     for (int v = 0; v < V; ++v) {
         y[v] = _mm_setzero_pd();
         lane[v] = _mm_set_pd(2.0 * v + 1.0, 2.0 * v);
@@ -244,6 +264,7 @@ void Run(NuStateVariableLanes& l, const float* input, float* output, int32_t n, 
     for (; j < full; ++j) Step<V, true>(s1, s2, a1, a2, a3, m0, m1, m2, y, lane, guard, input, output, j, last);
     for (; j <= last; ++j) Step<V, false>(s1, s2, a1, a2, a3, m0, m1, m2, y, lane, guard, input, output, j, last);
     for (; j < end; ++j) Step<V, true>(s1, s2, a1, a2, a3, m0, m1, m2, y, lane, guard, input, output, j, last);
+    NU_UNROLL
     for (int v = 0; v < V; ++v) {
         _mm_store_pd(l.s1 + 2 * v, s1[v]);
         _mm_store_pd(l.s2 + 2 * v, s2[v]);

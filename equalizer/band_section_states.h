@@ -147,7 +147,7 @@ public:
     // Samples the last rerun reached back (0: none yet).
     int32_t GetLastRerunLength() const noexcept { return lastRerunLength_; }
     // The recent input kept.
-    static constexpr int32_t kHistoryLength = 65536;
+    static constexpr int32_t kHistoryLength = 32768;
     // Snapshots of the states, at every multiple of this many samples, as
     // many as fit.
     static constexpr int32_t kSnapshotSpacing = 2048;
