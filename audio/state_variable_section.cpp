@@ -87,9 +87,9 @@ bool NuStateVariableCoefficients::FromSection(const NuBiquadSection& section) no
 
 namespace {
 
-// ln 2 / 4 and ln sqrt 2.
-constexpr double kResonanceLimit = 0.17328679513998632;
-constexpr double kDampingLimit = 0.34657359027997264;
+// A quarter of an octave and sqrt 2.
+constexpr double kResonanceFactor = 1.189207115002721;
+constexpr double kDampingFactor = 1.4142135623730951;
 constexpr double kMixLimit = 0.5;
 
 // The share of the response's level by which the mix moves from one
@@ -231,7 +231,7 @@ void NuStateVariableSection::RestartAtTarget() noexcept {
     SettleGlides();
 }
 
-double NuStateVariableSection::GetMemory() const noexcept {
+double NuStateVariableSection::GetDecay() const noexcept {
     if (!taken_) return 0.0;
     // The integrators' transition matrix [[2 a1 - 1, -2 a2], [2 a2, 1 - 2 a3]]
     // and its largest eigenvalue magnitude.
@@ -241,9 +241,13 @@ double NuStateVariableSection::GetMemory() const noexcept {
     const double discriminant = trace * trace - 4.0 * det;
     const double radius =
         discriminant < 0.0 ? std::sqrt(std::max(det, 0.0)) : 0.5 * (std::fabs(trace) + std::sqrt(discriminant));
-    if (!(radius > 0.0)) return 0.0;
-    if (!(radius < 1.0)) return std::numeric_limits<double>::infinity();
-    return -1.0 / std::log(radius);
+    return radius > 0.0 ? radius : 0.0;
+}
+
+double NuStateVariableSection::MemoryOf(double decay) noexcept {
+    if (!(decay > 0.0)) return 0.0;
+    if (!(decay < 1.0)) return std::numeric_limits<double>::infinity();
+    return -1.0 / std::log(decay);
 }
 
 bool NuStateVariableSection::Jumps(const NuBiquadSection& section) const noexcept {
@@ -252,11 +256,11 @@ bool NuStateVariableSection::Jumps(const NuBiquadSection& section) const noexcep
     if (!to.FromSection(section)) return false;
     if (section.type != type_) return true;
     const NuStateVariableCoefficients& from = target_;
-    const auto far = [](double a, double b, double limit) {
+    const auto far = [](double a, double b, double factor) {
         if (!(a > 0.0) || !(b > 0.0)) return a != b;
-        return std::fabs(std::log(a / b)) > limit;
+        return a > b * factor || b > a * factor;
     };
-    if (far(from.g, to.g, kResonanceLimit) || far(from.k, to.k, kDampingLimit)) return true;
+    if (far(from.g, to.g, kResonanceFactor) || far(from.k, to.k, kDampingFactor)) return true;
     // Poles near enough, but a mix that moves by much of the response's
     // level steps through a glide as loud as a switch (a boost turned into a
     // notch).

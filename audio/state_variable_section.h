@@ -82,9 +82,11 @@ public:
         s1_ = s1;
         s2_ = s2;
     }
-    // Samples over which the section's response to an impulse falls by a
-    // factor of e at the coefficients it is gliding to (0 for none).
-    double GetMemory() const noexcept;
+    // The factor by which the section's response to an impulse falls per
+    // sample at the coefficients it is gliding to (0 for none), and the
+    // samples over which such a factor makes it fall by e.
+    double GetDecay() const noexcept;
+    static double MemoryOf(double decay) noexcept;
 
     // True when taking the section's taps would move the poles further than
     // a glide carries a state well: the resonance more than a quarter of an

@@ -156,26 +156,40 @@ void NuBandSectionStates::FollowOwnInput(const int32_t* keys, const NuBiquadSect
 }
 
 bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept {
-    if (!IsJump(keys, sections, count)) return false;
+    if (count < 0 || count > capacity_) return false;
+    // Which places keep their state (the same key, no jump of its own),
+    // and whether anything does not.
+    bool jump = count < count_;
+    first_ = 0;
+    bool leading = !ownInput_;
+    for (int32_t i = 0, j = 0; j < count; ++j) {
+        while (i < count_ && keys_[i] < keys[j]) {
+            ++i;
+            jump = true;
+            leading = false;
+        }
+        const bool there = i < count_ && keys_[i] == keys[j];
+        kept_[j] = there && !states_[i].Jumps(sections[j]) ? 1 : 0;
+        jump = jump || kept_[j] == 0;
+        // The places before the first change are shared, unless the new
+        // list has an input of its own.
+        leading = leading && kept_[j] != 0 && i == j;
+        if (leading) first_ = j + 1;
+        if (there) ++i;
+    }
+    if (!jump) return false;
     std::copy(keys, keys + count, pendingKeys_.get());
     std::copy(sections, sections + count, pendingSections_.get());
     pendingCount_ = count;
-    // The places before the first change are shared, unless the new list
-    // has an input of its own.
-    first_ = 0;
-    while (!ownInput_ && first_ < count && first_ < count_ && keys[first_] == keys_[first_] &&
-           !states_[first_].Jumps(sections[first_]))
-        ++first_;
     // The rerun of the new list: a kept place at the coefficients it
     // sounds with, a new one at its own, both from rest until a snapshot
     // gives the kept ones their states.
-    double memory = 0.0;
+    double decay = 0.0;
     bool anyKept = false;
     for (int32_t i = 0, j = 0; j < count; ++j) {
         while (i < count_ && keys_[i] < keys[j]) ++i;
         NuStateVariableSection& form = rerun_[j];
         const bool there = i < count_ && keys_[i] == keys[j];
-        kept_[j] = there && !states_[i].Jumps(sections[j]) ? 1 : 0;
         if (kept_[j] != 0) {
             form = states_[i];
             form.RestartAtTarget();
@@ -184,9 +198,10 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
             form.Restart(sections[j]);
         }
         if (there) ++i;
-        memory = std::max(memory, form.GetMemory());
+        decay = std::max(decay, form.GetDecay());
         anyKept = anyKept || kept_[j] != 0;
     }
+    const double memory = NuStateVariableSection::MemoryOf(decay);
     // A list with a kept place reaches back as far as its slowest memory
     // needs; one of new places only is primed over kWarmSeconds, as they
     // would be from rest however far back (after a restart, at a start).
