@@ -166,16 +166,21 @@ void BM_IIRPrimitivesOnly(benchmark::State& state) {
 }
 
 // The same sections through the band form the equalizer runs them in, in
-// the same run as the primitives above. Moves 1: every section's taps change
-// a little before each block (glided); 2: every section's frequency jumps an
-// octave before each block (crossfaded from the list run over the recent
-// input), as the equalizer takes them.
+// the same run as the primitives above. Moves 1: every section's b0 scaled
+// by 1.0001 before each block (glided; near the bottom of the range that
+// moves a section's response by several decibels, 14 dB at 20 Hz for the
+// 40 Hz one, which the form glides for as long as a large move); 2: every
+// section's frequency jumps an octave before each block (crossfaded from
+// the list run over the recent input), as the equalizer takes them; 3:
+// every section's gain moves by 0.05 dB before each block, as a host's
+// automation moves a band (glided).
 void BM_BandFormOnly(benchmark::State& state) {
     const int block = static_cast<int>(state.range(0));
     const int bands = static_cast<int>(state.range(1));
     const int moves = static_cast<int>(state.range(2));
     const bool gliding = moves == 1;
     const bool jumping = moves == 2;
+    const bool nudging = moves == 3;
     auto eq = MakeEq(0, bands);
     NuBandSectionStates states0(Eq::kSectionCapacity);
     NuBandSectionStates states1(Eq::kSectionCapacity);
@@ -190,6 +195,13 @@ void BM_BandFormOnly(benchmark::State& state) {
         if (gliding) {
             const double scale = (++turn % 2) ? 1.0001 : 1.0;
             for (int k = 0; k < eq->sectionCount; ++k) moved[k].b0 = eq->sections[k].b0 * scale;
+        }
+        if (nudging) {
+            const double step = (++turn % 2) ? 0.05 : 0.0;
+            for (int k = 0; k < eq->sectionCount; ++k) {
+                const NuBiquadSection& s = eq->sections[k];
+                moved[k].Design(s.type, s.gain + step, s.frequency, s.sampleRate, s.q);
+            }
         }
         if (jumping) {
             const double factor = (++turn % 2) ? 2.0 : 1.0;
@@ -424,7 +436,7 @@ BENCHMARK(BM_IIRPrimitivesOnly)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BandFormOnly)
     ->ArgNames({"block", "bands", "moves"})
-    ->ArgsProduct({{64, 256, 1024}, {kTenPeaks, kCeiling}, {0, 1, 2}})
+    ->ArgsProduct({{64, 256, 1024}, {kTenPeaks, kCeiling}, {0, 1, 2, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScalarTDF2)
