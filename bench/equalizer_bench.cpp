@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -341,7 +342,10 @@ double ThreadSeconds() {
 // start's callback is kept apart from both, as CallTimes keeps the first
 // call: in mode 2 the one that decides the stream's first frame (its
 // first kernel), in the others the first. first is its least time, as a
-// share of the period, and first_us in microseconds.
+// share of the period, and first_us in microseconds. In mode 2 the
+// callbacks come one period apart, as a host's do: back to back, the
+// calling thread would leave the worker on the same core none of the time
+// a host leaves it.
 // Args: edition (1 linear, 0 minimum phase), mode, block, bands.
 void BM_JumpEveryBlock(benchmark::State& state) {
     const bool linear = state.range(0) != 0;
@@ -382,7 +386,14 @@ void BM_JumpEveryBlock(benchmark::State& state) {
         };
         const int64_t before = decisions();
         int64_t decided = -1;
+        const bool paced = linear && mode == 2;
+        const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+        auto due = Clock::now();
         for (int64_t k = 0; k < callbacks; ++k) {
+            if (paced) {
+                std::this_thread::sleep_until(due);
+                due += step;
+            }
             const float* in = x.data() + static_cast<size_t>(k % 64) * static_cast<size_t>(block);
             const double t0 = ThreadSeconds();
             for (int b = 0; b < 10; ++b) eq.bands[b].frequency = at[b] + (k % 2 != 0 ? std::log10(2.0) : 0.0);
