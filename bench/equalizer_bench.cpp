@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "audio/biquad_cascade.h"
@@ -348,7 +350,14 @@ double ThreadSeconds() {
 // (TONALIGN_BENCH_REPEATS, default 3), each on a new instance: least_max
 // is the worst over the callbacks of each one's least time, as a share of
 // the period (what the work itself takes, without what the machine's
-// other threads cost a play); max is the last play's worst.
+// other threads cost a play); max is the last play's worst. The stream
+// start's callback is kept apart from both, as CallTimes keeps the first
+// call: in mode 2 the one that decides the stream's first frame (its
+// first kernel), in the others the first. first is its least time, as a
+// share of the period, and first_us in microseconds. In mode 2 the
+// callbacks come one period apart, as a host's do: back to back, the
+// calling thread would leave the worker on the same core none of the time
+// a host leaves it.
 // Args: edition (1 linear, 0 minimum phase), mode, block, bands.
 void BM_JumpEveryBlock(benchmark::State& state) {
     const bool linear = state.range(0) != 0;
@@ -364,6 +373,7 @@ void BM_JumpEveryBlock(benchmark::State& state) {
     std::vector<float> y(static_cast<size_t>(block));
     std::vector<double> least, last;
     int32_t sections = 0;
+    int64_t start = -1;
     auto play = [&](auto& eq) {
         eq.lockPointer = &eq.lock;
         eq.sampleRate = kRate;
@@ -378,17 +388,36 @@ void BM_JumpEveryBlock(benchmark::State& state) {
         double at[10];
         for (int b = 0; b < 10; ++b) at[b] = eq.bands[b].frequency;
         last.clear();
+        // Mode 2's first frame is decided where a kernel first goes into
+        // play or a frame first keeps the one it has.
+        auto decisions = [&eq] {
+            if constexpr (std::is_same_v<std::decay_t<decltype(eq)>, NuEqualizerFullLinear>)
+                return eq.GetKernelEvaluationCount() + eq.GetKernelDeferralCount();
+            else
+                return int64_t{0};
+        };
+        const int64_t before = decisions();
+        int64_t decided = -1;
+        const bool paced = linear && mode == 2;
+        const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+        auto due = Clock::now();
         for (int64_t k = 0; k < callbacks; ++k) {
+            if (paced) {
+                std::this_thread::sleep_until(due);
+                due += step;
+            }
             const float* in = x.data() + static_cast<size_t>(k % 64) * static_cast<size_t>(block);
-            const double start = ThreadSeconds();
+            const double t0 = ThreadSeconds();
             for (int b = 0; b < 10; ++b) eq.bands[b].frequency = at[b] + (k % 2 != 0 ? std::log10(2.0) : 0.0);
             eq.PrepareFilters();
             for (int c = 0; c < 2; ++c) eq.ProcessChannel(c, in, y.data(), block);
-            const double share = (ThreadSeconds() - start) / period;
+            const double share = (ThreadSeconds() - t0) / period;
             benchmark::DoNotOptimize(y.data());
+            if (decided < 0 && decisions() != before) decided = k;
             last.push_back(share);
             least[static_cast<size_t>(k)] = std::min(least[static_cast<size_t>(k)], share);
         }
+        if (start < 0) start = mode == 2 && decided >= 0 ? decided : 0;
         sections = eq.sectionCount;
     };
     for (auto _ : state) {
@@ -408,10 +437,21 @@ void BM_JumpEveryBlock(benchmark::State& state) {
     }
     double total = 0.0;
     for (double v : last) total += v;
+    // The worst of the callbacks other than the stream start's.
+    auto othersMax = [start](const std::vector<double>& v) {
+        double worst = 0.0;
+        for (size_t k = 0; k < v.size(); ++k)
+            if (static_cast<int64_t>(k) != start) worst = std::max(worst, v[k]);
+        return worst;
+    };
+    const bool started = start >= 0 && start < static_cast<int64_t>(least.size());
     state.counters["mean"] = total / static_cast<double>(std::max<size_t>(last.size(), 1));
-    state.counters["max"] = last.empty() ? 0.0 : *std::max_element(last.begin(), last.end());
-    state.counters["least_max"] = least.empty() ? 0.0 : *std::max_element(least.begin(), least.end());
+    state.counters["max"] = othersMax(last);
+    state.counters["least_max"] = othersMax(least);
     state.counters["least_max_us"] = state.counters["least_max"] * period * 1e6;
+    state.counters["first"] = started ? least[static_cast<size_t>(start)] : 0.0;
+    state.counters["first_us"] = state.counters["first"] * period * 1e6;
+    state.counters["first_callback"] = static_cast<double>(start);
     state.counters["sections"] = sections;
 }
 

@@ -160,7 +160,8 @@ void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiqu
     const bool gainTypes = type <= FilterType::HighShelf;
 
     // Gain preparation.
-    double g = Limit(band.gain, -kGainLimitDB, kGainLimitDB, 0.0);
+    const double bandGain = Limit(band.gain, -kGainLimitDB, kGainLimitDB, 0.0);
+    double g = bandGain;
     bool copies = false;
     if (how.minimumPhase) {
         g = g * static_cast<double>(how.scale);
@@ -203,7 +204,9 @@ void NuAddBandSections(const BandPoint& band, const NuBandExpansion& how, NuBiqu
     // A gain type at 0 dB is designed as a pass-through (its numerator is
     // its denominator) and gets no section: the list runs shorter, and a
     // band leaving 0 dB is a section come, crossfaded in by the states.
-    if (gainTypes && g == 0.0) return;
+    // The band's own gain decides: mode 0's Dry/wet mapping of 0 dB need
+    // not round to 0. A prepared gain of 0 (a depth of 0) passes too.
+    if (gainTypes && (bandGain == 0.0 || g == 0.0)) return;
 
     double f = f0;
     for (int32_t k = 0; k < repetitions; ++k) {

@@ -206,16 +206,19 @@ void NuEqualizerKernel::TakeFinished() {
 const float* NuEqualizerKernel::Decide(bool mayDefer) {
     const bool start = streamStart_;
     streamStart_ = false;
-    return Choose(mayDefer && !start);
+    // A host that moves a band in every block leaves the newest request
+    // always unfinished: the stream's first frame plays the worker's
+    // kernel of its settings rather than evaluate one on the audio thread.
+    return Choose(mayDefer, start ? streamFrom_ : 0);
 }
 
-const float* NuEqualizerKernel::Choose(bool mayDefer) {
+const float* NuEqualizerKernel::Choose(bool mayDefer, int64_t oldest) {
     if (playingGeneration_ == requested_) return GetPlaying();
     if (HasWorker()) TakeFinished();
     if (playingGeneration_ == requested_) return GetPlaying();
     // The heaviest band sets take longer than a hop to evaluate: the audio
     // thread keeps the old kernel for as many frames as the worker needs.
-    if (mayDefer && HasWorker()) {
+    if (mayDefer && HasWorker() && playingGeneration_ >= oldest) {
         ++deferrals_;
         return GetPlaying();
     }

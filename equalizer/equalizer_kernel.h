@@ -17,8 +17,9 @@ constexpr double kNuKernelCeiling = 1.0e18;
 // started, evaluates it into a spare buffer and publishes it. The audio
 // thread puts the newest finished kernel into play with one exchange and
 // keeps the old one while none is finished, however many frames that
-// takes; it evaluates a kernel itself only at the first frame of a stream
-// or when no worker runs. Nothing here waits for the worker.
+// takes; it evaluates a kernel itself only when no worker runs, or at the
+// first frame of a stream when the worker has none made from the settings
+// at the stream's start or later. Nothing here waits for the worker.
 //
 // Request, Decide, MakeCurrent and the playing kernel belong to the
 // equalizer's lock; the worker touches only its own buffers.
@@ -61,13 +62,17 @@ public:
     }
     // At the first frame of a block: puts the newest finished kernel into
     // play. When the newest wanted one is not finished it is left to the
-    // worker if mayDefer is set, the frame does not start a stream and a
-    // worker runs; otherwise it is evaluated now.
+    // worker if mayDefer is set and a worker runs, unless the frame starts
+    // a stream and the kernel in play is older than the stream; otherwise
+    // it is evaluated now.
     const float* Decide(bool mayDefer);
-    // The next frame starts a stream (set-up, reset): it has no earlier
-    // sound to keep, so it plays the newest kernel whatever the worker's
-    // timing, and the output never depends on it.
-    void StartStream() noexcept { streamStart_ = true; }
+    // The next frame starts a stream (set-up, reset): it plays no kernel
+    // made from the settings before this call, and evaluates one itself
+    // only when the worker has none made since.
+    void StartStream() noexcept {
+        streamStart_ = true;
+        streamFrom_ = requested_ > 0 ? requested_ : 1;
+    }
     // The newest wanted kernel, evaluated now when it is not in play yet.
     const float* MakeCurrent();
     float* GetPlaying() noexcept { return kernels_[playing_].get(); }
@@ -126,7 +131,8 @@ private:
     void Evaluate(const Snapshot& s, Context& c, float* kernel) const;
     // Puts a finished kernel newer than the one in play into play.
     void TakeFinished();
-    const float* Choose(bool mayDefer);
+    // A kernel older than `oldest` is never left playing.
+    const float* Choose(bool mayDefer, int64_t oldest = 0);
     // Worker side.
     void WorkerPass();
 
@@ -145,9 +151,11 @@ private:
     int32_t requestWrite_ = 0;
     // The newest request waits for SendRequest.
     bool unsent_ = false;
-    // Until the first frame the kernel in play is the flat one of
-    // construction, never a sound that was heard.
+    // The first frame of a stream, and the oldest kernel it may play: the
+    // flat one of construction (generation 0) was never a sound that was
+    // heard.
     bool streamStart_ = true;
+    int64_t streamFrom_ = 1;
 
     // Shared: a three-slot exchange each way. The middle word holds a slot
     // index, a fresh flag and (for kernels) the kernel's generation.

@@ -845,6 +845,9 @@ void NuEqualizerProcessor<N, 1, Z>::ZeroQueue(NuArrayQueue<float>& queue) {
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::RestartPhaseFilters(ChannelState& state) noexcept {
     state.states.Clear();
+    // The forward pass is handed the list its states follow: none, until
+    // its next switch point, as in a channel started here.
+    state.job.followedCount = 0;
     OverlapPhaseProcessorType& overlap = *state.overlap;
     ZeroFloats(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
 }

@@ -225,6 +225,8 @@ public:
     // Without it the first frame after a change evaluates the kernel.
     void StartKernelWorker() { kernel_->StartWorker(); }
     void StopKernelWorker() { kernel_->StopWorker(); }
+    // Lets it take a request (PrepareFilters does, once its lock is free).
+    void WakeKernelWorker() { kernel_->WakeWorker(); }
     bool HasKernelWorker() const noexcept { return kernel_->HasWorker(); }
     // Test seams: hold the worker back; wait (never on the audio thread)
     // until it has finished every kernel requested so far, or only those

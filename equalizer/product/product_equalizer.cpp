@@ -37,8 +37,16 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::InvalidateGraph() {
 template <typename P, int N, int L, int Z>
 void NuEqualizerProcessorPlugin<P, N, L, Z>::OnBandsChanged() {
     product_.CallHost(1, nullptr);
-    Processor::PrepareFilters();
-    bandsChanged_.store(true, std::memory_order_relaxed);
+    {
+        // Under the rebuild's lock: a block between the two would take the
+        // new bands without the hold on a Gain raised with them.
+        NuLocker hold(this->lockPointer, kNuWaitForever);
+        Processor::PrepareFilters();
+        bandsChanged_.store(true, std::memory_order_relaxed);
+    }
+    // The rebuild woke the worker with this lock still held.
+    if constexpr (L != 0)
+        Processor::WakeKernelWorker();
 }
 
 template <typename P, int N, int L, int Z>

@@ -210,15 +210,20 @@ TEST(BandFilterDesignTest, ModeZeroFoldsDepthIntoTheGain) {
 }
 
 // A peak or shelf at 0 dB is designed as a pass-through and gets no section,
-// in every expansion, harmonics and copies included; a gain off 0 dB, the
-// types whose gain does not shape them and the auto-listen forms (which are
-// no pass-through) keep theirs.
+// in every expansion, harmonics and copies included, whatever Dry/wet does
+// to the gain on the way (mode 0 folds it in, and 0 dB need not come out
+// exactly 0 there), and so does any band at a depth of 0 in the minimum-
+// phase editions; a gain off 0 dB, the types whose gain does not shape them
+// and the auto-listen forms (which are no pass-through) keep theirs.
 TEST(BandFilterDesignTest, AGainTypeAtZeroDecibelsGetsNoSection) {
     struct Case {
         int type;
         double gain;
         bool minimumPhase, applyTwice, autoListen;
         size_t sections;
+        int mode = 1;
+        // Mode 0's Dry/wet, or the minimum-phase editions' gain factor.
+        float depth = 1.0f;
     };
     const Case cases[] = {
         {FilterType::Peak, 0.0, true, false, false, 0},       {FilterType::LowShelf, 0.0, true, false, false, 0},
@@ -227,11 +232,17 @@ TEST(BandFilterDesignTest, AGainTypeAtZeroDecibelsGetsNoSection) {
         {FilterType::Peak, 1e-3, true, false, false, 6},       {FilterType::LowShelf, -0.01, false, false, false, 12},
         {FilterType::Notch, 0.0, true, false, false, 1},      {FilterType::BandPass, 0.0, false, false, false, 2},
         {FilterType::Peak, 0.0, true, false, true, 1},        {FilterType::HighShelf, 0.0, false, false, true, 1},
+        {FilterType::Peak, 0.0, false, false, false, 0, 0, 0.1f},
+        {FilterType::LowShelf, 0.0, false, false, false, 0, 0, 0.2f},
+        {FilterType::HighShelf, -0.0, false, true, false, 0, 0, 0.33f},
+        {FilterType::Peak, 0.0, false, true, false, 0, 0, 0.33f},
+        {FilterType::Peak, 1.0, false, false, false, 6, 0, 0.33f},
+        {FilterType::LowShelf, 6.0, true, false, false, 0, 1, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " gain " << c.gain << " minimum phase "
                                         << c.minimumPhase << " twice " << c.applyTwice << " listen "
-                                        << c.autoListen);
+                                        << c.autoListen << " mode " << c.mode << " depth " << c.depth);
         BandPoint b = MakeBand(c.type, 500.0, c.gain, 0.5);
         // Harmonics at full depth: 500 Hz to 16 kHz, six of them (each twice
         // where the linear-phase form copies), a gain of 0 dB copied too.
@@ -240,7 +251,9 @@ TEST(BandFilterDesignTest, AGainTypeAtZeroDecibelsGetsNoSection) {
         how.sampleRate = 48000;
         how.minimumPhase = c.minimumPhase;
         how.applyTwice = c.applyTwice;
-        how.mode = 1;
+        how.mode = c.mode;
+        how.depth = c.depth;
+        how.scale = c.depth;
         how.autoListen = c.autoListen;
         EXPECT_EQ(Expand(b, how).size(), c.sections);
     }

@@ -424,44 +424,78 @@ int64_t RunHeld(int callSize, int intermediate = -1) {
     return pair.eq->GetKernelDeferralCount() - before;
 }
 
-// A band change the held worker cannot finish, made just before a stream
-// starts: before the first frame (start 0) or with a reset at `start`. The
-// first frame must play the new kernel, as without a worker, whatever the
-// worker's timing. Returns the frames that kept the old kernel.
+// A stream started (a reset at `start`, 0 before the first sample) right
+// after a band change, with the worker held. When `made`, the worker has
+// finished the kernel of the settings at the start before it was held, and
+// a newer change follows that it cannot finish until `release`: the first
+// frame plays the worker's kernel, and the newer one from the first frame
+// after the worker has finished it. Otherwise the first frame evaluates the
+// start's kernel, as without a worker. Either way nothing waits for the
+// worker. Returns the frames that kept an older kernel, and the kernels put
+// into play from the start to the release.
+struct StreamStartCounts {
+    int64_t deferrals = -1, evaluations = -1;
+};
+
 template <typename E>
-int64_t RunHeldAtStreamStart(int callSize, int start) {
+StreamStartCounts RunAtStreamStart(int callSize, int start, bool made) {
     const Setting setting{2, 1, 1.0f};
     Pair<E> pair(setting, true);
-    constexpr int length = 90000;
+    constexpr int length = 90000, hop = kLatency / 16;
+    // Six frames after the first one, which completes a whole block after
+    // the set-up, a hop or less after a later reset.
+    const int first = start < kLatency ? kLatency : kLatency + ((start - kLatency) / hop + 1) * hop;
+    const int release = first + 6 * hop + 100;
     const std::vector<float> x = Noise(length, 47);
     std::vector<float> y[2], z[2];
     for (int c = 0; c < 2; ++c) {
         y[c].assign(length, 0.0f);
         z[c].assign(length, 0.0f);
     }
+    StreamStartCounts counts;
     const int64_t before = pair.eq->GetKernelDeferralCount();
+    int64_t evaluations = 0;
     for (int pos = 0; pos < length;) {
         if (pos == start) {
-            pair.eq->HoldKernelWorker(true);
+            if (!made) pair.eq->HoldKernelWorker(true);
             pair.Bands(2);
             pair.Prepare(false);
-            if (start > 0)
-                for (int c = 0; c < 2; ++c) pair.eq->Reset(pair.eq->GetChannelState(c));
+            for (int c = 0; c < 2; ++c) pair.eq->Reset(pair.eq->GetChannelState(c));
             for (auto& f : pair.frozen) f->BandsChanged();
+            if (made) {
+                pair.eq->WaitForKernel();
+                pair.eq->HoldKernelWorker(true);
+                // Only the worker's processor: the frozen ones keep the start's bands.
+                SetBands(*pair.eq, 3);
+                pair.eq->PrepareFilters();
+            }
+            evaluations = pair.eq->GetKernelEvaluationCount();
         }
-        const int n = std::min(callSize, (pos < start ? start : length) - pos);
+        if (pos == release) {
+            counts.evaluations = pair.eq->GetKernelEvaluationCount() - evaluations;
+            pair.eq->HoldKernelWorker(false);
+            if (made) {
+                pair.eq->WaitForKernel();
+                SetBands(*pair.twin, 3);
+                pair.twin->PrepareFilters();
+                for (auto& f : pair.frozen) f->BandsChanged();
+            }
+        }
+        const int next = pos < start ? start : pos < release ? release : length;
+        const int n = std::min(callSize, next - pos);
         for (int c = 0; c < 2; ++c) pair.Process(c, x.data() + pos, y[c].data() + pos, z[c].data() + pos, n);
         pos += n;
     }
-    pair.eq->HoldKernelWorker(false);
+    counts.deferrals = pair.eq->GetKernelDeferralCount() - before;
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < length; ++t)
             if (!MatchesFrozen(y[c][t], Shifted(z[c], t), 2)) {
-                ADD_FAILURE() << "calls of " << callSize << ", stream from " << start << ", channel " << c
-                              << " sample " << t << ": " << y[c][t] << " vs " << Shifted(z[c], t);
-                return -1;
+                ADD_FAILURE() << "calls of " << callSize << ", stream from " << start
+                              << (made ? " with the start's kernel made" : "") << ", channel " << c << " sample "
+                              << t << ": " << y[c][t] << " vs " << Shifted(z[c], t);
+                return counts;
             }
-    return pair.eq->GetKernelDeferralCount() - before;
+    return counts;
 }
 
 template <typename E>
@@ -498,13 +532,31 @@ TEST(KernelWorkerTest, AKernelMadeBetweenTwoOfABlocksChangesNeverPlays) {
 }
 
 TEST(KernelWorkerTest, TheFirstFrameOfAStreamNeverWaitsForTheWorker) {
-    // Before the first frame the kernel in play was never heard, and after a
-    // reset a host expects a render that does not hang on thread timing.
+    // After a reset a host expects a render that does not hang on thread
+    // timing: with no kernel of the worker's made since the stream started,
+    // the first frame evaluates the start's kernel itself.
     struct Case {
         int callSize, start;
     };
     for (const Case c : {Case{64, 0}, Case{2048, 0}, Case{64, 45100}, Case{2048, 45100}})
-        EXPECT_EQ(RunHeldAtStreamStart<WorkerEqualizer>(c.callSize, c.start), 0) << c.callSize << " " << c.start;
+        EXPECT_EQ(RunAtStreamStart<WorkerEqualizer>(c.callSize, c.start, false).deferrals, 0)
+            << c.callSize << " " << c.start;
+}
+
+TEST(KernelWorkerTest, TheFirstFrameOfAStreamPlaysTheWorkersKernelOfTheStartsSettings) {
+    // A host that moves a band in every block leaves the newest kernel
+    // always unfinished; the heaviest sets take a whole period to evaluate.
+    // The worker's kernel goes into play and the audio thread evaluates
+    // none: one kernel put into play until the release, and every frame
+    // decided meanwhile (the first one and six more) keeps it.
+    struct Case {
+        int callSize, start;
+    };
+    for (const Case c : {Case{64, 0}, Case{2048, 0}, Case{64, 45100}, Case{2048, 45100}}) {
+        const StreamStartCounts counts = RunAtStreamStart<WorkerEqualizer>(c.callSize, c.start, true);
+        EXPECT_EQ(counts.evaluations, 1) << c.callSize << " " << c.start;
+        EXPECT_EQ(counts.deferrals, 7) << c.callSize << " " << c.start;
+    }
 }
 
 TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {

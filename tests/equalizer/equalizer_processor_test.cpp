@@ -812,6 +812,35 @@ TYPED_TEST(MinimumPhaseTest, JumpsSoundAsIfSetFromTheStart) {
     ExpectJumpsToSoundAsIfSetFromTheStart<TypeParam>(-1, 0, 0);
 }
 
+// An instance of the runaway tests: one band that really filters.
+template <typename E>
+std::unique_ptr<E> MakeRunawayEqualizer(int mode) {
+    auto eq = MakeEqualizer<E>(kRate, mode);
+    SetBand(eq->bands[3], FilterType::Peak, 300.0, 9.0, 2.0, E::kQMax);
+    eq->PrepareFilters();
+    return eq;
+}
+
+// Two noises through both channels of eq in blocks of 64, the first with 64
+// samples of 1e30 from `wild` on; `each` sees eq after every block.
+struct RunawayPlay {
+    std::vector<float> x0, x1, y0, y1;
+};
+
+template <typename E, typename Each>
+RunawayPlay PlayARunaway(E& eq, int wild, int end, Each each) {
+    RunawayPlay p{Noise(end, 43), Noise(end, 44), std::vector<float>(end), std::vector<float>(end)};
+    std::vector<float> in0 = p.x0;
+    std::fill(in0.begin() + wild, in0.begin() + wild + 64, 1e30f);
+    for (int t = 0; t < end; t += 64) {
+        const float* in[2] = {in0.data() + t, p.x1.data() + t};
+        float* out[2] = {p.y0.data() + t, p.y1.data() + t};
+        eq.ProcessChannelBlocks(const_cast<float**>(in), out, 64, 2);
+        each(t);
+    }
+    return p;
+}
+
 // A block that runs away (far past any level the bands make) restarts that
 // channel's sections from rest and is silenced; from the next block on the
 // channel filters as an instance started there does, the other channel as
@@ -819,28 +848,44 @@ TYPED_TEST(MinimumPhaseTest, JumpsSoundAsIfSetFromTheStart) {
 TYPED_TEST(MinimumPhaseTest, ARunawayChannelRestartsAndFiltersOn) {
     using E = TypeParam;
     constexpr int wild = 2048, end = 4096;  // block starts
-    const auto x0 = Noise(end, 43);
-    const auto x1 = Noise(end, 44);
-    std::unique_ptr<E> eqs[3];
-    for (auto& eq : eqs) {
-        eq = MakeEqualizer<E>(kRate, 0);
-        SetBand(eq->bands[3], FilterType::Peak, 300.0, 9.0, 2.0, E::kQMax);
-        eq->PrepareFilters();
-    }
-    E& eq = *eqs[0];
-    std::vector<float> in0 = x0, y0(end), y1(end);
-    std::fill(in0.begin() + wild, in0.begin() + wild + 64, 1e30f);
-    for (int t = 0; t < end; t += 64) {
-        const float* in[2] = {in0.data() + t, x1.data() + t};
-        float* out[2] = {y0.data() + t, y1.data() + t};
-        eq.ProcessChannelBlocks(const_cast<float**>(in), out, 64, 2);
-    }
-    for (int t = wild; t < wild + 64; ++t) ASSERT_EQ(y0[t], 0.0f) << t;
-    const std::vector<float> after(x0.begin() + wild + 64, x0.end());
-    const auto restarted = Run(*eqs[1], 0, after, {64});
-    const auto steady = Run(*eqs[2], 1, x1, {64});
-    for (int t = wild + 64; t < end; ++t) ASSERT_EQ(y0[t], restarted[t - wild - 64]) << t;
-    for (int t = 0; t < end; ++t) ASSERT_EQ(y1[t], steady[t]) << t;
+    auto eq = MakeRunawayEqualizer<E>(0);
+    const RunawayPlay p = PlayARunaway(*eq, wild, end, [](int) {});
+    for (int t = wild; t < wild + 64; ++t) ASSERT_EQ(p.y0[t], 0.0f) << t;
+    const std::vector<float> after(p.x0.begin() + wild + 64, p.x0.end());
+    const auto restarted = Run(*MakeRunawayEqualizer<E>(0), 0, after, {64});
+    const auto steady = Run(*MakeRunawayEqualizer<E>(0), 1, p.x1, {64});
+    for (int t = wild + 64; t < end; ++t) ASSERT_EQ(p.y0[t], restarted[t - wild - 64]) << t;
+    for (int t = 0; t < end; ++t) ASSERT_EQ(p.y1[t], steady[t]) << t;
+}
+
+// The same in mode 1: the block its filters ran away in is silence, and the
+// forward pass starts again from rest, handed the list its states follow
+// (none until its next switch point, as in a channel started there). The
+// next block has no tail to add and crosses into the bands; from the block
+// after that the channel sounds as if nothing had happened, and the other
+// channel does throughout.
+TYPED_TEST(LinearPhaseTest, ARunawayPhaseChannelRestartsAndFiltersOn) {
+    using E = TypeParam;
+    constexpr int kBlock = kNuEqualizerFFTSize / 2;
+    constexpr int wild = kBlock + 3648, end = kLatency + 6 * kBlock;
+    // Where the block holding the wild input comes out, and the block after next.
+    constexpr int silent = kLatency + (wild / kBlock) * kBlock, settled = silent + 3 * kBlock;
+    auto eq = MakeRunawayEqualizer<E>(1);
+    // The first block after which a forward pass holds another list than its states follow.
+    int otherList = -1;
+    const RunawayPlay p = PlayARunaway(*eq, wild, end, [&](int t) {
+        for (int c = 0; c < 2; ++c) {
+            const auto& state = eq->GetChannelState(c);
+            if (otherList < 0 && state.job.followedCount != state.states.GetCount()) otherList = t;
+        }
+    });
+    EXPECT_EQ(otherList, -1);
+    for (int t = silent; t < silent + kBlock; ++t) ASSERT_EQ(p.y0[t], 0.0f) << t;
+    auto steady = MakeRunawayEqualizer<E>(1);
+    const auto steady0 = Run(*steady, 0, p.x0, {64});
+    const auto steady1 = Run(*steady, 1, p.x1, {64});
+    for (int t = settled; t < end; ++t) ASSERT_EQ(p.y0[t], steady0[t]) << t;
+    for (int t = 0; t < end; ++t) ASSERT_EQ(p.y1[t], steady1[t]) << t;
 }
 
 // A band at 0 dB runs no section: both channels pass the input bit for bit.

@@ -14,6 +14,7 @@
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "tests/equalizer/product/analysis_test_support.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/depth_lock.h"
 
 namespace {
 
@@ -265,6 +266,49 @@ TEST_P(ProductPathTest, BandChangesWhilePlayingAllocateNothing) {
     }
     for (float v : outL)
         ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST_P(ProductPathTest, ABlockAsSoonAsTheBandsAreRebuiltHoldsTheRiseSetWithThem) {
+    // A host block can come whenever the rebuild's lock is free: one that
+    // comes the moment a band change releases it must take the change as a
+    // block after the whole change does, with the hold on the Gain raised
+    // with it. Its output and all that follows (the gain's delay and more)
+    // are those of the block that comes after.
+    const int32_t block = 64, warm = 49152, after = kNuEqualizerLatency;
+    const int32_t total = warm + block + after;
+    const std::vector<float> left = Noise(total, 14), right = Noise(total, 15);
+    Rig probed(GetParam()), later(GetParam());
+    NuDepthLock locks[2];
+    Rig* rigs[2] = {&probed, &later};
+    for (int32_t r = 0; r < 2; ++r) {
+        rigs[r]->product->SetLockPointer(&locks[r]);
+        // Mode 2's kernels from the audio thread, so both play alike.
+        rigs[r]->product->GetEqualizer().EndKernelThread();
+        rigs[r]->product->Reset();
+        for (int32_t at = 0; at < warm; at += 4096)
+            rigs[r]->Play(left, right, at, 4096);
+        rigs[r]->product->Definition(kProductParameterGain).value = 6.0;
+        rigs[r]->product->GetEqualizer().GetBands()[0].gain = -3.0;
+    }
+    bool played = false;
+    locks[0].onRelease = [&] {
+        probed.Play(left, right, warm, block);
+        played = true;
+    };
+    probed.product->GetEqualizer().OnBandsChanged();
+    ASSERT_TRUE(played);
+    later.product->GetEqualizer().OnBandsChanged();
+    later.Play(left, right, warm, block);
+    for (int32_t at = warm;; at += block) {
+        for (size_t i = 0; i < static_cast<size_t>(block); ++i) {
+            ASSERT_EQ(probed.outL[i], later.outL[i]) << at + static_cast<int32_t>(i);
+            ASSERT_EQ(probed.outR[i], later.outR[i]) << at + static_cast<int32_t>(i);
+        }
+        if (at + block >= total)
+            break;
+        probed.Play(left, right, at + block, block);
+        later.Play(left, right, at + block, block);
+    }
 }
 
 TEST_P(ProductPathTest, EmptyAndBrokenCallsLeaveTheBuffersAlone) {

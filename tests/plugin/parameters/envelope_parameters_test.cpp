@@ -10,6 +10,7 @@
 #include "core/lock.h"
 #include "parameter_fixture.h"
 #include "plugin/parameters/parameter_envelope.h"
+#include "tests/support/depth_lock.h"
 #include "ui/values/value_formats.h"
 #include "ui/window/control.h"
 #include "ui/window/window_system_headless.h"
@@ -18,25 +19,6 @@
 namespace {
 
 std::string S(const NuString& text) { return NuToStdString(text); }
-
-// A lock that knows whether it is held (by anyone).
-class DepthLock : public NuSynchronizer {
-public:
-    int32_t Lock(int32_t timeout) override {
-        const int32_t result = inner_.Lock(timeout);
-        if (result == 0)
-            ++depth;
-        return result;
-    }
-    void Unlock() override {
-        --depth;
-        inner_.Unlock();
-    }
-    int32_t depth = 0;
-
-private:
-    NuLock inner_;
-};
 
 // An envelope graph as the adapters see it: its envelope, its lock, the
 // change event of its edits and the change callbacks.
@@ -67,7 +49,8 @@ public:
 
     NuEnvelope own;
     NuEnvelope* envelope = &own;
-    DepthLock lock;
+    // Knows whether it is held (by anyone).
+    NuDepthLock lock;
     NuSynchronizer* productMutex = nullptr;
     std::vector<NuSpecialParameterEditor::ChangeListener*> listeners;
     int32_t connects = 0;
