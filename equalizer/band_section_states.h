@@ -112,6 +112,11 @@ public:
     NuStateVariableSection& operator[](int32_t i) noexcept { return states_[i]; }
     int32_t GetCapacity() const noexcept { return capacity_; }
     int32_t GetCount() const noexcept { return count_; }
+    // The places of the list followed last: the one waiting, or the one a
+    // jump under way goes to, or the one that sounds.
+    int32_t GetFollowedCount() const noexcept {
+        return waiting_ ? waitingCount_ : IsCrossfading() ? pendingCount_ : count_;
+    }
     const int32_t* GetKeys() const noexcept { return keys_.get(); }
     // True from a jump until its crossfade is over.
     bool IsCrossfading() const noexcept { return preparing_ || fadeLeft_ > 0; }

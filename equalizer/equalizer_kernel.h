@@ -76,6 +76,8 @@ public:
     // The newest wanted kernel, evaluated now when it is not in play yet.
     const float* MakeCurrent();
     float* GetPlaying() noexcept { return kernels_[playing_].get(); }
+    // The request the kernel in play was made from (0: the flat one).
+    int64_t GetPlayingGeneration() const noexcept { return playingGeneration_; }
     bool IsStale() const noexcept { return playingGeneration_ != requested_; }
     // The unit-circle table of the evaluation on the locked side, made at
     // set-up so that no frame has to.

@@ -84,7 +84,10 @@ NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::FFTProcessorType() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::BlockCompleted() {
-    kernel = equalizer != nullptr ? equalizer->DecideChannelKernel(*this) : nullptr;
+    const KernelChoice choice = equalizer != nullptr ? equalizer->DecideChannelKernel(*this) : KernelChoice{};
+    kernel = choice.kernel;
+    from = choice.from;
+    share = choice.share;
 }
 
 template <int N, int Z>
@@ -93,7 +96,21 @@ void NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::ProcessSpectrum(int32_t n,
         if (equalizer != nullptr) equalizer->ApplyChannelKernel(*this, n, frame);
         return;
     }
-    if (kernel != nullptr) NuMultiplyFloatVectors(frame, frame, kernel, std::min(n, kNuEqualizerFFTSize));
+    MultiplyByKernel({kernel, from, share}, n, frame);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::MultiplyByKernel(const KernelChoice& choice, int32_t count, float* spectrum) {
+    if (choice.kernel == nullptr) return;
+    const int32_t n = std::min(count, kNuEqualizerFFTSize);
+    if (choice.from == nullptr) {
+        NuMultiplyFloatVectors(spectrum, spectrum, choice.kernel, n);
+        return;
+    }
+    const float a = choice.share;
+    const float* to = choice.kernel;
+    const float* from = choice.from;
+    for (int32_t i = 0; i < n; ++i) spectrum[i] = spectrum[i] * (from[i] + a * (to[i] - from[i]));
 }
 
 template <int N, int Z>
@@ -135,7 +152,8 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
-    : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)) {
+    : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
+      blendFrom_(new float[kNuEqualizerFFTSize]()) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
     for (auto& s : sections2) s.designCount = 0;
@@ -253,6 +271,7 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
         kernel_->Request(source);
         if (eagerKernel_) {
             FinishPendingFrames();
+            KeepSoundingKernel();
             BuildKernelEager(kernel_->GetPlaying());
             kernel_->MarkCurrent();
         }
@@ -315,23 +334,72 @@ void NuEqualizerProcessor<N, 1, Z>::ApplyKernel(int32_t count, float* spectrum) 
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::ApplyChannelKernel(const FFTProcessorType& fft, int32_t count, float* spectrum) {
-    const float* kernel = DecideChannelKernel(fft);
-    if (kernel != nullptr) NuMultiplyFloatVectors(spectrum, spectrum, kernel, std::min(count, kNuEqualizerFFTSize));
+    MultiplyByKernel(DecideChannelKernel(fft), count, spectrum);
 }
 
 template <int N, int Z>
-const float* NuEqualizerProcessor<N, 1, Z>::DecideChannelKernel(const FFTProcessorType& fft) {
-    if (!this->bandsActive) return nullptr;
-    if (&fft == decider_ && decisionPending_) {
-        decisionPending_ = false;
-        if (kernel_->IsStale()) FinishPendingFrames();
-        return kernel_->Decide(true);
+void NuEqualizerProcessor<N, 1, Z>::KeepSoundingKernel() {
+    // The kernel the frames have now, blended or not, is what a new one
+    // is blended in from; a blend under way goes on from it.
+    if (decidedGeneration_ < 0 || blendKept_) return;
+    blendKept_ = true;
+    const float* playing = kernel_->GetPlaying();
+    float* from = blendFrom_.get();
+    if (blendLeft_ > 0) {
+        const float a = blendShare_;
+        for (int32_t i = 0; i < kNuEqualizerFFTSize; ++i) from[i] = from[i] + a * (playing[i] - from[i]);
+        blendShare_ = 0.0f;
+    } else {
+        std::memcpy(from, playing, sizeof(float) * kNuEqualizerFFTSize);
     }
-    // Without a worker every frame takes the newest kernel, as the
-    // deciding one would.
-    if (kernel_->HasWorker()) return kernel_->GetPlaying();
-    if (kernel_->IsStale()) FinishPendingFrames();
-    return kernel_->MakeCurrent();
+}
+
+template <int N, int Z>
+typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, Z>::Blended(const float* kernel) {
+    blendKept_ = false;
+    const int64_t generation = kernel_->GetPlayingGeneration();
+    if (generation != decidedGeneration_) {
+        // A stream's first kernel plays at once: nothing sounded before it.
+        if (decidedGeneration_ >= 0) {
+            blendShare_ = 0.0f;
+            blendLeft_ = kKernelBlendFrames;
+        } else {
+            blendLeft_ = 0;
+        }
+        decidedGeneration_ = generation;
+    }
+    if (blendLeft_ <= 0) return {kernel, nullptr, 1.0f};
+    blendShare_ += (1.0f - blendShare_) / static_cast<float>(blendLeft_);
+    --blendLeft_;
+    return {kernel, blendFrom_.get(), blendShare_};
+}
+
+template <int N, int Z>
+typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, Z>::DecideChannelKernel(
+    const FFTProcessorType& fft) {
+    FFTProcessorType& frame = const_cast<FFTProcessorType&>(fft);
+    const int32_t slot = static_cast<int32_t>(frame.frames++ % kShareRing);
+    if (!this->bandsActive) return {};
+    // The frames of the block's first channel decide and move a blend on,
+    // one step a hop; the other channels' frames come at the same hops and
+    // take what they took.
+    if (&fft != decider_) {
+        if (!blendingAt_[slot]) return {kernel_->GetPlaying(), nullptr, 1.0f};
+        return {kernel_->GetPlaying(), blendFrom_.get(), shareAt_[slot]};
+    }
+    // The first frame of a block puts the newest finished kernel into
+    // play; without a worker every frame takes the newest kernel.
+    const bool deciding = decisionPending_ || !kernel_->HasWorker();
+    decisionPending_ = false;
+    if (deciding && kernel_->IsStale()) {
+        FinishPendingFrames();
+        KeepSoundingKernel();
+    }
+    const KernelChoice choice =
+        Blended(!deciding ? kernel_->GetPlaying() : kernel_->HasWorker() ? kernel_->Decide(true) : kernel_->MakeCurrent());
+    shareAt_[slot] = choice.share;
+    blendingAt_[slot] = choice.from != nullptr;
+    return choice;
 }
 
 // --- Mode 1 frame -------------------------------------------------------------
@@ -777,6 +845,9 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
     EnsurePhaseWindow();
     scratch.Grow(3 * kNuEqualizerMaxPiece);
     kernel_->PrepareTable(this->sampleRate);
+    decidedGeneration_ = -1;
+    blendLeft_ = 0;
+    blendKept_ = false;
     for (int32_t c = 0; c < n; ++c) {
         InitChannel(*channels_[c]);
         PrimeSectionStates(*channels_[c]);
@@ -797,6 +868,8 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     fft.Process(&none, &none, 0); // sets the transform up now
     fft.equalizer = this;
     fft.kernel = nullptr;
+    fft.from = nullptr;
+    fft.frames = 0;
     fft.SetSlack(kNuEqualizerSlack);
     // Channels side by side do their heavy slices in different callbacks.
     for (int32_t c = 0; c < kNuEqualizerChannelCount; ++c)
@@ -907,6 +980,14 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
     case 2:
         state.fft->Prepare();
         kernel_->StartStream();
+        // A reset keeps the frames' history and a blend under way goes on;
+        // a mode entered afresh has no kernel to blend from.
+        if (this->modeChanged) {
+            decidedGeneration_ = -1;
+            blendLeft_ = 0;
+            blendKept_ = false;
+            state.fft->frames = 0;
+        }
         break;
     default:
         break;

@@ -65,6 +65,19 @@ public:
     // Most sections one band expands into (17 copies, each doubled).
     static constexpr int32_t kMaxGroupSections = 34;
 
+    // Mode 2's kernel for one frame: the kernel in play, or while a new
+    // one is blended in, `share` of it and the rest of the one before.
+    struct KernelChoice {
+        const float* kernel = nullptr;
+        const float* from = nullptr;
+        float share = 1.0f;
+    };
+    // Frames over which a new kernel is blended in. The frames overlap
+    // sixteen times, and each leaks a little of what a narrow band holds
+    // off; frames of one kernel cancel much of it in their sum, frames of
+    // two kernels side by side do not.
+    static constexpr int32_t kKernelBlendFrames = 16;
+
     // Mode 2's overlapped FFT processor; its spectrum step applies the kernel
     // that was chosen when the frame was completed.
     class FFTProcessorType : public NuAudioFFTProcessor {
@@ -74,6 +87,11 @@ public:
         NuEqualizerProcessor* equalizer = nullptr;
         // None while the bands are off.
         const float* kernel = nullptr;
+        const float* from = nullptr;
+        float share = 1.0f;
+        // Frames completed since the last reset: the channels' frames of a
+        // hop have the same count.
+        int64_t frames = 0;
 
     protected:
         void BlockCompleted() override;
@@ -254,7 +272,9 @@ public:
     // block's first channel decides which kernel plays.
     void ApplyChannelKernel(const FFTProcessorType& fft, int32_t count, float* spectrum);
     // The decision alone, when the frame is complete (none: bands off).
-    const float* DecideChannelKernel(const FFTProcessorType& fft);
+    KernelChoice DecideChannelKernel(const FFTProcessorType& fft);
+    // A spectrum times a frame's kernel.
+    static void MultiplyByKernel(const KernelChoice& choice, int32_t count, float* spectrum);
 
     // Fields the owner sets besides those of the base.
     int32_t oversamplingFactor = 1;
@@ -321,6 +341,24 @@ private:
     int32_t lastChannel_ = kNuEqualizerChannelCount;
     const FFTProcessorType* decider_ = nullptr;
     bool decisionPending_ = false;
+
+    // Mode 2's blend: the kernel the frames had before the one in play
+    // (as they had it, partly blended), the share of the one in play the
+    // last frame took, the frames left, and the request of the kernel the
+    // last frame was decided with (-1: none since the stream started).
+    void KeepSoundingKernel();
+    KernelChoice Blended(const float* kernel);
+    std::unique_ptr<float[]> blendFrom_;
+    float blendShare_ = 1.0f;
+    int32_t blendLeft_ = 0;
+    int64_t decidedGeneration_ = -1;
+    // The blend kept since the last frame decided (once a hop).
+    bool blendKept_ = false;
+    // The shares the first channel's frames took, by their count, for the
+    // other channels' frames of the same hops.
+    static constexpr int32_t kShareRing = 64;
+    float shareAt_[kShareRing] = {};
+    bool blendingAt_[kShareRing] = {};
 
     // Where each group's sections lie in list 1 (set by PrepareFilters).
     int32_t groupStart_[kGroupCount] = {};

@@ -76,7 +76,11 @@ public:
             dry_.PushZeros(kLatency);
             for (std::vector<float>* a : {&last_, &earlier_, &tail_}) std::fill(a->begin(), a->end(), 0.0f);
         }
-        if (eq_.mode == 2) fft_->Prepare();
+        if (eq_.mode == 2) {
+            fft_->Prepare();
+            played_ = false;
+            left_ = 0;
+        }
         states_.Clear();
         followedCount_ = 0;
     }
@@ -100,16 +104,31 @@ private:
         FrozenChannel& owner;
     };
 
+    // A new kernel after the stream's first is blended in from what the
+    // frames had over the next frames, by equal steps of what is left.
     void ApplyKernel(int n, float* spectrum) {
         if (!eq_.bandsActive) return;
         if (kernelStale_ && lateFrames_ > 0) {
             --lateFrames_;
         } else if (kernelStale_) {
+            if (played_) {
+                for (int i = 0; i < kLatency; ++i) from_[i] = from_[i] + share_ * (kernel_[i] - from_[i]);
+                share_ = 0.0f;
+                left_ = E::kKernelBlendFrames;
+            }
             const float* k = kernelSource_.GetKernel();
             kernel_.assign(k, k + kLatency);
             kernelStale_ = false;
+            played_ = true;
         }
-        for (int i = 0; i < std::min(n, kLatency); ++i) spectrum[i] = spectrum[i] * kernel_[i];
+        if (left_ > 0) {
+            share_ += (1.0f - share_) / static_cast<float>(left_--);
+        } else {
+            share_ = 1.0f;
+            from_ = kernel_;
+        }
+        for (int i = 0; i < std::min(n, kLatency); ++i)
+            spectrum[i] = spectrum[i] * (from_[i] + share_ * (kernel_[i] - from_[i]));
     }
 
     void Piece(const float* in, float* out, int n) {
@@ -211,6 +230,12 @@ private:
     std::vector<float> tail_ = std::vector<float>(kBlock), out_ = std::vector<float>(kBlock);
     std::vector<float> kernel_ = std::vector<float>(kLatency, 1.0f);
     bool kernelStale_ = true;
+    // The blend: what the frames had before the kernel, the share of it the
+    // last frame took, the frames left; and whether the stream has played one.
+    std::vector<float> from_ = std::vector<float>(kLatency, 1.0f);
+    float share_ = 1.0f;
+    int left_ = 0;
+    bool played_ = false;
 };
 
 struct Setting {
@@ -563,7 +588,9 @@ TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
     using E = WorkerEqualizer;
     const Setting setting{2, 1, 1.0f};
     Pair<E> pair(setting, true);
-    constexpr int storm = 61440, length = storm + 2 * kLatency + 4096;
+    // The last kernel is blended in over the frames after it is finished.
+    constexpr int blend = E::kKernelBlendFrames * (kLatency / 16);
+    constexpr int storm = 61440, length = storm + 2 * kLatency + blend + 4096;
     const std::vector<float> x = Noise(length, 43);
     std::vector<float> y(length), z(length), u(length);
     int variant = 0;
@@ -579,12 +606,14 @@ TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
         pair.Process(1, x.data() + pos, u.data() + pos, u.data() + pos, 64);
         for (int t = pos; t < pos + 64; ++t) ASSERT_TRUE(std::isfinite(y[t])) << t;
     }
-    // Sixteen frames after the last change every frame played its kernel.
-    // The storm leaves gains of hundreds of decibels: rounding is relative to
-    // the peak there, and the kernel before the last one is 1 dB away.
+    // Sixteen frames after the last kernel is blended in every frame played
+    // it. The storm leaves gains of hundreds of decibels: rounding is
+    // relative to the peak there, and the kernel before the last one is 1 dB
+    // away.
     float peak = 1.0f;
-    for (int t = storm + kLatency + kLatency; t < length; ++t) peak = std::max(peak, std::fabs(Shifted(z, t)));
-    for (int t = storm + kLatency + kLatency; t < length; ++t) ASSERT_NEAR(y[t], Shifted(z, t), 1e-6 * peak) << t;
+    const int settled = storm + kLatency + kLatency + blend;
+    for (int t = settled; t < length; ++t) peak = std::max(peak, std::fabs(Shifted(z, t)));
+    for (int t = settled; t < length; ++t) ASSERT_NEAR(y[t], Shifted(z, t), 1e-6 * peak) << t;
 }
 
 // A set-up (a new rate or oversampling factor) or a mode switch that comes

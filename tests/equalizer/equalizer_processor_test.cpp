@@ -876,7 +876,7 @@ TYPED_TEST(LinearPhaseTest, ARunawayPhaseChannelRestartsAndFiltersOn) {
     const RunawayPlay p = PlayARunaway(*eq, wild, end, [&](int t) {
         for (int c = 0; c < 2; ++c) {
             const auto& state = eq->GetChannelState(c);
-            if (otherList < 0 && state.job.followedCount != state.states.GetCount()) otherList = t;
+            if (otherList < 0 && state.job.followedCount != state.states.GetFollowedCount()) otherList = t;
         }
     });
     EXPECT_EQ(otherList, -1);

@@ -51,6 +51,11 @@ constexpr float kNoisePeak = 0.2511886f; // -12 dBFS
 constexpr int32_t kInterpolationBlock = 256;
 
 
+// Samples over which mode 2 blends a new kernel in (none in the other modes).
+int64_t KernelBlend(int mode) {
+    return mode == 2 ? int64_t{NuEqualizerFullLinear::kKernelBlendFrames} * (kNuEqualizerFFTSize / 16) : 0;
+}
+
 // Seconds scaled for the tree that runs them.
 double Seconds(double full) { return Short() ? full / 5.0 : full; }
 
@@ -443,7 +448,7 @@ TEST_P(HostAutomationTest, DryWetOutlastsBandChanges) {
     for (bool moved : {true, false}) {
         HostInstance host(edition_, c.rate, c.mode);
         const int64_t at = 64 * 512;
-        const int64_t total = at + host.GetLatency() + 16384;
+        const int64_t total = at + host.GetLatency() + 16384 + KernelBlend(c.mode);
         const std::vector<float> x = WhiteNoise(total, 14);
         std::vector<float> y(static_cast<size_t>(total));
         for (int64_t p = 0; p < total; p += 512) {
@@ -559,9 +564,10 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
             for (ParamID id : ids) defaults.push_back({id, fresh.GetNormalized(id)});
             const int64_t automated = static_cast<int64_t>(Seconds(3.0) * c.rate);
             // The latency, a frame, and up to a block before mode 2's worker
-            // has been woken for the last kernel (it wakes at a block's start).
-            const int64_t window =
-                std::max<int64_t>(static_cast<int64_t>(c.rate), host.GetLatency() + kMaxBlock + 2048);
+            // has been woken for the last kernel (it wakes at a block's start),
+            // and the frames over which mode 2 blends it in.
+            const int64_t window = std::max<int64_t>(static_cast<int64_t>(c.rate),
+                                                     host.GetLatency() + kMaxBlock + 2048 + KernelBlend(c.mode));
             const int64_t total = automated + kMaxBlock + window + static_cast<int64_t>(0.25 * c.rate);
             const std::vector<float> x = WhiteNoise(total, 4000u + seed);
             std::vector<float> y(kMaxBlock), z(kMaxBlock);
