@@ -277,8 +277,9 @@ TEST_P(ProductPathTest, ABlockAsSoonAsTheBandsAreRebuiltHoldsTheRiseSetWithThem)
     const int32_t block = 64, warm = 49152, after = kNuEqualizerLatency;
     const int32_t total = warm + block + after;
     const std::vector<float> left = Noise(total, 14), right = Noise(total, 15);
-    Rig probed(GetParam()), later(GetParam());
+    // The locks outlive the rigs, whose products take them to the end.
     NuDepthLock locks[2];
+    Rig probed(GetParam()), later(GetParam());
     Rig* rigs[2] = {&probed, &later};
     for (int32_t r = 0; r < 2; ++r) {
         rigs[r]->product->SetLockPointer(&locks[r]);
