@@ -331,8 +331,10 @@ void NuStateVariableSection::Process(const double* input, double* output, int32_
 
 // Moves a state into a lane of the vector kernels and back.
 struct NuStateVariableLaneAccess {
-    static void Load(const NuStateVariableSection& state, NuStateVariableLanes& lanes, int32_t q,
-                     bool gliding) noexcept {
+    // The integrators, the gains and the mix as they stand, into lane q of
+    // any of the kernels' lane sets.
+    template <typename Lanes>
+    static void LoadSettled(const NuStateVariableSection& state, Lanes& lanes, int32_t q) noexcept {
         const NuStateVariableCoefficients& c = state.current_;
         const Gains a = GainsOf(c.g, c.k);
         lanes.s1[q] = state.s1_;
@@ -343,6 +345,12 @@ struct NuStateVariableLaneAccess {
         lanes.m0[q] = c.m0;
         lanes.m1[q] = c.m1;
         lanes.m2[q] = c.m2;
+    }
+
+    static void Load(const NuStateVariableSection& state, NuStateVariableLanes& lanes, int32_t q,
+                     bool gliding) noexcept {
+        const NuStateVariableCoefficients& c = state.current_;
+        LoadSettled(state, lanes, q);
         lanes.poleLeft[q] = state.poleLeft_;
         lanes.mixLeft[q] = state.mixLeft_;
         // The glides' part is read only while one of the lanes glides.
@@ -415,19 +423,7 @@ void NuStateVariableSection::RunPair(NuStateVariableSection& a, NuStateVariableS
     }
     NuStateVariablePair pair;
     NuStateVariableSection* states[2] = {&a, &b};
-    for (int32_t k = 0; k < 2; ++k) {
-        const NuStateVariableSection& state = *states[k];
-        const NuStateVariableCoefficients& c = state.current_;
-        const Gains gains = GainsOf(c.g, c.k);
-        pair.s1[k] = state.s1_;
-        pair.s2[k] = state.s2_;
-        pair.a1[k] = gains.a1;
-        pair.a2[k] = gains.a2;
-        pair.a3[k] = gains.a3;
-        pair.m0[k] = c.m0;
-        pair.m1[k] = c.m1;
-        pair.m2[k] = c.m2;
-    }
+    for (int32_t k = 0; k < 2; ++k) NuStateVariableLaneAccess::LoadSettled(*states[k], pair, k);
     NuStateVariablePairSSE2(pair, input0, output0, input1, output1, n, guard);
     for (int32_t k = 0; k < 2; ++k) {
         states[k]->s1_ = pair.s1[k];
