@@ -31,7 +31,7 @@ TIMED = [("Tonalign", None), ("TonalignLinearPhase", "Normal"), ("TonalignLinear
 # Bench programs and the benchmarks of each.
 BENCHES = [
     ("plugin_host_path_bench", "BM_Vst2ProductCallback/"),
-    ("equalizer_bench", "BM_BandFormOnly/.*/moves:[01]/|BM_EqualizerStereo/|BM_JumpEveryBlock/"),
+    ("equalizer_bench", "BM_BandFormOnly/.*/moves:[013]/|BM_EqualizerStereo/|BM_JumpEveryBlock/"),
 ]
 # Benchmarks timed once per play (one iteration) show their counters (but
 # the section count) instead of the time.
