@@ -20,6 +20,12 @@ namespace {
 // and user-interface threads let go for a moment between their steps.
 void Pause() { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
 
+// The user-interface thread takes the lock the host thread waits for; when
+// a waiter wakes more slowly than the pause lasts (Wine's critical
+// sections), the switches took it back every time and the host made four
+// loads a second. A user makes far fewer than a thousand changes a second.
+void PauseUserInterface() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
 constexpr int64_t kSteps = 500;
 
 TEST_F(NuEffectTest, HostUserInterfaceAndAudioThreadsShareAnInstance) {
@@ -67,7 +73,7 @@ TEST_F(NuEffectTest, HostUserInterfaceAndAudioThreadsShareAnInstance) {
             plugin.SelectSlot(slot);
             plugin.OnPresetAB();
             ++switches;
-            Pause();
+            PauseUserInterface();
         }
     });
 
