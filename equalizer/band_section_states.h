@@ -145,7 +145,7 @@ public:
     static constexpr double kWarmSeconds = 0.05;
     static constexpr double kSettleMemories = 9.0;
     static constexpr double kMaxWarmSeconds = 0.4;
-    static constexpr int32_t kWarmBudget = 12288;
+    static constexpr int32_t kWarmBudget = 8192;
     static constexpr int32_t kWarmRate = 256;
     // Section-samples the reruns drew on the credit since the last Clear.
     int64_t GetRerunWork() const noexcept { return rerunWork_; }
