@@ -49,9 +49,14 @@ public:
 // scales it both ways.
 template <typename Style = NuTexturedStyle>
 Style* MakeDefaultStyle(double factor = 1.0) {
+    // A plug-in instance that finds this module takes it as its own, and its
+    // last user deletes it: a new one is made whenever none is set. The list
+    // keeps those that tests only set aside from counting as leaks (it is
+    // never destroyed: the leak check runs after the statics' teardown).
     if (NuGetModuleInstance() == nullptr) {
-        static NuModule* module = new NuModule();
-        NuSetModuleInstance(module);
+        static auto* made = new std::vector<NuModule*>();
+        made->push_back(new NuModule());
+        NuSetModuleInstance(made->back());
     }
     // The built-in package, whatever the module held before.
     NuLoadGlobalResources();
