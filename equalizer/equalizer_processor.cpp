@@ -84,10 +84,7 @@ NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::FFTProcessorType() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::BlockCompleted() {
-    const KernelChoice choice = equalizer != nullptr ? equalizer->DecideChannelKernel(*this) : KernelChoice{};
-    kernel = choice.kernel;
-    from = choice.from;
-    share = choice.share;
+    choice = equalizer != nullptr ? equalizer->DecideChannelKernel(*this) : KernelChoice{};
 }
 
 template <int N, int Z>
@@ -96,7 +93,7 @@ void NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::ProcessSpectrum(int32_t n,
         if (equalizer != nullptr) equalizer->ApplyChannelKernel(*this, n, frame);
         return;
     }
-    MultiplyByKernel({kernel, from, share}, n, frame);
+    MultiplyByKernel(choice, n, frame);
 }
 
 template <int N, int Z>
@@ -333,7 +330,7 @@ void NuEqualizerProcessor<N, 1, Z>::ApplyKernel(int32_t count, float* spectrum) 
 }
 
 template <int N, int Z>
-void NuEqualizerProcessor<N, 1, Z>::ApplyChannelKernel(const FFTProcessorType& fft, int32_t count, float* spectrum) {
+void NuEqualizerProcessor<N, 1, Z>::ApplyChannelKernel(FFTProcessorType& fft, int32_t count, float* spectrum) {
     MultiplyByKernel(DecideChannelKernel(fft), count, spectrum);
 }
 
@@ -376,9 +373,8 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
 
 template <int N, int Z>
 typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, Z>::DecideChannelKernel(
-    const FFTProcessorType& fft) {
-    FFTProcessorType& frame = const_cast<FFTProcessorType&>(fft);
-    const int32_t slot = static_cast<int32_t>(frame.frames++ % kShareRing);
+    FFTProcessorType& fft) {
+    const int32_t slot = static_cast<int32_t>(fft.frames++ % kShareRing);
     if (!this->bandsActive) return {};
     // The frames of the block's first channel decide and move a blend on,
     // one step a hop; the other channels' frames come at the same hops and
@@ -867,8 +863,7 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     float none = 0.0f;
     fft.Process(&none, &none, 0); // sets the transform up now
     fft.equalizer = this;
-    fft.kernel = nullptr;
-    fft.from = nullptr;
+    fft.choice = KernelChoice{};
     fft.frames = 0;
     fft.SetSlack(kNuEqualizerSlack);
     // Channels side by side do their heavy slices in different callbacks.

@@ -85,10 +85,8 @@ public:
         FFTProcessorType();
         void ProcessSpectrum(int32_t n, float* frame) override;
         NuEqualizerProcessor* equalizer = nullptr;
-        // None while the bands are off.
-        const float* kernel = nullptr;
-        const float* from = nullptr;
-        float share = 1.0f;
+        // No kernel while the bands are off.
+        KernelChoice choice;
         // Frames completed since the last reset: the channels' frames of a
         // hop have the same count.
         int64_t frames = 0;
@@ -270,9 +268,9 @@ public:
     void ApplyKernel(int32_t count, float* spectrum);
     // The same for one channel's frame: the first frame of a block on the
     // block's first channel decides which kernel plays.
-    void ApplyChannelKernel(const FFTProcessorType& fft, int32_t count, float* spectrum);
+    void ApplyChannelKernel(FFTProcessorType& fft, int32_t count, float* spectrum);
     // The decision alone, when the frame is complete (none: bands off).
-    KernelChoice DecideChannelKernel(const FFTProcessorType& fft);
+    KernelChoice DecideChannelKernel(FFTProcessorType& fft);
     // A spectrum times a frame's kernel.
     static void MultiplyByKernel(const KernelChoice& choice, int32_t count, float* spectrum);
 
