@@ -23,6 +23,7 @@ NuBandSectionStates::NuBandSectionStates(int32_t capacity)
       pendingSections_(new NuBiquadSection[static_cast<size_t>(capacity_)]),
       rerun_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       kept_(new uint8_t[static_cast<size_t>(capacity_)]()),
+      tail_(new float[kHistoryLength]()),
       newTail_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       fade_(new float[kMaxFadeLength]()),
       waitingKeys_(new int32_t[static_cast<size_t>(capacity_)]()),
@@ -62,7 +63,6 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
         // Changes taken one by one before a block start from the list that
         // sounded: a jump whose rerun has not begun is planned anew.
         if (preparing_ && !rerunStarted_) {
-            preparing_ = false;
             waiting_ = false;
             FollowNow(keys, sections, count, true);
             return;
@@ -85,8 +85,18 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
     FollowNow(keys, sections, count, crossfade);
 }
 
+void NuBandSectionStates::SaveLeft() noexcept {
+    const int64_t share = GetFixedShare();
+    if (share < 1) return;
+    const int64_t left = rerunDrawn_ + rerunRate_ * (position_ - plannedAt_) - rerunSpent_;
+    reserve_ = static_cast<int32_t>(std::min<int64_t>(kRerunReserveSamples, reserve_ + left / share));
+}
+
 void NuBandSectionStates::DropJump() noexcept {
-    if (preparing_) preparing_ = false;
+    if (preparing_) {
+        SaveLeft();
+        preparing_ = false;
+    }
     if (fadeLeft_ > 0) EndFade();
     ownInput_ = false;
 }
@@ -182,7 +192,7 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
             leading = false;
         }
         const bool there = i < count_ && keys_[i] == keys[j];
-        kept_[j] = there && !states_[i].Jumps(sections[j]) ? 1 : 0;
+        kept_[j] = there && !states_[i].Jumps(sections[j]) ? (states_[i].Holds(sections[j]) ? kHeld : kMoved) : 0;
         jump = jump || kept_[j] == 0;
         // The places before the first change are shared, unless the new
         // list has an input of its own.
@@ -221,8 +231,18 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     const double rate = rate_ > 0.0 ? rate_ : 0.0;
     double want = anyKept ? std::min(std::max(kSettleMemories * memory, kWarmSeconds * rate), kMaxWarmSeconds * rate)
                           : kWarmSeconds * rate;
-    // The ring must hold what the rerun has left to read while it catches up.
-    want = std::min({want, static_cast<double>(historyFill_), double{kHistoryLength - 2 * kSnapshotSpacing}});
+    // From here on the shared places, up to the last whole wavefront of
+    // them (where the list that sounds is cut anyway), feed the rerun as
+    // they sound.
+    constexpr int32_t wave = NuStateVariableSection::kMaxWavefront;
+    tailFrom_ = first_ / wave * wave;
+    rerunRate_ = RerunRateFor(count, tailFrom_);
+    // The ring must hold what the rerun has left to read while it catches
+    // up, further behind where it runs fewer places a sample than the list
+    // has.
+    const double behind = count > 0 ? std::min(1.0, static_cast<double>(rerunRate_) / count) : 1.0;
+    want = std::min({want, static_cast<double>(historyFill_),
+                     (kHistoryLength - kSnapshotSpacing) * behind - kSnapshotSpacing});
     if (ownInput_) want = std::min(want, static_cast<double>(ownLength_));
     const int64_t from = position_ - static_cast<int64_t>(want);
     int64_t start = from;
@@ -246,15 +266,38 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     rerunAt_ = start;
     rerunFrom_ = start;
     plannedAt_ = position_;
-    plannedCredit_ = warmCredit_;
     lastRerunLength_ = static_cast<int32_t>(position_ - start);
-    // The samples the credit still needs: the rerun keeps pace with the
-    // input on top of them.
-    const int64_t work = static_cast<int64_t>(count) * lastRerunLength_;
-    fadeAt_ = position_ + std::max<int64_t>(0, (work - plannedCredit_ + kWarmRate - 1) / kWarmRate);
+    rerunSpent_ = 0;
+    const int64_t share = GetFixedShare();
+    rerunDrawn_ = rerunRate_ == share ? reserve_ * share : 0;
+    if (rerunDrawn_ > 0) reserve_ = 0;
+    // It lands once the reserve and the samples since have paid for the
+    // reach and for the tail keeping pace with the input.
+    const int64_t reach = std::max<int64_t>(0, static_cast<int64_t>(count) * lastRerunLength_ - rerunDrawn_);
+    const int64_t gain = rerunRate_ - (count - tailFrom_);
+    fadeAt_ = count > first_ ? position_ + (reach + gain - 1) / gain : position_;
     preparing_ = true;
     rerunStarted_ = false;
     return true;
+}
+
+int64_t NuBandSectionStates::GetFixedShare() const noexcept {
+    return rate_ > 0.0 ? static_cast<int64_t>(kRerunSectionsPerSecond / (rate_ * static_cast<double>(sharedBy_))) : 0;
+}
+
+int64_t NuBandSectionStates::RerunRateFor(int32_t count, int32_t shared) const noexcept {
+    const int64_t share = GetFixedShare();
+    const int64_t steady = std::max(count_, count);
+    const int64_t tail = count - std::min(std::max(shared, 0), count);
+    // Three quarters of the steady work (what the rerun costs beside its
+    // sections, copies of the recent input and the crossfade after it, take
+    // the rest), or the share where that is more.
+    const int64_t rate = std::max(steady * 3 / 4, share);
+    if (rate > tail) return rate;
+    // Too little to gain on the input: the whole steady work, and where even
+    // that would only keep pace (the first wavefront changes), the share on
+    // top.
+    return steady > tail ? steady : tail + std::max<int64_t>(share, 1);
 }
 
 int32_t NuBandSectionStates::FindSnapshot(int64_t position, int64_t notBefore) const noexcept {
@@ -288,7 +331,7 @@ void NuBandSectionStates::TakeSnapshot() noexcept {
     Snapshot& snapshot = snapshots_[(snapshotFirst_ + snapshotCount_) % kSnapshots];
     snapshot = {position_, entryWrite_, count};
     for (int32_t i = 0; i < count; ++i) {
-        const NuStateVariableSection& state = fading && i >= first_ ? newTail_[i - first_] : states_[i];
+        const NuStateVariableSection& state = fading && i >= first_ ? newTail_[i] : states_[i];
         entries_[entryWrite_] = {keys[i], state.GetIntegrator1(), state.GetIntegrator2()};
         entryWrite_ = (entryWrite_ + 1) % kSnapshotEntries;
     }
@@ -296,47 +339,52 @@ void NuBandSectionStates::TakeSnapshot() noexcept {
     ++snapshotCount_;
 }
 
-void NuBandSectionStates::Prepare() noexcept {
-    rerunStarted_ = true;
-    const int32_t places = pendingCount_;
+void NuBandSectionStates::Prepare(NuBandSectionStates* const* channels, int32_t n) noexcept {
+    for (int32_t k = 0; k < n; ++k) channels[k]->rerunStarted_ = true;
+    NuBandSectionStates& a = *channels[0];
+    const int32_t places = a.pendingCount_;
     // A new list with nothing from the first change on has nothing to reach.
-    if (places <= first_) {
-        StartFade();
-        return;
+    if (places > a.first_) {
+        int64_t budget = a.rerunDrawn_ + a.rerunRate_ * (a.position_ - a.plannedAt_) - a.rerunSpent_;
+        float* scratch[2] = {channels[0]->scratch_.get(), channels[n - 1]->scratch_.get()};
+        while (a.rerunAt_ < a.position_) {
+            // Up to the jump the whole list over the recent input, from
+            // there the tail over what the shared places gave.
+            const bool before = a.rerunAt_ < a.plannedAt_;
+            const int32_t from = before ? 0 : a.tailFrom_;
+            const int64_t until = before ? a.plannedAt_ : a.position_;
+            const int32_t m =
+                static_cast<int32_t>(std::min<int64_t>({until - a.rerunAt_, budget / (places - from), kScratchLength}));
+            if (m < 1) break;
+            for (int32_t k = 0; k < n; ++k) {
+                NuBandSectionStates& c = *channels[k];
+                c.ReadRing(from == 0 ? c.history_.get() : c.tail_.get(), scratch[k], m);
+            }
+            RunLists(channels, n, &NuBandSectionStates::rerun_, from, places - from, scratch, scratch, m);
+            const int64_t work = static_cast<int64_t>(places - from) * m;
+            budget -= work;
+            for (int32_t k = 0; k < n; ++k) {
+                channels[k]->rerunAt_ += m;
+                channels[k]->rerunSpent_ += work;
+                channels[k]->rerunWork_ += work;
+            }
+        }
+        if (a.position_ < a.fadeAt_) return;
+        for (int32_t k = 0; k < n; ++k) channels[k]->SaveLeft();
     }
-    const int64_t elapsed = position_ - plannedAt_;
-    const int64_t allowed = plannedCredit_ + (kWarmRate + static_cast<int64_t>(places)) * elapsed;
-    const int64_t until = std::min(position_, rerunFrom_ + allowed / places);
-    while (rerunAt_ < until) {
-        const int32_t m = static_cast<int32_t>(std::min<int64_t>(until - rerunAt_, kScratchLength));
-        // The ring from rerunAt_ on: at most two copies.
-        int32_t at = historyWrite_ - static_cast<int32_t>(position_ - rerunAt_);
-        if (at < 0) at += kHistoryLength;
-        const int32_t part = std::min(m, kHistoryLength - at);
-        std::memcpy(scratch_.get(), history_.get() + at, sizeof(float) * static_cast<size_t>(part));
-        std::memcpy(scratch_.get() + part, history_.get(), sizeof(float) * static_cast<size_t>(m - part));
-        NuStateVariableRunSections(rerun_.get(), places, scratch_.get(), scratch_.get(), m);
-        rerunAt_ += m;
-    }
-    if (position_ < fadeAt_) return;
-    // Caught up: the credit left is what the samples since brought beyond
-    // the rerun's own length.
-    const int64_t work = static_cast<int64_t>(places) * (plannedAt_ - rerunFrom_);
-    rerunWork_ += work;
-    warmCredit_ = std::min<int64_t>(kWarmBudget, plannedCredit_ + kWarmRate * elapsed - work);
-    StartFade();
+    for (int32_t k = 0; k < n; ++k) channels[k]->StartFade();
 }
 
 void NuBandSectionStates::StartFade() noexcept {
     preparing_ = false;
-    for (int32_t j = first_; j < pendingCount_; ++j) {
-        NuStateVariableSection& form = newTail_[j - first_];
-        form = rerun_[j];
+    // The rerun's forms sound on as they are, in the cache.
+    std::swap(rerun_, newTail_);
+    for (int32_t j = first_; j < pendingCount_; ++j)
         // A kept place glides from the coefficients it sounded with.
-        if (kept_[j] != 0) form.Refresh(pendingSections_[j]);
-    }
+        if (kept_[j] == kMoved) newTail_[j].Refresh(pendingSections_[j]);
     // The shared places glide where they moved a little, in both lists.
-    for (int32_t j = 0; j < first_; ++j) states_[j].Refresh(pendingSections_[j]);
+    for (int32_t j = 0; j < first_; ++j)
+        if (kept_[j] == kMoved) states_[j].Refresh(pendingSections_[j]);
     const int32_t length = FadeLengthAt(rate_);
     if (length != fadeLength_) {
         fadeLength_ = length;
@@ -353,7 +401,7 @@ void NuBandSectionStates::EndFade() noexcept {
     level_ = pendingLevel_;
     // Nothing more to land: the levels start again from one.
     if (!waiting_ && level_ == followedLevel_) SettleLevels();
-    std::copy(newTail_.get(), newTail_.get() + (pendingCount_ - first_), states_.get() + first_);
+    std::copy(newTail_.get() + first_, newTail_.get() + pendingCount_, states_.get() + first_);
     std::copy(pendingKeys_.get(), pendingKeys_.get() + pendingCount_, keys_.get());
     for (int32_t i = pendingCount_; i < count_; ++i) {
         states_[i].Clear();
@@ -383,8 +431,10 @@ void NuBandSectionStates::Clear() noexcept {
     snapshotCount_ = 0;
     entryWrite_ = 0;
     entriesUsed_ = 0;
-    warmCredit_ = kWarmBudget;
+    reserve_ = kRerunReserveSamples;
     rerunWork_ = 0;
+    work_ = 0;
+    pairedWork_ = 0;
     lastRerunLength_ = 0;
     SettleLevels();
     freshList_ = false;
@@ -439,41 +489,96 @@ void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
     historyFill_ = static_cast<int32_t>(std::min<int64_t>(kHistoryLength, static_cast<int64_t>(historyFill_) + n));
 }
 
+void NuBandSectionStates::RememberTail(const float* tail, int32_t n) noexcept {
+    int32_t at = historyWrite_ - n;
+    if (at < 0) at += kHistoryLength;
+    const int32_t part = std::min(n, kHistoryLength - at);
+    std::memcpy(tail_.get() + at, tail, sizeof(float) * static_cast<size_t>(part));
+    std::memcpy(tail_.get(), tail + part, sizeof(float) * static_cast<size_t>(n - part));
+}
+
+void NuBandSectionStates::ReadRing(const float* ring, float* to, int32_t n) const noexcept {
+    // From rerunAt_ on: at most two copies.
+    int32_t at = historyWrite_ - static_cast<int32_t>(position_ - rerunAt_);
+    if (at < 0) at += kHistoryLength;
+    const int32_t part = std::min(n, kHistoryLength - at);
+    std::memcpy(to, ring + at, sizeof(float) * static_cast<size_t>(part));
+    std::memcpy(to + part, ring, sizeof(float) * static_cast<size_t>(n - part));
+}
+
 void NuBandSectionStates::Keep(const float* input, int32_t n) noexcept {
     if (position_ % kSnapshotSpacing == 0) TakeSnapshot();
     Remember(input, n);
     position_ += n;
-    warmCredit_ = std::min<int64_t>(kWarmBudget, warmCredit_ + static_cast<int64_t>(kWarmRate) * n);
+    if (!preparing_) reserve_ = std::min(kRerunReserveSamples, reserve_ + n);
 }
 
-void NuBandSectionStates::Run(const float* input, const float* sounding, float* output, int32_t n) noexcept {
-    Keep(input, n);
-    NuStateVariableRunSections(states_.get(), count_, sounding, output, n);
-    if (count_ < 1 && sounding != output) std::memmove(output, sounding, sizeof(float) * static_cast<size_t>(n));
+void NuBandSectionStates::RunLists(NuBandSectionStates* const* channels, int32_t n, List list, int32_t from,
+                                   int32_t count, const float* const* inputs, float* const* outputs,
+                                   int32_t length) noexcept {
+    if (count < 1 || length < 1) return;
+    const int64_t work = static_cast<int64_t>(count) * length;
+    for (int32_t k = 0; k < n; ++k) {
+        channels[k]->work_ += work;
+        if (n > 1) channels[k]->pairedWork_ += work;
+    }
+    if (n > 1)
+        NuStateVariableRunSectionPairs((channels[0]->*list).get() + from, (channels[1]->*list).get() + from, count,
+                                       inputs[0], outputs[0], inputs[1], outputs[1], length);
+    else
+        NuStateVariableRunSections((channels[0]->*list).get() + from, count, inputs[0], outputs[0], length);
 }
 
-void NuBandSectionStates::RunFade(const float* input, const float* sounding, float* output, int32_t n) noexcept {
-    Keep(input, n);
+void NuBandSectionStates::Run(NuBandSectionStates* const* channels, int32_t n, const float* const* inputs,
+                              const float* const* sounding, float* const* outputs, int32_t length) noexcept {
+    // Every input is kept before any output is written: each may be its input.
+    for (int32_t k = 0; k < n; ++k) channels[k]->Keep(inputs[k], length);
+    const NuBandSectionStates& a = *channels[0];
+    // While a rerun catches up, what the shared places give is kept for it.
+    const int32_t shared = a.preparing_ ? a.tailFrom_ : 0;
+    RunLists(channels, n, &NuBandSectionStates::states_, 0, shared, sounding, outputs, length);
+    for (int32_t k = 0; k < n && shared > 0; ++k) channels[k]->RememberTail(outputs[k], length);
+    const float* const* rest = shared > 0 ? outputs : sounding;
+    RunLists(channels, n, &NuBandSectionStates::states_, shared, a.count_ - shared, rest, outputs, length);
+    for (int32_t k = 0; k < n; ++k)
+        if (a.count_ < 1 && sounding[k] != outputs[k])
+            std::memmove(outputs[k], sounding[k], sizeof(float) * static_cast<size_t>(length));
+}
+
+void NuBandSectionStates::RunFade(NuBandSectionStates* const* channels, int32_t n, const float* const* inputs,
+                                  const float* const* sounding, float* const* outputs, int32_t length) noexcept {
+    const size_t bytes = sizeof(float) * static_cast<size_t>(length);
+    float* old[2] = {channels[0]->scratch_.get(), channels[n - 1]->scratch_.get()};
+    for (int32_t k = 0; k < n; ++k) {
+        channels[k]->Keep(inputs[k], length);
+        std::memcpy(old[k], sounding[k], bytes);
+    }
     // The shared places, then the list that sounded and the new one from
     // there, the one fading into the other.
-    float* old = scratch_.get();
-    std::memcpy(old, sounding, sizeof(float) * static_cast<size_t>(n));
-    if (first_ > 0)
-        NuStateVariableRunSections(states_.get(), first_, input, output, n);
-    else if (input != output)
-        std::memmove(output, input, sizeof(float) * static_cast<size_t>(n));
-    if (first_ > 0) std::memcpy(old, output, sizeof(float) * static_cast<size_t>(n));
-    NuStateVariableRunSections(states_.get() + first_, count_ - first_, old, old, n);
-    NuStateVariableRunSections(newTail_.get(), pendingCount_ - first_, output, output, n);
-    // The old tail at its own level beside the new one's.
-    if (level_ != pendingLevel_) {
-        const float ratio = static_cast<float>(level_ / pendingLevel_);
-        for (int32_t i = 0; i < n; ++i) old[i] *= ratio;
+    const NuBandSectionStates& a = *channels[0];
+    const int32_t first = a.first_;
+    RunLists(channels, n, &NuBandSectionStates::states_, 0, first, inputs, outputs, length);
+    for (int32_t k = 0; k < n; ++k) {
+        if (first > 0)
+            std::memcpy(old[k], outputs[k], bytes);
+        else if (inputs[k] != outputs[k])
+            std::memmove(outputs[k], inputs[k], bytes);
     }
-    const float* a = fade_.get() + (fadeLength_ - fadeLeft_);
-    for (int32_t i = 0; i < n; ++i) output[i] = old[i] + a[i] * (output[i] - old[i]);
-    fadeLeft_ -= n;
-    if (fadeLeft_ == 0) EndFade();
+    RunLists(channels, n, &NuBandSectionStates::states_, first, a.count_ - first, old, old, length);
+    RunLists(channels, n, &NuBandSectionStates::newTail_, first, a.pendingCount_ - first, outputs, outputs, length);
+    for (int32_t k = 0; k < n; ++k) {
+        NuBandSectionStates& c = *channels[k];
+        float* output = outputs[k];
+        // The old tail at its own level beside the new one's.
+        if (c.level_ != c.pendingLevel_) {
+            const float ratio = static_cast<float>(c.level_ / c.pendingLevel_);
+            for (int32_t i = 0; i < length; ++i) old[k][i] *= ratio;
+        }
+        const float* f = c.fade_.get() + (c.fadeLength_ - c.fadeLeft_);
+        for (int32_t i = 0; i < length; ++i) output[i] = old[k][i] + f[i] * (output[i] - old[k][i]);
+        c.fadeLeft_ -= length;
+        if (c.fadeLeft_ == 0) c.EndFade();
+    }
 }
 
 int32_t NuBandSectionStates::PieceAt(int32_t left) const noexcept {
@@ -484,45 +589,81 @@ int32_t NuBandSectionStates::PieceAt(int32_t left) const noexcept {
     return m;
 }
 
-void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count, const float* input,
-                                  float* output, int32_t n, const float* soundingInput) noexcept {
-    running_ = true;
-    freshList_ = false;
-    count = std::min(std::max(count, 0), capacity_);
-    for (int32_t done = 0; done < n;) {
-        // A list that waited is taken once the jump before it is over.
-        if (waiting_ && !IsCrossfading()) {
-            waiting_ = false;
-            FollowNow(waitingKeys_.get(), sections, std::min(count, waitingCount_), true);
+bool NuBandSectionStates::Alike(const NuBandSectionStates& a, const NuBandSectionStates& b) noexcept {
+    if (a.count_ != b.count_ || a.preparing_ != b.preparing_ || a.fadeLeft_ != b.fadeLeft_ || a.ownInput_ ||
+        b.ownInput_)
+        return false;
+    if (!a.IsCrossfading()) return true;
+    if (a.first_ != b.first_ || a.pendingCount_ != b.pendingCount_) return false;
+    return !a.preparing_ ||
+           (a.tailFrom_ == b.tailFrom_ && a.rerunRate_ == b.rerunRate_ && a.rerunDrawn_ == b.rerunDrawn_ &&
+            a.rerunSpent_ == b.rerunSpent_ &&
+            a.position_ - a.plannedAt_ == b.position_ - b.plannedAt_ &&
+            a.position_ - a.rerunAt_ == b.position_ - b.rerunAt_ && a.fadeAt_ - a.position_ == b.fadeAt_ - b.position_);
+}
+
+void NuBandSectionStates::ProcessChannels(NuBandSectionStates* const* channels, int32_t n,
+                                          const NuBiquadSection* sections, int32_t count,
+                                          const float* const* inputs, float* const* outputs, int32_t length,
+                                          const float* soundingInput) noexcept {
+    for (int32_t k = 0; k < n; ++k) {
+        channels[k]->running_ = true;
+        channels[k]->freshList_ = false;
+    }
+    for (int32_t done = 0; done < length;) {
+        for (int32_t k = 0; k < n; ++k) {
+            NuBandSectionStates& c = *channels[k];
+            // A list that waited is taken once the jump before it is over.
+            if (c.waiting_ && !c.IsCrossfading()) {
+                c.waiting_ = false;
+                c.FollowNow(c.waitingKeys_.get(), sections,
+                            std::min({std::max(count, 0), c.capacity_, c.waitingCount_}), true);
+            }
         }
-        if (preparing_) Prepare();
-        const int32_t m = PieceAt(n - done);
-        const float* sounding = ownInput_ && soundingInput != nullptr ? soundingInput + done : input + done;
-        if (fadeLeft_ > 0)
-            RunFade(input + done, sounding, output + done, m);
-        else
-            Run(input + done, sounding, output + done, m);
+        if (n > 1 && !Alike(*channels[0], *channels[1])) {
+            // From here on one after the other.
+            for (int32_t k = 0; k < n; ++k) {
+                const float* input = inputs[k] + done;
+                float* output = outputs[k] + done;
+                ProcessChannels(channels + k, 1, sections, count, &input, &output, length - done, nullptr);
+            }
+            return;
+        }
+        NuBandSectionStates& a = *channels[0];
+        // A jump with nothing left to rerun lands here.
+        if (a.preparing_ && a.position_ >= a.fadeAt_) Prepare(channels, n);
+        int32_t m = a.PieceAt(length - done);
+        if (n > 1) m = std::min(m, channels[1]->PieceAt(length - done));
+        const float* input[2];
+        const float* sounding[2];
+        float* output[2];
+        for (int32_t k = 0; k < n; ++k) {
+            input[k] = inputs[k] + done;
+            output[k] = outputs[k] + done;
+            sounding[k] = channels[k]->ownInput_ && soundingInput != nullptr ? soundingInput + done : input[k];
+        }
+        if (a.fadeLeft_ > 0) {
+            RunFade(channels, n, input, sounding, output, m);
+        } else {
+            Run(channels, n, input, sounding, output, m);
+            // The rerun draws on what these samples brought.
+            if (a.preparing_) Prepare(channels, n);
+        }
         done += m;
     }
+}
+
+void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count, const float* input,
+                                  float* output, int32_t n, const float* soundingInput) noexcept {
+    NuBandSectionStates* self = this;
+    ProcessChannels(&self, 1, sections, count, &input, &output, n, soundingInput);
 }
 
 void NuBandSectionStates::ProcessPair(NuBandSectionStates& first, NuBandSectionStates& second,
                                       const NuBiquadSection* sections, int32_t count, const float* input0,
                                       float* output0, const float* input1, float* output1, int32_t n) noexcept {
-    if (n < 1 || !first.IsSteady() || !second.IsSteady() || first.count_ != second.count_ || first.count_ < 1) {
-        first.Process(sections, count, input0, output0, n);
-        second.Process(sections, count, input1, output1, n);
-        return;
-    }
-    first.running_ = second.running_ = true;
-    first.freshList_ = second.freshList_ = false;
-    for (int32_t done = 0; done < n;) {
-        const int32_t m = first.PieceAt(n - done);
-        // Both inputs are kept before either output is written: each may be its input.
-        first.Keep(input0 + done, m);
-        second.Keep(input1 + done, m);
-        NuStateVariableRunSectionPairs(first.states_.get(), second.states_.get(), first.count_, input0 + done,
-                                       output0 + done, input1 + done, output1 + done, m);
-        done += m;
-    }
+    NuBandSectionStates* both[2] = {&first, &second};
+    const float* inputs[2] = {input0, input1};
+    float* outputs[2] = {output0, output1};
+    ProcessChannels(both, 2, sections, count, inputs, outputs, n, nullptr);
 }

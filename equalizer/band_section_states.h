@@ -21,9 +21,13 @@
 //   states they had then (snapshots the states keep of themselves), the
 //   new ones from rest: each reaches the state the new list would be in,
 //   as far back as the slowest place's memory needs.
-// - That rerun may take longer than a block affords: it draws on a credit
-//   that grows with the samples processed, and while it catches up with
-//   the input (never slower than the input comes) the old list sounds on.
+// - That rerun may take longer than a block affords: each sample processed
+//   lets it run three quarters of the sections the larger list runs for a
+//   sample, or a fixed share of a budget per second of audio where that is
+//   more, and while it catches up with the input (never slower than the
+//   input comes) the old list sounds on. Once it has reached the input the
+//   jump came at, it runs the places after the shared ones on what the
+//   shared ones gave as they sounded.
 // A change that arrives while a jump is under way waits for its end (the
 // newest one waiting is taken then), so that a host changing the bands in
 // every small block costs one rerun and one crossfade at a time.
@@ -80,11 +84,21 @@ public:
     void FollowOwnInput(const int32_t* keys, const NuBiquadSection* sections, int32_t count, const float* recent,
                         int32_t n) noexcept;
 
-    // True when a jump to a list of count places, rerun over reach samples,
-    // would start its crossfade within `within` samples of processing.
+    // True when a jump to a list of count places sharing none with the list
+    // that sounds (FollowOwnInput's), rerun over reach samples, would start
+    // its crossfade within `within` samples of processing.
     bool CanRerun(int32_t count, int32_t reach, int32_t within) const noexcept {
-        return warmCredit_ + static_cast<int64_t>(kWarmRate) * within >= static_cast<int64_t>(count) * reach;
+        return (RerunRateFor(count, 0) - count) * within >= static_cast<int64_t>(count) * reach;
     }
+    // Section-samples a jump to a list of count places, whose first `shared`
+    // places run on from the list that sounds, may rerun per sample processed.
+    int64_t RerunRateFor(int32_t count, int32_t shared) const noexcept;
+    // The same for the jump under way (0: none).
+    int64_t GetRerunRate() const noexcept { return preparing_ ? rerunRate_ : 0; }
+    // This channel's share of the fixed budget per sample.
+    int64_t GetFixedShare() const noexcept;
+    // The channels the fixed budget of the reruns is shared among (at least 1).
+    void ShareRerunBudget(int32_t channels) noexcept { sharedBy_ = std::max(channels, 1); }
 
     // Every state at rest, no keys followed, nothing remembered.
     void Clear() noexcept;
@@ -131,9 +145,10 @@ public:
     // Process for two channels that follow the same list (first from
     // input0 into output0, second from input1 into output1), the same to
     // the bit: an odd last section of both runs side by side. Neither
-    // output may overlap the other channel's buffers. A block in which
-    // either has a jump under way or a list waiting runs one channel after
-    // the other.
+    // output may overlap the other channel's buffers. Jumps that stand
+    // alike in both (the same counts, at the same point of their rerun or
+    // crossfade) run together too; from where they differ, the rest of the
+    // block runs one channel after the other.
     static void ProcessPair(NuBandSectionStates& first, NuBandSectionStates& second, const NuBiquadSection* sections,
                             int32_t count, const float* input0, float* output0, const float* input1, float* output1,
                             int32_t n) noexcept;
@@ -167,18 +182,26 @@ public:
     // of its slowest place (a Q 8 notch at 60 Hz holds its state for 42 ms,
     // and the hum it lets through falls by e^-9 over nine of them), at
     // least kWarmSeconds, at most kMaxWarmSeconds and what the recent input
-    // holds. The reruns draw on a credit that grows by kWarmRate
-    // section-samples per sample processed, up to kWarmBudget: a jump now
-    // and then reruns in full at once, and jumps in every small block cost
-    // at most kWarmRate per sample besides a rerun keeping pace with the
-    // input, whatever the block length.
+    // holds.
     static constexpr double kWarmSeconds = 0.05;
     static constexpr double kSettleMemories = 9.0;
     static constexpr double kMaxWarmSeconds = 0.4;
-    static constexpr int32_t kWarmBudget = 8192;
-    static constexpr int32_t kWarmRate = 256;
-    // Section-samples the reruns drew on the credit since the last Clear.
+    // The fixed budget of the reruns, in section-samples per second of
+    // audio, shared among the channels (ShareRerunBudget): about 6 % of a
+    // core that runs a section-sample in 1.1 ns. A list heavier than its
+    // share reruns at its own steady pace instead (RerunRateFor). It comes per
+    // sample processed, as the samples come: a callback's own length sets
+    // what it may rerun, whatever the calls before it were. A light list
+    // may besides draw up to kRerunReserveSamples samples' share saved in
+    // quiet samples, so that a jump now and then lands where it comes.
+    static constexpr double kRerunSectionsPerSecond = 5.5e7;
+    static constexpr int32_t kRerunReserveSamples = 16;
+    // Section-samples the rerun kernels ran since the last Clear; those all
+    // kernels ran (the reruns' among them), and those run beside another
+    // channel's (ProcessPair).
     int64_t GetRerunWork() const noexcept { return rerunWork_; }
+    int64_t GetWork() const noexcept { return work_; }
+    int64_t GetPairedWork() const noexcept { return pairedWork_; }
     // Samples the last rerun reached back (0: none yet).
     int32_t GetLastRerunLength() const noexcept { return lastRerunLength_; }
     // The recent input kept.
@@ -207,11 +230,14 @@ private:
     bool PlanJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept;
     // Ends a jump under way at once: the new list takes over.
     void DropJump() noexcept;
-    // The rerun as far as the samples processed since the jump allow: the
-    // credit it had then, and the credit and the pace each sample brings.
-    // At fadeAt_ it has caught up with the input and the crossfade starts.
-    // Where the calls are cut changes nothing of it.
-    void Prepare() noexcept;
+    // What the samples since the jump brought beyond its rerun goes to the
+    // reserve.
+    void SaveLeft() noexcept;
+    // The rerun of each channel (one, or two alike side by side) as far as
+    // rerunRate_ per sample processed since the jump allows. At fadeAt_ it
+    // has caught up with the input and the crossfade starts. Where the
+    // calls are cut changes nothing of it.
+    static void Prepare(NuBandSectionStates* const* channels, int32_t n) noexcept;
     void StartFade() noexcept;
     // Samples of the next piece of at most left: up to the next snapshot,
     // the start of a crossfade or its end.
@@ -223,14 +249,29 @@ private:
     // (-1: none).
     int32_t FindSnapshot(int64_t position, int64_t notBefore) const noexcept;
     void Remember(const float* input, int32_t n) noexcept;
+    // What the shared places gave for the last n samples, into tail_.
+    void RememberTail(const float* tail, int32_t n) noexcept;
+    // n samples from rerunAt_ on of a ring laid out as the recent input.
+    void ReadRing(const float* ring, float* to, int32_t n) const noexcept;
+    // Process for one channel, or two side by side while they stand alike.
+    static void ProcessChannels(NuBandSectionStates* const* channels, int32_t n, const NuBiquadSection* sections,
+                                int32_t count, const float* const* inputs, float* const* outputs, int32_t length,
+                                const float* soundingInput) noexcept;
+    // True when the two channels' lists and jumps stand alike, so that
+    // every kernel of a piece runs for both.
+    static bool Alike(const NuBandSectionStates& a, const NuBandSectionStates& b) noexcept;
     // The list that sounds runs on sounding (input kept as the recent input).
-    void Run(const float* input, const float* sounding, float* output, int32_t n) noexcept;
-    void RunFade(const float* input, const float* sounding, float* output, int32_t n) noexcept;
-    // True when a block of Process would be one Run with nothing under way.
-    bool IsSteady() const noexcept { return !waiting_ && !preparing_ && fadeLeft_ == 0; }
+    static void Run(NuBandSectionStates* const* channels, int32_t n, const float* const* inputs,
+                    const float* const* sounding, float* const* outputs, int32_t length) noexcept;
+    static void RunFade(NuBandSectionStates* const* channels, int32_t n, const float* const* inputs,
+                        const float* const* sounding, float* const* outputs, int32_t length) noexcept;
+    // Sections from..from+count of the states `list` of each channel.
+    using List = std::unique_ptr<NuStateVariableSection[]> NuBandSectionStates::*;
+    static void RunLists(NuBandSectionStates* const* channels, int32_t n, List list, int32_t from, int32_t count,
+                         const float* const* inputs, float* const* outputs, int32_t length) noexcept;
     void Land(double level, bool faded) noexcept;
     // Run's bookkeeping before its sections: the recent input, the
-    // position and the credit.
+    // position and the reserve.
     void Keep(const float* input, int32_t n) noexcept;
 
     int32_t capacity_;
@@ -250,18 +291,36 @@ private:
     int32_t pendingCount_ = 0;
     int32_t first_ = 0;
     std::unique_ptr<NuStateVariableSection[]> rerun_;
+    // Of each place, whether it keeps its state: as it is, or moved a little
+    // (it glides once the crossfade starts); 0 where it does not.
+    static constexpr uint8_t kHeld = 1;
+    static constexpr uint8_t kMoved = 2;
     std::unique_ptr<uint8_t[]> kept_;
     int64_t rerunAt_ = 0;
     int64_t rerunFrom_ = 0;
     int64_t plannedAt_ = 0;
     int64_t fadeAt_ = 0;
-    int64_t plannedCredit_ = 0;
+    // Section-samples the rerun may run per sample processed, those it drew
+    // from the reserve at once and those it ran.
+    int64_t rerunRate_ = 0;
+    int64_t rerunDrawn_ = 0;
+    int64_t rerunSpent_ = 0;
+    // From plannedAt_ on the rerun runs the places from tailFrom_ on (the
+    // shared places up to a whole wavefront stay out) on tail_, where the
+    // list that sounds keeps what they gave.
+    int32_t tailFrom_ = 0;
+    std::unique_ptr<float[]> tail_;
+    // Samples' share saved for a light list's next jump (at most
+    // kRerunReserveSamples).
+    int32_t reserve_ = kRerunReserveSamples;
     bool preparing_ = false;
     bool rerunStarted_ = false;
     // The jump's new list has an input of its own (FollowOwnInput), the
     // last ownLength_ samples of the recent input.
     bool ownInput_ = false;
     int32_t ownLength_ = 0;
+    // Over a crossfade, the new list's states from first_ on (the rerun's,
+    // at their places).
     std::unique_ptr<NuStateVariableSection[]> newTail_;
     int32_t fadeLeft_ = 0;
     int32_t fadeLength_ = 0;
@@ -298,8 +357,10 @@ private:
     int32_t landingCount_ = 0;
     int64_t landingBase_ = 0;
 
-    int64_t warmCredit_ = kWarmBudget;
+    int32_t sharedBy_ = 1;
     int64_t rerunWork_ = 0;
+    int64_t work_ = 0;
+    int64_t pairedWork_ = 0;
     int32_t lastRerunLength_ = 0;
     // Room for a piece of the rerun's input and for the old list's output
     // over a crossfade.

@@ -497,17 +497,15 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
         }
     }
     // The forward pass and the old list beside the new over the fade; for a
-    // jump, its rerun, which keeps pace with the pass beside it and draws on
-    // the credit (a whole budget at once, then kWarmRate a sample).
+    // jump, its rerun, which keeps pace with the pass beside it at a rate
+    // per sample processed.
+    const int64_t after = blockLength - job.switchAt;
     int64_t forward = static_cast<int64_t>(job.followedCount) * job.switchAt +
-                      static_cast<int64_t>(job.sectionCount) * (blockLength - job.switchAt) +
-                      static_cast<int64_t>(job.followedCount) * fade;
+                      static_cast<int64_t>(job.sectionCount) * after + static_cast<int64_t>(job.followedCount) * fade;
     if (jumps) {
         const int64_t reach = job.twice ? job.switchAt : NuBandSectionStates::MaxRerunLength(this->sampleRate);
-        forward += std::min<int64_t>(static_cast<int64_t>(job.sectionCount) * reach,
-                                     NuBandSectionStates::kWarmBudget +
-                                         int64_t{NuBandSectionStates::kWarmRate} * (blockLength - job.switchAt)) +
-                   static_cast<int64_t>(job.sectionCount) * (blockLength - job.switchAt);
+        forward += std::min<int64_t>(static_cast<int64_t>(job.sectionCount) * (reach + after),
+                                     state.states.RerunRateFor(job.sectionCount, 0) * after);
     }
     work += kForwardCost * forward;
     job.share = (work + kPhaseSlices - 1) / kPhaseSlices;
@@ -699,13 +697,11 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                 std::swap(job.sections, job.followed);
                 job.leftCount = job.followedCount;
                 job.followedCount = job.sectionCount;
-                if (state.states.IsCrossfading()) job.credit -= kForwardCost * NuBandSectionStates::kWarmBudget;
             }
             // Over a crossfade the old list runs beside; while a jump's rerun
-            // catches up, it keeps pace and draws on the credit besides.
-            const int32_t sections =
-                job.followedCount + (state.states.IsCrossfading() ? job.leftCount : 0) +
-                (state.states.IsPreparing() ? state.states.GetPendingCount() + NuBandSectionStates::kWarmRate : 0);
+            // catches up, it runs at its rate besides.
+            const int32_t sections = job.followedCount + (state.states.IsCrossfading() ? job.leftCount : 0) +
+                                     static_cast<int32_t>(state.states.GetRerunRate());
             const int32_t end = job.forwardAt < job.switchAt ? job.switchAt : blockLength;
             const int32_t k = std::min(end - job.forwardAt, std::max(kForwardPieceWork / std::max(sections, 1), 32));
             // After the switch a block made twice goes on as this list makes
@@ -846,6 +842,8 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
     blendKept_ = false;
     for (int32_t c = 0; c < n; ++c) {
         InitChannel(*channels_[c]);
+        // The reruns' fixed budget holds for the whole callback.
+        channels_[c]->states.ShareRerunBudget(n);
         PrimeSectionStates(*channels_[c]);
     }
     initializedChannels_ = n;

@@ -63,6 +63,8 @@ void NuEqualizerProcessor<N, 0, Z>::InitChannels(int32_t n) {
     n = std::min(std::max(n, 0), kNuEqualizerChannelCount);
     for (int32_t c = 0; c < n; ++c) {
         InitChannel(*channels_[c]);
+        // The reruns' fixed budget holds for the whole callback.
+        channels_[c]->states.ShareRerunBudget(n);
         PrimeSectionStates(*channels_[c]);
     }
     initializedChannels_ = n;

@@ -810,55 +810,184 @@ TEST(StateVariableSectionTest, FarPolesOrAFarMixAreJumps) {
         }
 }
 
-// A host bringing a jump of twenty sections in every block, at any block
-// length: the reruns take no more than the credit they draw on (a full
-// budget, then kWarmRate section-samples per sample), while a jump after a
-// quiet spell reruns as far back as it wants (the slowest place's memory,
-// at least kWarmSeconds), the budget at once and the rest as it comes.
-TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
-    constexpr double rate = 48000.0;
-    constexpr int32_t kCount = 20;
-    int32_t keys[kCount];
-    NuBiquadSection near[kCount], far[kCount];
-    for (int32_t i = 0; i < kCount; ++i) {
-        keys[i] = NuBandSectionKey(i, 0);
-        near[i].Design(FilterType::Peak, 6.0, 100.0 * (i + 1), rate, 1.0);
-        far[i].Design(FilterType::Peak, 6.0, 400.0 * (i + 1), rate, 1.0);
+// The lists of the rerun tests: count peaks at rising keys from 100 Hz up
+// to a tenth of the rate, and the same with the places from `moved` on two
+// octaves up.
+struct RerunLists {
+    std::vector<int32_t> keys;
+    std::vector<NuBiquadSection> near, far;
+};
+
+RerunLists MakeRerunLists(double rate, int32_t count, int32_t moved) {
+    RerunLists lists;
+    for (int32_t i = 0; i < count; ++i) {
+        const double hz = 100.0 * std::pow(0.001 * rate, static_cast<double>(i) / std::max(count - 1, 1));
+        NuBiquadSection a, b;
+        a.Design(FilterType::Peak, 6.0, hz, rate, 1.0);
+        b.Design(FilterType::Peak, 6.0, i >= moved ? 4.0 * hz : hz, rate, 1.0);
+        lists.keys.push_back(NuBandSectionKey(i, 0));
+        lists.near.push_back(a);
+        lists.far.push_back(b);
     }
-    const int32_t length = static_cast<int32_t>(rate);
-    const auto x = Noise(static_cast<size_t>(length), 71);
-    std::vector<float> y(x.size());
-    for (int32_t block : {1, 16, 64, 257}) {
-        NuBandSectionStates states(kCount);
-        const NuBiquadSection* list = near;
-        for (int32_t done = 0, k = 0; done < length; done += block, ++k) {
-            list = k % 2 != 0 ? far : near;
-            const int32_t m = std::min(block, length - done);
-            states.Follow(keys, list, kCount, true);
-            states.Process(list, kCount, x.data() + done, y.data() + done, m);
+    return lists;
+}
+
+// The samples from the first after the last TakeLandings to the last
+// crossfade that started since (-1: none).
+int32_t LastFadeStart(NuBandSectionStates& states) {
+    NuBandSectionStates::Landing landings[NuBandSectionStates::kMaxLandings];
+    int32_t at = -1;
+    const int32_t count = states.TakeLandings(landings);
+    for (int32_t k = 0; k < count; ++k)
+        if (landings[k].faded) at = landings[k].at;
+    return at;
+}
+
+// A host bringing a jump in every callback, of 1 to 4096 samples, to
+// lists of 20 to 376 places at 48 and 192 kHz, the rerun budget shared by
+// one to eight channels: in each callback the reruns run no more sections
+// than three quarters of what the list runs for its samples, or the
+// channel's share of the fixed budget where that is more (a light list
+// with the reserve besides). Where that would not gain on the input they
+// run the list's whole steady work, and a list whose first wavefront moves
+// and that outweighs its share, which would then only keep pace, runs the
+// share on top. With the crossfade beside it, a callback runs at most that
+// besides its own list (both in whole samples of the rerun). Jumps land
+// while they come, and one after a quiet spell reruns as far back as it
+// wants (at least kWarmSeconds), paid for by the samples it waited.
+TEST(BandSectionStatesTest, RerunsAreBoundedPerCallback) {
+    struct Case {
+        const char* name;
+        double rate;
+        int32_t channels;
+        int32_t count;
+        int32_t moved;
+    };
+    const Case cases[] = {
+        {"20 places, all moved, alone", 48000.0, 1, 20, 0},
+        {"20 places, all moved, in a pair", 48000.0, 2, 20, 0},
+        {"172 places, the last third moved, in a pair", 192000.0, 2, 172, 115},
+        {"172 places, the last half moved, among eight", 48000.0, 8, 172, 86},
+        {"376 places, the last half moved, among eight", 192000.0, 8, 376, 188},
+        {"376 places, from the third wavefront on, among eight", 192000.0, 8, 376, 32},
+        {"376 places, all moved, in a pair", 192000.0, 2, 376, 0},
+    };
+    for (const Case& c : cases) {
+        const RerunLists lists = MakeRerunLists(c.rate, c.count, c.moved);
+        const int64_t share =
+            static_cast<int64_t>(NuBandSectionStates::kRerunSectionsPerSecond / (c.rate * c.channels));
+        // The places the rerun runs per sample once it has reached the jump.
+        const int64_t tail = c.count - c.moved / NuStateVariableSection::kMaxWavefront *
+                                           NuStateVariableSection::kMaxWavefront;
+        const int64_t light = std::max<int64_t>(c.count * 3 / 4, share);
+        const int64_t bound = light > tail ? light : c.count > tail ? c.count : tail + share;
+        // A light list's reserve, drawn at once, and the rest of one sample of
+        // the rerun.
+        const int64_t besides =
+            (bound == share ? share * NuBandSectionStates::kRerunReserveSamples : 0) + c.count - 1;
+        const auto x = Noise(static_cast<size_t>(c.rate), 71);
+        std::vector<float> y(x.size());
+        for (int32_t block : {1, 16, 64, 257, 4096}) {
+            // The longest lists at the shortest and the longest blocks only.
+            if ((block == 1 && c.count > 32) || (c.count > 200 && block != 16 && block != 4096)) continue;
+            SCOPED_TRACE(testing::Message() << c.name << " at " << c.rate << ", blocks of " << block);
+            NuBandSectionStates states(c.count);
+            states.ShareRerunBudget(c.channels);
+            int64_t at = 0;
+            const auto feed = [&](const std::vector<NuBiquadSection>& list, int32_t n) {
+                const int64_t rerun = states.GetRerunWork(), work = states.GetWork();
+                for (int32_t done = 0; done < n;) {
+                    const int32_t from = static_cast<int32_t>(at % static_cast<int64_t>(x.size()));
+                    const int32_t m = std::min(n - done, static_cast<int32_t>(x.size()) - from);
+                    states.Process(list.data(), c.count, x.data() + from, y.data(), m);
+                    done += m;
+                    at += m;
+                }
+                ASSERT_LE(states.GetRerunWork() - rerun, bound * n + besides);
+                ASSERT_LE(states.GetWork() - work, (c.count + bound) * n + besides);
+            };
+            int32_t fades = 0;
+            for (int32_t k = 0; at < static_cast<int64_t>(0.5 * c.rate); ++k) {
+                const std::vector<NuBiquadSection>& list = k % 2 != 0 ? lists.far : lists.near;
+                states.Follow(lists.keys.data(), list.data(), c.count, true);
+                feed(list, block);
+                if (HasFatalFailure()) return;
+                fades += LastFadeStart(states) >= 0 ? 1 : 0;
+            }
+            EXPECT_GT(fades, 0);
+            // Quiet until whatever waited has landed and the recent input
+            // holds the reach again.
+            states.Follow(lists.keys.data(), lists.near.data(), c.count, true);
+            while (states.IsCrossfading() || states.IsWaiting()) feed(lists.near, block);
+            for (int64_t quiet = at + static_cast<int64_t>(NuBandSectionStates::kWarmSeconds * c.rate); at < quiet;)
+                feed(lists.near, block);
+            LastFadeStart(states);
+            const int64_t before = states.GetRerunWork();
+            states.Follow(lists.keys.data(), lists.far.data(), c.count, true);
+            int32_t landed = -1;
+            for (int32_t waited = 0; landed < 0; waited += block) {
+                ASSERT_LT(waited, static_cast<int32_t>(4.0 * c.rate)) << "never landed";
+                feed(lists.far, block);
+                if (HasFatalFailure()) return;
+                const int32_t fade = LastFadeStart(states);
+                if (fade >= 0) landed = waited + fade;
+            }
+            const int32_t reach = states.GetLastRerunLength();
+            EXPECT_GE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * c.rate));
+            EXPECT_LE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * c.rate) +
+                                 NuBandSectionStates::kSnapshotSpacing);
+            const int64_t work = states.GetRerunWork() - before;
+            EXPECT_GE(work, int64_t{reach} * c.count);
+            EXPECT_LE(work, int64_t{reach + landed} * c.count);
+            EXPECT_LE(work, bound * landed + besides);
         }
-        EXPECT_GT(states.GetRerunWork(), 0) << "blocks of " << block;
-        EXPECT_LE(states.GetRerunWork(),
-                  NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * length)
-            << "blocks of " << block;
-        // Quiet for long enough to refill the credit: the next jump reruns in full.
-        const NuBiquadSection* other = list == far ? near : far;
-        for (int32_t done = 0; done < length; done += 4096)
-            states.Process(list, kCount, x.data() + done, y.data() + done, std::min(4096, length - done));
-        const int64_t before = states.GetRerunWork();
-        states.Follow(keys, other, kCount, true);
-        int32_t waited = 0;
-        for (; states.IsCrossfading(); waited += 64) states.Process(other, kCount, x.data(), y.data(), 64);
-        const int32_t reach = states.GetLastRerunLength();
-        EXPECT_GE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate)) << "blocks of " << block;
-        EXPECT_LE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate) +
-                             NuBandSectionStates::kSnapshotSpacing)
-            << "blocks of " << block;
-        EXPECT_EQ(states.GetRerunWork() - before, int64_t{reach} * kCount) << "blocks of " << block;
-        EXPECT_LE(int64_t{reach} * kCount,
-                  NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * waited)
-            << "blocks of " << block;
     }
+}
+
+// Ten peaks, one of them a Q 8 boost at 60 Hz whose memory asks for a long
+// reach, the rerun budget shared by a pair at 48 kHz: a band's type
+// toggled, before the 60 Hz one or after it, lands within 50 ms at 64 to
+// 4096-sample blocks.
+TEST(BandSectionStatesTest, ALightListLandsWithinFiftyMilliseconds) {
+    constexpr double rate = 48000.0;
+    constexpr int32_t kBands = 10;
+    int32_t keys[kBands];
+    NuBiquadSection peaks[kBands];
+    for (int32_t b = 0; b < kBands; ++b) {
+        keys[b] = NuBandSectionKey(b, 0);
+        const bool hum = b == 3;
+        peaks[b].Design(FilterType::Peak, 6.0, hum ? 60.0 : 40.0 * std::pow(1.8, b), rate, hum ? 8.0 : 1.0);
+    }
+    const auto x = Noise(static_cast<size_t>(rate), 19);
+    std::vector<float> y(x.size());
+    for (int32_t toggled : {0, 5})
+        for (int32_t block : {64, 512, 4096}) {
+            SCOPED_TRACE(testing::Message() << "band " << toggled << ", blocks of " << block);
+            NuBiquadSection shelved[kBands];
+            std::copy(peaks, peaks + kBands, shelved);
+            shelved[toggled].Design(FilterType::LowShelf, 6.0, shelved[toggled].frequency, rate, 1.0);
+            NuBandSectionStates states(kBands);
+            states.ShareRerunBudget(2);
+            states.Follow(keys, peaks, kBands, true);
+            const int32_t quiet = static_cast<int32_t>(x.size()) / block * block;
+            for (int32_t done = 0; done < quiet; done += block)
+                states.Process(peaks, kBands, x.data() + done, y.data(), block);
+            LastFadeStart(states);
+            states.Follow(keys, shelved, kBands, true);
+            ASSERT_TRUE(states.IsPreparing());
+            int32_t landed = -1;
+            for (int32_t done = 0; landed < 0 && done < quiet; done += block) {
+                states.Process(shelved, kBands, x.data() + done, y.data(), block);
+                const int32_t fade = LastFadeStart(states);
+                if (fade >= 0) landed = done + fade;
+            }
+            // The reach the 60 Hz boost after the change asks for.
+            if (toggled == 0) {
+                EXPECT_GE(states.GetLastRerunLength(), static_cast<int32_t>(0.3 * rate));
+            }
+            EXPECT_GE(landed, 0);
+            EXPECT_LE(landed, static_cast<int32_t>(0.05 * rate));
+        }
 }
 
 // A host's parameters arrive one by one before a block, each rebuilding the
@@ -892,7 +1021,8 @@ TEST(BandSectionStatesTest, ChangesBeforeABlockCrossfadeFromTheListThatSounded) 
 // block; one in every small block draws the reruns' credit down, and the
 // steady blocks between jumps of a long list build it up again), and the
 // second channel restarted from rest as the first starts a glide or a
-// jump, so that one glides or crossfades while the other does not. The
+// jump, so that one glides or crossfades while the other does not. Where
+// neither restarts, every kernel ran for both side by side. The
 // schedule has a letter a block: g a glide, j a jump, G and J the same
 // with the second channel restarted, . nothing.
 TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
@@ -964,6 +1094,13 @@ TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
             ASSERT_EQ(together0.GetRerunWork(), alone0.GetRerunWork()) << "block " << b;
             ASSERT_EQ(together1.GetRerunWork(), alone1.GetRerunWork()) << "block " << b;
             at += n;
+        }
+        // Neither restarted: every section of both ran beside the other's,
+        // the reruns and crossfades too.
+        if (std::strpbrk(c.schedule, "GJ") == nullptr) {
+            EXPECT_EQ(together0.GetPairedWork(), together0.GetWork());
+            EXPECT_EQ(together1.GetPairedWork(), together1.GetWork());
+            EXPECT_EQ(together0.GetRerunWork() > 0, c.count > 0);
         }
     }
 }

@@ -62,6 +62,8 @@ public:
         : eq_(eq), kernelSource_(kernelSource), fft_(new Fft(*this)) {
         fft_->SetBlockSize(kLatency);
         fft_->Prepare();
+        // The reruns' budget shared as among the processor's channels.
+        states_.ShareRerunBudget(eq.GetInitializedChannelCount());
         Restart();
     }
 
