@@ -97,8 +97,12 @@ public:
     int64_t GetRerunRate() const noexcept { return preparing_ ? rerunRate_ : 0; }
     // This channel's share of the fixed budget per sample.
     int64_t GetFixedShare() const noexcept;
-    // The channels the fixed budget of the reruns is shared among (at least 1).
-    void ShareRerunBudget(int32_t channels) noexcept { sharedBy_ = std::max(channels, 1); }
+    // The channels the fixed budget of the reruns is shared among (at least
+    // 1), and the rate it is for until a list brings its own (0: none).
+    void ShareRerunBudget(int32_t channels, double rate = 0.0) noexcept {
+        sharedBy_ = std::max(channels, 1);
+        if (rate > 0.0) rate_ = rate;
+    }
 
     // Every state at rest, no keys followed, nothing remembered.
     void Clear() noexcept;
@@ -187,14 +191,14 @@ public:
     static constexpr double kSettleMemories = 9.0;
     static constexpr double kMaxWarmSeconds = 0.4;
     // The fixed budget of the reruns, in section-samples per second of
-    // audio, shared among the channels (ShareRerunBudget): about 6 % of a
+    // audio, shared among the channels (ShareRerunBudget): about 4.4 % of a
     // core that runs a section-sample in 1.1 ns. A list heavier than its
     // share reruns at its own steady pace instead (RerunRateFor). It comes per
     // sample processed, as the samples come: a callback's own length sets
     // what it may rerun, whatever the calls before it were. A light list
     // may besides draw up to kRerunReserveSamples samples' share saved in
     // quiet samples, so that a jump now and then lands where it comes.
-    static constexpr double kRerunSectionsPerSecond = 5.5e7;
+    static constexpr double kRerunSectionsPerSecond = 4e7;
     static constexpr int32_t kRerunReserveSamples = 16;
     // Section-samples the rerun kernels ran since the last Clear; those all
     // kernels ran (the reruns' among them), and those run beside another

@@ -64,7 +64,7 @@ void NuEqualizerProcessor<N, 0, Z>::InitChannels(int32_t n) {
     for (int32_t c = 0; c < n; ++c) {
         InitChannel(*channels_[c]);
         // The reruns' fixed budget holds for the whole callback.
-        channels_[c]->states.ShareRerunBudget(n);
+        channels_[c]->states.ShareRerunBudget(n, this->sampleRate);
         PrimeSectionStates(*channels_[c]);
     }
     initializedChannels_ = n;

@@ -63,7 +63,7 @@ public:
         fft_->SetBlockSize(kLatency);
         fft_->Prepare();
         // The reruns' budget shared as among the processor's channels.
-        states_.ShareRerunBudget(eq.GetInitializedChannelCount());
+        states_.ShareRerunBudget(eq.GetInitializedChannelCount(), eq.sampleRate);
         Restart();
     }
 
