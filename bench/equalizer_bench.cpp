@@ -455,6 +455,160 @@ void BM_JumpEveryBlock(benchmark::State& state) {
     state.counters["sections"] = sections;
 }
 
+// The band sets of BM_JumpLanding: every band a +6 dB peak with every
+// harmonic copy an octave apart, or ten peaks with a Q 8 one at 60 Hz
+// (after band 5, so that its memory sets the reach).
+enum LandingBands { kHarmonics = 0, kTenPeaksWithHum = 1 };
+
+template <typename E>
+void ConfigureLandingBands(E& eq, int bands) {
+    for (int i = 0; i < 10; ++i) {
+        BandPoint& b = eq.bands[i];
+        b.enabled = 1;
+        b.type = FilterType::Peak;
+        b.frequency = std::log10(40.0 * std::pow(1.8, i));
+        b.gain = 6.0;
+        b.q = NuRawFromQ(1.4, E::kQMax);
+        if (bands == kHarmonics) {
+            b.harmonicsDepth = 1.0;
+            b.harmonicsSemitones = 12.0;
+        } else if (i == 8) {
+            b.frequency = std::log10(60.0);
+            b.q = NuRawFromQ(8.0, E::kQMax);
+        }
+    }
+}
+
+// Band 5's Type toggled while a host plays `channels` channels in callbacks
+// of `block` samples, as a user toggles it every now and then: once to a
+// low shelf at the start (that jump lands, and the recent input fills
+// again), then back to a peak, the jump measured. The worst callback from
+// that toggle until every channel's crossfade is over is set against the
+// median of the steady callbacks before it. The callbacks' processing is
+// timed on the processor clock of the calling thread, the toggle's filter
+// rebuild apart (rebuild_us: a host's parameter change adds it to the
+// toggle's callback); the same callbacks are played
+// TONALIGN_BENCH_REPEATS times (default 3), each on a new instance, and
+// each callback keeps its least time. worst_us and steady_median_us are
+// those times, goal_us the larger of twice the median and the median plus
+// a tenth of the period (within_goal 1 when the worst callback stays
+// within it), worst_of_period the worst callback's share of the period.
+// landing_ms is the time from the toggle to the crossfade (all channels
+// land at the same sample).
+// Args: edition (1 linear-phase mode 0, 0 minimum phase), bands, channels,
+// rate, block.
+void BM_JumpLanding(benchmark::State& state) {
+    const bool linear = state.range(0) != 0;
+    const int bands = static_cast<int>(state.range(1));
+    const int channels = static_cast<int>(state.range(2));
+    const double rate = static_cast<double>(state.range(3));
+    const int block = static_cast<int>(state.range(4));
+    const double period = block / rate;
+    // After the first jump: the longest reach; then the steady callbacks.
+    const int64_t refill = static_cast<int64_t>(0.45 * rate) / block + 1;
+    const int64_t steady = std::max<int64_t>(32, static_cast<int64_t>(0.1 * rate) / block);
+    const int64_t limit = static_cast<int64_t>(8.0 * rate) / block;
+    const char* text = std::getenv("TONALIGN_BENCH_REPEATS");
+    const int plays = std::max(1, text != nullptr ? std::atoi(text) : 3);
+    const auto x = Noise(static_cast<size_t>(block) * 64);
+    std::vector<std::vector<float>> in(static_cast<size_t>(channels)), out(in.size());
+    std::vector<float*> inputs, outputs;
+    for (int c = 0; c < channels; ++c) {
+        in[static_cast<size_t>(c)].assign(static_cast<size_t>(block), 0.0f);
+        out[static_cast<size_t>(c)].assign(static_cast<size_t>(block), 0.0f);
+        inputs.push_back(in[static_cast<size_t>(c)].data());
+        outputs.push_back(out[static_cast<size_t>(c)].data());
+    }
+    std::vector<double> least;
+    double rebuild = 1e30;
+    int64_t landed = -1;
+    int32_t sections = 0;
+    auto play = [&](auto& eq) {
+        eq.lockPointer = &eq.lock;
+        eq.sampleRate = rate;
+        eq.mode = 0;
+        ConfigureLandingBands(eq, bands);
+        eq.PrepareFilters();
+        eq.InitChannels(channels);
+        eq.modeChanged = 1;
+        eq.PrepareFilters();
+        for (int c = 0; c < channels; ++c) eq.Reset(eq.GetChannelState(c));
+        eq.modeChanged = 0;
+        sections = eq.sectionCount;
+        NuBandSectionStates& first = eq.GetChannelState(0).states;
+        NuBandSectionStates::Landing landings[NuBandSectionStates::kMaxLandings];
+        const auto landedAll = [&] {
+            for (int c = 0; c < channels; ++c)
+                if (eq.GetChannelState(c).states.IsCrossfading()) return false;
+            return true;
+        };
+        // The callback index of the measured toggle once known, and the
+        // samples from it to the crossfade.
+        int64_t toggledAt = -1, quietFrom = -1, land = -1;
+        for (int64_t k = 0; k < limit; ++k) {
+            for (int c = 0; c < channels; ++c) {
+                const float* from = x.data() + static_cast<size_t>((k + 7 * c) % 64) * static_cast<size_t>(block);
+                std::copy(from, from + block, inputs[static_cast<size_t>(c)]);
+            }
+            const bool warming = k == 1;
+            const bool toggle = toggledAt < 0 && quietFrom >= 0 && k == quietFrom + refill + steady;
+            if (toggle) {
+                toggledAt = k;
+                first.TakeLandings(landings);
+            }
+            const double t0 = ThreadSeconds();
+            if (warming || toggle) {
+                eq.bands[5].type = warming ? FilterType::LowShelf : FilterType::Peak;
+                eq.PrepareFilters();
+            }
+            const double t1 = ThreadSeconds();
+            eq.ProcessChannelBlocks(inputs.data(), outputs.data(), block, channels);
+            const double seconds = ThreadSeconds() - t1;
+            benchmark::DoNotOptimize(outputs[0]);
+            if (toggle) rebuild = std::min(rebuild, t1 - t0);
+            if (k > 1 && quietFrom < 0 && landedAll()) quietFrom = k;
+            if (quietFrom >= 0 && k >= quietFrom + refill) {
+                const size_t i = static_cast<size_t>(k - quietFrom - refill);
+                if (least.size() <= i) least.resize(i + 1, 1e30);
+                least[i] = std::min(least[i], seconds);
+            }
+            if (toggledAt < 0) continue;
+            const int32_t n = first.TakeLandings(landings);
+            for (int32_t j = 0; j < n && land < 0; ++j)
+                if (landings[j].faded) land = (k - toggledAt) * block + landings[j].at;
+            if (land >= 0 && landedAll()) break;
+        }
+        landed = land;
+    };
+    for (auto _ : state) {
+        least.clear();
+        for (int p = 0; p < plays; ++p) {
+            if (linear) {
+                auto eq = std::make_unique<NuEqualizerFullLinear>();
+                play(*eq);
+            } else {
+                auto eq = std::make_unique<NuEqualizerFullMinimum>();
+                play(*eq);
+            }
+        }
+    }
+    std::vector<double> still(least.begin(), least.begin() + std::min<size_t>(least.size(), steady));
+    std::sort(still.begin(), still.end());
+    const double median = still.empty() ? 0.0 : still[still.size() / 2];
+    double worst = 0.0;
+    for (size_t i = static_cast<size_t>(steady); i < least.size(); ++i) worst = std::max(worst, least[i]);
+    const double goal = std::max(2.0 * median, median + 0.1 * period);
+    state.counters["steady_median_us"] = 1e6 * median;
+    state.counters["worst_us"] = 1e6 * worst;
+    state.counters["worst_over_median"] = median > 0.0 ? worst / median : 0.0;
+    state.counters["worst_of_period"] = worst / period;
+    state.counters["goal_us"] = 1e6 * goal;
+    state.counters["within_goal"] = worst <= goal ? 1.0 : 0.0;
+    state.counters["rebuild_us"] = 1e6 * rebuild;
+    state.counters["landing_ms"] = landed >= 0 ? 1e3 * static_cast<double>(landed) / rate : -1.0;
+    state.counters["sections"] = sections;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PhaseFrame)->Arg(1)->Arg(4)->Arg(8)->Arg(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -494,5 +648,11 @@ BENCHMARK(BM_JumpEveryBlock)
     ->ArgNames({"linear", "mode", "block", "bands"})
     ->ArgsProduct({{1}, {0, 1, 2}, {16, 32, 64}, {kTenPeaks, kCeiling}})
     ->ArgsProduct({{0}, {0}, {16, 32, 64}, {kTenPeaks, kCeiling}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JumpLanding)
+    ->ArgNames({"linear", "bands", "channels", "rate", "block"})
+    ->ArgsProduct({{0, 1}, {kHarmonics}, {2, 8}, {48000, 192000}, {64, 512, 4096}})
+    ->ArgsProduct({{0, 1}, {kTenPeaksWithHum}, {2}, {48000}, {64, 512, 4096}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
