@@ -192,6 +192,12 @@ private:
     // editions, mode 0): a gain set with their change can meet it where it
     // lands.
     bool StatesSound() const noexcept;
+    // True when mode 2's kernels or mode 1's blocks carry the level of a
+    // gain set with a band change (the linear-phase editions' modes 1 and 2).
+    bool LevelsSound() const noexcept;
+    // The level's bounds: the kernel keeps it in a float beside its ceiling.
+    static constexpr double kMinLevel = 1.0 / 64.0;
+    static constexpr double kMaxLevel = 64.0;
     // The gain for the block: a change set with a band change goes with
     // the band states' new list (true), else it ramps.
     bool TieGain(bool bandsChanged);
@@ -208,4 +214,5 @@ private:
     // whether the band states carry the levels.
     double share_ = 1.0;
     bool statesCarry_ = false;
+    bool levelsCarry_ = false;
 };
