@@ -240,6 +240,9 @@ public:
     // through the same crossing. Under the lock; 1 where no change carries one.
     void SetGainLevel(float level);
     float GetGainLevel() const noexcept { return gainLevel_; }
+    // False while mode 2's stream has put no kernel into play: its first
+    // one plays at once, with the gain the stage gives it.
+    bool IsKernelStreamUnderway() const noexcept { return this->mode != 2 || decidedGeneration_ >= 0; }
 
     // Mode 2's gain pairs (32768 floats), evaluated first when stale and
     // put into play; valid until the next band change.

@@ -196,6 +196,8 @@ bool NuEqualizerProcessorPlugin<P, N, L, Z>::TieGain(bool bandsChanged) {
         // gain's step; the stage keeps the old gain for good. The level is
         // a float in the kernel: past its bounds the gain ramps instead.
         if constexpr (L != 0) {
+            if (!this->IsKernelStreamUnderway())
+                return false;
             const double level = static_cast<double>(this->GetGainLevel()) * ratio;
             if (!(level >= kMinLevel && level <= kMaxLevel))
                 return false;
