@@ -169,6 +169,9 @@ bool NuEqualizerProcessorPlugin<P, N, L, Z>::TieGain(bool bandsChanged) {
     const int32_t channels = this->GetInitializedChannelCount();
     const bool carry = StatesSound() && channels > 0;
     const bool levels = LevelsSound() && channels > 0;
+    // The steady block takes no lock.
+    if (!bandsChanged && carry == statesCarry_ && levels == levelsCarry_)
+        return false;
     NuLocker hold(this->lockPointer, kNuWaitForever);
     if (!carry && statesCarry_) {
         // The states no longer sound: what waited lands now.
