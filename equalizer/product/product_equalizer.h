@@ -195,9 +195,9 @@ private:
     // True when mode 2's kernels or mode 1's blocks carry the level of a
     // gain set with a band change (the linear-phase editions' modes 1 and 2).
     bool LevelsSound() const noexcept;
-    // The level's bounds: the kernel keeps it in a float beside its ceiling.
-    static constexpr double kMinLevel = 1.0 / 64.0;
-    static constexpr double kMaxLevel = 64.0;
+    // The level's bounds: past any step across the Gain's range, a float.
+    static constexpr double kMinLevel = 1.0 / 1024.0;
+    static constexpr double kMaxLevel = 1024.0;
     // The gain for the block: a change set with a band change goes with
     // the band states' new list (true), else it ramps.
     bool TieGain(bool bandsChanged);
