@@ -453,8 +453,9 @@ NuBiquadSection PeakAt(double hz, double gain) {
 // reaches the section (at once, or in two halves a sub-block apart): the
 // output bends no more than the steady sine does. The largest second
 // difference |y[i] - 2y[i-1] + y[i-2]| over the move stays within 1.25
-// times the steady sine's, at four phases of the sine. A straight glide of
-// the mix over a few samples kinks the output by many times that.
+// times the steady sine's, at four phases of the sine and at every rate (a
+// glide counted in samples is shorter in time at a higher one). A straight
+// glide of the mix over a few samples kinks the output by many times that.
 TEST(StateVariableSectionTest, SmallMovesBendTheOutputNoMoreThanTheSine) {
     struct Move {
         const char* name;
@@ -464,8 +465,9 @@ TEST(StateVariableSectionTest, SmallMovesBendTheOutputNoMoreThanTheSine) {
         {"a 37.5 Hz peak +6.5 to +7 dB under 60 Hz", 37.5, 6.5, 7.0, 0.7071, 0.7071, 60.0},
         {"a 37.5 Hz peak's Q 0.71 to 0.78 under 60 Hz", 37.5, 6.0, 6.0, 0.71, 0.78, 60.0},
         {"a 150 Hz peak +6 to +6.5 dB under 100 Hz", 150.0, 6.0, 6.5, 0.7071, 0.7071, 100.0},
+        {"a 50 Hz peak's Q 0.84 to 0.71 under 60 Hz", 50.0, 6.0, 6.0, 0.84, 0.71, 60.0},
     };
-    for (double rate : {44100.0, 96000.0})
+    for (double rate : {44100.0, 96000.0, 192000.0})
         for (const Move& m : moves)
             for (int halves : {1, 2})
                 for (double phase : {0.0, 0.25 * kPi, 0.5 * kPi, 0.75 * kPi}) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -295,11 +296,33 @@ const SmallMove kSmallMoves[] = {
     {"band 6 at 150 Hz, Gain +6 to +6.5 dB, 100 Hz sine", 5, 100.0, {{5, "Frequency", "150"}}, "Gain", "6", "6.5"},
     {"band 1 at 37.5 Hz +6 dB, Q 0.71 to 0.78, 60 Hz sine", 0, 60.0,
      {{0, "Frequency", "37.5"}, {0, "Gain", "6"}}, "Q", "0.71", "0.78"},
+    {"band 1 at 50 Hz +6 dB, Q 0.71 to 0.84, 60 Hz sine", 0, 60.0, {{0, "Frequency", "50"}, {0, "Gain", "6"}}, "Q",
+     "0.71", "0.84"},
     // Moves that glide already.
     {"band 1 at 37.5 Hz +12 dB, Frequency 37.5 to 39 Hz, 60 Hz sine", 0, 60.0, {{0, "Gain", "12"}}, "Frequency",
      "37.5", "39"},
     {"band 6 at 1 kHz, Gain +6 to +6.5 dB, 200 Hz sine", 5, 200.0, {{5, "Frequency", "1000"}}, "Gain", "6", "6.5"},
 };
+
+// Hosts play blocks of 16 to 4096 samples: the plug-in base takes a change
+// whole in a short one and ramps it across the sub-blocks of a long one.
+// The block lengths played at each rate; the short trees play the first.
+struct SmallMoveRate {
+    double rate;
+    std::vector<int32_t> blocks;
+};
+const SmallMoveRate kSmallMoveRates[] = {
+    {44100.0, {512, 16, 64, 4096}},
+    {96000.0, {512, 64}},
+    {192000.0, {512, 64}},
+};
+
+const std::vector<int32_t>& SmallMoveBlocks(double rate) {
+    for (const SmallMoveRate& r : kSmallMoveRates)
+        if (r.rate == rate) return r.blocks;
+    ADD_FAILURE() << "no block lengths at " << rate;
+    return kSmallMoveRates[0].blocks;
+}
 
 class SmallMoveTest : public ThereAndBackTest {
 protected:
@@ -327,11 +350,8 @@ protected:
 
 TEST_P(SmallMoveTest, ASmallMoveGlides) {
     const Config& c = GetParam();
-    // Hosts play blocks of 16 to 4096 samples: the plug-in base takes a
-    // change whole in a short one and ramps it across the sub-blocks of a
-    // long one.
-    std::vector<int32_t> blocks = {512};
-    if (!Short() && c.rate == 44100.0) blocks.insert(blocks.end(), {16, 64, 4096});
+    const std::vector<int32_t>& lengths = SmallMoveBlocks(c.rate);
+    const std::vector<int32_t> blocks = Short() ? std::vector<int32_t>{lengths[0]} : lengths;
     for (const SmallMove& move : kSmallMoves)
         for (int32_t block : blocks) {
             const std::string name =
@@ -356,6 +376,21 @@ TEST_P(SmallMoveTest, ASmallMoveGlides) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, SmallMoveTest, ::testing::ValuesIn(Configs(false)), ConfigTestName);
+// Besides, 192 kHz in the modes whose band sections glide: a glide counted
+// in samples would take a quarter of its time at 48 kHz there.
+const Config kHighRateSmallMoveConfigs[] = {
+    {0, 192000.0, 0},
+    {0, 192000.0, 1},
+    {2, 192000.0, 0},
+};
+
+std::vector<Config> SmallMoveConfigs() {
+    std::vector<Config> configs = Configs(false);
+    if (!Short())
+        configs.insert(configs.end(), std::begin(kHighRateSmallMoveConfigs), std::end(kHighRateSmallMoveConfigs));
+    return configs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SmallMoveTest, ::testing::ValuesIn(SmallMoveConfigs()), ConfigTestName);
 
 }  // namespace
