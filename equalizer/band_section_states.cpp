@@ -454,7 +454,9 @@ void NuBandSectionStates::ProcessPair(NuBandSectionStates& first, NuBandSectionS
     }
     first.running_ = second.running_ = true;
     for (int32_t done = 0; done < n;) {
-        const int32_t m = first.PieceAt(n - done);
+        // Each channel snapshots at its own positions, which differ once
+        // one of them has restarted.
+        const int32_t m = std::min(first.PieceAt(n - done), second.PieceAt(n - done));
         // Both inputs are kept before either output is written: each may be its input.
         first.Keep(input0 + done, m);
         second.Keep(input1 + done, m);

@@ -101,7 +101,8 @@ public:
     // Process for two channels that follow the same list (first from
     // input0 into output0, second from input1 into output1), the same to
     // the bit: an odd last section of both runs side by side. Neither
-    // output may overlap the other channel's buffers. A block in which
+    // output may overlap the other channel's buffers. Pieces end at either
+    // channel's snapshot positions. A block in which
     // either has a jump under way or a list waiting runs one channel after
     // the other.
     static void ProcessPair(NuBandSectionStates& first, NuBandSectionStates& second, const NuBiquadSection* sections,

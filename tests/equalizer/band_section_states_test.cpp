@@ -892,9 +892,11 @@ TEST(BandSectionStatesTest, ChangesBeforeABlockCrossfadeFromTheListThatSounded) 
 // block; one in every small block draws the reruns' credit down, and the
 // steady blocks between jumps of a long list build it up again), and the
 // second channel restarted from rest as the first starts a glide or a
-// jump, so that one glides or crossfades while the other does not. The
-// schedule has a letter a block: g a glide, j a jump, G and J the same
-// with the second channel restarted, . nothing.
+// jump, so that one glides or crossfades while the other does not, and
+// a jump long after such a restart, in blocks that do not fall on the
+// second channel's own snapshot positions. The schedule has a letter a
+// block: g a glide, j a jump, G and J the same with the second channel
+// restarted, . nothing.
 TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
     struct Case {
         int32_t count;
@@ -905,6 +907,7 @@ TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
     const std::vector<int32_t> sixteens(48, 16);
     std::vector<int32_t> longFirst(sixteens);
     longFirst.insert(longFirst.begin(), 1000);
+    const std::vector<int32_t> hosts(24, 480);
     const Case cases[] = {{1, {64, 64, 64, 64, 64, 64}, "..g.j."},
                           {1, {1, 7, 64, 33, 512, 64}, "..G.j."},
                           {2, {64, 64, 64, 64, 64, 64}, "..G.j."},
@@ -917,7 +920,8 @@ TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
                           {17, sixteens, "..jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj........"},
                           {17, longFirst, ".j....................j.........................."},
                           {5, {300, 100, 300, 77, 300, 1, 300, 300}, ".j.jJ.j."},
-                          {1, {1000, 3, 1000, 50, 1000}, ".jj.j"}};
+                          {1, {1000, 3, 1000, 50, 1000}, ".jj.j"},
+                          {3, hosts, "..G..................j.."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " sections, " << c.schedule);
         ASSERT_EQ(std::strlen(c.schedule), c.blocks.size());
