@@ -68,10 +68,16 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
             return;
         }
         // The newest list waits for the jump under way to end.
+        const bool waited = waiting_;
         waiting_ = !IsFollowed(keys, sections, count);
         if (waiting_) {
             std::copy(keys, keys + count, waitingKeys_.get());
             waitingCount_ = count;
+            waitingLevel_ = followedLevel_;
+            freshList_ = true;
+        } else if (waited) {
+            // Back to the list under way: its level is the one followed.
+            followedLevel_ = pendingLevel_;
         }
         return;
     }
@@ -89,7 +95,14 @@ void NuBandSectionStates::FollowNow(const int32_t* keys, const NuBiquadSection* 
                                     bool crossfade) noexcept {
     // Taken at once: a jump under way ends here.
     DropJump();
-    if (crossfade && running_ && historyFill_ > 0 && PlanJump(keys, sections, count)) return;
+    if (crossfade && running_ && historyFill_ > 0 && PlanJump(keys, sections, count)) {
+        pendingLevel_ = followedLevel_;
+        freshList_ = true;
+        return;
+    }
+    // Taken whole, here.
+    if (level_ != followedLevel_) Land(followedLevel_, false);
+    SettleLevels();
     if (count == count_ && std::equal(keys, keys + count, keys_.get())) {
         for (int32_t i = 0; i < count; ++i) states_[i].Refresh(sections[i]);
         return;
@@ -331,11 +344,15 @@ void NuBandSectionStates::StartFade() noexcept {
             fade_[i] = static_cast<float>(0.5 - 0.5 * std::cos(kPi * (i + 1) / length));
     }
     fadeLeft_ = fadeLength_;
+    Land(pendingLevel_, true);
 }
 
 void NuBandSectionStates::EndFade() noexcept {
     fadeLeft_ = 0;
     ownInput_ = false;
+    level_ = pendingLevel_;
+    // Nothing more to land: the levels start again from one.
+    if (!waiting_ && level_ == followedLevel_) SettleLevels();
     std::copy(newTail_.get(), newTail_.get() + (pendingCount_ - first_), states_.get() + first_);
     std::copy(pendingKeys_.get(), pendingKeys_.get() + pendingCount_, keys_.get());
     for (int32_t i = pendingCount_; i < count_; ++i) {
@@ -369,6 +386,45 @@ void NuBandSectionStates::Clear() noexcept {
     warmCredit_ = kWarmBudget;
     rerunWork_ = 0;
     lastRerunLength_ = 0;
+    SettleLevels();
+    freshList_ = false;
+    landingCount_ = 0;
+    landingBase_ = 0;
+}
+
+void NuBandSectionStates::SettleLevels() noexcept {
+    level_ = pendingLevel_ = waitingLevel_ = followedLevel_ = 1.0;
+}
+
+bool NuBandSectionStates::ScaleFollowedLevel(double ratio) noexcept {
+    if (!freshList_ || !(ratio > 0.0) || !std::isfinite(ratio)) return false;
+    if (waiting_) {
+        waitingLevel_ *= ratio;
+    } else if (preparing_) {
+        pendingLevel_ *= ratio;
+    } else {
+        return false;
+    }
+    followedLevel_ *= ratio;
+    return true;
+}
+
+void NuBandSectionStates::Land(double level, bool faded) noexcept {
+    if (landingCount_ == kMaxLandings) {
+        std::copy(landings_ + 1, landings_ + kMaxLandings, landings_);
+        --landingCount_;
+    }
+    const int64_t at = std::max<int64_t>(0, position_ - landingBase_);
+    landings_[landingCount_++] = {static_cast<int32_t>(std::min<int64_t>(at, INT32_MAX)), level / followedLevel_,
+                                  faded};
+}
+
+int32_t NuBandSectionStates::TakeLandings(Landing* landings) noexcept {
+    const int32_t count = landingCount_;
+    std::copy(landings_, landings_ + count, landings);
+    landingCount_ = 0;
+    landingBase_ = position_;
+    return count;
 }
 
 void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
@@ -409,6 +465,11 @@ void NuBandSectionStates::RunFade(const float* input, const float* sounding, flo
     if (first_ > 0) std::memcpy(old, output, sizeof(float) * static_cast<size_t>(n));
     NuStateVariableRunSections(states_.get() + first_, count_ - first_, old, old, n);
     NuStateVariableRunSections(newTail_.get(), pendingCount_ - first_, output, output, n);
+    // The old tail at its own level beside the new one's.
+    if (level_ != pendingLevel_) {
+        const float ratio = static_cast<float>(level_ / pendingLevel_);
+        for (int32_t i = 0; i < n; ++i) old[i] *= ratio;
+    }
     const float* a = fade_.get() + (fadeLength_ - fadeLeft_);
     for (int32_t i = 0; i < n; ++i) output[i] = old[i] + a[i] * (output[i] - old[i]);
     fadeLeft_ -= n;
@@ -426,6 +487,7 @@ int32_t NuBandSectionStates::PieceAt(int32_t left) const noexcept {
 void NuBandSectionStates::Process(const NuBiquadSection* sections, int32_t count, const float* input,
                                   float* output, int32_t n, const float* soundingInput) noexcept {
     running_ = true;
+    freshList_ = false;
     count = std::min(std::max(count, 0), capacity_);
     for (int32_t done = 0; done < n;) {
         // A list that waited is taken once the jump before it is over.
@@ -453,6 +515,7 @@ void NuBandSectionStates::ProcessPair(NuBandSectionStates& first, NuBandSectionS
         return;
     }
     first.running_ = second.running_ = true;
+    first.freshList_ = second.freshList_ = false;
     for (int32_t done = 0; done < n;) {
         // Each channel snapshots at its own positions, which differ once
         // one of them has restarted.

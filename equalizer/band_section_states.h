@@ -89,6 +89,36 @@ public:
     // Every state at rest, no keys followed, nothing remembered.
     void Clear() noexcept;
 
+    // The output level each list is heard at, relative to the others: a
+    // gain set with a band change must sound where that change lands, with
+    // the old list at the old gain and the new one at the new, so that the
+    // crossfade holds the level both settings give. ScaleFollowedLevel
+    // raises the level of the list followed since the last Process by
+    // ratio and is true when that list is still to land (a jump planned or
+    // waiting); else it changes nothing (a glide or nothing new: the gain
+    // ramps on its own). Over a crossfade the old tail sounds at its level
+    // over the new one's.
+    bool ScaleFollowedLevel(double ratio) noexcept;
+    // The level of the list that sounds (over a crossfade, the new one's)
+    // over that of the list followed last: the share of the newest gain
+    // the output takes now.
+    double GetSoundingShare() const noexcept { return (fadeLeft_ > 0 ? pendingLevel_ : level_) / followedLevel_; }
+    // Where lists reached the output since the last TakeLandings: the
+    // sample (from the first after that call) and the share from there on;
+    // faded when a crossfade starts there (the gain steps with it), else the
+    // list was taken whole (the gain ramps to it). At most kMaxLandings,
+    // the last ones kept.
+    struct Landing {
+        int32_t at;
+        double share;
+        bool faded;
+    };
+    static constexpr int32_t kMaxLandings = 8;
+    int32_t TakeLandings(Landing* landings) noexcept;
+    // Every level back to one at once (the output stage stops following
+    // them).
+    void SettleLevels() noexcept;
+
     // Runs the states of the list that sounds (NuStateVariableRunSections),
     // keeping the recent input and the snapshots, advancing a jump's rerun,
     // crossfading it in and taking a list that waited once the jump before
@@ -173,6 +203,7 @@ private:
     static constexpr int32_t kSnapshotEntries = 4096;
 
     bool IsFollowed(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
+    // The list is the one followed last, at the level followed.
     void FollowNow(const int32_t* keys, const NuBiquadSection* sections, int32_t count, bool crossfade) noexcept;
     bool PlanJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) noexcept;
     // Ends a jump under way at once: the new list takes over.
@@ -198,6 +229,7 @@ private:
     void RunFade(const float* input, const float* sounding, float* output, int32_t n) noexcept;
     // True when a block of Process would be one Run with nothing under way.
     bool IsSteady() const noexcept { return !waiting_ && !preparing_ && fadeLeft_ == 0; }
+    void Land(double level, bool faded) noexcept;
     // Run's bookkeeping before its sections: the recent input, the
     // position and the credit.
     void Keep(const float* input, int32_t n) noexcept;
@@ -254,6 +286,18 @@ private:
     std::unique_ptr<SnapshotEntry[]> entries_;
     int32_t entryWrite_ = 0;
     int32_t entriesUsed_ = 0;
+
+    // The levels of the list that sounds, of a jump's new list, of the list
+    // waiting and of the list followed last; whether a list was followed
+    // since the last Process.
+    double level_ = 1.0;
+    double pendingLevel_ = 1.0;
+    double waitingLevel_ = 1.0;
+    double followedLevel_ = 1.0;
+    bool freshList_ = false;
+    Landing landings_[kMaxLandings] = {};
+    int32_t landingCount_ = 0;
+    int64_t landingBase_ = 0;
 
     int64_t warmCredit_ = kWarmBudget;
     int64_t rerunWork_ = 0;

@@ -1,6 +1,7 @@
 #include "equalizer/product/delayed_gain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "audio/vector_kernels.h"
@@ -47,8 +48,9 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
     double increment = 0.0;
     const bool changed = NuComputeGainRamp(plugin, parameter, n, start, increment, scale);
     const int32_t count = plugin.GetInformation().outputChannelCount;
-    // A band change's hold reshapes the factors: never the one-factor way.
-    const bool holds = holdLeft_ < 0 || holding_;
+    // A band change's hold or its landing reshapes the factors: never the
+    // one-factor way.
+    const bool holds = holdLeft_ < 0 || holding_ || Shaped();
     // Without a change every factor of the block is the ramp's on a one.
     float held = 1.0f;
     if (!changed && !holds) {
@@ -94,11 +96,68 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
             gain = factors[m - 1] + step;
         if (hold_ > 0)
             HoldRises(factors, m);
+        if (Shaped())
+            ApplyShares(factors, done, m, n);
         queue_.Delay(factors, factors, m);
         for (int32_t c = 0; c < count; ++c)
             if (channels[c] != nullptr)
                 NuKernelMultiply(channels[c] + done, channels[c] + done, factors, m);
         done += m;
+    }
+    // Landed: the next block starts where this one ended.
+    shareStart_ = shareEnd_;
+    shareCount_ = 0;
+    if (std::fabs(shareStart_ - 1.0) < 1e-12) shareStart_ = shareEnd_ = 1.0;
+}
+
+void NuDelayedGain::SetShares(double start, const NuBandSectionStates::Landing* landings, int32_t count,
+                              double end) noexcept {
+    shareStart_ = start;
+    shareEnd_ = end;
+    shareCount_ = 0;
+    for (int32_t k = 0; k < count && k < NuBandSectionStates::kMaxLandings; ++k) shares_[shareCount_++] = landings[k];
+}
+
+void NuDelayedGain::ApplyShares(float* factors, int32_t from, int32_t n, int32_t length) const noexcept {
+    // The landings in order, and `end` as one taken whole after the last
+    // where the shares would not reach it.
+    NuBandSectionStates::Landing events[NuBandSectionStates::kMaxLandings + 1];
+    int32_t count = 0;
+    double reached = shareStart_;
+    for (int32_t k = 0; k < shareCount_; ++k) {
+        events[count] = shares_[k];
+        events[count].at = std::min(std::max(events[count].at, 0), length);
+        reached = events[count++].share;
+    }
+    if (std::fabs(reached - shareEnd_) > 1e-12) {
+        const int32_t at = count > 0 ? events[count - 1].at : 0;
+        events[count++] = {at, shareEnd_, false};
+    }
+    // Walk the events up to from+n: each sample's share.
+    double share = shareStart_;
+    int32_t next = 0;
+    double rampFrom = share, rampTo = share;
+    int32_t rampAt = 0, rampEnd = 0;
+    for (int32_t i = 0; i < from + n; ++i) {
+        while (next < count && events[next].at <= i) {
+            const NuBandSectionStates::Landing& e = events[next++];
+            if (e.faded) {
+                share = rampFrom = rampTo = e.share;
+                rampAt = rampEnd = e.at;
+            } else {
+                // A ramp from where the share stands to this landing's, up
+                // to the next landing or the block's end.
+                rampFrom = share;
+                rampTo = e.share;
+                rampAt = e.at;
+                rampEnd = next < count ? std::max(events[next].at, e.at + 1) : length;
+            }
+        }
+        if (i >= rampAt && i < rampEnd && rampEnd > rampAt)
+            share = rampFrom + (rampTo - rampFrom) * static_cast<double>(i - rampAt + 1) / (rampEnd - rampAt);
+        else if (i >= rampEnd)
+            share = rampTo;
+        if (i >= from) factors[i - from] = static_cast<float>(factors[i - from] * share);
     }
 }
 

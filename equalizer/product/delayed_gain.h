@@ -40,11 +40,29 @@ public:
     // The bands changed for the next Apply's block.
     void HoldRise() noexcept { holdLeft_ = -1; }
 
+    // The share of the gain each sample of the next Apply's block takes,
+    // times the ramp: `start` from its first sample, then each landing's
+    // share from its sample on, a step where a crossfade starts there (the
+    // band states scale the old list to meet it), else a ramp to it over
+    // the rest of the block (or up to the next landing), and `end` after
+    // the last (a ramp to it when they differ). A gain set with a band
+    // change that is still to land thus keeps sounding at the old gain.
+    void SetShares(double start, const NuBandSectionStates::Landing* landings, int32_t count, double end) noexcept;
+
 private:
     // While holding, each factor becomes the least of the last hold_ + 1
     // (a window's minimum, kept as the rising run of candidates), until the
     // hold has run and the least is the newest again.
     void HoldRises(float* factors, int32_t n) noexcept;
+
+    // The shares of samples from..from+n-1 of the block onto factors.
+    void ApplyShares(float* factors, int32_t from, int32_t n, int32_t length) const noexcept;
+    bool Shaped() const noexcept { return shareCount_ > 0 || shareStart_ != 1.0 || shareEnd_ != 1.0; }
+
+    double shareStart_ = 1.0;
+    double shareEnd_ = 1.0;
+    NuBandSectionStates::Landing shares_[NuBandSectionStates::kMaxLandings + 1] = {};
+    int32_t shareCount_ = 0;
 
     NuArrayQueue<float> queue_;
     NuSampleArray factors_;

@@ -1,5 +1,7 @@
 #include "equalizer/product/product_equalizer.h"
 
+#include <cmath>
+
 #include "audio/sample_guard.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 
@@ -105,19 +107,25 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
     // from the ramp's values of that moment: built again from where it ended.
     if (this->automationAdapter.TakeStaleFilters())
         OnBandsChanged();
-    Processor::ProcessChannelBlocks(inputs, outputs, n, channels);
     if (gainIndex >= 0) {
         gain.current = product_.GetInformation().parameters[gainIndex].value;
-        double scale = 1.0;
         // In the linear-phase editions band changes reach the output after
         // the slack that follows the band sections in every mode (mode 0's
         // delay behind the bands, the work of a mode-1 block or a mode-2
         // frame spread over it): the gain set with them waits as long, as
         // mode 1's Dry/wet depths do, so that it meets them.
-        // A rise set with band changes waits for their crossfade. In the
-        // minimum-phase editions there is no delay, only that hold.
-        if (bandsChanged_.exchange(false, std::memory_order_relaxed))
+        // Where the band states sound, a gain set with a jump goes with its
+        // new list and lands where it lands; else a rise set with band
+        // changes waits for their crossfade. In the minimum-phase editions
+        // there is no delay.
+        const bool bandsChanged = bandsChanged_.exchange(false, std::memory_order_relaxed);
+        if (!TieGain(bandsChanged) && bandsChanged)
             delayedGain_.HoldRise();
+    }
+    Processor::ProcessChannelBlocks(inputs, outputs, n, channels);
+    if (gainIndex >= 0) {
+        double scale = 1.0;
+        TakeShares();
         // A mode reached without the reset that primes the delay (the
         // delay differs between the modes) starts it anew here.
         if constexpr (L != 0)
@@ -138,6 +146,60 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
     // show what the host receives.
     for (int32_t c = 0; c < channels; ++c)
         NuClampSamples(outputs[c], n);
+}
+
+template <typename P, int N, int L, int Z>
+bool NuEqualizerProcessorPlugin<P, N, L, Z>::StatesSound() const noexcept {
+    if constexpr (L != 0)
+        return this->bandsActive != 0 && this->mode == 0;
+    else
+        return this->bandsActive != 0;
+}
+
+template <typename P, int N, int L, int Z>
+bool NuEqualizerProcessorPlugin<P, N, L, Z>::TieGain(bool bandsChanged) {
+    const int32_t channels = this->GetInitializedChannelCount();
+    const bool carry = StatesSound() && channels > 0;
+    NuLocker hold(this->lockPointer, kNuWaitForever);
+    if (!carry) {
+        // The states no longer sound: what waited lands now.
+        if (statesCarry_)
+            for (int32_t c = 0; c < channels; ++c) this->GetChannelState(c).states.SettleLevels();
+        statesCarry_ = false;
+        share_ = 1.0;
+        return false;
+    }
+    statesCarry_ = true;
+    if (!bandsChanged || std::fabs(gain.current - gain.previous) < 1e-50)
+        return false;
+    const double ratio = gain.GainOf(gain.current) / gain.GainOf(gain.previous);
+    if (!(ratio > 0.0) || !std::isfinite(ratio))
+        return false;
+    bool tied = false;
+    for (int32_t c = 0; c < channels; ++c) {
+        const bool t = this->GetChannelState(c).states.ScaleFollowedLevel(ratio);
+        if (c == 0) tied = t;
+    }
+    if (!tied)
+        return false;
+    // The output keeps the old gain until the new list lands.
+    share_ /= ratio;
+    gain.previous = gain.current;
+    return true;
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::TakeShares() {
+    if (!statesCarry_)
+        return;
+    NuBandSectionStates::Landing landings[NuBandSectionStates::kMaxLandings];
+    const int32_t channels = this->GetInitializedChannelCount();
+    int32_t count = 0;
+    for (int32_t c = channels - 1; c >= 0; --c)
+        count = this->GetChannelState(c).states.TakeLandings(landings);
+    const double end = channels > 0 ? this->GetChannelState(0).states.GetSoundingShare() : 1.0;
+    delayedGain_.SetShares(share_, landings, count, end);
+    share_ = end;
 }
 
 template class NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>;

@@ -188,9 +188,24 @@ private:
     // The linear-phase editions' output gain starts its delay anew, at the
     // current value, whenever their queues start afresh.
     void PrimeDelayedGain();
+    // True when the band states are what sounds (the minimum-phase
+    // editions, mode 0): a gain set with their change can meet it where it
+    // lands.
+    bool StatesSound() const noexcept;
+    // The gain for the block: a change set with a band change goes with
+    // the band states' new list (true), else it ramps.
+    bool TieGain(bool bandsChanged);
+    // The share of the gain each sample of the block takes, from channel
+    // 0's band states.
+    void TakeShares();
 
     P& product_;
     NuDelayedGain delayedGain_;
     // Set by a band change (on any thread), taken by the next block's gain.
     std::atomic<bool> bandsChanged_{false};
+    // The share of the gain the output took at the end of the last block
+    // (below one while a gain raised with a band change waits for it), and
+    // whether the band states carry the levels.
+    double share_ = 1.0;
+    bool statesCarry_ = false;
 };
