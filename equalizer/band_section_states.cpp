@@ -14,7 +14,7 @@ bool SameTaps(const NuBiquadSection& a, const NuBiquadSection& b) noexcept {
 
 }  // namespace
 
-NuBandSectionStates::NuBandSectionStates(int32_t capacity)
+NuBandSectionStates::NuBandSectionStates(int32_t capacity, double rate)
     : capacity_(std::max(capacity, 1)),
       states_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       spare_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
@@ -26,11 +26,28 @@ NuBandSectionStates::NuBandSectionStates(int32_t capacity)
       newTail_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       fade_(new float[kMaxFadeLength]()),
       waitingKeys_(new int32_t[static_cast<size_t>(capacity_)]()),
-      history_(new float[kHistoryLength]()),
-      snapshots_(new Snapshot[kSnapshots]()),
-      entries_(new SnapshotEntry[kSnapshotEntries]()),
       scratch_(new float[kScratchLength]()) {
     std::fill(keys_.get(), keys_.get() + capacity_, -1);
+    Reserve(rate);
+}
+
+void NuBandSectionStates::Reserve(double rate) {
+    const int32_t length = HistoryLengthAt(rate);
+    if (length != historyLength_) {
+        const int32_t snapshots = length / kSnapshotSpacing + 1;
+        // All made before any is given up.
+        std::unique_ptr<float[]> history(new float[static_cast<size_t>(length)]());
+        std::unique_ptr<Snapshot[]> table(new Snapshot[static_cast<size_t>(snapshots)]());
+        std::unique_ptr<SnapshotEntry[]> entries(
+            new SnapshotEntry[static_cast<size_t>(snapshots) * static_cast<size_t>(capacity_)]());
+        history_ = std::move(history);
+        snapshots_ = std::move(table);
+        entries_ = std::move(entries);
+        historyLength_ = length;
+        snapshotCapacity_ = snapshots;
+        entryCapacity_ = snapshots * capacity_;
+    }
+    Clear();
 }
 
 int32_t NuBandSectionStates::FadeLengthAt(double rate) noexcept {
@@ -160,7 +177,7 @@ void NuBandSectionStates::FollowOwnInput(const int32_t* keys, const NuBiquadSect
     // The recent input as the new list has it.
     for (int32_t i = 0; i < n; ++i) {
         int32_t at = historyWrite_ - n + i;
-        if (at < 0) at += kHistoryLength;
+        if (at < 0) at += historyLength_;
         history_[static_cast<size_t>(at)] = recent[i];
     }
     ownInput_ = true;
@@ -222,7 +239,8 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     double want = anyKept ? std::min(std::max(kSettleMemories * memory, kWarmSeconds * rate), kMaxWarmSeconds * rate)
                           : kWarmSeconds * rate;
     // The ring must hold what the rerun has left to read while it catches up.
-    want = std::min({want, static_cast<double>(historyFill_), double{kHistoryLength - 2 * kSnapshotSpacing}});
+    want = std::min(
+        {want, static_cast<double>(historyFill_), static_cast<double>(historyLength_ - 2 * kSnapshotSpacing)});
     if (ownInput_) want = std::min(want, static_cast<double>(ownLength_));
     const int64_t from = position_ - static_cast<int64_t>(want);
     int64_t start = from;
@@ -231,7 +249,7 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
         const Snapshot& snapshot = snapshots_[s];
         start = snapshot.position;
         for (int32_t e = 0, j = 0; e < snapshot.count && j < count;) {
-            const SnapshotEntry& entry = entries_[(snapshot.first + e) % kSnapshotEntries];
+            const SnapshotEntry& entry = entries_[(snapshot.first + e) % entryCapacity_];
             if (entry.key < keys[j]) {
                 ++e;
             } else if (keys[j] < entry.key) {
@@ -261,7 +279,7 @@ int32_t NuBandSectionStates::FindSnapshot(int64_t position, int64_t notBefore) c
     const int64_t oldest = std::max(position_ - historyFill_, notBefore);
     int32_t found = -1;
     for (int32_t k = 0; k < snapshotCount_; ++k) {
-        const int32_t s = (snapshotFirst_ + k) % kSnapshots;
+        const int32_t s = (snapshotFirst_ + k) % snapshotCapacity_;
         if (snapshots_[s].position < oldest) continue;
         if (found < 0 || snapshots_[s].position <= position) found = s;
         if (snapshots_[s].position > position) break;
@@ -275,22 +293,17 @@ void NuBandSectionStates::TakeSnapshot() noexcept {
     const bool fading = fadeLeft_ > 0;
     const int32_t count = fading ? pendingCount_ : count_;
     const int32_t* keys = fading ? pendingKeys_.get() : keys_.get();
-    if (count > kSnapshotEntries) {
-        snapshotCount_ = 0;
-        entriesUsed_ = 0;
-        return;
-    }
-    while (snapshotCount_ > 0 && (snapshotCount_ == kSnapshots || entriesUsed_ + count > kSnapshotEntries)) {
+    while (snapshotCount_ > 0 && (snapshotCount_ == snapshotCapacity_ || entriesUsed_ + count > entryCapacity_)) {
         entriesUsed_ -= snapshots_[snapshotFirst_].count;
-        snapshotFirst_ = (snapshotFirst_ + 1) % kSnapshots;
+        snapshotFirst_ = (snapshotFirst_ + 1) % snapshotCapacity_;
         --snapshotCount_;
     }
-    Snapshot& snapshot = snapshots_[(snapshotFirst_ + snapshotCount_) % kSnapshots];
+    Snapshot& snapshot = snapshots_[(snapshotFirst_ + snapshotCount_) % snapshotCapacity_];
     snapshot = {position_, entryWrite_, count};
     for (int32_t i = 0; i < count; ++i) {
         const NuStateVariableSection& state = fading && i >= first_ ? newTail_[i - first_] : states_[i];
         entries_[entryWrite_] = {keys[i], state.GetIntegrator1(), state.GetIntegrator2()};
-        entryWrite_ = (entryWrite_ + 1) % kSnapshotEntries;
+        entryWrite_ = (entryWrite_ + 1) % entryCapacity_;
     }
     entriesUsed_ += count;
     ++snapshotCount_;
@@ -311,8 +324,8 @@ void NuBandSectionStates::Prepare() noexcept {
         const int32_t m = static_cast<int32_t>(std::min<int64_t>(until - rerunAt_, kScratchLength));
         // The ring from rerunAt_ on: at most two copies.
         int32_t at = historyWrite_ - static_cast<int32_t>(position_ - rerunAt_);
-        if (at < 0) at += kHistoryLength;
-        const int32_t part = std::min(m, kHistoryLength - at);
+        if (at < 0) at += historyLength_;
+        const int32_t part = std::min(m, historyLength_ - at);
         std::memcpy(scratch_.get(), history_.get() + at, sizeof(float) * static_cast<size_t>(part));
         std::memcpy(scratch_.get() + part, history_.get(), sizeof(float) * static_cast<size_t>(m - part));
         NuStateVariableRunSections(rerun_.get(), places, scratch_.get(), scratch_.get(), m);
@@ -428,15 +441,15 @@ int32_t NuBandSectionStates::TakeLandings(Landing* landings) noexcept {
 }
 
 void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
-    // The newest kHistoryLength samples, in at most two copies around the ring.
-    const int32_t skip = std::max(0, n - kHistoryLength);
+    // The newest historyLength_ samples, in at most two copies around the ring.
+    const int32_t skip = std::max(0, n - historyLength_);
     for (int32_t done = skip; done < n;) {
-        const int32_t m = std::min(n - done, kHistoryLength - historyWrite_);
+        const int32_t m = std::min(n - done, historyLength_ - historyWrite_);
         std::memcpy(history_.get() + historyWrite_, input + done, sizeof(float) * static_cast<size_t>(m));
-        historyWrite_ = historyWrite_ + m == kHistoryLength ? 0 : historyWrite_ + m;
+        historyWrite_ = historyWrite_ + m == historyLength_ ? 0 : historyWrite_ + m;
         done += m;
     }
-    historyFill_ = static_cast<int32_t>(std::min<int64_t>(kHistoryLength, static_cast<int64_t>(historyFill_) + n));
+    historyFill_ = static_cast<int32_t>(std::min<int64_t>(historyLength_, static_cast<int64_t>(historyFill_) + n));
 }
 
 void NuBandSectionStates::Keep(const float* input, int32_t n) noexcept {

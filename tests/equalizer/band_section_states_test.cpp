@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -745,7 +746,7 @@ TEST(BandSectionStatesTest, AJumpLeavesTheLaterPlacesRunning) {
                 return e;
             };
             const auto held = [&](const std::vector<NuBiquadSection>& list, const std::vector<int32_t>& keys) {
-                NuBandSectionStates states(4);
+                NuBandSectionStates states(4, rate);
                 std::vector<float> y(x.size());
                 states.Follow(keys.data(), list.data(), static_cast<int32_t>(list.size()), true);
                 for (int32_t done = 0; done < length; done += 512)
@@ -755,7 +756,7 @@ TEST(BandSectionStatesTest, AJumpLeavesTheLaterPlacesRunning) {
                 return *std::max_element(e.begin(), e.end());
             };
             const double levelBefore = held(before, keysBefore), levelAfter = held(after, keysAfter);
-            NuBandSectionStates states(4);
+            NuBandSectionStates states(4, rate);
             std::vector<float> y(x.size());
             for (int32_t done = 0; done < length; done += 512) {
                 const bool switched = done >= at;
@@ -1033,9 +1034,10 @@ TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
          {{b0, 1000.0, 6.0, 1.0}, {b2, 170.0, 12.0, 1.2}}},
         {"a band on from none", 48000.0, 37, {}, {{b1, 150.0, 12.0, 1.0}}},
     };
-    constexpr int32_t kTurn = NuBandSectionStates::kHistoryLength / 3 + 10;
     constexpr int32_t kTurns = 7;
     for (const Case& c : cases) {
+        NuBandSectionStates states(8, c.rate);
+        const int32_t kTurn = states.GetHistoryLength() / 3 + 10;
         std::vector<int32_t> keysOne, keysTwo;
         const auto one = PeakList(c.one, c.rate, keysOne);
         const auto two = PeakList(c.two, c.rate, keysTwo);
@@ -1045,7 +1047,6 @@ TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
         const int32_t fade = NuBandSectionStates::FadeLengthAt(c.rate);
         ASSERT_LT(fade + 2 * c.block, kTurn);
 
-        NuBandSectionStates states(8);
         std::vector<float> y(x.size());
         for (int32_t done = 0, turn = -1; done < static_cast<int32_t>(x.size());) {
             // Each list from the first block that starts in its turn.
