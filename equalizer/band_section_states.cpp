@@ -12,6 +12,10 @@ bool SameTaps(const NuBiquadSection& a, const NuBiquadSection& b) noexcept {
     return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.m1 == b.m1 && a.m2 == b.m2;
 }
 
+bool SamePoles(const NuStateVariableSection& a, const NuStateVariableSection& b) noexcept {
+    return a.GetCoefficients().g == b.GetCoefficients().g && a.GetCoefficients().k == b.GetCoefficients().k;
+}
+
 }  // namespace
 
 NuBandSectionStates::NuBandSectionStates(int32_t capacity, double rate)
@@ -26,8 +30,23 @@ NuBandSectionStates::NuBandSectionStates(int32_t capacity, double rate)
       newTail_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       fade_(new float[kMaxFadeLength]()),
       waitingKeys_(new int32_t[static_cast<size_t>(capacity_)]()),
+      repeatMemories_(new double[static_cast<size_t>(capacity_)]),
       scratch_(new float[kScratchLength]()) {
     std::fill(keys_.get(), keys_.get() + capacity_, -1);
+    // x - (m - 1) ln x + ln (m - 1)! = kSettleMemories beyond its least at
+    // x = m - 1, by Newton's steps from above (the left side is convex).
+    double logFactorial = 0.0;
+    for (int32_t m = 1; m <= capacity_; ++m) {
+        if (m > 1) logFactorial += std::log(static_cast<double>(m - 1));
+        const double n = m - 1;
+        double x = 2.0 * (kSettleMemories + m);
+        for (int32_t step = 0; step < 50 && n > 0.0; ++step) {
+            const double next = x - (x - n * std::log(x) + logFactorial - kSettleMemories) / (1.0 - n / x);
+            if (!(next < x)) break;
+            x = next;
+        }
+        repeatMemories_[m - 1] = n > 0.0 ? x : kSettleMemories;
+    }
     Reserve(rate);
 }
 
@@ -214,7 +233,6 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     // The rerun of the new list: a kept place at the coefficients it
     // sounds with, a new one at its own, both from rest until a snapshot
     // gives the kept ones their states.
-    double decay = 0.0;
     bool anyKept = false;
     for (int32_t i = 0, j = 0; j < count; ++j) {
         while (i < count_ && keys_[i] < keys[j]) ++i;
@@ -228,15 +246,14 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
             form.Restart(sections[j]);
         }
         if (there) ++i;
-        decay = std::max(decay, form.GetDecay());
-        anyKept = anyKept || kept_[j] != 0;
+        anyKept = anyKept || (j >= first_ && kept_[j] != 0);
     }
-    const double memory = NuStateVariableSection::MemoryOf(decay);
-    // A list with a kept place reaches back as far as its slowest memory
-    // needs; one of new places only is primed over kWarmSeconds, as they
-    // would be from rest however far back (after a restart, at a start).
+    // A list with a kept place from the first change on reaches back as far
+    // as the memories there need; one of new places only is primed over
+    // kWarmSeconds, as they would be from rest however far back (after a
+    // restart, at a start).
     const double rate = rate_ > 0.0 ? rate_ : 0.0;
-    double want = anyKept ? std::min(std::max(kSettleMemories * memory, kWarmSeconds * rate), kMaxWarmSeconds * rate)
+    double want = anyKept ? std::min(std::max(SettleReach(count), kWarmSeconds * rate), kMaxWarmSeconds * rate)
                           : kWarmSeconds * rate;
     // The ring must hold what the rerun has left to read while it catches up.
     want = std::min(
@@ -273,6 +290,29 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     preparing_ = true;
     rerunStarted_ = false;
     return true;
+}
+
+double NuBandSectionStates::SettleReach(int32_t count) const noexcept {
+    // Each run of one pole pair in a row (a band's copies and stages), and
+    // the slowest pole pair wherever it comes again (bands set alike).
+    double reach = 0.0;
+    double slowest = 0.0;
+    int32_t slowestAt = -1;
+    for (int32_t j = first_, run = 0; j < count; ++j) {
+        const double decay = rerun_[j].GetDecay();
+        run = j > first_ && SamePoles(rerun_[j], rerun_[j - 1]) ? run + 1 : 1;
+        reach = std::max(reach, repeatMemories_[run - 1] * NuStateVariableSection::MemoryOf(decay));
+        if (decay > slowest) {
+            slowest = decay;
+            slowestAt = j;
+        }
+    }
+    if (slowestAt >= 0) {
+        int32_t m = 0;
+        for (int32_t j = first_; j < count; ++j) m += SamePoles(rerun_[j], rerun_[slowestAt]) ? 1 : 0;
+        reach = std::max(reach, repeatMemories_[m - 1] * NuStateVariableSection::MemoryOf(slowest));
+    }
+    return reach;
 }
 
 int32_t NuBandSectionStates::FindSnapshot(int64_t position, int64_t notBefore) const noexcept {

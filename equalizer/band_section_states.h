@@ -20,8 +20,10 @@
 //   the new list is run over the recent input, the kept places from the
 //   states they had then (snapshots the states keep of themselves), the
 //   new ones from rest: each reaches the state the new list would be in,
-//   as far back as the slowest place's memory needs. The recent input and
-//   the snapshots kept are sized for the rate and the capacity at set-up.
+//   as far back as the slowest place from the first change on needs (the
+//   places before it only feed the rerun: their snapshot states are
+//   exact). The recent input and the snapshots kept are sized for the rate
+//   and the capacity at set-up.
 // - That rerun may take longer than a block affords: it draws on a credit
 //   that grows with the samples processed, and while it catches up with
 //   the input (never slower than the input comes) the old list sounds on.
@@ -177,17 +179,22 @@ public:
     // Samples of the crossfade at a rate (1 .. kMaxFadeLength).
     static int32_t FadeLengthAt(double rate) noexcept;
     // How far back the new list is run: kSettleMemories times the memory
-    // of its slowest place (a Q 8 notch at 60 Hz holds its state for 42 ms,
-    // and the hum it lets through falls by e^-9 over nine of them), at
-    // least kWarmSeconds, at most kMaxWarmSeconds and what the recent input
-    // holds. The reruns draw on a credit that grows by kWarmRate
+    // of its slowest place from the first change on (a Q 8 notch at 60 Hz
+    // holds its state for 42 ms, and the hum it lets through falls by e^-9
+    // over nine of them), at least kWarmSeconds, at most kMaxWarmSeconds
+    // and what the recent input holds. A place repeated m times (a band's
+    // copies or slope stages, bands set alike) passes the difference on
+    // from one to the next: it falls as t^(m-1)/(m-1)! e^(-t/memory), by
+    // e^-9 only after 11.4 memories for two (0.48 s for that notch run
+    // twice, as the linear-phase editions run it).
+    // The reruns draw on a credit that grows by kWarmRate
     // section-samples per sample processed, up to kWarmBudget: a jump now
     // and then reruns in full at once, and jumps in every small block cost
     // at most kWarmRate per sample besides a rerun keeping pace with the
     // input, whatever the block length.
     static constexpr double kWarmSeconds = 0.05;
     static constexpr double kSettleMemories = 9.0;
-    static constexpr double kMaxWarmSeconds = 0.4;
+    static constexpr double kMaxWarmSeconds = 0.5;
     static constexpr int32_t kWarmBudget = 8192;
     static constexpr int32_t kWarmRate = 256;
     // Section-samples the reruns drew on the credit since the last Clear.
@@ -218,6 +225,9 @@ private:
     static double SizedRate(double rate) noexcept {
         return rate >= kMinSizedRate ? std::min(rate, kMaxSizedRate) : rate > 0.0 ? kMinSizedRate : kDefaultRate;
     }
+    // The samples the planned rerun reaches back for the places from
+    // first_ on, as their memories ask.
+    double SettleReach(int32_t count) const noexcept;
     bool IsFollowed(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
     // The list is the one followed last, at the level followed.
     void FollowNow(const int32_t* keys, const NuBiquadSection* sections, int32_t count, bool crossfade) noexcept;
@@ -322,6 +332,9 @@ private:
     int64_t warmCredit_ = kWarmBudget;
     int64_t rerunWork_ = 0;
     int32_t lastRerunLength_ = 0;
+    // The memories a place repeated m times needs, at m - 1 (kSettleMemories
+    // for one), for m up to the capacity.
+    std::unique_ptr<double[]> repeatMemories_;
     // Room for a piece of the rerun's input and for the old list's output
     // over a crossfade.
     static constexpr int32_t kScratchLength = 1024;

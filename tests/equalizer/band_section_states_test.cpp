@@ -862,6 +862,100 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
     }
 }
 
+// How far a jump reaches back, and what a Q 8 notch at 60 Hz (42 ms of
+// memory) after the first change lets through of the step the change makes
+// in its input: a 60 Hz sine at -12 dBFS through fast +-1 dB peaks, one of
+// them a 37.5 Hz peak moved to 250 Hz, and the notch at the given places.
+// The reach is that of the places from the first change on: nine memories
+// of the notch, 11.4 for the notch repeated (in a row, or as bands set
+// alike), kWarmSeconds where the notch comes before the change; at 192 kHz
+// and in a list of the linear-phase editions' 376 places as well. What
+// leaks stays e^-9 below the step, a little under what is reached.
+TEST(BandSectionStatesTest, TheReachCoversThePlacesFromTheFirstChangeOn) {
+    struct Case {
+        const char* name;
+        double rate;
+        int32_t count;
+        int32_t moved;
+        std::vector<int32_t> notches;
+        double memories; // 0: kWarmSeconds
+    };
+    const Case cases[] = {
+        {"the notch after the change", 44100.0, 12, 0, {11}, 9.0},
+        {"the notch twice in a row", 44100.0, 12, 0, {10, 11}, 11.43},
+        {"the notch in two bands", 48000.0, 12, 0, {5, 11}, 11.43},
+        {"the notch before the change", 44100.0, 12, 6, {2}, 0.0},
+        {"the notch after the change, 376 places", 192000.0, 376, 0, {375}, 9.0},
+        {"the notch twice in a row, 376 places", 192000.0, 376, 0, {374, 375}, 11.43},
+        {"the notch twice before the change", 192000.0, 376, 100, {10, 11}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << c.rate << " Hz");
+        const double rate = c.rate;
+        std::vector<int32_t> keys(static_cast<size_t>(c.count));
+        std::vector<NuBiquadSection> before(keys.size()), after;
+        for (int32_t i = 0; i < c.count; ++i) {
+            keys[i] = i;
+            before[i].Design(FilterType::Peak, i % 2 == 0 ? 1.0 : -1.0, 2000.0 + 40.0 * i, rate, 1.0);
+        }
+        before[c.moved].Design(FilterType::Peak, 3.0, 37.5, rate, 0.7071);
+        after = before;
+        after[c.moved].Design(FilterType::Peak, 3.0, 250.0, rate, 0.7071);
+        // The step, from the lists without the notch.
+        std::vector<int32_t> openKeys;
+        std::vector<NuBiquadSection> openBefore, openAfter;
+        for (int32_t i = 0; i < c.count; ++i)
+            if (std::find(c.notches.begin(), c.notches.end(), i) == c.notches.end()) {
+                openKeys.push_back(i);
+                openBefore.push_back(before[i]);
+                openAfter.push_back(after[i]);
+            }
+        for (int32_t i : c.notches) before[i].Design(FilterType::Notch, 0.0, 60.0, rate, 8.0);
+        for (int32_t i : c.notches) after[i] = before[i];
+
+        // The jump after a second, and time for its rerun to catch up.
+        const int32_t at = static_cast<int32_t>(1.0 * rate) / 512 * 512;
+        const double catchUp = NuBandSectionStates::kMaxWarmSeconds * c.count / NuBandSectionStates::kWarmRate;
+        const int32_t length = at + static_cast<int32_t>((catchUp + 0.3) * rate);
+        std::vector<float> x(static_cast<size_t>(length));
+        for (int32_t i = 0; i < length; ++i)
+            x[i] = static_cast<float>(0.2511886 * std::sin(2.0 * kPi * 60.0 * i / rate));
+        const auto play = [&](NuBandSectionStates& states, const std::vector<int32_t>& k,
+                              const std::vector<NuBiquadSection>& one, const std::vector<NuBiquadSection>& two) {
+            std::vector<float> y(x.size());
+            const int32_t count = static_cast<int32_t>(k.size());
+            for (int32_t done = 0; done < length; done += 512) {
+                const std::vector<NuBiquadSection>& list = done >= at ? two : one;
+                states.Follow(k.data(), list.data(), count, true);
+                states.Process(list.data(), count, x.data() + done, y.data() + done, std::min(512, length - done));
+            }
+            return y;
+        };
+        NuBandSectionStates openOne(c.count, rate), openTwo(c.count, rate), states(c.count, rate);
+        const std::vector<float> a = play(openOne, openKeys, openBefore, openBefore);
+        const std::vector<float> b = play(openTwo, openKeys, openAfter, openAfter);
+        const std::vector<float> y = play(states, keys, before, after);
+        double step = 0.0, leak = 0.0;
+        for (int32_t i = at; i < length; ++i) {
+            step = std::max(step, std::fabs(static_cast<double>(a[i]) - b[i]));
+            leak = std::max(leak, std::fabs(static_cast<double>(y[i])));
+        }
+        NuStateVariableSection notch;
+        notch.Refresh(before[c.notches[0]]);
+        const double memory = NuStateVariableSection::MemoryOf(notch.GetDecay());
+        const double wanted = c.memories > 0.0
+                                  ? std::min(c.memories * memory, NuBandSectionStates::kMaxWarmSeconds * rate)
+                                  : NuBandSectionStates::kWarmSeconds * rate;
+        const int32_t reach = states.GetLastRerunLength();
+        EXPECT_GE(reach, wanted * 0.999);
+        EXPECT_LE(reach, wanted + NuBandSectionStates::kSnapshotSpacing);
+        EXPECT_LE(leak, step * std::exp(-NuBandSectionStates::kSettleMemories));
+        std::printf("[ figure ] %s at %.0f Hz: reach %d samples (%.2f memories), the notch lets %.1f dB of the step "
+                    "through (%.1f dBFS)\n",
+                    c.name, rate, reach, reach / memory, 20.0 * std::log10(leak / step), 20.0 * std::log10(leak));
+    }
+}
+
 // A host's parameters arrive one by one before a block, each rebuilding the
 // list: the crossfade starts from the list that sounded, not from one that
 // stood between, and gives what one change to the last list gives.
