@@ -370,12 +370,12 @@ void NuBandSectionStates::Prepare() noexcept {
         std::memcpy(scratch_.get() + part, history_.get(), sizeof(float) * static_cast<size_t>(m - part));
         NuStateVariableRunSections(rerun_.get(), places, scratch_.get(), scratch_.get(), m);
         rerunAt_ += m;
+        rerunWork_ += static_cast<int64_t>(places) * m;
     }
     if (position_ < fadeAt_) return;
     // Caught up: the credit left is what the samples since brought beyond
     // the rerun's own length.
     const int64_t work = static_cast<int64_t>(places) * (plannedAt_ - rerunFrom_);
-    rerunWork_ += work;
     warmCredit_ = std::min<int64_t>(kWarmBudget, plannedCredit_ + kWarmRate * elapsed - work);
     StartFade();
 }

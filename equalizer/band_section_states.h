@@ -197,7 +197,8 @@ public:
     static constexpr double kMaxWarmSeconds = 0.5;
     static constexpr int32_t kWarmBudget = 8192;
     static constexpr int32_t kWarmRate = 256;
-    // Section-samples the reruns drew on the credit since the last Clear.
+    // Section-samples the rerun kernels ran since the last Clear, the pace
+    // kept with the input included.
     int64_t GetRerunWork() const noexcept { return rerunWork_; }
     // Samples the last rerun reached back (0: none yet).
     int32_t GetLastRerunLength() const noexcept { return lastRerunLength_; }

@@ -812,10 +812,13 @@ TEST(StateVariableSectionTest, FarPolesOrAFarMixAreJumps) {
 }
 
 // A host bringing a jump of twenty sections in every block, at any block
-// length: the reruns take no more than the credit they draw on (a full
-// budget, then kWarmRate section-samples per sample), while a jump after a
+// length: the rerun kernels run no more than the credit they draw on (a
+// full budget, then kWarmRate section-samples per sample) and the pace
+// they keep with the input (the list's places per sample). A jump after a
 // quiet spell reruns as far back as it wants (the slowest place's memory,
-// at least kWarmSeconds), the budget at once and the rest as it comes.
+// at least kWarmSeconds), the budget at once and the rest as it comes: its
+// kernels run the list from there up to the sample its crossfade starts
+// at, and nothing after.
 TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
     constexpr double rate = 48000.0;
     constexpr int32_t kCount = 20;
@@ -829,8 +832,10 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
     const int32_t length = static_cast<int32_t>(rate);
     const auto x = Noise(static_cast<size_t>(length), 71);
     std::vector<float> y(x.size());
+    constexpr int64_t kPerSample = NuBandSectionStates::kWarmRate + kCount;
     for (int32_t block : {1, 16, 64, 257}) {
-        NuBandSectionStates states(kCount);
+        SCOPED_TRACE(testing::Message() << "blocks of " << block);
+        NuBandSectionStates states(kCount, rate);
         const NuBiquadSection* list = near;
         for (int32_t done = 0, k = 0; done < length; done += block, ++k) {
             list = k % 2 != 0 ? far : near;
@@ -838,27 +843,27 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
             states.Follow(keys, list, kCount, true);
             states.Process(list, kCount, x.data() + done, y.data() + done, m);
         }
-        EXPECT_GT(states.GetRerunWork(), 0) << "blocks of " << block;
-        EXPECT_LE(states.GetRerunWork(),
-                  NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * length)
-            << "blocks of " << block;
+        EXPECT_GT(states.GetRerunWork(), 0);
+        EXPECT_LE(states.GetRerunWork(), NuBandSectionStates::kWarmBudget + kPerSample * length);
         // Quiet for long enough to refill the credit: the next jump reruns in full.
         const NuBiquadSection* other = list == far ? near : far;
         for (int32_t done = 0; done < length; done += 4096)
             states.Process(list, kCount, x.data() + done, y.data() + done, std::min(4096, length - done));
         const int64_t before = states.GetRerunWork();
         states.Follow(keys, other, kCount, true);
-        int32_t waited = 0;
-        for (; states.IsCrossfading(); waited += 64) states.Process(other, kCount, x.data(), y.data(), 64);
+        // A sample at a time up to the one whose call starts the crossfade.
+        int32_t caughtUp = 0;
+        for (; states.IsPreparing(); ++caughtUp) states.Process(other, kCount, x.data(), y.data(), 1);
+        --caughtUp;
         const int32_t reach = states.GetLastRerunLength();
-        EXPECT_GE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate)) << "blocks of " << block;
+        EXPECT_GE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate));
         EXPECT_LE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate) +
-                             NuBandSectionStates::kSnapshotSpacing)
-            << "blocks of " << block;
-        EXPECT_EQ(states.GetRerunWork() - before, int64_t{reach} * kCount) << "blocks of " << block;
-        EXPECT_LE(int64_t{reach} * kCount,
-                  NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * waited)
-            << "blocks of " << block;
+                             NuBandSectionStates::kSnapshotSpacing);
+        EXPECT_GT(caughtUp, 0) << "the rerun fitted the budget: no pace to count";
+        EXPECT_EQ(states.GetRerunWork() - before, int64_t{kCount} * (reach + caughtUp));
+        EXPECT_LE(states.GetRerunWork() - before, NuBandSectionStates::kWarmBudget + kPerSample * caughtUp);
+        while (states.IsCrossfading()) states.Process(other, kCount, x.data(), y.data(), 64);
+        EXPECT_EQ(states.GetRerunWork() - before, int64_t{kCount} * (reach + caughtUp));
     }
 }
 
