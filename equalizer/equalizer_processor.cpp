@@ -901,6 +901,8 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
+    // Sized for the rate here, at set-up.
+    state.states.Reserve(this->sampleRate);
     InvalidateSectionStates(state);
 
     FFTProcessorType& fft = *state.fft;

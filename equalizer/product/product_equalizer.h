@@ -166,6 +166,9 @@ public:
     // 2's kernels; without it (the system refused a thread) the audio
     // thread evaluates them as before.
     void InitChannels(int32_t channels) override {
+        // The rate just set up, which the reset that follows takes as well:
+        // what the channels reserve is sized for it.
+        this->sampleRate = product_.GetSampleRate();
         Processor::InitChannels(channels);
         // A band change crossfades its lists over this long: a Gain raised
         // with it waits for the crossfade's end.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -747,7 +748,7 @@ TEST(BandSectionStatesTest, AJumpLeavesTheLaterPlacesRunning) {
                 return e;
             };
             const auto held = [&](const std::vector<NuBiquadSection>& list, const std::vector<int32_t>& keys) {
-                NuBandSectionStates states(4);
+                NuBandSectionStates states(4, rate);
                 std::vector<float> y(x.size());
                 states.Follow(keys.data(), list.data(), static_cast<int32_t>(list.size()), true);
                 for (int32_t done = 0; done < length; done += 512)
@@ -757,7 +758,7 @@ TEST(BandSectionStatesTest, AJumpLeavesTheLaterPlacesRunning) {
                 return *std::max_element(e.begin(), e.end());
             };
             const double levelBefore = held(before, keysBefore), levelAfter = held(after, keysAfter);
-            NuBandSectionStates states(4);
+            NuBandSectionStates states(4, rate);
             std::vector<float> y(x.size());
             for (int32_t done = 0; done < length; done += 512) {
                 const bool switched = done >= at;
@@ -813,10 +814,13 @@ TEST(StateVariableSectionTest, FarPolesOrAFarMixAreJumps) {
 }
 
 // A host bringing a jump of twenty sections in every block, at any block
-// length: the reruns take no more than the credit they draw on (a full
-// budget, then kWarmRate section-samples per sample), while a jump after a
+// length: the rerun kernels run no more than the credit they draw on (a
+// full budget, then kWarmRate section-samples per sample) and the pace
+// they keep with the input (the list's places per sample). A jump after a
 // quiet spell reruns as far back as it wants (the slowest place's memory,
-// at least kWarmSeconds), the budget at once and the rest as it comes.
+// at least kWarmSeconds), the budget at once and the rest as it comes: its
+// kernels run the list from there up to the sample its crossfade starts
+// at, and nothing after.
 TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
     constexpr double rate = 48000.0;
     constexpr int32_t kCount = 20;
@@ -830,8 +834,10 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
     const int32_t length = static_cast<int32_t>(rate);
     const auto x = Noise(static_cast<size_t>(length), 71);
     std::vector<float> y(x.size());
+    constexpr int64_t kPerSample = NuBandSectionStates::kWarmRate + kCount;
     for (int32_t block : {1, 16, 64, 257}) {
-        NuBandSectionStates states(kCount);
+        SCOPED_TRACE(testing::Message() << "blocks of " << block);
+        NuBandSectionStates states(kCount, rate);
         const NuBiquadSection* list = near;
         for (int32_t done = 0, k = 0; done < length; done += block, ++k) {
             list = k % 2 != 0 ? far : near;
@@ -839,27 +845,121 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerUnitOfTime) {
             states.Follow(keys, list, kCount, true);
             states.Process(list, kCount, x.data() + done, y.data() + done, m);
         }
-        EXPECT_GT(states.GetRerunWork(), 0) << "blocks of " << block;
-        EXPECT_LE(states.GetRerunWork(),
-                  NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * length)
-            << "blocks of " << block;
+        EXPECT_GT(states.GetRerunWork(), 0);
+        EXPECT_LE(states.GetRerunWork(), NuBandSectionStates::kWarmBudget + kPerSample * length);
         // Quiet for long enough to refill the credit: the next jump reruns in full.
         const NuBiquadSection* other = list == far ? near : far;
         for (int32_t done = 0; done < length; done += 4096)
             states.Process(list, kCount, x.data() + done, y.data() + done, std::min(4096, length - done));
         const int64_t before = states.GetRerunWork();
         states.Follow(keys, other, kCount, true);
-        int32_t waited = 0;
-        for (; states.IsCrossfading(); waited += 64) states.Process(other, kCount, x.data(), y.data(), 64);
+        // A sample at a time up to the one whose call starts the crossfade.
+        int32_t caughtUp = 0;
+        for (; states.IsPreparing(); ++caughtUp) states.Process(other, kCount, x.data(), y.data(), 1);
+        --caughtUp;
         const int32_t reach = states.GetLastRerunLength();
-        EXPECT_GE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate)) << "blocks of " << block;
+        EXPECT_GE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate));
         EXPECT_LE(reach, static_cast<int32_t>(NuBandSectionStates::kWarmSeconds * rate) +
-                             NuBandSectionStates::kSnapshotSpacing)
-            << "blocks of " << block;
-        EXPECT_EQ(states.GetRerunWork() - before, int64_t{reach} * kCount) << "blocks of " << block;
-        EXPECT_LE(int64_t{reach} * kCount,
-                  NuBandSectionStates::kWarmBudget + int64_t{NuBandSectionStates::kWarmRate} * waited)
-            << "blocks of " << block;
+                             NuBandSectionStates::kSnapshotSpacing);
+        EXPECT_GT(caughtUp, 0) << "the rerun fitted the budget: no pace to count";
+        EXPECT_EQ(states.GetRerunWork() - before, int64_t{kCount} * (reach + caughtUp));
+        EXPECT_LE(states.GetRerunWork() - before, NuBandSectionStates::kWarmBudget + kPerSample * caughtUp);
+        while (states.IsCrossfading()) states.Process(other, kCount, x.data(), y.data(), 64);
+        EXPECT_EQ(states.GetRerunWork() - before, int64_t{kCount} * (reach + caughtUp));
+    }
+}
+
+// How far a jump reaches back, and what a Q 8 notch at 60 Hz (42 ms of
+// memory) after the first change lets through of the step the change makes
+// in its input: a 60 Hz sine at -12 dBFS through fast +-1 dB peaks, one of
+// them a 37.5 Hz peak moved to 250 Hz, and the notch at the given places.
+// The reach is that of the places from the first change on: nine memories
+// of the notch, 11.4 for the notch repeated (in a row, or as bands set
+// alike), kWarmSeconds where the notch comes before the change; at 192 kHz
+// and in a list of the linear-phase editions' 376 places as well. What
+// leaks stays e^-9 below the step, a little under what is reached.
+TEST(BandSectionStatesTest, TheReachCoversThePlacesFromTheFirstChangeOn) {
+    struct Case {
+        const char* name;
+        double rate;
+        int32_t count;
+        int32_t moved;
+        std::vector<int32_t> notches;
+        double memories; // 0: kWarmSeconds
+    };
+    const Case cases[] = {
+        {"the notch after the change", 44100.0, 12, 0, {11}, 9.0},
+        {"the notch twice in a row", 44100.0, 12, 0, {10, 11}, 11.43},
+        {"the notch in two bands", 48000.0, 12, 0, {5, 11}, 11.43},
+        {"the notch before the change", 44100.0, 12, 6, {2}, 0.0},
+        {"the notch after the change, 376 places", 192000.0, 376, 0, {375}, 9.0},
+        {"the notch twice in a row, 376 places", 192000.0, 376, 0, {374, 375}, 11.43},
+        {"the notch twice before the change", 192000.0, 376, 100, {10, 11}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << c.rate << " Hz");
+        const double rate = c.rate;
+        std::vector<int32_t> keys(static_cast<size_t>(c.count));
+        std::vector<NuBiquadSection> before(keys.size()), after;
+        for (int32_t i = 0; i < c.count; ++i) {
+            keys[i] = i;
+            before[i].Design(FilterType::Peak, i % 2 == 0 ? 1.0 : -1.0, 2000.0 + 40.0 * i, rate, 1.0);
+        }
+        before[c.moved].Design(FilterType::Peak, 3.0, 37.5, rate, 0.7071);
+        after = before;
+        after[c.moved].Design(FilterType::Peak, 3.0, 250.0, rate, 0.7071);
+        // The step, from the lists without the notch.
+        std::vector<int32_t> openKeys;
+        std::vector<NuBiquadSection> openBefore, openAfter;
+        for (int32_t i = 0; i < c.count; ++i)
+            if (std::find(c.notches.begin(), c.notches.end(), i) == c.notches.end()) {
+                openKeys.push_back(i);
+                openBefore.push_back(before[i]);
+                openAfter.push_back(after[i]);
+            }
+        for (int32_t i : c.notches) before[i].Design(FilterType::Notch, 0.0, 60.0, rate, 8.0);
+        for (int32_t i : c.notches) after[i] = before[i];
+
+        // The jump after a second, and time for its rerun to catch up.
+        const int32_t at = static_cast<int32_t>(1.0 * rate) / 512 * 512;
+        const double catchUp = NuBandSectionStates::kMaxWarmSeconds * c.count / NuBandSectionStates::kWarmRate;
+        const int32_t length = at + static_cast<int32_t>((catchUp + 0.3) * rate);
+        std::vector<float> x(static_cast<size_t>(length));
+        for (int32_t i = 0; i < length; ++i)
+            x[i] = static_cast<float>(0.2511886 * std::sin(2.0 * kPi * 60.0 * i / rate));
+        const auto play = [&](NuBandSectionStates& states, const std::vector<int32_t>& k,
+                              const std::vector<NuBiquadSection>& one, const std::vector<NuBiquadSection>& two) {
+            std::vector<float> y(x.size());
+            const int32_t count = static_cast<int32_t>(k.size());
+            for (int32_t done = 0; done < length; done += 512) {
+                const std::vector<NuBiquadSection>& list = done >= at ? two : one;
+                states.Follow(k.data(), list.data(), count, true);
+                states.Process(list.data(), count, x.data() + done, y.data() + done, std::min(512, length - done));
+            }
+            return y;
+        };
+        NuBandSectionStates openOne(c.count, rate), openTwo(c.count, rate), states(c.count, rate);
+        const std::vector<float> a = play(openOne, openKeys, openBefore, openBefore);
+        const std::vector<float> b = play(openTwo, openKeys, openAfter, openAfter);
+        const std::vector<float> y = play(states, keys, before, after);
+        double step = 0.0, leak = 0.0;
+        for (int32_t i = at; i < length; ++i) {
+            step = std::max(step, std::fabs(static_cast<double>(a[i]) - b[i]));
+            leak = std::max(leak, std::fabs(static_cast<double>(y[i])));
+        }
+        NuStateVariableSection notch;
+        notch.Refresh(before[c.notches[0]]);
+        const double memory = NuStateVariableSection::MemoryOf(notch.GetDecay());
+        const double wanted = c.memories > 0.0
+                                  ? std::min(c.memories * memory, NuBandSectionStates::kMaxWarmSeconds * rate)
+                                  : NuBandSectionStates::kWarmSeconds * rate;
+        const int32_t reach = states.GetLastRerunLength();
+        EXPECT_GE(reach, wanted * 0.999);
+        EXPECT_LE(reach, wanted + NuBandSectionStates::kSnapshotSpacing);
+        EXPECT_LE(leak, step * std::exp(-NuBandSectionStates::kSettleMemories));
+        std::printf("[ figure ] %s at %.0f Hz: reach %d samples (%.2f memories), the notch lets %.1f dB of the step "
+                    "through (%.1f dBFS)\n",
+                    c.name, rate, reach, reach / memory, 20.0 * std::log10(leak / step), 20.0 * std::log10(leak));
     }
 }
 
@@ -894,9 +994,11 @@ TEST(BandSectionStatesTest, ChangesBeforeABlockCrossfadeFromTheListThatSounded) 
 // block; one in every small block draws the reruns' credit down, and the
 // steady blocks between jumps of a long list build it up again), and the
 // second channel restarted from rest as the first starts a glide or a
-// jump, so that one glides or crossfades while the other does not. The
-// schedule has a letter a block: g a glide, j a jump, G and J the same
-// with the second channel restarted, . nothing.
+// jump, so that one glides or crossfades while the other does not, and
+// a jump long after such a restart, in blocks that do not fall on the
+// second channel's own snapshot positions. The schedule has a letter a
+// block: g a glide, j a jump, G and J the same with the second channel
+// restarted, . nothing.
 TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
     struct Case {
         int32_t count;
@@ -907,6 +1009,7 @@ TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
     const std::vector<int32_t> sixteens(48, 16);
     std::vector<int32_t> longFirst(sixteens);
     longFirst.insert(longFirst.begin(), 1000);
+    const std::vector<int32_t> hosts(24, 480);
     const Case cases[] = {{1, {64, 64, 64, 64, 64, 64}, "..g.j."},
                           {1, {1, 7, 64, 33, 512, 64}, "..G.j."},
                           {2, {64, 64, 64, 64, 64, 64}, "..G.j."},
@@ -919,7 +1022,8 @@ TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
                           {17, sixteens, "..jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj........"},
                           {17, longFirst, ".j....................j.........................."},
                           {5, {300, 100, 300, 77, 300, 1, 300, 300}, ".j.jJ.j."},
-                          {1, {1000, 3, 1000, 50, 1000}, ".jj.j"}};
+                          {1, {1000, 3, 1000, 50, 1000}, ".jj.j"},
+                          {3, hosts, "..G..................j.."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " sections, " << c.schedule);
         ASSERT_EQ(std::strlen(c.schedule), c.blocks.size());
@@ -1031,9 +1135,10 @@ TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
          {{b0, 1000.0, 6.0, 1.0}, {b2, 170.0, 12.0, 1.2}}},
         {"a band on from none", 48000.0, 37, {}, {{b1, 150.0, 12.0, 1.0}}},
     };
-    constexpr int32_t kTurn = NuBandSectionStates::kHistoryLength / 3 + 10;
     constexpr int32_t kTurns = 7;
     for (const Case& c : cases) {
+        NuBandSectionStates states(8, c.rate);
+        const int32_t kTurn = states.GetHistoryLength() / 3 + 10;
         std::vector<int32_t> keysOne, keysTwo;
         const auto one = PeakList(c.one, c.rate, keysOne);
         const auto two = PeakList(c.two, c.rate, keysTwo);
@@ -1043,7 +1148,6 @@ TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
         const int32_t fade = NuBandSectionStates::FadeLengthAt(c.rate);
         ASSERT_LT(fade + 2 * c.block, kTurn);
 
-        NuBandSectionStates states(8);
         std::vector<float> y(x.size());
         for (int32_t done = 0, turn = -1; done < static_cast<int32_t>(x.size());) {
             // Each list from the first block that starts in its turn.
