@@ -108,12 +108,19 @@ double MixShare(const NuStateVariableCoefficients& from, const NuStateVariableCo
 
 }  // namespace
 
+int32_t NuStateVariableSection::PoleGlideLength(double rate) noexcept {
+    if (!(rate > 0.0)) return kGlideLength;
+    const double samples = std::round(kPoleGlideSeconds * std::min(rate, 1e7));
+    return samples > kGlideLength ? static_cast<int32_t>(samples) : kGlideLength;
+}
+
 int32_t NuStateVariableSection::MixGlideLength(double share, double rate) noexcept {
-    if (!(rate > 0.0) || !(share > 0.0)) return kGlideLength;
+    const int32_t least = PoleGlideLength(rate);
+    if (!(rate > 0.0) || !(share > 0.0)) return least;
     const double seconds =
         std::min(std::max(kMixGlideRootSeconds * std::sqrt(share), kMixGlideShareSeconds * share), kMixGlideMaxSeconds);
     const double samples = std::ceil(seconds * std::min(rate, 1e7));
-    return samples > kGlideLength ? static_cast<int32_t>(samples) : kGlideLength;
+    return samples > least ? static_cast<int32_t>(samples) : least;
 }
 
 void NuStateVariableSection::Remember(const NuBiquadSection& section) noexcept {
@@ -134,10 +141,11 @@ void NuStateVariableSection::SettleGlides() noexcept {
 void NuStateVariableSection::StartGlide(const NuStateVariableCoefficients& to, double rate) noexcept {
     target_ = to;
     if (to.g != current_.g || to.k != current_.k) {
-        const double share = 1.0 / kGlideLength;
+        const int32_t length = PoleGlideLength(rate);
+        const double share = 1.0 / length;
         poleStep_[0] = (to.g - current_.g) * share;
         poleStep_[1] = (to.k - current_.k) * share;
-        poleLeft_ = kGlideLength;
+        poleLeft_ = length;
     } else {
         poleLeft_ = 0;
     }

@@ -34,9 +34,16 @@ struct NuStateVariableCoefficients {
 
 class NuStateVariableSection {
 public:
-    // Samples over which a move of the poles is glided, on a straight line:
-    // through the integrators a pole's move reaches the output smoothed.
+    // A move of the poles is glided on a straight line: through the
+    // integrators it reaches the output smoothed, but each end of the line
+    // still bends the output, the more the shorter the line lasts. It lasts
+    // kPoleGlideSeconds (32 samples at 48 kHz), at least kGlideLength
+    // samples: 32 samples at 192 kHz bent a Q move of a 50 Hz band under a
+    // 60 Hz sine to 1.9 times the sine's own curvature.
     static constexpr int32_t kGlideLength = 32;
+    static constexpr double kPoleGlideSeconds = 32.0 / 48000.0;
+    // Samples of a pole glide at a rate.
+    static int32_t PoleGlideLength(double rate) noexcept;
     // The output mix moves the output at once, so a straight glide of it
     // bends the output twice, where it starts and where it ends, and under
     // a low sine that kink stands far above the sine's own curvature. The
@@ -44,7 +51,7 @@ public:
     // and ends at rest, over a time that grows with the move: the square
     // root of its share of the response's level times kMixGlideRootSeconds,
     // or the share times kMixGlideShareSeconds where that is longer, at
-    // least kGlideLength samples and at most kMixGlideMaxSeconds.
+    // least a pole glide's length and at most kMixGlideMaxSeconds.
     static constexpr double kMixGlideRootSeconds = 0.03;
     static constexpr double kMixGlideShareSeconds = 0.12;
     static constexpr double kMixGlideMaxSeconds = 0.02;

@@ -12,9 +12,13 @@ bool SameTaps(const NuBiquadSection& a, const NuBiquadSection& b) noexcept {
     return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.m1 == b.m1 && a.m2 == b.m2;
 }
 
+bool SamePoles(const NuStateVariableSection& a, const NuStateVariableSection& b) noexcept {
+    return a.GetCoefficients().g == b.GetCoefficients().g && a.GetCoefficients().k == b.GetCoefficients().k;
+}
+
 }  // namespace
 
-NuBandSectionStates::NuBandSectionStates(int32_t capacity)
+NuBandSectionStates::NuBandSectionStates(int32_t capacity, double rate)
     : capacity_(std::max(capacity, 1)),
       states_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       spare_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
@@ -23,15 +27,48 @@ NuBandSectionStates::NuBandSectionStates(int32_t capacity)
       pendingSections_(new NuBiquadSection[static_cast<size_t>(capacity_)]),
       rerun_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       kept_(new uint8_t[static_cast<size_t>(capacity_)]()),
-      tail_(new float[kHistoryLength]()),
       newTail_(new NuStateVariableSection[static_cast<size_t>(capacity_)]),
       fade_(new float[kMaxFadeLength]()),
       waitingKeys_(new int32_t[static_cast<size_t>(capacity_)]()),
-      history_(new float[kHistoryLength]()),
-      snapshots_(new Snapshot[kSnapshots]()),
-      entries_(new SnapshotEntry[kSnapshotEntries]()),
+      repeatMemories_(new double[static_cast<size_t>(capacity_)]),
       scratch_(new float[kScratchLength]()) {
     std::fill(keys_.get(), keys_.get() + capacity_, -1);
+    // x - (m - 1) ln x + ln (m - 1)! = kSettleMemories beyond its least at
+    // x = m - 1, by Newton's steps from above (the left side is convex).
+    double logFactorial = 0.0;
+    for (int32_t m = 1; m <= capacity_; ++m) {
+        if (m > 1) logFactorial += std::log(static_cast<double>(m - 1));
+        const double n = m - 1;
+        double x = 2.0 * (kSettleMemories + m);
+        for (int32_t step = 0; step < 50 && n > 0.0; ++step) {
+            const double next = x - (x - n * std::log(x) + logFactorial - kSettleMemories) / (1.0 - n / x);
+            if (!(next < x)) break;
+            x = next;
+        }
+        repeatMemories_[m - 1] = n > 0.0 ? x : kSettleMemories;
+    }
+    Reserve(rate);
+}
+
+void NuBandSectionStates::Reserve(double rate) {
+    const int32_t length = HistoryLengthAt(rate);
+    if (length != historyLength_) {
+        const int32_t snapshots = length / kSnapshotSpacing + 1;
+        // All made before any is given up.
+        std::unique_ptr<float[]> history(new float[static_cast<size_t>(length)]());
+        std::unique_ptr<float[]> tail(new float[static_cast<size_t>(length)]());
+        std::unique_ptr<Snapshot[]> table(new Snapshot[static_cast<size_t>(snapshots)]());
+        std::unique_ptr<SnapshotEntry[]> entries(
+            new SnapshotEntry[static_cast<size_t>(snapshots) * static_cast<size_t>(capacity_)]());
+        history_ = std::move(history);
+        tail_ = std::move(tail);
+        snapshots_ = std::move(table);
+        entries_ = std::move(entries);
+        historyLength_ = length;
+        snapshotCapacity_ = snapshots;
+        entryCapacity_ = snapshots * capacity_;
+    }
+    Clear();
 }
 
 int32_t NuBandSectionStates::FadeLengthAt(double rate) noexcept {
@@ -170,7 +207,7 @@ void NuBandSectionStates::FollowOwnInput(const int32_t* keys, const NuBiquadSect
     // The recent input as the new list has it.
     for (int32_t i = 0; i < n; ++i) {
         int32_t at = historyWrite_ - n + i;
-        if (at < 0) at += kHistoryLength;
+        if (at < 0) at += historyLength_;
         history_[static_cast<size_t>(at)] = recent[i];
     }
     ownInput_ = true;
@@ -207,7 +244,6 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     // The rerun of the new list: a kept place at the coefficients it
     // sounds with, a new one at its own, both from rest until a snapshot
     // gives the kept ones their states.
-    double decay = 0.0;
     bool anyKept = false;
     for (int32_t i = 0, j = 0; j < count; ++j) {
         while (i < count_ && keys_[i] < keys[j]) ++i;
@@ -221,15 +257,14 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
             form.Restart(sections[j]);
         }
         if (there) ++i;
-        decay = std::max(decay, form.GetDecay());
-        anyKept = anyKept || kept_[j] != 0;
+        anyKept = anyKept || (j >= first_ && kept_[j] != 0);
     }
-    const double memory = NuStateVariableSection::MemoryOf(decay);
-    // A list with a kept place reaches back as far as its slowest memory
-    // needs; one of new places only is primed over kWarmSeconds, as they
-    // would be from rest however far back (after a restart, at a start).
+    // A list with a kept place from the first change on reaches back as far
+    // as the memories there need; one of new places only is primed over
+    // kWarmSeconds, as they would be from rest however far back (after a
+    // restart, at a start).
     const double rate = rate_ > 0.0 ? rate_ : 0.0;
-    double want = anyKept ? std::min(std::max(kSettleMemories * memory, kWarmSeconds * rate), kMaxWarmSeconds * rate)
+    double want = anyKept ? std::min(std::max(SettleReach(count), kWarmSeconds * rate), kMaxWarmSeconds * rate)
                           : kWarmSeconds * rate;
     // From here on the shared places, up to the last whole wavefront of
     // them (where the list that sounds is cut anyway), feed the rerun as
@@ -242,7 +277,7 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     // has.
     const double behind = count > 0 ? std::min(1.0, static_cast<double>(rerunRate_) / count) : 1.0;
     want = std::min({want, static_cast<double>(historyFill_),
-                     (kHistoryLength - kSnapshotSpacing) * behind - kSnapshotSpacing});
+                     (historyLength_ - kSnapshotSpacing) * behind - kSnapshotSpacing});
     if (ownInput_) want = std::min(want, static_cast<double>(ownLength_));
     const int64_t from = position_ - static_cast<int64_t>(want);
     int64_t start = from;
@@ -251,7 +286,7 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
         const Snapshot& snapshot = snapshots_[s];
         start = snapshot.position;
         for (int32_t e = 0, j = 0; e < snapshot.count && j < count;) {
-            const SnapshotEntry& entry = entries_[(snapshot.first + e) % kSnapshotEntries];
+            const SnapshotEntry& entry = entries_[(snapshot.first + e) % entryCapacity_];
             if (entry.key < keys[j]) {
                 ++e;
             } else if (keys[j] < entry.key) {
@@ -281,6 +316,29 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     return true;
 }
 
+double NuBandSectionStates::SettleReach(int32_t count) const noexcept {
+    // Each run of one pole pair in a row (a band's copies and stages), and
+    // the slowest pole pair wherever it comes again (bands set alike).
+    double reach = 0.0;
+    double slowest = 0.0;
+    int32_t slowestAt = -1;
+    for (int32_t j = first_, run = 0; j < count; ++j) {
+        const double decay = rerun_[j].GetDecay();
+        run = j > first_ && SamePoles(rerun_[j], rerun_[j - 1]) ? run + 1 : 1;
+        reach = std::max(reach, repeatMemories_[run - 1] * NuStateVariableSection::MemoryOf(decay));
+        if (decay > slowest) {
+            slowest = decay;
+            slowestAt = j;
+        }
+    }
+    if (slowestAt >= 0) {
+        int32_t m = 0;
+        for (int32_t j = first_; j < count; ++j) m += SamePoles(rerun_[j], rerun_[slowestAt]) ? 1 : 0;
+        reach = std::max(reach, repeatMemories_[m - 1] * NuStateVariableSection::MemoryOf(slowest));
+    }
+    return reach;
+}
+
 int64_t NuBandSectionStates::GetFixedShare() const noexcept {
     return rate_ > 0.0 ? static_cast<int64_t>(kRerunSectionsPerSecond / (rate_ * static_cast<double>(sharedBy_))) : 0;
 }
@@ -289,22 +347,24 @@ int64_t NuBandSectionStates::RerunRateFor(int32_t count, int32_t shared) const n
     const int64_t share = GetFixedShare();
     const int64_t steady = std::max(count_, count);
     const int64_t tail = count - std::min(std::max(shared, 0), count);
+    // It gains on the input by at least an eighth of the list a sample, or
+    // the share where that is less: it lands within eight reaches.
+    const int64_t gain = std::max<int64_t>(1, std::min<int64_t>(share, count / 8));
     // Three quarters of the steady work (what the rerun costs beside its
     // sections, copies of the recent input and the crossfade after it, take
     // the rest), or the share where that is more.
     const int64_t rate = std::max(steady * 3 / 4, share);
-    if (rate > tail) return rate;
-    // Too little to gain on the input: the whole steady work, and where even
-    // that would only keep pace (the first wavefront changes), the share on
-    // top.
-    return steady > tail ? steady : tail + std::max<int64_t>(share, 1);
+    if (rate >= tail + gain) return rate;
+    // Else up to the whole steady work; where even that would not gain
+    // (the first eighth of the list changes), the share on top of the pace.
+    return tail + gain <= steady ? tail + gain : tail + std::max(share, gain);
 }
 
 int32_t NuBandSectionStates::FindSnapshot(int64_t position, int64_t notBefore) const noexcept {
     const int64_t oldest = std::max(position_ - historyFill_, notBefore);
     int32_t found = -1;
     for (int32_t k = 0; k < snapshotCount_; ++k) {
-        const int32_t s = (snapshotFirst_ + k) % kSnapshots;
+        const int32_t s = (snapshotFirst_ + k) % snapshotCapacity_;
         if (snapshots_[s].position < oldest) continue;
         if (found < 0 || snapshots_[s].position <= position) found = s;
         if (snapshots_[s].position > position) break;
@@ -318,22 +378,17 @@ void NuBandSectionStates::TakeSnapshot() noexcept {
     const bool fading = fadeLeft_ > 0;
     const int32_t count = fading ? pendingCount_ : count_;
     const int32_t* keys = fading ? pendingKeys_.get() : keys_.get();
-    if (count > kSnapshotEntries) {
-        snapshotCount_ = 0;
-        entriesUsed_ = 0;
-        return;
-    }
-    while (snapshotCount_ > 0 && (snapshotCount_ == kSnapshots || entriesUsed_ + count > kSnapshotEntries)) {
+    while (snapshotCount_ > 0 && (snapshotCount_ == snapshotCapacity_ || entriesUsed_ + count > entryCapacity_)) {
         entriesUsed_ -= snapshots_[snapshotFirst_].count;
-        snapshotFirst_ = (snapshotFirst_ + 1) % kSnapshots;
+        snapshotFirst_ = (snapshotFirst_ + 1) % snapshotCapacity_;
         --snapshotCount_;
     }
-    Snapshot& snapshot = snapshots_[(snapshotFirst_ + snapshotCount_) % kSnapshots];
+    Snapshot& snapshot = snapshots_[(snapshotFirst_ + snapshotCount_) % snapshotCapacity_];
     snapshot = {position_, entryWrite_, count};
     for (int32_t i = 0; i < count; ++i) {
         const NuStateVariableSection& state = fading && i >= first_ ? newTail_[i] : states_[i];
         entries_[entryWrite_] = {keys[i], state.GetIntegrator1(), state.GetIntegrator2()};
-        entryWrite_ = (entryWrite_ + 1) % kSnapshotEntries;
+        entryWrite_ = (entryWrite_ + 1) % entryCapacity_;
     }
     entriesUsed_ += count;
     ++snapshotCount_;
@@ -478,21 +533,21 @@ int32_t NuBandSectionStates::TakeLandings(Landing* landings) noexcept {
 }
 
 void NuBandSectionStates::Remember(const float* input, int32_t n) noexcept {
-    // The newest kHistoryLength samples, in at most two copies around the ring.
-    const int32_t skip = std::max(0, n - kHistoryLength);
+    // The newest historyLength_ samples, in at most two copies around the ring.
+    const int32_t skip = std::max(0, n - historyLength_);
     for (int32_t done = skip; done < n;) {
-        const int32_t m = std::min(n - done, kHistoryLength - historyWrite_);
+        const int32_t m = std::min(n - done, historyLength_ - historyWrite_);
         std::memcpy(history_.get() + historyWrite_, input + done, sizeof(float) * static_cast<size_t>(m));
-        historyWrite_ = historyWrite_ + m == kHistoryLength ? 0 : historyWrite_ + m;
+        historyWrite_ = historyWrite_ + m == historyLength_ ? 0 : historyWrite_ + m;
         done += m;
     }
-    historyFill_ = static_cast<int32_t>(std::min<int64_t>(kHistoryLength, static_cast<int64_t>(historyFill_) + n));
+    historyFill_ = static_cast<int32_t>(std::min<int64_t>(historyLength_, static_cast<int64_t>(historyFill_) + n));
 }
 
 void NuBandSectionStates::RememberTail(const float* tail, int32_t n) noexcept {
     int32_t at = historyWrite_ - n;
-    if (at < 0) at += kHistoryLength;
-    const int32_t part = std::min(n, kHistoryLength - at);
+    if (at < 0) at += historyLength_;
+    const int32_t part = std::min(n, historyLength_ - at);
     std::memcpy(tail_.get() + at, tail, sizeof(float) * static_cast<size_t>(part));
     std::memcpy(tail_.get(), tail + part, sizeof(float) * static_cast<size_t>(n - part));
 }
@@ -500,8 +555,8 @@ void NuBandSectionStates::RememberTail(const float* tail, int32_t n) noexcept {
 void NuBandSectionStates::ReadRing(const float* ring, float* to, int32_t n) const noexcept {
     // From rerunAt_ on: at most two copies.
     int32_t at = historyWrite_ - static_cast<int32_t>(position_ - rerunAt_);
-    if (at < 0) at += kHistoryLength;
-    const int32_t part = std::min(n, kHistoryLength - at);
+    if (at < 0) at += historyLength_;
+    const int32_t part = std::min(n, historyLength_ - at);
     std::memcpy(to, ring + at, sizeof(float) * static_cast<size_t>(part));
     std::memcpy(to + part, ring, sizeof(float) * static_cast<size_t>(n - part));
 }
@@ -632,6 +687,8 @@ void NuBandSectionStates::ProcessChannels(NuBandSectionStates* const* channels, 
         NuBandSectionStates& a = *channels[0];
         // A jump with nothing left to rerun lands here.
         if (a.preparing_ && a.position_ >= a.fadeAt_) Prepare(channels, n);
+        // Each channel snapshots at its own positions, which differ once one
+        // of them has restarted.
         int32_t m = a.PieceAt(length - done);
         if (n > 1) m = std::min(m, channels[1]->PieceAt(length - done));
         const float* input[2];

@@ -20,12 +20,16 @@
 //   the new list is run over the recent input, the kept places from the
 //   states they had then (snapshots the states keep of themselves), the
 //   new ones from rest: each reaches the state the new list would be in,
-//   as far back as the slowest place's memory needs.
+//   as far back as the slowest place from the first change on needs (the
+//   places before it only feed the rerun: their snapshot states are
+//   exact). The recent input and the snapshots kept are sized for the rate
+//   and the capacity at set-up.
 // - That rerun may take longer than a block affords: each sample processed
 //   lets it run three quarters of the sections the larger list runs for a
-//   sample, or a fixed share of a budget per second of audio where that is
-//   more, and while it catches up with the input (never slower than the
-//   input comes) the old list sounds on. Once it has reached the input the
+//   sample (up to all of them, where that gains too little on the input),
+//   or a fixed share of a budget per second of audio where that is more,
+//   and while it catches up with the input (never slower than the input
+//   comes) the old list sounds on. Once it has reached the input the
 //   jump came at, it runs the places after the shared ones on what the
 //   shared ones gave as they sounded.
 // A change that arrives while a jump is under way waits for its end (the
@@ -33,6 +37,7 @@
 // every small block costs one rerun and one crossfade at a time.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -47,7 +52,9 @@ constexpr int32_t kNuAntiAliasSectionKey = (1 << 20) + 1;
 
 class NuBandSectionStates {
 public:
-    explicit NuBandSectionStates(int32_t capacity);
+    // Room for lists of up to capacity places, and what a rerun reads for
+    // the rate (see Reserve).
+    explicit NuBandSectionStates(int32_t capacity, double rate = kDefaultRate);
     NuBandSectionStates(const NuBandSectionStates&) = delete;
     NuBandSectionStates& operator=(const NuBandSectionStates&) = delete;
 
@@ -69,11 +76,19 @@ public:
     bool IsJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
     // The places of the list a jump under way goes to.
     int32_t GetPendingCount() const noexcept { return IsCrossfading() ? pendingCount_ : 0; }
-    // The most samples a rerun reaches back at a rate.
+    // The most samples a rerun reaches back at a rate, once reserved for it.
     static int32_t MaxRerunLength(double rate) noexcept {
-        const double most = rate > 0.0 ? kMaxWarmSeconds * rate : 0.0;
-        return static_cast<int32_t>(std::min(most, double{kHistoryLength - 2 * kSnapshotSpacing}));
+        return static_cast<int32_t>(std::ceil(kMaxWarmSeconds * SizedRate(rate)));
     }
+    // The recent input kept for a rate: the longest reach, a spacing for
+    // the snapshot a rerun starts from before it, and one for the piece the
+    // rerun may lag behind the input by while it catches up.
+    static int32_t HistoryLengthAt(double rate) noexcept { return MaxRerunLength(rate) + 2 * kSnapshotSpacing; }
+    // Sizes the recent input and the snapshots for the rate (allocating
+    // only when the size changes: at set-up, never while processing) and
+    // clears as Clear does.
+    void Reserve(double rate);
+    int32_t GetHistoryLength() const noexcept { return historyLength_; }
 
     // A jump to a list whose input is not the input of the list that
     // sounds (a stream made anew for it): its last n samples were
@@ -149,10 +164,11 @@ public:
     // Process for two channels that follow the same list (first from
     // input0 into output0, second from input1 into output1), the same to
     // the bit: an odd last section of both runs side by side. Neither
-    // output may overlap the other channel's buffers. Jumps that stand
-    // alike in both (the same counts, at the same point of their rerun or
-    // crossfade) run together too; from where they differ, the rest of the
-    // block runs one channel after the other.
+    // output may overlap the other channel's buffers. Pieces end at either
+    // channel's snapshot positions. Jumps that stand alike in both (the
+    // same counts, at the same point of their rerun or crossfade) run
+    // together too; from where they differ, the rest of the block runs one
+    // channel after the other.
     static void ProcessPair(NuBandSectionStates& first, NuBandSectionStates& second, const NuBiquadSection* sections,
                             int32_t count, const float* input0, float* output0, const float* input1, float* output1,
                             int32_t n) noexcept;
@@ -183,13 +199,17 @@ public:
     // Samples of the crossfade at a rate (1 .. kMaxFadeLength).
     static int32_t FadeLengthAt(double rate) noexcept;
     // How far back the new list is run: kSettleMemories times the memory
-    // of its slowest place (a Q 8 notch at 60 Hz holds its state for 42 ms,
-    // and the hum it lets through falls by e^-9 over nine of them), at
-    // least kWarmSeconds, at most kMaxWarmSeconds and what the recent input
-    // holds.
+    // of its slowest place from the first change on (a Q 8 notch at 60 Hz
+    // holds its state for 42 ms, and the hum it lets through falls by e^-9
+    // over nine of them), at least kWarmSeconds, at most kMaxWarmSeconds
+    // and what the recent input holds. A place repeated m times (a band's
+    // copies or slope stages, bands set alike) passes the difference on
+    // from one to the next: it falls as t^(m-1)/(m-1)! e^(-t/memory), by
+    // e^-9 only after 11.4 memories for two (0.48 s for that notch run
+    // twice, as the linear-phase editions run it).
     static constexpr double kWarmSeconds = 0.05;
     static constexpr double kSettleMemories = 9.0;
-    static constexpr double kMaxWarmSeconds = 0.4;
+    static constexpr double kMaxWarmSeconds = 0.5;
     // The fixed budget of the reruns, in section-samples per second of
     // audio, shared among the channels (ShareRerunBudget): about 4.4 % of a
     // core that runs a section-sample in 1.1 ns. A list heavier than its
@@ -200,21 +220,24 @@ public:
     // quiet samples, so that a jump now and then lands where it comes.
     static constexpr double kRerunSectionsPerSecond = 4e7;
     static constexpr int32_t kRerunReserveSamples = 16;
-    // Section-samples the rerun kernels ran since the last Clear; those all
-    // kernels ran (the reruns' among them), and those run beside another
-    // channel's (ProcessPair).
+    // Section-samples the rerun kernels ran since the last Clear, the pace
+    // kept with the input included; those all kernels ran (the reruns'
+    // among them), and those run beside another channel's (ProcessPair).
     int64_t GetRerunWork() const noexcept { return rerunWork_; }
     int64_t GetWork() const noexcept { return work_; }
     int64_t GetPairedWork() const noexcept { return pairedWork_; }
     // Samples the last rerun reached back (0: none yet).
     int32_t GetLastRerunLength() const noexcept { return lastRerunLength_; }
-    // The recent input kept.
-    static constexpr int32_t kHistoryLength = 32768;
-    // Snapshots of the states, at every multiple of this many samples, as
-    // many as fit.
+    // Snapshots of the states, at every multiple of this many samples.
     static constexpr int32_t kSnapshotSpacing = 2048;
+    // The rate sized for until Reserve.
+    static constexpr double kDefaultRate = 48000.0;
 
 private:
+    // Rates outside these are sized as the nearer end.
+    static constexpr double kMinSizedRate = 8000.0;
+    static constexpr double kMaxSizedRate = 768000.0;
+
     struct Snapshot {
         int64_t position;
         int32_t first;
@@ -225,9 +248,13 @@ private:
         double s1;
         double s2;
     };
-    static constexpr int32_t kSnapshots = kHistoryLength / kSnapshotSpacing;
-    static constexpr int32_t kSnapshotEntries = 4096;
 
+    static double SizedRate(double rate) noexcept {
+        return rate >= kMinSizedRate ? std::min(rate, kMaxSizedRate) : rate > 0.0 ? kMinSizedRate : kDefaultRate;
+    }
+    // The samples the planned rerun reaches back for the places from
+    // first_ on, as their memories ask.
+    double SettleReach(int32_t count) const noexcept;
     bool IsFollowed(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
     // The list is the one followed last, at the level followed.
     void FollowNow(const int32_t* keys, const NuBiquadSection* sections, int32_t count, bool crossfade) noexcept;
@@ -337,15 +364,19 @@ private:
 
     // The recent input, a ring, and the samples processed since the last
     // Clear (the position of the next sample).
+    int32_t historyLength_ = 0;
     std::unique_ptr<float[]> history_;
     int32_t historyWrite_ = 0;
     int32_t historyFill_ = 0;
     int64_t position_ = 0;
-    // The snapshots, newest last, and their entries in a ring.
+    // The snapshots, newest last (as many as the recent input spans), and
+    // their entries in a ring (room for each with the capacity's places).
+    int32_t snapshotCapacity_ = 0;
     std::unique_ptr<Snapshot[]> snapshots_;
     int32_t snapshotFirst_ = 0;
     int32_t snapshotCount_ = 0;
     std::unique_ptr<SnapshotEntry[]> entries_;
+    int32_t entryCapacity_ = 0;
     int32_t entryWrite_ = 0;
     int32_t entriesUsed_ = 0;
 
@@ -366,6 +397,9 @@ private:
     int64_t work_ = 0;
     int64_t pairedWork_ = 0;
     int32_t lastRerunLength_ = 0;
+    // The memories a place repeated m times needs, at m - 1 (kSettleMemories
+    // for one), for m up to the capacity.
+    std::unique_ptr<double[]> repeatMemories_;
     // Room for a piece of the rerun's input and for the old list's output
     // over a crossfade.
     static constexpr int32_t kScratchLength = 1024;

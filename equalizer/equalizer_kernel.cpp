@@ -149,6 +149,7 @@ void NuEqualizerKernel::CopyInto(Snapshot& s, const Source& source, int64_t gene
     s.generation = generation;
     s.sectionCount = std::max(0, std::min(source.sectionCount, sectionCapacity_));
     s.depth = source.depth;
+    s.level = source.level;
     s.sampleRate = source.sampleRate;
     s.fftSize = source.fftSize;
     if (s.sectionCount > 0)
@@ -161,6 +162,7 @@ void NuEqualizerKernel::CopySnapshot(Snapshot& to, const Snapshot& from) const {
     to.generation = from.generation;
     to.sectionCount = from.sectionCount;
     to.depth = from.depth;
+    to.level = from.level;
     to.sampleRate = from.sampleRate;
     to.fftSize = from.fftSize;
     if (from.sectionCount > 0)
@@ -323,8 +325,9 @@ void NuEqualizerKernel::Evaluate(const Snapshot& s, Context& c, float* kernel) c
 
     const float d = s.depth;
     const double rest = static_cast<double>(1.0f - d);
+    const double level = static_cast<double>(s.level);
     for (int32_t i = 0; i < kBinCount; ++i) {
-        const double k = static_cast<double>(d) * product[i] + rest;
+        const double k = (static_cast<double>(d) * product[i] + rest) * level;
         // A gain that is not finite would poison the output: silence the
         // bin. One past any useful level is held there, so that no frame
         // of bounded input overflows.

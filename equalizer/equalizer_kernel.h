@@ -37,6 +37,9 @@ public:
         float depth = 1.0f;
         double sampleRate = 0.0;
         int32_t fftSize = kSize;
+        // The output gain the kernel carries, against the one the output
+        // stage applies: a gain set with a band change blends in with it.
+        float level = 1.0f;
     };
 
     NuEqualizerKernel(int32_t sectionCapacity, int32_t groupCount, int32_t maxGroupSections);
@@ -110,6 +113,7 @@ private:
         int64_t generation = 0;
         int32_t sectionCount = 0;
         float depth = 1.0f;
+        float level = 1.0f;
         double sampleRate = 0.0;
         int32_t fftSize = kSize;
         std::unique_ptr<NuBiquadSection[]> sections;

@@ -143,6 +143,7 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
     input.Free();
     later.Free();
     depths.Free();
+    levels.Free();
 }
 
 // --- Construction ------------------------------------------------------------
@@ -255,30 +256,43 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
         }
         break;
     }
-    case 2: {
-        NuEqualizerKernel::Source source;
-        source.sectionCount = this->sectionCount;
-        source.sections = this->sections;
-        source.groupStart = groupStart_;
-        source.groupCount = groupCount_;
-        source.depth = this->depth;
-        source.sampleRate = this->sampleRate;
-        source.fftSize = fftSize;
-        // Evaluated by the worker, else by the first spectrum (or reader) that needs it.
-        kernel_->Request(source);
-        if (eagerKernel_) {
-            FinishPendingFrames();
-            KeepSoundingKernel();
-            BuildKernelEager(kernel_->GetPlaying());
-            kernel_->MarkCurrent();
-        }
+    case 2:
+        RequestKernel();
         break;
-    }
     default:
         break;
     }
     for (int32_t c = 0; c < initializedChannels_; ++c) PrimeSectionStates(*channels_[c]);
     this->graphRefresh = 1;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::RequestKernel() {
+    NuEqualizerKernel::Source source;
+    source.sectionCount = this->sectionCount;
+    source.sections = this->sections;
+    source.groupStart = groupStart_;
+    source.groupCount = groupCount_;
+    source.depth = this->depth;
+    source.level = gainLevel_;
+    source.sampleRate = this->sampleRate;
+    source.fftSize = fftSize;
+    // Evaluated by the worker, else by the first spectrum (or reader) that needs it.
+    kernel_->Request(source);
+    if (eagerKernel_) {
+        FinishPendingFrames();
+        KeepSoundingKernel();
+        BuildKernelEager(kernel_->GetPlaying());
+        kernel_->MarkCurrent();
+    }
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::SetGainLevel(float level) {
+    if (SameBits(level, gainLevel_)) return;
+    gainLevel_ = level;
+    // Mode 2's newest kernel is made again with it; mode 1's next block takes it.
+    if (this->mode == 2) RequestKernel();
 }
 
 template <int N, int Z>
@@ -306,7 +320,7 @@ void NuEqualizerProcessor<N, 1, Z>::BuildKernelEager(float* kernel) const {
             p *= s.sampleRate == this->sampleRate ? NuBandResponse::SectionMagnitude(s, z1, z2)
                                                   : NuBandResponse::SectionMagnitude(s, f);
         }
-        const double g = static_cast<double>(d) * p + static_cast<double>(1.0f - d);
+        const double g = (static_cast<double>(d) * p + static_cast<double>(1.0f - d)) * gainLevel_;
         kernel[2 * i] = kernel[2 * i + 1] = std::isfinite(g) ? static_cast<float>(std::min(g, kNuKernelCeiling)) : 0.0f;
     }
 }
@@ -459,6 +473,8 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     job.active = this->bandsActive != 0;
     job.leftDepth = job.depth;
     job.depth = this->depth;
+    job.leftLevel = job.level;
+    job.level = gainLevel_;
     job.sectionCount = job.active ? std::min(sectionCount2, kSectionCapacity) : 0;
     for (int32_t i = 0; i < job.sectionCount; ++i) {
         job.sections[i] = sections2[i];
@@ -552,6 +568,7 @@ void NuEqualizerProcessor<N, 1, Z>::DropPhaseJob(ChannelState& state) {
     const int32_t delivered = job.stage == kDeliver ? job.piece * kPhaseChunk : 0;
     state.wet.PushZeros(blockLength - delivered);
     PushDepth(state, job.depth, blockLength - delivered);
+    PushLevels(state, job.level, job.level, 0, 0, blockLength - delivered);
     job.pending = false;
 }
 
@@ -666,6 +683,14 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                     if (f != nullptr)
                         for (int32_t i = start; i < std::min(start + m, fadeLength); ++i) f[i] = f[i] * W[i];
             }
+            // Each frame at the gain level of the list that made it: the
+            // last block's carried tail has its own.
+            if (!SameBits(job.level, 1.0f)) {
+                NuKernelMultiplyConstTo(frame + start, frame + start, m, job.level);
+                NuKernelMultiplyConstTo(frame + blockLength + start, frame + blockLength + start, m, job.level);
+                if (job.twice) NuKernelMultiplyConstTo(previous + blockLength + start, previous + blockLength + start, m, job.level);
+            }
+            if (job.twice && !SameBits(job.leftLevel, 1.0f)) NuKernelMultiplyConstTo(old + start, old + start, m, job.leftLevel);
             if (job.twice) {
                 // The block as the last list makes it, and as this one does.
                 float* made = state.blockNew.get();
@@ -733,6 +758,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             } else {
                 PushDepth(state, job.depth, m);
             }
+            PushLevels(state, job.leftLevel, job.level, start, blockLength, m);
             job.credit -= kDeliverCost * m;
             if (start + m >= blockLength)
                 job.pending = false;
@@ -793,22 +819,44 @@ void NuEqualizerProcessor<N, 1, Z>::PushDepth(ChannelState& state, float depth, 
 }
 
 template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::PushLevels(ChannelState& state, float from, float to, int32_t start,
+                                               int32_t blockLength, int32_t n) {
+    // Samples start.. of a block: the last level, then a ramp to this one
+    // over the frames' crossing (the block's last fadeLength samples).
+    float* values = scratch.GetData() + 2 * kNuEqualizerMaxPiece;
+    const int32_t crossing = blockLength - fadeLength;
+    for (int32_t done = 0; done < n;) {
+        const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
+        for (int32_t i = 0; i < m; ++i) {
+            const int32_t at = start + done + i;
+            values[i] = SameBits(from, to) || at >= blockLength ? to
+                        : at < crossing                          ? from
+                            : from + (to - from) * static_cast<float>(at - crossing + 1) / static_cast<float>(fadeLength);
+        }
+        state.levels.Push(values, m);
+        done += m;
+    }
+}
+
+template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::MixPhaseOutput(ChannelState& state, const float* input, float* output,
                                                    int32_t n) {
     float* wet = scratch.GetData();
     float* dry = wet + kNuEqualizerMaxPiece;
     float* depths = dry + kNuEqualizerMaxPiece;
+    float* levels = depths + kNuEqualizerMaxPiece;
     // The depths came with the wet samples, a block's with its sections.
     state.depths.Pop(depths, n);
+    state.levels.Pop(levels, n);
     state.dry.Push(input, n);
     state.dry.Pop(dry, n);
     state.wet.Pop(wet, n);
     for (int32_t i = 0; i < n;) {
         int32_t j = i + 1;
-        while (j < n && SameBits(depths[j], depths[i])) ++j;
+        while (j < n && SameBits(depths[j], depths[i]) && SameBits(levels[j], levels[i])) ++j;
         const float di = depths[i];
         if (di < 1.0f)
-            NuKernelMix2(output + i, dry + i, 1.0f - di, wet + i, di, j - i);
+            NuKernelMix2(output + i, dry + i, (1.0f - di) * levels[i], wet + i, di, j - i);
         else
             std::memcpy(output + i, wet + i, sizeof(float) * static_cast<size_t>(j - i));
         i = j;
@@ -835,7 +883,7 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
     overlapLength = kOverlapFront;
     fadeLength = kFadeLength;
     EnsurePhaseWindow();
-    scratch.Grow(3 * kNuEqualizerMaxPiece);
+    scratch.Grow(4 * kNuEqualizerMaxPiece);
     kernel_->PrepareTable(this->sampleRate);
     decidedGeneration_ = -1;
     blendLeft_ = 0;
@@ -851,6 +899,8 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
+    // Sized for the rate here, at set-up.
+    state.states.Reserve(this->sampleRate);
     InvalidateSectionStates(state);
 
     FFTProcessorType& fft = *state.fft;
@@ -890,6 +940,8 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     ReserveQueue(state.dry);
     ReserveQueue(state.later);
     ReserveQueue(state.depths);
+    ReserveQueue(state.levels);
+    FillLevels(state);
 }
 
 template <int N, int Z>
@@ -898,6 +950,22 @@ void NuEqualizerProcessor<N, 1, Z>::InvalidateSectionStates(ChannelState& state)
     // The first block after it has no bands before its own to cross from.
     state.job.followedCount = 0;
     state.job.depth = this->depth;
+    state.job.level = gainLevel_;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::FillLevels(ChannelState& state) {
+    // As many levels as queued, each the current one (the dry part before
+    // any block sounds at it).
+    const int32_t count = state.levels.GetCount();
+    state.levels.Clear();
+    float* values = scratch.GetData() + 2 * kNuEqualizerMaxPiece;
+    for (int32_t done = 0; done < count;) {
+        const int32_t m = std::min(count - done, kNuEqualizerMaxPiece);
+        for (int32_t i = 0; i < m; ++i) values[i] = gainLevel_;
+        state.levels.Push(values, m);
+        done += m;
+    }
 }
 
 template <int N, int Z>
@@ -962,6 +1030,9 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
             state.dry.PushZeros(fftSize + kNuEqualizerSlack);
             state.depths.Clear();
             state.depths.PushZeros(kNuEqualizerSlack);
+            state.levels.Clear();
+            state.levels.PushZeros(kNuEqualizerSlack);
+            FillLevels(state);
             state.position = 0;
             ZeroFloats(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
             ZeroFloats(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());

@@ -148,6 +148,10 @@ public:
         float depth = 1.0f;
         float leftDepth = 1.0f;
         int32_t depthAt = 0;
+        // The gain level taken with the block's sections: its frames carry
+        // it, and the dry part crosses to it with the frames.
+        float level = 1.0f;
+        float leftLevel = 1.0f;
         int64_t gatheredAt = 0;
         int32_t nextSlice = 0;
         // Work units (section-samples) each slice does, and what the slices
@@ -183,6 +187,8 @@ public:
         // Mode 1: the depth of each input sample, so that the mix uses the
         // depth its samples came in with.
         NuArrayQueue<float> depths;
+        // Mode 1: the gain level of each input sample's dry part, likewise.
+        NuArrayQueue<float> levels;
         PhaseJob job;
         std::unique_ptr<float[]> block;
         // Mode 1: the input of the block before the last one, and the frames
@@ -227,6 +233,16 @@ public:
     // and the most it can be; 0 in the other modes.
     int32_t GetBandSwitchOffset() const noexcept;
     static constexpr int32_t kMaxBandSwitchOffset = 16384;
+
+    // The output gain set with the newest band change, against the one the
+    // output stage applies: mode 2's kernels and mode 1's blocks made from
+    // then on carry it, so that it lands where their change does and
+    // through the same crossing. Under the lock; 1 where no change carries one.
+    void SetGainLevel(float level);
+    float GetGainLevel() const noexcept { return gainLevel_; }
+    // False while mode 2's stream has put no kernel into play: its first
+    // one plays at once, with the gain the stage gives it.
+    bool IsKernelStreamUnderway() const noexcept { return this->mode != 2 || decidedGeneration_ >= 0; }
 
     // Mode 2's gain pairs (32768 floats), evaluated first when stale and
     // put into play; valid until the next band change.
@@ -295,6 +311,12 @@ public:
 
 private:
     void PrepareFiltersLocked();
+    // Mode 1's dry levels: n of a block's from `start` (see PushLevels in
+    // the source), and the queue refilled at the current level.
+    void PushLevels(ChannelState& state, float from, float to, int32_t start, int32_t blockLength, int32_t n);
+    void FillLevels(ChannelState& state);
+    // Mode 2's kernel of the current lists and level, for the worker.
+    void RequestKernel();
     bool FrameFits(int32_t length) const noexcept;
     // Where in a mode-1 block the Dry/wet and the forward pass take the
     // block's settings: around the middle of the frames' crossing.
@@ -333,6 +355,7 @@ private:
 
     std::unique_ptr<NuEqualizerKernel> kernel_;
     bool eagerKernel_ = false;
+    float gainLevel_ = 1.0f;
 
     // The channels of one host block come in rising order: a channel not
     // above the last one starts a block, and its first frame decides.

@@ -72,7 +72,8 @@ void NuEqualizerProcessor<N, 0, Z>::InitChannels(int32_t n) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::InitChannel(ChannelState& state) {
-    state.states.Clear();
+    // Sized for the rate here, at set-up.
+    state.states.Reserve(this->sampleRate);
     state.followed = 0;
 }
 

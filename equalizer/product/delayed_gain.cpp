@@ -29,7 +29,7 @@ bool SameBits(float a, float b) noexcept { return std::memcmp(&a, &b, sizeof(flo
 void NuDelayedGain::Prime(NuGainParameter& parameter, int32_t delay) {
     factors_.Grow(kPiece);
     parameter.previous = parameter.current;
-    std::fill(factors_.GetData(), factors_.GetData() + kPiece, static_cast<float>(parameter.GainOf(parameter.current)));
+    std::fill(factors_.GetData(), factors_.GetData() + kPiece, static_cast<float>(parameter.GainOf(parameter.current) * shareStart_));
     queue_.Clear();
     count_ = 0;
     holdLeft_ = 0;

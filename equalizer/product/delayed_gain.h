@@ -48,6 +48,8 @@ public:
     // the last (a ramp to it when they differ). A gain set with a band
     // change that is still to land thus keeps sounding at the old gain.
     void SetShares(double start, const NuBandSectionStates::Landing* landings, int32_t count, double end) noexcept;
+    // The share the last Apply ended at.
+    double GetShare() const noexcept { return shareStart_; }
 
 private:
     // While holding, each factor becomes the least of the last hold_ + 1

@@ -157,31 +157,71 @@ bool NuEqualizerProcessorPlugin<P, N, L, Z>::StatesSound() const noexcept {
 }
 
 template <typename P, int N, int L, int Z>
+bool NuEqualizerProcessorPlugin<P, N, L, Z>::LevelsSound() const noexcept {
+    if constexpr (L != 0)
+        return this->bandsActive != 0 && (this->mode == 1 || this->mode == 2);
+    else
+        return false;
+}
+
+template <typename P, int N, int L, int Z>
 bool NuEqualizerProcessorPlugin<P, N, L, Z>::TieGain(bool bandsChanged) {
     const int32_t channels = this->GetInitializedChannelCount();
     const bool carry = StatesSound() && channels > 0;
-    NuLocker hold(this->lockPointer, kNuWaitForever);
-    if (!carry) {
-        // The states no longer sound: what waited lands now.
-        if (statesCarry_)
-            for (int32_t c = 0; c < channels; ++c) this->GetChannelState(c).states.SettleLevels();
-        statesCarry_ = false;
-        share_ = 1.0;
+    const bool levels = LevelsSound() && channels > 0;
+    // The steady block takes no lock.
+    if (!bandsChanged && carry == statesCarry_ && levels == levelsCarry_)
         return false;
+    NuLocker hold(this->lockPointer, kNuWaitForever);
+    if (!carry && statesCarry_) {
+        // The states no longer sound: what waited lands now.
+        for (int32_t c = 0; c < channels; ++c) this->GetChannelState(c).states.SettleLevels();
+        share_ = 1.0;
     }
-    statesCarry_ = true;
+    if (!levels && levelsCarry_) {
+        // Nothing carries the level any more: the output stage takes it
+        // back (TakeShares).
+        if constexpr (L != 0)
+            this->SetGainLevel(1.0f);
+        share_ = 1.0;
+    }
+    statesCarry_ = carry;
+    levelsCarry_ = levels;
+    if (!carry && !levels)
+        return false;
     if (!bandsChanged || std::fabs(gain.current - gain.previous) < 1e-50)
         return false;
     const double ratio = gain.GainOf(gain.current) / gain.GainOf(gain.previous);
     if (!(ratio > 0.0) || !std::isfinite(ratio))
         return false;
-    bool tied = false;
-    for (int32_t c = 0; c < channels; ++c) {
-        const bool t = this->GetChannelState(c).states.ScaleFollowedLevel(ratio);
-        if (c == 0) tied = t;
+    if (levels) {
+        // The new kernel (mode 2) or the next block (mode 1) carries the
+        // gain's step; the stage keeps the old gain for good. The level is
+        // a float in the kernel: past its bounds the gain ramps instead.
+        if constexpr (L != 0) {
+            if (!this->IsKernelStreamUnderway())
+                return false;
+            const double level = static_cast<double>(this->GetGainLevel()) * ratio;
+            if (!(level >= kMinLevel && level <= kMaxLevel))
+                return false;
+            // Back where the stage applies the whole gain: exactly so.
+            if (std::fabs(level - 1.0) < 1e-6) {
+                this->SetGainLevel(1.0f);
+                share_ = 1.0;
+                gain.previous = gain.current;
+                return true;
+            }
+            this->SetGainLevel(static_cast<float>(level));
+        }
+    } else {
+        bool tied = false;
+        for (int32_t c = 0; c < channels; ++c) {
+            const bool t = this->GetChannelState(c).states.ScaleFollowedLevel(ratio);
+            if (c == 0) tied = t;
+        }
+        if (!tied)
+            return false;
     }
-    if (!tied)
-        return false;
     // The output keeps the old gain until the new list lands.
     share_ /= ratio;
     gain.previous = gain.current;
@@ -190,8 +230,18 @@ bool NuEqualizerProcessorPlugin<P, N, L, Z>::TieGain(bool bandsChanged) {
 
 template <typename P, int N, int L, int Z>
 void NuEqualizerProcessorPlugin<P, N, L, Z>::TakeShares() {
-    if (!statesCarry_)
+    if (levelsCarry_) {
+        delayedGain_.SetShares(share_, nullptr, 0, share_);
         return;
+    }
+    if (!statesCarry_) {
+        // A share left from a level given back ramps to one over the block.
+        const double was = delayedGain_.GetShare();
+        if (was != 1.0)
+            delayedGain_.SetShares(was, nullptr, 0, 1.0);
+        share_ = 1.0;
+        return;
+    }
     NuBandSectionStates::Landing landings[NuBandSectionStates::kMaxLandings];
     const int32_t channels = this->GetInitializedChannelCount();
     int32_t count = 0;

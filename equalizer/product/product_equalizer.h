@@ -166,6 +166,9 @@ public:
     // 2's kernels; without it (the system refused a thread) the audio
     // thread evaluates them as before.
     void InitChannels(int32_t channels) override {
+        // The rate just set up, which the reset that follows takes as well:
+        // what the channels reserve is sized for it.
+        this->sampleRate = product_.GetSampleRate();
         Processor::InitChannels(channels);
         // A band change crossfades its lists over this long: a Gain raised
         // with it waits for the crossfade's end.
@@ -192,6 +195,12 @@ private:
     // editions, mode 0): a gain set with their change can meet it where it
     // lands.
     bool StatesSound() const noexcept;
+    // True when mode 2's kernels or mode 1's blocks carry the level of a
+    // gain set with a band change (the linear-phase editions' modes 1 and 2).
+    bool LevelsSound() const noexcept;
+    // The level's bounds: past any step across the Gain's range, a float.
+    static constexpr double kMinLevel = 1.0 / 1024.0;
+    static constexpr double kMaxLevel = 1024.0;
     // The gain for the block: a change set with a band change goes with
     // the band states' new list (true), else it ramps.
     bool TieGain(bool bandsChanged);
@@ -208,4 +217,5 @@ private:
     // whether the band states carry the levels.
     double share_ = 1.0;
     bool statesCarry_ = false;
+    bool levelsCarry_ = false;
 };

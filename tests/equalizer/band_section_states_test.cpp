@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -453,8 +454,9 @@ NuBiquadSection PeakAt(double hz, double gain) {
 // reaches the section (at once, or in two halves a sub-block apart): the
 // output bends no more than the steady sine does. The largest second
 // difference |y[i] - 2y[i-1] + y[i-2]| over the move stays within 1.25
-// times the steady sine's, at four phases of the sine. A straight glide of
-// the mix over a few samples kinks the output by many times that.
+// times the steady sine's, at four phases of the sine and at every rate (a
+// glide counted in samples is shorter in time at a higher one). A straight
+// glide of the mix over a few samples kinks the output by many times that.
 TEST(StateVariableSectionTest, SmallMovesBendTheOutputNoMoreThanTheSine) {
     struct Move {
         const char* name;
@@ -464,8 +466,9 @@ TEST(StateVariableSectionTest, SmallMovesBendTheOutputNoMoreThanTheSine) {
         {"a 37.5 Hz peak +6.5 to +7 dB under 60 Hz", 37.5, 6.5, 7.0, 0.7071, 0.7071, 60.0},
         {"a 37.5 Hz peak's Q 0.71 to 0.78 under 60 Hz", 37.5, 6.0, 6.0, 0.71, 0.78, 60.0},
         {"a 150 Hz peak +6 to +6.5 dB under 100 Hz", 150.0, 6.0, 6.5, 0.7071, 0.7071, 100.0},
+        {"a 50 Hz peak's Q 0.84 to 0.71 under 60 Hz", 50.0, 6.0, 6.0, 0.84, 0.71, 60.0},
     };
-    for (double rate : {44100.0, 96000.0})
+    for (double rate : {44100.0, 96000.0, 192000.0})
         for (const Move& m : moves)
             for (int halves : {1, 2})
                 for (double phase : {0.0, 0.25 * kPi, 0.5 * kPi, 0.75 * kPi}) {
@@ -745,7 +748,7 @@ TEST(BandSectionStatesTest, AJumpLeavesTheLaterPlacesRunning) {
                 return e;
             };
             const auto held = [&](const std::vector<NuBiquadSection>& list, const std::vector<int32_t>& keys) {
-                NuBandSectionStates states(4);
+                NuBandSectionStates states(4, rate);
                 std::vector<float> y(x.size());
                 states.Follow(keys.data(), list.data(), static_cast<int32_t>(list.size()), true);
                 for (int32_t done = 0; done < length; done += 512)
@@ -755,7 +758,7 @@ TEST(BandSectionStatesTest, AJumpLeavesTheLaterPlacesRunning) {
                 return *std::max_element(e.begin(), e.end());
             };
             const double levelBefore = held(before, keysBefore), levelAfter = held(after, keysAfter);
-            NuBandSectionStates states(4);
+            NuBandSectionStates states(4, rate);
             std::vector<float> y(x.size());
             for (int32_t done = 0; done < length; done += 512) {
                 const bool switched = done >= at;
@@ -848,10 +851,11 @@ int32_t LastFadeStart(NuBandSectionStates& states) {
 // one to eight channels: in each callback the reruns run no more sections
 // than three quarters of what the list runs for its samples, or the
 // channel's share of the fixed budget where that is more (a light list
-// with the reserve besides). Where that would not gain on the input they
-// run the list's whole steady work, and a list whose first wavefront moves
-// and that outweighs its share, which would then only keep pace, runs the
-// share on top. With the crossfade beside it, a callback runs at most that
+// with the reserve besides). Where that would gain less than an eighth of
+// the list (or the share) a sample on the input they run up to the list's
+// whole steady work, and a list whose first eighth moves and that
+// outweighs its share, which would then not gain, runs the share on top of
+// the pace. With the crossfade beside it, a callback runs at most that
 // besides its own list (both in whole samples of the rerun). Jumps land
 // while they come, and one after a quiet spell reruns as far back as it
 // wants (at least kWarmSeconds), paid for by the samples it waited.
@@ -879,8 +883,11 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerCallback) {
         // The places the rerun runs per sample once it has reached the jump.
         const int64_t tail = c.count - c.moved / NuStateVariableSection::kMaxWavefront *
                                            NuStateVariableSection::kMaxWavefront;
+        const int64_t gain = std::max<int64_t>(1, std::min<int64_t>(share, c.count / 8));
         const int64_t light = std::max<int64_t>(c.count * 3 / 4, share);
-        const int64_t bound = light > tail ? light : c.count > tail ? c.count : tail + share;
+        const int64_t bound = light >= tail + gain   ? light
+                              : tail + gain <= c.count ? tail + gain
+                                                       : tail + std::max(share, gain);
         // A light list's reserve, drawn at once, and the rest of one sample of
         // the rerun.
         const int64_t besides =
@@ -891,7 +898,7 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerCallback) {
             // The longest lists at the shortest and the longest blocks only.
             if ((block == 1 && c.count > 32) || (c.count > 200 && block != 16 && block != 4096)) continue;
             SCOPED_TRACE(testing::Message() << c.name << " at " << c.rate << ", blocks of " << block);
-            NuBandSectionStates states(c.count);
+            NuBandSectionStates states(c.count, c.rate);
             states.ShareRerunBudget(c.channels);
             int64_t at = 0;
             const auto feed = [&](const std::vector<NuBiquadSection>& list, int32_t n) {
@@ -941,6 +948,109 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerCallback) {
             EXPECT_LE(work, int64_t{reach + landed} * c.count);
             EXPECT_LE(work, bound * landed + besides);
         }
+    }
+}
+
+// How far a jump reaches back, and what a Q 8 notch at 60 Hz (42 ms of
+// memory) after the first change lets through of the step the change makes
+// in its input: a 60 Hz sine at -12 dBFS through fast +-1 dB peaks, one of
+// them a 37.5 Hz peak moved to 250 Hz, and the notch at the given places.
+// The reach is that of the places from the first change on: nine memories
+// of the notch, 11.4 for the notch repeated (in a row, or as bands set
+// alike), kWarmSeconds where the notch comes before the change; at 192 kHz
+// and in a list of the linear-phase editions' 376 places as well. What
+// leaks stays e^-9 below the step, a little under what is reached.
+TEST(BandSectionStatesTest, TheReachCoversThePlacesFromTheFirstChangeOn) {
+    struct Case {
+        const char* name;
+        double rate;
+        int32_t count;
+        int32_t moved;
+        std::vector<int32_t> notches;
+        double memories; // 0: kWarmSeconds
+    };
+    const Case cases[] = {
+        {"the notch after the change", 44100.0, 12, 0, {11}, 9.0},
+        {"the notch twice in a row", 44100.0, 12, 0, {10, 11}, 11.43},
+        {"the notch in two bands", 48000.0, 12, 0, {5, 11}, 11.43},
+        {"the notch before the change", 44100.0, 12, 6, {2}, 0.0},
+        {"the notch after the change, 376 places", 192000.0, 376, 0, {375}, 9.0},
+        {"the notch twice in a row, 376 places", 192000.0, 376, 0, {374, 375}, 11.43},
+        {"the notch twice before the change", 192000.0, 376, 100, {10, 11}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << c.rate << " Hz");
+        const double rate = c.rate;
+        std::vector<int32_t> keys(static_cast<size_t>(c.count));
+        std::vector<NuBiquadSection> before(keys.size()), after;
+        for (int32_t i = 0; i < c.count; ++i) {
+            keys[i] = i;
+            before[i].Design(FilterType::Peak, i % 2 == 0 ? 1.0 : -1.0, 2000.0 + 40.0 * i, rate, 1.0);
+        }
+        before[c.moved].Design(FilterType::Peak, 3.0, 37.5, rate, 0.7071);
+        after = before;
+        after[c.moved].Design(FilterType::Peak, 3.0, 250.0, rate, 0.7071);
+        // The step, from the lists without the notch.
+        std::vector<int32_t> openKeys;
+        std::vector<NuBiquadSection> openBefore, openAfter;
+        for (int32_t i = 0; i < c.count; ++i)
+            if (std::find(c.notches.begin(), c.notches.end(), i) == c.notches.end()) {
+                openKeys.push_back(i);
+                openBefore.push_back(before[i]);
+                openAfter.push_back(after[i]);
+            }
+        for (int32_t i : c.notches) before[i].Design(FilterType::Notch, 0.0, 60.0, rate, 8.0);
+        for (int32_t i : c.notches) after[i] = before[i];
+
+        // The jump after a second, and 0.3 s after its rerun has caught up:
+        // within eight reaches (it gains an eighth of the list a sample, or
+        // the budget's share where that is less).
+        const int32_t at = static_cast<int32_t>(1.0 * rate) / 512 * 512;
+        const double share = NuBandSectionStates::kRerunSectionsPerSecond / rate;
+        const double catchUp = NuBandSectionStates::kMaxWarmSeconds * c.count /
+                               std::max(1.0, std::min(share, std::floor(c.count / 8.0)));
+        const int32_t most = at + static_cast<int32_t>((catchUp + 0.3) * rate);
+        std::vector<float> x(static_cast<size_t>(most));
+        for (int32_t i = 0; i < most; ++i)
+            x[i] = static_cast<float>(0.2511886 * std::sin(2.0 * kPi * 60.0 * i / rate));
+        int32_t length = most;
+        const auto play = [&](NuBandSectionStates& states, const std::vector<int32_t>& k,
+                              const std::vector<NuBiquadSection>& one, const std::vector<NuBiquadSection>& two,
+                              bool landing) {
+            std::vector<float> y(x.size());
+            const int32_t count = static_cast<int32_t>(k.size());
+            for (int32_t done = 0; done < length; done += 512) {
+                const std::vector<NuBiquadSection>& list = done >= at ? two : one;
+                states.Follow(k.data(), list.data(), count, true);
+                states.Process(list.data(), count, x.data() + done, y.data() + done, std::min(512, length - done));
+                if (landing && done >= at && !states.IsCrossfading())
+                    length = std::min(length, done + 512 + static_cast<int32_t>(0.3 * rate));
+            }
+            return y;
+        };
+        NuBandSectionStates openOne(c.count, rate), openTwo(c.count, rate), states(c.count, rate);
+        const std::vector<float> y = play(states, keys, before, after, true);
+        const std::vector<float> a = play(openOne, openKeys, openBefore, openBefore, false);
+        const std::vector<float> b = play(openTwo, openKeys, openAfter, openAfter, false);
+        double step = 0.0, leak = 0.0;
+        for (int32_t i = at; i < length; ++i) {
+            step = std::max(step, std::fabs(static_cast<double>(a[i]) - b[i]));
+            leak = std::max(leak, std::fabs(static_cast<double>(y[i])));
+        }
+        NuStateVariableSection notch;
+        notch.Refresh(before[c.notches[0]]);
+        const double memory = NuStateVariableSection::MemoryOf(notch.GetDecay());
+        const double wanted = c.memories > 0.0
+                                  ? std::min(c.memories * memory, NuBandSectionStates::kMaxWarmSeconds * rate)
+                                  : NuBandSectionStates::kWarmSeconds * rate;
+        const int32_t reach = states.GetLastRerunLength();
+        EXPECT_FALSE(states.IsCrossfading());
+        EXPECT_GE(reach, wanted * 0.999);
+        EXPECT_LE(reach, wanted + NuBandSectionStates::kSnapshotSpacing);
+        EXPECT_LE(leak, step * std::exp(-NuBandSectionStates::kSettleMemories));
+        std::printf("[ figure ] %s at %.0f Hz: reach %d samples (%.2f memories), the notch lets %.1f dB of the step "
+                    "through (%.1f dBFS)\n",
+                    c.name, rate, reach, reach / memory, 20.0 * std::log10(leak / step), 20.0 * std::log10(leak));
     }
 }
 
@@ -1021,10 +1131,12 @@ TEST(BandSectionStatesTest, ChangesBeforeABlockCrossfadeFromTheListThatSounded) 
 // block; one in every small block draws the reruns' credit down, and the
 // steady blocks between jumps of a long list build it up again), and the
 // second channel restarted from rest as the first starts a glide or a
-// jump, so that one glides or crossfades while the other does not. Where
-// neither restarts, every kernel ran for both side by side. The
-// schedule has a letter a block: g a glide, j a jump, G and J the same
-// with the second channel restarted, . nothing.
+// jump, so that one glides or crossfades while the other does not, and
+// a jump long after such a restart, in blocks that do not fall on the
+// second channel's own snapshot positions. Where neither restarts, every
+// kernel ran for both side by side. The schedule has a letter a block: g a
+// glide, j a jump, G and J the same with the second channel restarted, .
+// nothing.
 TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
     struct Case {
         int32_t count;
@@ -1035,6 +1147,7 @@ TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
     const std::vector<int32_t> sixteens(48, 16);
     std::vector<int32_t> longFirst(sixteens);
     longFirst.insert(longFirst.begin(), 1000);
+    const std::vector<int32_t> hosts(24, 480);
     const Case cases[] = {{1, {64, 64, 64, 64, 64, 64}, "..g.j."},
                           {1, {1, 7, 64, 33, 512, 64}, "..G.j."},
                           {2, {64, 64, 64, 64, 64, 64}, "..G.j."},
@@ -1047,7 +1160,8 @@ TEST(BandSectionStatesTest, TwoChannelsTogetherMatchEachAlone) {
                           {17, sixteens, "..jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj........"},
                           {17, longFirst, ".j....................j.........................."},
                           {5, {300, 100, 300, 77, 300, 1, 300, 300}, ".j.jJ.j."},
-                          {1, {1000, 3, 1000, 50, 1000}, ".jj.j"}};
+                          {1, {1000, 3, 1000, 50, 1000}, ".jj.j"},
+                          {3, hosts, "..G..................j.."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " sections, " << c.schedule);
         ASSERT_EQ(std::strlen(c.schedule), c.blocks.size());
@@ -1166,9 +1280,10 @@ TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
          {{b0, 1000.0, 6.0, 1.0}, {b2, 170.0, 12.0, 1.2}}},
         {"a band on from none", 48000.0, 37, {}, {{b1, 150.0, 12.0, 1.0}}},
     };
-    constexpr int32_t kTurn = NuBandSectionStates::kHistoryLength / 3 + 10;
     constexpr int32_t kTurns = 7;
     for (const Case& c : cases) {
+        NuBandSectionStates states(8, c.rate);
+        const int32_t kTurn = states.GetHistoryLength() / 3 + 10;
         std::vector<int32_t> keysOne, keysTwo;
         const auto one = PeakList(c.one, c.rate, keysOne);
         const auto two = PeakList(c.two, c.rate, keysTwo);
@@ -1178,7 +1293,6 @@ TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
         const int32_t fade = NuBandSectionStates::FadeLengthAt(c.rate);
         ASSERT_LT(fade + 2 * c.block, kTurn);
 
-        NuBandSectionStates states(8);
         std::vector<float> y(x.size());
         for (int32_t done = 0, turn = -1; done < static_cast<int32_t>(x.size());) {
             // Each list from the first block that starts in its turn.

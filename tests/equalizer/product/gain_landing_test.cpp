@@ -35,13 +35,15 @@ double Db(double ratio) { return 20.0 * std::log10(ratio); }
 struct Landing {
     bool harmonics;
     int32_t block;
+    // Dry/wet below 1: the dry part must take the Gain's step with the wet.
+    bool half = false;
 };
 
 class GainLandingTest : public HostEditionTest {
 protected:
-    // Every band and the Gain in one change list: band 1 on (or off) with
-    // the Gain at 0 (or +6) dB.
-    Setting Bands(HostInstance& host, bool harmonics, bool bandOn) {
+    // Every band, the Gain at 0 dB and the Dry/wet in one change list,
+    // band 1 on or off.
+    Setting Bands(HostInstance& host, bool harmonics, bool bandOn, bool half) {
         Setting s;
         const auto set = [&](ParamID id, const char* text) { s.push_back({id, host.ToNormalized(id, text)}); };
         const int bands = edition_.edition.bandCount;
@@ -68,7 +70,8 @@ protected:
                 set(ids_.BandId(b, "Enable"), "Off");
             }
         }
-        set(ids_.Id("Gain"), bandOn ? "0" : "6");
+        set(ids_.Id("Gain"), "0");
+        s.push_back({ids_.Id("Dry/wet"), half ? 0.5 : 1.0});
         return s;
     }
     // The changes of the switch alone: band 1's Enable and the Gain.
@@ -89,21 +92,27 @@ TEST_P(GainLandingTest, TheGainLandsWithTheBandChange) {
     const Config& c = GetParam();
     std::vector<Landing> landings = {{false, 512}, {true, 512}};
     if (!Short()) landings.push_back({true, 64});
+    if (c.edition == 0) landings.push_back({false, 512, true});
     for (const Landing& l : landings) {
         const std::string name = ConfigName(c) + (l.harmonics ? " | with the harmonics" : " | bands 1 and 6") +
-                                 " | " + std::to_string(l.block) + "-sample blocks";
+                                 " | " + std::to_string(l.block) + "-sample blocks" +
+                                 (l.half ? " | Dry/wet 50 %" : "");
         SCOPED_TRACE(name);
         // Each setting's own steady level, from an instance held at it.
-        double low = 1e9, high = 0.0;
+        double low = 1e9, high = 0.0, level[2] = {0.0, 0.0};
         for (bool on : {true, false}) {
             HostInstance held(edition_, c.rate, c.mode);
             const int64_t total = Settle(held) + static_cast<int64_t>(0.5 * c.rate);
             std::vector<float> y[2];
-            PlaySine(held, c.mode, c.rate, {1000.0, kSinePeak, 0.0}, 512, total, {{0, Bands(held, l.harmonics, on)}},
+            // The Gain a block after the bands, so that nothing ties it to them.
+            const ParamID gain = ids_.Id("Gain");
+            PlaySine(held, c.mode, c.rate, {1000.0, kSinePeak, 0.0}, 512, total,
+                     {{0, Bands(held, l.harmonics, on, l.half)}, {kGrid, {{gain, held.ToNormalized(gain, on ? "0" : "6")}}}},
                      y);
             const std::vector<double> e = Envelope(y, total - static_cast<int64_t>(0.3 * c.rate), total, Window());
             low = std::min(low, *std::min_element(e.begin(), e.end()));
             high = std::max(high, *std::max_element(e.begin(), e.end()));
+            level[on ? 1 : 0] = e.back();
         }
         HostInstance host(edition_, c.rate, c.mode);
         const int64_t settle = Settle(host);
@@ -111,7 +120,7 @@ TEST_P(GainLandingTest, TheGainLandsWithTheBandChange) {
         const int64_t there = settle, back = settle + apart, total = back + settle;
         std::vector<float> y[2];
         PlaySine(host, c.mode, c.rate, {1000.0, kSinePeak, 0.0}, l.block, total,
-                 {{0, Bands(host, l.harmonics, true)}, {there, Switch(host, false)}, {back, Switch(host, true)}}, y);
+                 {{0, Bands(host, l.harmonics, true, l.half)}, {there, Switch(host, false)}, {back, Switch(host, true)}}, y);
         const int64_t spans[2][2] = {{there, back}, {back, total}};
         for (int k = 0; k < 2; ++k) {
             const std::vector<double> e = Envelope(y, spans[k][0], spans[k][1], Window());
@@ -124,8 +133,12 @@ TEST_P(GainLandingTest, TheGainLandsWithTheBandChange) {
             const char* way = k == 0 ? "there" : "back";
             EXPECT_LE(above, kRangeDb) << way << ": " << aboveAt << " s after the change";
             EXPECT_LE(below, kRangeDb) << way << ": " << belowAt << " s after the change";
-            std::printf("[ figure ] %s, %s | levels %.4g-%.4g | %.2f dB above (%.3f s), %.2f dB below (%.3f s)\n",
-                        name.c_str(), way, low, high, above, aboveAt, below, belowAt);
+            // Landed whole: the last of the span at the new setting's own level.
+            const double landed = Db(e.back() / level[k == 0 ? 0 : 1]);
+            EXPECT_LE(std::fabs(landed), kRangeDb) << way << ": the end of the span against its setting";
+            std::printf("[ figure ] %s, %s | levels %.4g-%.4g | %.2f dB above (%.3f s), %.2f dB below (%.3f s), "
+                        "%.2f dB at the end\n",
+                        name.c_str(), way, low, high, above, aboveAt, below, belowAt, landed);
         }
     }
 }
@@ -136,7 +149,7 @@ std::vector<Config> Configs() {
         if (Short() && rate != 48000.0) continue;
         configs.push_back({2, rate, 0});
         configs.push_back({3, rate, 0});
-        configs.push_back({0, rate, 0});
+        for (int mode : {0, 1, 2}) configs.push_back({0, rate, mode});
     }
     return configs;
 }

@@ -170,6 +170,21 @@ public:
             mini->WaitForKernel();
     }
 
+    // The band section states of a channel (those of mode 0, of the
+    // minimum-phase editions and of mode 1's forward list).
+    const NuBandSectionStates& BandStates(int channel) {
+        NuProductEqualizer* equalizer = &Equalizer();
+        if (auto* a = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>*>(equalizer))
+            return a->GetChannelState(channel).states;
+        if (auto* b = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 1, 0>*>(equalizer))
+            return b->GetChannelState(channel).states;
+        if (auto* c = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 0, 0>*>(equalizer))
+            return c->GetChannelState(channel).states;
+        return dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 0, 0>&>(*equalizer)
+            .GetChannelState(channel)
+            .states;
+    }
+
 private:
     void LoadMode(const EditionCase& c, int mode) {
         // Mode has no host parameter: it comes with a loaded state.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,11 @@ using Schedule = std::vector<std::pair<int64_t, Setting>>;
 
 // The sine through the host in blocks of `block` samples up to `total`
 // (each scheduled sample starts a block); both output channels into y.
+// beforeBlock, when set, is called with each block's first sample before
+// the block is processed.
 inline void PlaySine(HostInstance& host, int mode, double rate, const Sine& sine, int32_t block, int64_t total,
-                     const Schedule& schedule, std::vector<float> (&y)[2]) {
+                     const Schedule& schedule, std::vector<float> (&y)[2],
+                     const std::function<void(int64_t)>& beforeBlock = {}) {
     for (std::vector<float>& channel : y) channel.assign(static_cast<size_t>(total), 0.0f);
     std::vector<float> x(static_cast<size_t>(block)), magnitude(static_cast<size_t>(block));
     const double w = 2.0 * 3.14159265358979323846 * sine.frequency / rate;
@@ -42,6 +46,7 @@ inline void PlaySine(HostInstance& host, int mode, double rate, const Sine& sine
             EXPECT_EQ(schedule[next].first, at) << "a change off the block starts";
             changes.insert(changes.end(), schedule[next].second.begin(), schedule[next].second.end());
         }
+        if (beforeBlock) beforeBlock(at);
         host.Process(x.data(), magnitude.data(), n, changes);
         // Mode 2's kernels come from a worker: one that keeps up.
         if (!changes.empty() && mode == 2) host.WaitForKernel();
