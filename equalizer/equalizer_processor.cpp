@@ -929,7 +929,9 @@ void NuEqualizerProcessor<N, 1, Z>::RestartChannel(ChannelState& state) {
         RestartPhaseFilters(state);
         ZeroQueue(state.wet);
     } else if (this->mode == 2) {
-        state.fft->Reset();
+        // Its frames stay at the hops of the other channels' and keep their
+        // count, so they take the blend shares of the hops they complete in.
+        state.fft->Silence();
     }
 }
 
