@@ -313,8 +313,11 @@ TYPED_TEST(LinearPhaseTest, ModeTwoKernelValues) {
     const float* k = eq->GetKernel();
     for (int i = 0; i < kFrame; ++i) ASSERT_EQ(k[i], 1.0f);
     SetBand(eq->bands[2], 0, 1000, 6, 1.0, 10);
-    SetMode(*eq, 2);
+    eq->PrepareFilters();
     EXPECT_TRUE(eq->IsKernelStale());
+    // The reset makes the stream's first kernel (without a worker, itself).
+    SetMode(*eq, 2);
+    EXPECT_FALSE(eq->IsKernelStale());
     k = eq->GetKernel();
     EXPECT_NEAR(*std::max_element(k, k + kFrame), 1.4976, 5e-4);
     for (int i = 0; i < kFrame; i += 2) ASSERT_EQ(k[i], k[i + 1]);
