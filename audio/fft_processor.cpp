@@ -122,6 +122,13 @@ void NuAudioFFTProcessor::Reset() {
     bufferedHop_ = blockSize_ / std::min(overlapFactor_, blockSize_);
 }
 
+void NuAudioFFTProcessor::Silence() {
+    pending_ = false;
+    nextSlice_ = 0;
+    NuVectorZero(inputBlock_, 2 * kMaxBlockSize);
+    NuVectorZero(accumulator_, 2 * kMaxBlockSize);
+}
+
 void NuAudioFFTProcessor::SetUpTransform() {
     MakeTransform(spec_, workBuffer_, transformSize_, transformOrder_, blockSize_,
                   normalisationSelector_ != 0 ? kFlagInverseDivides : kFlagNoScaling);

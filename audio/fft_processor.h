@@ -49,6 +49,9 @@ public:
     void Prepare() override;
     // Output position and input fill to 0, input block and accumulator cleared.
     void Reset() override;
+    // Input block and accumulator cleared and a pending block dropped; the
+    // positions stay, so blocks complete where they did.
+    void Silence();
     // Does nothing here.
     void ProcessSpectrum(int32_t n, float* frame) override {}
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/biquad_cascade.h"
+#include "bench/equalizer_bench_support.h"
 #include "equalizer/band_section_states.h"
 #include "equalizer/equalizer_processor.h"
 #include "primitives/dispatch/catalogue.h"
@@ -25,41 +26,10 @@ using Eq = NuEqualizerFullLinear;
 using Clock = std::chrono::steady_clock;
 constexpr double kRate = 48000.0;
 
-enum Bands { kDefaultBands = 0, kTenPeaks = 1, kCeiling = 2 };
-
-template <typename E>
-void ConfigureBands(E& eq, int bands) {
-    if (bands == kDefaultBands) return;
-    for (int i = 0; i < 10; ++i) {
-        BandPoint& b = eq.bands[i];
-        b.enabled = 1;
-        b.type = 0;
-        b.frequency = std::log10(40.0 * std::pow(1.8, i));
-        b.gain = (i % 2 ? -4.0 : 5.0);
-        b.q = NuRawFromQ(1.4, 10.0);
-        if (bands == kCeiling) {
-            // Shelves with every harmonic copy: the most sections list 1 can hold.
-            b.type = 1 + i % 2;
-            b.frequency = std::log10(20.0 + i);
-            b.harmonicsDepth = 1.0;
-            b.harmonicsSemitones = 1.0;
-        }
-    }
-}
-
 std::unique_ptr<Eq> MakeEq(int mode, int bands, float depth = 1.0f) {
     auto eq = std::make_unique<Eq>();
-    eq->lockPointer = &eq->lock;
-    eq->sampleRate = kRate;
     eq->depth = depth;
-    eq->mode = mode;
-    ConfigureBands(*eq, bands);
-    eq->PrepareFilters();
-    eq->InitChannels(2);
-    eq->modeChanged = 1;
-    eq->PrepareFilters();
-    for (int c = 0; c < 2; ++c) eq->Reset(eq->GetChannelState(c));
-    eq->modeChanged = 0;
+    NuBenchSetUp(*eq, kRate, mode, bands);
     if (mode == 2) eq->GetKernel(); // the first full evaluation stays out of the timings
     return eq;
 }
@@ -375,16 +345,7 @@ void BM_JumpEveryBlock(benchmark::State& state) {
     int32_t sections = 0;
     int64_t start = -1;
     auto play = [&](auto& eq) {
-        eq.lockPointer = &eq.lock;
-        eq.sampleRate = kRate;
-        eq.mode = mode;
-        ConfigureBands(eq, bands);
-        eq.PrepareFilters();
-        eq.InitChannels(2);
-        eq.modeChanged = 1;
-        eq.PrepareFilters();
-        for (int c = 0; c < 2; ++c) eq.Reset(eq.GetChannelState(c));
-        eq.modeChanged = 0;
+        NuBenchSetUp(eq, kRate, mode, bands);
         double at[10];
         for (int b = 0; b < 10; ++b) at[b] = eq.bands[b].frequency;
         last.clear();

@@ -143,6 +143,10 @@ public:
     // keys, the key of each added section goes to keys[its index].
     void AddBandSections(const BandPoint& band, int32_t bandIndex, NuBiquadSection* list, int32_t& count,
                          bool applyTwice, int32_t* keys = nullptr) const {
+        AddBandSectionsAs(BandExpansion(applyTwice), band, bandIndex, list, count, keys);
+    }
+    // How this equalizer's settings expand a band.
+    NuBandExpansion BandExpansion(bool applyTwice) const noexcept {
         NuBandExpansion how;
         how.sampleRate = sampleRate;
         how.qMax = kQMax;
@@ -152,6 +156,11 @@ public:
         how.depth = depth;
         how.scale = depth;
         how.autoListen = NuLoadRelaxed(bandAutoListen) && autoListenBand >= 0;
+        return how;
+    }
+    // The same expanded as `how` says.
+    void AddBandSectionsAs(const NuBandExpansion& how, const BandPoint& band, int32_t bandIndex, NuBiquadSection* list,
+                           int32_t& count, int32_t* keys) const {
         const int32_t start = count;
         try {
             NuAddBandSections(band, how, list, count, kSectionCapacity, keys);

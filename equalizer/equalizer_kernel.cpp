@@ -171,7 +171,27 @@ void NuEqualizerKernel::CopySnapshot(Snapshot& to, const Snapshot& from) const {
     std::memcpy(to.groupCount.get(), from.groupCount.get(), sizeof(int32_t) * static_cast<size_t>(groupCount_));
 }
 
+bool NuEqualizerKernel::SameAsLatest(const Source& source) const noexcept {
+    const int32_t count = std::max(0, std::min(source.sectionCount, sectionCapacity_));
+    if (requested_ == 0 || count != latest_.sectionCount || source.depth != latest_.depth ||
+        source.level != latest_.level || source.sampleRate != latest_.sampleRate || source.fftSize != latest_.fftSize)
+        return false;
+    for (int32_t g = 0; g < groupCount_; ++g)
+        if (source.groupStart[g] != latest_.groupStart[g] || source.groupCount[g] != latest_.groupCount[g])
+            return false;
+    // What the evaluation reads of a section (NaN never compares equal: a new request).
+    for (int32_t k = 0; k < count; ++k) {
+        const NuBiquadSection& a = source.sections[k];
+        const NuBiquadSection& b = latest_.sections[k];
+        if (a.b0 != b.b0 || a.b1 != b.b1 || a.b2 != b.b2 || a.m1 != b.m1 || a.m2 != b.m2 ||
+            a.sampleRate != b.sampleRate)
+            return false;
+    }
+    return true;
+}
+
 void NuEqualizerKernel::Request(const Source& source) {
+    if (SameAsLatest(source)) return;
     ++requested_;
     CopyInto(latest_, source, requested_);
     unsent_ = true;
@@ -228,10 +248,26 @@ const float* NuEqualizerKernel::Choose(bool mayDefer, int64_t oldest) {
     playingGeneration_ = requested_;
     unsent_ = false;
     ++evaluations_;
+    if (processing_) ++audioEvaluations_;
     return GetPlaying();
 }
 
 const float* NuEqualizerKernel::MakeCurrent() { return Choose(false); }
+
+bool NuEqualizerKernel::WaitForNewest() {
+    if (!HasWorker() || held_.load(std::memory_order_acquire)) return false;
+    WaitForWorker();
+    return finished_.load(std::memory_order_acquire) >= requested_;
+}
+
+void NuEqualizerKernel::LeaveStreamToWorker() {
+    if (!HasWorker()) {
+        StartStream();
+        return;
+    }
+    streamStart_ = false;
+    SendRequest();
+}
 
 // --- Evaluation ------------------------------------------------------------------
 

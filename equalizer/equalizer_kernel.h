@@ -19,7 +19,8 @@ constexpr double kNuKernelCeiling = 1.0e18;
 // keeps the old one while none is finished, however many frames that
 // takes; it evaluates a kernel itself only when no worker runs, or at the
 // first frame of a stream when the worker has none made from the settings
-// at the stream's start or later. Nothing here waits for the worker.
+// at the stream's start or later. Nothing a block calls waits for the
+// worker.
 //
 // Request, Decide, MakeCurrent and the playing kernel belong to the
 // equalizer's lock; the worker touches only its own buffers.
@@ -48,7 +49,9 @@ public:
     NuEqualizerKernel& operator=(const NuEqualizerKernel&) = delete;
 
     // A new kernel is wanted: copies the source. Allocates nothing. The
-    // worker sees it at the next SendRequest.
+    // worker sees it at the next SendRequest. A source that gives the same
+    // kernel as the newest request (a rebuild or reset that changed no band)
+    // is no new request: the kernel made or being made for it stays.
     void Request(const Source& source);
     // Hands the newest request to the worker, at the start of a block: a
     // host hands a block's parameter changes over one by one, each
@@ -76,6 +79,15 @@ public:
         streamStart_ = true;
         streamFrom_ = requested_ > 0 ? requested_ : 1;
     }
+    // A reset outside processing: sends the newest request and returns
+    // whether the worker has finished it, once it has; false at once when
+    // no worker runs or it is held (the caller evaluates it then).
+    bool WaitForNewest();
+    // A reset while the audio thread may run, or on it: the worker has the
+    // newest request at once, and the next frame plays its newest finished
+    // kernel or keeps the one in play, as after a band change. Without a
+    // worker the same as StartStream.
+    void LeaveStreamToWorker();
     // The newest wanted kernel, evaluated now when it is not in play yet.
     const float* MakeCurrent();
     float* GetPlaying() noexcept { return kernels_[playing_].get(); }
@@ -90,6 +102,11 @@ public:
     // because the worker had not finished the new one.
     int64_t GetEvaluationCount() const noexcept { return evaluations_; }
     int64_t GetDeferralCount() const noexcept { return deferrals_; }
+    // Kernels evaluated on the locked side while it was marked as the audio
+    // thread's (inside a block call).
+    int64_t GetAudioEvaluationCount() const noexcept { return audioEvaluations_; }
+    void SetProcessing(bool on) noexcept { processing_ = on; }
+    bool IsProcessing() const noexcept { return processing_; }
 
     // The worker thread: started at processing set-up (never on the audio
     // thread); throws what the thread start throws.
@@ -133,6 +150,7 @@ private:
     void MakeContext(Context& c) const;
     void CopyInto(Snapshot& s, const Source& source, int64_t generation) const;
     void CopySnapshot(Snapshot& to, const Snapshot& from) const;
+    bool SameAsLatest(const Source& source) const noexcept;
     void EnsureTable(Context& c, double rate) const;
     void Evaluate(const Snapshot& s, Context& c, float* kernel) const;
     // Puts a finished kernel newer than the one in play into play.
@@ -154,6 +172,8 @@ private:
     int32_t playing_ = 0;
     int64_t evaluations_ = 0;
     int64_t deferrals_ = 0;
+    int64_t audioEvaluations_ = 0;
+    bool processing_ = false;
     int32_t requestWrite_ = 0;
     // The newest request waits for SendRequest.
     bool unsent_ = false;

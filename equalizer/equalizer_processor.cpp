@@ -151,7 +151,8 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
     : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
-      blendFrom_(new float[kNuEqualizerFFTSize]()) {
+      blendFrom_(new float[kNuEqualizerFFTSize]()), streamSections_(new NuBiquadSection[kSectionCapacity]),
+      streamKeys_(new int32_t[kSectionCapacity]()) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
     for (auto& s : sections2) s.designCount = 0;
@@ -188,33 +189,10 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
     // The band graph reads the copy without a lock, to find the lock it takes.
     NuStoreRelaxed(this->bandGraphLock, this->lockPointer);
 
-    this->sectionCount = 0;
-    for (int32_t g = 0; g < kGroupCount; ++g) {
-        groupStart_[g] = 0;
-        groupCount_[g] = 0;
-    }
-    const int32_t bandCount = std::min<int32_t>(N, this->bands.GetCount());
     int32_t first = 0;
-    int32_t last = bandCount - 1;
-    if (NuLoadRelaxed(this->bandAutoListen) && this->autoListenBand >= 0) first = last = std::min(this->autoListenBand, N - 1);
-    if (this->freeAutoListen) {
-        if (NuDesignListenBandPass(this->sections[0], this->freeAutoListenFrequency, this->freeAutoListenQ,
-                                   this->sampleRate, Base::kQMax)) {
-            this->sectionCount = 1;
-            sectionKeys[0] = kNuListenSectionKey;
-            groupCount_[0] = 1;
-        }
-        first = 0;
-        last = -1;
-    }
-    for (int32_t b = first; b <= last && b < bandCount; ++b) {
-        const BandPoint& band = this->bands[b];
-        if (!band.enabled) continue;
-        const int32_t start = this->sectionCount;
-        this->AddBandSections(band, b, this->sections, this->sectionCount, false, sectionKeys);
-        groupStart_[b + 1] = start;
-        groupCount_[b + 1] = this->sectionCount - start;
-    }
+    int32_t last = -1;
+    const int32_t bandCount = BuildListOne(this->BandExpansion(false), this->sections, sectionKeys, this->sectionCount,
+                                           groupStart_, groupCount_, &first, &last);
 
     fftSize = kNuEqualizerFFTSize;
     overlapLength = kOverlapFront;
@@ -293,6 +271,42 @@ void NuEqualizerProcessor<N, 1, Z>::SetGainLevel(float level) {
     gainLevel_ = level;
     // Mode 2's newest kernel is made again with it; mode 1's next block takes it.
     if (this->mode == 2) RequestKernel();
+}
+
+template <int N, int Z>
+int32_t NuEqualizerProcessor<N, 1, Z>::BuildListOne(const NuBandExpansion& how, NuBiquadSection* list, int32_t* keys,
+                                                    int32_t& count, int32_t* groupStart, int32_t* groupCount,
+                                                    int32_t* firstBand, int32_t* lastBand) const {
+    count = 0;
+    for (int32_t g = 0; g < kGroupCount; ++g) {
+        groupStart[g] = 0;
+        groupCount[g] = 0;
+    }
+    const int32_t bandCount = std::min<int32_t>(N, this->bands.GetCount());
+    int32_t first = 0;
+    int32_t last = bandCount - 1;
+    if (NuLoadRelaxed(this->bandAutoListen) && this->autoListenBand >= 0) first = last = std::min(this->autoListenBand, N - 1);
+    if (this->freeAutoListen) {
+        if (NuDesignListenBandPass(list[0], this->freeAutoListenFrequency, this->freeAutoListenQ, how.sampleRate,
+                                   Base::kQMax)) {
+            count = 1;
+            keys[0] = kNuListenSectionKey;
+            groupCount[0] = 1;
+        }
+        first = 0;
+        last = -1;
+    }
+    if (firstBand != nullptr) *firstBand = first;
+    if (lastBand != nullptr) *lastBand = last;
+    for (int32_t b = first; b <= last && b < bandCount; ++b) {
+        const BandPoint& band = this->bands[b];
+        if (!band.enabled) continue;
+        const int32_t start = count;
+        this->AddBandSectionsAs(how, band, b, list, count, keys);
+        groupStart[b + 1] = start;
+        groupCount[b + 1] = count - start;
+    }
+    return bandCount;
 }
 
 template <int N, int Z>
@@ -809,11 +823,16 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessPhasePiece(ChannelState& state, const
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PushDepth(ChannelState& state, float depth, int32_t n) {
+    PushValue(state.depths, depth, n);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::PushValue(NuArrayQueue<float>& queue, float value, int32_t n) {
     float* values = scratch.GetData() + 2 * kNuEqualizerMaxPiece;
     for (int32_t done = 0; done < n;) {
         const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
-        for (int32_t i = 0; i < m; ++i) values[i] = depth;
-        state.depths.Push(values, m);
+        for (int32_t i = 0; i < m; ++i) values[i] = value;
+        queue.Push(values, m);
         done += m;
     }
 }
@@ -959,13 +978,7 @@ void NuEqualizerProcessor<N, 1, Z>::FillLevels(ChannelState& state) {
     // any block sounds at it).
     const int32_t count = state.levels.GetCount();
     state.levels.Clear();
-    float* values = scratch.GetData() + 2 * kNuEqualizerMaxPiece;
-    for (int32_t done = 0; done < count;) {
-        const int32_t m = std::min(count - done, kNuEqualizerMaxPiece);
-        for (int32_t i = 0; i < m; ++i) values[i] = gainLevel_;
-        state.levels.Push(values, m);
-        done += m;
-    }
+    PushValue(state.levels, gainLevel_, count);
 }
 
 template <int N, int Z>
@@ -995,7 +1008,9 @@ void NuEqualizerProcessor<N, 1, Z>::RestartChannel(ChannelState& state) {
         RestartPhaseFilters(state);
         ZeroQueue(state.wet);
     } else if (this->mode == 2) {
-        state.fft->Reset();
+        // Its frames stay at the hops of the other channels' and keep their
+        // count, so they take the blend shares of the hops they complete in.
+        state.fft->Silence();
     }
 }
 
@@ -1043,7 +1058,6 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
     }
     case 2:
         state.fft->Prepare();
-        kernel_->StartStream();
         // A reset keeps the frames' history and a blend under way goes on;
         // a mode entered afresh has no kernel to blend from.
         if (this->modeChanged) {
@@ -1052,6 +1066,7 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
             blendKept_ = false;
             state.fft->frames = 0;
         }
+        StartStreamKernel();
         break;
     default:
         break;
@@ -1065,6 +1080,53 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
 }
 
 template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::StartStreamKernel() {
+    if (!kernel_->IsStale()) {
+        kernel_->StartStream();
+        return;
+    }
+    // As after a band change: the reset neither waits nor evaluates.
+    if (resetLeavesKernelToWorker) {
+        kernel_->LeaveStreamToWorker();
+        return;
+    }
+    // Made here, not by the block that completes the first frame.
+    if (!kernel_->WaitForNewest()) {
+        FinishPendingFrames();
+        KeepSoundingKernel();
+        kernel_->MakeCurrent();
+    }
+    kernel_->StartStream();
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::PrepareStreamKernel(double sampleRate, float depth) {
+    {
+        NuLocker guard(this->lockPointer, kNuWaitForever);
+        if (!kernel_->HasWorker()) return;
+        NuBandExpansion how = this->BandExpansion(false);
+        how.mode = 2;
+        how.sampleRate = sampleRate;
+        how.depth = depth;
+        how.scale = depth;
+        int32_t count = 0;
+        BuildListOne(how, streamSections_.get(), streamKeys_.get(), count, streamGroupStart_, streamGroupCount_);
+        NuEqualizerKernel::Source source;
+        source.sectionCount = count;
+        source.sections = streamSections_.get();
+        source.groupStart = streamGroupStart_;
+        source.groupCount = streamGroupCount_;
+        source.depth = depth;
+        source.level = gainLevel_;
+        source.sampleRate = sampleRate;
+        source.fftSize = kNuEqualizerFFTSize;
+        kernel_->Request(source);
+        kernel_->SendRequest();
+    }
+    kernel_->WaitForSentRequests();
+}
+
+template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::ProcessChannel(int32_t channel, const float* input, float* output, int32_t n) {
     if (channel < 0 || channel >= initializedChannels_) return;
     ProcessChannel(*channels_[channel], input, output, n);
@@ -1075,6 +1137,7 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannel(ChannelState& state, const fl
                                                    int32_t n) {
     if (n <= 0 || input == nullptr || output == nullptr) return;
     NuLocker guard(this->lockPointer, kNuWaitForever);
+    const ProcessingScope processing(*kernel_);
     BeginChannelBlock(state);
     for (int32_t done = 0; done < n;) {
         const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
@@ -1093,6 +1156,7 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannelBlocks(float** inputs, float**
     int32_t c = 0;
     if (n > 0 && channels >= 2 && initializedChannels_ >= 2 && NuSeparateChannelPair(inputs, outputs, n)) {
         NuLocker guard(this->lockPointer, kNuWaitForever);
+        const ProcessingScope processing(*kernel_);
         if (this->mode == 0 && this->bandsActive) {
             ChannelState* pair[2] = {channels_[0].get(), channels_[1].get()};
             BeginChannelBlock(*pair[0]);

@@ -214,8 +214,23 @@ public:
     // so that processing allocates nothing.
     void InitChannels(int32_t n);
     void InitChannel(ChannelState& state);
-    // Restarts one channel for the current mode (primes its delay on a mode change).
+    // Restarts one channel for the current mode (primes its delay on a mode
+    // change). In mode 2 the stream's first kernel is made here, by the
+    // worker or, when none runs or it is held, evaluated here, unless
+    // resetLeavesKernelToWorker is set.
     void Reset(ChannelState& state);
+    // Set by an owner whose resets may come while the audio thread runs, or
+    // on it: a reset in mode 2 hands the kernel to the worker and waits for
+    // nothing; until the worker has finished it the frames keep the kernel
+    // in play, as after a band change (without a worker the first frame
+    // evaluates it).
+    bool resetLeavesKernelToWorker = false;
+    // Before such a reset, off the audio thread: the kernel of the bands as
+    // mode 2 takes them at `sampleRate` with `depth` is requested under the
+    // lock and waited for without it, so that the reset finds it made (at
+    // once when no worker runs or it is held). Throws "Could not acquire
+    // mutex." and what the designers throw.
+    void PrepareStreamKernel(double sampleRate, float depth);
     // One block of one channel; input and output are distinct buffers of n
     // samples. Takes the lock (throws "Could not acquire mutex.").
     void ProcessChannel(ChannelState& state, const float* input, float* output, int32_t n);
@@ -252,6 +267,8 @@ public:
     int64_t GetKernelEvaluationCount() const noexcept { return kernel_->GetEvaluationCount(); }
     // Frames that kept the old kernel because the new one was not finished.
     int64_t GetKernelDeferralCount() const noexcept { return kernel_->GetDeferralCount(); }
+    // Kernels evaluated inside a block call.
+    int64_t GetAudioKernelEvaluationCount() const noexcept { return kernel_->GetAudioEvaluationCount(); }
     // The thread that evaluates mode 2's kernels off the audio thread;
     // started at processing set-up (throws what a thread start throws).
     // Without it the first frame after a change evaluates the kernel.
@@ -315,8 +332,17 @@ private:
     // the source), and the queue refilled at the current level.
     void PushLevels(ChannelState& state, float from, float to, int32_t start, int32_t blockLength, int32_t n);
     void FillLevels(ChannelState& state);
+    // n copies of value onto the queue.
+    void PushValue(NuArrayQueue<float>& queue, float value, int32_t n);
     // Mode 2's kernel of the current lists and level, for the worker.
     void RequestKernel();
+    // List 1 and its groups with the bands expanded as `how` says; the bands
+    // it takes (first .. last) and the band count.
+    int32_t BuildListOne(const NuBandExpansion& how, NuBiquadSection* list, int32_t* keys, int32_t& count,
+                         int32_t* groupStart, int32_t* groupCount, int32_t* firstBand = nullptr,
+                         int32_t* lastBand = nullptr) const;
+    // A reset's part in mode 2's kernel (see Reset).
+    void StartStreamKernel();
     bool FrameFits(int32_t length) const noexcept;
     // Where in a mode-1 block the Dry/wet and the forward pass take the
     // block's settings: around the middle of the frames' crossing.
@@ -343,6 +369,20 @@ private:
     void EnsurePhaseWindow();
     void BeginChannelBlock(ChannelState& state) noexcept;
     void InvalidateSectionStates(ChannelState& state) noexcept;
+    // The kernel's mark of a block call, for as long as the object lives.
+    class ProcessingScope {
+    public:
+        explicit ProcessingScope(NuEqualizerKernel& kernel) noexcept : kernel_(kernel), was_(kernel.IsProcessing()) {
+            kernel_.SetProcessing(true);
+        }
+        ~ProcessingScope() { kernel_.SetProcessing(was_); }
+        ProcessingScope(const ProcessingScope&) = delete;
+        ProcessingScope& operator=(const ProcessingScope&) = delete;
+
+    private:
+        NuEqualizerKernel& kernel_;
+        const bool was_;
+    };
     // What the channel has filtered starts again from rest (the input it
     // delays stays), after its output ran away.
     void RestartChannel(ChannelState& state);
@@ -384,6 +424,11 @@ private:
     // Where each group's sections lie in list 1 (set by PrepareFilters).
     int32_t groupStart_[kGroupCount] = {};
     int32_t groupCount_[kGroupCount] = {};
+    // PrepareStreamKernel's list.
+    std::unique_ptr<NuBiquadSection[]> streamSections_;
+    std::unique_ptr<int32_t[]> streamKeys_;
+    int32_t streamGroupStart_[kGroupCount] = {};
+    int32_t streamGroupCount_[kGroupCount] = {};
 };
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,12 @@
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 
 template <typename P, int N, int L, int Z>
-NuEqualizerProcessorPlugin<P, N, L, Z>::NuEqualizerProcessorPlugin(P& product) : product_(product) {}
+NuEqualizerProcessorPlugin<P, N, L, Z>::NuEqualizerProcessorPlugin(P& product) : product_(product) {
+    // Resets come while blocks run, and on the audio thread: mode 2's first
+    // kernel is made before them (PrepareReset) or by the worker.
+    if constexpr (L != 0)
+        this->resetLeavesKernelToWorker = true;
+}
 
 template <typename P, int N, int L, int Z>
 NuEqualizerProcessorPlugin<P, N, L, Z>::~NuEqualizerProcessorPlugin() = default;
@@ -60,13 +65,28 @@ int32_t NuEqualizerProcessorPlugin<P, N, L, Z>::GetLatency() const {
 }
 
 template <typename P, int N, int L, int Z>
-void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
+void NuEqualizerProcessorPlugin<P, N, L, Z>::TakeProductMutex() {
     // The editor's band controls read the pointer as their field lock while
     // a host's parameter change resets the processing: written only when
     // the product's mutex is another one.
     NuSynchronizer* const mutex = &product_.GetProductMutex();
     if (this->lockPointer != mutex)
         this->lockPointer = mutex;
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::PrepareReset() {
+    if constexpr (L != 0) {
+        if (product_.GetModeValue() != 2)
+            return;
+        TakeProductMutex();
+        Processor::PrepareStreamKernel(product_.GetSampleRate(), product_.GetDryWet());
+    }
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
+    TakeProductMutex();
     this->sampleRate = product_.GetSampleRate();
     this->depth = product_.GetDryWet();
     if constexpr (L != 0)

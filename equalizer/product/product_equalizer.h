@@ -34,6 +34,11 @@ public:
     // targets): ends the linear-phase editions' kernel thread, so that the
     // audio thread evaluates the kernels, as when the system refused it.
     virtual void EndKernelThread() = 0;
+    // Test seams of the linear-phase editions' kernel thread: hold it back
+    // (it evaluates nothing until released), and the kernels evaluated on
+    // the audio thread so far (0 in the minimum-phase editions).
+    virtual void HoldKernelThread(bool held) = 0;
+    virtual int64_t GetAudioKernelEvaluations() const = 0;
     // Refills the list with N default bands (always with force).
     virtual void ResetBands(bool force) = 0;
     // The editor's controls of one band, when an editor exists.
@@ -78,6 +83,10 @@ public:
     // 32768 in the linear-phase editions, 0 in the minimum-phase ones.
     virtual int32_t GetLatency() const = 0;
     virtual void InitChannels(int32_t channels) = 0;
+    // Off the audio thread, before ResetProcessors and without the product's
+    // mutex: mode 2's first kernel after the reset is made now, so that the
+    // reset, under the mutex, waits for nothing while a block may wait on it.
+    virtual void PrepareReset() = 0;
     // Re-prepares the equalizer from the product's parameters and bands.
     virtual void ResetProcessors() = 0;
     // Every channel through the bands, then the output gain and the soft
@@ -128,6 +137,16 @@ public:
     void EndKernelThread() override {
         if constexpr (L != 0)
             Processor::StopKernelWorker();
+    }
+    void HoldKernelThread(bool held) override {
+        if constexpr (L != 0)
+            Processor::HoldKernelWorker(held);
+    }
+    int64_t GetAudioKernelEvaluations() const override {
+        if constexpr (L != 0)
+            return Processor::GetAudioKernelEvaluationCount();
+        else
+            return 0;
     }
     void ResetBands(bool force) override { Processor::ResetBands(force); }
     NuBandAutomationAdapter& GetAutomationAdapter() override { return this->automationAdapter; }
@@ -184,10 +203,13 @@ public:
             }
         }
     }
+    void PrepareReset() override;
     void ResetProcessors() override;
     void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) override;
 
 private:
+    // The product's mutex as the equalizer's lock.
+    void TakeProductMutex();
     // The linear-phase editions' output gain starts its delay anew, at the
     // current value, whenever their queues start afresh.
     void PrimeDelayedGain();

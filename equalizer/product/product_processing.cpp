@@ -8,6 +8,7 @@
 #include "core/scoped_lock.h"
 #include "equalizer/product/product_editor_factory.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/parameters/parameter_special.h"
 
 void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inputs, float** outputs,
                                         int32_t sampleCount) {
@@ -67,6 +68,11 @@ void TonalignAudioEffectPlugin::ProcessDelayAndFeeds(float** inputs, float** out
 void TonalignAudioEffectPlugin::Reset() {
     if (!(sampleRate > 0.0))
         return;
+    // Mode 2's first kernel is made before the mutex is taken, so that no
+    // block waits behind it; inside a host's processing call nothing may
+    // wait for the kernel thread, and the reset leaves the kernel to it.
+    if (!ParameterSpecialMainBase::IsProcessingThread())
+        equalizer->PrepareReset();
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
     equalizer->ResetProcessors();
     if (!edition_.linearPhase)

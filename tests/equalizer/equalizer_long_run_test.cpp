@@ -586,6 +586,54 @@ TEST(KernelWorkerTest, TheFirstFrameOfAStreamPlaysTheWorkersKernelOfTheStartsSet
     }
 }
 
+// The order of a host's reset at the class level: the bands moved, the
+// lists rebuilt, every channel reset (in mode 2, or entering it afresh),
+// then blocks on the same thread, the first of which completes a frame. The
+// stream's first kernel is made at the reset, by the worker or, while it is
+// held, by the reset itself: the first frame plays it and no block
+// evaluates one.
+TEST(KernelWorkerTest, AResetLeavesNoKernelForTheAudioThreadToEvaluate) {
+    using E = WorkerEqualizer;
+    constexpr int block = 512;
+    // The block after the reset ends where a frame completes.
+    constexpr int reset = kLatency + 4 * (kLatency / 16) - block;
+    const std::vector<float> x = Noise(reset + 8 * block, 53);
+    struct Case {
+        bool held, modeSwitch;
+    };
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        auto eq = MakeEqualizer<E>(48000.0, 2, 1.0f, false);
+        eq->StartKernelWorker();
+        SetBands(*eq, 1);
+        eq->PrepareFilters();
+        eq->WaitForKernel();
+        std::vector<float> y(block);
+        int pos = 0;
+        const auto play = [&] {
+            for (int ch = 0; ch < 2; ++ch) eq->ProcessChannel(ch, x.data() + pos, y.data(), block);
+            pos += block;
+        };
+        while (pos < reset) play();
+        if (c.held) eq->HoldKernelWorker(true);
+        SetBands(*eq, 2);
+        if (c.modeSwitch) {
+            SetMode(*eq, 1);
+            SetMode(*eq, 2);
+        } else {
+            eq->PrepareFilters();
+            for (int ch = 0; ch < 2; ++ch) eq->Reset(eq->GetChannelState(ch));
+        }
+        const int64_t frames = eq->GetChannelState(0).fft->frames;
+        const int64_t audio = eq->GetAudioKernelEvaluationCount();
+        play();
+        EXPECT_GT(eq->GetChannelState(0).fft->frames, frames);
+        EXPECT_FALSE(eq->IsKernelStale()) << c.held << c.modeSwitch;
+        while (pos < reset + 8 * block) play();
+        EXPECT_EQ(eq->GetAudioKernelEvaluationCount() - audio, 0) << c.held << c.modeSwitch;
+        eq->HoldKernelWorker(false);
+    }
+}
+
 TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
     using E = WorkerEqualizer;
     const Setting setting{2, 1, 1.0f};

@@ -313,8 +313,11 @@ TYPED_TEST(LinearPhaseTest, ModeTwoKernelValues) {
     const float* k = eq->GetKernel();
     for (int i = 0; i < kFrame; ++i) ASSERT_EQ(k[i], 1.0f);
     SetBand(eq->bands[2], 0, 1000, 6, 1.0, 10);
-    SetMode(*eq, 2);
+    eq->PrepareFilters();
     EXPECT_TRUE(eq->IsKernelStale());
+    // The reset makes the stream's first kernel (without a worker, itself).
+    SetMode(*eq, 2);
+    EXPECT_FALSE(eq->IsKernelStale());
     k = eq->GetKernel();
     EXPECT_NEAR(*std::max_element(k, k + kFrame), 1.4976, 5e-4);
     for (int i = 0; i < kFrame; i += 2) ASSERT_EQ(k[i], k[i + 1]);
@@ -886,6 +889,48 @@ TYPED_TEST(LinearPhaseTest, ARunawayPhaseChannelRestartsAndFiltersOn) {
     const auto steady1 = Run(*steady, 1, p.x1, {64});
     for (int t = settled; t < end; ++t) ASSERT_EQ(p.y0[t], steady0[t]) << t;
     for (int t = 0; t < end; ++t) ASSERT_EQ(p.y1[t], steady1[t]) << t;
+}
+
+// Mode 2 after a runaway in one channel, the deciding one or the other: a
+// band change that follows is blended in over frames of both channels, and
+// every frame of the second channel takes the share that the deciding
+// channel's latest frame took, from the restart on.
+TYPED_TEST(LinearPhaseTest, AfterAOneChannelRestartBothChannelsFramesTakeTheSameShares) {
+    using E = TypeParam;
+    constexpr int block = 512, hop = kFrame / 16;
+    constexpr int wild = kLatency + 10 * hop + 100;
+    for (int runaway : {1, 0}) {
+        auto eq = MakeRunawayEqualizer<E>(2);
+        const std::vector<float> x0 = Noise(wild + 4 * kLatency, 45), x1 = Noise(wild + 4 * kLatency, 46);
+        std::vector<float> in[2] = {x0, x1};
+        std::fill(in[runaway].begin() + wild, in[runaway].begin() + wild + 64, 1e30f);
+        std::vector<float> y[2] = {std::vector<float>(block), std::vector<float>(block)};
+        int restart = -1, change = -1, compared = 0, blending = 0;
+        for (int t = 0; t + block <= static_cast<int>(x0.size()); t += block) {
+            if (restart >= 0 && change < 0 && t >= restart + 8 * hop) {
+                change = t;
+                eq->bands[3].gain = -9.0;
+                eq->PrepareFilters();
+            }
+            int64_t frames[2];
+            for (int c = 0; c < 2; ++c) frames[c] = eq->GetChannelState(c).fft->frames;
+            for (int c = 0; c < 2; ++c) eq->ProcessChannel(c, in[c].data() + t, y[c].data(), block);
+            const bool silent = std::all_of(y[runaway].begin(), y[runaway].end(), [](float v) { return v == 0.0f; });
+            if (restart < 0 && t > wild && silent) restart = t;
+            if (change >= 0 && t > change + 20 * hop) break;
+            if (restart < 0 || eq->GetChannelState(1).fft->frames == frames[1]) continue;
+            const auto& decided = eq->GetChannelState(0).fft->choice;
+            const auto& taken = eq->GetChannelState(1).fft->choice;
+            ASSERT_EQ(taken.from != nullptr, decided.from != nullptr) << "runaway in " << runaway << " at " << t;
+            ASSERT_EQ(taken.share, decided.share) << "runaway in " << runaway << " at " << t;
+            ++compared;
+            if (taken.from != nullptr) ++blending;
+        }
+        ASSERT_GE(restart, 0) << runaway;
+        ASSERT_GE(change, 0) << runaway;
+        EXPECT_GT(compared, 16) << runaway;
+        EXPECT_GT(blending, 8) << runaway;
+    }
 }
 
 // A band at 0 dB runs no section: both channels pass the input bit for bit.

@@ -134,6 +134,10 @@ public:
         data.inputEvents = &events;
         data.outputEvents = &outEvents;
         ASSERT_EQ(adapter_->process(data), kResultOk);
+        // A worker that keeps up has mode 2's kernel of the first block's
+        // changes long before the stream's first frame, a whole frame later.
+        if (!started_) WaitForKernel();
+        started_ = true;
         // The larger magnitude of the two channels; infinite where one is not finite.
         for (int32_t i = 0; i < n; ++i) {
             const float a = outBlock_[0][i];
@@ -211,6 +215,7 @@ private:
     std::vector<AudioBusBuffers> inBuses_;
     std::vector<float*> inPointers_;
     float outBlock_[2][kMaxBlock] = {};
+    bool started_ = false;
 };
 
 }  // namespace nu_host_test

@@ -20,6 +20,7 @@
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
 #include "tests/core/mutex_held_elsewhere.h"
 #include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/equalizer/product/vst2_instance.h"
 #include "tests/plugin/test_edition.h"
 #include "tests/support/allocation_counter.h"
 #include "tools/vst3host/host_objects.h"
@@ -32,14 +33,13 @@
 namespace {
 
 using nu_analysis_test::EditionCase;
+using nu_vst2_test::ProductOf;
+using nu_vst2_test::StereoBlock;
+using nu_vst2_test::Vst2Instance;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int32_t kMaxBlock = 4096;
-
-TonalignAudioEffectPlugin& ProductOf(NuKorvellAudioEffectPlugin& plugin) {
-    return *dynamic_cast<TonalignAudioEffectPlugin*>(plugin.GetProduct());
-}
 
 // The parameters the tests set: a band's gain and its neighbour's switch,
 // the output gain, and a band the audio thread automates.
@@ -104,23 +104,6 @@ public:
     NuAudioPluginVST3Adapter* adapter = nullptr;
 };
 
-// Stereo buffers of a constant input of 0.25, as a VST 2 host gives them.
-struct StereoBlock {
-    StereoBlock() {
-        for (int32_t c = 0; c < 2; ++c) {
-            in[c].assign(kMaxBlock, 0.25f);
-            out[c].assign(kMaxBlock, 0.0f);
-            inputs[c] = in[c].data();
-            outputs[c] = out[c].data();
-        }
-    }
-    void RunVst2(Vst2::AEffect* effect, int32_t frames) { effect->processReplacing(effect, inputs, outputs, frames); }
-
-    std::vector<float> in[2], out[2];
-    float* inputs[2] = {};
-    float* outputs[2] = {};
-};
-
 // The same buffers as the VST 3 processor's buses.
 struct Vst3Block : StereoBlock {
     Vst3Block() {
@@ -153,43 +136,6 @@ struct Vst3Block : StereoBlock {
 
     Vst3::AudioBusBuffers inBus{};
     Vst3::AudioBusBuffers outBus{};
-};
-
-// One VST 2 instance as a host holds it, at 48 kHz and resumed.
-class Vst2Instance {
-public:
-    explicit Vst2Instance(const EditionCase& c) {
-        plugin = new NuKorvellAudioEffectPlugin(c.edition);
-        plugin->InitializeEdition(NuString(c.productName), &TonalignAudioEffectPluginInterface);
-        adapter = new Vst2::NuAudioPluginVSTAdapter(nullptr, plugin, Vst2::FourCharacters('N', 'u', 'H', 'v'));
-        effect = adapter->getAeffect();
-        effect->dispatcher(effect, Vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-        effect->dispatcher(effect, Vst2::effSetBlockSize, 0, kMaxBlock, nullptr, 0.0f);
-        effect->dispatcher(effect, Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
-    }
-    ~Vst2Instance() { effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f); }
-    Vst2Instance(const Vst2Instance&) = delete;
-    Vst2Instance& operator=(const Vst2Instance&) = delete;
-
-    std::vector<uint8_t> Save() {
-        void* data = nullptr;
-        const intptr_t size = effect->dispatcher(effect, Vst2::effGetChunk, 0, 0, &data, 0.0f);
-        EXPECT_GT(size, 0);
-        if (size <= 0 || data == nullptr)
-            return {};
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        return std::vector<uint8_t>(bytes, bytes + size);
-    }
-    void Load(const std::vector<uint8_t>& bytes) {
-        EXPECT_EQ(effect->dispatcher(effect, Vst2::effSetChunk, 0, static_cast<intptr_t>(bytes.size()),
-                                     const_cast<uint8_t*>(bytes.data()), 0.0f),
-                  1);
-    }
-    void Set(int32_t index, float value) { effect->setParameter(effect, index, value); }
-
-    NuKorvellAudioEffectPlugin* plugin = nullptr;
-    Vst2::NuAudioPluginVSTAdapter* adapter = nullptr;
-    Vst2::AEffect* effect = nullptr;
 };
 
 class HostValueStateTest : public ::testing::TestWithParam<EditionCase> {
