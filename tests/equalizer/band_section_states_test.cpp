@@ -926,8 +926,9 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerCallback) {
             // holds the reach again.
             states.Follow(lists.keys.data(), lists.near.data(), c.count, true);
             while (states.IsCrossfading() || states.IsWaiting()) feed(lists.near, block);
-            for (int64_t quiet = at + static_cast<int64_t>(NuBandSectionStates::kWarmSeconds * c.rate); at < quiet;)
-                feed(lists.near, block);
+            // (feed moves `at` on.)
+            const int64_t quiet = at + static_cast<int64_t>(NuBandSectionStates::kWarmSeconds * c.rate);
+            while (at < quiet) feed(lists.near, block);
             LastFadeStart(states);
             const int64_t before = states.GetRerunWork();
             states.Follow(lists.keys.data(), lists.far.data(), c.count, true);
