@@ -68,7 +68,16 @@ void NuBandSectionStates::Reserve(double rate) {
         snapshotCapacity_ = snapshots;
         entryCapacity_ = snapshots * capacity_;
     }
+    // The first jump finds its crossfade made.
+    MakeFade(rate);
     Clear();
+}
+
+void NuBandSectionStates::MakeFade(double rate) noexcept {
+    const int32_t length = FadeLengthAt(rate);
+    if (length == fadeLength_) return;
+    fadeLength_ = length;
+    for (int32_t i = 0; i < length; ++i) fade_[i] = static_cast<float>(0.5 - 0.5 * std::cos(kPi * (i + 1) / length));
 }
 
 int32_t NuBandSectionStates::FadeLengthAt(double rate) noexcept {
@@ -440,12 +449,7 @@ void NuBandSectionStates::StartFade() noexcept {
     // The shared places glide where they moved a little, in both lists.
     for (int32_t j = 0; j < first_; ++j)
         if (kept_[j] == kMoved) states_[j].Refresh(pendingSections_[j]);
-    const int32_t length = FadeLengthAt(rate_);
-    if (length != fadeLength_) {
-        fadeLength_ = length;
-        for (int32_t i = 0; i < length; ++i)
-            fade_[i] = static_cast<float>(0.5 - 0.5 * std::cos(kPi * (i + 1) / length));
-    }
+    MakeFade(rate_);
     fadeLeft_ = fadeLength_;
     Land(pendingLevel_, true);
 }

@@ -355,6 +355,8 @@ private:
     std::unique_ptr<NuStateVariableSection[]> newTail_;
     int32_t fadeLeft_ = 0;
     int32_t fadeLength_ = 0;
+    // Builds fade_ for a rate (a cosine a sample: at set-up, not on a jump).
+    void MakeFade(double rate) noexcept;
     // The raised cosine of fadeLength_ samples, rising to 1.
     std::unique_ptr<float[]> fade_;
     // The list that waits for the jump to end.
