@@ -446,9 +446,9 @@ void ConfigureLandingBands(E& eq, int bands) {
 // again), then back to a peak, the jump measured. The worst callback from
 // that toggle until every channel's crossfade is over is set against the
 // median of the steady callbacks before it. The callbacks' processing is
-// timed on the processor clock of the calling thread, the toggle's filter
-// rebuild apart (rebuild_us: a host's parameter change adds it to the
-// toggle's callback); the same callbacks are played
+// timed on the processor clock of the calling thread, the toggle's callback
+// with its filter rebuild (a host's parameter change comes in the callback;
+// rebuild_us is that rebuild alone); the same callbacks are played
 // TONALIGN_BENCH_REPEATS times (default 3), each on a new instance, and
 // each callback keeps its least time. worst_us and steady_median_us are
 // those times, goal_us the larger of twice the median and the median plus
@@ -524,7 +524,7 @@ void BM_JumpLanding(benchmark::State& state) {
             }
             const double t1 = ThreadSeconds();
             eq.ProcessChannelBlocks(inputs.data(), outputs.data(), block, channels);
-            const double seconds = ThreadSeconds() - t1;
+            const double seconds = ThreadSeconds() - (toggle ? t0 : t1);
             benchmark::DoNotOptimize(outputs[0]);
             if (toggle) rebuild = std::min(rebuild, t1 - t0);
             if (k > 1 && quietFrom < 0 && landedAll()) quietFrom = k;

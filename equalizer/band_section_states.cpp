@@ -110,7 +110,11 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
         // sounded: a jump whose rerun has not begun is planned anew.
         if (preparing_ && !rerunStarted_) {
             waiting_ = false;
-            FollowNow(keys, sections, count, true);
+            // The same list again is no new plan (a plan costs the rerun).
+            if (IsFollowed(keys, sections, count))
+                pendingLevel_ = followedLevel_;
+            else
+                FollowNow(keys, sections, count, true);
             return;
         }
         // The newest list waits for the jump under way to end.
@@ -135,7 +139,7 @@ void NuBandSectionStates::SaveLeft() noexcept {
     const int64_t share = GetFixedShare();
     if (share < 1) return;
     const int64_t left = rerunDrawn_ + rerunRate_ * (position_ - plannedAt_) - rerunSpent_;
-    reserve_ = static_cast<int32_t>(std::min<int64_t>(kRerunReserveSamples, reserve_ + left / share));
+    reserve_ = static_cast<int32_t>(std::min<int64_t>(kRerunReserveSamples, std::max<int64_t>(0, reserve_ + left / share)));
 }
 
 void NuBandSectionStates::DropJump() noexcept {
@@ -311,13 +315,14 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
     rerunFrom_ = start;
     plannedAt_ = position_;
     lastRerunLength_ = static_cast<int32_t>(position_ - start);
-    rerunSpent_ = 0;
+    rerunSpent_ = static_cast<int64_t>(count) * kPlanSamplesPerPlace;
     const int64_t share = GetFixedShare();
     rerunDrawn_ = rerunRate_ == share ? reserve_ * share : 0;
     if (rerunDrawn_ > 0) reserve_ = 0;
     // It lands once the reserve and the samples since have paid for the
-    // reach and for the tail keeping pace with the input.
-    const int64_t reach = std::max<int64_t>(0, static_cast<int64_t>(count) * lastRerunLength_ - rerunDrawn_);
+    // plan, the reach and the tail keeping pace with the input.
+    const int64_t reach =
+        std::max<int64_t>(0, static_cast<int64_t>(count) * lastRerunLength_ + rerunSpent_ - rerunDrawn_);
     const int64_t gain = rerunRate_ - (count - tailFrom_);
     fadeAt_ = count > first_ ? position_ + (reach + gain - 1) / gain : position_;
     preparing_ = true;
