@@ -618,6 +618,60 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
     }
 }
 
+// The same any-value automation at the ends of the rates a host may run:
+// 8 kHz (a section's frequency far above Nyquist, the reach in few samples)
+// and 192 kHz (the longest recent input and reach). Every parameter but the
+// preset triggers, each block, takes 0, 1, a value within the range or one
+// outside it or not finite, at any offset, in blocks of 512 samples or of
+// random lengths: every sample finite and within the ceiling.
+class ExtremeRateTest : public HostAutomationTest {};
+
+TEST_P(ExtremeRateTest, AnyValueEveryBlockStaysFiniteAndBounded) {
+    const Config& c = GetParam();
+    std::vector<ParamID> ids;
+    const std::vector<std::string>& names = ids_.Names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].rfind("Preset trigger", 0) != 0) ids.push_back(static_cast<ParamID>(i));
+    const double odd[] = {-1.0, 2.0, 1e300, -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
+    for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) {
+        HostInstance host(edition_, c.rate, c.mode);
+        const int64_t total = static_cast<int64_t>(Seconds(2.0) * c.rate) + host.GetLatency();
+        const std::vector<float> x = WhiteNoise(total, 77);
+        std::vector<float> y(kMaxBlock);
+        uint32_t r = 4242u, cut = 99u;
+        for (int64_t at = 0; at < total;) {
+            int32_t n = blocks == Blocks::k512 ? 512 : 1 + static_cast<int32_t>((Next(cut) >> 8) % 4096);
+            n = static_cast<int32_t>(std::min<int64_t>(n, total - at));
+            Setting changes;
+            for (ParamID id : ids) {
+                const uint32_t kind = (Next(r) >> 8) % 8;
+                const double v = kind < 3 ? (kind == 0 ? 0.0 : kind == 1 ? 1.0 : Uniform(r)) : odd[kind - 3];
+                if ((Next(r) >> 8) % 4 == 0) changes.push_back({id, v});
+            }
+            const int32_t offset = static_cast<int32_t>((Next(r) >> 8) % static_cast<uint32_t>(n + 40)) - 20;
+            host.Process(x.data() + at, y.data(), n, changes, offset);
+            for (int32_t i = 0; i < n; ++i)
+                ASSERT_TRUE(std::isfinite(y[static_cast<size_t>(i)]) && y[static_cast<size_t>(i)] <= kNuSampleCeiling)
+                    << ConfigName(c) << (blocks == Blocks::k512 ? " | 512" : " | random") << " blocks, sample "
+                    << at + i << ": " << y[static_cast<size_t>(i)];
+            at += n;
+        }
+    }
+}
+
+std::vector<Config> ExtremeRates() {
+    std::vector<Config> configs;
+    for (double rate : {8000.0, 192000.0}) {
+        for (int mode : {0, 1, 2})
+            if (!Short() || mode == (rate < 1e5 ? 2 : 1)) configs.push_back({0, rate, mode});
+        configs.push_back({2, rate, 0});
+    }
+    return configs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ExtremeRateTest, ::testing::ValuesIn(ExtremeRates()), nu_host_test::ConfigTestName);
+
 std::vector<Config> Configs() {
     std::vector<Config> configs;
     if (Short()) {
