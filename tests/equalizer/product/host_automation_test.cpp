@@ -262,6 +262,14 @@ protected:
             ids.push_back(Id(name));
         return ids;
     }
+    // Every parameter a host automates but the preset triggers.
+    std::vector<ParamID> AutomatedParameters() const {
+        std::vector<ParamID> ids;
+        const std::vector<std::string>& names = ids_.Names();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i].rfind("Preset trigger", 0) != 0) ids.push_back(static_cast<ParamID>(i));
+        return ids;
+    }
     std::vector<ParamID> EveryParameter() const {
         std::vector<ParamID> ids;
         const std::vector<std::string>& names = ids_.Names();
@@ -551,10 +559,7 @@ TEST_P(HostAutomationTest, BadValuesAreClampedOrIgnored) {
 // latency and a hop, as its frames are that long.
 TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack) {
     const Config& c = GetParam();
-    std::vector<ParamID> ids;
-    const std::vector<std::string>& names = ids_.Names();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i].rfind("Preset trigger", 0) != 0) ids.push_back(static_cast<ParamID>(i));
+    const std::vector<ParamID> ids = AutomatedParameters();
     const std::vector<uint32_t> seeds = Short() ? std::vector<uint32_t>{1u} : std::vector<uint32_t>{1u, 2u, 3u};
     for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) {
         for (uint32_t seed : seeds) {
@@ -628,10 +633,7 @@ class ExtremeRateTest : public HostAutomationTest {};
 
 TEST_P(ExtremeRateTest, AnyValueEveryBlockStaysFiniteAndBounded) {
     const Config& c = GetParam();
-    std::vector<ParamID> ids;
-    const std::vector<std::string>& names = ids_.Names();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i].rfind("Preset trigger", 0) != 0) ids.push_back(static_cast<ParamID>(i));
+    const std::vector<ParamID> ids = AutomatedParameters();
     const double odd[] = {-1.0, 2.0, 1e300, -std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::quiet_NaN()};
     for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) {
