@@ -682,6 +682,8 @@ void NuBandSectionStates::ProcessChannels(NuBandSectionStates* const* channels, 
                 c.waiting_ = false;
                 c.FollowNow(c.waitingKeys_.get(), sections,
                             std::min({std::max(count, 0), c.capacity_, c.waitingCount_}), true);
+                // Followed before this call: a Gain changed later is not its.
+                c.freshList_ = false;
             }
         }
         if (n > 1 && !Alike(*channels[0], *channels[1])) {

@@ -101,9 +101,11 @@ public:
 
     // True when a jump to a list of count places sharing none with the list
     // that sounds (FollowOwnInput's), rerun over reach samples, would start
-    // its crossfade within `within` samples of processing.
+    // its crossfade within `within` samples of processing (its plan paid,
+    // no reserve counted on).
     bool CanRerun(int32_t count, int32_t reach, int32_t within) const noexcept {
-        return (RerunRateFor(count, 0) - count) * within >= static_cast<int64_t>(count) * reach;
+        return (RerunRateFor(count, 0) - count) * within >=
+               static_cast<int64_t>(count) * (static_cast<int64_t>(reach) + kPlanSamplesPerPlace);
     }
     // Section-samples a jump to a list of count places, whose first `shared`
     // places run on from the list that sounds, may rerun per sample processed.

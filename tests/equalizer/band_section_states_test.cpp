@@ -1055,6 +1055,86 @@ TEST(BandSectionStatesTest, TheReachCoversThePlacesFromTheFirstChangeOn) {
     }
 }
 
+// A Gain changed with a band change is tied to the list that change made
+// (followed since the last Process, still to land: planned or waiting);
+// one changed in a later block, with nothing new followed, ramps on its
+// own, also once the list that waited was taken inside a Process.
+TEST(BandSectionStatesTest, AGainTiesOnlyToAListFollowedSinceTheLastProcess) {
+    const int32_t keys[] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0)};
+    // A slow notch kept after the band that changes, so that each rerun
+    // reaches far back and lasts.
+    NuBiquadSection notch;
+    notch.Design(FilterType::Notch, 0.0, 20.0, 48000.0, 20.0);
+    const NuBiquadSection a[] = {PeakAt(200.0, 12.0), notch};
+    const NuBiquadSection b[] = {PeakAt(3000.0, -12.0), notch};
+    const NuBiquadSection c[] = {PeakAt(900.0, 9.0), notch};
+    const auto x = Noise(48000, 29);
+    std::vector<float> y(x.size());
+    NuBandSectionStates states(2);
+    states.Follow(keys, a, 2, true);
+    int32_t at = 0;
+    states.Process(a, 2, x.data(), y.data(), 24000);
+    at += 24000;
+    states.Follow(keys, b, 2, true);
+    EXPECT_TRUE(states.ScaleFollowedLevel(2.0));
+    states.Process(b, 2, x.data() + at, y.data(), 16);
+    at += 16;
+    EXPECT_FALSE(states.ScaleFollowedLevel(2.0)) << "nothing followed since";
+    states.Follow(keys, c, 2, true);
+    ASSERT_TRUE(states.IsWaiting());
+    EXPECT_TRUE(states.ScaleFollowedLevel(0.5));
+    // One sample a call: the list taken is still being rerun after it.
+    while (states.IsWaiting()) states.Process(c, 2, x.data() + at, y.data(), 1), ++at;
+    ASSERT_TRUE(states.IsPreparing());
+    EXPECT_FALSE(states.ScaleFollowedLevel(3.0)) << "the list that waited was taken in a Process";
+}
+
+// Mode 1 makes a block twice only where a jump to a list of its own, rerun
+// over the part of the block before the switch, starts its crossfade
+// within the rest of the block (CanRerun): at the smallest rest it
+// promises, for lists of 10 to 376 places, a budget shared by one to eight
+// channels at 48 and 192 kHz, the crossfade does start there.
+TEST(BandSectionStatesTest, WhatCanRerunPromisesStartsItsCrossfadeInTime) {
+    struct Case {
+        int32_t count, channels;
+        double rate;
+        int32_t reach;
+    };
+    const Case cases[] = {{10, 1, 48000.0, 4096},  {10, 8, 192000.0, 16384}, {172, 2, 48000.0, 8192},
+                          {376, 2, 48000.0, 2048}, {376, 8, 192000.0, 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " places, " << c.channels << " channels at " << c.rate);
+        std::vector<int32_t> keys(static_cast<size_t>(c.count)), own(keys.size());
+        std::vector<NuBiquadSection> a(keys.size()), b(keys.size());
+        for (int32_t i = 0; i < c.count; ++i) {
+            keys[static_cast<size_t>(i)] = NuBandSectionKey(i % 10, i / 10);
+            own[static_cast<size_t>(i)] = NuBandSectionKey(i % 10, i / 10 + 40);
+            a[static_cast<size_t>(i)].Design(FilterType::Peak, 3.0, 100.0 + 37.0 * i, c.rate, 1.0);
+            b[static_cast<size_t>(i)].Design(FilterType::Peak, -3.0, 120.0 + 37.0 * i, c.rate, 1.0);
+        }
+        std::sort(own.begin(), own.end());
+        std::sort(keys.begin(), keys.end());
+        NuBandSectionStates states(c.count, c.rate);
+        states.ShareRerunBudget(c.channels, c.rate);
+        ASSERT_FALSE(states.CanRerun(c.count, c.reach, 0));
+        int32_t within = 1;
+        while (!states.CanRerun(c.count, c.reach, within)) within *= 2;
+        for (int32_t step = within / 2; step > 0; step /= 2)
+            if (states.CanRerun(c.count, c.reach, within - step)) within -= step;
+        const auto x = Noise(static_cast<size_t>(c.reach + within + 8192), 23);
+        std::vector<float> y(x.size());
+        states.Follow(keys.data(), a.data(), c.count, true);
+        states.Process(a.data(), c.count, x.data(), y.data(), c.reach + 4096);
+        LastFadeStart(states);
+        states.FollowOwnInput(own.data(), b.data(), c.count, x.data() + 4096, c.reach);
+        ASSERT_TRUE(states.IsPreparing());
+        states.Process(b.data(), c.count, x.data() + c.reach + 4096, y.data(), within, x.data() + c.reach + 4096);
+        const int32_t fade = LastFadeStart(states);
+        EXPECT_GE(fade, 0) << "within " << within << " samples";
+        EXPECT_LE(fade, within);
+    }
+}
+
 // Ten peaks, one of them a Q 8 boost at 60 Hz whose memory asks for a long
 // reach, the rerun budget shared by a pair at 48 kHz: a band's type
 // toggled, before the 60 Hz one or after it, lands within 50 ms at 64 to
