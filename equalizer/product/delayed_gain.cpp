@@ -49,9 +49,10 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
     const bool changed = NuComputeGainRamp(plugin, parameter, n, start, increment, scale);
     const int32_t count = plugin.GetInformation().outputChannelCount;
     // A band change's hold or its landing reshapes the factors: never the
-    // one-factor way.
-    const bool holds = holdLeft_ < 0 || holding_ || Shaped();
-    // Without a change every factor of the block is the ramp's on a one.
+    // one-factor way. A share that stays (a gain the bands carry) does not.
+    const bool holds = holdLeft_ < 0 || holding_ || shareCount_ > 0 || shareStart_ != shareEnd_;
+    // Without a change every factor of the block is the ramp's on a one,
+    // times the share, as ApplyShares would make it.
     float held = 1.0f;
     if (!changed && !holds) {
         const float one = 1.0f;
@@ -59,6 +60,7 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
         // The rises' window must already hold that factor alone, as it
         // would after the block (its times count from any start).
         const bool windowSteady = hold_ == 0 || (count_ == 1 && value_[first_] == held);
+        if (shareStart_ != 1.0) held = static_cast<float>(held * shareStart_);
         if (steady_ >= queue_.GetCount() && SameBits(held, steadyValue_) && windowSteady) {
             // A factor of one leaves every sample as it is.
             if (SameBits(held, 1.0f))

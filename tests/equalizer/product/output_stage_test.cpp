@@ -117,7 +117,9 @@ TEST(GainRampTest, RampsOneBlockThenHoldsAndLeavesUnityUntouched) {
 // once, the delay later: blocks of 1 to 9000 samples (longer ones than a
 // piece), the value changed before some of them, starting from the value it
 // was primed with. Values that hold longer than the delay (0 dB among them)
-// leave the queue full of one factor, which later blocks apply without it.
+// leave the queue full of one factor, which later blocks apply without it;
+// so do they under a share that stays (a gain the bands carry), each
+// factor times it.
 TEST(DelayedGainTest, AppliesTheImmediateRampTheDelayLater) {
     NuBarePlugin plugin;
     plugin.GetInformation().outputChannelCount = 2;
@@ -126,16 +128,19 @@ TEST(DelayedGainTest, AppliesTheImmediateRampTheDelayLater) {
         int32_t maxBlock;
         uint32_t changeOdds; // one block in this many changes the value
         bool held;           // the values 0, -3 and 6 dB, each held a while
+        double share;
     };
-    const Case cases[] = {{12288, 4096, 3, false}, {12288, 9000, 3, false}, {0, 512, 3, false},
-                          {700, 1, 3, false},      {5000, 64, 3, false},    {700, 64, 60, true},
-                          {5000, 256, 80, true},   {0, 64, 20, true}};
+    const Case cases[] = {{12288, 4096, 3, false, 1.0}, {12288, 9000, 3, false, 1.0}, {0, 512, 3, false, 1.0},
+                          {700, 1, 3, false, 1.0},      {5000, 64, 3, false, 1.0},    {700, 64, 60, true, 1.0},
+                          {5000, 256, 80, true, 1.0},   {0, 64, 20, true, 1.0},       {700, 64, 60, true, 0.5},
+                          {5000, 256, 80, true, 1.0 / 3.0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.delay << " " << c.maxBlock << " " << c.changeOdds);
+        SCOPED_TRACE(testing::Message() << c.delay << " " << c.maxBlock << " " << c.changeOdds << " " << c.share);
         NuGainParameter at, later;
         at.current = later.current = -3.0;
         NuDelayedGain delayed;
         delayed.Reserve(c.delay);
+        delayed.SetShares(c.share, nullptr, 0, c.share);
         delayed.Prime(later, c.delay);
         EXPECT_EQ(later.previous, -3.0);
         EXPECT_EQ(delayed.GetDelay(), c.delay);
@@ -162,14 +167,16 @@ TEST(DelayedGainTest, AppliesTheImmediateRampTheDelayLater) {
             float* b[2] = {y.data(), nullptr};
             double scale = 1.0;
             NuApplyGainParameter(plugin, at, a, n, scale);
+            delayed.SetShares(c.share, nullptr, 0, c.share);
             delayed.Apply(plugin, later, b, n, scale);
             ASSERT_EQ(later.previous, at.previous);
             for (int32_t i = 0; i < n; ++i) {
                 const size_t t = output.size();
                 immediate.push_back(ones[static_cast<size_t>(i)]);
-                const float factor = static_cast<int64_t>(t) < c.delay
-                                         ? static_cast<float>(later.GainOf(-3.0))
-                                         : immediate[t - static_cast<size_t>(c.delay)];
+                const float factor = static_cast<float>(
+                    (static_cast<int64_t>(t) < c.delay ? later.GainOf(-3.0)
+                                                       : static_cast<double>(immediate[t - static_cast<size_t>(c.delay)])) *
+                    c.share);
                 ASSERT_EQ(Bits(y[static_cast<size_t>(i)]), Bits(x[static_cast<size_t>(i)] * factor)) << t;
                 output.push_back(y[static_cast<size_t>(i)]);
             }
