@@ -367,7 +367,7 @@ int64_t NuBandSectionStates::RerunRateFor(int32_t count, int32_t shared) const n
     // Three quarters of the steady work (what the rerun costs beside its
     // sections, copies of the recent input and the crossfade after it, take
     // the rest), or the share where that is more.
-    const int64_t rate = std::max(steady * 3 / 4, share);
+    const int64_t rate = std::max((steady * 3 + 3) / 4, share);
     if (rate >= tail + gain) return rate;
     // Else up to the whole steady work; where even that would not gain
     // (the first eighth of the list changes), the share on top of the pace.

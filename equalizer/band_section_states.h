@@ -80,10 +80,14 @@ public:
     static int32_t MaxRerunLength(double rate) noexcept {
         return static_cast<int32_t>(std::ceil(kMaxWarmSeconds * SizedRate(rate)));
     }
-    // The recent input kept for a rate: the longest reach, a spacing for
-    // the snapshot a rerun starts from before it, and one for the piece the
-    // rerun may lag behind the input by while it catches up.
-    static int32_t HistoryLengthAt(double rate) noexcept { return MaxRerunLength(rate) + 2 * kSnapshotSpacing; }
+    // The recent input kept for a rate: the longest reach and a spacing for
+    // the snapshot a rerun starts from before it, a third more for the
+    // rerun falling behind the input while it catches up (it runs at least
+    // three quarters of the list a sample), and a spacing for the piece it
+    // may lag by.
+    static int32_t HistoryLengthAt(double rate) noexcept {
+        return (MaxRerunLength(rate) + kSnapshotSpacing) / 3 * 4 + 2 * kSnapshotSpacing;
+    }
     // Sizes the recent input and the snapshots for the rate (allocating
     // only when the size changes: at set-up, never while processing) and
     // clears as Clear does.

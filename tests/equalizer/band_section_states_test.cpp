@@ -959,7 +959,9 @@ TEST(BandSectionStatesTest, RerunsAreBoundedPerCallback) {
 // The reach is that of the places from the first change on: nine memories
 // of the notch, 11.4 for the notch repeated (in a row, or as bands set
 // alike), kWarmSeconds where the notch comes before the change; at 192 kHz
-// and in a list of the linear-phase editions' 376 places as well. What
+// and in a list of the linear-phase editions' 376 places as well, also
+// where the change comes late and the rerun runs fewer places a sample
+// than the list has (it falls behind the input meanwhile). What
 // leaks stays e^-9 below the step, a little under what is reached.
 TEST(BandSectionStatesTest, TheReachCoversThePlacesFromTheFirstChangeOn) {
     struct Case {
@@ -978,6 +980,7 @@ TEST(BandSectionStatesTest, TheReachCoversThePlacesFromTheFirstChangeOn) {
         {"the notch after the change, 376 places", 192000.0, 376, 0, {375}, 9.0},
         {"the notch twice in a row, 376 places", 192000.0, 376, 0, {374, 375}, 11.43},
         {"the notch twice before the change", 192000.0, 376, 100, {10, 11}, 0.0},
+        {"the notch twice after a late change, 376 places", 192000.0, 376, 300, {374, 375}, 11.43},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " at " << c.rate << " Hz");
