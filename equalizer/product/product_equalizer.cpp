@@ -234,13 +234,18 @@ bool NuEqualizerProcessorPlugin<P, N, L, Z>::TieGain(bool bandsChanged) {
             this->SetGainLevel(static_cast<float>(level));
         }
     } else {
-        bool tied = false;
-        for (int32_t c = 0; c < channels; ++c) {
-            const bool t = this->GetChannelState(c).states.ScaleFollowedLevel(ratio);
-            if (c == 0) tied = t;
-        }
-        if (!tied)
+        // Tied only where every channel's list is still to land (one
+        // restarted alone may have taken it whole): else none keeps it.
+        int32_t tied = 0;
+        for (int32_t c = 0; c < channels; ++c)
+            tied += this->GetChannelState(c).states.ScaleFollowedLevel(ratio) ? 1 : 0;
+        if (tied == 0)
             return false;
+        if (tied < channels) {
+            for (int32_t c = 0; c < channels; ++c)
+                this->GetChannelState(c).states.ScaleFollowedLevel(1.0 / ratio);
+            return false;
+        }
     }
     // The output keeps the old gain until the new list lands.
     share_ /= ratio;

@@ -143,6 +143,31 @@ TEST_P(GainLandingTest, TheGainLandsWithTheBandChange) {
     }
 }
 
+// One output stage serves every channel, so a Gain ties to a band change
+// only where every channel's list is still to land. With one channel
+// restarted alone just before the switch (as after a runaway), that one
+// takes the new list whole: the Gain ramps for all, and the channel still
+// landing carries no level of its own (else its old list would step from
+// the new Gain back to the old one where its crossfade starts).
+TEST_P(GainLandingTest, AChannelRestartedAloneTiesNoGain) {
+    const Config& c = GetParam();
+    if (c.mode != 0) GTEST_SKIP() << "the band states carry the Gain in mode 0 and the minimum-phase editions";
+    HostInstance host(edition_, c.rate, c.mode);
+    const int64_t there = Settle(host);
+    bool checked = false;
+    std::vector<float> y[2];
+    PlaySine(host, c.mode, c.rate, {1000.0, kSinePeak, 0.0}, 512, there + 4096,
+             {{0, Bands(host, true, true, false)}, {there, Switch(host, false)}}, y, [&](int64_t at) {
+                 if (at == there) const_cast<NuBandSectionStates&>(host.BandStates(0)).Clear();
+                 if (at == there + 512) {
+                     ASSERT_TRUE(host.BandStates(1).IsCrossfading()) << "the other channel's jump lands later";
+                     EXPECT_EQ(host.BandStates(1).GetSoundingShare(), 1.0);
+                     checked = true;
+                 }
+             });
+    EXPECT_TRUE(checked);
+}
+
 std::vector<Config> Configs() {
     std::vector<Config> configs;
     for (double rate : {48000.0, 192000.0}) {
