@@ -123,7 +123,6 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
         if (waiting_) {
             std::copy(keys, keys + count, waitingKeys_.get());
             waitingCount_ = count;
-            waitingLevel_ = followedLevel_;
             freshList_ = true;
         } else if (waited) {
             // Back to the list under way: its level is the one followed.
@@ -312,7 +311,6 @@ bool NuBandSectionStates::PlanJump(const int32_t* keys, const NuBiquadSection* s
         }
     }
     rerunAt_ = start;
-    rerunFrom_ = start;
     plannedAt_ = position_;
     lastRerunLength_ = static_cast<int32_t>(position_ - start);
     rerunSpent_ = static_cast<int64_t>(count) * kPlanSamplesPerPlace;
@@ -354,7 +352,8 @@ double NuBandSectionStates::SettleReach(int32_t count) const noexcept {
 }
 
 int64_t NuBandSectionStates::GetFixedShare() const noexcept {
-    return rate_ > 0.0 ? static_cast<int64_t>(kRerunSectionsPerSecond / (rate_ * static_cast<double>(sharedBy_))) : 0;
+    return rate_ > 0.0 ? static_cast<int64_t>(kRerunSectionsPerSecond / (SizedRate(rate_) * static_cast<double>(sharedBy_)))
+                       : 0;
 }
 
 int64_t NuBandSectionStates::RerunRateFor(int32_t count, int32_t shared) const noexcept {
@@ -507,18 +506,14 @@ void NuBandSectionStates::Clear() noexcept {
 }
 
 void NuBandSectionStates::SettleLevels() noexcept {
-    level_ = pendingLevel_ = waitingLevel_ = followedLevel_ = 1.0;
+    level_ = pendingLevel_ = followedLevel_ = 1.0;
 }
 
 bool NuBandSectionStates::ScaleFollowedLevel(double ratio) noexcept {
     if (!freshList_ || !(ratio > 0.0) || !std::isfinite(ratio)) return false;
-    if (waiting_) {
-        waitingLevel_ *= ratio;
-    } else if (preparing_) {
-        pendingLevel_ *= ratio;
-    } else {
-        return false;
-    }
+    // A list that waits takes the level followed when it is taken.
+    if (!waiting_ && !preparing_) return false;
+    if (!waiting_) pendingLevel_ *= ratio;
     followedLevel_ *= ratio;
     return true;
 }

@@ -26,9 +26,10 @@
 //   and the capacity at set-up.
 // - That rerun may take longer than a block affords: each sample processed
 //   lets it run three quarters of the sections the larger list runs for a
-//   sample (up to all of them, where that gains too little on the input),
-//   or a fixed share of a budget per second of audio where that is more,
-//   and while it catches up with the input (never slower than the input
+//   sample (up to all of them, where that gains too little on the input;
+//   the share besides where even that would not), or a fixed share of a
+//   budget per second of audio where that is more, less what planning the
+//   jump cost, and while it catches up with the input (never slower than the input
 //   comes) the old list sounds on. Once it has reached the input the
 //   jump came at, it runs the places after the shared ones on what the
 //   shared ones gave as they sounded.
@@ -74,8 +75,6 @@ public:
     // True when the list differs from the one that sounds by a jump,
     // whether or not one could be taken now.
     bool IsJump(const int32_t* keys, const NuBiquadSection* sections, int32_t count) const noexcept;
-    // The places of the list a jump under way goes to.
-    int32_t GetPendingCount() const noexcept { return IsCrossfading() ? pendingCount_ : 0; }
     // The most samples a rerun reaches back at a rate, once reserved for it.
     static int32_t MaxRerunLength(double rate) noexcept {
         return static_cast<int32_t>(std::ceil(kMaxWarmSeconds * SizedRate(rate)));
@@ -277,7 +276,8 @@ private:
     // reserve.
     void SaveLeft() noexcept;
     // The rerun of each channel (one, or two alike side by side) as far as
-    // rerunRate_ per sample processed since the jump allows. At fadeAt_ it
+    // rerunRate_ per sample processed since the jump allows, with the
+    // reserve drawn and less the plan's cost. At fadeAt_ it
     // has caught up with the input and the crossfade starts. Where the
     // calls are cut changes nothing of it.
     static void Prepare(NuBandSectionStates* const* channels, int32_t n) noexcept;
@@ -340,7 +340,6 @@ private:
     static constexpr uint8_t kMoved = 2;
     std::unique_ptr<uint8_t[]> kept_;
     int64_t rerunAt_ = 0;
-    int64_t rerunFrom_ = 0;
     int64_t plannedAt_ = 0;
     int64_t fadeAt_ = 0;
     // Section-samples the rerun may run per sample processed, those it drew
@@ -367,7 +366,8 @@ private:
     std::unique_ptr<NuStateVariableSection[]> newTail_;
     int32_t fadeLeft_ = 0;
     int32_t fadeLength_ = 0;
-    // Builds fade_ for a rate (a cosine a sample: at set-up, not on a jump).
+    // Builds fade_ for a rate (a cosine a sample): at set-up, and on a jump
+    // only where the sections' rate is not the one reserved for.
     void MakeFade(double rate) noexcept;
     // The raised cosine of fadeLength_ samples, rising to 1.
     std::unique_ptr<float[]> fade_;
@@ -394,12 +394,11 @@ private:
     int32_t entryWrite_ = 0;
     int32_t entriesUsed_ = 0;
 
-    // The levels of the list that sounds, of a jump's new list, of the list
-    // waiting and of the list followed last; whether a list was followed
-    // since the last Process.
+    // The levels of the list that sounds, of a jump's new list and of the
+    // list followed last (a list that waits takes that one); whether a list
+    // was followed since the last Process.
     double level_ = 1.0;
     double pendingLevel_ = 1.0;
-    double waitingLevel_ = 1.0;
     double followedLevel_ = 1.0;
     bool freshList_ = false;
     Landing landings_[kMaxLandings] = {};

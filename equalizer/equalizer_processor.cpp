@@ -246,17 +246,9 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::RequestKernel() {
-    NuEqualizerKernel::Source source;
-    source.sectionCount = this->sectionCount;
-    source.sections = this->sections;
-    source.groupStart = groupStart_;
-    source.groupCount = groupCount_;
-    source.depth = this->depth;
-    source.level = gainLevel_;
-    source.sampleRate = this->sampleRate;
-    source.fftSize = fftSize;
     // Evaluated by the worker, else by the first spectrum (or reader) that needs it.
-    kernel_->Request(source);
+    kernel_->Request(
+        KernelSource(this->sections, this->sectionCount, groupStart_, groupCount_, this->depth, this->sampleRate, fftSize));
     if (eagerKernel_) {
         FinishPendingFrames();
         KeepSoundingKernel();
@@ -842,15 +834,20 @@ void NuEqualizerProcessor<N, 1, Z>::PushLevels(ChannelState& state, float from, 
                                                int32_t blockLength, int32_t n) {
     // Samples start.. of a block: the last level, then a ramp to this one
     // over the frames' crossing (the block's last fadeLength samples).
+    if (SameBits(from, to)) {
+        PushValue(state.levels, to, n);
+        return;
+    }
     float* values = scratch.GetData() + 2 * kNuEqualizerMaxPiece;
     const int32_t crossing = blockLength - fadeLength;
     for (int32_t done = 0; done < n;) {
         const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
         for (int32_t i = 0; i < m; ++i) {
             const int32_t at = start + done + i;
-            values[i] = SameBits(from, to) || at >= blockLength ? to
-                        : at < crossing                          ? from
-                            : from + (to - from) * static_cast<float>(at - crossing + 1) / static_cast<float>(fadeLength);
+            values[i] = at >= blockLength ? to
+                        : at < crossing   ? from
+                                          : from + (to - from) * static_cast<float>(at - crossing + 1) /
+                                                                 static_cast<float>(fadeLength);
         }
         state.levels.Push(values, m);
         done += m;
@@ -1046,8 +1043,7 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
             state.depths.Clear();
             state.depths.PushZeros(kNuEqualizerSlack);
             state.levels.Clear();
-            state.levels.PushZeros(kNuEqualizerSlack);
-            FillLevels(state);
+            PushValue(state.levels, gainLevel_, kNuEqualizerSlack);
             state.position = 0;
             ZeroFloats(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
             ZeroFloats(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());
@@ -1111,16 +1107,8 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareStreamKernel(double sampleRate, float
         how.scale = depth;
         int32_t count = 0;
         BuildListOne(how, streamSections_.get(), streamKeys_.get(), count, streamGroupStart_, streamGroupCount_);
-        NuEqualizerKernel::Source source;
-        source.sectionCount = count;
-        source.sections = streamSections_.get();
-        source.groupStart = streamGroupStart_;
-        source.groupCount = streamGroupCount_;
-        source.depth = depth;
-        source.level = gainLevel_;
-        source.sampleRate = sampleRate;
-        source.fftSize = kNuEqualizerFFTSize;
-        kernel_->Request(source);
+        kernel_->Request(KernelSource(streamSections_.get(), count, streamGroupStart_, streamGroupCount_, depth,
+                                      sampleRate, kNuEqualizerFFTSize));
         kernel_->SendRequest();
     }
     kernel_->WaitForSentRequests();

@@ -336,6 +336,13 @@ private:
     void PushValue(NuArrayQueue<float>& queue, float value, int32_t n);
     // Mode 2's kernel of the current lists and level, for the worker.
     void RequestKernel();
+    // What a kernel is made from: the sections with their groups, at the
+    // current gain level.
+    NuEqualizerKernel::Source KernelSource(const NuBiquadSection* sections, int32_t count, const int32_t* groupStart,
+                                           const int32_t* groupCount, float depth, double sampleRate,
+                                           int32_t fftSize) const noexcept {
+        return {count, sections, groupStart, groupCount, depth, sampleRate, fftSize, gainLevel_};
+    }
     // List 1 and its groups with the bands expanded as `how` says; the bands
     // it takes (first .. last) and the band count.
     int32_t BuildListOne(const NuBandExpansion& how, NuBiquadSection* list, int32_t* keys, int32_t& count,

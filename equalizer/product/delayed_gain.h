@@ -63,7 +63,7 @@ private:
 
     double shareStart_ = 1.0;
     double shareEnd_ = 1.0;
-    NuBandSectionStates::Landing shares_[NuBandSectionStates::kMaxLandings + 1] = {};
+    NuBandSectionStates::Landing shares_[NuBandSectionStates::kMaxLandings] = {};
     int32_t shareCount_ = 0;
 
     NuArrayQueue<float> queue_;

@@ -224,7 +224,8 @@ private:
     static constexpr double kMinLevel = 1.0 / 1024.0;
     static constexpr double kMaxLevel = 1024.0;
     // The gain for the block: a change set with a band change goes with
-    // the band states' new list (true), else it ramps.
+    // the new bands (true): the band states' new list, or in modes 1 and 2
+    // the level their kernels and blocks carry; else it ramps.
     bool TieGain(bool bandsChanged);
     // The share of the gain each sample of the block takes, from channel
     // 0's band states.
