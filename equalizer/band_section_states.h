@@ -226,11 +226,12 @@ public:
     static constexpr double kRerunSectionsPerSecond = 4e7;
     static constexpr int32_t kRerunReserveSamples = 16;
     // The plan of a jump, with the rebuild that asks for it, comes out of
-    // the same budget: it copies each place's state and coefficients from
-    // memory the steady blocks left cold, and costs about what a place
-    // reruns in this many samples (measured with 79 places, 2 to 8
-    // channels), so the callback it comes in reruns that much less.
-    static constexpr int32_t kPlanSamplesPerPlace = 64;
+    // the same budget: it designs the list and copies each place's state
+    // and coefficients from memory the steady blocks left cold, about what
+    // a place reruns in this many samples (measured with 79 places: 55 with
+    // 8 channels, 96 with 2, where the design is shared by fewer), so the
+    // callback it comes in reruns that much less.
+    static constexpr int32_t kPlanSamplesPerPlace = 96;
     // Section-samples the rerun kernels ran since the last Clear, the pace
     // kept with the input included; those all kernels ran (the reruns'
     // among them), and those run beside another channel's (ProcessPair).
