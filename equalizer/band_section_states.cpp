@@ -124,9 +124,12 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
             std::copy(keys, keys + count, waitingKeys_.get());
             waitingCount_ = count;
             freshList_ = true;
-        } else if (waited) {
-            // Back to the list under way: its level is the one followed.
-            followedLevel_ = pendingLevel_;
+        } else if (preparing_) {
+            // The list under way again (a list that waited given up): it
+            // lands at the level followed now, and a Gain changed with it
+            // goes with it.
+            if (waited) pendingLevel_ = followedLevel_;
+            freshList_ = true;
         }
         return;
     }
@@ -462,8 +465,12 @@ void NuBandSectionStates::EndFade() noexcept {
     fadeLeft_ = 0;
     ownInput_ = false;
     level_ = pendingLevel_;
-    // Nothing more to land: the levels start again from one.
-    if (!waiting_ && level_ == followedLevel_) SettleLevels();
+    // Nothing more to land: the levels start again from one, the output
+    // ramping to what a list given up over the crossfade left followed.
+    if (!waiting_) {
+        if (level_ != followedLevel_) Land(followedLevel_, false);
+        SettleLevels();
+    }
     std::copy(newTail_.get() + first_, newTail_.get() + pendingCount_, states_.get() + first_);
     std::copy(pendingKeys_.get(), pendingKeys_.get() + pendingCount_, keys_.get());
     for (int32_t i = pendingCount_; i < count_; ++i) {

@@ -1092,6 +1092,67 @@ TEST(BandSectionStatesTest, AGainTiesOnlyToAListFollowedSinceTheLastProcess) {
     EXPECT_FALSE(states.ScaleFollowedLevel(3.0)) << "the list that waited was taken in a Process";
 }
 
+// A host that changes the bands and the Gain in every block, and comes
+// back to the list under way while another waits (the one that waited is
+// given up): that list lands at the Gain followed now, so the output's
+// share holds where it stood (before the jump it keeps the old list at its
+// own Gain) and a Gain changed with it goes with it; come back during the
+// crossfade, the rest of the Gain ramps in once the crossfade is over.
+TEST(BandSectionStatesTest, BackToTheListUnderWayKeepsTheGainsFollowed) {
+    const int32_t keys[] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0)};
+    NuBiquadSection notch;
+    notch.Design(FilterType::Notch, 0.0, 20.0, 48000.0, 20.0);
+    const NuBiquadSection a[] = {PeakAt(200.0, 12.0), notch};
+    const NuBiquadSection b[] = {PeakAt(3000.0, -12.0), notch};
+    const NuBiquadSection c[] = {PeakAt(900.0, 9.0), notch};
+    const auto x = Noise(96000, 31);
+    std::vector<float> y(x.size());
+    NuBandSectionStates::Landing landings[NuBandSectionStates::kMaxLandings];
+    for (bool fading : {false, true}) {
+        SCOPED_TRACE(fading ? "back over the crossfade" : "back before it");
+        NuBandSectionStates states(2);
+        int32_t at = 0;
+        const auto play = [&](const NuBiquadSection* list, int32_t n) {
+            states.Process(list, 2, x.data() + at, y.data(), n);
+            at += n;
+        };
+        states.Follow(keys, a, 2, true);
+        play(a, 24000);
+        states.Follow(keys, b, 2, true);
+        ASSERT_TRUE(states.ScaleFollowedLevel(2.0));
+        play(b, 16);
+        states.Follow(keys, c, 2, true);
+        ASSERT_TRUE(states.IsWaiting());
+        ASSERT_TRUE(states.ScaleFollowedLevel(4.0));
+        EXPECT_EQ(states.GetSoundingShare(), 0.125);
+        if (fading)
+            while (states.IsPreparing()) play(c, 1);
+        ASSERT_TRUE(states.IsCrossfading());
+        states.TakeLandings(landings);
+        states.Follow(keys, b, 2, true);
+        EXPECT_FALSE(states.IsWaiting());
+        if (!fading) {
+            EXPECT_EQ(states.GetSoundingShare(), 0.125);
+            EXPECT_TRUE(states.ScaleFollowedLevel(0.5));
+            EXPECT_EQ(states.GetSoundingShare(), 0.25);
+        } else {
+            // The new list sounds at the level it was planned with.
+            EXPECT_EQ(states.GetSoundingShare(), 0.25);
+        }
+        int32_t count = 0;
+        bool ramped = false;
+        while (states.IsCrossfading()) {
+            play(b, 64);
+            count = states.TakeLandings(landings);
+            for (int32_t k = 0; k < count; ++k) ramped = ramped || (!landings[k].faded && landings[k].share == 1.0);
+        }
+        EXPECT_EQ(states.GetSoundingShare(), 1.0);
+        if (fading) {
+            EXPECT_TRUE(ramped) << "the rest of the Gain ramps in after the crossfade";
+        }
+    }
+}
+
 // Mode 1 makes a block twice only where a jump to a list of its own, rerun
 // over the part of the block before the switch, starts its crossfade
 // within the rest of the block (CanRerun): at the smallest rest it

@@ -279,6 +279,34 @@ protected:
         return ids;
     }
 
+    // Random settings of every parameter, of the bands' and of the bands'
+    // and the resets', jumped between block by block.
+    void RandomAutomation() {
+        std::vector<ParamID> bandsAndResets = BandParameters();
+        for (ParamID id : ResetParameters()) bandsAndResets.push_back(id);
+        // The soft saturation held at 0, so that the filters are measured.
+        const Setting noSaturation = {{Id("Soft saturation"), 0.0}};
+        // Three seeds in the full runs, the first in the shorter ones.
+        const std::vector<uint32_t> seeds = Short() ? std::vector<uint32_t>{1u} : std::vector<uint32_t>{1u, 2u, 3u};
+        for (uint32_t seed : seeds) {
+            struct {
+                const char* name;
+                std::vector<ParamID> ids;
+            } sets[] = {{"every parameter at random", EveryParameter()},
+                        {"the bands' parameters at random", BandParameters()},
+                        {"the bands' and the reset parameters at random", bandsAndResets}};
+            for (auto& set : sets) {
+                // Six settings: the blocks pass through every change between
+                // two of them, and each setting the sub-blocks reach on the way
+                // can be held still.
+                std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u, 6);
+                for (Setting& s : table) s.insert(s.begin(), noSaturation.begin(), noSaturation.end());
+                Scenario s = RandomJumping(std::string(set.name) + " seed " + std::to_string(seed), table, seed);
+                Check(s);
+            }
+        }
+    }
+
     std::vector<bool> interpolated_;
     ParamID gain_ = 0;
     int bands_ = 0;
@@ -342,31 +370,7 @@ TEST_P(HostAutomationTest, SweepsStayWithinTheStillPeak) {
     Check(saw);
 }
 
-TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) {
-    std::vector<ParamID> bandsAndResets = BandParameters();
-    for (ParamID id : ResetParameters()) bandsAndResets.push_back(id);
-    // The soft saturation held at 0, so that the filters are measured.
-    const Setting noSaturation = {{Id("Soft saturation"), 0.0}};
-    // Three seeds in the full runs, the first in the shorter ones.
-    const std::vector<uint32_t> seeds = Short() ? std::vector<uint32_t>{1u} : std::vector<uint32_t>{1u, 2u, 3u};
-    for (uint32_t seed : seeds) {
-        struct {
-            const char* name;
-            std::vector<ParamID> ids;
-        } sets[] = {{"every parameter at random", EveryParameter()},
-                    {"the bands' parameters at random", BandParameters()},
-                    {"the bands' and the reset parameters at random", bandsAndResets}};
-        for (auto& set : sets) {
-            // Six settings: the blocks pass through every change between
-            // two of them, and each setting the sub-blocks reach on the way
-            // can be held still.
-            std::vector<Setting> table = RandomTable(set.ids, seed * 1000u + 17u, 6);
-            for (Setting& s : table) s.insert(s.begin(), noSaturation.begin(), noSaturation.end());
-            Scenario s = RandomJumping(std::string(set.name) + " seed " + std::to_string(seed), table, seed);
-            Check(s);
-        }
-    }
-}
+TEST_P(HostAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) { RandomAutomation(); }
 
 TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
     Scenario jump = Jumping("+12 dB, frequency jumping", FrequencyTable("12", "0.707"), 2.0);
@@ -673,6 +677,21 @@ std::vector<Config> ExtremeRates() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ExtremeRateTest, ::testing::ValuesIn(ExtremeRates()), nu_host_test::ConfigTestName);
+
+// At 192 kHz a jump's rerun lands late, so a host that changes the bands
+// and the Gain every block comes back to the list under way while another
+// waits: the Gain landing with the bands keeps every block within the
+// still peaks there too.
+class HighRateAutomationTest : public HostAutomationTest {};
+
+TEST_P(HighRateAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak) { RandomAutomation(); }
+
+std::vector<Config> HighRates() {
+    if (Short()) return {{2, 192000.0, 0}};
+    return {{2, 192000.0, 0}, {0, 192000.0, 0}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, HighRateAutomationTest, ::testing::ValuesIn(HighRates()), nu_host_test::ConfigTestName);
 
 std::vector<Config> Configs() {
     std::vector<Config> configs;
