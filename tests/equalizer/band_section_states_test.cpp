@@ -1058,19 +1058,30 @@ TEST(BandSectionStatesTest, TheReachCoversThePlacesFromTheFirstChangeOn) {
     }
 }
 
+// Three lists of a band and a slow notch kept after it (a 20 Hz notch at
+// Q 20), so that each jump between them reruns far back and lasts: the
+// Gain tests' lists a, b and c.
+struct SlowLists {
+    int32_t keys[2] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0)};
+    NuBiquadSection a[2], b[2], c[2];
+    SlowLists() {
+        NuBiquadSection notch;
+        notch.Design(FilterType::Notch, 0.0, 20.0, 48000.0, 20.0);
+        a[0] = PeakAt(200.0, 12.0);
+        b[0] = PeakAt(3000.0, -12.0);
+        c[0] = PeakAt(900.0, 9.0);
+        a[1] = b[1] = c[1] = notch;
+    }
+};
+
 // A Gain changed with a band change is tied to the list that change made
 // (followed since the last Process, still to land: planned or waiting);
 // one changed in a later block, with nothing new followed, ramps on its
 // own, also once the list that waited was taken inside a Process.
 TEST(BandSectionStatesTest, AGainTiesOnlyToAListFollowedSinceTheLastProcess) {
-    const int32_t keys[] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0)};
-    // A slow notch kept after the band that changes, so that each rerun
-    // reaches far back and lasts.
-    NuBiquadSection notch;
-    notch.Design(FilterType::Notch, 0.0, 20.0, 48000.0, 20.0);
-    const NuBiquadSection a[] = {PeakAt(200.0, 12.0), notch};
-    const NuBiquadSection b[] = {PeakAt(3000.0, -12.0), notch};
-    const NuBiquadSection c[] = {PeakAt(900.0, 9.0), notch};
+    const SlowLists lists;
+    const auto& keys = lists.keys;
+    const auto &a = lists.a, &b = lists.b, &c = lists.c;
     const auto x = Noise(48000, 29);
     std::vector<float> y(x.size());
     NuBandSectionStates states(2);
@@ -1099,12 +1110,9 @@ TEST(BandSectionStatesTest, AGainTiesOnlyToAListFollowedSinceTheLastProcess) {
 // own Gain) and a Gain changed with it goes with it; come back during the
 // crossfade, the rest of the Gain ramps in once the crossfade is over.
 TEST(BandSectionStatesTest, BackToTheListUnderWayKeepsTheGainsFollowed) {
-    const int32_t keys[] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0)};
-    NuBiquadSection notch;
-    notch.Design(FilterType::Notch, 0.0, 20.0, 48000.0, 20.0);
-    const NuBiquadSection a[] = {PeakAt(200.0, 12.0), notch};
-    const NuBiquadSection b[] = {PeakAt(3000.0, -12.0), notch};
-    const NuBiquadSection c[] = {PeakAt(900.0, 9.0), notch};
+    const SlowLists lists;
+    const auto& keys = lists.keys;
+    const auto &a = lists.a, &b = lists.b, &c = lists.c;
     const auto x = Noise(96000, 31);
     std::vector<float> y(x.size());
     NuBandSectionStates::Landing landings[NuBandSectionStates::kMaxLandings];
