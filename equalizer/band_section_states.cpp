@@ -124,11 +124,12 @@ void NuBandSectionStates::Follow(const int32_t* keys, const NuBiquadSection* sec
             std::copy(keys, keys + count, waitingKeys_.get());
             waitingCount_ = count;
             freshList_ = true;
-        } else if (preparing_) {
-            // The list under way again (a list that waited given up): it
-            // lands at the level followed now, and a Gain changed with it
-            // goes with it.
-            if (waited) pendingLevel_ = followedLevel_;
+        } else {
+            // The list under way again (a list that waited given up): one
+            // still to land lands at the level followed now, and a Gain
+            // changed with it goes with it (over its crossfade, once that
+            // is over).
+            if (waited && preparing_) pendingLevel_ = followedLevel_;
             freshList_ = true;
         }
         return;
@@ -518,9 +519,10 @@ void NuBandSectionStates::SettleLevels() noexcept {
 
 bool NuBandSectionStates::ScaleFollowedLevel(double ratio) noexcept {
     if (!freshList_ || !(ratio > 0.0) || !std::isfinite(ratio)) return false;
-    // A list that waits takes the level followed when it is taken.
-    if (!waiting_ && !preparing_) return false;
-    if (!waiting_) pendingLevel_ *= ratio;
+    // A list that waits takes the level followed when it is taken; one
+    // crossfading in keeps its own, and the rest ramps in after it.
+    if (!IsCrossfading()) return false;
+    if (!waiting_ && preparing_) pendingLevel_ *= ratio;
     followedLevel_ *= ratio;
     return true;
 }

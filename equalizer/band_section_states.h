@@ -132,10 +132,11 @@ public:
     // the old list at the old gain and the new one at the new, so that the
     // crossfade holds the level both settings give. ScaleFollowedLevel
     // raises the level of the list followed since the last Process by
-    // ratio and is true when that list is still to land (a jump planned or
-    // waiting); else it changes nothing (a glide or nothing new: the gain
-    // ramps on its own). Over a crossfade the old tail sounds at its level
-    // over the new one's.
+    // ratio and is true when that list is still to land (a jump planned,
+    // crossfading in or waiting; over a crossfade the rest of the gain
+    // ramps in after it); else it changes nothing (a glide or nothing new:
+    // the gain ramps on its own). Over a crossfade the old tail sounds at
+    // its level over the new one's.
     bool ScaleFollowedLevel(double ratio) noexcept;
     // The level of the list that sounds (over a crossfade, the new one's)
     // over that of the list followed last: the share of the newest gain

@@ -1108,7 +1108,8 @@ TEST(BandSectionStatesTest, AGainTiesOnlyToAListFollowedSinceTheLastProcess) {
 // given up): that list lands at the Gain followed now, so the output's
 // share holds where it stood (before the jump it keeps the old list at its
 // own Gain) and a Gain changed with it goes with it; come back during the
-// crossfade, the rest of the Gain ramps in once the crossfade is over.
+// crossfade, the list keeps its level over it (a Gain changed with it as
+// well) and the rest of the Gain ramps in once the crossfade is over.
 TEST(BandSectionStatesTest, BackToTheListUnderWayKeepsTheGainsFollowed) {
     const SlowLists lists;
     const auto& keys = lists.keys;
@@ -1144,8 +1145,11 @@ TEST(BandSectionStatesTest, BackToTheListUnderWayKeepsTheGainsFollowed) {
             EXPECT_TRUE(states.ScaleFollowedLevel(0.5));
             EXPECT_EQ(states.GetSoundingShare(), 0.25);
         } else {
-            // The new list sounds at the level it was planned with.
+            // The new list sounds at the level it was planned with, the
+            // Gain changed with it held until its crossfade is over.
             EXPECT_EQ(states.GetSoundingShare(), 0.25);
+            EXPECT_TRUE(states.ScaleFollowedLevel(0.5));
+            EXPECT_EQ(states.GetSoundingShare(), 0.5);
         }
         int32_t count = 0;
         bool ramped = false;

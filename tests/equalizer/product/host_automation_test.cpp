@@ -688,7 +688,7 @@ TEST_P(HighRateAutomationTest, RandomAutomationStaysFiniteAndWithinTheStillPeak)
 
 std::vector<Config> HighRates() {
     if (Short()) return {{2, 192000.0, 0}};
-    return {{2, 192000.0, 0}, {0, 192000.0, 0}};
+    return {{2, 192000.0, 0}, {3, 192000.0, 0}, {0, 192000.0, 0}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, HighRateAutomationTest, ::testing::ValuesIn(HighRates()), nu_host_test::ConfigTestName);
