@@ -448,7 +448,8 @@ void ConfigureLandingBands(E& eq, int bands) {
 // median of the steady callbacks before it. The callbacks' processing is
 // timed on the processor clock of the calling thread, the toggle's callback
 // with its filter rebuild (a host's parameter change comes in the callback;
-// rebuild_us is that rebuild alone); the same callbacks are played
+// rebuild_us is that rebuild alone, worst_processing_us and
+// within_goal_processing the same without it); the same callbacks are played
 // TONALIGN_BENCH_REPEATS times (default 3), each on a new instance, and
 // each callback keeps its least time. worst_us and steady_median_us are
 // those times, goal_us the larger of twice the median and the median plus
@@ -480,7 +481,8 @@ void BM_JumpLanding(benchmark::State& state) {
         inputs.push_back(in[static_cast<size_t>(c)].data());
         outputs.push_back(out[static_cast<size_t>(c)].data());
     }
-    std::vector<double> least;
+    // Each callback's least time, and the same without the toggle's rebuild.
+    std::vector<double> least, leastProcessing;
     double rebuild = 1e30;
     int64_t landed = -1;
     int32_t sections = 0;
@@ -524,14 +526,19 @@ void BM_JumpLanding(benchmark::State& state) {
             }
             const double t1 = ThreadSeconds();
             eq.ProcessChannelBlocks(inputs.data(), outputs.data(), block, channels);
-            const double seconds = ThreadSeconds() - (toggle ? t0 : t1);
+            const double t2 = ThreadSeconds();
+            const double seconds = t2 - (toggle ? t0 : t1);
             benchmark::DoNotOptimize(outputs[0]);
             if (toggle) rebuild = std::min(rebuild, t1 - t0);
             if (k > 1 && quietFrom < 0 && landedAll()) quietFrom = k;
             if (quietFrom >= 0 && k >= quietFrom + refill) {
                 const size_t i = static_cast<size_t>(k - quietFrom - refill);
-                if (least.size() <= i) least.resize(i + 1, 1e30);
+                if (least.size() <= i) {
+                    least.resize(i + 1, 1e30);
+                    leastProcessing.resize(i + 1, 1e30);
+                }
                 least[i] = std::min(least[i], seconds);
+                leastProcessing[i] = std::min(leastProcessing[i], t2 - t1);
             }
             if (toggledAt < 0) continue;
             const int32_t n = first.TakeLandings(landings);
@@ -543,6 +550,7 @@ void BM_JumpLanding(benchmark::State& state) {
     };
     for (auto _ : state) {
         least.clear();
+        leastProcessing.clear();
         for (int p = 0; p < plays; ++p) {
             if (linear) {
                 auto eq = std::make_unique<NuEqualizerFullLinear>();
@@ -557,7 +565,11 @@ void BM_JumpLanding(benchmark::State& state) {
     std::sort(still.begin(), still.end());
     const double median = still.empty() ? 0.0 : still[still.size() / 2];
     double worst = 0.0;
-    for (size_t i = static_cast<size_t>(steady); i < least.size(); ++i) worst = std::max(worst, least[i]);
+    double worstProcessing = 0.0;
+    for (size_t i = static_cast<size_t>(steady); i < least.size(); ++i) {
+        worst = std::max(worst, least[i]);
+        worstProcessing = std::max(worstProcessing, leastProcessing[i]);
+    }
     const double goal = std::max(2.0 * median, median + 0.1 * period);
     state.counters["steady_median_us"] = 1e6 * median;
     state.counters["worst_us"] = 1e6 * worst;
@@ -565,6 +577,8 @@ void BM_JumpLanding(benchmark::State& state) {
     state.counters["worst_of_period"] = worst / period;
     state.counters["goal_us"] = 1e6 * goal;
     state.counters["within_goal"] = worst <= goal ? 1.0 : 0.0;
+    state.counters["worst_processing_us"] = 1e6 * worstProcessing;
+    state.counters["within_goal_processing"] = worstProcessing <= goal ? 1.0 : 0.0;
     state.counters["rebuild_us"] = 1e6 * rebuild;
     state.counters["landing_ms"] = landed >= 0 ? 1e3 * static_cast<double>(landed) / rate : -1.0;
     state.counters["sections"] = sections;
