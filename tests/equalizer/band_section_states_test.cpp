@@ -1064,7 +1064,9 @@ TEST(BandSectionStatesTest, TheReachCoversThePlacesFromTheFirstChangeOn) {
 struct SlowLists {
     int32_t keys[2] = {NuBandSectionKey(0, 0), NuBandSectionKey(1, 0)};
     NuBiquadSection a[2], b[2], c[2];
-    SlowLists() {
+    // The noise the states run on, and room for their output.
+    std::vector<float> x, y;
+    SlowLists(size_t length, uint32_t seed) : x(Noise(length, seed)), y(length) {
         NuBiquadSection notch;
         notch.Design(FilterType::Notch, 0.0, 20.0, 48000.0, 20.0);
         a[0] = PeakAt(200.0, 12.0);
@@ -1079,11 +1081,11 @@ struct SlowLists {
 // one changed in a later block, with nothing new followed, ramps on its
 // own, also once the list that waited was taken inside a Process.
 TEST(BandSectionStatesTest, AGainTiesOnlyToAListFollowedSinceTheLastProcess) {
-    const SlowLists lists;
+    SlowLists lists(48000, 29);
     const auto& keys = lists.keys;
     const auto &a = lists.a, &b = lists.b, &c = lists.c;
-    const auto x = Noise(48000, 29);
-    std::vector<float> y(x.size());
+    const std::vector<float>& x = lists.x;
+    std::vector<float>& y = lists.y;
     NuBandSectionStates states(2);
     states.Follow(keys, a, 2, true);
     int32_t at = 0;
@@ -1111,11 +1113,11 @@ TEST(BandSectionStatesTest, AGainTiesOnlyToAListFollowedSinceTheLastProcess) {
 // crossfade, the list keeps its level over it (a Gain changed with it as
 // well) and the rest of the Gain ramps in once the crossfade is over.
 TEST(BandSectionStatesTest, BackToTheListUnderWayKeepsTheGainsFollowed) {
-    const SlowLists lists;
+    SlowLists lists(96000, 31);
     const auto& keys = lists.keys;
     const auto &a = lists.a, &b = lists.b, &c = lists.c;
-    const auto x = Noise(96000, 31);
-    std::vector<float> y(x.size());
+    const std::vector<float>& x = lists.x;
+    std::vector<float>& y = lists.y;
     NuBandSectionStates::Landing landings[NuBandSectionStates::kMaxLandings];
     for (bool fading : {false, true}) {
         SCOPED_TRACE(fading ? "back over the crossfade" : "back before it");
