@@ -464,6 +464,7 @@ void NuBandSectionStates::StartFade() noexcept {
 
 void NuBandSectionStates::EndFade() noexcept {
     fadeLeft_ = 0;
+    tailRamp_ = false;
     ownInput_ = false;
     level_ = pendingLevel_;
     // Nothing more to land: the levels start again from one, the output
@@ -508,6 +509,7 @@ void NuBandSectionStates::Clear() noexcept {
     pairedWork_ = 0;
     lastRerunLength_ = 0;
     SettleLevels();
+    tailRamp_ = false;
     freshList_ = false;
     landingCount_ = 0;
     landingBase_ = 0;
@@ -515,6 +517,24 @@ void NuBandSectionStates::Clear() noexcept {
 
 void NuBandSectionStates::SettleLevels() noexcept {
     level_ = pendingLevel_ = followedLevel_ = 1.0;
+}
+
+double NuBandSectionStates::TailRatioAt(int64_t n) const noexcept {
+    // The stage goes from 1 to tailRatioTo_ (over its start) in a straight
+    // line; the tail over the stage, from tailRatioFrom_ to 1 in one.
+    const double u = std::min(1.0, static_cast<double>(n) / static_cast<double>(tailRampLength_));
+    return (tailRatioFrom_ + (tailRatioTo_ - tailRatioFrom_) * u) / (1.0 + (tailRatioTo_ - 1.0) * u);
+}
+
+void NuBandSectionStates::FollowGainAlone(double to, int64_t length) noexcept {
+    if (fadeLeft_ > 0 && (tailRamp_ || level_ != pendingLevel_) && to > 0.0 && std::isfinite(to)) {
+        tailRatioFrom_ = tailRamp_ ? TailRatioAt(tailRampDone_) : level_ / pendingLevel_;
+        tailRatioTo_ = to;
+        tailRampLength_ = std::max<int64_t>(length, 1);
+        tailRampDone_ = 0;
+        tailRamp_ = true;
+    }
+    SettleLevels();
 }
 
 bool NuBandSectionStates::ScaleFollowedLevel(double ratio) noexcept {
@@ -638,7 +658,10 @@ void NuBandSectionStates::RunFade(NuBandSectionStates* const* channels, int32_t 
         NuBandSectionStates& c = *channels[k];
         float* output = outputs[k];
         // The old tail at its own level beside the new one's.
-        if (c.level_ != c.pendingLevel_) {
+        if (c.tailRamp_) {
+            for (int32_t i = 0; i < length; ++i) old[k][i] *= static_cast<float>(c.TailRatioAt(c.tailRampDone_ + i));
+            c.tailRampDone_ += length;
+        } else if (c.level_ != c.pendingLevel_) {
             const float ratio = static_cast<float>(c.level_ / c.pendingLevel_);
             for (int32_t i = 0; i < length; ++i) old[k][i] *= ratio;
         }

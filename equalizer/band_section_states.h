@@ -157,6 +157,18 @@ public:
     // Every level back to one at once (the output stage stops following
     // them).
     void SettleLevels() noexcept;
+    // True when every list is at the level of the one followed last.
+    bool AreLevelsSettled() const noexcept {
+        return level_ == followedLevel_ && pendingLevel_ == followedLevel_ && !tailRamp_;
+    }
+    // A Gain changed alone: every list goes to it, the one that sounds on
+    // the output stage's ramp, those still to land at its end (the levels
+    // settle). Over a crossfade under way the old tail sounds at its own
+    // level against the new one's: it follows a ramp of its own, so that
+    // with the stage's (from its factor now to `to` times that, over
+    // `length` samples) it goes in a straight line from where it is heard
+    // to the same end.
+    void FollowGainAlone(double to, int64_t length) noexcept;
 
     // Runs the states of the list that sounds (NuStateVariableRunSections),
     // keeping the recent input and the snapshots, advancing a jump's rerun,
@@ -402,6 +414,16 @@ private:
     double level_ = 1.0;
     double pendingLevel_ = 1.0;
     double followedLevel_ = 1.0;
+    // The old tail's ramp over a crossfade: its level over the new one's
+    // at the start, the stage's end over its start, the ramp's samples and
+    // those done.
+    bool tailRamp_ = false;
+    double tailRatioFrom_ = 1.0;
+    double tailRatioTo_ = 1.0;
+    int64_t tailRampLength_ = 1;
+    int64_t tailRampDone_ = 0;
+    // The old tail's level over the new one's, n samples into its ramp.
+    double TailRatioAt(int64_t n) const noexcept;
     bool freshList_ = false;
     Landing landings_[kMaxLandings] = {};
     int32_t landingCount_ = 0;

@@ -94,6 +94,8 @@ public:
     // The request the kernel in play was made from (0: the flat one).
     int64_t GetPlayingGeneration() const noexcept { return playingGeneration_; }
     bool IsStale() const noexcept { return playingGeneration_ != requested_; }
+    // The newest request (0: none yet).
+    int64_t GetRequestedGeneration() const noexcept { return requested_; }
     // The unit-circle table of the evaluation on the locked side, made at
     // set-up so that no frame has to.
     void PrepareTable(double sampleRate);

@@ -249,6 +249,7 @@ void NuEqualizerProcessor<N, 1, Z>::RequestKernel() {
     // Evaluated by the worker, else by the first spectrum (or reader) that needs it.
     kernel_->Request(
         KernelSource(this->sections, this->sectionCount, groupStart_, groupCount_, this->depth, this->sampleRate, fftSize));
+    NoteRequestLevel();
     if (eagerKernel_) {
         FinishPendingFrames();
         KeepSoundingKernel();
@@ -263,6 +264,54 @@ void NuEqualizerProcessor<N, 1, Z>::SetGainLevel(float level) {
     gainLevel_ = level;
     // Mode 2's newest kernel is made again with it; mode 1's next block takes it.
     if (this->mode == 2) RequestKernel();
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::NoteRequestLevel() noexcept {
+    if (SameBits(levelFrom_[levelCount_ - 1].level, gainLevel_)) return;
+    if (levelCount_ == kLevelHistory) {
+        std::copy(levelFrom_ + 1, levelFrom_ + kLevelHistory, levelFrom_);
+        --levelCount_;
+    }
+    levelFrom_[levelCount_++] = {kernel_->GetRequestedGeneration(), gainLevel_};
+}
+
+template <int N, int Z>
+float NuEqualizerProcessor<N, 1, Z>::LevelOfGeneration(int64_t generation) const noexcept {
+    for (int32_t k = levelCount_ - 1; k >= 0; --k)
+        if (levelFrom_[k].generation <= generation) return levelFrom_[k].level;
+    return levelFrom_[0].level;
+}
+
+template <int N, int Z>
+float NuEqualizerProcessor<N, 1, Z>::SettleGainLevel() {
+    float level = gainLevel_;
+    if (this->mode == 1) {
+        // The newest block made (or being made) sets the level, unless its
+        // frames are still to be scaled: then it takes its last one's.
+        const PhaseJob& first = channels_[0]->job;
+        level = first.pending && first.stage < kOverlapAdd ? first.leftLevel : first.level;
+        for (int32_t c = 0; c < initializedChannels_; ++c) {
+            PhaseJob& job = channels_[c]->job;
+            if (job.pending && job.stage < kOverlapAdd) job.level = level;
+        }
+    } else if (this->mode == 2 && decidedGeneration_ >= 0) {
+        // The frames go on at the level they are mostly made at now: the
+        // kernel in play's, or while it has blended in less than half way,
+        // the one's it blends from, which it then takes (scaled in place).
+        // A kernel still to come takes it too.
+        const bool early = blendLeft_ > 0 && blendShare_ < 0.5f;
+        level = early ? blendFromLevel_ : playingLevel_;
+        if (!SameBits(level, playingLevel_) && playingLevel_ > 0.0f) {
+            FinishPendingFrames();
+            const float ratio = level / playingLevel_;
+            float* playing = kernel_->GetPlaying();
+            for (int32_t i = 0; i < kNuEqualizerFFTSize; ++i) playing[i] *= ratio;
+            playingLevel_ = level;
+        }
+    }
+    SetGainLevel(level);
+    return level;
 }
 
 template <int N, int Z>
@@ -365,9 +414,11 @@ void NuEqualizerProcessor<N, 1, Z>::KeepSoundingKernel() {
     if (blendLeft_ > 0) {
         const float a = blendShare_;
         for (int32_t i = 0; i < kNuEqualizerFFTSize; ++i) from[i] = from[i] + a * (playing[i] - from[i]);
+        blendFromLevel_ = blendFromLevel_ + a * (playingLevel_ - blendFromLevel_);
         blendShare_ = 0.0f;
     } else {
         std::memcpy(from, playing, sizeof(float) * kNuEqualizerFFTSize);
+        blendFromLevel_ = playingLevel_;
     }
 }
 
@@ -376,6 +427,7 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
     blendKept_ = false;
     const int64_t generation = kernel_->GetPlayingGeneration();
     if (generation != decidedGeneration_) {
+        playingLevel_ = LevelOfGeneration(generation);
         // A stream's first kernel plays at once: nothing sounded before it.
         if (decidedGeneration_ >= 0) {
             blendShare_ = 0.0f;
@@ -1109,6 +1161,7 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareStreamKernel(double sampleRate, float
         BuildListOne(how, streamSections_.get(), streamKeys_.get(), count, streamGroupStart_, streamGroupCount_);
         kernel_->Request(KernelSource(streamSections_.get(), count, streamGroupStart_, streamGroupCount_, depth,
                                       sampleRate, kNuEqualizerFFTSize));
+        NoteRequestLevel();
         kernel_->SendRequest();
     }
     kernel_->WaitForSentRequests();

@@ -255,6 +255,11 @@ public:
     // through the same crossing. Under the lock; 1 where no change carries one.
     void SetGainLevel(float level);
     float GetGainLevel() const noexcept { return gainLevel_; }
+    // A Gain changed alone: every list is heard at it, so the level that
+    // goes on is that of what sounds now. A mode-1 block whose frames are
+    // not scaled yet, and mode 2's kernel not yet in play, take it instead
+    // of the level set with their band change. Under the lock.
+    float SettleGainLevel();
     // False while mode 2's stream has put no kernel into play: its first
     // one plays at once, with the gain the stage gives it.
     bool IsKernelStreamUnderway() const noexcept { return this->mode != 2 || decidedGeneration_ >= 0; }
@@ -403,6 +408,17 @@ private:
     std::unique_ptr<NuEqualizerKernel> kernel_;
     bool eagerKernel_ = false;
     float gainLevel_ = 1.0f;
+    // The level of mode 2's requests from a generation on, the newest
+    // changes kept, so that the level of the kernel in play is known.
+    struct LevelFrom {
+        int64_t generation;
+        float level;
+    };
+    static constexpr int32_t kLevelHistory = 64;
+    LevelFrom levelFrom_[kLevelHistory] = {{0, 1.0f}};
+    int32_t levelCount_ = 1;
+    void NoteRequestLevel() noexcept;
+    float LevelOfGeneration(int64_t generation) const noexcept;
 
     // The channels of one host block come in rising order: a channel not
     // above the last one starts a block, and its first frame decides.
@@ -417,6 +433,9 @@ private:
     void KeepSoundingKernel();
     KernelChoice Blended(const float* kernel);
     std::unique_ptr<float[]> blendFrom_;
+    // The Gain levels of the kernel in play and of the one blended from.
+    float playingLevel_ = 1.0f;
+    float blendFromLevel_ = 1.0f;
     float blendShare_ = 1.0f;
     int32_t blendLeft_ = 0;
     int64_t decidedGeneration_ = -1;

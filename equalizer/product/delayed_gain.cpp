@@ -34,6 +34,8 @@ void NuDelayedGain::Prime(NuGainParameter& parameter, int32_t delay) {
     count_ = 0;
     holdLeft_ = 0;
     holding_ = false;
+    rampLeft_ = 0;
+    fromTaken_ = false;
     for (int32_t left = std::max(delay, 0); left > 0; left -= kPiece)
         queue_.Push(factors_.GetData(), std::min(left, kPiece));
     steadyValue_ = factors_.GetData()[0];
@@ -46,7 +48,23 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
         return;
     double start = 1.0;
     double increment = 0.0;
-    const bool changed = NuComputeGainRamp(plugin, parameter, n, start, increment, scale);
+    // Where the output stands: on a ramp under way, at a factor taken with
+    // a share, or at the last value's gain.
+    const double from = fromTaken_ ? rampFrom_ : GetFactor(parameter, scale);
+    bool changed = NuComputeGainRamp(plugin, parameter, n, start, increment, scale);
+    if (changed || fromTaken_) {
+        const double target = parameter.GainOf(parameter.current) * scale;
+        parameter.previous = parameter.current;
+        // A ramp at least minRamp_ long, the block's own where that is longer.
+        const int64_t length = RampLengthFor(n);
+        rampGain_ = static_cast<float>(from);
+        rampStep_ = static_cast<float>((target - from) / static_cast<double>(length));
+        rampTarget_ = static_cast<float>(target);
+        rampLeft_ = length;
+        fromTaken_ = false;
+        changed = true;
+    }
+    const bool ramping = rampLeft_ > 0;
     const int32_t count = plugin.GetInformation().outputChannelCount;
     // A band change's hold or its landing reshapes the factors: never the
     // one-factor way. A share that stays (a gain the bands carry) does not.
@@ -54,7 +72,7 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
     // Without a change every factor of the block is the ramp's on a one,
     // times the share, as ApplyShares would make it.
     float held = 1.0f;
-    if (!changed && !holds) {
+    if (!ramping && !holds) {
         const float one = 1.0f;
         NuApplyGainRamp(&held, &one, 1, static_cast<float>(start), 0.0f);
         // The rises' window must already hold that factor alone, as it
@@ -71,7 +89,7 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
             return;
         }
     }
-    if (changed || holds) {
+    if (ramping || holds) {
         steady_ = 0;
     } else if (SameBits(held, steadyValue_)) {
         steady_ = std::min<int64_t>(steady_ + n, int64_t{1} << 40);
@@ -81,10 +99,6 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
     }
     factors_.Grow(kPiece);
     float* factors = factors_.GetData();
-    // The ramp's own arithmetic on ones gives the factors it would apply,
-    // carried on from one piece to the next.
-    float gain = static_cast<float>(start);
-    const float step = changed ? static_cast<float>(increment) : 0.0f;
     // A band change held: its block and the crossfade after it.
     if (holdLeft_ < 0) {
         holdLeft_ = static_cast<int64_t>(n) + hold_;
@@ -93,9 +107,19 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
     for (int32_t done = 0; done < n;) {
         const int32_t m = std::min(n - done, kPiece);
         std::fill(factors, factors + m, 1.0f);
-        NuApplyGainRamp(factors, factors, m, gain, step);
-        if (changed)
-            gain = factors[m - 1] + step;
+        // The ramp's own arithmetic on ones gives the factors it would
+        // apply, carried on from one piece (and block) to the next; past
+        // its end, where it went.
+        const int32_t ramped = static_cast<int32_t>(std::min<int64_t>(m, rampLeft_));
+        if (ramped > 0) {
+            NuApplyGainRamp(factors, factors, ramped, rampGain_, rampStep_);
+            rampGain_ = factors[ramped - 1] + rampStep_;
+            rampLeft_ -= ramped;
+        }
+        if (ramped < m) {
+            const float after = rampLeft_ == 0 && changed ? rampTarget_ : static_cast<float>(start);
+            NuApplyGainRamp(factors + ramped, factors + ramped, m - ramped, after, 0.0f);
+        }
         if (hold_ > 0)
             HoldRises(factors, m);
         if (Shaped())
@@ -110,6 +134,24 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
     shareStart_ = shareEnd_;
     shareCount_ = 0;
     if (std::fabs(shareStart_ - 1.0) < 1e-12) shareStart_ = shareEnd_ = 1.0;
+}
+
+void NuDelayedGain::ScaleRamp(double ratio) noexcept {
+    if (rampLeft_ > 0) {
+        rampGain_ = static_cast<float>(rampGain_ * ratio);
+        rampStep_ = static_cast<float>(rampStep_ * ratio);
+        rampTarget_ = static_cast<float>(rampTarget_ * ratio);
+    }
+    if (fromTaken_) rampFrom_ *= ratio;
+}
+
+double NuDelayedGain::TakeShare(const NuGainParameter& parameter, double share, double scale) noexcept {
+    const double now = (fromTaken_ ? rampFrom_ : GetFactor(parameter, scale)) * shareStart_;
+    shareStart_ = shareEnd_ = share;
+    shareCount_ = 0;
+    rampFrom_ = now / share;
+    fromTaken_ = true;
+    return rampFrom_;
 }
 
 void NuDelayedGain::SetShares(double start, const NuBandSectionStates::Landing* landings, int32_t count,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "audio/array_queue.h"
@@ -51,6 +52,30 @@ public:
     // The share the last Apply ended at.
     double GetShare() const noexcept { return shareStart_; }
 
+    // A change of the gain ramps over at least this many samples (0: over
+    // the block it comes in, however short): a host that splits its calls
+    // at automation points would hand a whole step to a call of one sample.
+    // A ramp longer than its block goes on into the blocks after it, and a
+    // change within it ramps on from where it stands.
+    void SetMinimumRamp(int32_t samples) noexcept { minRamp_ = std::max(samples, 0); }
+    // The length of a ramp that starts in a block of n samples.
+    int64_t RampLengthFor(int32_t n) const noexcept { return std::max<int64_t>(n, minRamp_); }
+    // Samples of a ramp under way still to come.
+    int64_t GetRampLeft() const noexcept { return rampLeft_; }
+    // A gain set with a band change that is still to land: the ramp under
+    // way and where it goes, times ratio, so that with the share divided
+    // by it the output stays as it was.
+    void ScaleRamp(double ratio) noexcept;
+    // The list that sounds takes `share` of the gain from here on, and the
+    // next Apply ramps from where the output stands now (the factor times
+    // the share the last Apply ended at) to the parameter's gain times it;
+    // the factor it ramps from is the result (the share left out).
+    double TakeShare(const NuGainParameter& parameter, double share, double scale = 1.0) noexcept;
+    // The factor the next sample gets without a change (the share left out).
+    double GetFactor(const NuGainParameter& parameter, double scale = 1.0) const noexcept {
+        return rampLeft_ > 0 ? static_cast<double>(rampGain_) : parameter.GainOf(parameter.previous) * scale;
+    }
+
 private:
     // While holding, each factor becomes the least of the last hold_ + 1
     // (a window's minimum, kept as the rising run of candidates), until the
@@ -60,6 +85,16 @@ private:
     // The shares of samples from..from+n-1 of the block onto factors.
     void ApplyShares(float* factors, int32_t from, int32_t n, int32_t length) const noexcept;
     bool Shaped() const noexcept { return shareCount_ > 0 || shareStart_ != 1.0 || shareEnd_ != 1.0; }
+
+    // The ramp under way: the next factor, its step, the samples left and
+    // where it ends; the factor the next change ramps from, once taken.
+    int32_t minRamp_ = 0;
+    float rampGain_ = 1.0f;
+    float rampStep_ = 0.0f;
+    float rampTarget_ = 1.0f;
+    int64_t rampLeft_ = 0;
+    double rampFrom_ = 1.0;
+    bool fromTaken_ = false;
 
     double shareStart_ = 1.0;
     double shareEnd_ = 1.0;

@@ -138,9 +138,7 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
         // new list and lands where it lands; else a rise set with band
         // changes waits for their crossfade. In the minimum-phase editions
         // there is no delay.
-        const bool bandsChanged = bandsChanged_.exchange(false, std::memory_order_relaxed);
-        if (!TieGain(bandsChanged) && bandsChanged)
-            delayedGain_.HoldRise();
+        FollowGain(bandsChanged_.exchange(false, std::memory_order_relaxed), n);
     }
     Processor::ProcessChannelBlocks(inputs, outputs, n, channels);
     if (gainIndex >= 0) {
@@ -185,72 +183,119 @@ bool NuEqualizerProcessorPlugin<P, N, L, Z>::LevelsSound() const noexcept {
 }
 
 template <typename P, int N, int L, int Z>
-bool NuEqualizerProcessorPlugin<P, N, L, Z>::TieGain(bool bandsChanged) {
+void NuEqualizerProcessorPlugin<P, N, L, Z>::FollowGain(bool bandsChanged, int32_t n) {
+    NoteCarriers();
+    const bool changed = std::fabs(gain.current - gain.previous) >= 1e-50;
+    const bool tied = changed && bandsChanged && TieGain();
+    if (changed && !tied)
+        MoveEveryListTo(n);
+    // A Gain raised with a band change but not tied to it waits for the
+    // change's crossfade. Without a Gain changed there is nothing to hold:
+    // a tied Gain still to land steps where its list does, and values sent
+    // again change nothing.
+    if (bandsChanged && changed && !tied)
+        delayedGain_.HoldRise();
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::NoteCarriers() {
     const int32_t channels = this->GetInitializedChannelCount();
     const bool carry = StatesSound() && channels > 0;
     const bool levels = LevelsSound() && channels > 0;
     // The steady block takes no lock.
-    if (!bandsChanged && carry == statesCarry_ && levels == levelsCarry_)
-        return false;
+    if (carry == statesCarry_ && levels == levelsCarry_)
+        return;
     NuLocker hold(this->lockPointer, kNuWaitForever);
-    if (!carry && statesCarry_) {
-        // The states no longer sound: what waited lands now.
+    // What waited lands now, and the output goes to the newest Gain from
+    // where it stands.
+    if (!carry && statesCarry_)
         for (int32_t c = 0; c < channels; ++c) this->GetChannelState(c).states.SettleLevels();
-        share_ = 1.0;
-    }
     if (!levels && levelsCarry_) {
-        // Nothing carries the level any more: the output stage takes it
-        // back (TakeShares).
         if constexpr (L != 0)
             this->SetGainLevel(1.0f);
+    }
+    if ((!carry && statesCarry_) || (!levels && levelsCarry_)) {
+        if (share_ != 1.0)
+            delayedGain_.TakeShare(gain, 1.0);
         share_ = 1.0;
     }
     statesCarry_ = carry;
     levelsCarry_ = levels;
-    if (!carry && !levels)
+}
+
+template <typename P, int N, int L, int Z>
+bool NuEqualizerProcessorPlugin<P, N, L, Z>::TieGain() {
+    if (!statesCarry_ && !levelsCarry_)
         return false;
-    if (!bandsChanged || std::fabs(gain.current - gain.previous) < 1e-50)
-        return false;
+    // Against the Gain the stage goes to (a ramp under way scales with it).
     const double ratio = gain.GainOf(gain.current) / gain.GainOf(gain.previous);
     if (!(ratio > 0.0) || !std::isfinite(ratio))
         return false;
-    if (levels) {
+    const double share = share_ / ratio;
+    if (!(share >= kMinLevel && share <= kMaxLevel))
+        return false;
+    NuLocker hold(this->lockPointer, kNuWaitForever);
+    if (levelsCarry_) {
         // The new kernel (mode 2) or the next block (mode 1) carries the
-        // gain's step; the stage keeps the old gain for good. The level is
-        // a float in the kernel: past its bounds the gain ramps instead.
+        // Gain's step, a float: exactly one again where the stage applies
+        // the whole Gain.
         if constexpr (L != 0) {
             if (!this->IsKernelStreamUnderway())
                 return false;
-            const double level = static_cast<double>(this->GetGainLevel()) * ratio;
-            if (!(level >= kMinLevel && level <= kMaxLevel))
-                return false;
-            // Back where the stage applies the whole gain: exactly so.
-            if (std::fabs(level - 1.0) < 1e-6) {
-                this->SetGainLevel(1.0f);
-                share_ = 1.0;
-                gain.previous = gain.current;
-                return true;
-            }
+            const double level = std::fabs(1.0 / share - 1.0) < 1e-6 ? 1.0 : 1.0 / share;
             this->SetGainLevel(static_cast<float>(level));
+            share_ = 1.0 / level;
         }
     } else {
         // Tied only where every channel's list is still to land (one
         // restarted alone may have taken it whole): else none keeps it.
+        const int32_t channels = this->GetInitializedChannelCount();
         int32_t tied = 0;
         for (int32_t c = 0; c < channels; ++c)
             tied += this->GetChannelState(c).states.ScaleFollowedLevel(ratio) ? 1 : 0;
-        if (tied == 0)
-            return false;
         if (tied < channels) {
-            for (int32_t c = 0; c < channels; ++c)
+            for (int32_t c = 0; c < channels && tied > 0; ++c)
                 this->GetChannelState(c).states.ScaleFollowedLevel(1.0 / ratio);
             return false;
         }
+        share_ = share;
     }
-    // The output keeps the old gain until the new list lands.
-    share_ /= ratio;
+    // The output keeps the old Gain until the new list lands.
+    delayedGain_.ScaleRamp(ratio);
     gain.previous = gain.current;
     return true;
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::MoveEveryListTo(int32_t n) {
+    if (!statesCarry_ && !levelsCarry_)
+        return;
+    NuLocker hold(this->lockPointer, kNuWaitForever);
+    const int32_t channels = this->GetInitializedChannelCount();
+    if (levelsCarry_) {
+        // Whatever sounds now goes on at its level, and the stage ramps it
+        // to the Gain from where it stands: a kernel or block still to come
+        // takes that level too.
+        if constexpr (L != 0) {
+            const double share = 1.0 / static_cast<double>(this->SettleGainLevel());
+            if (share != share_)
+                delayedGain_.TakeShare(gain, share);
+            share_ = share;
+        }
+        return;
+    }
+    bool settled = share_ == 1.0;
+    for (int32_t c = 0; c < channels && settled; ++c) settled = this->GetChannelState(c).states.AreLevelsSettled();
+    if (settled)
+        return;
+    // The list the output hears goes on the stage's ramp from where it is
+    // heard; the lists still to land and the old tail of a crossfade meet
+    // the same end.
+    const double from = delayedGain_.TakeShare(gain, 1.0);
+    const double to = gain.GainOf(gain.current) / from;
+    for (int32_t c = 0; c < channels; ++c)
+        this->GetChannelState(c).states.FollowGainAlone(to, delayedGain_.RampLengthFor(n));
+    share_ = 1.0;
 }
 
 template <typename P, int N, int L, int Z>
@@ -259,19 +304,16 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::TakeShares() {
         delayedGain_.SetShares(share_, nullptr, 0, share_);
         return;
     }
-    if (!statesCarry_) {
-        // A share left from a level given back ramps to one over the block.
-        const double was = delayedGain_.GetShare();
-        if (was != 1.0)
-            delayedGain_.SetShares(was, nullptr, 0, 1.0);
-        share_ = 1.0;
+    if (!statesCarry_)
         return;
-    }
+    // One output stage serves every channel: channel 0's landings stand for
+    // all (a Gain ties only where every channel's list is still to land,
+    // and they land alike); the others' are taken only to clear them.
     NuBandSectionStates::Landing landings[NuBandSectionStates::kMaxLandings];
+    NuBandSectionStates::Landing others[NuBandSectionStates::kMaxLandings];
     const int32_t channels = this->GetInitializedChannelCount();
-    int32_t count = 0;
-    for (int32_t c = channels - 1; c >= 0; --c)
-        count = this->GetChannelState(c).states.TakeLandings(landings);
+    const int32_t count = channels > 0 ? this->GetChannelState(0).states.TakeLandings(landings) : 0;
+    for (int32_t c = 1; c < channels; ++c) this->GetChannelState(c).states.TakeLandings(others);
     const double end = channels > 0 ? this->GetChannelState(0).states.GetSoundingShare() : 1.0;
     delayedGain_.SetShares(share_, landings, count, end);
     share_ = end;

@@ -192,6 +192,8 @@ public:
         // A band change crossfades its lists over this long: a Gain raised
         // with it waits for the crossfade's end.
         delayedGain_.SetRiseHold(NuBandSectionStates::FadeLengthAt(this->sampleRate));
+        // No Gain ramps faster than that either, however short the calls.
+        delayedGain_.SetMinimumRamp(NuBandSectionStates::FadeLengthAt(this->sampleRate));
         if constexpr (L == 0)
             delayedGain_.Reserve(0);
         if constexpr (L != 0) {
@@ -220,16 +222,37 @@ private:
     // True when mode 2's kernels or mode 1's blocks carry the level of a
     // gain set with a band change (the linear-phase editions' modes 1 and 2).
     bool LevelsSound() const noexcept;
-    // The level's bounds: past any step across the Gain's range, a float.
-    static constexpr double kMinLevel = 1.0 / 1024.0;
-    static constexpr double kMaxLevel = 1024.0;
-    // The gain for the block: a change set with a band change goes with
-    // the new bands (true): the band states' new list, or in modes 1 and 2
-    // the level their kernels and blocks carry; else it ramps.
-    bool TieGain(bool bandsChanged);
+    // The Gain's one rule: at every output sample each list that sounds
+    // (the old one, the new one of a band change landing, one waiting) is
+    // heard at a Gain the host set, or on the output stage's ramp between
+    // two it set, never at a product or a quotient of them. Where each
+    // part of it lives:
+    // - the output stage (delayedGain_) applies the newest Gain, on its
+    //   ramp, times a share;
+    // - the share (share_, and the stage's shares within a block) is the
+    //   level of the list the output hears over that of the list followed
+    //   last: below one while a Gain raised with a band change waits for it;
+    // - the levels of the band states' lists (the minimum-phase editions,
+    //   mode 0), or the level mode 2's kernels and mode 1's blocks carry
+    //   (gainLevel_, with share_ its inverse), say at which Gain each list
+    //   is heard against the others.
+    // A Gain set with a band change still to land ties to it (TieGain):
+    // the new list's level rises by the step, the share falls by it, and the
+    // stage steps to the new Gain, so that the list that sounds stays where
+    // it was and the new one lands at its own Gain. Any other Gain moves
+    // every list to it (MoveEveryListTo).
+    void FollowGain(bool bandsChanged, int32_t n);
+    // Whether the band states or the levels carry a Gain now, and what
+    // waited lands at once where they no longer do.
+    void NoteCarriers();
+    bool TieGain();
+    void MoveEveryListTo(int32_t n);
     // The share of the gain each sample of the block takes, from channel
     // 0's band states.
     void TakeShares();
+    // The levels a tie may reach: the ratio of the Gain's two ends (+-24 dB).
+    static constexpr double kMaxLevel = 251.18864315095797;
+    static constexpr double kMinLevel = 1.0 / kMaxLevel;
 
     P& product_;
     NuDelayedGain delayedGain_;

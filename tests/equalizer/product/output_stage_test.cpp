@@ -271,6 +271,103 @@ TEST(DelayedGainTest, ARiseWithABandChangeWaitsForTheHold) {
     }
 }
 
+// With a minimum ramp, a change ramps over at least that many samples: a
+// block shorter than it hands the rest of the ramp to the blocks after it,
+// a change within a ramp ramps on from where it stands, and a block at
+// least that long ramps across itself as without one. Against a model of
+// the ramp sample by sample, bit for bit, the delay later; also with a
+// share taken (the output goes on from where it stands, times the share)
+// and a ramp scaled by a tie.
+TEST(DelayedGainTest, AChangeRampsOverTheMinimumRampAcrossShortBlocks) {
+    NuBarePlugin plugin;
+    plugin.GetInformation().outputChannelCount = 1;
+    struct Case {
+        int32_t delay;
+        int32_t minRamp;
+        int32_t maxBlock;
+        uint32_t changeOdds;
+    };
+    const Case cases[] = {{0, 240, 1, 50}, {0, 240, 9, 4}, {700, 960, 64, 3}, {12288, 240, 512, 3}, {0, 240, 4096, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.delay << " " << c.minRamp << " " << c.maxBlock);
+        NuGainParameter p;
+        p.current = -3.0;
+        NuDelayedGain delayed;
+        delayed.Reserve(c.delay);
+        delayed.SetMinimumRamp(c.minRamp);
+        delayed.Prime(p, c.delay);
+        // The model: the factor each sample gets (before the delay).
+        std::vector<float> model;
+        float g = static_cast<float>(p.GainOf(-3.0)), step = 0.0f, target = g;
+        int64_t left = 0;
+        double value = -3.0, share = 1.0;
+        uint32_t seed = 5;
+        int64_t done = 0;
+        int32_t longest = 0;
+        while (done < 40000) {
+            seed = seed * 1664525u + 1013904223u;
+            const int32_t n = 1 + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(c.maxBlock));
+            const uint32_t what = (seed >> 4) % c.changeOdds;
+            const bool change = what == 0;
+            if (change) p.current = -24.0 + 48.0 * ((seed >> 12) % 1000) / 1000.0;
+            // Now and then the share moves before a change, or a tie scales the ramp.
+            const bool take = change && (seed >> 22) % 5 == 0;
+            const bool tie = !change && left > 0 && (seed >> 22) % 7 == 0;
+            double from = left > 0 ? static_cast<double>(g) : p.GainOf(value);
+            if (take) {
+                const double next = share == 1.0 ? 0.5 : 1.0;
+                EXPECT_EQ(delayed.TakeShare(p, next), from * share / next);
+                from = from * share / next;
+                share = next;
+            }
+            if (tie) {
+                const double ratio = value > 0.0 ? 1.0 / 1.5 : 1.5;
+                delayed.ScaleRamp(ratio);
+                p.previous = p.current = value = value + 20.0 * std::log10(ratio);
+                g = static_cast<float>(g * ratio);
+                step = static_cast<float>(step * ratio);
+                target = static_cast<float>(target * ratio);
+            }
+            if (change && p.current != value) {
+                value = p.current;
+                const int64_t length = std::max(n, c.minRamp);
+                longest = std::max<int32_t>(longest, static_cast<int32_t>(length));
+                g = static_cast<float>(from);
+                target = static_cast<float>(p.GainOf(value));
+                step = static_cast<float>((p.GainOf(value) - from) / static_cast<double>(length));
+                left = length;
+            } else if (take) {
+                g = static_cast<float>(from);
+                target = static_cast<float>(p.GainOf(value));
+                step = static_cast<float>((p.GainOf(value) - from) / static_cast<double>(std::max(n, c.minRamp)));
+                left = std::max(n, c.minRamp);
+            }
+            for (int32_t i = 0; i < n; ++i) {
+                float f = static_cast<float>(p.GainOf(value));
+                if (left > 0) {
+                    f = g;
+                    g += step;
+                    if (--left == 0) g = target;
+                }
+                model.push_back(share == 1.0 ? f : static_cast<float>(f * share));
+            }
+            std::vector<float> y(static_cast<size_t>(n), 1.0f);
+            float* b[1] = {y.data()};
+            double scale = 1.0;
+            delayed.SetShares(share, nullptr, 0, share);
+            delayed.Apply(plugin, p, b, n, scale);
+            for (int32_t i = 0; i < n; ++i) {
+                const int64_t t = done + i;
+                const float expected =
+                    t < c.delay ? static_cast<float>(p.GainOf(-3.0)) : model[static_cast<size_t>(t - c.delay)];
+                ASSERT_EQ(Bits(y[static_cast<size_t>(i)]), Bits(expected)) << t;
+            }
+            done += n;
+        }
+        EXPECT_GE(longest, c.minRamp);
+    }
+}
+
 // After Reserve nothing allocates, priming again included; a stereo block
 // gets the same factors on both channels.
 TEST(DelayedGainTest, AllocatesNothingOnceReserved) {
