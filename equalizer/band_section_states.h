@@ -414,16 +414,6 @@ private:
     double level_ = 1.0;
     double pendingLevel_ = 1.0;
     double followedLevel_ = 1.0;
-    // The old tail's ramp over a crossfade: its level over the new one's
-    // at the start, the stage's end over its start, the ramp's samples and
-    // those done.
-    bool tailRamp_ = false;
-    double tailRatioFrom_ = 1.0;
-    double tailRatioTo_ = 1.0;
-    int64_t tailRampLength_ = 1;
-    int64_t tailRampDone_ = 0;
-    // The old tail's level over the new one's, n samples into its ramp.
-    double TailRatioAt(int64_t n) const noexcept;
     bool freshList_ = false;
     Landing landings_[kMaxLandings] = {};
     int32_t landingCount_ = 0;
@@ -441,4 +431,15 @@ private:
     // over a crossfade.
     static constexpr int32_t kScratchLength = 1024;
     std::unique_ptr<float[]> scratch_;
+
+    // The old tail's ramp over a crossfade: its level over the new one's
+    // at the start, the stage's end over its start, the ramp's samples and
+    // those done.
+    bool tailRamp_ = false;
+    double tailRatioFrom_ = 1.0;
+    double tailRatioTo_ = 1.0;
+    int64_t tailRampLength_ = 1;
+    int64_t tailRampDone_ = 0;
+    // The old tail's level over the new one's, n samples into its ramp.
+    double TailRatioAt(int64_t n) const noexcept;
 };

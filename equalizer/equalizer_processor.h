@@ -408,17 +408,6 @@ private:
     std::unique_ptr<NuEqualizerKernel> kernel_;
     bool eagerKernel_ = false;
     float gainLevel_ = 1.0f;
-    // The level of mode 2's requests from a generation on, the newest
-    // changes kept, so that the level of the kernel in play is known.
-    struct LevelFrom {
-        int64_t generation;
-        float level;
-    };
-    static constexpr int32_t kLevelHistory = 64;
-    LevelFrom levelFrom_[kLevelHistory] = {{0, 1.0f}};
-    int32_t levelCount_ = 1;
-    void NoteRequestLevel() noexcept;
-    float LevelOfGeneration(int64_t generation) const noexcept;
 
     // The channels of one host block come in rising order: a channel not
     // above the last one starts a block, and its first frame decides.
@@ -433,9 +422,6 @@ private:
     void KeepSoundingKernel();
     KernelChoice Blended(const float* kernel);
     std::unique_ptr<float[]> blendFrom_;
-    // The Gain levels of the kernel in play and of the one blended from.
-    float playingLevel_ = 1.0f;
-    float blendFromLevel_ = 1.0f;
     float blendShare_ = 1.0f;
     int32_t blendLeft_ = 0;
     int64_t decidedGeneration_ = -1;
@@ -455,6 +441,21 @@ private:
     std::unique_ptr<int32_t[]> streamKeys_;
     int32_t streamGroupStart_[kGroupCount] = {};
     int32_t streamGroupCount_[kGroupCount] = {};
+
+    // The Gain levels of the kernel in play and of the one blended from.
+    float playingLevel_ = 1.0f;
+    float blendFromLevel_ = 1.0f;
+    // The level of mode 2's requests from a generation on, the newest
+    // changes kept, so that the level of the kernel in play is known.
+    struct LevelFrom {
+        int64_t generation;
+        float level;
+    };
+    static constexpr int32_t kLevelHistory = 64;
+    LevelFrom levelFrom_[kLevelHistory] = {{0, 1.0f}};
+    int32_t levelCount_ = 1;
+    void NoteRequestLevel() noexcept;
+    float LevelOfGeneration(int64_t generation) const noexcept;
 };
 
 // ---------------------------------------------------------------------------
