@@ -168,17 +168,6 @@ TEST_P(GainLandingTest, AChannelRestartedAloneTiesNoGain) {
     EXPECT_TRUE(checked);
 }
 
-std::vector<Config> Configs() {
-    std::vector<Config> configs;
-    for (double rate : {48000.0, 192000.0}) {
-        if (Short() && rate != 48000.0) continue;
-        configs.push_back({2, rate, 0});
-        configs.push_back({3, rate, 0});
-        for (int mode : {0, 1, 2}) configs.push_back({0, rate, mode});
-    }
-    return configs;
-}
-
-INSTANTIATE_TEST_SUITE_P(Editions, GainLandingTest, ::testing::ValuesIn(Configs()), ConfigTestName);
+INSTANTIATE_TEST_SUITE_P(Editions, GainLandingTest, ::testing::ValuesIn(EditionsAndModes()), ConfigTestName);
 
 }  // namespace

@@ -383,17 +383,6 @@ INSTANTIATE_TEST_SUITE_P(Editions, ShortCallTest, ::testing::Values(0, 1, 2, 3),
                              return std::string(nu_analysis_test::kNamedEditions[info.param].productName);
                          });
 
-std::vector<Config> Configs() {
-    std::vector<Config> configs;
-    for (double rate : {48000.0, 192000.0}) {
-        if (Short() && rate != 48000.0) continue;
-        configs.push_back({2, rate, 0});
-        configs.push_back({3, rate, 0});
-        for (int mode : {0, 1, 2}) configs.push_back({0, rate, mode});
-    }
-    return configs;
-}
-
-INSTANTIATE_TEST_SUITE_P(Editions, GainSequenceTest, ::testing::ValuesIn(Configs()), ConfigTestName);
+INSTANTIATE_TEST_SUITE_P(Editions, GainSequenceTest, ::testing::ValuesIn(EditionsAndModes()), ConfigTestName);
 
 }  // namespace
