@@ -295,20 +295,9 @@ float NuEqualizerProcessor<N, 1, Z>::SettleGainLevel() {
             PhaseJob& job = channels_[c]->job;
             if (job.pending && job.stage < kOverlapAdd) job.level = level;
         }
-    } else if (this->mode == 2 && decidedGeneration_ >= 0) {
-        // The frames go on at the level they are mostly made at now: the
-        // kernel in play's, or while it has blended in less than half way,
-        // the one's it blends from, which it then takes (scaled in place).
-        // A kernel still to come takes it too.
-        const bool early = blendLeft_ > 0 && blendShare_ < 0.5f;
-        level = early ? blendFromLevel_ : playingLevel_;
-        if (!SameBits(level, playingLevel_) && playingLevel_ > 0.0f) {
-            FinishPendingFrames();
-            const float ratio = level / playingLevel_;
-            float* playing = kernel_->GetPlaying();
-            for (int32_t i = 0; i < kNuEqualizerFFTSize; ++i) playing[i] *= ratio;
-            playingLevel_ = level;
-        }
+    } else if (this->mode == 2 && decidedGeneration_ >= 0 && kernel_->IsStale()) {
+        // The kernel in play sounds on; the one still to come takes its level.
+        level = playingLevel_;
     }
     SetGainLevel(level);
     return level;
@@ -467,6 +456,11 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
         Blended(!deciding ? kernel_->GetPlaying() : kernel_->HasWorker() ? kernel_->Decide(true) : kernel_->MakeCurrent());
     shareAt_[slot] = choice.share;
     blendingAt_[slot] = choice.from != nullptr;
+    // The Gain level this frame is made at, and for how many frames it has held.
+    const float level =
+        choice.from != nullptr ? blendFromLevel_ + choice.share * (playingLevel_ - blendFromLevel_) : playingLevel_;
+    framesAtLevel_ = SameBits(level, frameLevel_) ? std::min(framesAtLevel_ + 1, kFramesPerWindow) : 0;
+    frameLevel_ = level;
     return choice;
 }
 

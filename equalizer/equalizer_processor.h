@@ -260,6 +260,12 @@ public:
     // not scaled yet, and mode 2's kernel not yet in play, take it instead
     // of the level set with their band change. Under the lock.
     float SettleGainLevel();
+    // True while mode 2's frames that sound were made at more than one Gain
+    // level (a level came in with a kernel less than a frame's length ago):
+    // no one factor at the output then moves them all to a new Gain.
+    bool AreFrameLevelsMixed() const noexcept {
+        return this->mode == 2 && decidedGeneration_ >= 0 && framesAtLevel_ < kFramesPerWindow;
+    }
     // False while mode 2's stream has put no kernel into play: its first
     // one plays at once, with the gain the stage gives it.
     bool IsKernelStreamUnderway() const noexcept { return this->mode != 2 || decidedGeneration_ >= 0; }
@@ -445,6 +451,11 @@ private:
     // The Gain levels of the kernel in play and of the one blended from.
     float playingLevel_ = 1.0f;
     float blendFromLevel_ = 1.0f;
+    // The level the deciding channel's last frame was made at, and the
+    // frames since it changed (up to a frame's length of hops).
+    static constexpr int32_t kFramesPerWindow = 16;
+    float frameLevel_ = 1.0f;
+    int32_t framesAtLevel_ = kFramesPerWindow;
     // The level of mode 2's requests from a generation on, the newest
     // changes kept, so that the level of the kernel in play is known.
     struct LevelFrom {

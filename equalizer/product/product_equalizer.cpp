@@ -275,8 +275,13 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::MoveEveryListTo(int32_t n) {
     if (levelsCarry_) {
         // Whatever sounds now goes on at its level, and the stage ramps it
         // to the Gain from where it stands: a kernel or block still to come
-        // takes that level too.
+        // takes that level too. Where mode 2's frames that sound were made
+        // at two levels, the next kernel carries the Gain instead, as a tied
+        // one: the frames then move from Gains the host set to the newest.
         if constexpr (L != 0) {
+            // (The lock nests: the product's mutex is re-entrant.)
+            if (this->AreFrameLevelsMixed() && TieGain())
+                return;
             const double share = 1.0 / static_cast<double>(this->SettleGainLevel());
             if (share != share_)
                 delayedGain_.TakeShare(gain, share);

@@ -103,20 +103,20 @@ protected:
     }
 
     // The sine through a fresh instance in blocks whose lengths `next`
-    // gives; each step in one block from `from` on. The output of both
-    // channels into y.
+    // gives; each step in one block from `from` on, then `after` samples
+    // more. The output of both channels into y.
     template <typename Next>
-    void Play(HostInstance& host, State s, const std::vector<Step>& steps, int64_t from, int64_t total, Next next,
+    void Play(HostInstance& host, State s, const std::vector<Step>& steps, int64_t from, int64_t after, Next next,
               std::vector<float> (&y)[2], std::vector<State>& visited) {
-        for (std::vector<float>& channel : y) channel.assign(static_cast<size_t>(total), 0.0f);
+        for (std::vector<float>& channel : y) channel.clear();
         std::vector<float> x(kMaxBlock), magnitude(kMaxBlock);
         const double w = 2.0 * 3.14159265358979323846 * kSineHz / GetParam().rate;
         visited.push_back(s);
         size_t done = 0;
-        for (int64_t at = 0; at < total;) {
-            const int32_t n = static_cast<int32_t>(std::min<int64_t>(at < from ? std::min<int64_t>(512, from - at)
-                                                                                : next(),
-                                                                     total - at));
+        int64_t end = from + after;
+        for (int64_t at = 0; at < end;) {
+            const int32_t n = static_cast<int32_t>(
+                std::min<int64_t>(at < from ? std::min<int64_t>(512, from - at) : next(), kMaxBlock));
             for (int32_t i = 0; i < n; ++i)
                 x[static_cast<size_t>(i)] = static_cast<float>(kSinePeak * std::sin(w * static_cast<double>(at + i)));
             Setting changes;
@@ -124,10 +124,11 @@ protected:
             if (at >= from && done < steps.size()) {
                 changes = Changes(host, s, steps[done++]);
                 visited.push_back(s);
+                end = at + n + after;
             }
             host.Process(x.data(), magnitude.data(), n, changes);
             if (!changes.empty() && GetParam().mode == 2) host.WaitForKernel();
-            for (int ch = 0; ch < 2; ++ch) std::copy(host.Channel(ch), host.Channel(ch) + n, y[ch].begin() + at);
+            for (int ch = 0; ch < 2; ++ch) y[ch].insert(y[ch].end(), host.Channel(ch), host.Channel(ch) + n);
             at += n;
         }
     }
@@ -141,10 +142,10 @@ protected:
         const auto found = levels.find(key);
         if (found != levels.end()) return found->second;
         HostInstance held(edition_, c.rate, c.mode);
-        const int64_t total = Settle(held) + static_cast<int64_t>(0.3 * c.rate);
         std::vector<float> y[2];
         std::vector<State> visited;
-        Play(held, s, {}, 0, total, [] { return 512; }, y, visited);
+        Play(held, s, {}, 0, Settle(held) + static_cast<int64_t>(0.3 * c.rate), [] { return 512; }, y, visited);
+        const int64_t total = static_cast<int64_t>(y[0].size());
         const std::vector<double> e = Envelope(y, total - static_cast<int64_t>(0.25 * c.rate), total, Window());
         const std::pair<double, double> level{*std::min_element(e.begin(), e.end()), *std::max_element(e.begin(), e.end())};
         levels[key] = level;
@@ -159,10 +160,13 @@ protected:
         const Config& c = GetParam();
         HostInstance host(edition_, c.rate, c.mode);
         const int64_t from = (static_cast<int64_t>(2.0 * c.rate) + 511) / 512 * 512;
-        const int64_t total = from + Settle(host) + static_cast<int64_t>(0.5 * c.rate);
         std::vector<float> y[2];
         std::vector<State> visited;
-        Play(host, State{}, steps, from, total, next, y, visited);
+        // Past the last step, what the slowest landing takes (mode 2's
+        // blend of a Gain its kernels carry, and the frames' length).
+        Play(host, State{}, steps, from, Settle(host) + 2 * kNuEqualizerFFTSize + static_cast<int64_t>(0.5 * c.rate), next,
+             y, visited);
+        const int64_t total = static_cast<int64_t>(y[0].size());
         double low = 1e9, high = 0.0;
         for (const State& s : visited) {
             const std::pair<double, double> level = Level(s);
@@ -193,12 +197,19 @@ TEST_P(GainSequenceTest, AGainAloneAfterATiedOneMovesEveryList) {
         pumpUp.insert(pumpUp.end(), {Tied(0), Alone(6)});
         pumpDown.insert(pumpDown.end(), {Tied(12), Alone(6)});
     }
-    const std::vector<std::pair<const char*, std::vector<Step>>> sequences = {
+    std::vector<std::pair<std::string, std::vector<Step>>> sequences = {
         {"tie then undo", {Tied(12), Alone(6)}}, {"pump up", pumpUp}, {"pump down", pumpDown}};
+    // The undo later, while the tied change lands or after it has.
+    for (int blocks : {3, 12, 40, 120}) {
+        std::vector<Step> late = {Tied(12)};
+        late.insert(late.end(), static_cast<size_t>(blocks), Step{});
+        late.push_back(Alone(6));
+        sequences.push_back({"undo " + std::to_string(blocks) + " blocks later", late});
+    }
     for (int32_t block : {512, 128}) {
         if (Short() && block != 512) continue;
         for (const auto& s : sequences)
-            Check(std::string(s.first) + " | " + std::to_string(block) + "-sample blocks", s.second,
+            Check(s.first + " | " + std::to_string(block) + "-sample blocks", s.second,
                   [block] { return block; });
     }
 }
