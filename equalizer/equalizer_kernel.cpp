@@ -134,7 +134,10 @@ void NuEqualizerKernel::WorkerPass() {
         if (!(requestMiddle_.load(std::memory_order_acquire) & kFresh)) break;
         requestRead_ = requestMiddle_.exchange(requestRead_, std::memory_order_acq_rel) & kIndexMask;
         const Snapshot& s = requests_[requestRead_];
+        const int32_t lag = lag_.load(std::memory_order_relaxed);
+        if (lag > 0) NuThread::Sleep(static_cast<uint32_t>(lag));
         Evaluate(s, worker_, kernels_[kernelWrite_].get());
+        workerEvaluations_.fetch_add(1, std::memory_order_release);
         const uint64_t old =
             kernelMiddle_.exchange(KernelWord(kernelWrite_, true, s.generation), std::memory_order_acq_rel);
         kernelWrite_ = WordIndex(old);

@@ -105,6 +105,8 @@ public:
     // Kernels evaluated on the locked side while it was marked as the audio
     // thread's (inside a block call).
     int64_t GetAudioEvaluationCount() const noexcept { return audioEvaluations_; }
+    // Kernels the worker has finished.
+    int64_t GetWorkerEvaluationCount() const noexcept { return workerEvaluations_.load(std::memory_order_acquire); }
     void SetProcessing(bool on) noexcept { processing_ = on; }
     bool IsProcessing() const noexcept { return processing_; }
 
@@ -113,8 +115,10 @@ public:
     void StartWorker();
     void StopWorker();
     bool HasWorker() const noexcept;
-    // Test seam: a held worker evaluates nothing until released.
+    // Test seams: a held worker evaluates nothing until released; a lagging
+    // one sleeps this long before each kernel.
     void HoldWorker(bool held);
+    void SetWorkerLag(int32_t milliseconds) noexcept { lag_.store(milliseconds, std::memory_order_relaxed); }
     // For tests and benchmarks, never the audio thread: sends the newest
     // request and returns once the worker has finished every kernel
     // requested so far (at once when no worker runs or it is held).
@@ -193,6 +197,8 @@ private:
     std::atomic<int64_t> finished_{0};
     std::atomic<bool> held_{false};
     std::atomic<bool> busy_{false};
+    std::atomic<int32_t> lag_{0};
+    std::atomic<int64_t> workerEvaluations_{0};
 
     // Worker side.
     Context worker_;

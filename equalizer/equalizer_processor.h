@@ -277,12 +277,15 @@ public:
     // Lets it take a request (PrepareFilters does, once its lock is free).
     void WakeKernelWorker() { kernel_->WakeWorker(); }
     bool HasKernelWorker() const noexcept { return kernel_->HasWorker(); }
-    // Test seams: hold the worker back; wait (never on the audio thread)
-    // until it has finished every kernel requested so far, or only those
-    // the blocks so far have sent it.
+    // Test seams: hold the worker back, or let it sleep before each kernel;
+    // wait (never on the audio thread) until it has finished every kernel
+    // requested so far, or only those the blocks so far have sent it; the
+    // kernels it finished.
     void HoldKernelWorker(bool held) { kernel_->HoldWorker(held); }
+    void SetKernelWorkerLag(int32_t milliseconds) noexcept { kernel_->SetWorkerLag(milliseconds); }
     void WaitForKernel() { kernel_->WaitForWorker(); }
     void WaitForSentKernels() const { kernel_->WaitForSentRequests(); }
+    int64_t GetWorkerKernelEvaluationCount() const noexcept { return kernel_->GetWorkerEvaluationCount(); }
     // The kernel as the plain product of every section of list 1, left to
     // right, into 32768 floats (for comparison; not used by processing).
     void BuildKernelEager(float* kernel) const;
@@ -309,6 +312,8 @@ public:
 
     // Fields the owner sets besides those of the base.
     int32_t oversamplingFactor = 1;
+    // Set before each block, under the lock: the host renders offline.
+    bool offline = false;
     // The Dry/wet amount an owner sets with depth at its resets (negative:
     // none). Mode 0 folds it into the band gains at every rebuild, not only
     // at the one after the reset, which leaves depth at 1.
