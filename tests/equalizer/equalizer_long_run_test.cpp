@@ -525,6 +525,20 @@ StreamStartCounts RunAtStreamStart(int callSize, int start, bool made) {
     return counts;
 }
 
+// Mode 2's frames end a hop apart from the first, a whole frame into the
+// stream. A kernel a block of n samples from `start` asks for lands at the
+// first of them that ends kKernelLead samples or more after the block.
+int LandingFrameEnd(int start, int n) {
+    constexpr int hop = kLatency / 16;
+    const int due = start + n + NuEqualizerFullLinear::kKernelLead;
+    return due <= kLatency ? kLatency : kLatency + (due - kLatency + hop - 1) / hop * hop;
+}
+// The frames that end from `from` up to `until` (both included).
+int FramesBetween(int from, int until) {
+    constexpr int hop = kLatency / 16;
+    return until < from ? 0 : (until - from) / hop + 1;
+}
+
 template <typename E>
 class LongRunTest : public ::testing::Test {};
 using Editions = ::testing::Types<NuEqualizerFullLinear, NuEqualizerReducedLinear>;
@@ -546,16 +560,23 @@ TEST(KernelWorkerTest, AFinishedKernelPlaysWhereItDidBefore) {
         RunEveryCallSize<WorkerEqualizer>(s, {37, 64, 4096, 0}, true);
 }
 
+// The frames RunHeld's change is due at before the release: each keeps the
+// old kernel.
+int HeldDeferrals(int callSize) {
+    constexpr int change = 45100, release = change + 6 * 4096;
+    return FramesBetween(LandingFrameEnd(change, callSize), release);
+}
+
 TEST(KernelWorkerTest, AKernelTheWorkerHasNotFinishedLeavesTheOldOnePlayingUntilItIs) {
     // The heaviest kernels take longer than a hop: the audio thread never
-    // evaluates one itself. Twelve frames complete while the worker is held;
-    // calls of 4096 samples decide at the first of their two.
+    // evaluates one itself. Every frame from the one the change is due at
+    // up to the release keeps the old kernel (11, 10 and 9 of them).
     for (int callSize : {64, 2048, 4096})
-        EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize), callSize <= 2048 ? 12 : 6) << callSize;
+        EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize), HeldDeferrals(callSize)) << callSize;
 }
 
 TEST(KernelWorkerTest, AKernelMadeBetweenTwoOfABlocksChangesNeverPlays) {
-    for (int callSize : {64, 4096}) EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize, 5), callSize <= 2048 ? 12 : 6);
+    for (int callSize : {64, 4096}) EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize, 5), HeldDeferrals(callSize));
 }
 
 TEST(KernelWorkerTest, TheFirstFrameOfAStreamNeverWaitsForTheWorker) {
@@ -575,14 +596,20 @@ TEST(KernelWorkerTest, TheFirstFrameOfAStreamPlaysTheWorkersKernelOfTheStartsSet
     // always unfinished; the heaviest sets take a whole period to evaluate.
     // The worker's kernel goes into play and the audio thread evaluates
     // none: one kernel put into play until the release, and every frame
-    // decided meanwhile (the first one and six more) keeps it.
+    // from the one the newer change is due at keeps it (from the stream's
+    // first, seven, where that change comes before it; five or six after a
+    // reset a hop or less before the first frame).
     struct Case {
         int callSize, start;
     };
     for (const Case c : {Case{64, 0}, Case{2048, 0}, Case{64, 45100}, Case{2048, 45100}}) {
+        constexpr int hop = kLatency / 16;
+        const int first = c.start < kLatency ? kLatency : kLatency + ((c.start - kLatency) / hop + 1) * hop;
+        const int release = first + 6 * hop + 100;
         const StreamStartCounts counts = RunAtStreamStart<WorkerEqualizer>(c.callSize, c.start, true);
         EXPECT_EQ(counts.evaluations, 1) << c.callSize << " " << c.start;
-        EXPECT_EQ(counts.deferrals, 7) << c.callSize << " " << c.start;
+        EXPECT_EQ(counts.deferrals, FramesBetween(LandingFrameEnd(c.start, c.callSize), release))
+            << c.callSize << " " << c.start;
     }
 }
 

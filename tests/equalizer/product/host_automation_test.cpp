@@ -391,11 +391,11 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
 // ones (a Gain that came early or late would meet the bands of another
 // setting). The change falls on a mode-1 block's start; the block takes the
 // bands where its frames cross, over its last 8192 samples, its forward
-// pass in the middle of that, and the Gain meets the forward pass there. A
-// mode-2 frame under way keeps the kernel it was given, so the bands reach
-// the output with the first frame completed after the change, at most one
-// hop after the Gain; the worker is waited for, as one that keeps up would
-// have the kernel by then.
+// pass in the middle of that, and the Gain meets the forward pass there.
+// Mode 2's bands land at the first frame that ends kKernelLead samples or
+// more after the change's block, so they reach the output at most that and
+// a hop after the block's end, behind the Gain; the worker is waited for,
+// as one that keeps up would have the kernel by then.
 TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const Config& c = GetParam();
     const bool linear = edition_.edition.linearPhase;
@@ -404,8 +404,10 @@ TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const int64_t crossing =
         linear && c.mode == 1 ? 16384 - 8192 / 2 - NuBandSectionStates::FadeLengthAt(c.rate) / 2 : 0;
     const int64_t delay = linear ? kNuEqualizerSlack + crossing : 0;
-    // Mode 2's frames overlap 16 times.
+    // Mode 2's frames overlap 16 times; a kernel lands the lead and up to a
+    // hop after its block.
     const int64_t hop = kNuEqualizerFFTSize / 16;
+    const int64_t landing = 512 + NuEqualizerFullLinear::kKernelLead + hop;
     // The Gain ramps from its old value, so the first sample of the ramp
     // may be the unchanged one.
     const int64_t step = 1;
@@ -439,7 +441,7 @@ TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     EXPECT_GE(gain, delay);
     EXPECT_LE(gain, delay + step);
     EXPECT_GE(bands, delay - crossing);
-    EXPECT_LE(bands, (frames ? delay + hop : delay) + step);
+    EXPECT_LE(bands, (frames ? delay + landing : delay) + step);
     if (!frames && crossing == 0) {
         EXPECT_LE(std::abs(bands - gain), step);
     }
