@@ -394,8 +394,8 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
 // pass in the middle of that, and the Gain meets the forward pass there.
 // Mode 2's bands land at the first frame that ends kKernelLead samples or
 // more after the change's block, so they reach the output at most that and
-// a hop after the block's end, behind the Gain; the worker is waited for,
-// as one that keeps up would have the kernel by then.
+// a hop after the block's end, behind the Gain; its runs render offline,
+// with a worker slower than the render, which the frames wait for.
 TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const Config& c = GetParam();
     const bool linear = edition_.edition.linearPhase;
@@ -421,10 +421,12 @@ TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
         total = at + host.GetLatency() + 4096;
         const std::vector<float> x = WhiteNoise(total, 12);
         std::vector<float> y(static_cast<size_t>(total));
-        for (int64_t p = 0; p < total; p += 512) {
-            host.Process(x.data() + p, y.data() + p, 512, p == 0 ? band : p == at ? change : Setting{});
-            if (frames && p == at) host.WaitForKernel();
+        if (frames) {
+            host.SetOffline(true);
+            host.SetKernelWorkerLag(nu_host_test::kRenderLagMs);
         }
+        for (int64_t p = 0; p < total; p += 512)
+            host.Process(x.data() + p, y.data() + p, 512, p == 0 ? band : p == at ? change : Setting{});
         outputs.push_back(y);
     }
     // The first sample that differs from the unchanged run's, counted from
@@ -574,11 +576,13 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
             Setting defaults;
             for (ParamID id : ids) defaults.push_back({id, fresh.GetNormalized(id)});
             const int64_t automated = static_cast<int64_t>(Seconds(3.0) * c.rate);
-            // The latency, a frame, and up to a block before mode 2's worker
-            // has been woken for the last kernel (it wakes at a block's start),
+            // The latency, a frame, and up to a block and mode 2's lead before
+            // the last kernel lands (the block that asks for it ends first),
             // and the frames over which mode 2 blends it in.
-            const int64_t window = std::max<int64_t>(static_cast<int64_t>(c.rate),
-                                                     host.GetLatency() + kMaxBlock + 2048 + KernelBlend(c.mode));
+            const int64_t lead = c.mode == 2 ? NuEqualizerFullLinear::kKernelLead : 0;
+            const int64_t window = std::max<int64_t>(
+                static_cast<int64_t>(c.rate), host.GetLatency() + kMaxBlock + lead + 2048 + KernelBlend(c.mode));
+            if (c.mode == 2) host.SetKernelWorkerLag(nu_host_test::kRenderLagMs);
             const int64_t total = automated + kMaxBlock + window + static_cast<int64_t>(0.25 * c.rate);
             const std::vector<float> x = WhiteNoise(total, 4000u + seed);
             std::vector<float> y(kMaxBlock), z(kMaxBlock);
@@ -601,13 +605,13 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
                     set = at;
                     ended = at + n;
                 }
+                // Mode 2's kernels come from a worker slower than the render:
+                // from the defaults on the host renders offline (the ramps'
+                // ends ask for kernels too), so that when they sound does not
+                // hang on its timing.
+                host.SetOffline(set >= 0 && c.mode == 2);
                 host.Process(x.data() + at, y.data(), n, changes);
                 fresh.Process(x.data() + at, z.data(), n, {});
-                // Mode 2's kernels come from a worker: one that keeps up with
-                // every block from the defaults on (the ramps' ends ask for
-                // kernels too), so that when they sound does not hang on its
-                // timing.
-                if (set >= 0 && c.mode == 2) host.WaitForKernel();
                 for (int32_t i = 0; i < n; ++i) {
                     const float v = y[static_cast<size_t>(i)];
                     ASSERT_TRUE(std::isfinite(v) && v <= kNuSampleCeiling)
