@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -658,6 +659,93 @@ TEST(KernelWorkerTest, AResetLeavesNoKernelForTheAudioThreadToEvaluate) {
         while (pos < reset + 8 * block) play();
         EXPECT_EQ(eq->GetAudioKernelEvaluationCount() - audio, 0) << c.held << c.modeSwitch;
         eq->HoldKernelWorker(false);
+    }
+}
+
+// How a run meets mode 2's worker: at real-time pace with a worker that
+// keeps up (waited for after each call that brings a change), offline with
+// a worker that lags behind the calls or is held throughout (the frames
+// wait for it, or make the kernel themselves), or at real-time pace with
+// it held (the frames keep the kernel in play).
+enum class Pace { kKeepsUp, kOfflineLagging, kOfflineHeld, kHeld };
+
+struct PacedRun {
+    // Both channels, one after the other.
+    std::vector<float> y;
+    int64_t deferrals = 0, audio = 0;
+};
+
+// The same noise through both channels in mode 2, the bands changed before
+// every `every`-th call; calls of `first` samples, then of `callSize`.
+PacedRun RunPaced(int first, int callSize, int every, Pace pace) {
+    using E = WorkerEqualizer;
+    auto eq = MakeEqualizer<E>(48000.0, 2, 1.0f, false);
+    eq->StartKernelWorker();
+    SetBands(*eq, 0);
+    eq->PrepareFilters();
+    eq->WaitForKernel();
+    constexpr int length = kLatency + 12 * (kLatency / 16);
+    const std::vector<float> x = Noise(length, 59);
+    PacedRun run;
+    run.y.assign(2 * length, 0.0f);
+    eq->offline = pace == Pace::kOfflineLagging || pace == Pace::kOfflineHeld;
+    if (pace == Pace::kOfflineLagging) eq->SetKernelWorkerLag(1);
+    if (pace == Pace::kOfflineHeld || pace == Pace::kHeld) eq->HoldKernelWorker(true);
+    const int64_t deferrals = eq->GetKernelDeferralCount();
+    const int64_t audio = eq->GetAudioKernelEvaluationCount();
+    int variant = 0;
+    for (int pos = 0, call = 0; pos < length; ++call) {
+        const bool change = call % every == 0;
+        if (change) {
+            SetBands(*eq, ++variant);
+            eq->PrepareFilters();
+        }
+        const int n = std::min(call == 0 ? first : callSize, length - pos);
+        for (int c = 0; c < 2; ++c)
+            eq->ProcessChannel(c, x.data() + pos, run.y.data() + c * length + pos, n);
+        if (change && pace == Pace::kKeepsUp) eq->WaitForKernel();
+        pos += n;
+    }
+    run.deferrals = eq->GetKernelDeferralCount() - deferrals;
+    run.audio = eq->GetAudioKernelEvaluationCount() - audio;
+    eq->HoldKernelWorker(false);
+    eq->SetKernelWorkerLag(0);
+    eq->StopKernelWorker();
+    return run;
+}
+
+// Where a kernel lands depends on the calls alone: an offline run, whose
+// frames wait for a worker behind them or make the kernel themselves,
+// gives the bytes of a run at real-time pace whose worker keeps up, and
+// both channels the same. After a first call of 1000 samples, calls of
+// 4096 complete two frames each, and a change the call before asked for
+// lands at the second: the other channel's first frame of the call, which
+// comes after, keeps the kernel it had. At real-time pace a worker held
+// throughout leaves the old kernel playing at every frame a change is due
+// at, and nothing waits for it.
+TEST(KernelWorkerTest, AnOfflineRunGivesTheOutputOfAWorkerThatKeepsUp) {
+    struct Case {
+        int first, callSize, every;
+    };
+    for (const Case c : {Case{64, 64, 7}, Case{1000, 4096, 1}}) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.callSize));
+        const PacedRun keepsUp = RunPaced(c.first, c.callSize, c.every, Pace::kKeepsUp);
+        const PacedRun lagging = RunPaced(c.first, c.callSize, c.every, Pace::kOfflineLagging);
+        const PacedRun made = RunPaced(c.first, c.callSize, c.every, Pace::kOfflineHeld);
+        const PacedRun held = RunPaced(c.first, c.callSize, c.every, Pace::kHeld);
+        const size_t length = keepsUp.y.size() / 2;
+        for (size_t t = 0; t < length; ++t)
+            ASSERT_TRUE(SameBits(keepsUp.y[t], keepsUp.y[length + t])) << "the channels differ at " << t;
+        for (const PacedRun* r : {&lagging, &made})
+            for (size_t t = 0; t < keepsUp.y.size(); ++t)
+                ASSERT_TRUE(SameBits(r->y[t], keepsUp.y[t]))
+                    << (r == &made ? "the frames' own kernels" : "the lagging worker's") << " differ at " << t;
+        EXPECT_EQ(keepsUp.deferrals, 0);
+        EXPECT_EQ(keepsUp.audio, 0);
+        EXPECT_EQ(lagging.deferrals, 0);
+        EXPECT_GT(made.audio, 0);
+        EXPECT_GT(held.deferrals, 0);
+        EXPECT_EQ(held.audio, 0);
     }
 }
 
