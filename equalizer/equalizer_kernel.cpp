@@ -13,21 +13,30 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// A request's word: the sequence number of its sending above the state.
+// A request's word: the sequence number of its sending above a mark for
+// one sent outside a block, which the worker takes first, and the state.
 constexpr uint64_t kIdle = 0;    // the locked side's
 constexpr uint64_t kQueued = 1;  // sent, for the worker to take
 constexpr uint64_t kTaken = 2;   // being evaluated (by the worker, or offline by the locked side)
 constexpr uint64_t kDone = 3;    // evaluated: the locked side's again
 constexpr uint64_t kStateMask = 3;
+constexpr uint64_t kFirst = 4;
 // How long the worker sleeps between looks at its stop and hold flags.
 constexpr int32_t kWorkerPeriodMs = 50;
 // How long a waiter sleeps between looks when no kernel is finished
 // meanwhile (a worker held or ending).
 constexpr int32_t kWaitPeriodMs = 20;
 
-uint64_t Word(uint64_t sequence, uint64_t state) { return (sequence << 2) | state; }
+uint64_t Word(uint64_t sequence, bool first, uint64_t state) { return (sequence << 3) | (first ? kFirst : 0) | state; }
 uint64_t StateOf(uint64_t word) { return word & kStateMask; }
-uint64_t SequenceOf(uint64_t word) { return word >> 2; }
+uint64_t SequenceOf(uint64_t word) { return word >> 3; }
+bool IsFirst(uint64_t word) { return (word & kFirst) != 0; }
+// The same request in another state.
+uint64_t With(uint64_t word, uint64_t state) { return (word & ~kStateMask) | state; }
+// Whether the worker takes request a before b.
+bool Before(uint64_t a, uint64_t b) {
+    return IsFirst(a) != IsFirst(b) ? IsFirst(a) : SequenceOf(a) < SequenceOf(b);
+}
 
 }  // namespace
 
@@ -163,20 +172,20 @@ void NuEqualizerKernel::Signal() const {
 
 int32_t NuEqualizerKernel::TakeRequest(uint64_t& word) {
     for (;;) {
-        // The earliest sent first: requests land in the order they are sent.
+        // One sent outside a block first (a reset waits for it), then the
+        // earliest sent: requests land in the order they are sent.
         int32_t best = -1;
         uint64_t bestWord = 0;
         for (int32_t s = 0; s < kSlots; ++s) {
             const uint64_t w = slots_[s].word.load(std::memory_order_acquire);
-            if (StateOf(w) == kQueued && (best < 0 || SequenceOf(w) < SequenceOf(bestWord))) {
+            if (StateOf(w) == kQueued && (best < 0 || Before(w, bestWord))) {
                 best = s;
                 bestWord = w;
             }
         }
         if (best < 0) return -1;
         uint64_t expected = bestWord;
-        if (slots_[best].word.compare_exchange_strong(expected, Word(SequenceOf(bestWord), kTaken),
-                                                      std::memory_order_acq_rel)) {
+        if (slots_[best].word.compare_exchange_strong(expected, With(bestWord, kTaken), std::memory_order_acq_rel)) {
             word = bestWord;
             return best;
         }
@@ -189,11 +198,17 @@ void NuEqualizerKernel::WorkerPass() {
         uint64_t word = 0;
         const int32_t s = TakeRequest(word);
         if (s < 0) break;
+        if (IsFirst(word)) preempt_.store(false, std::memory_order_seq_cst);
         const int32_t lag = lag_.load(std::memory_order_relaxed);
         if (lag > 0) NuThread::Sleep(static_cast<uint32_t>(lag));
-        Evaluate(slots_[s].snapshot, worker_, slots_[s].kernel.get());
+        // One sent outside a block stops a block's under way, which goes
+        // back to wait: a reset waits for its own kernel only.
+        if (!Evaluate(slots_[s].snapshot, worker_, slots_[s].kernel.get(), IsFirst(word) ? nullptr : &preempt_)) {
+            slots_[s].word.store(With(word, kQueued), std::memory_order_seq_cst);
+            continue;
+        }
         workerEvaluations_.fetch_add(1, std::memory_order_release);
-        slots_[s].word.store(Word(SequenceOf(word), kDone), std::memory_order_seq_cst);
+        slots_[s].word.store(With(word, kDone), std::memory_order_seq_cst);
         Signal();
     }
     busy_.store(false, std::memory_order_seq_cst);
@@ -258,11 +273,11 @@ bool NuEqualizerKernel::Reclaim(int32_t slot) {
     case kIdle:
         return true;
     case kDone:
-        word.store(Word(SequenceOf(w), kIdle), std::memory_order_relaxed);
+        word.store(With(w, kIdle), std::memory_order_relaxed);
         return true;
     case kQueued:
         // Back before the worker took it, or not at all.
-        return word.compare_exchange_strong(w, Word(SequenceOf(w), kIdle), std::memory_order_acq_rel);
+        return word.compare_exchange_strong(w, With(w, kIdle), std::memory_order_acq_rel);
     default:
         return false;
     }
@@ -274,14 +289,15 @@ int32_t NuEqualizerKernel::FreeSlot() {
     return -1;
 }
 
-NuEqualizerKernel::Ticket NuEqualizerKernel::Submit(int32_t slot, int64_t landsAt) {
+NuEqualizerKernel::Ticket NuEqualizerKernel::Submit(int32_t slot, int64_t landsAt, bool first) {
     Slot& s = slots_[slot];
     CopySnapshot(s.snapshot, latest_);
     s.generation = requested_;
     s.landsAt = landsAt;
     s.wanted = true;
     const uint64_t sequence = ++sequence_;
-    s.word.store(Word(sequence, kQueued), std::memory_order_release);
+    s.word.store(Word(sequence, first, kQueued), std::memory_order_seq_cst);
+    if (first) preempt_.store(true, std::memory_order_seq_cst);
     pending_[pendingCount_++] = slot;
     unsent_ = false;
     if (thread_ != nullptr) thread_->Wake();
@@ -317,7 +333,7 @@ void NuEqualizerKernel::SendRequest(int64_t landsAt) {
     // None free (it cannot happen while the frames come a hop apart): sent
     // with the next block's.
     if (slot < 0) return;
-    Submit(slot, landsAt);
+    Submit(slot, landsAt, false);
 }
 
 NuEqualizerKernel::Ticket NuEqualizerKernel::SendNow() {
@@ -331,8 +347,13 @@ NuEqualizerKernel::Ticket NuEqualizerKernel::SendNow() {
         const int32_t last = pendingCount_ > 0 ? pending_[pendingCount_ - 1] : -1;
         if (last >= 0 && slots_[last].generation == requested_) {
             while (pendingCount_ > 1) GiveUp(pending_[0]);
-            slots_[last].landsAt = 0;
-            return {last, SequenceOf(slots_[last].word.load(std::memory_order_relaxed))};
+            Slot& s = slots_[last];
+            s.landsAt = 0;
+            uint64_t w = s.word.load(std::memory_order_seq_cst);
+            // Not begun yet: the worker takes it first.
+            if (StateOf(w) == kQueued && s.word.compare_exchange_strong(w, w | kFirst, std::memory_order_seq_cst))
+                preempt_.store(true, std::memory_order_seq_cst);
+            return {last, SequenceOf(w)};
         }
     }
     GiveUpAll();
@@ -341,7 +362,7 @@ NuEqualizerKernel::Ticket NuEqualizerKernel::SendNow() {
         unsent_ = true;
         return {};
     }
-    return Submit(slot, 0);
+    return Submit(slot, 0, true);
 }
 
 void NuEqualizerKernel::WakeWorker() {
@@ -386,10 +407,10 @@ void NuEqualizerKernel::Finish(int32_t slot) {
         if (state == kDone) return;
         if (state == kQueued) {
             // Not begun: made here, on this thread.
-            if (!word.compare_exchange_strong(w, Word(SequenceOf(w), kTaken), std::memory_order_acq_rel)) continue;
-            Evaluate(slots_[slot].snapshot, locked_, slots_[slot].kernel.get());
+            if (!word.compare_exchange_strong(w, With(w, kTaken), std::memory_order_acq_rel)) continue;
+            Evaluate(slots_[slot].snapshot, locked_, slots_[slot].kernel.get(), nullptr);
             if (processing_) ++audioEvaluations_;
-            word.store(Word(SequenceOf(w), kDone), std::memory_order_seq_cst);
+            word.store(With(w, kDone), std::memory_order_seq_cst);
             Signal();
             return;
         }
@@ -448,7 +469,7 @@ void NuEqualizerKernel::PutIntoPlay(int32_t request, bool keepPlaying) {
 
 const float* NuEqualizerKernel::MakeCurrent() {
     if (playingGeneration_ == requested_) return GetPlaying();
-    Evaluate(latest_, locked_, GetPlaying());
+    Evaluate(latest_, locked_, GetPlaying(), nullptr);
     playingGeneration_ = requested_;
     unsent_ = false;
     ++evaluations_;
@@ -491,16 +512,18 @@ void NuEqualizerKernel::EnsureTable(Context& c, double rate) const {
     for (int32_t g = 0; g < groupCount_; ++g) c.caches[g].count = -1;
 }
 
-void NuEqualizerKernel::Evaluate(const Snapshot& s, Context& c, float* kernel) const {
+bool NuEqualizerKernel::Evaluate(const Snapshot& s, Context& c, float* kernel, const std::atomic<bool>* stop) const {
     // The same bits on every thread, whatever floating-point modes the
     // host gave the one it calls from: an offline frame may make the kernel
     // there or take the worker's.
     const uint32_t modes = NuSPResetMXCSR();
-    EvaluateInModes(s, c, kernel);
+    const bool made = EvaluateInModes(s, c, kernel, stop);
     NuSPSetMXCSR(modes);
+    return made;
 }
 
-void NuEqualizerKernel::EvaluateInModes(const Snapshot& s, Context& c, float* kernel) const {
+bool NuEqualizerKernel::EvaluateInModes(const Snapshot& s, Context& c, float* kernel,
+                                        const std::atomic<bool>* stop) const {
     EnsureTable(c, s.sampleRate);
     const double tableRate = c.tableRate;
 
@@ -508,6 +531,7 @@ void NuEqualizerKernel::EvaluateInModes(const Snapshot& s, Context& c, float* ke
     std::fill(product, product + kBinCount, 1.0);
     const int32_t listCount = std::min(s.sectionCount, sectionCapacity_);
     for (int32_t g = 0; g < groupCount_; ++g) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
         const int32_t start = s.groupStart[g];
         const int32_t count = std::min(s.groupCount[g], listCount - start);
         if (count <= 0) continue;
@@ -575,4 +599,5 @@ void NuEqualizerKernel::EvaluateInModes(const Snapshot& s, Context& c, float* ke
         kernel[2 * i] = std::isfinite(v) ? v : 0.0f;
         kernel[2 * i + 1] = kernel[2 * i];
     }
+    return true;
 }

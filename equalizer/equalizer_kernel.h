@@ -186,12 +186,13 @@ private:
     void CopySnapshot(Snapshot& to, const Snapshot& from) const;
     bool SameAsLatest(const Source& source) const noexcept;
     void EnsureTable(Context& c, double rate) const;
-    void Evaluate(const Snapshot& s, Context& c, float* kernel) const;
-    void EvaluateInModes(const Snapshot& s, Context& c, float* kernel) const;
+    // False, the kernel unfinished, where `stop` was raised between groups.
+    bool Evaluate(const Snapshot& s, Context& c, float* kernel, const std::atomic<bool>* stop) const;
+    bool EvaluateInModes(const Snapshot& s, Context& c, float* kernel, const std::atomic<bool>* stop) const;
 
     // Locked side.
     int32_t FreeSlot();
-    Ticket Submit(int32_t slot, int64_t landsAt);
+    Ticket Submit(int32_t slot, int64_t landsAt, bool first);
     // The slot is the locked side's once the worker has not taken it or is
     // done with it; false while the worker evaluates it.
     bool Reclaim(int32_t slot);
@@ -242,6 +243,8 @@ private:
     std::atomic<bool> held_{false};
     std::atomic<bool> busy_{false};
     std::atomic<int32_t> lag_{0};
+    // A request sent outside a block waits: the worker stops the one under way.
+    std::atomic<bool> preempt_{false};
     std::atomic<int64_t> workerEvaluations_{0};
     // Raised by the worker once for each waiter after each kernel.
     mutable NuSemaphore finished_;
