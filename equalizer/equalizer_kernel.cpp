@@ -199,11 +199,13 @@ void NuEqualizerKernel::WorkerPass() {
         const int32_t s = TakeRequest(word);
         if (s < 0) break;
         if (IsFirst(word)) preempt_.store(false, std::memory_order_seq_cst);
-        const int32_t lag = lag_.load(std::memory_order_relaxed);
-        if (lag > 0) NuThread::Sleep(static_cast<uint32_t>(lag));
         // One sent outside a block stops a block's under way, which goes
         // back to wait: a reset waits for its own kernel only.
-        if (!Evaluate(slots_[s].snapshot, worker_, slots_[s].kernel.get(), IsFirst(word) ? nullptr : &preempt_)) {
+        const std::atomic<bool>* stop = IsFirst(word) ? nullptr : &preempt_;
+        // The lag is slowness of the evaluation: it stops as the evaluation does.
+        for (int32_t t = lag_.load(std::memory_order_relaxed); t > 0 && !(stop != nullptr && stop->load()); --t)
+            NuThread::Sleep(1);
+        if ((stop != nullptr && stop->load()) || !Evaluate(slots_[s].snapshot, worker_, slots_[s].kernel.get(), stop)) {
             slots_[s].word.store(With(word, kQueued), std::memory_order_seq_cst);
             continue;
         }

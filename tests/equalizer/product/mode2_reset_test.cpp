@@ -237,10 +237,11 @@ void EditDryWet(TonalignAudioEffectPlugin& product, double value) {
 // A host automates every band in every 64-sample block at real-time pace
 // while the editor's Dry/wet edit resets: the worker, four times slower
 // than the blocks, always has a newer request by the time it finishes one.
-// The edit waits for the kernel under way and its own, and returns while
-// the blocks still come (the worker may finish one more before the edit
-// has sent its own). A wait for every request sent would last until the
-// host stops: here after 20 kernels.
+// The edit's own request goes to the worker first and stops the one under
+// way, so the edit waits for its own evaluation, and returns while the
+// blocks still come (the worker may finish one more before the edit has
+// sent its own). A wait for every request sent would last until the host
+// stops: here after 20 kernels.
 TEST_F(Mode2ResetTest, AnEditorResetWaitsForItsOwnKernelOnlyWhileAutomationGoesOn) {
     Mode2Instance host;
     NuEqualizerFullLinear& processor = ProcessorOf(host.equalizer);
@@ -278,7 +279,7 @@ TEST_F(Mode2ResetTest, AnEditorResetWaitsForItsOwnKernelOnlyWhileAutomationGoesO
     automation.join();
     processor.SetKernelWorkerLag(0);
     std::printf("[ figure ] kernels the worker finished during the edit: %lld\n", static_cast<long long>(during));
-    EXPECT_LE(during, 3);
+    EXPECT_LE(during, 2);
     EXPECT_LT(hostKernels, kHostKernels);
 }
 
