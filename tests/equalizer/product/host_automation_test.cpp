@@ -639,18 +639,29 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
 // preset triggers, each block, takes 0, 1, a value within the range or one
 // outside it or not finite, at any offset, in blocks of 512 samples or of
 // random lengths: every sample finite and within the ceiling.
-class ExtremeRateTest : public HostAutomationTest {};
+// How mode 2's worker meets the blocks of a run (the other modes have none).
+struct Worker {
+    bool offline = false;
+    int32_t lagMs = 0;
+    bool held = false;
+};
 
-TEST_P(ExtremeRateTest, AnyValueEveryBlockStaysFiniteAndBounded) {
-    const Config& c = GetParam();
-    const std::vector<ParamID> ids = AutomatedParameters();
-    const double odd[] = {-1.0, 2.0, 1e300, -std::numeric_limits<double>::infinity(),
-                          std::numeric_limits<double>::quiet_NaN()};
-    for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) {
+class ExtremeRateTest : public HostAutomationTest {
+protected:
+    // Both channels of `seconds` (and the latency) of the automation, every
+    // sample checked to be finite and within the ceiling.
+    std::vector<float> AnyValueEveryBlock(Blocks blocks, double seconds, const Worker& worker = Worker()) {
+        const Config& c = GetParam();
+        const std::vector<ParamID> ids = AutomatedParameters();
+        const double odd[] = {-1.0, 2.0, 1e300, -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
         HostInstance host(edition_, c.rate, c.mode);
-        const int64_t total = static_cast<int64_t>(Seconds(2.0) * c.rate) + host.GetLatency();
+        host.SetOffline(worker.offline);
+        host.SetKernelWorkerLag(worker.lagMs);
+        if (worker.held) host.Equalizer().HoldKernelThread(true);
+        const int64_t total = static_cast<int64_t>(seconds * c.rate) + host.GetLatency();
         const std::vector<float> x = WhiteNoise(total, 77);
-        std::vector<float> y(kMaxBlock);
+        std::vector<float> y(kMaxBlock), both(static_cast<size_t>(2 * total));
         uint32_t r = 4242u, cut = 99u;
         for (int64_t at = 0; at < total;) {
             int32_t n = blocks == Blocks::k512 ? 512 : 1 + static_cast<int32_t>((Next(cut) >> 8) % 4096);
@@ -663,13 +674,40 @@ TEST_P(ExtremeRateTest, AnyValueEveryBlockStaysFiniteAndBounded) {
             }
             const int32_t offset = static_cast<int32_t>((Next(r) >> 8) % static_cast<uint32_t>(n + 40)) - 20;
             host.Process(x.data() + at, y.data(), n, changes, offset);
-            for (int32_t i = 0; i < n; ++i)
-                ASSERT_TRUE(std::isfinite(y[static_cast<size_t>(i)]) && y[static_cast<size_t>(i)] <= kNuSampleCeiling)
+            for (int32_t i = 0; i < n; ++i) {
+                EXPECT_TRUE(std::isfinite(y[static_cast<size_t>(i)]) && y[static_cast<size_t>(i)] <= kNuSampleCeiling)
                     << ConfigName(c) << (blocks == Blocks::k512 ? " | 512" : " | random") << " blocks, sample "
                     << at + i << ": " << y[static_cast<size_t>(i)];
+                if (!std::isfinite(y[static_cast<size_t>(i)]) || y[static_cast<size_t>(i)] > kNuSampleCeiling)
+                    return {};
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy(host.Channel(ch), host.Channel(ch) + n, both.begin() + ch * total + at);
             at += n;
         }
+        host.Equalizer().HoldKernelThread(false);
+        return both;
     }
+};
+
+TEST_P(ExtremeRateTest, AnyValueEveryBlockStaysFiniteAndBounded) {
+    for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) AnyValueEveryBlock(blocks, Seconds(2.0));
+}
+
+// Mode 2 offline, with and without a worker slower than the render, gives
+// one output under the same automation; at real-time pace with the worker
+// held throughout nothing waits for it.
+class ExtremeRateRenderTest : public ExtremeRateTest {};
+
+TEST_P(ExtremeRateRenderTest, AnyValueEveryBlockRendersTheSameOfflineEveryTime) {
+    const double seconds = Seconds(1.0);
+    const std::vector<float> a = AnyValueEveryBlock(Blocks::kRandom, seconds, {true, 0, false});
+    const std::vector<float> b = AnyValueEveryBlock(Blocks::kRandom, seconds, {true, nu_host_test::kRenderLagMs, false});
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(float)), 0) << ConfigName(GetParam()) << " sample " << i;
+    EXPECT_FALSE(AnyValueEveryBlock(Blocks::kRandom, seconds, {false, 0, true}).empty());
 }
 
 std::vector<Config> ExtremeRates() {
@@ -683,6 +721,16 @@ std::vector<Config> ExtremeRates() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ExtremeRateTest, ::testing::ValuesIn(ExtremeRates()), nu_host_test::ConfigTestName);
+
+std::vector<Config> ExtremeRenderRates() {
+    std::vector<Config> configs;
+    for (double rate : {8000.0, 192000.0})
+        if (!Short() || rate < 1e5) configs.push_back({0, rate, 2});
+    return configs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ExtremeRateRenderTest, ::testing::ValuesIn(ExtremeRenderRates()),
+                         nu_host_test::ConfigTestName);
 
 // At 192 kHz a jump's rerun lands late, so a host that changes the bands
 // and the Gain every block comes back to the list under way while another
