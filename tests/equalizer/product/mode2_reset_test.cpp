@@ -234,9 +234,10 @@ void EditDryWet(TonalignAudioEffectPlugin& product, double value) {
     product.Dispatch(4, &arguments);
 }
 
-// A host automates every band in every 64-sample block at real-time pace
-// while the editor's Dry/wet edit resets: the worker, four times slower
-// than the blocks, always has a newer request by the time it finishes one.
+// A host automates the bands in every 64-sample block at real-time pace, a
+// band's Gain a block in turn, while the editor's Dry/wet edit resets: the
+// worker, fifteen times slower than the blocks, always has a newer request
+// by the time it finishes one.
 // The edit's own request goes to the worker first and stops the one under
 // way, so the edit waits for its own evaluation, and returns while the
 // blocks still come (the worker may finish one more before the edit has
@@ -251,7 +252,7 @@ TEST_F(Mode2ResetTest, AnEditorResetWaitsForItsOwnKernelOnlyWhileAutomationGoesO
         gains.push_back(Vst2Index(*host.instance.plugin, ("Bands - Equalizer band " + n + " - Gain " + n).c_str()));
         ASSERT_GE(gains.back(), 0);
     }
-    processor.SetKernelWorkerLag(5);
+    processor.SetKernelWorkerLag(20);
     constexpr int64_t kHostKernels = 20;
     std::atomic<bool> edited{false};
     const int64_t start = processor.GetWorkerKernelEvaluationCount();
@@ -263,7 +264,8 @@ TEST_F(Mode2ResetTest, AnEditorResetWaitsForItsOwnKernelOnlyWhileAutomationGoesO
         auto due = std::chrono::steady_clock::now();
         for (int64_t block = 0; !edited.load() && processor.GetWorkerKernelEvaluationCount() - start < kHostKernels;
              ++block) {
-            for (int32_t index : gains) effect->setParameter(effect, index, block % 2 != 0 ? 0.55f : 0.45f);
+            const int32_t band = static_cast<int32_t>(block % 10);
+            effect->setParameter(effect, gains[static_cast<size_t>(band)], (block / 10) % 2 != 0 ? 0.55f : 0.45f);
             host.blocks.RunVst2(effect, 64);
             due += period;
             std::this_thread::sleep_until(due);
