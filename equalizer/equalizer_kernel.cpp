@@ -170,6 +170,14 @@ void NuEqualizerKernel::Signal() const {
     for (int32_t n = waiters_.load(std::memory_order_seq_cst); n > 0; --n) finished_.Unlock();
 }
 
+bool NuEqualizerKernel::FirstQueued() const noexcept {
+    for (const Slot& slot : slots_) {
+        const uint64_t w = slot.word.load(std::memory_order_seq_cst);
+        if (StateOf(w) == kQueued && IsFirst(w)) return true;
+    }
+    return false;
+}
+
 int32_t NuEqualizerKernel::TakeRequest(uint64_t& word) {
     for (;;) {
         // One sent outside a block first (a reset waits for it), then the
@@ -198,7 +206,8 @@ void NuEqualizerKernel::WorkerPass() {
         uint64_t word = 0;
         const int32_t s = TakeRequest(word);
         if (s < 0) break;
-        if (IsFirst(word)) preempt_.store(false, std::memory_order_seq_cst);
+        // A mark left by one given up before the worker took it.
+        if (IsFirst(word) || !FirstQueued()) preempt_.store(false, std::memory_order_seq_cst);
         // One sent outside a block stops a block's under way, which goes
         // back to wait: a reset waits for its own kernel only.
         const std::atomic<bool>* stop = IsFirst(word) ? nullptr : &preempt_;

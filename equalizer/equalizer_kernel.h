@@ -212,6 +212,7 @@ private:
     // Worker side.
     void WorkerPass();
     int32_t TakeRequest(uint64_t& word);
+    bool FirstQueued() const noexcept;
 
     const int32_t sectionCapacity_;
     const int32_t groupCount_;

@@ -156,6 +156,7 @@ NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
       streamKeys_(new int32_t[kSectionCapacity]()) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
+    std::fill(frameAt_, frameAt_ + kShareRing, int64_t{-1});
     for (auto& s : sections2) s.designCount = 0;
     for (auto& c : channels_) c.reset(new ChannelState());
 }
@@ -399,14 +400,19 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
 template <int N, int Z>
 typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, Z>::DecideChannelKernel(
     FFTProcessorType& fft) {
-    const int32_t slot = static_cast<int32_t>(fft.frames++ % kShareRing);
+    const int64_t frame = fft.frames++;
+    const int32_t slot = static_cast<int32_t>(frame % kShareRing);
     // The frames of the block's first channel decide and move a blend on,
     // one step a hop; the other channels' frames come at the same hops and
     // take what they took.
     if (&fft != decider_) {
-        if (!this->bandsActive || kernelAt_[slot] == nullptr) return {};
+        if (!this->bandsActive) return {};
+        // A hop the first channel had no frame at (a host that left it out).
+        if (frameAt_[slot] != frame) return {kernel_->GetPlaying(), nullptr, 1.0f};
+        if (kernelAt_[slot] == nullptr) return {};
         return {kernelAt_[slot], blendingAt_[slot] ? fromAt_[slot] : nullptr, shareAt_[slot]};
     }
+    frameAt_[slot] = frame;
     const bool first = decisionPending_;
     decisionPending_ = false;
     if (!this->bandsActive) {
@@ -925,6 +931,7 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
     kernel_->PrepareTable(this->sampleRate);
     // The frames start afresh, where no request's landing frame falls.
     kernel_->DropRequests();
+    std::fill(frameAt_, frameAt_ + kShareRing, int64_t{-1});
     decidedGeneration_ = -1;
     blendLeft_ = 0;
     blendKept_ = false;
@@ -1085,6 +1092,7 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
             blendLeft_ = 0;
             blendKept_ = false;
             state.fft->frames = 0;
+            std::fill(frameAt_, frameAt_ + kShareRing, int64_t{-1});
         }
         StartStreamKernel();
         break;

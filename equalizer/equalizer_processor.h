@@ -441,6 +441,7 @@ private:
     // What the first channel's frames took, by their count, for the other
     // channels' frames of the same hops.
     static constexpr int32_t kShareRing = 64;
+    int64_t frameAt_[kShareRing] = {};
     const float* kernelAt_[kShareRing] = {};
     const float* fromAt_[kShareRing] = {};
     float shareAt_[kShareRing] = {};
