@@ -749,6 +749,42 @@ TEST(KernelWorkerTest, AnOfflineRunGivesTheOutputOfAWorkerThatKeepsUp) {
     }
 }
 
+// A reset off the audio thread while the worker is held sends its request
+// to go first and returns; the blocks' newer changes then supersede it
+// before the worker has taken it. Released, the worker makes the newest
+// kernel, and it lands: a worker that still stopped the blocks' kernels
+// for the request given up would finish none.
+TEST(KernelWorkerTest, AResetsRequestGivenUpLeavesTheWorkerToTheBlocks) {
+    using E = WorkerEqualizer;
+    auto eq = MakeEqualizer<E>(48000.0, 2, 1.0f, false);
+    eq->StartKernelWorker();
+    SetBands(*eq, 1);
+    eq->PrepareFilters();
+    eq->WaitForKernel();
+    constexpr int block = 512;
+    const std::vector<float> x = Noise(block, 61);
+    std::vector<float> y(block);
+    const auto play = [&](int blocks) {
+        for (int k = 0; k < blocks; ++k)
+            for (int c = 0; c < 2; ++c) eq->ProcessChannel(c, x.data(), y.data(), block);
+    };
+    play(kLatency / block + 4);
+    eq->HoldKernelWorker(true);
+    SetBands(*eq, 2);
+    eq->PrepareStreamKernel(eq->sampleRate, eq->depth);
+    for (int variant = 3; variant < 6; ++variant) {
+        SetBands(*eq, variant);
+        eq->PrepareFilters();
+        play(4 * (kLatency / 16) / block);
+    }
+    eq->HoldKernelWorker(false);
+    const int64_t made = eq->GetWorkerKernelEvaluationCount();
+    eq->WaitForKernel();
+    play(2 * (kLatency / 16) / block);
+    EXPECT_GT(eq->GetWorkerKernelEvaluationCount(), made);
+    EXPECT_FALSE(eq->IsKernelStale());
+}
+
 TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
     using E = WorkerEqualizer;
     const Setting setting{2, 1, 1.0f};
