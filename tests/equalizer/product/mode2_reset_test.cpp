@@ -258,17 +258,16 @@ TEST_F(Mode2ResetTest, AnEditorResetWaitsForItsOwnKernelOnlyWhileAutomationGoesO
     const int64_t start = processor.GetWorkerKernelEvaluationCount();
     std::thread automation([&] {
         Vst2::AEffect* effect = host.instance.effect;
-        // The host's period, so that the editor finds the product's mutex
-        // free between blocks, as in a host.
+        // The host's period between blocks, however long a block takes in
+        // a slow tree, so that the editor finds the product's mutex free
+        // between them, as in a host.
         const auto period = std::chrono::microseconds(64 * 1000000 / 48000);
-        auto due = std::chrono::steady_clock::now();
         for (int64_t block = 0; !edited.load() && processor.GetWorkerKernelEvaluationCount() - start < kHostKernels;
              ++block) {
             const int32_t band = static_cast<int32_t>(block % 10);
             effect->setParameter(effect, gains[static_cast<size_t>(band)], (block / 10) % 2 != 0 ? 0.55f : 0.45f);
             host.blocks.RunVst2(effect, 64);
-            due += period;
-            std::this_thread::sleep_until(due);
+            std::this_thread::sleep_for(period);
         }
     });
     // Once the worker is on the host's kernels.
