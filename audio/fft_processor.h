@@ -89,6 +89,9 @@ public:
     int32_t GetTransformSize() const noexcept { return transformSize_; }
     int32_t GetInputFill() const noexcept { return inputFill_; }
     const NuSignalWindow& GetWindow() const noexcept { return window_; }
+    // With a slack: samples consumed since the last Reset. In BlockCompleted
+    // it is where the completed block ends.
+    int64_t GetPosition() const noexcept { return position_; }
 
 protected:
     // With a slack: called in the call that completes a block, before any of

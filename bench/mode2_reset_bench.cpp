@@ -16,13 +16,27 @@
 // on over all plays, which must stay 0.
 // Args: path (0 class level, 1 VST 2.4 resume, 2 editor mode change),
 // bands (1 ten peaks, 2 the ceiling), block.
+//
+// BM_Mode2EditUnderAutomation: the editor's Dry/wet edit (which resets)
+// made from the benchmark's thread while a host thread automates every
+// band's Gain in every 64-sample callback at real-time pace, in mode 2
+// with the ceiling's sections (sections); with edits 0 the same callbacks
+// without the edits. kernel_ms is one kernel's
+// evaluation (the least of five, on a processor without a worker); of the
+// edits (every 50 ms over two seconds), edit_worst_ms and edit_median_ms,
+// and edit_over_kernel the worst against one evaluation. callback_worst_us
+// and callback_worst_of_period are the worst callback and its share of the
+// period, audio_evaluations the kernels the audio thread evaluated.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/equalizer_bench_support.h"
@@ -155,6 +169,12 @@ public:
     Vst2Product& operator=(const Vst2Product&) = delete;
 
     void Callback() { effect->processReplacing(effect, inputs_, outputs_, block_); }
+    // The host index of a parameter by its identifier (-1: none).
+    int32_t IndexOf(const std::string& id) {
+        for (int32_t i = 0; i < plugin_->GetVisibleParameterCount(); ++i)
+            if (NuToStdString(plugin_->GetParameterID(i)) == id) return i;
+        return -1;
+    }
     Eq& Processor() { return dynamic_cast<Eq&>(product->GetEqualizer()); }
     // Every band moved as a loaded state or the editor moves them.
     void MoveBands(double step, bool rebuild) {
@@ -204,6 +224,84 @@ ResetPlay PlayEditorModeChange(int bands, int32_t block, double step) {
     return PlayReset(host.Processor(), [&] { host.EditMode(2); }, [&] { host.Callback(); });
 }
 
+// The editor's Dry/wet control: the value written, then the edit operation.
+void EditDryWet(TonalignAudioEffectPlugin& product, double value) {
+    product.Definition(kProductParameterDryWet).value = value;
+    const int32_t index = product.ParameterIndex(kProductParameterDryWet);
+    NuPluginCallArguments arguments;
+    arguments.slots[0].SetValue(index);
+    arguments.slots[3].SetValue(index);
+    product.Dispatch(4, &arguments);
+}
+
+// One kernel's evaluation of a band set, on a processor without a worker.
+double KernelSeconds(int bands) {
+    auto eq = std::make_unique<Eq>();
+    NuBenchSetUp(*eq, kRate, 2, bands);
+    eq->GetKernel();
+    double least = 1e30;
+    for (int k = 0; k < 5; ++k) {
+        NudgeGains(eq->bands, k % 2 != 0 ? -0.5 : 0.5);
+        eq->PrepareFilters();
+        const auto t0 = Clock::now();
+        eq->GetKernel();
+        least = std::min(least, Seconds(t0));
+    }
+    return least;
+}
+
+void BM_Mode2EditUnderAutomation(benchmark::State& state) {
+    const bool editing = state.range(0) != 0;
+    constexpr int32_t block = 64;
+    const double period = block / kRate;
+    const double kernel = KernelSeconds(kCeiling);
+    std::vector<double> edits;
+    double worstCallback = 0.0;
+    int64_t audio = 0, sections = 0;
+    for (auto _ : state) {
+        Vst2Product host(kCeiling, block);
+        Eq& eq = host.Processor();
+        sections = eq.sectionCount;
+        std::vector<int32_t> gains;
+        for (int b = 1; b <= 10; ++b)
+            gains.push_back(host.IndexOf("Bands - Equalizer band " + std::to_string(b) + " - Gain " + std::to_string(b)));
+        const int64_t audio0 = eq.GetAudioKernelEvaluationCount();
+        std::atomic<bool> stop{false};
+        std::thread automation([&] {
+            const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+            auto due = Clock::now();
+            for (int64_t k = 0; !stop.load(); ++k) {
+                std::this_thread::sleep_until(due);
+                due += step;
+                const auto t0 = Clock::now();
+                for (int32_t index : gains)
+                    if (index >= 0) host.effect->setParameter(host.effect, index, k % 2 != 0 ? 0.55f : 0.45f);
+                host.Callback();
+                worstCallback = std::max(worstCallback, Seconds(t0));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (int e = 0; e < 40; ++e) {
+            const auto t0 = Clock::now();
+            if (editing) EditDryWet(*host.product, e % 2 != 0 ? 1.0 : 0.8);
+            edits.push_back(Seconds(t0));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        stop.store(true);
+        automation.join();
+        audio += eq.GetAudioKernelEvaluationCount() - audio0;
+    }
+    std::sort(edits.begin(), edits.end());
+    state.counters["sections"] = static_cast<double>(sections);
+    state.counters["kernel_ms"] = kernel * 1e3;
+    state.counters["edit_worst_ms"] = edits.back() * 1e3;
+    state.counters["edit_median_ms"] = edits[edits.size() / 2] * 1e3;
+    state.counters["edit_over_kernel"] = edits.back() / kernel;
+    state.counters["callback_worst_us"] = worstCallback * 1e6;
+    state.counters["callback_worst_of_period"] = worstCallback / period;
+    state.counters["audio_evaluations"] = static_cast<double>(audio);
+}
+
 void BM_Mode2Reset(benchmark::State& state) {
     const int path = static_cast<int>(state.range(0));
     const int bands = static_cast<int>(state.range(1));
@@ -237,6 +335,7 @@ void BM_Mode2Reset(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_Mode2EditUnderAutomation)->ArgNames({"edits"})->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mode2Reset)
     ->ArgNames({"path", "bands", "block"})
     ->ArgsProduct({{kClassLevel, kVst2Resume, kEditorModeChange}, {kTenPeaks, kCeiling}, {16, 64, 512, 2048}})

@@ -193,6 +193,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
     }
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::Process", [&]() {
         PrepareForProcessingInput(inputs, sampleCount);
+        product_->SetOfflineProcessing(IsOfflineProcessing());
         product_->CheckPendingReset();
         product_->Process(&blockRecord_, inputs, outputs, sampleCount);
         NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing",

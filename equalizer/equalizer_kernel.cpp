@@ -8,21 +8,35 @@
 #include "core/thread.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/kernel_magnitude.h"
+#include "primitives/dispatch/cpu_probes.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr uint32_t kFresh = 4;
-constexpr uint32_t kIndexMask = 3;
+// A request's word: the sequence number of its sending above a mark for
+// one sent outside a block, which the worker takes first, and the state.
+constexpr uint64_t kIdle = 0;    // the locked side's
+constexpr uint64_t kQueued = 1;  // sent, for the worker to take
+constexpr uint64_t kTaken = 2;   // being evaluated (by the worker, or offline by the locked side)
+constexpr uint64_t kDone = 3;    // evaluated: the locked side's again
+constexpr uint64_t kStateMask = 3;
+constexpr uint64_t kFirst = 4;
 // How long the worker sleeps between looks at its stop and hold flags.
 constexpr int32_t kWorkerPeriodMs = 50;
+// How long a waiter sleeps between looks when no kernel is finished
+// meanwhile (a worker held or ending).
+constexpr int32_t kWaitPeriodMs = 20;
 
-uint64_t KernelWord(int32_t index, bool fresh, int64_t generation) {
-    return (static_cast<uint64_t>(generation) << 8) | (fresh ? kFresh : 0u) | static_cast<uint32_t>(index);
+uint64_t Word(uint64_t sequence, bool first, uint64_t state) { return (sequence << 3) | (first ? kFirst : 0) | state; }
+uint64_t StateOf(uint64_t word) { return word & kStateMask; }
+uint64_t SequenceOf(uint64_t word) { return word >> 3; }
+bool IsFirst(uint64_t word) { return (word & kFirst) != 0; }
+// The same request in another state.
+uint64_t With(uint64_t word, uint64_t state) { return (word & ~kStateMask) | state; }
+// Whether the worker takes request a before b.
+bool Before(uint64_t a, uint64_t b) {
+    return IsFirst(a) != IsFirst(b) ? IsFirst(a) : SequenceOf(a) < SequenceOf(b);
 }
-int32_t WordIndex(uint64_t word) { return static_cast<int32_t>(word & kIndexMask); }
-bool WordFresh(uint64_t word) { return (word & kFresh) != 0; }
-int64_t WordGeneration(uint64_t word) { return static_cast<int64_t>(word >> 8); }
 
 }  // namespace
 
@@ -56,12 +70,16 @@ private:
 NuEqualizerKernel::NuEqualizerKernel(int32_t sectionCapacity, int32_t groupCount, int32_t maxGroupSections)
     : sectionCapacity_(sectionCapacity), groupCount_(groupCount), maxGroupSections_(maxGroupSections) {
     MakeSnapshot(latest_);
-    for (Snapshot& s : requests_) MakeSnapshot(s);
     MakeContext(locked_);
     MakeContext(worker_);
-    for (auto& k : kernels_) {
-        k.reset(new float[kSize]);
-        std::fill(k.get(), k.get() + kSize, 1.0f);
+    for (Slot& slot : slots_) {
+        MakeSnapshot(slot.snapshot);
+        slot.kernel.reset(new float[kSize]);
+        std::fill(slot.kernel.get(), slot.kernel.get() + kSize, 1.0f);
+    }
+    for (auto* k : {&playing_, &kept_}) {
+        k->reset(new float[kSize]);
+        std::fill(k->get(), k->get() + kSize, 1.0f);
     }
 }
 
@@ -118,35 +136,98 @@ void NuEqualizerKernel::HoldWorker(bool held) {
 }
 
 void NuEqualizerKernel::WaitForWorker() {
-    SendRequest();
+    if (unsent_) SendNow();
     WaitForSentRequests();
 }
 
 void NuEqualizerKernel::WaitForSentRequests() const {
-    while (HasWorker() && !held_.load(std::memory_order_acquire) &&
-           finished_.load(std::memory_order_acquire) < wanted_.load(std::memory_order_acquire))
-        NuThread::Sleep(1);
+    waiters_.fetch_add(1, std::memory_order_seq_cst);
+    for (;;) {
+        bool out = false;
+        for (const Slot& slot : slots_) {
+            const uint64_t state = StateOf(slot.word.load(std::memory_order_seq_cst));
+            out = out || state == kQueued || state == kTaken;
+        }
+        if (!out || !HasWorker() || held_.load(std::memory_order_seq_cst)) break;
+        finished_.Lock(kWaitPeriodMs);
+    }
+    waiters_.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void NuEqualizerKernel::WaitFor(const Ticket& ticket) const {
+    if (ticket.slot < 0) return;
+    waiters_.fetch_add(1, std::memory_order_seq_cst);
+    while (IsOut(ticket) && HasWorker() && !held_.load(std::memory_order_seq_cst)) finished_.Lock(kWaitPeriodMs);
+    waiters_.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+bool NuEqualizerKernel::IsOut(const Ticket& ticket) const noexcept {
+    const uint64_t word = slots_[ticket.slot].word.load(std::memory_order_seq_cst);
+    return SequenceOf(word) == ticket.sequence && (StateOf(word) == kQueued || StateOf(word) == kTaken);
+}
+
+void NuEqualizerKernel::Signal() const {
+    for (int32_t n = waiters_.load(std::memory_order_seq_cst); n > 0; --n) finished_.Unlock();
+}
+
+bool NuEqualizerKernel::FirstQueued() const noexcept {
+    for (const Slot& slot : slots_) {
+        const uint64_t w = slot.word.load(std::memory_order_seq_cst);
+        if (StateOf(w) == kQueued && IsFirst(w)) return true;
+    }
+    return false;
+}
+
+int32_t NuEqualizerKernel::TakeRequest(uint64_t& word) {
+    for (;;) {
+        // One sent outside a block first (a reset waits for it), then the
+        // earliest sent: requests land in the order they are sent.
+        int32_t best = -1;
+        uint64_t bestWord = 0;
+        for (int32_t s = 0; s < kSlots; ++s) {
+            const uint64_t w = slots_[s].word.load(std::memory_order_acquire);
+            if (StateOf(w) == kQueued && (best < 0 || Before(w, bestWord))) {
+                best = s;
+                bestWord = w;
+            }
+        }
+        if (best < 0) return -1;
+        uint64_t expected = bestWord;
+        if (slots_[best].word.compare_exchange_strong(expected, With(bestWord, kTaken), std::memory_order_acq_rel)) {
+            word = bestWord;
+            return best;
+        }
+    }
 }
 
 void NuEqualizerKernel::WorkerPass() {
     busy_.store(true, std::memory_order_seq_cst);
     while (!held_.load(std::memory_order_seq_cst)) {
-        if (!(requestMiddle_.load(std::memory_order_acquire) & kFresh)) break;
-        requestRead_ = requestMiddle_.exchange(requestRead_, std::memory_order_acq_rel) & kIndexMask;
-        const Snapshot& s = requests_[requestRead_];
-        Evaluate(s, worker_, kernels_[kernelWrite_].get());
-        const uint64_t old =
-            kernelMiddle_.exchange(KernelWord(kernelWrite_, true, s.generation), std::memory_order_acq_rel);
-        kernelWrite_ = WordIndex(old);
-        finished_.store(s.generation, std::memory_order_release);
+        uint64_t word = 0;
+        const int32_t s = TakeRequest(word);
+        if (s < 0) break;
+        // A mark left by one given up before the worker took it.
+        if (IsFirst(word) || !FirstQueued()) preempt_.store(false, std::memory_order_seq_cst);
+        // One sent outside a block stops a block's under way, which goes
+        // back to wait: a reset waits for its own kernel only.
+        const std::atomic<bool>* stop = IsFirst(word) ? nullptr : &preempt_;
+        // The lag is slowness of the evaluation: it stops as the evaluation does.
+        for (int32_t t = lag_.load(std::memory_order_relaxed); t > 0 && !(stop != nullptr && stop->load()); --t)
+            NuThread::Sleep(1);
+        if ((stop != nullptr && stop->load()) || !Evaluate(slots_[s].snapshot, worker_, slots_[s].kernel.get(), stop)) {
+            slots_[s].word.store(With(word, kQueued), std::memory_order_seq_cst);
+            continue;
+        }
+        workerEvaluations_.fetch_add(1, std::memory_order_release);
+        slots_[s].word.store(With(word, kDone), std::memory_order_seq_cst);
+        Signal();
     }
     busy_.store(false, std::memory_order_seq_cst);
 }
 
 // --- Locked side ---------------------------------------------------------------
 
-void NuEqualizerKernel::CopyInto(Snapshot& s, const Source& source, int64_t generation) const {
-    s.generation = generation;
+void NuEqualizerKernel::CopyInto(Snapshot& s, const Source& source) const {
     s.sectionCount = std::max(0, std::min(source.sectionCount, sectionCapacity_));
     s.depth = source.depth;
     s.level = source.level;
@@ -159,7 +240,6 @@ void NuEqualizerKernel::CopyInto(Snapshot& s, const Source& source, int64_t gene
 }
 
 void NuEqualizerKernel::CopySnapshot(Snapshot& to, const Snapshot& from) const {
-    to.generation = from.generation;
     to.sectionCount = from.sectionCount;
     to.depth = from.depth;
     to.level = from.level;
@@ -193,82 +273,229 @@ bool NuEqualizerKernel::SameAsLatest(const Source& source) const noexcept {
 void NuEqualizerKernel::Request(const Source& source) {
     if (SameAsLatest(source)) return;
     ++requested_;
-    CopyInto(latest_, source, requested_);
+    CopyInto(latest_, source);
     unsent_ = true;
 }
 
-void NuEqualizerKernel::SendRequest() {
-    if (!unsent_) return;
+bool NuEqualizerKernel::Reclaim(int32_t slot) {
+    std::atomic<uint64_t>& word = slots_[slot].word;
+    uint64_t w = word.load(std::memory_order_acquire);
+    switch (StateOf(w)) {
+    case kIdle:
+        return true;
+    case kDone:
+        word.store(With(w, kIdle), std::memory_order_relaxed);
+        return true;
+    case kQueued:
+        // Back before the worker took it, or not at all.
+        return word.compare_exchange_strong(w, With(w, kIdle), std::memory_order_acq_rel);
+    default:
+        return false;
+    }
+}
+
+int32_t NuEqualizerKernel::FreeSlot() {
+    for (int32_t s = 0; s < kSlots; ++s)
+        if (!slots_[s].wanted && Reclaim(s)) return s;
+    return -1;
+}
+
+NuEqualizerKernel::Ticket NuEqualizerKernel::Submit(int32_t slot, int64_t landsAt, bool first) {
+    Slot& s = slots_[slot];
+    CopySnapshot(s.snapshot, latest_);
+    s.generation = requested_;
+    s.landsAt = landsAt;
+    s.wanted = true;
+    const uint64_t sequence = ++sequence_;
+    s.word.store(Word(sequence, first, kQueued), std::memory_order_seq_cst);
+    if (first) preempt_.store(true, std::memory_order_seq_cst);
+    pending_[pendingCount_++] = slot;
     unsent_ = false;
-    if (!HasWorker()) return;
-    CopySnapshot(requests_[requestWrite_], latest_);
-    requestWrite_ = requestMiddle_.exchange(requestWrite_ | static_cast<int32_t>(kFresh), std::memory_order_acq_rel) &
-                    kIndexMask;
-    wanted_.store(requested_, std::memory_order_release);
-    WakeWorker();
+    if (thread_ != nullptr) thread_->Wake();
+    return {slot, sequence};
+}
+
+void NuEqualizerKernel::GiveUp(int32_t slot) {
+    int32_t i = 0;
+    while (i < pendingCount_ && pending_[i] != slot) ++i;
+    if (i == pendingCount_) return;
+    for (; i + 1 < pendingCount_; ++i) pending_[i] = pending_[i + 1];
+    --pendingCount_;
+    slots_[slot].wanted = false;
+    // One the worker evaluates is free once it is done with it.
+    Reclaim(slot);
+}
+
+void NuEqualizerKernel::GiveUpAll() {
+    while (pendingCount_ > 0) GiveUp(pending_[pendingCount_ - 1]);
+}
+
+void NuEqualizerKernel::SendRequest(int64_t landsAt) {
+    if (!unsent_) return;
+    if (!HasWorker()) {
+        // The first frame evaluates it (MakeCurrent).
+        unsent_ = false;
+        return;
+    }
+    // Older requests that would land with it or after it.
+    while (pendingCount_ > 0 && slots_[pending_[pendingCount_ - 1]].landsAt >= landsAt)
+        GiveUp(pending_[pendingCount_ - 1]);
+    const int32_t slot = FreeSlot();
+    // None free (it cannot happen while the frames come a hop apart): sent
+    // with the next block's.
+    if (slot < 0) return;
+    Submit(slot, landsAt, false);
+}
+
+NuEqualizerKernel::Ticket NuEqualizerKernel::SendNow() {
+    if (!HasWorker()) {
+        unsent_ = false;
+        return {};
+    }
+    if (!unsent_) {
+        if (!IsStale()) return {};
+        // Sent by a block: it lands at the next frame instead.
+        const int32_t last = pendingCount_ > 0 ? pending_[pendingCount_ - 1] : -1;
+        if (last >= 0 && slots_[last].generation == requested_) {
+            while (pendingCount_ > 1) GiveUp(pending_[0]);
+            Slot& s = slots_[last];
+            s.landsAt = 0;
+            uint64_t w = s.word.load(std::memory_order_seq_cst);
+            // Not begun yet: the worker takes it first.
+            if (StateOf(w) == kQueued && s.word.compare_exchange_strong(w, w | kFirst, std::memory_order_seq_cst))
+                preempt_.store(true, std::memory_order_seq_cst);
+            return {last, SequenceOf(w)};
+        }
+    }
+    GiveUpAll();
+    const int32_t slot = FreeSlot();
+    if (slot < 0) {
+        unsent_ = true;
+        return {};
+    }
+    return Submit(slot, 0, true);
 }
 
 void NuEqualizerKernel::WakeWorker() {
-    if (HasWorker() && (requestMiddle_.load(std::memory_order_acquire) & kFresh) != 0) thread_->Wake();
-}
-
-void NuEqualizerKernel::TakeFinished() {
-    uint64_t word = kernelMiddle_.load(std::memory_order_acquire);
-    while (WordFresh(word) && WordGeneration(word) > playingGeneration_) {
-        // The slot in play goes back to the worker as the middle one.
-        if (kernelMiddle_.compare_exchange_weak(word, KernelWord(playing_, false, 0), std::memory_order_acq_rel)) {
-            playing_ = WordIndex(word);
-            playingGeneration_ = WordGeneration(word);
-            ++evaluations_;
+    if (!HasWorker()) return;
+    for (const Slot& slot : slots_)
+        if (StateOf(slot.word.load(std::memory_order_acquire)) == kQueued) {
+            thread_->Wake();
             return;
         }
+}
+
+void NuEqualizerKernel::MarkCurrent() noexcept {
+    playingGeneration_ = requested_;
+    unsent_ = false;
+    GiveUpAll();
+}
+
+void NuEqualizerKernel::DropRequests() {
+    GiveUpAll();
+    if (IsStale()) unsent_ = true;
+}
+
+bool NuEqualizerKernel::IsDone(int32_t slot) const noexcept {
+    return StateOf(slots_[slot].word.load(std::memory_order_acquire)) == kDone;
+}
+
+int32_t NuEqualizerKernel::NewestDue(int64_t end) {
+    // Those no newer than the kernel in play have nothing to bring.
+    for (int32_t i = pendingCount_ - 1; i >= 0; --i)
+        if (slots_[pending_[i]].generation <= playingGeneration_) GiveUp(pending_[i]);
+    int32_t due = -1;
+    for (int32_t i = 0; i < pendingCount_; ++i)
+        if (slots_[pending_[i]].landsAt <= end) due = i;
+    return due;
+}
+
+void NuEqualizerKernel::Finish(int32_t slot) {
+    std::atomic<uint64_t>& word = slots_[slot].word;
+    for (;;) {
+        uint64_t w = word.load(std::memory_order_seq_cst);
+        const uint64_t state = StateOf(w);
+        if (state == kDone) return;
+        if (state == kQueued) {
+            // Not begun: made here, on this thread.
+            if (!word.compare_exchange_strong(w, With(w, kTaken), std::memory_order_acq_rel)) continue;
+            Evaluate(slots_[slot].snapshot, locked_, slots_[slot].kernel.get(), nullptr);
+            if (processing_) ++audioEvaluations_;
+            word.store(With(w, kDone), std::memory_order_seq_cst);
+            Signal();
+            return;
+        }
+        // The worker's, under way: it finishes it, held or not.
+        waiters_.fetch_add(1, std::memory_order_seq_cst);
+        if (word.load(std::memory_order_seq_cst) == w) finished_.Lock(kWaitPeriodMs);
+        waiters_.fetch_sub(1, std::memory_order_seq_cst);
     }
 }
 
-const float* NuEqualizerKernel::Decide(bool mayDefer) {
-    const bool start = streamStart_;
-    streamStart_ = false;
-    // A host that moves a band in every block leaves the newest request
-    // always unfinished: the stream's first frame plays the worker's
-    // kernel of its settings rather than evaluate one on the audio thread.
-    return Choose(mayDefer, start ? streamFrom_ : 0);
+int32_t NuEqualizerKernel::Landing(int64_t end, bool offline) {
+    const int32_t due = NewestDue(end);
+    if (due < 0) return -1;
+    const int32_t newest = pending_[due];
+    int32_t chosen = -1;
+    if (offline) {
+        Finish(newest);
+        chosen = newest;
+    } else {
+        // Never waits: the newest finished of those due, if any.
+        for (int32_t i = due; i >= 0 && chosen < 0; --i)
+            if (IsDone(pending_[i])) chosen = pending_[i];
+    }
+    if (chosen != newest) ++deferrals_;
+    // The older ones due here are superseded; the newest, not finished,
+    // waits for a later frame.
+    int32_t older[kSlots];
+    int32_t count = 0;
+    for (int32_t i = 0; i < due; ++i)
+        if (pending_[i] != chosen) older[count++] = pending_[i];
+    for (int32_t k = 0; k < count; ++k) GiveUp(older[k]);
+    return chosen;
 }
 
-const float* NuEqualizerKernel::Choose(bool mayDefer, int64_t oldest) {
-    if (playingGeneration_ == requested_) return GetPlaying();
-    if (HasWorker()) TakeFinished();
-    if (playingGeneration_ == requested_) return GetPlaying();
-    // The heaviest band sets take longer than a hop to evaluate: the audio
-    // thread keeps the old kernel for as many frames as the worker needs.
-    if (mayDefer && HasWorker() && playingGeneration_ >= oldest) {
-        ++deferrals_;
-        return GetPlaying();
+void NuEqualizerKernel::PassFrame(int64_t end) {
+    const int32_t due = NewestDue(end);
+    if (due <= 0) return;
+    const int32_t newest = pending_[due];
+    while (pending_[0] != newest) GiveUp(pending_[0]);
+}
+
+void NuEqualizerKernel::PutIntoPlay(int32_t request, bool keepPlaying) {
+    Slot& slot = slots_[request];
+    std::unique_ptr<float[]> incoming = std::move(slot.kernel);
+    if (keepPlaying) {
+        slot.kernel = std::move(kept_);
+        kept_ = std::move(playing_);
+    } else {
+        slot.kernel = std::move(playing_);
     }
-    Evaluate(latest_, locked_, GetPlaying());
+    playing_ = std::move(incoming);
+    playingGeneration_ = slot.generation;
+    ++evaluations_;
+    GiveUp(request);
+}
+
+const float* NuEqualizerKernel::MakeCurrent() {
+    if (playingGeneration_ == requested_) return GetPlaying();
+    Evaluate(latest_, locked_, GetPlaying(), nullptr);
     playingGeneration_ = requested_;
     unsent_ = false;
     ++evaluations_;
     if (processing_) ++audioEvaluations_;
+    GiveUpAll();
     return GetPlaying();
 }
 
-const float* NuEqualizerKernel::MakeCurrent() { return Choose(false); }
-
 bool NuEqualizerKernel::WaitForNewest() {
     if (!HasWorker() || held_.load(std::memory_order_acquire)) return false;
-    WaitForWorker();
-    return finished_.load(std::memory_order_acquire) >= requested_;
+    WaitFor(SendNow());
+    if (!IsStale()) return true;
+    return pendingCount_ > 0 && slots_[pending_[pendingCount_ - 1]].generation == requested_ &&
+           IsDone(pending_[pendingCount_ - 1]);
 }
-
-void NuEqualizerKernel::LeaveStreamToWorker() {
-    if (!HasWorker()) {
-        StartStream();
-        return;
-    }
-    streamStart_ = false;
-    SendRequest();
-}
-
 // --- Evaluation ------------------------------------------------------------------
 
 void NuEqualizerKernel::EnsureTable(Context& c, double rate) const {
@@ -296,7 +523,18 @@ void NuEqualizerKernel::EnsureTable(Context& c, double rate) const {
     for (int32_t g = 0; g < groupCount_; ++g) c.caches[g].count = -1;
 }
 
-void NuEqualizerKernel::Evaluate(const Snapshot& s, Context& c, float* kernel) const {
+bool NuEqualizerKernel::Evaluate(const Snapshot& s, Context& c, float* kernel, const std::atomic<bool>* stop) const {
+    // The same bits on every thread, whatever floating-point modes the
+    // host gave the one it calls from: an offline frame may make the kernel
+    // there or take the worker's.
+    const uint32_t modes = NuSPResetMXCSR();
+    const bool made = EvaluateInModes(s, c, kernel, stop);
+    NuSPSetMXCSR(modes);
+    return made;
+}
+
+bool NuEqualizerKernel::EvaluateInModes(const Snapshot& s, Context& c, float* kernel,
+                                        const std::atomic<bool>* stop) const {
     EnsureTable(c, s.sampleRate);
     const double tableRate = c.tableRate;
 
@@ -304,6 +542,7 @@ void NuEqualizerKernel::Evaluate(const Snapshot& s, Context& c, float* kernel) c
     std::fill(product, product + kBinCount, 1.0);
     const int32_t listCount = std::min(s.sectionCount, sectionCapacity_);
     for (int32_t g = 0; g < groupCount_; ++g) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
         const int32_t start = s.groupStart[g];
         const int32_t count = std::min(s.groupCount[g], listCount - start);
         if (count <= 0) continue;
@@ -371,4 +610,5 @@ void NuEqualizerKernel::Evaluate(const Snapshot& s, Context& c, float* kernel) c
         kernel[2 * i] = std::isfinite(v) ? v : 0.0f;
         kernel[2 * i + 1] = kernel[2 * i];
     }
+    return true;
 }

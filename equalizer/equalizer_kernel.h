@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "audio/biquad_section.h"
+#include "core/lock.h"
 
 class NuEqualizerKernelWorker;
 
@@ -13,21 +14,30 @@ class NuEqualizerKernelWorker;
 constexpr double kNuKernelCeiling = 1.0e18;
 
 // Mode 2's per-bin gain kernel and its evaluation. A band change hands the
-// kernel a copy of list 1 (Request); a worker thread of the kernel, once
-// started, evaluates it into a spare buffer and publishes it. The audio
-// thread puts the newest finished kernel into play with one exchange and
-// keeps the old one while none is finished, however many frames that
-// takes; it evaluates a kernel itself only when no worker runs, or at the
-// first frame of a stream when the worker has none made from the settings
-// at the stream's start or later. Nothing a block calls waits for the
-// worker.
+// kernel a copy of list 1 (Request). A block sends the newest request to a
+// worker thread with the frame it lands at, a fixed distance after the
+// block, so that where a change lands depends on the audio alone; a request
+// sent outside a block lands at the next frame. Each request the worker
+// takes is evaluated into a buffer of its own, and a frame puts the newest
+// one due there into play by exchanging buffers.
 //
-// Request, Decide, MakeCurrent and the playing kernel belong to the
-// equalizer's lock; the worker touches only its own buffers.
+// Where the worker has not finished that one, a real-time frame keeps the
+// kernel in play (or takes an older one due that is finished) and never
+// waits; an offline frame waits for the worker, or evaluates the kernel
+// itself when the worker has not begun it. Without a worker every frame
+// takes the newest request, evaluated there.
+//
+// Everything but the worker's own pass belongs to the equalizer's lock; the
+// worker and the locked side meet only at each request's state word.
 class NuEqualizerKernel {
 public:
     static constexpr int32_t kSize = 32768;
     static constexpr int32_t kBinCount = kSize / 2;
+    // Requests out at once: one for each frame the blocks' changes may still
+    // land at (at most three with a distance of at most a hop), one a
+    // real-time frame left waiting, one given up while the worker makes it,
+    // and a spare.
+    static constexpr int32_t kSlots = 6;
 
     // What a kernel is made from: the sections of list 1 by group.
     struct Source {
@@ -43,54 +53,63 @@ public:
         float level = 1.0f;
     };
 
+    // One sent request, for waiting on it without the lock.
+    struct Ticket {
+        int32_t slot = -1;
+        uint64_t sequence = 0;
+    };
+
     NuEqualizerKernel(int32_t sectionCapacity, int32_t groupCount, int32_t maxGroupSections);
     ~NuEqualizerKernel();
     NuEqualizerKernel(const NuEqualizerKernel&) = delete;
     NuEqualizerKernel& operator=(const NuEqualizerKernel&) = delete;
 
-    // A new kernel is wanted: copies the source. Allocates nothing. The
-    // worker sees it at the next SendRequest. A source that gives the same
-    // kernel as the newest request (a rebuild or reset that changed no band)
-    // is no new request: the kernel made or being made for it stays.
+    // A new kernel is wanted: copies the source. Allocates nothing. A
+    // source that gives the same kernel as the newest request (a rebuild or
+    // reset that changed no band) is no new request.
     void Request(const Source& source);
-    // Hands the newest request to the worker, at the start of a block: a
-    // host hands a block's parameter changes over one by one, each
-    // rebuilding the lists, and a kernel the worker made between two of
-    // them would sound a setting the host never set.
-    void SendRequest();
+    // At the start of a block, once its changes are all in (a host hands
+    // them over one by one, each rebuilding the lists, and a kernel of any
+    // but the last would sound a setting the host never set): the newest
+    // request goes to the worker, to land at the frame that ends at
+    // `landsAt`. Requests that would land with it or after it are given up.
+    void SendRequest(int64_t landsAt);
+    // Outside a block: the newest request lands at the next frame, sent now
+    // or moved there, and goes to the worker before any other; the older
+    // ones are given up. An empty ticket when it plays already or no worker
+    // runs.
+    Ticket SendNow();
     // Lets the worker look for a request (called with the lock released).
     void WakeWorker();
     // The kernel in play is the newest wanted one (for a kernel written in
     // place through GetPlaying).
-    void MarkCurrent() noexcept {
-        playingGeneration_ = requested_;
-        unsent_ = false;
-    }
-    // At the first frame of a block: puts the newest finished kernel into
-    // play. When the newest wanted one is not finished it is left to the
-    // worker if mayDefer is set and a worker runs, unless the frame starts
-    // a stream and the kernel in play is older than the stream; otherwise
-    // it is evaluated now.
-    const float* Decide(bool mayDefer);
-    // The next frame starts a stream (set-up, reset): it plays no kernel
-    // made from the settings before this call, and evaluates one itself
-    // only when the worker has none made since.
-    void StartStream() noexcept {
-        streamStart_ = true;
-        streamFrom_ = requested_ > 0 ? requested_ : 1;
-    }
-    // A reset outside processing: sends the newest request and returns
-    // whether the worker has finished it, once it has; false at once when
-    // no worker runs or it is held (the caller evaluates it then).
+    void MarkCurrent() noexcept;
+
+    // At a frame that ends at `end`: the request due there that goes into
+    // play (-1: none), after waiting for it offline. PutIntoPlay then puts
+    // it there; with keepPlaying the buffer in play is kept aside for the
+    // frames of other channels that still need it this block.
+    int32_t Landing(int64_t end, bool offline);
+    void PutIntoPlay(int32_t request, bool keepPlaying);
+    // A frame that plays no kernel (the bands are off): what it would have
+    // superseded is given up.
+    void PassFrame(int64_t end);
+    // Every request given up, after the frames started afresh; the newest
+    // is sent again when it is not in play.
+    void DropRequests();
+
+    // A reset outside processing: the newest request lands at the next
+    // frame; returns whether the worker has finished it, once it has. False
+    // at once when no worker runs or it is held (the caller evaluates it).
     bool WaitForNewest();
-    // A reset while the audio thread may run, or on it: the worker has the
-    // newest request at once, and the next frame plays its newest finished
-    // kernel or keeps the one in play, as after a band change. Without a
-    // worker the same as StartStream.
-    void LeaveStreamToWorker();
-    // The newest wanted kernel, evaluated now when it is not in play yet.
+    // Returns once the worker has finished the ticket's request, or gave it
+    // back, or is held or gone. Needs no lock.
+    void WaitFor(const Ticket& ticket) const;
+
+    // The newest wanted kernel, evaluated into the one in play now when it
+    // is not in play yet.
     const float* MakeCurrent();
-    float* GetPlaying() noexcept { return kernels_[playing_].get(); }
+    float* GetPlaying() noexcept { return playing_.get(); }
     // The request the kernel in play was made from (0: the flat one).
     int64_t GetPlayingGeneration() const noexcept { return playingGeneration_; }
     bool IsStale() const noexcept { return playingGeneration_ != requested_; }
@@ -100,13 +119,15 @@ public:
     // set-up so that no frame has to.
     void PrepareTable(double sampleRate);
 
-    // Kernels put into play so far, and frames that kept the old kernel
-    // because the worker had not finished the new one.
+    // Kernels put into play so far, and frames that kept an older kernel
+    // because the worker had not finished the one due.
     int64_t GetEvaluationCount() const noexcept { return evaluations_; }
     int64_t GetDeferralCount() const noexcept { return deferrals_; }
     // Kernels evaluated on the locked side while it was marked as the audio
     // thread's (inside a block call).
     int64_t GetAudioEvaluationCount() const noexcept { return audioEvaluations_; }
+    // Kernels the worker has finished.
+    int64_t GetWorkerEvaluationCount() const noexcept { return workerEvaluations_.load(std::memory_order_acquire); }
     void SetProcessing(bool on) noexcept { processing_ = on; }
     bool IsProcessing() const noexcept { return processing_; }
 
@@ -115,21 +136,22 @@ public:
     void StartWorker();
     void StopWorker();
     bool HasWorker() const noexcept;
-    // Test seam: a held worker evaluates nothing until released.
+    // Test seams: a held worker evaluates nothing until released; a lagging
+    // one sleeps this long before each kernel.
     void HoldWorker(bool held);
+    void SetWorkerLag(int32_t milliseconds) noexcept { lag_.store(milliseconds, std::memory_order_relaxed); }
     // For tests and benchmarks, never the audio thread: sends the newest
-    // request and returns once the worker has finished every kernel
-    // requested so far (at once when no worker runs or it is held).
+    // request when no block has (SendNow) and returns once the worker has
+    // finished every request sent to it (at once when no worker runs or it
+    // is held).
     void WaitForWorker();
-    // The same without sending: returns once the worker has finished every
-    // request sent to it so far.
+    // The same without sending. Needs no lock.
     void WaitForSentRequests() const;
 
 private:
     friend class NuEqualizerKernelWorker;
 
     struct Snapshot {
-        int64_t generation = 0;
         int32_t sectionCount = 0;
         float depth = 1.0f;
         float level = 1.0f;
@@ -147,20 +169,52 @@ private:
         std::unique_ptr<double[]> partials;
         std::unique_ptr<GroupCache[]> caches;
     };
+    // One request sent, and the kernel made from it. The word holds the
+    // state and the sequence number of the sending; snapshot and kernel are
+    // the locked side's except while the request is queued or taken.
+    struct Slot {
+        Snapshot snapshot;
+        std::unique_ptr<float[]> kernel;
+        std::atomic<uint64_t> word{0};
+        // Locked side.
+        int64_t generation = 0;
+        int64_t landsAt = 0;
+        bool wanted = false;
+    };
 
     void MakeSnapshot(Snapshot& s) const;
     void MakeContext(Context& c) const;
-    void CopyInto(Snapshot& s, const Source& source, int64_t generation) const;
+    void CopyInto(Snapshot& s, const Source& source) const;
     void CopySnapshot(Snapshot& to, const Snapshot& from) const;
     bool SameAsLatest(const Source& source) const noexcept;
     void EnsureTable(Context& c, double rate) const;
-    void Evaluate(const Snapshot& s, Context& c, float* kernel) const;
-    // Puts a finished kernel newer than the one in play into play.
-    void TakeFinished();
-    // A kernel older than `oldest` is never left playing.
-    const float* Choose(bool mayDefer, int64_t oldest = 0);
+    // False, the kernel unfinished, where `stop` was raised between groups.
+    bool Evaluate(const Snapshot& s, Context& c, float* kernel, const std::atomic<bool>* stop) const;
+    bool EvaluateInModes(const Snapshot& s, Context& c, float* kernel, const std::atomic<bool>* stop) const;
+
+    // Locked side.
+    int32_t FreeSlot();
+    Ticket Submit(int32_t slot, int64_t landsAt, bool first);
+    // The slot is the locked side's once the worker has not taken it or is
+    // done with it; false while the worker evaluates it.
+    bool Reclaim(int32_t slot);
+    // Gives up a pending request (by slot), and every one.
+    void GiveUp(int32_t slot);
+    void GiveUpAll();
+    // The slot's kernel made now: the worker's, waited for, or made here
+    // when the worker has not taken it.
+    void Finish(int32_t slot);
+    bool IsDone(int32_t slot) const noexcept;
+    bool IsOut(const Ticket& ticket) const noexcept;
+    // Wakes every waiter once.
+    void Signal() const;
+    // The newest pending request due by `end` (its position, -1: none),
+    // with the ones older than its generation's in play given up.
+    int32_t NewestDue(int64_t end);
     // Worker side.
     void WorkerPass();
+    int32_t TakeRequest(uint64_t& word);
+    bool FirstQueued() const noexcept;
 
     const int32_t sectionCapacity_;
     const int32_t groupCount_;
@@ -171,35 +225,36 @@ private:
     Context locked_;
     int64_t requested_ = 0;
     int64_t playingGeneration_ = 0;
-    int32_t playing_ = 0;
+    std::unique_ptr<float[]> playing_;
+    // What frames of other channels still play this block, after a kernel
+    // went into play at a later frame of it.
+    std::unique_ptr<float[]> kept_;
     int64_t evaluations_ = 0;
     int64_t deferrals_ = 0;
     int64_t audioEvaluations_ = 0;
     bool processing_ = false;
-    int32_t requestWrite_ = 0;
-    // The newest request waits for SendRequest.
+    // The newest request waits for SendRequest or SendNow.
     bool unsent_ = false;
-    // The first frame of a stream, and the oldest kernel it may play: the
-    // flat one of construction (generation 0) was never a sound that was
-    // heard.
-    bool streamStart_ = true;
-    int64_t streamFrom_ = 1;
+    uint64_t sequence_ = 0;
+    // Pending requests (slot numbers), oldest first: landing frames and
+    // generations both rise.
+    int32_t pending_[kSlots] = {};
+    int32_t pendingCount_ = 0;
 
-    // Shared: a three-slot exchange each way. The middle word holds a slot
-    // index, a fresh flag and (for kernels) the kernel's generation.
-    Snapshot requests_[3];
-    std::atomic<int32_t> requestMiddle_{1};
-    std::unique_ptr<float[]> kernels_[3];
-    std::atomic<uint64_t> kernelMiddle_{1};
-    std::atomic<int64_t> wanted_{0};
-    std::atomic<int64_t> finished_{0};
+    // Shared.
+    Slot slots_[kSlots];
     std::atomic<bool> held_{false};
     std::atomic<bool> busy_{false};
+    std::atomic<int32_t> lag_{0};
+    // A request sent outside a block waits: the worker stops the one under way.
+    std::atomic<bool> preempt_{false};
+    std::atomic<int64_t> workerEvaluations_{0};
+    // Raised by the worker once for each waiter after each kernel.
+    mutable NuSemaphore finished_;
+    mutable std::atomic<int32_t> waiters_{0};
 
     // Worker side.
     Context worker_;
-    int32_t requestRead_ = 2;
-    int32_t kernelWrite_ = 2;
 
     std::unique_ptr<NuEqualizerKernelWorker> thread_;
 };

@@ -151,10 +151,12 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
     : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
-      blendFrom_(new float[kNuEqualizerFFTSize]()), streamSections_(new NuBiquadSection[kSectionCapacity]),
+      blendFrom_(new float[kNuEqualizerFFTSize]()), blendSpare_(new float[kNuEqualizerFFTSize]()),
+      streamSections_(new NuBiquadSection[kSectionCapacity]),
       streamKeys_(new int32_t[kSectionCapacity]()) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
+    std::fill(frameAt_, frameAt_ + kShareRing, int64_t{-1});
     for (auto& s : sections2) s.designCount = 0;
     for (auto& c : channels_) c.reset(new ChannelState());
 }
@@ -395,20 +397,24 @@ void NuEqualizerProcessor<N, 1, Z>::ApplyChannelKernel(FFTProcessorType& fft, in
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::KeepSoundingKernel() {
     // The kernel the frames have now, blended or not, is what a new one
-    // is blended in from; a blend under way goes on from it.
+    // is blended in from; a blend under way goes on from it. Made beside
+    // the one the frames blend from, which frames of the other channels
+    // this block may still take.
     if (decidedGeneration_ < 0 || blendKept_) return;
     blendKept_ = true;
     const float* playing = kernel_->GetPlaying();
-    float* from = blendFrom_.get();
+    const float* was = blendFrom_.get();
+    float* from = blendSpare_.get();
     if (blendLeft_ > 0) {
         const float a = blendShare_;
-        for (int32_t i = 0; i < kNuEqualizerFFTSize; ++i) from[i] = from[i] + a * (playing[i] - from[i]);
+        for (int32_t i = 0; i < kNuEqualizerFFTSize; ++i) from[i] = was[i] + a * (playing[i] - was[i]);
         blendFromLevel_ = blendFromLevel_ + a * (playingLevel_ - blendFromLevel_);
         blendShare_ = 0.0f;
     } else {
         std::memcpy(from, playing, sizeof(float) * kNuEqualizerFFTSize);
         blendFromLevel_ = playingLevel_;
     }
+    blendFrom_.swap(blendSpare_);
 }
 
 template <int N, int Z>
@@ -435,25 +441,47 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
 template <int N, int Z>
 typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, Z>::DecideChannelKernel(
     FFTProcessorType& fft) {
-    const int32_t slot = static_cast<int32_t>(fft.frames++ % kShareRing);
-    if (!this->bandsActive) return {};
+    const int64_t frame = fft.frames++;
+    const int32_t slot = static_cast<int32_t>(frame % kShareRing);
     // The frames of the block's first channel decide and move a blend on,
     // one step a hop; the other channels' frames come at the same hops and
     // take what they took.
     if (&fft != decider_) {
-        if (!blendingAt_[slot]) return {kernel_->GetPlaying(), nullptr, 1.0f};
-        return {kernel_->GetPlaying(), blendFrom_.get(), shareAt_[slot]};
+        if (!this->bandsActive) return {};
+        // A hop the first channel had no frame at (a host that left it out).
+        if (frameAt_[slot] != frame) return {kernel_->GetPlaying(), nullptr, 1.0f};
+        if (kernelAt_[slot] == nullptr) return {};
+        return {kernelAt_[slot], blendingAt_[slot] ? fromAt_[slot] : nullptr, shareAt_[slot]};
     }
-    // The first frame of a block puts the newest finished kernel into
-    // play; without a worker every frame takes the newest kernel.
-    const bool deciding = decisionPending_ || !kernel_->HasWorker();
+    frameAt_[slot] = frame;
+    const bool first = decisionPending_;
     decisionPending_ = false;
-    if (deciding && kernel_->IsStale()) {
-        FinishPendingFrames();
-        KeepSoundingKernel();
+    if (!this->bandsActive) {
+        kernelAt_[slot] = nullptr;
+        kernel_->PassFrame(fft.GetPosition());
+        return {};
     }
-    const KernelChoice choice =
-        Blended(!deciding ? kernel_->GetPlaying() : kernel_->HasWorker() ? kernel_->Decide(true) : kernel_->MakeCurrent());
+    if (!kernel_->HasWorker()) {
+        // Every frame takes the newest kernel, evaluated here.
+        if (kernel_->IsStale()) {
+            FinishPendingFrames();
+            KeepSoundingKernel();
+            kernel_->MakeCurrent();
+        }
+    } else {
+        // The newest kernel due at this frame's end, as the blocks sent them.
+        const int32_t landing = kernel_->Landing(fft.GetPosition(), offline);
+        if (landing >= 0) {
+            FinishPendingFrames();
+            KeepSoundingKernel();
+            // At a later frame of the block the other channels' frames of
+            // the earlier ones, still to come, keep the kernel they had.
+            kernel_->PutIntoPlay(landing, !first);
+        }
+    }
+    const KernelChoice choice = Blended(kernel_->GetPlaying());
+    kernelAt_[slot] = choice.kernel;
+    fromAt_[slot] = choice.from;
     shareAt_[slot] = choice.share;
     blendingAt_[slot] = choice.from != nullptr;
     // The Gain level this frame is made at, and for how many frames it has held.
@@ -947,6 +975,9 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
     EnsurePhaseWindow();
     scratch.Grow(4 * kNuEqualizerMaxPiece);
     kernel_->PrepareTable(this->sampleRate);
+    // The frames start afresh, where no request's landing frame falls.
+    kernel_->DropRequests();
+    std::fill(frameAt_, frameAt_ + kShareRing, int64_t{-1});
     decidedGeneration_ = -1;
     blendLeft_ = 0;
     blendKept_ = false;
@@ -1107,6 +1138,7 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
             blendLeft_ = 0;
             blendKept_ = false;
             state.fft->frames = 0;
+            std::fill(frameAt_, frameAt_ + kShareRing, int64_t{-1});
         }
         StartStreamKernel();
         break;
@@ -1123,26 +1155,21 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::StartStreamKernel() {
-    if (!kernel_->IsStale()) {
-        kernel_->StartStream();
-        return;
-    }
-    // As after a band change: the reset neither waits nor evaluates.
-    if (resetLeavesKernelToWorker) {
-        kernel_->LeaveStreamToWorker();
-        return;
-    }
-    // Made here, not by the block that completes the first frame.
+    // As after a band change: the next block sends it, and it lands where
+    // that block's changes land.
+    if (!kernel_->IsStale() || resetLeavesKernelToWorker) return;
+    // Made here, not by the block that completes the next frame, which
+    // plays it.
     if (!kernel_->WaitForNewest()) {
         FinishPendingFrames();
         KeepSoundingKernel();
         kernel_->MakeCurrent();
     }
-    kernel_->StartStream();
 }
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareStreamKernel(double sampleRate, float depth) {
+    NuEqualizerKernel::Ticket ticket;
     {
         NuLocker guard(this->lockPointer, kNuWaitForever);
         if (!kernel_->HasWorker()) return;
@@ -1156,9 +1183,11 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareStreamKernel(double sampleRate, float
         kernel_->Request(KernelSource(streamSections_.get(), count, streamGroupStart_, streamGroupCount_, depth,
                                       sampleRate, kNuEqualizerFFTSize));
         NoteRequestLevel();
-        kernel_->SendRequest();
+        ticket = kernel_->SendNow();
     }
-    kernel_->WaitForSentRequests();
+    // This one only: the requests that blocks send meanwhile go to the
+    // worker behind it.
+    kernel_->WaitFor(ticket);
 }
 
 template <int N, int Z>
@@ -1173,7 +1202,7 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannel(ChannelState& state, const fl
     if (n <= 0 || input == nullptr || output == nullptr) return;
     NuLocker guard(this->lockPointer, kNuWaitForever);
     const ProcessingScope processing(*kernel_);
-    BeginChannelBlock(state);
+    BeginChannelBlock(state, n);
     for (int32_t done = 0; done < n;) {
         const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
         ProcessPiece(state, input + done, output + done, m);
@@ -1194,8 +1223,8 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannelBlocks(float** inputs, float**
         const ProcessingScope processing(*kernel_);
         if (this->mode == 0 && this->bandsActive) {
             ChannelState* pair[2] = {channels_[0].get(), channels_[1].get()};
-            BeginChannelBlock(*pair[0]);
-            BeginChannelBlock(*pair[1]);
+            BeginChannelBlock(*pair[0], n);
+            BeginChannelBlock(*pair[1], n);
             for (int32_t done = 0; done < n;) {
                 const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
                 const int32_t count = std::min(this->sectionCount, kSectionCapacity);
@@ -1223,7 +1252,7 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannelBlocks(float** inputs, float**
 }
 
 template <int N, int Z>
-void NuEqualizerProcessor<N, 1, Z>::BeginChannelBlock(ChannelState& state) noexcept {
+void NuEqualizerProcessor<N, 1, Z>::BeginChannelBlock(ChannelState& state, int32_t n) noexcept {
     int32_t index = kNuEqualizerChannelCount;
     for (int32_t c = 0; c < kNuEqualizerChannelCount; ++c)
         if (channels_[c].get() == &state) index = c;
@@ -1231,9 +1260,18 @@ void NuEqualizerProcessor<N, 1, Z>::BeginChannelBlock(ChannelState& state) noexc
         decider_ = state.fft.get();
         decisionPending_ = true;
         // The block's changes are all in: the worker may make their kernel.
-        kernel_->SendRequest();
+        kernel_->SendRequest(LandingFrame(*state.fft, n));
     }
     lastChannel_ = index;
+}
+
+template <int N, int Z>
+int64_t NuEqualizerProcessor<N, 1, Z>::LandingFrame(const FFTProcessorType& fft, int32_t n) noexcept {
+    // The first frame that ends kKernelLead samples or more after the block.
+    const int64_t due = fft.GetPosition() + n + kKernelLead;
+    const int64_t next = fft.GetPosition() + (fft.GetBlockSize() - fft.GetInputFill());
+    const int64_t hop = std::max(fft.GetBlockSize() / std::max(fft.GetOverlapFactor(), 1), 1);
+    return due <= next ? next : next + (due - next + hop - 1) / hop * hop;
 }
 
 template <int N, int Z>

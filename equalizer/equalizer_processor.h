@@ -77,6 +77,9 @@ public:
     // off; frames of one kernel cancel much of it in their sum, frames of
     // two kernels side by side do not.
     static constexpr int32_t kKernelBlendFrames = 16;
+    // A kernel a block asks for lands at the first frame that ends at least
+    // this long after the block: the worker's time to make it (a hop).
+    static constexpr int32_t kKernelLead = kNuEqualizerFFTSize / 16;
 
     // Mode 2's overlapped FFT processor; its spectrum step applies the kernel
     // that was chosen when the frame was completed.
@@ -215,21 +218,21 @@ public:
     void InitChannels(int32_t n);
     void InitChannel(ChannelState& state);
     // Restarts one channel for the current mode (primes its delay on a mode
-    // change). In mode 2 the stream's first kernel is made here, by the
-    // worker or, when none runs or it is held, evaluated here, unless
-    // resetLeavesKernelToWorker is set.
+    // change). In mode 2 the kernel of the bands at the reset is made here,
+    // by the worker or, when none runs or it is held, evaluated here, and
+    // the next frame plays it; unless resetLeavesKernelToWorker is set.
     void Reset(ChannelState& state);
     // Set by an owner whose resets may come while the audio thread runs, or
-    // on it: a reset in mode 2 hands the kernel to the worker and waits for
-    // nothing; until the worker has finished it the frames keep the kernel
-    // in play, as after a band change (without a worker the first frame
-    // evaluates it).
+    // on it: a reset in mode 2 waits for nothing, and its kernel lands as a
+    // band change made before the next block does (without a worker the
+    // first frame evaluates it).
     bool resetLeavesKernelToWorker = false;
     // Before such a reset, off the audio thread: the kernel of the bands as
     // mode 2 takes them at `sampleRate` with `depth` is requested under the
-    // lock and waited for without it, so that the reset finds it made (at
-    // once when no worker runs or it is held). Throws "Could not acquire
-    // mutex." and what the designers throw.
+    // lock, to land at the next frame, and waited for without it (the
+    // worker's kernel under way, then this one; at once when no worker runs
+    // or it is held). Throws "Could not acquire mutex." and what the
+    // designers throw.
     void PrepareStreamKernel(double sampleRate, float depth);
     // One block of one channel; input and output are distinct buffers of n
     // samples. Takes the lock (throws "Could not acquire mutex.").
@@ -288,12 +291,15 @@ public:
     // Lets it take a request (PrepareFilters does, once its lock is free).
     void WakeKernelWorker() { kernel_->WakeWorker(); }
     bool HasKernelWorker() const noexcept { return kernel_->HasWorker(); }
-    // Test seams: hold the worker back; wait (never on the audio thread)
-    // until it has finished every kernel requested so far, or only those
-    // the blocks so far have sent it.
+    // Test seams: hold the worker back, or let it sleep before each kernel;
+    // wait (never on the audio thread) until it has finished every kernel
+    // requested so far (one no block has sent lands at the next frame), or
+    // only those the blocks so far have sent it; the kernels it finished.
     void HoldKernelWorker(bool held) { kernel_->HoldWorker(held); }
+    void SetKernelWorkerLag(int32_t milliseconds) noexcept { kernel_->SetWorkerLag(milliseconds); }
     void WaitForKernel() { kernel_->WaitForWorker(); }
     void WaitForSentKernels() const { kernel_->WaitForSentRequests(); }
+    int64_t GetWorkerKernelEvaluationCount() const noexcept { return kernel_->GetWorkerEvaluationCount(); }
     // The kernel as the plain product of every section of list 1, left to
     // right, into 32768 floats (for comparison; not used by processing).
     void BuildKernelEager(float* kernel) const;
@@ -320,6 +326,11 @@ public:
 
     // Fields the owner sets besides those of the base.
     int32_t oversamplingFactor = 1;
+    // Set before each block, under the lock: the host renders offline. Mode
+    // 2's frames then wait for the kernel due there (or make it) instead of
+    // keeping the one in play, so that a render does not depend on how fast
+    // the worker runs.
+    bool offline = false;
     // The Dry/wet amount an owner sets with depth at its resets (negative:
     // none). Mode 0 folds it into the band gains at every rebuild, not only
     // at the one after the reset, which leaves depth at 1.
@@ -385,7 +396,10 @@ private:
     // they finish before it is changed in place or given back to the worker.
     void FinishPendingFrames();
     void EnsurePhaseWindow();
-    void BeginChannelBlock(ChannelState& state) noexcept;
+    // A block of n samples: the first channel's starts the host block.
+    void BeginChannelBlock(ChannelState& state, int32_t n) noexcept;
+    // The end of the frame where a kernel the block sends lands.
+    static int64_t LandingFrame(const FFTProcessorType& fft, int32_t n) noexcept;
     void InvalidateSectionStates(ChannelState& state) noexcept;
     // The kernel's mark of a block call, for as long as the object lives.
     class ProcessingScope {
@@ -422,20 +436,25 @@ private:
     bool decisionPending_ = false;
 
     // Mode 2's blend: the kernel the frames had before the one in play
-    // (as they had it, partly blended), the share of the one in play the
+    // (as they had it, partly blended; the one before, which frames of
+    // other channels may still take), the share of the one in play the
     // last frame took, the frames left, and the request of the kernel the
     // last frame was decided with (-1: none since the stream started).
     void KeepSoundingKernel();
     KernelChoice Blended(const float* kernel);
     std::unique_ptr<float[]> blendFrom_;
+    std::unique_ptr<float[]> blendSpare_;
     float blendShare_ = 1.0f;
     int32_t blendLeft_ = 0;
     int64_t decidedGeneration_ = -1;
     // The blend kept since the last frame decided (once a hop).
     bool blendKept_ = false;
-    // The shares the first channel's frames took, by their count, for the
-    // other channels' frames of the same hops.
+    // What the first channel's frames took, by their count, for the other
+    // channels' frames of the same hops.
     static constexpr int32_t kShareRing = 64;
+    int64_t frameAt_[kShareRing] = {};
+    const float* kernelAt_[kShareRing] = {};
+    const float* fromAt_[kShareRing] = {};
     float shareAt_[kShareRing] = {};
     bool blendingAt_[kShareRing] = {};
 

@@ -199,6 +199,10 @@ public:
     bool GetBypass() const noexcept { return bypass_; }
     void SetBypass(bool on) noexcept { bypass_ = on; }
     void SetPlaying(bool playing) noexcept { playing_ = playing; }
+    // The host renders offline, as fast as it goes, rather than in real
+    // time: set by the format adapters from what the host tells them.
+    bool IsOfflineProcessing() const noexcept { return offline_.load(std::memory_order_relaxed); }
+    void SetOfflineProcessing(bool on) noexcept { offline_.store(on, std::memory_order_relaxed); }
     // The host interface the instance was made for ("VST", "VST3"); empty
     // until a format adapter takes it.
     const NuString& GetFormatName() const noexcept { return formatName_; }
@@ -299,6 +303,8 @@ protected:
     bool gainCompensationRequested_ = false;
     NuAudioPluginAdapter* hostAdapter_ = nullptr;
     bool playing_ = false;
+    // Written by the adapters' set-up and processing calls, on either thread.
+    std::atomic<bool> offline_{false};
     NuString formatName_;
     bool bypass_ = false;
     NuPluginLock processingLock_;

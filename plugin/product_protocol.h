@@ -258,9 +258,13 @@ public:
     virtual void SetUpsamplingSetting(int32_t factor) { upsamplingSetting_ = factor; }
     int32_t GetFilterTypeWord() const noexcept { return filterTypeWord_; }
     void SetFilterTypeWord(int32_t word) noexcept { filterTypeWord_ = word; }
+    // The host renders offline: the layer sets it before each Process.
+    bool IsOfflineProcessing() const noexcept { return offline_; }
+    void SetOfflineProcessing(bool on) noexcept { offline_ = on; }
 
 private:
     int32_t upsamplingSetting_ = 1;
+    bool offline_ = false;
     int32_t filterTypeWord_ = 0;
 };
 

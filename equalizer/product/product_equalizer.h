@@ -92,6 +92,10 @@ public:
     // Every channel through the bands, then the output gain and the soft
     // saturation. inputs and outputs are distinct buffers of n samples.
     virtual void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) = 0;
+    // Under the product's mutex, before a block: the host renders offline,
+    // and mode 2's frames wait for their kernels rather than keep the one
+    // in play (nothing in the minimum-phase editions).
+    virtual void SetOfflineProcessing(bool on) = 0;
 
     // The soft saturation of one channel in place.
     void ApplySoftSaturation(float* samples, int32_t n) const noexcept { shaper.ApplyInPlace(samples, n); }
@@ -208,6 +212,10 @@ public:
     void PrepareReset() override;
     void ResetProcessors() override;
     void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) override;
+    void SetOfflineProcessing(bool on) override {
+        if constexpr (L != 0)
+            this->offline = on;
+    }
 
 private:
     // The product's mutex as the equalizer's lock.

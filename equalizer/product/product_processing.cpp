@@ -33,6 +33,7 @@ void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inp
         return;
     }
 
+    equalizer->SetOfflineProcessing(IsOfflineProcessing());
     equalizer->ProcessChannels(inputs, outputs, sampleCount, channels);
 
     // The stages that buffer take the block in pieces, so that nothing

@@ -319,6 +319,12 @@ bool AudioEffectX::sendVstEventsToHost(VstEvents* events) {
 
 bool AudioEffectX::ioChanged() { return callHost(audioMasterIOChanged) != 0; }
 
+VstInt32 AudioEffectX::getCurrentProcessLevel() {
+    const VstIntPtr level = callHost(audioMasterGetCurrentProcessLevel);
+    return level >= kVstProcessLevelUnknown && level <= kVstProcessLevelOffline ? static_cast<VstInt32>(level)
+                                                                                : kVstProcessLevelUnknown;
+}
+
 bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height) {
     return callHost(audioMasterSizeWindow, width, height) != 0;
 }

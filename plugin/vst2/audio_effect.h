@@ -226,6 +226,8 @@ public:
     bool sendVstEventsToHost(VstEvents* events);
     bool ioChanged();
     bool sizeWindow(VstInt32 width, VstInt32 height);
+    // kVstProcessLevelUnknown without a host or for an answer outside the levels.
+    VstInt32 getCurrentProcessLevel();
 
     // Host texts are read up to their terminator and at most this far.
     static constexpr size_t kMaxHostTextBytes = 256;

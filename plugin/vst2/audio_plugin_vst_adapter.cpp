@@ -185,6 +185,8 @@ void NuAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
         NuHeldLock heldProcessing(held ? &processing : nullptr);
         if (held)
             DeliverKeptValues();
+        // Asked every block: a host says it here when it renders offline.
+        plugin_->SetOfflineProcessing(getCurrentProcessLevel() == kVstProcessLevelOffline);
         PrepareProcessing();
         // The plug-in base rewrites the arrays it is given and reads 8 slots
         // per bus, so the host's own arrays never reach it.

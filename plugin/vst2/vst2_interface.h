@@ -125,6 +125,16 @@ enum : VstInt32 {
     audioMasterProcessEvents = 8,
     audioMasterIOChanged = 13,
     audioMasterSizeWindow = 15,
+    audioMasterGetCurrentProcessLevel = 23,
+};
+
+// What the host's thread is doing when it calls (audioMasterGetCurrentProcessLevel).
+enum : VstInt32 {
+    kVstProcessLevelUnknown = 0,
+    kVstProcessLevelUser = 1,
+    kVstProcessLevelRealtime = 2,
+    kVstProcessLevelPrefetch = 3,
+    kVstProcessLevelOffline = 4,
 };
 
 // Plug-in categories.

@@ -356,6 +356,7 @@ tresult NuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
             plugin_->InitProcessing();
         }
         processSetup_ = setup;
+        plugin_->SetOfflineProcessing(setup.processMode == kOffline);
         return kResultOk;
     });
 }
@@ -544,6 +545,8 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         // Hosts flush changes with zero-sample calls while the transport
         // stands: the changes and events count, the audio path does not run.
         const bool audio = data.numSamples >= 1;
+        // A host may switch to offline rendering from one call to the next.
+        plugin_->SetOfflineProcessing(data.processMode == kOffline);
         // Automation delivered here must not wait for the product's mutex.
         ParameterSpecialMainBase::ProcessingThreadScope processingThread;
         // The block runs with the changes it brings or not at all: while a

@@ -145,6 +145,7 @@ enum BusDirections : int32 { kInput = 0, kOutput = 1 };
 enum BusTypes : int32 { kMain = 0, kAux = 1 };
 enum BusFlags : uint32 { kDefaultActive = 1 };
 enum SymbolicSampleSizes : int32 { kSample32 = 0, kSample64 = 1 };
+enum ProcessModes : int32 { kRealtime = 0, kPrefetch = 1, kOffline = 2 };
 enum EventTypes : uint16 { kNoteOnEvent = 0, kNoteOffEvent = 1, kDataEvent = 2 };
 enum ParameterFlags : int32 {
     kCanAutomate = 1 << 0,

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -525,6 +526,20 @@ StreamStartCounts RunAtStreamStart(int callSize, int start, bool made) {
     return counts;
 }
 
+// Mode 2's frames end a hop apart from the first, a whole frame into the
+// stream. A kernel a block of n samples from `start` asks for lands at the
+// first of them that ends kKernelLead samples or more after the block.
+int LandingFrameEnd(int start, int n) {
+    constexpr int hop = kLatency / 16;
+    const int due = start + n + NuEqualizerFullLinear::kKernelLead;
+    return due <= kLatency ? kLatency : kLatency + (due - kLatency + hop - 1) / hop * hop;
+}
+// The frames that end from `from` up to `until` (both included).
+int FramesBetween(int from, int until) {
+    constexpr int hop = kLatency / 16;
+    return until < from ? 0 : (until - from) / hop + 1;
+}
+
 template <typename E>
 class LongRunTest : public ::testing::Test {};
 using Editions = ::testing::Types<NuEqualizerFullLinear, NuEqualizerReducedLinear>;
@@ -546,16 +561,23 @@ TEST(KernelWorkerTest, AFinishedKernelPlaysWhereItDidBefore) {
         RunEveryCallSize<WorkerEqualizer>(s, {37, 64, 4096, 0}, true);
 }
 
+// The frames RunHeld's change is due at before the release: each keeps the
+// old kernel.
+int HeldDeferrals(int callSize) {
+    constexpr int change = 45100, release = change + 6 * 4096;
+    return FramesBetween(LandingFrameEnd(change, callSize), release);
+}
+
 TEST(KernelWorkerTest, AKernelTheWorkerHasNotFinishedLeavesTheOldOnePlayingUntilItIs) {
     // The heaviest kernels take longer than a hop: the audio thread never
-    // evaluates one itself. Twelve frames complete while the worker is held;
-    // calls of 4096 samples decide at the first of their two.
+    // evaluates one itself. Every frame from the one the change is due at
+    // up to the release keeps the old kernel (11, 10 and 9 of them).
     for (int callSize : {64, 2048, 4096})
-        EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize), callSize <= 2048 ? 12 : 6) << callSize;
+        EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize), HeldDeferrals(callSize)) << callSize;
 }
 
 TEST(KernelWorkerTest, AKernelMadeBetweenTwoOfABlocksChangesNeverPlays) {
-    for (int callSize : {64, 4096}) EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize, 5), callSize <= 2048 ? 12 : 6);
+    for (int callSize : {64, 4096}) EXPECT_EQ(RunHeld<WorkerEqualizer>(callSize, 5), HeldDeferrals(callSize));
 }
 
 TEST(KernelWorkerTest, TheFirstFrameOfAStreamNeverWaitsForTheWorker) {
@@ -575,14 +597,20 @@ TEST(KernelWorkerTest, TheFirstFrameOfAStreamPlaysTheWorkersKernelOfTheStartsSet
     // always unfinished; the heaviest sets take a whole period to evaluate.
     // The worker's kernel goes into play and the audio thread evaluates
     // none: one kernel put into play until the release, and every frame
-    // decided meanwhile (the first one and six more) keeps it.
+    // from the one the newer change is due at keeps it (from the stream's
+    // first, seven, where that change comes before it; five or six after a
+    // reset a hop or less before the first frame).
     struct Case {
         int callSize, start;
     };
     for (const Case c : {Case{64, 0}, Case{2048, 0}, Case{64, 45100}, Case{2048, 45100}}) {
+        constexpr int hop = kLatency / 16;
+        const int first = c.start < kLatency ? kLatency : kLatency + ((c.start - kLatency) / hop + 1) * hop;
+        const int release = first + 6 * hop + 100;
         const StreamStartCounts counts = RunAtStreamStart<WorkerEqualizer>(c.callSize, c.start, true);
         EXPECT_EQ(counts.evaluations, 1) << c.callSize << " " << c.start;
-        EXPECT_EQ(counts.deferrals, 7) << c.callSize << " " << c.start;
+        EXPECT_EQ(counts.deferrals, FramesBetween(LandingFrameEnd(c.start, c.callSize), release))
+            << c.callSize << " " << c.start;
     }
 }
 
@@ -632,6 +660,129 @@ TEST(KernelWorkerTest, AResetLeavesNoKernelForTheAudioThreadToEvaluate) {
         EXPECT_EQ(eq->GetAudioKernelEvaluationCount() - audio, 0) << c.held << c.modeSwitch;
         eq->HoldKernelWorker(false);
     }
+}
+
+// How a run meets mode 2's worker: at real-time pace with a worker that
+// keeps up (waited for after each call that brings a change), offline with
+// a worker that lags behind the calls or is held throughout (the frames
+// wait for it, or make the kernel themselves), or at real-time pace with
+// it held (the frames keep the kernel in play).
+enum class Pace { kKeepsUp, kOfflineLagging, kOfflineHeld, kHeld };
+
+struct PacedRun {
+    // Both channels, one after the other.
+    std::vector<float> y;
+    int64_t deferrals = 0, audio = 0;
+};
+
+// The same noise through both channels in mode 2, the bands changed before
+// every `every`-th call; calls of `first` samples, then of `callSize`.
+PacedRun RunPaced(int first, int callSize, int every, Pace pace) {
+    using E = WorkerEqualizer;
+    auto eq = MakeEqualizer<E>(48000.0, 2, 1.0f, false);
+    eq->StartKernelWorker();
+    SetBands(*eq, 0);
+    eq->PrepareFilters();
+    eq->WaitForKernel();
+    constexpr int length = kLatency + 12 * (kLatency / 16);
+    const std::vector<float> x = Noise(length, 59);
+    PacedRun run;
+    run.y.assign(2 * length, 0.0f);
+    eq->offline = pace == Pace::kOfflineLagging || pace == Pace::kOfflineHeld;
+    if (pace == Pace::kOfflineLagging) eq->SetKernelWorkerLag(1);
+    if (pace == Pace::kOfflineHeld || pace == Pace::kHeld) eq->HoldKernelWorker(true);
+    const int64_t deferrals = eq->GetKernelDeferralCount();
+    const int64_t audio = eq->GetAudioKernelEvaluationCount();
+    int variant = 0;
+    for (int pos = 0, call = 0; pos < length; ++call) {
+        const bool change = call % every == 0;
+        if (change) {
+            SetBands(*eq, ++variant);
+            eq->PrepareFilters();
+        }
+        const int n = std::min(call == 0 ? first : callSize, length - pos);
+        for (int c = 0; c < 2; ++c)
+            eq->ProcessChannel(c, x.data() + pos, run.y.data() + c * length + pos, n);
+        if (change && pace == Pace::kKeepsUp) eq->WaitForKernel();
+        pos += n;
+    }
+    run.deferrals = eq->GetKernelDeferralCount() - deferrals;
+    run.audio = eq->GetAudioKernelEvaluationCount() - audio;
+    eq->HoldKernelWorker(false);
+    eq->SetKernelWorkerLag(0);
+    eq->StopKernelWorker();
+    return run;
+}
+
+// Where a kernel lands depends on the calls alone: an offline run, whose
+// frames wait for a worker behind them or make the kernel themselves,
+// gives the bytes of a run at real-time pace whose worker keeps up, and
+// both channels the same. After a first call of 1000 samples, calls of
+// 4096 complete two frames each, and a change the call before asked for
+// lands at the second: the other channel's first frame of the call, which
+// comes after, keeps the kernel it had. At real-time pace a worker held
+// throughout leaves the old kernel playing at every frame a change is due
+// at, and nothing waits for it.
+TEST(KernelWorkerTest, AnOfflineRunGivesTheOutputOfAWorkerThatKeepsUp) {
+    struct Case {
+        int first, callSize, every;
+    };
+    for (const Case c : {Case{64, 64, 7}, Case{1000, 4096, 1}}) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.callSize));
+        const PacedRun keepsUp = RunPaced(c.first, c.callSize, c.every, Pace::kKeepsUp);
+        const PacedRun lagging = RunPaced(c.first, c.callSize, c.every, Pace::kOfflineLagging);
+        const PacedRun made = RunPaced(c.first, c.callSize, c.every, Pace::kOfflineHeld);
+        const PacedRun held = RunPaced(c.first, c.callSize, c.every, Pace::kHeld);
+        const size_t length = keepsUp.y.size() / 2;
+        for (size_t t = 0; t < length; ++t)
+            ASSERT_TRUE(SameBits(keepsUp.y[t], keepsUp.y[length + t])) << "the channels differ at " << t;
+        for (const PacedRun* r : {&lagging, &made})
+            for (size_t t = 0; t < keepsUp.y.size(); ++t)
+                ASSERT_TRUE(SameBits(r->y[t], keepsUp.y[t]))
+                    << (r == &made ? "the frames' own kernels" : "the lagging worker's") << " differ at " << t;
+        EXPECT_EQ(keepsUp.deferrals, 0);
+        EXPECT_EQ(keepsUp.audio, 0);
+        EXPECT_EQ(lagging.deferrals, 0);
+        EXPECT_GT(made.audio, 0);
+        EXPECT_GT(held.deferrals, 0);
+        EXPECT_EQ(held.audio, 0);
+    }
+}
+
+// A reset off the audio thread while the worker is held sends its request
+// to go first and returns; the blocks' newer changes then supersede it
+// before the worker has taken it. Released, the worker makes the newest
+// kernel, and it lands: a worker that still stopped the blocks' kernels
+// for the request given up would finish none.
+TEST(KernelWorkerTest, AResetsRequestGivenUpLeavesTheWorkerToTheBlocks) {
+    using E = WorkerEqualizer;
+    auto eq = MakeEqualizer<E>(48000.0, 2, 1.0f, false);
+    eq->StartKernelWorker();
+    SetBands(*eq, 1);
+    eq->PrepareFilters();
+    eq->WaitForKernel();
+    constexpr int block = 512;
+    const std::vector<float> x = Noise(block, 61);
+    std::vector<float> y(block);
+    const auto play = [&](int blocks) {
+        for (int k = 0; k < blocks; ++k)
+            for (int c = 0; c < 2; ++c) eq->ProcessChannel(c, x.data(), y.data(), block);
+    };
+    play(kLatency / block + 4);
+    eq->HoldKernelWorker(true);
+    SetBands(*eq, 2);
+    eq->PrepareStreamKernel(eq->sampleRate, eq->depth);
+    for (int variant = 3; variant < 6; ++variant) {
+        SetBands(*eq, variant);
+        eq->PrepareFilters();
+        play(4 * (kLatency / 16) / block);
+    }
+    eq->HoldKernelWorker(false);
+    const int64_t made = eq->GetWorkerKernelEvaluationCount();
+    eq->WaitForKernel();
+    play(2 * (kLatency / 16) / block);
+    EXPECT_GT(eq->GetWorkerKernelEvaluationCount(), made);
+    EXPECT_FALSE(eq->IsKernelStale());
 }
 
 TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {

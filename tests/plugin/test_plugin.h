@@ -165,6 +165,7 @@ public:
         if (recordSubBlocks) {
             subBlocks.push_back(sampleCount);
             positions.push_back(songPosition);
+            offline.push_back(IsOfflineProcessing());
         }
         product_->CheckPendingReset();
         NuPluginCallArguments arguments;
@@ -192,6 +193,8 @@ public:
     bool recordSubBlocks = true;
     std::vector<int32_t> subBlocks;
     std::vector<double> positions;
+    // Whether each block ran as an offline render.
+    std::vector<bool> offline;
     int32_t hostBlocks = 0;
     int32_t parametersChanged = 0;
 

@@ -391,11 +391,11 @@ TEST_P(HostAutomationTest, OtherBlockLengthsGiveTheSameBounds) {
 // ones (a Gain that came early or late would meet the bands of another
 // setting). The change falls on a mode-1 block's start; the block takes the
 // bands where its frames cross, over its last 8192 samples, its forward
-// pass in the middle of that, and the Gain meets the forward pass there. A
-// mode-2 frame under way keeps the kernel it was given, so the bands reach
-// the output with the first frame completed after the change, at most one
-// hop after the Gain; the worker is waited for, as one that keeps up would
-// have the kernel by then.
+// pass in the middle of that, and the Gain meets the forward pass there.
+// Mode 2's bands land at the first frame that ends kKernelLead samples or
+// more after the change's block, so they reach the output at most that and
+// a hop after the block's end, behind the Gain; its runs render offline,
+// with a worker slower than the render, which the frames wait for.
 TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const Config& c = GetParam();
     const bool linear = edition_.edition.linearPhase;
@@ -404,8 +404,10 @@ TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     const int64_t crossing =
         linear && c.mode == 1 ? 16384 - 8192 / 2 - NuBandSectionStates::FadeLengthAt(c.rate) / 2 : 0;
     const int64_t delay = linear ? kNuEqualizerSlack + crossing : 0;
-    // Mode 2's frames overlap 16 times.
+    // Mode 2's frames overlap 16 times; a kernel lands the lead and up to a
+    // hop after its block.
     const int64_t hop = kNuEqualizerFFTSize / 16;
+    const int64_t landing = 512 + NuEqualizerFullLinear::kKernelLead + hop;
     // The Gain ramps from its old value, so the first sample of the ramp
     // may be the unchanged one.
     const int64_t step = 1;
@@ -419,10 +421,12 @@ TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
         total = at + host.GetLatency() + 4096;
         const std::vector<float> x = WhiteNoise(total, 12);
         std::vector<float> y(static_cast<size_t>(total));
-        for (int64_t p = 0; p < total; p += 512) {
-            host.Process(x.data() + p, y.data() + p, 512, p == 0 ? band : p == at ? change : Setting{});
-            if (frames && p == at) host.WaitForKernel();
+        if (frames) {
+            host.SetOffline(true);
+            host.SetKernelWorkerLag(nu_host_test::kRenderLagMs);
         }
+        for (int64_t p = 0; p < total; p += 512)
+            host.Process(x.data() + p, y.data() + p, 512, p == 0 ? band : p == at ? change : Setting{});
         outputs.push_back(y);
     }
     // The first sample that differs from the unchanged run's, counted from
@@ -439,7 +443,7 @@ TEST_P(HostAutomationTest, GainChangesReachTheOutputWithTheBandChanges) {
     EXPECT_GE(gain, delay);
     EXPECT_LE(gain, delay + step);
     EXPECT_GE(bands, delay - crossing);
-    EXPECT_LE(bands, (frames ? delay + hop : delay) + step);
+    EXPECT_LE(bands, (frames ? delay + landing : delay) + step);
     if (!frames && crossing == 0) {
         EXPECT_LE(std::abs(bands - gain), step);
     }
@@ -572,11 +576,13 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
             Setting defaults;
             for (ParamID id : ids) defaults.push_back({id, fresh.GetNormalized(id)});
             const int64_t automated = static_cast<int64_t>(Seconds(3.0) * c.rate);
-            // The latency, a frame, and up to a block before mode 2's worker
-            // has been woken for the last kernel (it wakes at a block's start),
+            // The latency, a frame, and up to a block and mode 2's lead before
+            // the last kernel lands (the block that asks for it ends first),
             // and the frames over which mode 2 blends it in.
-            const int64_t window = std::max<int64_t>(static_cast<int64_t>(c.rate),
-                                                     host.GetLatency() + kMaxBlock + 2048 + KernelBlend(c.mode));
+            const int64_t lead = c.mode == 2 ? NuEqualizerFullLinear::kKernelLead : 0;
+            const int64_t window = std::max<int64_t>(
+                static_cast<int64_t>(c.rate), host.GetLatency() + kMaxBlock + lead + 2048 + KernelBlend(c.mode));
+            if (c.mode == 2) host.SetKernelWorkerLag(nu_host_test::kRenderLagMs);
             const int64_t total = automated + kMaxBlock + window + static_cast<int64_t>(0.25 * c.rate);
             const std::vector<float> x = WhiteNoise(total, 4000u + seed);
             std::vector<float> y(kMaxBlock), z(kMaxBlock);
@@ -599,13 +605,13 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
                     set = at;
                     ended = at + n;
                 }
+                // Mode 2's kernels come from a worker slower than the render:
+                // from the defaults on the host renders offline (the ramps'
+                // ends ask for kernels too), so that when they sound does not
+                // hang on its timing.
+                host.SetOffline(set >= 0 && c.mode == 2);
                 host.Process(x.data() + at, y.data(), n, changes);
                 fresh.Process(x.data() + at, z.data(), n, {});
-                // Mode 2's kernels come from a worker: one that keeps up with
-                // every block from the defaults on (the ramps' ends ask for
-                // kernels too), so that when they sound does not hang on its
-                // timing.
-                if (set >= 0 && c.mode == 2) host.WaitForKernel();
                 for (int32_t i = 0; i < n; ++i) {
                     const float v = y[static_cast<size_t>(i)];
                     ASSERT_TRUE(std::isfinite(v) && v <= kNuSampleCeiling)
@@ -633,18 +639,29 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
 // preset triggers, each block, takes 0, 1, a value within the range or one
 // outside it or not finite, at any offset, in blocks of 512 samples or of
 // random lengths: every sample finite and within the ceiling.
-class ExtremeRateTest : public HostAutomationTest {};
+// How mode 2's worker meets the blocks of a run (the other modes have none).
+struct Worker {
+    bool offline = false;
+    int32_t lagMs = 0;
+    bool held = false;
+};
 
-TEST_P(ExtremeRateTest, AnyValueEveryBlockStaysFiniteAndBounded) {
-    const Config& c = GetParam();
-    const std::vector<ParamID> ids = AutomatedParameters();
-    const double odd[] = {-1.0, 2.0, 1e300, -std::numeric_limits<double>::infinity(),
-                          std::numeric_limits<double>::quiet_NaN()};
-    for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) {
+class ExtremeRateTest : public HostAutomationTest {
+protected:
+    // Both channels of `seconds` (and the latency) of the automation, every
+    // sample checked to be finite and within the ceiling.
+    std::vector<float> AnyValueEveryBlock(Blocks blocks, double seconds, const Worker& worker = Worker()) {
+        const Config& c = GetParam();
+        const std::vector<ParamID> ids = AutomatedParameters();
+        const double odd[] = {-1.0, 2.0, 1e300, -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
         HostInstance host(edition_, c.rate, c.mode);
-        const int64_t total = static_cast<int64_t>(Seconds(2.0) * c.rate) + host.GetLatency();
+        host.SetOffline(worker.offline);
+        host.SetKernelWorkerLag(worker.lagMs);
+        if (worker.held) host.Equalizer().HoldKernelThread(true);
+        const int64_t total = static_cast<int64_t>(seconds * c.rate) + host.GetLatency();
         const std::vector<float> x = WhiteNoise(total, 77);
-        std::vector<float> y(kMaxBlock);
+        std::vector<float> y(kMaxBlock), both(static_cast<size_t>(2 * total));
         uint32_t r = 4242u, cut = 99u;
         for (int64_t at = 0; at < total;) {
             int32_t n = blocks == Blocks::k512 ? 512 : 1 + static_cast<int32_t>((Next(cut) >> 8) % 4096);
@@ -657,13 +674,40 @@ TEST_P(ExtremeRateTest, AnyValueEveryBlockStaysFiniteAndBounded) {
             }
             const int32_t offset = static_cast<int32_t>((Next(r) >> 8) % static_cast<uint32_t>(n + 40)) - 20;
             host.Process(x.data() + at, y.data(), n, changes, offset);
-            for (int32_t i = 0; i < n; ++i)
-                ASSERT_TRUE(std::isfinite(y[static_cast<size_t>(i)]) && y[static_cast<size_t>(i)] <= kNuSampleCeiling)
+            for (int32_t i = 0; i < n; ++i) {
+                EXPECT_TRUE(std::isfinite(y[static_cast<size_t>(i)]) && y[static_cast<size_t>(i)] <= kNuSampleCeiling)
                     << ConfigName(c) << (blocks == Blocks::k512 ? " | 512" : " | random") << " blocks, sample "
                     << at + i << ": " << y[static_cast<size_t>(i)];
+                if (!std::isfinite(y[static_cast<size_t>(i)]) || y[static_cast<size_t>(i)] > kNuSampleCeiling)
+                    return {};
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy(host.Channel(ch), host.Channel(ch) + n, both.begin() + ch * total + at);
             at += n;
         }
+        host.Equalizer().HoldKernelThread(false);
+        return both;
     }
+};
+
+TEST_P(ExtremeRateTest, AnyValueEveryBlockStaysFiniteAndBounded) {
+    for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) AnyValueEveryBlock(blocks, Seconds(2.0));
+}
+
+// Mode 2 offline, with and without a worker slower than the render, gives
+// one output under the same automation; at real-time pace with the worker
+// held throughout nothing waits for it.
+class ExtremeRateRenderTest : public ExtremeRateTest {};
+
+TEST_P(ExtremeRateRenderTest, AnyValueEveryBlockRendersTheSameOfflineEveryTime) {
+    const double seconds = Seconds(1.0);
+    const std::vector<float> a = AnyValueEveryBlock(Blocks::kRandom, seconds, {true, 0, false});
+    const std::vector<float> b = AnyValueEveryBlock(Blocks::kRandom, seconds, {true, nu_host_test::kRenderLagMs, false});
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(float)), 0) << ConfigName(GetParam()) << " sample " << i;
+    EXPECT_FALSE(AnyValueEveryBlock(Blocks::kRandom, seconds, {false, 0, true}).empty());
 }
 
 std::vector<Config> ExtremeRates() {
@@ -677,6 +721,16 @@ std::vector<Config> ExtremeRates() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ExtremeRateTest, ::testing::ValuesIn(ExtremeRates()), nu_host_test::ConfigTestName);
+
+std::vector<Config> ExtremeRenderRates() {
+    std::vector<Config> configs;
+    for (double rate : {8000.0, 192000.0})
+        if (!Short() || rate < 1e5) configs.push_back({0, rate, 2});
+    return configs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ExtremeRateRenderTest, ::testing::ValuesIn(ExtremeRenderRates()),
+                         nu_host_test::ConfigTestName);
 
 // At 192 kHz a jump's rerun lands late, so a host that changes the bands
 // and the Gain every block comes back to the list under way while another

@@ -1,8 +1,9 @@
 #pragma once
 // A whole instance of the product behind the VST 3 adapter, driven as a
 // host drives it: stereo, parameter changes handed over in the process
-// call of a block. The mode of a linear-phase edition comes with a loaded
-// state (it has no host parameter).
+// call of a block, in real time unless it renders offline (each call's
+// process mode says which). The mode of a linear-phase edition comes with
+// a loaded state (it has no host parameter).
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,29 @@ using namespace Vst3;
 using nu_analysis_test::EditionCase;
 
 constexpr int32_t kMaxBlock = 4096;
+// How much longer than a kernel's evaluation mode 2's worker takes in the
+// offline renders: slower than the render, so that frames wait for it.
+constexpr int32_t kRenderLagMs = 2;
 
 // The sanitizer and Wine trees set NU_SHORT_AUTOMATION and run shorter.
 inline bool Short() { return std::getenv("NU_SHORT_AUTOMATION") != nullptr; }
+
+// A linear-phase edition's mode-2 kernel made now, as a worker that keeps
+// up with the host would have it (nothing in the minimum-phase editions).
+inline void WaitForKernel(NuProductEqualizer& equalizer) {
+    if (auto* full = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>*>(&equalizer))
+        full->WaitForKernel();
+    else if (auto* mini = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 1, 0>*>(&equalizer))
+        mini->WaitForKernel();
+}
+// Mode 2's worker sleeps this long before each kernel: one slower than a
+// render.
+inline void SetKernelWorkerLag(NuProductEqualizer& equalizer, int32_t milliseconds) {
+    if (auto* full = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>*>(&equalizer))
+        full->SetKernelWorkerLag(milliseconds);
+    else if (auto* mini = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 1, 0>*>(&equalizer))
+        mini->SetKernelWorkerLag(milliseconds);
+}
 
 // One set-up of the host tests: an edition, a rate and a mode.
 struct Config {
@@ -133,10 +154,11 @@ public:
         data.inputParameterChanges = &queue;
         data.inputEvents = &events;
         data.outputEvents = &outEvents;
+        data.processMode = offline_ ? kOffline : kRealtime;
         ASSERT_EQ(adapter_->process(data), kResultOk);
         // A worker that keeps up has mode 2's kernel of the first block's
         // changes long before the stream's first frame, a whole frame later.
-        if (!started_) WaitForKernel();
+        if (!started_ && !offline_) WaitForKernel();
         started_ = true;
         // The larger magnitude of the two channels; infinite where one is not finite.
         for (int32_t i = 0; i < n; ++i) {
@@ -164,15 +186,11 @@ public:
         return *dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
     }
     NuProductEqualizer& Equalizer() { return Product().GetEqualizer(); }
-    // A linear-phase edition's mode-2 kernel made now, as a worker that
-    // keeps up with the host would have it.
-    void WaitForKernel() {
-        NuProductEqualizer* equalizer = &Equalizer();
-        if (auto* full = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 10, 1, 0>*>(equalizer))
-            full->WaitForKernel();
-        else if (auto* mini = dynamic_cast<NuEqualizerProcessorPlugin<TonalignAudioEffectPlugin, 6, 1, 0>*>(equalizer))
-            mini->WaitForKernel();
-    }
+    void WaitForKernel() { nu_host_test::WaitForKernel(Equalizer()); }
+    // The blocks from here on render offline (as a host's export does, per
+    // call), or in real time.
+    void SetOffline(bool on) { offline_ = on; }
+    void SetKernelWorkerLag(int32_t milliseconds) { nu_host_test::SetKernelWorkerLag(Equalizer(), milliseconds); }
 
     // The band section states of a channel (those of mode 0, of the
     // minimum-phase editions and of mode 1's forward list).
@@ -216,6 +234,7 @@ private:
     std::vector<float*> inPointers_;
     float outBlock_[2][kMaxBlock] = {};
     bool started_ = false;
+    bool offline_ = false;
 };
 
 }  // namespace nu_host_test

@@ -28,13 +28,19 @@ using Schedule = std::vector<std::pair<int64_t, Setting>>;
 // The sine through the host in blocks of `block` samples up to `total`
 // (each scheduled sample starts a block); both output channels into y.
 // beforeBlock, when set, is called with each block's first sample before
-// the block is processed.
+// the block is processed. Mode 2 renders offline with a worker slower than
+// the render: its frames wait for the kernels a worker that keeps up would
+// have made.
 inline void PlaySine(HostInstance& host, int mode, double rate, const Sine& sine, int32_t block, int64_t total,
                      const Schedule& schedule, std::vector<float> (&y)[2],
                      const std::function<void(int64_t)>& beforeBlock = {}) {
     for (std::vector<float>& channel : y) channel.assign(static_cast<size_t>(total), 0.0f);
     std::vector<float> x(static_cast<size_t>(block)), magnitude(static_cast<size_t>(block));
     const double w = 2.0 * 3.14159265358979323846 * sine.frequency / rate;
+    if (mode == 2) {
+        host.SetOffline(true);
+        host.SetKernelWorkerLag(kRenderLagMs);
+    }
     size_t next = 0;
     for (int64_t at = 0; at < total; at += block) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(block, total - at));
@@ -48,8 +54,6 @@ inline void PlaySine(HostInstance& host, int mode, double rate, const Sine& sine
         }
         if (beforeBlock) beforeBlock(at);
         host.Process(x.data(), magnitude.data(), n, changes);
-        // Mode 2's kernels come from a worker: one that keeps up.
-        if (!changes.empty() && mode == 2) host.WaitForKernel();
         for (int ch = 0; ch < 2; ++ch) std::copy(host.Channel(ch), host.Channel(ch) + n, y[ch].begin() + at);
     }
 }

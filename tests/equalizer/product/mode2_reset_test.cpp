@@ -6,11 +6,18 @@
 // The kernel thread is held in some cases: a worker that has not finished
 // must not leave the evaluation to the audio thread. Where it is not held, a
 // reset off the audio thread finds the kernel made before it takes the
-// product's mutex, and the first frame plays it.
+// product's mutex, and the first frame plays it. A reset off the audio
+// thread waits for its own kernel only, not behind the ones a host's
+// automation keeps asking for meanwhile.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/relaxed_access.h"
@@ -214,6 +221,67 @@ TEST_F(Mode2ResetTest, AResetInsideAProcessingCallLeavesTheKernelToTheWorker) {
             EXPECT_EQ(mark.Deferrals() > 0, c.newKernel) << c.id;
         }
     }
+}
+
+// The editor's Dry/wet control (which resets), as the parameter panel hands
+// an edit over.
+void EditDryWet(TonalignAudioEffectPlugin& product, double value) {
+    product.Definition(kProductParameterDryWet).value = value;
+    const int32_t index = product.ParameterIndex(kProductParameterDryWet);
+    NuPluginCallArguments arguments;
+    arguments.slots[0].SetValue(index);
+    arguments.slots[3].SetValue(index);
+    product.Dispatch(4, &arguments);
+}
+
+// A host automates the bands in every 64-sample block at real-time pace, a
+// band's Gain a block in turn, while the editor's Dry/wet edit resets: the
+// worker, fifteen times slower than the blocks, always has a newer request
+// by the time it finishes one.
+// The edit's own request goes to the worker first and stops the one under
+// way, so the edit waits for its own evaluation, and returns while the
+// blocks still come (the worker may finish one more before the edit has
+// sent its own). A wait for every request sent would last until the host
+// stops: here after 20 kernels.
+TEST_F(Mode2ResetTest, AnEditorResetWaitsForItsOwnKernelOnlyWhileAutomationGoesOn) {
+    Mode2Instance host;
+    NuEqualizerFullLinear& processor = ProcessorOf(host.equalizer);
+    std::vector<int32_t> gains;
+    for (int32_t b = 0; b < 10; ++b) {
+        const std::string n = std::to_string(b + 1);
+        gains.push_back(Vst2Index(*host.instance.plugin, ("Bands - Equalizer band " + n + " - Gain " + n).c_str()));
+        ASSERT_GE(gains.back(), 0);
+    }
+    processor.SetKernelWorkerLag(20);
+    constexpr int64_t kHostKernels = 20;
+    std::atomic<bool> edited{false};
+    const int64_t start = processor.GetWorkerKernelEvaluationCount();
+    std::thread automation([&] {
+        Vst2::AEffect* effect = host.instance.effect;
+        // The host's period between blocks, however long a block takes in
+        // a slow tree, so that the editor finds the product's mutex free
+        // between them, as in a host.
+        const auto period = std::chrono::microseconds(64 * 1000000 / 48000);
+        for (int64_t block = 0; !edited.load() && processor.GetWorkerKernelEvaluationCount() - start < kHostKernels;
+             ++block) {
+            const int32_t band = static_cast<int32_t>(block % 10);
+            effect->setParameter(effect, gains[static_cast<size_t>(band)], (block / 10) % 2 != 0 ? 0.55f : 0.45f);
+            host.blocks.RunVst2(effect, 64);
+            std::this_thread::sleep_for(period);
+        }
+    });
+    // Once the worker is on the host's kernels.
+    while (processor.GetWorkerKernelEvaluationCount() - start < 2) std::this_thread::yield();
+    const int64_t before = processor.GetWorkerKernelEvaluationCount();
+    EditDryWet(host.product, 0.5);
+    const int64_t during = processor.GetWorkerKernelEvaluationCount() - before;
+    const int64_t hostKernels = processor.GetWorkerKernelEvaluationCount() - start;
+    edited.store(true);
+    automation.join();
+    processor.SetKernelWorkerLag(0);
+    std::printf("[ figure ] kernels the worker finished during the edit: %lld\n", static_cast<long long>(during));
+    EXPECT_LE(during, 2);
+    EXPECT_LT(hostKernels, kHostKernels);
 }
 
 }  // namespace

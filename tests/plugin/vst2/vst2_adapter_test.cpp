@@ -199,6 +199,35 @@ TEST_F(NuVst2AdapterTest, ProcessingRunsThePlugInOnTheHostArrays) {
     EXPECT_EQ(plugin->Product().processCount, 2);
 }
 
+// The host is asked before every block; only the offline level makes the
+// block an offline render, whatever else it answers (without a host the
+// answer is 0).
+TEST_F(NuVst2AdapterTest, TheProcessLevelSaysWhenTheHostRendersOffline) {
+    auto* plugin = new NuVst2StandIn();
+    NuAudioPluginVSTAdapter* adapter = Make(plugin);
+    AEffect* effect = adapter->getAeffect();
+    std::vector<float> left(32), right(32);
+    float* channels[2] = {left.data(), right.data()};
+    struct Case {
+        intptr_t level;
+        bool offline;
+    };
+    const Case cases[] = {{kVstProcessLevelRealtime, false}, {kVstProcessLevelOffline, true},
+                          {kVstProcessLevelPrefetch, false}, {kVstProcessLevelOffline, true},
+                          {kVstProcessLevelUser, false},     {kVstProcessLevelUnknown, false},
+                          {5, false},                        {-4, false},
+                          {kVstProcessLevelOffline + (intptr_t{1} << 40), false}};
+    for (const Case& c : cases) {
+        host.processLevel = c.level;
+        plugin->offline.clear();
+        const int32_t asked = host.CountOf(audioMasterGetCurrentProcessLevel);
+        effect->processReplacing(effect, channels, channels, 32);
+        EXPECT_EQ(host.CountOf(audioMasterGetCurrentProcessLevel), asked + 1) << c.level;
+        ASSERT_FALSE(plugin->offline.empty()) << c.level;
+        for (bool offline : plugin->offline) EXPECT_EQ(offline, c.offline) << c.level;
+    }
+}
+
 TEST_F(NuVst2AdapterTest, TransportFollowsTheHostAndIgnoresJumps) {
     auto* plugin = new NuVst2StandIn();
     NuAudioPluginVSTAdapter* adapter = Make(plugin);

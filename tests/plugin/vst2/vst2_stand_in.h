@@ -32,6 +32,8 @@ struct NuScriptedVst2Host {
     bool giveTime = false;
     Vst2::VstTimeInfo time{};
     intptr_t sizeWindowAnswer = 1;
+    // The answer to audioMasterGetCurrentProcessLevel.
+    intptr_t processLevel = Vst2::kVstProcessLevelRealtime;
     // On "automate", hand the value straight back through setParameter, as
     // some hosts do.
     bool echoAutomation = false;
@@ -80,6 +82,8 @@ struct NuScriptedVst2Host {
         }
         case Vst2::audioMasterSizeWindow:
             return host->sizeWindowAnswer;
+        case Vst2::audioMasterGetCurrentProcessLevel:
+            return host->processLevel;
         default:
             return 0;
         }

@@ -449,6 +449,28 @@ TEST_F(NuVst3AdapterTest, SetupAndActivationPrepareTheProcessing) {
     EXPECT_EQ(adapter->getControllerClassId(cid), kResultFalse);
 }
 
+// The process mode of the set-up counts until the first block; each
+// block's own then says whether it is an offline render (a host may switch
+// from one call to the next). Only kOffline is one.
+TEST_F(NuVst3AdapterTest, TheProcessModeSaysWhenTheHostRendersOffline) {
+    NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
+    NuVst3StandIn& plugin = PluginOf(adapter);
+    for (const int32 mode : {int32{kOffline}, int32{kRealtime}, int32{kPrefetch}, int32{7}}) {
+        ProcessSetup setup{mode, kSample32, 512, 48000.0};
+        EXPECT_EQ(adapter->setupProcessing(setup), kResultOk);
+        EXPECT_EQ(plugin.IsOfflineProcessing(), mode == kOffline) << mode;
+    }
+    for (const int32 mode : {int32{kRealtime}, int32{kOffline}, int32{kPrefetch}, int32{kOffline}, int32{-1},
+                             int32{3}, int32{kRealtime}}) {
+        Block block(32);
+        block.data.processMode = mode;
+        plugin.offline.clear();
+        EXPECT_EQ(adapter->process(block.data), kResultOk);
+        ASSERT_FALSE(plugin.offline.empty()) << mode;
+        for (bool offline : plugin.offline) EXPECT_EQ(offline, mode == kOffline) << mode;
+    }
+}
+
 TEST_F(NuVst3AdapterTest, LatencyAndTailComeFromThePlugin) {
     NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
     NuVst3StandIn& plugin = PluginOf(adapter);

@@ -1,0 +1,339 @@
+// Mode 2 renders of one stream, as a host bounces a mix: every band on at
+// +3 dB with every harmonic copy an octave apart, band 3 a 60 Hz notch at Q
+// 8 under a 60 Hz sine at -12 dBFS, all set in the stream's first block;
+// band 5's Type a low shelf at 2 s and a peak again at 4 s; five seconds
+// in 512-sample blocks. Four renders offline, as fast as the machine goes,
+// and one at real-time pace (each block due a period after the last), each
+// in a fresh instance; and, for the notch, one with each kernel made at
+// its change.
+//
+// distinct is how many different outputs the five give; worst_dbfs the
+// largest sample difference of an offline render from the paced one
+// (-200 where none differs). Over windows of 50 ms from 0.3 s on, up to
+// where the toggle can first reach (a frame before it), notch_worst_db is
+// the largest difference of an offline render's peak from the one with
+// each kernel made at its change, notch_settled_s the time from which all
+// stay within 1 dB of it, and floor_dbfs the quietest window of that one.
+// checksum is a 48-bit hash of the first offline render's bytes, to set
+// beside another tree's.
+// Args: edition (0 TonalignLinearPhase, 1 TonalignLinearPhaseMini, 2
+// Tonalign, 3 TonalignMini), rate, format (3 VST 3 in its offline process
+// mode, 2 VST 2 at the offline process level), mode (of the linear-phase
+// editions).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/relaxed_access.h"
+#include "effect/korvell_audio_effect_plugin.h"
+#include "equalizer/equalizer_processor.h"
+#include "equalizer/product/product_interface.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/edition.h"
+#include "plugin/vst2/audio_plugin_vst_adapter.h"
+#include "plugin/vst2/vst2_interface.h"
+#include "plugin/vst3/audio_plugin_vst3_adapter.h"
+#include "plugin/vst3/vst3_interface.h"
+#include "tests/plugin/test_edition.h"
+#include "tools/vst3host/host_objects.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int32_t kBlock = 512;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kToggle = 2.0, kBack = 4.0, kEnd = 5.0;
+
+NuEdition EditionOf(int edition) {
+    const NuEdition editions[] = {{10, true, true, true, "TonalignLinearPhase"},
+                                  {6, true, false, false, "TonalignLinearPhaseMini"},
+                                  {10, false, true, true, "Tonalign"},
+                                  {6, false, false, false, "TonalignMini"}};
+    return editions[edition];
+}
+
+int gMode = 2;
+
+NuKorvellAudioEffectPlugin* MakePlugin(int edition) {
+    NuEdition& e = NuTestEdition();
+    e = EditionOf(edition);
+    auto* plugin = new NuKorvellAudioEffectPlugin(e);
+    plugin->InitializeEdition(NuString(e.productName), &TonalignAudioEffectPluginInterface);
+    auto* product = dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
+    if (e.linearPhase) NuStoreRelaxed(product->Definition(kProductParameterMode).valueIndex, gMode);
+    return plugin;
+}
+
+int32_t IndexOf(NuKorvellAudioEffectPlugin& plugin, const std::string& id) {
+    for (int32_t i = 0; i < plugin.GetVisibleParameterCount(); ++i)
+        if (NuToStdString(plugin.GetParameterID(i)) == id) return i;
+    return -1;
+}
+
+std::string BandId(int band, const char* what) {
+    const std::string n = std::to_string(band + 1);
+    return "Bands - Equalizer band " + n + " - " + what + " " + n;
+}
+
+struct Change {
+    int32_t index;
+    double value;
+};
+using Setting = std::vector<Change>;
+
+// The stream's changes as normalized values, read from a VST 3 instance.
+struct Stream {
+    Setting setUp, toggle, back;
+};
+
+Stream MakeStream(int edition) {
+    auto* adapter = new NuAudioPluginVST3Adapter(MakePlugin(edition));
+    Vst3Host::HostApplication context;
+    static_cast<Vst3::IComponent*>(adapter)->initialize(&context);
+    auto& plugin = *dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter->GetPlugin());
+    const auto set = [&](Setting& s, const std::string& id, const char* text) {
+        const int32_t index = IndexOf(plugin, id);
+        Vst3::char16 string[64] = {};
+        for (size_t i = 0; text[i] != 0; ++i) string[i] = static_cast<Vst3::char16>(text[i]);
+        Vst3::ParamValue value = 0.0;
+        adapter->getParamValueByString(static_cast<Vst3::ParamID>(index), string, value);
+        s.push_back({index, value});
+    };
+    Stream stream;
+    for (int b = 0; b < EditionOf(edition).bandCount; ++b) {
+        set(stream.setUp, BandId(b, "Enable"), "On");
+        set(stream.setUp, BandId(b, "Gain"), "3");
+        set(stream.setUp, BandId(b, "Harmonics"), "100");
+        set(stream.setUp, BandId(b, "Harmonics semitones"), "12");
+        if (b == 2) {
+            set(stream.setUp, BandId(b, "Type"), "Notch");
+            set(stream.setUp, BandId(b, "Frequency"), "60");
+            set(stream.setUp, BandId(b, "Q"), "8");
+        } else {
+            set(stream.setUp, BandId(b, "Type"), "Peak");
+        }
+    }
+    set(stream.toggle, BandId(4, "Type"), "Low-shelf");
+    set(stream.back, BandId(4, "Type"), "Peak");
+    static_cast<Vst3::IComponent*>(adapter)->terminate();
+    adapter->release();
+    return stream;
+}
+
+// The VST 2 host: its version and the level it processes at.
+intptr_t gLevel = Vst2::kVstProcessLevelRealtime;
+intptr_t Vst2Host(Vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    if (opcode == Vst2::audioMasterVersion) return 2400;
+    if (opcode == Vst2::audioMasterGetCurrentProcessLevel) return gLevel;
+    return 0;
+}
+
+// One instance behind either adapter, stereo, in mode 2.
+class Instance {
+public:
+    Instance(int edition, double rate, int format, bool offline) : vst3_(format == 3), offline_(offline) {
+        NuKorvellAudioEffectPlugin* plugin = MakePlugin(edition);
+        if (vst3_) {
+            adapter3_ = new NuAudioPluginVST3Adapter(plugin);
+            auto* component = static_cast<Vst3::IComponent*>(adapter3_);
+            component->initialize(&context_);
+            Vst3::SpeakerArrangement stereo = Vst3::kStereo;
+            const Vst3::int32 inputs = component->getBusCount(Vst3::kAudio, Vst3::kInput);
+            std::vector<Vst3::SpeakerArrangement> ins(static_cast<size_t>(std::max(inputs, 1)), stereo);
+            adapter3_->setBusArrangements(ins.data(), inputs, &stereo, 1);
+            Vst3::ProcessSetup setup{offline ? Vst3::kOffline : Vst3::kRealtime, Vst3::kSample32, kBlock, rate};
+            adapter3_->setupProcessing(setup);
+            component->setActive(1);
+            numInputs_ = inputs;
+        } else {
+            gLevel = offline ? Vst2::kVstProcessLevelOffline : Vst2::kVstProcessLevelRealtime;
+            adapter2_ = new Vst2::NuAudioPluginVSTAdapter(&Vst2Host, plugin, Vst2::FourCharacters('N', 'u', 'R', 'b'));
+            effect_ = adapter2_->getAeffect();
+            effect_->dispatcher(effect_, Vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+            effect_->dispatcher(effect_, Vst2::effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+            effect_->dispatcher(effect_, Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+        }
+        product_ = dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
+    }
+    ~Instance() {
+        if (vst3_) {
+            auto* component = static_cast<Vst3::IComponent*>(adapter3_);
+            component->setActive(0);
+            component->terminate();
+            adapter3_->release();
+        } else {
+            effect_->dispatcher(effect_, Vst2::effClose, 0, 0, nullptr, 0.0f);
+        }
+    }
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    NuProductEqualizer& Equalizer() { return product_->GetEqualizer(); }
+
+    void Process(const float* x, int32_t n, const Setting& changes) {
+        for (int c = 0; c < 2; ++c) std::copy(x, x + n, in_[c]);
+        float* inputs[4] = {in_[0], in_[1], in_[2], in_[3]};
+        float* outputs[2] = {out[0], out[1]};
+        if (!vst3_) {
+            for (const Change& c : changes) effect_->setParameter(effect_, c.index, static_cast<float>(c.value));
+            effect_->processReplacing(effect_, inputs, outputs, n);
+            return;
+        }
+        Vst3Host::ParameterChanges queue;
+        for (const Change& c : changes) {
+            Vst3::int32 index = 0;
+            queue.addParameterData(static_cast<Vst3::ParamID>(c.index), index)->addPoint(0, c.value, index);
+        }
+        Vst3::AudioBusBuffers inBuses[2] = {};
+        for (int b = 0; b < 2; ++b) {
+            inBuses[b].numChannels = 2;
+            inBuses[b].channelBuffers32 = inputs + 2 * b;
+        }
+        Vst3::AudioBusBuffers outBus{};
+        outBus.numChannels = 2;
+        outBus.channelBuffers32 = outputs;
+        Vst3Host::EventList events, outEvents;
+        Vst3::ProcessData data;
+        std::memset(&data, 0, sizeof(data));
+        data.processMode = offline_ ? Vst3::kOffline : Vst3::kRealtime;
+        data.symbolicSampleSize = Vst3::kSample32;
+        data.numSamples = n;
+        data.numInputs = numInputs_;
+        data.numOutputs = 1;
+        data.inputs = numInputs_ > 0 ? inBuses : nullptr;
+        data.outputs = &outBus;
+        data.inputParameterChanges = &queue;
+        data.inputEvents = &events;
+        data.outputEvents = &outEvents;
+        adapter3_->process(data);
+    }
+
+    float out[2][kBlock] = {};
+
+private:
+    const bool vst3_;
+    const bool offline_;
+    Vst3Host::HostApplication context_;
+    NuAudioPluginVST3Adapter* adapter3_ = nullptr;
+    Vst3::int32 numInputs_ = 0;
+    Vst2::NuAudioPluginVSTAdapter* adapter2_ = nullptr;
+    Vst2::AEffect* effect_ = nullptr;
+    TonalignAudioEffectPlugin* product_ = nullptr;
+    float in_[4][kBlock] = {};
+};
+
+enum class Pace { kOffline, kPaced, kEager };
+
+// Both channels of the stream, one after the other.
+std::vector<float> Render(int edition, double rate, int format, const Stream& stream, Pace pace, int64_t& latency) {
+    Instance host(edition, rate, format, pace == Pace::kOffline);
+    if (pace == Pace::kEager) {
+        NuProductEqualizer& equalizer = host.Equalizer();
+        if (auto* full = dynamic_cast<NuEqualizerFullLinear*>(&equalizer)) full->SetEagerKernel(true);
+        if (auto* mini = dynamic_cast<NuEqualizerReducedLinear*>(&equalizer)) mini->SetEagerKernel(true);
+    }
+    latency = host.Equalizer().GetLatency();
+    const auto grid = [rate](double s) { return static_cast<int64_t>(s * rate) / kBlock * kBlock; };
+    const int64_t total = grid(kEnd) + latency;
+    std::vector<float> y(static_cast<size_t>(2 * total));
+    std::vector<float> x(kBlock);
+    const double w = 2.0 * kPi * 60.0 / rate;
+    const Setting none;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kBlock / rate));
+    auto due = Clock::now();
+    for (int64_t at = 0; at < total; at += kBlock) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(kBlock, total - at));
+        for (int32_t i = 0; i < n; ++i)
+            x[static_cast<size_t>(i)] = static_cast<float>(0.2511886 * std::sin(w * static_cast<double>(at + i)));
+        if (pace == Pace::kPaced) {
+            std::this_thread::sleep_until(due);
+            due += period;
+        }
+        host.Process(x.data(), n,
+                     at == 0 ? stream.setUp : at == grid(kToggle) ? stream.toggle : at == grid(kBack) ? stream.back : none);
+        std::copy(host.out[0], host.out[0] + n, y.begin() + at);
+        std::copy(host.out[1], host.out[1] + n, y.begin() + total + at);
+    }
+    return y;
+}
+
+std::vector<double> Windows(const std::vector<float>& y, int64_t latency, double rate) {
+    const int64_t total = static_cast<int64_t>(y.size() / 2);
+    const int64_t window = static_cast<int64_t>(0.05 * rate);
+    const int64_t until = static_cast<int64_t>(kToggle * rate) / kBlock * kBlock - kNuEqualizerFFTSize;
+    std::vector<double> peaks;
+    for (int64_t w = static_cast<int64_t>(0.3 * rate); w + window <= until; w += window) {
+        double peak = 0.0;
+        for (int64_t i = w; i < w + window; ++i)
+            for (int64_t c = 0; c < 2; ++c)
+                peak = std::max(peak, static_cast<double>(std::fabs(y[static_cast<size_t>(c * total + latency + i)])));
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+void BM_Mode2Renders(benchmark::State& state) {
+    const int edition = static_cast<int>(state.range(0));
+    const double rate = static_cast<double>(state.range(1));
+    const int format = static_cast<int>(state.range(2));
+    gMode = static_cast<int>(state.range(3));
+    int64_t distinct = 0, latency = 0;
+    uint64_t checksum = 1469598103934665603ull;
+    double worst = 0.0, notchWorst = 0.0, settled = 0.0, floor = 1e30;
+    for (auto _ : state) {
+        const Stream stream = MakeStream(edition);
+        std::vector<std::vector<float>> renders;
+        for (int k = 0; k < 4; ++k) renders.push_back(Render(edition, rate, format, stream, Pace::kOffline, latency));
+        renders.push_back(Render(edition, rate, format, stream, Pace::kPaced, latency));
+        const std::vector<float> eager = Render(edition, rate, format, stream, Pace::kEager, latency);
+        std::vector<const std::vector<float>*> kinds;
+        for (const auto& r : renders) {
+            bool seen = false;
+            for (const auto* k : kinds) seen = seen || std::memcmp(k->data(), r.data(), r.size() * sizeof(float)) == 0;
+            if (!seen) kinds.push_back(&r);
+        }
+        distinct = static_cast<int64_t>(kinds.size());
+        const auto* bytes = reinterpret_cast<const unsigned char*>(renders[0].data());
+        for (size_t i = 0; i < renders[0].size() * sizeof(float); ++i) checksum = (checksum ^ bytes[i]) * 1099511628211ull;
+        const std::vector<double> reference = Windows(eager, latency, rate);
+        for (double p : reference) floor = std::min(floor, p);
+        for (int k = 0; k < 4; ++k) {
+            for (size_t i = 0; i < renders[k].size(); ++i)
+                worst = std::max(worst, static_cast<double>(std::fabs(renders[k][i] - renders[4][i])));
+            const std::vector<double> peaks = Windows(renders[k], latency, rate);
+            for (size_t i = 0; i < peaks.size(); ++i) {
+                const double d = std::fabs(20.0 * std::log10(std::max(peaks[i], 1e-30) / std::max(reference[i], 1e-30)));
+                notchWorst = std::max(notchWorst, d);
+                if (d > 1.0) settled = std::max(settled, 0.3 + 0.05 * static_cast<double>(i + 1));
+            }
+        }
+    }
+    state.counters["distinct"] = static_cast<double>(distinct);
+    state.counters["worst_dbfs"] = worst > 0.0 ? 20.0 * std::log10(worst) : -200.0;
+    state.counters["notch_worst_db"] = notchWorst;
+    state.counters["notch_settled_s"] = settled > 0.0 ? settled : 0.3;
+    state.counters["floor_dbfs"] = 20.0 * std::log10(floor);
+    state.counters["checksum"] = static_cast<double>(checksum >> 16);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Mode2Renders)
+    ->ArgNames({"edition", "rate", "format", "mode"})
+    ->ArgsProduct({{0, 1}, {44100, 48000, 96000}, {3, 2}, {2}})
+    ->ArgsProduct({{0, 1}, {48000}, {3}, {0, 1}})
+    ->ArgsProduct({{2, 3}, {48000}, {3}, {0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The edition the product reads.
+#include "tests/plugin/test_edition.cpp"

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/relaxed_access.h"
+#include "effect/korvell_audio_effect_plugin.h"
+#include "equalizer/product/product_interface.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/vst2/audio_plugin_vst_adapter.h"
+#include "plugin/vst2/vst2_interface.h"
+#include "tests/equalizer/product/host_edition_test.h"
+#include "tests/equalizer/product/host_instance.h"
+
+// Mode 2 renders a mix the same way every time, offline or at real-time
+// pace. The stream: every band on at +3 dB with every harmonic copy an
+// octave apart, band 3 a 60 Hz notch at Q 8 under a 60 Hz sine at -12
+// dBFS, all set in the stream's first block, as a host does when its
+// automation starts with the render; band 5's Type toggled later and back.
+//
+// Offline renders with a worker slower than the render (its frames wait
+// for it) and without, through VST 3 and VST 2, and a real-time render
+// whose worker keeps up (waited for after each block with changes, as a
+// worker that is done long before the frame a change lands at), must all
+// give the same bytes. A frame that kept the kernel in play until the
+// worker had the new one would take each change a varying number of frames
+// late, and a stream's first frame that blended the first block's kernel
+// in from the reset's would let the hum through at the start: the notch
+// holds within 1 dB of its floor from 0.3 s on.
+//
+// The sanitizer and Wine trees set NU_SHORT_AUTOMATION and run 48 kHz and a
+// shorter stream.
+
+namespace {
+
+using namespace Vst3;
+using namespace nu_host_test;
+
+constexpr double kSinePeak = 0.2511886;  // -12 dBFS
+constexpr double kHum = 60.0;
+constexpr int32_t kBlock = 512;
+constexpr double kPi = 3.14159265358979323846;
+
+// The stream in seconds: band 5's Type toggled, back, and the end.
+struct Timeline {
+    double toggle, back, end;
+};
+Timeline Times() { return Short() ? Timeline{1.6, 2.0, 2.4} : Timeline{2.0, 3.0, 3.5}; }
+
+// The VST 2 host of the renders: its version, and the level it processes at.
+intptr_t& HostLevel() {
+    static intptr_t level = Vst2::kVstProcessLevelRealtime;
+    return level;
+}
+intptr_t RenderHost(Vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    if (opcode == Vst2::audioMasterVersion) return 2400;
+    if (opcode == Vst2::audioMasterGetCurrentProcessLevel) return HostLevel();
+    return 0;
+}
+
+// A whole instance behind the VST 2.4 adapter, stereo, in mode 2 at a rate.
+class Vst2Render {
+public:
+    Vst2Render(const EditionCase& c, double rate) {
+        plugin_ = new NuKorvellAudioEffectPlugin(c.edition);
+        plugin_->InitializeEdition(NuString(c.productName), &TonalignAudioEffectPluginInterface);
+        auto* product = dynamic_cast<TonalignAudioEffectPlugin*>(plugin_->GetProduct());
+        NuStoreRelaxed(product->Definition(kProductParameterMode).valueIndex, 2);
+        adapter_ = new Vst2::NuAudioPluginVSTAdapter(&RenderHost, plugin_, Vst2::FourCharacters('N', 'u', 'R', 'n'));
+        effect_ = adapter_->getAeffect();
+        effect_->dispatcher(effect_, Vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+        effect_->dispatcher(effect_, Vst2::effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+        effect_->dispatcher(effect_, Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+        equalizer_ = &product->GetEqualizer();
+    }
+    ~Vst2Render() { effect_->dispatcher(effect_, Vst2::effClose, 0, 0, nullptr, 0.0f); }
+    Vst2Render(const Vst2Render&) = delete;
+    Vst2Render& operator=(const Vst2Render&) = delete;
+
+    void Process(const float* input, int32_t n, const Setting& changes) {
+        for (const Change& c : changes) effect_->setParameter(effect_, static_cast<int32_t>(c.id), static_cast<float>(c.value));
+        for (int ch = 0; ch < 2; ++ch) {
+            std::copy(input, input + n, in_[ch]);
+            inputs_[ch] = in_[ch];
+            outputs_[ch] = out_[ch];
+        }
+        effect_->processReplacing(effect_, inputs_, outputs_, n);
+    }
+    const float* Channel(int c) const { return out_[c]; }
+    NuProductEqualizer& Equalizer() { return *equalizer_; }
+
+private:
+    NuKorvellAudioEffectPlugin* plugin_ = nullptr;
+    Vst2::NuAudioPluginVSTAdapter* adapter_ = nullptr;
+    Vst2::AEffect* effect_ = nullptr;
+    NuProductEqualizer* equalizer_ = nullptr;
+    float in_[2][kBlock] = {};
+    float out_[2][kBlock] = {};
+    float* inputs_[2] = {};
+    float* outputs_[2] = {};
+};
+
+// How a render runs: the format, offline or at real-time pace with a
+// worker that keeps up, the worker's lag offline; or with each kernel made
+// at its change, the way the Parts make it.
+struct Render {
+    const char* name;
+    bool vst2;
+    bool offline;
+    int32_t lagMs;
+    bool eager = false;
+};
+
+// A linear-phase edition's switch to the kernel made at each change.
+void SetEagerKernel(NuProductEqualizer& equalizer) {
+    if (auto* full = dynamic_cast<NuEqualizerFullLinear*>(&equalizer))
+        full->SetEagerKernel(true);
+    else if (auto* mini = dynamic_cast<NuEqualizerReducedLinear*>(&equalizer))
+        mini->SetEagerKernel(true);
+}
+
+class Mode2RenderTest : public HostEditionTest {
+protected:
+    void SetUp() override {
+        HostEditionTest::SetUp();
+        const Config& c = GetParam();
+        HostInstance probe(edition_, c.rate, 2);
+        latency_ = probe.GetLatency();
+        const auto set = [&](Setting& s, ParamID id, const char* text) { s.push_back({id, probe.ToNormalized(id, text)}); };
+        for (int b = 0; b < edition_.edition.bandCount; ++b) {
+            set(setUp_, ids_.BandId(b, "Enable"), "On");
+            set(setUp_, ids_.BandId(b, "Gain"), "3");
+            set(setUp_, ids_.BandId(b, "Harmonics"), "100");
+            set(setUp_, ids_.BandId(b, "Harmonics semitones"), "12");
+            if (b == 2) {
+                set(setUp_, ids_.BandId(b, "Type"), "Notch");
+                set(setUp_, ids_.BandId(b, "Frequency"), "60");
+                set(setUp_, ids_.BandId(b, "Q"), "8");
+            } else {
+                set(setUp_, ids_.BandId(b, "Type"), "Peak");
+            }
+        }
+        set(toggle_, ids_.BandId(4, "Type"), "Low-shelf");
+        set(back_, ids_.BandId(4, "Type"), "Peak");
+    }
+
+    // Both output channels of the stream, one after the other.
+    std::vector<float> Play(const Render& r) {
+        const Config& c = GetParam();
+        const Timeline t = Times();
+        const int64_t toggle = Grid(t.toggle), back = Grid(t.back);
+        const int64_t total = Grid(t.end) + latency_;
+        std::vector<float> y(static_cast<size_t>(2 * total));
+        std::vector<float> x(kBlock);
+        std::unique_ptr<HostInstance> vst3;
+        std::unique_ptr<Vst2Render> vst2;
+        NuProductEqualizer* equalizer = nullptr;
+        if (r.vst2) {
+            HostLevel() = r.offline ? Vst2::kVstProcessLevelOffline : Vst2::kVstProcessLevelRealtime;
+            vst2 = std::make_unique<Vst2Render>(edition_, c.rate);
+            equalizer = &vst2->Equalizer();
+        } else {
+            vst3 = std::make_unique<HostInstance>(edition_, c.rate, 2);
+            vst3->SetOffline(r.offline);
+            equalizer = &vst3->Equalizer();
+        }
+        EXPECT_EQ(equalizer->GetMode(), 2);
+        SetKernelWorkerLag(*equalizer, r.lagMs);
+        if (r.eager) SetEagerKernel(*equalizer);
+        const double w = 2.0 * kPi * kHum / c.rate;
+        for (int64_t at = 0; at < total; at += kBlock) {
+            const int32_t n = static_cast<int32_t>(std::min<int64_t>(kBlock, total - at));
+            for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = static_cast<float>(kSinePeak * std::sin(w * static_cast<double>(at + i)));
+            const Setting& changes = at == 0 ? setUp_ : at == toggle ? toggle_ : at == back ? back_ : none_;
+            float* left = y.data() + at;
+            float* right = y.data() + total + at;
+            if (vst2) {
+                vst2->Process(x.data(), n, changes);
+                std::copy(vst2->Channel(0), vst2->Channel(0) + n, left);
+                std::copy(vst2->Channel(1), vst2->Channel(1) + n, right);
+            } else {
+                std::vector<float> magnitude(static_cast<size_t>(n));
+                vst3->Process(x.data(), magnitude.data(), n, changes);
+                std::copy(vst3->Channel(0), vst3->Channel(0) + n, left);
+                std::copy(vst3->Channel(1), vst3->Channel(1) + n, right);
+            }
+            if (!r.offline && !changes.empty()) WaitForKernel(*equalizer);
+        }
+        SetKernelWorkerLag(*equalizer, 0);
+        return y;
+    }
+    // A stream time in samples, on a block start.
+    int64_t Grid(double seconds) const {
+        return static_cast<int64_t>(seconds * GetParam().rate) / kBlock * kBlock;
+    }
+
+    Setting setUp_, toggle_, back_, none_;
+    int64_t latency_ = 0;
+};
+
+// The first sample where two renders differ, -1 where none does.
+int64_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    if (a.size() != b.size()) return 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return static_cast<int64_t>(i);
+    return -1;
+}
+
+// Through each format, offline with and without a worker slower than the
+// render (kRenderLagMs: the frames wait for it) and at real-time pace, one
+// output. (The formats differ in their last bits: VST 2 hands values over
+// in single precision.)
+TEST_P(Mode2RenderTest, OfflineRendersRepeatAndMatchTheOneAtRealTimePace) {
+    const Config& c = GetParam();
+    for (const bool vst2 : {false, true}) {
+        const Render renders[] = {{"offline", vst2, true, 0},
+                                  {"offline, the worker lagging", vst2, true, kRenderLagMs},
+                                  {"at real-time pace", vst2, false, 0}};
+        const std::vector<float> first = Play(renders[0]);
+        for (size_t k = 1; k < 3; ++k)
+            EXPECT_EQ(FirstDifference(Play(renders[k]), first), -1)
+                << ConfigName(c) << (vst2 ? " through VST 2: " : " through VST 3: ") << renders[k].name
+                << " against " << renders[0].name;
+    }
+}
+
+// The peak of both channels over windows of 50 ms from 0.3 s on, up to
+// where band 5's toggle can first reach (a frame before it), in stream time.
+std::vector<double> NotchWindows(const std::vector<float>& y, int64_t latency, int64_t from, int64_t until,
+                                 double rate) {
+    const int64_t total = static_cast<int64_t>(y.size() / 2);
+    const int64_t window = static_cast<int64_t>(0.05 * rate);
+    std::vector<double> peaks;
+    for (int64_t w = from; w + window <= until; w += window) {
+        double peak = 0.0;
+        for (int64_t i = w; i < w + window; ++i)
+            for (int64_t ch = 0; ch < 2; ++ch)
+                peak = std::max(peak, static_cast<double>(std::fabs(y[static_cast<size_t>(ch * total + latency + i)])));
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+// The notch set in the first block holds from the stream's first frame, as
+// where each kernel is made at its change: from 0.3 s on every 50 ms of an
+// offline render with the worker lagging stays within 1 dB of that one's
+// (the frames of the stream's first 0.7 s overlap fewer than sixteen times
+// and leak more of the hum than later ones: the same in both).
+TEST_P(Mode2RenderTest, TheFirstBlocksNotchHoldsFromTheFirstFrame) {
+    const Config& c = GetParam();
+    const std::vector<float> offline = Play({"offline", false, true, kRenderLagMs});
+    const std::vector<float> parts = Play({"each kernel made at its change", false, false, 0, true});
+    const int64_t until = Grid(Times().toggle) - kNuEqualizerFFTSize;
+    const std::vector<double> a = NotchWindows(offline, latency_, Grid(0.3), until, c.rate);
+    const std::vector<double> b = NotchWindows(parts, latency_, Grid(0.3), until, c.rate);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GE(a.size(), 8u);
+    double worst = 0.0, floor = 1e30;
+    for (size_t k = 0; k < a.size(); ++k) {
+        ASSERT_GT(b[k], 0.0);
+        worst = std::max(worst, std::fabs(20.0 * std::log10(a[k] / b[k])));
+        floor = std::min(floor, b[k]);
+    }
+    std::printf("[ figure ] %s | notch floor %.1f dBFS | from 0.3 s within %.2f dB of the kernel made at its change\n",
+                ConfigName(c).c_str(), 20.0 * std::log10(floor), worst);
+    EXPECT_LE(worst, 1.0) << ConfigName(c);
+}
+
+std::vector<Config> Configs() {
+    std::vector<Config> configs;
+    for (int edition : {0, 1})
+        for (double rate : {44100.0, 48000.0, 96000.0})
+            if (!Short() || rate == 48000.0) configs.push_back({edition, rate, 2});
+    return configs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Mode2RenderTest, ::testing::ValuesIn(Configs()), ConfigTestName);
+
+}  // namespace
