@@ -43,6 +43,7 @@
 #include "plugin/vst2/vst2_interface.h"
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
 #include "plugin/vst3/vst3_interface.h"
+#include "tests/equalizer/product/mode2_host_support.h"
 #include "tests/plugin/test_edition.h"
 #include "tools/vst3host/host_objects.h"
 
@@ -267,18 +268,8 @@ std::vector<float> Render(int edition, double rate, int format, const Stream& st
 }
 
 std::vector<double> Windows(const std::vector<float>& y, int64_t latency, double rate) {
-    const int64_t total = static_cast<int64_t>(y.size() / 2);
-    const int64_t window = static_cast<int64_t>(0.05 * rate);
     const int64_t until = static_cast<int64_t>(kToggle * rate) / kBlock * kBlock - kNuEqualizerFFTSize;
-    std::vector<double> peaks;
-    for (int64_t w = static_cast<int64_t>(0.3 * rate); w + window <= until; w += window) {
-        double peak = 0.0;
-        for (int64_t i = w; i < w + window; ++i)
-            for (int64_t c = 0; c < 2; ++c)
-                peak = std::max(peak, static_cast<double>(std::fabs(y[static_cast<size_t>(c * total + latency + i)])));
-        peaks.push_back(peak);
-    }
-    return peaks;
+    return nu_mode2_support::WindowPeaks(y, latency, static_cast<int64_t>(0.3 * rate), until, rate);
 }
 
 void BM_Mode2Renders(benchmark::State& state) {

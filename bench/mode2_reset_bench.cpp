@@ -49,6 +49,7 @@
 #include "plugin/edition.h"
 #include "plugin/vst2/audio_plugin_vst_adapter.h"
 #include "plugin/vst2/vst2_interface.h"
+#include "tests/equalizer/product/mode2_host_support.h"
 #include "tests/plugin/test_edition.h"
 
 namespace {
@@ -224,15 +225,7 @@ ResetPlay PlayEditorModeChange(int bands, int32_t block, double step) {
     return PlayReset(host.Processor(), [&] { host.EditMode(2); }, [&] { host.Callback(); });
 }
 
-// The editor's Dry/wet control: the value written, then the edit operation.
-void EditDryWet(TonalignAudioEffectPlugin& product, double value) {
-    product.Definition(kProductParameterDryWet).value = value;
-    const int32_t index = product.ParameterIndex(kProductParameterDryWet);
-    NuPluginCallArguments arguments;
-    arguments.slots[0].SetValue(index);
-    arguments.slots[3].SetValue(index);
-    product.Dispatch(4, &arguments);
-}
+using nu_mode2_support::EditDryWet;
 
 // One kernel's evaluation of a band set, on a processor without a worker.
 double KernelSeconds(int bands) {

@@ -17,6 +17,7 @@
 #include "plugin/vst2/vst2_interface.h"
 #include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/host_instance.h"
+#include "tests/equalizer/product/mode2_host_support.h"
 
 // Mode 2 renders a mix the same way every time, offline or at real-time
 // pace. The stream: every band on at +3 dB with every harmonic copy an
@@ -230,23 +231,6 @@ TEST_P(Mode2RenderTest, OfflineRendersRepeatAndMatchTheOneAtRealTimePace) {
     }
 }
 
-// The peak of both channels over windows of 50 ms from 0.3 s on, up to
-// where band 5's toggle can first reach (a frame before it), in stream time.
-std::vector<double> NotchWindows(const std::vector<float>& y, int64_t latency, int64_t from, int64_t until,
-                                 double rate) {
-    const int64_t total = static_cast<int64_t>(y.size() / 2);
-    const int64_t window = static_cast<int64_t>(0.05 * rate);
-    std::vector<double> peaks;
-    for (int64_t w = from; w + window <= until; w += window) {
-        double peak = 0.0;
-        for (int64_t i = w; i < w + window; ++i)
-            for (int64_t ch = 0; ch < 2; ++ch)
-                peak = std::max(peak, static_cast<double>(std::fabs(y[static_cast<size_t>(ch * total + latency + i)])));
-        peaks.push_back(peak);
-    }
-    return peaks;
-}
-
 // The notch set in the first block holds from the stream's first frame, as
 // where each kernel is made at its change: from 0.3 s on every 50 ms of an
 // offline render with the worker lagging stays within 1 dB of that one's
@@ -257,8 +241,8 @@ TEST_P(Mode2RenderTest, TheFirstBlocksNotchHoldsFromTheFirstFrame) {
     const std::vector<float> offline = Play({"offline", false, true, kRenderLagMs});
     const std::vector<float> parts = Play({"each kernel made at its change", false, false, 0, true});
     const int64_t until = Grid(Times().toggle) - kNuEqualizerFFTSize;
-    const std::vector<double> a = NotchWindows(offline, latency_, Grid(0.3), until, c.rate);
-    const std::vector<double> b = NotchWindows(parts, latency_, Grid(0.3), until, c.rate);
+    const std::vector<double> a = nu_mode2_support::WindowPeaks(offline, latency_, Grid(0.3), until, c.rate);
+    const std::vector<double> b = nu_mode2_support::WindowPeaks(parts, latency_, Grid(0.3), until, c.rate);
     ASSERT_EQ(a.size(), b.size());
     ASSERT_GE(a.size(), 8u);
     double worst = 0.0, floor = 1e30;

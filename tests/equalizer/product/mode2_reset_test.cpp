@@ -28,6 +28,7 @@
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "plugin/vst2/vst2_interface.h"
 #include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/equalizer/product/mode2_host_support.h"
 #include "tests/equalizer/product/vst2_instance.h"
 #include "tests/plugin/test_edition.h"
 
@@ -223,16 +224,7 @@ TEST_F(Mode2ResetTest, AResetInsideAProcessingCallLeavesTheKernelToTheWorker) {
     }
 }
 
-// The editor's Dry/wet control (which resets), as the parameter panel hands
-// an edit over.
-void EditDryWet(TonalignAudioEffectPlugin& product, double value) {
-    product.Definition(kProductParameterDryWet).value = value;
-    const int32_t index = product.ParameterIndex(kProductParameterDryWet);
-    NuPluginCallArguments arguments;
-    arguments.slots[0].SetValue(index);
-    arguments.slots[3].SetValue(index);
-    product.Dispatch(4, &arguments);
-}
+using nu_mode2_support::EditDryWet;
 
 // A host automates the bands in every 64-sample block at real-time pace, a
 // band's Gain a block in turn, while the editor's Dry/wet edit resets: the
