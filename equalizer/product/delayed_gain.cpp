@@ -48,11 +48,11 @@ void NuDelayedGain::Apply(NuPlugin& plugin, NuGainParameter& parameter, float** 
         return;
     double start = 1.0;
     double increment = 0.0;
-    // Where the output stands: on a ramp under way, at a factor taken with
-    // a share, or at the last value's gain.
-    const double from = fromTaken_ ? rampFrom_ : GetFactor(parameter, scale);
     bool changed = NuComputeGainRamp(plugin, parameter, n, start, increment, scale);
     if (changed || fromTaken_) {
+        // Where the output stands: at a factor taken with a share, on a ramp
+        // under way, or at the last value's gain (the ramp's start).
+        const double from = fromTaken_ ? rampFrom_ : rampLeft_ > 0 ? static_cast<double>(rampGain_) : start;
         const double target = parameter.GainOf(parameter.current) * scale;
         parameter.previous = parameter.current;
         // A ramp at least minRamp_ long, the block's own where that is longer.
