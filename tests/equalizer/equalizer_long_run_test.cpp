@@ -777,8 +777,9 @@ TEST(KernelWorkerTest, AResetsRequestGivenUpLeavesTheWorkerToTheBlocks) {
         eq->PrepareFilters();
         play(4 * (kLatency / 16) / block);
     }
-    eq->HoldKernelWorker(false);
+    // Counted while held: once released the worker may finish at once.
     const int64_t made = eq->GetWorkerKernelEvaluationCount();
+    eq->HoldKernelWorker(false);
     eq->WaitForKernel();
     play(2 * (kLatency / 16) / block);
     EXPECT_GT(eq->GetWorkerKernelEvaluationCount(), made);
