@@ -115,6 +115,11 @@ public:
     int64_t RerunRateFor(int32_t count, int32_t shared) const noexcept;
     // The same for the jump under way (0: none).
     int64_t GetRerunRate() const noexcept { return preparing_ ? rerunRate_ : 0; }
+    // Section-samples Process runs per sample now: the list that sounds,
+    // the new tail beside the old over a crossfade, and a rerun at its rate.
+    int64_t GetLoad() const noexcept {
+        return count_ + (fadeLeft_ > 0 ? pendingCount_ - first_ : 0) + (preparing_ ? rerunRate_ : 0);
+    }
     // This channel's share of the fixed budget per sample.
     int64_t GetFixedShare() const noexcept;
     // The channels the fixed budget of the reruns is shared among (at least

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "audio/biquad_cascade.h"
 #include "audio/biquad_section.h"
@@ -158,16 +160,31 @@ public:
         how.autoListen = NuLoadRelaxed(bandAutoListen) && autoListenBand >= 0;
         return how;
     }
-    // The same expanded as `how` says.
+    // The same expanded as `how` says. A band expanded as it was the last
+    // time (into the same list) takes the sections designed then: a host
+    // that moves one band rebuilds the lists at the cost of that band.
     void AddBandSectionsAs(const NuBandExpansion& how, const BandPoint& band, int32_t bandIndex, NuBiquadSection* list,
                            int32_t& count, int32_t* keys) const {
         const int32_t start = count;
+        BandDesign* design = keys != nullptr && bandIndex >= 0 && bandIndex < N
+                                 ? &designs_[static_cast<size_t>(2 * bandIndex + (how.applyTwice ? 1 : 0))]
+                                 : nullptr;
+        if (design != nullptr && design->Holds(band, how) && start >= 0 && start + design->count <= kSectionCapacity) {
+            std::copy(design->sections, design->sections + design->count, list + start);
+            std::copy(design->places, design->places + design->count, keys + start);
+            count = start + design->count;
+            MakeKeys(bandIndex, keys, start, count);
+            return;
+        }
+        if (design != nullptr) design->valid = false;
         try {
             NuAddBandSections(band, how, list, count, kSectionCapacity, keys);
         } catch (...) {
             MakeKeys(bandIndex, keys, start, count);
             throw;
         }
+        // (One the list's end cut short would be short wherever it went.)
+        if (design != nullptr && count < kSectionCapacity && count - start <= kMaxBandSections) design->Keep(band, how, list + start, keys + start, count - start);
         MakeKeys(bandIndex, keys, start, count);
     }
 
@@ -202,6 +219,41 @@ public:
     NuBandAutomationAdapter automationAdapter;
 
 private:
+    // Most sections one band expands into (17 copies, each doubled).
+    static constexpr int32_t kMaxBandSections = 34;
+    // What one band expanded into, and from what.
+    struct BandDesign {
+        bool valid = false;
+        BandPoint band;
+        NuBandExpansion how;
+        int32_t count = 0;
+        NuBiquadSection sections[kMaxBandSections];
+        int32_t places[kMaxBandSections] = {};
+
+        bool Holds(const BandPoint& b, const NuBandExpansion& h) const noexcept {
+            // Every field the design reads (NaN never matches: designed again).
+            return valid && b.frequency == band.frequency && b.gain == band.gain && b.q == band.q &&
+                   b.type == band.type && b.order == band.order && b.harmonicsDepth == band.harmonicsDepth &&
+                   b.harmonicsMaxCount == band.harmonicsMaxCount && b.harmonicsSemitones == band.harmonicsSemitones &&
+                   b.harmonicsLinear == band.harmonicsLinear &&
+                   std::equal(b.harmonicEnabled, b.harmonicEnabled + BandPoint::kHarmonicCount, band.harmonicEnabled) &&
+                   h.sampleRate == how.sampleRate && h.qMax == how.qMax && h.minimumPhase == how.minimumPhase &&
+                   h.applyTwice == how.applyTwice && h.mode == how.mode && h.depth == how.depth &&
+                   h.scale == how.scale && h.autoListen == how.autoListen;
+        }
+        void Keep(const BandPoint& b, const NuBandExpansion& h, const NuBiquadSection* list, const int32_t* placesOf,
+                  int32_t n) noexcept {
+            band = b;
+            how = h;
+            count = n;
+            std::copy(list, list + n, sections);
+            std::copy(placesOf, placesOf + n, places);
+            valid = true;
+        }
+    };
+    // Per band, its expansion into a list run once and into one run twice.
+    std::unique_ptr<BandDesign[]> designs_{new BandDesign[2 * N]};
+
     static void MakeKeys(int32_t bandIndex, int32_t* keys, int32_t from, int32_t to) noexcept {
         if (keys == nullptr) return;
         for (int32_t i = from; i < to; ++i) keys[i] = NuBandSectionKey(bandIndex, keys[i]);

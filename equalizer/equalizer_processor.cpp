@@ -28,19 +28,22 @@ void ZeroFloats(float* x, int32_t n) {
 // Mode 1's forward pass goes in pieces of at most this many section-samples
 // (the band states give the same output however their calls are cut).
 constexpr int32_t kForwardPieceWork = 16384;
+// The least a forward piece runs, so that the calls stay few.
+constexpr int32_t kMinForwardPiece = 16;
 // Samples moved per chunk: about one slice's share of the work with ten
 // ordinary bands, so that no slice moves much more than its share.
 constexpr int32_t kPhaseChunk = 1024;
-// What each step of the work costs, in time measured on the machines the
-// product is built for (a unit is about 0.2 ns there), so that equal shares
-// of it take equal time: per sample gathered, per sample faded at each edge,
-// per sample overlap-added, per sample handed on, per section-sample of the
-// forward pass. Gathering touches the frame's cold memory, the forward
-// sections run one at a time: both cost far more than their sample counts.
+// What each step of the work costs, in time measured on an x86-64 server
+// core at -O3 (a unit is about 0.2 ns there), so that equal shares of it
+// take equal time: per sample gathered, per sample faded at each edge, per
+// sample overlap-added, per sample handed on (with its depth and level),
+// per section-sample of the forward pass. Gathering touches the frame's
+// cold memory, the forward sections run one at a time: both cost far more
+// than their sample counts.
 constexpr int64_t kGatherCost = 8;
-constexpr int64_t kEdgeFadeCost = 3;
-constexpr int64_t kOverlapAddCost = 3;
-constexpr int64_t kDeliverCost = 2;
+constexpr int64_t kEdgeFadeCost = 10;
+constexpr int64_t kOverlapAddCost = 10;
+constexpr int64_t kDeliverCost = 16;
 constexpr int64_t kForwardCost = 9;
 
 // The backward passes group the sections of list 2 by eight (SSE2), four,
@@ -55,9 +58,9 @@ int32_t BackwardGroupSize(int32_t first, int32_t count, int32_t length, bool sse
 // One step of a backward group: the eight-section form runs two sections
 // per vector, the smaller groups one at a time, a lone section slowest.
 int64_t BackwardStepCost(int32_t size) {
-    if (size >= 8) return 32;
-    if (size == 1) return 14;
-    return 7 * static_cast<int64_t>(size);
+    if (size >= 8) return 58;
+    if (size == 1) return 25;
+    return 13 * static_cast<int64_t>(size);
 }
 
 NuSectionTaps5 TapsOf(const NuBiquadSection& s) { return {s.b0, s.b1, s.b2, s.m1, s.m2}; }
@@ -565,7 +568,6 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     // around the middle of that.
     job.depthAt = job.framed ? DepthSwitchAt(blockLength) : 0;
     job.switchAt = job.framed ? ForwardSwitchAt(blockLength) : 0;
-    const int32_t fade = NuBandSectionStates::FadeLengthAt(this->sampleRate);
     job.forwardAt = 0;
     // Made twice where the forward pass would jump, and its rerun over the
     // block up to the switch can be done within the block.
@@ -575,43 +577,85 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
                 state.states.CanRerun(job.sectionCount, job.switchAt, blockLength - job.switchAt);
     job.frameOf = 0;
 
-    const int64_t frames = job.twice ? 3 : 1;
-    int64_t work = (kGatherCost * frames + kOverlapAddCost * (job.twice ? 2 : 1) + kDeliverCost) * blockLength;
-    if (job.framed) {
-        work += kEdgeFadeCost * fadeLength * frames;
-        const auto backward = [&](int32_t count) {
-            for (int32_t k = 0; k < count;) {
-                const int32_t g = BackwardGroupSize(k, count, length, NuHasSSE2());
-                work += BackwardStepCost(g) * (length + g - 1);
-                k += g;
-            }
-        };
-        backward(job.sectionCount);
-        if (job.twice) {
-            backward(job.followedCount);
-            backward(job.sectionCount);
-        }
-    }
-    // The forward pass and the old list beside the new over the fade; for a
-    // jump, its rerun, which keeps pace with the pass beside it at a rate
-    // per sample processed.
-    const int64_t after = blockLength - job.switchAt;
-    int64_t forward = static_cast<int64_t>(job.followedCount) * job.switchAt +
-                      static_cast<int64_t>(job.sectionCount) * after + static_cast<int64_t>(job.followedCount) * fade;
-    if (jumps) {
-        const int64_t reach = job.twice ? job.switchAt : NuBandSectionStates::MaxRerunLength(this->sampleRate);
-        forward += std::min<int64_t>(static_cast<int64_t>(job.sectionCount) * (reach + after),
-                                     state.states.RerunRateFor(job.sectionCount, 0) * after);
-    }
-    work += kForwardCost * forward;
-    job.share = (work + kPhaseSlices - 1) / kPhaseSlices;
-    job.credit = 0;
+    job.jumps = jumps;
     job.stage = kGather;
     job.group = 0;
     job.piece = 0;
     job.pending = true;
+    const int64_t work = RemainingPhaseWork(state);
+    job.share = (work + kPhaseSlices - 1) / kPhaseSlices;
+    job.credit = 0;
+    job.done = 0;
     job.gatheredAt = state.position;
     job.nextSlice = 0;
+}
+
+template <int N, int Z>
+int64_t NuEqualizerProcessor<N, 1, Z>::RemainingPhaseWork(const ChannelState& state) const noexcept {
+    // What is left of the job in work units, from the stage it is at, with
+    // the band states' rerun and crossfade as they stand now: a rerun under
+    // way or a jump at the switch runs beside the forward pass for every
+    // sample it processes, which no fixed plan made at the gathering knows.
+    const PhaseJob& job = state.job;
+    if (!job.pending) return 0;
+    const OverlapPhaseProcessorType& overlap = *state.overlap;
+    const int32_t front = overlap.GetFront();
+    const int32_t blockLength = fftSize - overlap.GetBack() - front;
+    const int32_t length = front + blockLength;
+    const int64_t frames = job.twice ? 3 : 1;
+    const int32_t stage = job.stage;
+    const auto samplesLeft = [&](int32_t stageOf, int32_t total) -> int64_t {
+        if (stage > stageOf) return 0;
+        if (stage < stageOf) return total;
+        return std::max<int64_t>(0, total - static_cast<int64_t>(job.piece) * kPhaseChunk);
+    };
+    int64_t work = kGatherCost * frames * samplesLeft(kGather, blockLength);
+    if (job.framed) {
+        work += kEdgeFadeCost * frames * samplesLeft(kEdgeFades, fadeLength);
+        if (stage <= kBackward) {
+            const bool sse2 = NuHasSSE2();
+            // The frames still to pass backward, each through its list.
+            const auto pass = [&](int32_t count, int32_t fromGroup, int32_t doneSteps) {
+                int64_t w = 0;
+                for (int32_t k = fromGroup; k < count;) {
+                    const int32_t g = BackwardGroupSize(k, count, length, sse2);
+                    w += BackwardStepCost(g) * (length + g - 1 - (k == fromGroup ? doneSteps : 0));
+                    k += g;
+                }
+                return std::max<int64_t>(w, 0);
+            };
+            const int32_t lists[3] = {job.sectionCount, job.followedCount, job.sectionCount};
+            const int32_t firstFrame = stage == kBackward ? job.frameOf : 0;
+            for (int32_t f = firstFrame; f < (job.twice ? 3 : 1); ++f) {
+                const bool current = stage == kBackward && f == job.frameOf;
+                work += pass(lists[f], current ? job.group : 0,
+                             current && job.group < lists[f] ? job.pass.step : 0);
+            }
+        }
+    }
+    work += kOverlapAddCost * (job.twice ? 2 : 1) * samplesLeft(kOverlapAdd, blockLength);
+    if (stage <= kForward) {
+        // Before the switch the list that sounds runs as it does now; after
+        // it this block's (beside the old one over a crossfade), and a
+        // rerun goes on at its rate, or a jump's starts.
+        const NuBandSectionStates& states = state.states;
+        const int32_t at = stage == kForward ? job.forwardAt : 0;
+        const bool switched = stage == kForward && job.forwardAt > job.switchAt;
+        const int64_t before = std::max(0, job.switchAt - at);
+        const int64_t after = blockLength - std::max(at, job.switchAt);
+        int64_t forward = states.GetLoad() * before;
+        if (switched) {
+            forward += states.GetLoad() * after;
+        } else {
+            const int64_t rerun = job.jumps ? std::max(states.GetRerunRate(), states.RerunRateFor(job.sectionCount, 0))
+                                            : states.GetRerunRate();
+            const int64_t fade = std::min<int64_t>(after, NuBandSectionStates::FadeLengthAt(this->sampleRate));
+            forward += (job.sectionCount + rerun) * after + static_cast<int64_t>(states.GetCount()) * fade;
+        }
+        work += kForwardCost * forward;
+    }
+    work += kDeliverCost * samplesLeft(kDeliver, blockLength);
+    return work;
 }
 
 template <int N, int Z>
@@ -667,7 +711,13 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
     float* old = state.frameOld.get();
     float* previous = state.framePrevious.get();
     const size_t bytes = sizeof(float);
-    job.credit += job.share;
+    // Each slice takes an even share of what is left over the slices left,
+    // so that work the plan did not see is spread over them too instead of
+    // falling into the last one.
+    const int32_t slicesLeft = std::max(kPhaseSlices - job.nextSlice, 1);
+    job.share = (RemainingPhaseWork(state) + slicesLeft - 1) / slicesLeft;
+    job.credit = std::min<int64_t>(job.credit, 0) + job.share;
+    const int64_t credit = job.credit;
     while (job.pending && (all || job.credit > 0)) {
         const int32_t start = job.piece * kPhaseChunk;
         const int32_t m = std::min(kPhaseChunk, blockLength - start);
@@ -800,22 +850,23 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                 else
                     state.states.Follow(job.keys.get(), job.sections.get(), job.sectionCount, true);
                 std::swap(job.sections, job.followed);
-                job.leftCount = job.followedCount;
                 job.followedCount = job.sectionCount;
             }
-            // Over a crossfade the old list runs beside; while a jump's rerun
-            // catches up, it runs at its rate besides.
-            const int32_t sections = job.followedCount + (state.states.IsCrossfading() ? job.leftCount : 0) +
-                                     static_cast<int32_t>(state.states.GetRerunRate());
+            // The pass goes as far as the slice's credit reaches, at the
+            // load the states run at now; what it ran is what it cost.
+            const int64_t load = std::max<int64_t>(state.states.GetLoad(), 1);
             const int32_t end = job.forwardAt < job.switchAt ? job.switchAt : blockLength;
-            const int32_t k = std::min(end - job.forwardAt, std::max(kForwardPieceWork / std::max(sections, 1), 32));
+            const int64_t reach = all ? kForwardPieceWork / load : (job.credit + kForwardCost * load - 1) / (kForwardCost * load);
+            const int32_t k = static_cast<int32_t>(std::min<int64_t>(
+                end - job.forwardAt, std::max<int64_t>(std::min<int64_t>(reach, kForwardPieceWork / load), kMinForwardPiece)));
             // After the switch a block made twice goes on as this list makes
             // it; the last list sounds on over the crossfade as it made it.
             const bool own = job.twice && job.forwardAt >= job.switchAt;
+            const int64_t worked = state.states.GetWork();
             state.states.Process(job.followed.get(), job.followedCount,
                                  own ? state.blockNew.get() + job.forwardAt : block + job.forwardAt,
                                  block + job.forwardAt, k, own ? block + job.forwardAt : nullptr);
-            job.credit -= kForwardCost * k * std::max(sections, 1);
+            job.credit -= kForwardCost * std::max<int64_t>(state.states.GetWork() - worked, k);
             job.forwardAt += k;
             if (job.forwardAt >= blockLength) {
                 job.stage = kDeliver;
@@ -847,6 +898,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             break;
         }
     }
+    job.done += credit - job.credit;
 }
 
 template <int N, int Z>
@@ -1090,9 +1142,9 @@ void NuEqualizerProcessor<N, 1, Z>::RestartChannel(ChannelState& state) {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
-    // A frame of mode 2 under way is finished now, with the kernel it was
-    // given, so no later change of the kernel reaches it.
-    state.fft->FinishBlock();
+    // A frame of mode 2 under way goes on with the kernel it was given:
+    // whatever changes the kernel in play finishes the frames first. The
+    // reset itself does no frame's work (it may come on the audio thread).
     if (this->modeChanged) state.job.pending = false;
     switch (this->mode) {
     case 0:

@@ -140,8 +140,6 @@ public:
         int32_t followedCount = 0;
         int32_t switchAt = 0;
         int32_t forwardAt = 0;
-        // Sections of the list left at switchAt, which runs on over a crossfade.
-        int32_t leftCount = 0;
         bool active = false;
         bool framed = false;
         bool pending = false;
@@ -157,10 +155,11 @@ public:
         float leftLevel = 1.0f;
         int64_t gatheredAt = 0;
         int32_t nextSlice = 0;
-        // Work units (section-samples) each slice does, and what the slices
-        // so far have left undone or done in advance.
+        // Work units each slice does, what the slices so far have left
+        // undone or done in advance, and the units done since the gathering.
         int64_t share = 0;
         int64_t credit = 0;
+        int64_t done = 0;
         int32_t stage = 0;
         int32_t group = 0;
         NuBackwardPass pass;
@@ -170,6 +169,8 @@ public:
         // one through this list).
         bool twice = false;
         int32_t frameOf = 0;
+        // The block's list differs from the last by a jump.
+        bool jumps = false;
     };
 
     struct ChannelState {
@@ -311,8 +312,10 @@ public:
     // same with other sections.
     void ProcessFrame(float* frame, int32_t length);
     void ProcessFrameWith(const NuBiquadSection* sections, int32_t count, float* frame, int32_t length);
-    // Mode 1: slices of one block's work, one every this many samples.
-    static constexpr int32_t kPhaseSliceSpacing = 32;
+    // Mode 1: slices of one block's work, one every this many samples: the
+    // shortest block a host commonly calls with, so that such calls each
+    // take one slice instead of two in every other.
+    static constexpr int32_t kPhaseSliceSpacing = 16;
     static constexpr int32_t kPhaseSlices = kNuEqualizerSlack / kPhaseSliceSpacing;
     // Mode 2's spectrum step.
     void ApplyKernel(int32_t count, float* spectrum);
@@ -391,6 +394,8 @@ private:
     void DropPhaseJob(ChannelState& state);
     // One slice's share of the work, or all that is left.
     void AdvancePhaseJob(ChannelState& state, bool all);
+    // What is left of a job's work, in the units of its slices.
+    int64_t RemainingPhaseWork(const ChannelState& state) const noexcept;
     void RunDuePhaseSlices(ChannelState& state);
     // Frames whose spectrum step is still to come use the kernel in play:
     // they finish before it is changed in place or given back to the worker.

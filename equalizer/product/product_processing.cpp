@@ -19,6 +19,9 @@ void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inp
     if (SilenceIfDisabled(inputs, outputs, sampleCount))
         return;
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+    streaming_.store(true, std::memory_order_release);
+    if (resetPending_.exchange(false, std::memory_order_acq_rel))
+        ResetLocked();
     const int32_t channels = channelCount;
     bool complete = inputs != nullptr && channels > 0;
     for (int32_t c = 0; complete && c < channels; ++c)
@@ -72,9 +75,21 @@ void TonalignAudioEffectPlugin::Reset() {
     // Mode 2's first kernel is made before the mutex is taken, so that no
     // block waits behind it; inside a host's processing call nothing may
     // wait for the kernel thread, and the reset leaves the kernel to it.
-    if (!ParameterSpecialMainBase::IsProcessingThread())
+    const bool processing = ParameterSpecialMainBase::IsProcessingThread();
+    if (!processing)
         equalizer->PrepareReset();
+    // While blocks run, the next one makes the rest: a thread that held the
+    // mutex through it would keep the audio thread waiting.
+    if (!processing && streaming_.load(std::memory_order_acquire)) {
+        resetPending_.store(true, std::memory_order_release);
+        return;
+    }
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+    resetPending_.store(false, std::memory_order_relaxed);
+    ResetLocked();
+}
+
+void TonalignAudioEffectPlugin::ResetLocked() {
     equalizer->ResetProcessors();
     if (!edition_.linearPhase)
         return;

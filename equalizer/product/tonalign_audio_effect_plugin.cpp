@@ -444,6 +444,8 @@ int32_t TonalignAudioEffectPlugin::InitProcessing(int32_t channels, double rate)
             }
         }
         storedLatency = 0;
+        // The set-up's own reset follows before any block.
+        streaming_.store(false, std::memory_order_release);
         if (analyser.mixBuffer.GetCapacity() < NuSampleArray::CapacityFor(room))
             analyser.mixBuffer.Grow(room);
     }

@@ -96,8 +96,13 @@ public:
     // deferred to the next ProcessUpdate when called on the audio thread.
     void OnParameterChanged(int32_t index) override;
     // Re-prepares the equalizer and primes the display delay when the
-    // latency changed; nothing before a sample rate is set.
+    // latency changed; nothing before a sample rate is set. Called on
+    // another thread while blocks run, it makes mode 2's kernel there and
+    // leaves the rest to the next block, which makes it under the mutex
+    // it holds anyway: the audio thread never waits for it.
     void Reset() override;
+    // True while a reset handed to the next block waits for it.
+    bool IsResetPending() const noexcept { return resetPending_.load(std::memory_order_acquire); }
     // Builds the editor's contents into the container (a NuControl)
     // through the installed editor factory; nothing without one.
     void CreateEditorContents(void* parent) override;
@@ -207,6 +212,11 @@ public:
 
     // ---- Members of the product and of its processing path ----
     std::unique_ptr<NuProductEqualizer> equalizer;
+    // The reset's work under the mutex.
+    void ResetLocked();
+    // A block has run since the last set-up, and a reset waits for the next.
+    std::atomic<bool> streaming_{false};
+    std::atomic<bool> resetPending_{false};
     NuSpectralAnalyzerAdvanced analyser;
     int32_t channelCount = 0;
     double sampleRate = 0.0;

@@ -921,6 +921,63 @@ TEST(SliceTest, TheFrameEdgesAreFadedOverSeveralSlices) {
     }
 }
 
+// No slice of a mode-1 block's work takes much more than an even share of
+// it, with every band's harmonic copies up to the top of the band and a
+// jump's rerun under way beside the forward pass: work the plan made at
+// the gathering could not see goes over the slices left, not into the
+// last one. Each call here holds exactly one slice.
+TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
+    using E = NuEqualizerFullLinear;
+    for (double rate : {48000.0, 192000.0}) {
+        auto eq = MakeEqualizer<E>(rate, 1, 1.0f, false);
+        for (int b = 0; b < E::kBandCount; ++b) {
+            BandPoint& band = eq->bands[b];
+            band.enabled = 1;
+            band.gain = 3.0;
+            band.type = b % 2 == 0 ? FilterType::Peak : FilterType::LowShelf;
+            band.harmonicsDepth = 1.0;
+            band.harmonicsMaxCount = BandPoint::kHarmonicCount;
+            band.harmonicsSemitones = 12.0;
+        }
+        eq->bands[2].type = FilterType::Notch;
+        eq->bands[2].frequency = std::log10(60.0);
+        eq->bands[2].q = 0.3;
+        SetMode(*eq, 1);
+        constexpr int call = E::kPhaseSliceSpacing;
+        const int length = 6 * 16384 + kNuEqualizerSlack;
+        const std::vector<float> x = Noise(length, 19);
+        std::vector<float> y(call);
+        const auto& job = eq->GetChannelState(0).job;
+        // Per block (by where it was gathered): its work and its largest slice.
+        std::vector<int64_t> total, largest;
+        int64_t at = -1, done = 0;
+        for (int pos = 0, k = 0; pos + call <= length; pos += call, ++k) {
+            // A change every 64 samples, every eighth a jump of the sixth band.
+            if (k % 4 == 0) {
+                eq->bands[1].gain = 3.0 + 0.5 * ((k / 4) % 5);
+                if ((k / 4) % 8 == 0) eq->bands[5].frequency = std::log10(1000.0 + 300.0 * ((k / 32) % 3));
+                eq->PrepareFilters();
+            }
+            eq->ProcessChannel(0, x.data() + pos, y.data(), call);
+            if (job.gatheredAt != at) {
+                at = job.gatheredAt;
+                total.push_back(0);
+                largest.push_back(0);
+                done = 0;
+            }
+            const int64_t slice = job.done - done;
+            done = job.done;
+            total.back() = std::max(total.back(), job.done);
+            largest.back() = std::max(largest.back(), slice);
+        }
+        ASSERT_GE(total.size(), 5u);
+        // The first block has no list before its own, the last may not be done.
+        for (size_t b = 1; b + 1 < total.size(); ++b)
+            EXPECT_LE(largest[b], 3 * total[b] / E::kPhaseSlices)
+                << "block " << b << " at " << rate << " Hz: largest slice " << largest[b] << " of " << total[b];
+    }
+}
+
 // Nothing is left for a callback to load: after set-up, a reset and a band
 // change every section's state of mode 0 holds its taps already (mode 1's
 // take theirs with the block they filter).

@@ -984,3 +984,89 @@ TYPED_TEST(MinimumPhaseTest, ABandAtZeroDecibelsPassesTheInputAndLeavingItCrossf
     ASSERT_GT(peak, 0.1);
     EXPECT_LE(off, 1e-5 * peak);
 }
+
+namespace {
+
+// The lists of an equalizer, section by section and key by key.
+template <typename E>
+void ExpectSameLists(const E& a, const E& b, const char* what) {
+    ASSERT_EQ(a.sectionCount, b.sectionCount) << what;
+    for (int32_t i = 0; i < a.sectionCount; ++i) {
+        const NuBiquadSection& x = a.sections[i];
+        const NuBiquadSection& y = b.sections[i];
+        ASSERT_TRUE(x.b0 == y.b0 && x.b1 == y.b1 && x.b2 == y.b2 && x.m1 == y.m1 && x.m2 == y.m2 &&
+                    x.frequency == y.frequency && x.gain == y.gain && x.type == y.type)
+            << what << " section " << i;
+        ASSERT_EQ(a.sectionKeys[i], b.sectionKeys[i]) << what << " key " << i;
+    }
+    if constexpr (E::kLinearPhase) {
+        ASSERT_EQ(a.sectionCount2, b.sectionCount2) << what;
+        for (int32_t i = 0; i < a.sectionCount2; ++i) {
+            ASSERT_TRUE(a.sections2[i].b0 == b.sections2[i].b0 && a.sections2[i].m1 == b.sections2[i].m1 &&
+                        a.sections2[i].m2 == b.sections2[i].m2)
+                << what << " list 2 section " << i;
+            ASSERT_EQ(a.sectionKeys2[i], b.sectionKeys2[i]) << what << " list 2 key " << i;
+        }
+    }
+}
+
+}  // namespace
+
+// A rebuild after an edit gives the lists a fresh equalizer designs from the
+// same bands and settings, whichever field of a band changed (the bands
+// left as they were keep what they were designed into), in every mode.
+TYPED_TEST(EveryEditionTest, ARebuildAfterAnEditMatchesAFreshDesign) {
+    using E = TypeParam;
+    struct Edit {
+        const char* what;
+        void (*apply)(E&);
+    };
+    const Edit edits[] = {
+        {"gain", [](E& e) { e.bands[1].gain = -7.5; }},
+        {"frequency", [](E& e) { e.bands[3].frequency = 2.4; }},
+        {"q", [](E& e) { e.bands[0].q = 0.8; }},
+        {"type", [](E& e) { e.bands[2].type = FilterType::Notch; }},
+        {"order", [](E& e) { e.bands[2].type = FilterType::LowPass; e.bands[2].order = 3; }},
+        {"harmonics", [](E& e) { e.bands[4].harmonicsDepth = 0.7; }},
+        {"harmonic count", [](E& e) { e.bands[4].harmonicsMaxCount = 5; }},
+        {"semitones", [](E& e) { e.bands[4].harmonicsSemitones = 7.0; }},
+        {"a harmonic off", [](E& e) { e.bands[4].harmonicEnabled[1] = 0; }},
+        {"linear harmonics", [](E& e) { e.bands[4].harmonicsLinear = 1; }},
+        {"off", [](E& e) { e.bands[5].enabled = 0; }},
+        // (As the product sets it: mode 0 folds it into the gains at every rebuild.)
+        {"depth", [](E& e) {
+             e.depth = 0.6f;
+             if constexpr (E::kLinearPhase) e.dryWet = 0.6f;
+         }},
+        {"rate", [](E& e) { e.sampleRate = 96000.0; }},
+        {"auto-listen", [](E& e) { e.autoListenBand = 4; e.bandAutoListen = 1; }},
+        {"auto-listen off", [](E& e) { e.bandAutoListen = 0; }},
+        {"nothing", [](E&) {}},
+    };
+    const int modes = E::kLinearPhase ? 3 : 1;
+    for (int mode = 0; mode < modes; ++mode) {
+        auto edited = MakeEqualizer<E>(kRate, mode, 1.0f, false);
+        const auto set = [mode](E& e) {
+            for (int b = 0; b < E::kBandCount; ++b) {
+                e.bands[b].enabled = 1;
+                e.bands[b].gain = b % 2 != 0 ? 5.0 : -3.0;
+                e.bands[b].harmonicsDepth = 0.5;
+                e.bands[b].type = b % 3 == 0 ? FilterType::LowShelf : FilterType::Peak;
+            }
+            e.mode = mode;
+        };
+        set(*edited);
+        edited->PrepareFilters();
+        std::vector<const Edit*> done;
+        for (const Edit& edit : edits) {
+            edit.apply(*edited);
+            edited->PrepareFilters();
+            done.push_back(&edit);
+            auto fresh = MakeEqualizer<E>(kRate, mode, 1.0f, false);
+            set(*fresh);
+            for (const Edit* d : done) d->apply(*fresh);
+            fresh->PrepareFilters();
+            ExpectSameLists(*edited, *fresh, edit.what);
+        }
+    }
+}

@@ -167,16 +167,17 @@ TEST_F(Mode2ResetTest, AModeChangeMadeInTheEditorEvaluatesNoKernelOnTheAudioThre
             for (int32_t done = 0; done < samples; done += block) product.Process(&record, inputs, outputs, block);
         };
         play(kFrame + 2 * block);
+        // The edit's reset lands with the next block.
         EditMode(product, c.from);
-        ASSERT_EQ(equalizer.GetMode(), c.from);
         play(2 * block);
+        ASSERT_EQ(equalizer.GetMode(), c.from);
         MoveBand(equalizer, 4.0);
         play(block);
         if (c.held) equalizer.HoldKernelThread(true);
         const KernelMark mark(equalizer);
         EditMode(product, 2);
-        ASSERT_EQ(equalizer.GetMode(), 2);
         play(block);
+        ASSERT_EQ(equalizer.GetMode(), 2);
         if (!c.held) {
             EXPECT_TRUE(mark.Current()) << "from mode " << c.from;
             EXPECT_EQ(mark.Deferrals(), 0) << "from mode " << c.from;
