@@ -446,12 +446,13 @@ private:
     static int32_t LookupBucket(const NuString& text) noexcept;
     static int32_t LookupIn(const ParameterLookupTable& table, const NuString& text) noexcept;
     static NuString SimplifyIdentifier(const NuString& identifier);
+    // Room in the update list for every adapter.
+    void ReserveUpdateList();
 
     NuMutex updateListMutex_;
     std::atomic<bool> specialValuesPending_{false};
-    // Keeps its capacity (one slot an adapter, reserved on the
-    // user-interface thread), so the processing thread's queueing never
-    // allocates.
+    // Keeps its capacity (one slot an adapter, reserved whenever the
+    // parameters are numbered), so queueing an adapter never allocates.
     std::vector<AutomationAdapter*> updateList_;
     std::atomic<int32_t> updateListCount_{0};
     std::atomic<bool> wholeUpdatePending_{false};
