@@ -134,6 +134,14 @@ void NuArrayQueue<float>::Pop(float* destination, int32_t n) {
         start_ = 0;
 }
 
+void NuArrayQueue<float>::Reserve(int32_t n) {
+    if (NuSampleArray::CapacityFor(n < 0 ? 0 : n) <= array_.GetCapacity())
+        return;
+    // The ring's modulus changes with the capacity: unwrapped first.
+    Linearize();
+    array_.Reserve(n);
+}
+
 void NuArrayQueue<float>::Clear() noexcept {
     count_ = 0;
     start_ = 0;

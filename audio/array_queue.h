@@ -62,6 +62,9 @@ public:
     void Pop(float* destination, int32_t n);
     // Drops every queued sample; the array stays.
     void Clear() noexcept;
+    // Makes room for n queued samples in all, the queued ones kept in
+    // order, so that pushes up to that count allocate nothing.
+    void Reserve(int32_t n);
     // Puts the queued samples at data[0 .. count) (start 0) for callers that
     // read the data directly.
     void Linearize() noexcept;

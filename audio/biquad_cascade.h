@@ -26,9 +26,17 @@ struct NuBiquadCascade {
 
     // states: K section states of one channel.
     void Process(NuBiquadSectionState* states, const float* input, float* output, int32_t n) const noexcept {
-        const int32_t used = count < 0 ? 0 : (count > K ? K : count);
-        NuBiquadProcessSections(sections, used, states, input, output, n);
+        NuBiquadProcessSections(sections, Used(), states, input, output, n);
     }
+    // Makes the states Process would make in its first block (silent
+    // memory, the sections' taps), so that block allocates nothing.
+    void PrepareStates(NuBiquadSectionState* states) const noexcept {
+        for (int32_t i = 0; i < Used(); ++i)
+            states[i].RefreshSectionState(sections[i]);
+    }
+
+private:
+    int32_t Used() const noexcept { return count < 0 ? 0 : (count > K ? K : count); }
 };
 
 namespace NuAudioFilters {

@@ -141,7 +141,39 @@ void NuUpsampleZeroStuff(const float* x, int32_t n, float* y, int32_t factor) no
     }
 }
 
+namespace {
+
+// Less than a block waits in the input queue; the output queue holds the
+// block it runs ahead by, and a call adds at most its own samples to it.
+template <int32_t MaxTaps, int32_t TransformSize, int32_t BlockSize>
+void ReserveConvolution(NuFIRLowPass<MaxTaps, TransformSize>& filter, NuFIRBlockQueues<BlockSize>& up,
+                        NuFIRBlockQueues<BlockSize>& down, int32_t samples) {
+    filter.buffer.Reserve(TransformSize);
+    for (NuFIRBlockQueues<BlockSize>* queues : {&up, &down}) {
+        queues->input.Reserve(BlockSize + samples);
+        queues->output.Reserve(BlockSize + samples);
+    }
+}
+
+}  // namespace
+
 NuAudioPluginProcessingState::NuAudioPluginProcessingState() { ResetFilters(); }
+
+void NuAudioPluginProcessingState::Reserve(int32_t samples) {
+    reservedSamples = samples < 0 ? 0 : samples;
+    upsampledInput.Reserve(reservedSamples);
+    output.Reserve(reservedSamples);
+    if (factor <= 1 || reservedSamples == 0)
+        return;
+    if (!linearPhaseResampling) {
+        iirFilter.PrepareStates(iirUpStates);
+        iirFilter.PrepareStates(iirDownStates);
+    } else if (highQuality) {
+        ReserveConvolution(highQualityFilter, highQualityUp, highQualityDown, reservedSamples);
+    } else {
+        ReserveConvolution(standardFilter, standardUp, standardDown, reservedSamples);
+    }
+}
 
 void NuAudioPluginProcessingState::ResetFilters() {
     if (factor <= 1)
@@ -162,9 +194,11 @@ void NuAudioPluginProcessingState::ResetFilters() {
             standardUp.Reset();
             standardDown.Reset();
         }
-        return;
+    } else {
+        NuReleaseSectionStates(iirUpStates, kIIRSections);
+        NuReleaseSectionStates(iirDownStates, kIIRSections);
+        NuBiquadSection::DesignLowPassCascade(iirFilter, rate * kIIRCutOffShare, highRate, kIIRSections);
     }
-    NuReleaseSectionStates(iirUpStates, kIIRSections);
-    NuReleaseSectionStates(iirDownStates, kIIRSections);
-    NuBiquadSection::DesignLowPassCascade(iirFilter, rate * kIIRCutOffShare, highRate, kIIRSections);
+    if (reservedSamples > 0)
+        Reserve(reservedSamples);
 }

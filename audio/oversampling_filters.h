@@ -89,6 +89,8 @@ struct NuAudioPluginProcessingState {
     NuBiquadSectionState iirDownStates[kIIRSections];
     bool iirFilteringEnabled = true;
     bool linearPhaseResampling = true;
+    // Samples at the high rate that one block may bring (0: not known).
+    int32_t reservedSamples = 0;
 
     NuAudioPluginProcessingState();
     NuAudioPluginProcessingState(const NuAudioPluginProcessingState&) = delete;
@@ -102,6 +104,12 @@ struct NuAudioPluginProcessingState {
     // switch says (the switch only decides whether the downward path
     // filters).
     void ResetFilters();
+
+    // Room for blocks of up to `samples` at the high rate in both arrays and
+    // in the queues of the FIR filter in use, or the IIR section states
+    // made: such blocks then allocate nothing. Every later reset makes the
+    // same room for the filters it chooses.
+    void Reserve(int32_t samples);
 
     // Block processing of the oversampled path (defined with the plug-in
     // base, which alone runs it). Upsample sizes both arrays to n x factor,

@@ -60,6 +60,12 @@ void NuSampleArray::Grow(int32_t n) {
     size_ = n;
 }
 
+void NuSampleArray::Reserve(int32_t n) {
+    const int32_t capacity = CapacityFor(n < 0 ? 0 : n);
+    if (capacity > capacity_)
+        Reallocate(capacity);
+}
+
 void NuSampleArray::SetSize(int32_t n) {
     if (n < 0)
         n = 0;

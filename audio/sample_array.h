@@ -30,6 +30,9 @@ public:
     // Size max(n, 0); reallocates whenever the capacity for that size
     // differs from the current one, so the block can shrink (to nothing).
     void SetSize(int32_t n);
+    // Makes room for n floats (the growth rule's capacity), content and
+    // size kept, so that growing to n later allocates nothing.
+    void Reserve(int32_t n);
     // Frees the block and clears capacity and size.
     void Free() noexcept;
 

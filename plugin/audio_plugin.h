@@ -148,6 +148,15 @@ public:
 
     // --- Non-virtual operations.
     void SetSampleRate(double rate);
+    // The longest block the host says it will send, in host samples (0: it
+    // said nothing). The next processing set-up sizes the whole block path
+    // for it, so that no processing call allocates; a longer block is then
+    // processed in pieces of the prepared length.
+    void SetMaximumBlockSize(int32_t samples) noexcept { maximumBlockSize_ = samples < 0 ? 0 : samples; }
+    int32_t GetMaximumBlockSize() const noexcept { return maximumBlockSize_; }
+    // The length the last set-up prepared the block path for; 0 when none
+    // (blocks then grow the buffers as they come).
+    int32_t GetPreparedBlockSize() const noexcept { return preparedBlockSize_; }
     // A set-up that throws leaves the previous counts and processing path,
     // and the exception goes on to the caller.
     void SetChannelCounts(int32_t inputs, int32_t outputs);
@@ -311,6 +320,8 @@ protected:
     int32_t bypassLatency_ = 0;
     NuArrayQueue<float> bypassDelayLines_[kMaxPositions];
     double hostSampleRate_ = 44100.0;
+    int32_t maximumBlockSize_ = 0;
+    int32_t preparedBlockSize_ = 0;
     NuObject* editor_ = nullptr;
     bool editorAttached_ = false;
     bool editorOpen_ = false;
@@ -365,6 +376,13 @@ private:
     }
     // The block body between the locks; throws NuException to be silenced.
     void ProcessLockedHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
+    // A block longer than the prepared length, piece by piece, each piece
+    // through the block body as a block of its own.
+    void ProcessHostBlockInPieces(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
+    // Sizes every buffer of the block path for blocks of `samples` host
+    // samples (the processing set-up, under locks C and B).
+    void PrepareBlockBuffers(int32_t samples, int32_t inBuses, int32_t maxBuses, int32_t commonBuses,
+                             int32_t maxPath);
     // Copies the used input channels (with the denormal offset on the path
     // input channels) into the instance's input copies, so that nothing
     // downstream writes through a host input pointer.
@@ -446,12 +464,13 @@ private:
     static int32_t LookupBucket(const NuString& text) noexcept;
     static int32_t LookupIn(const ParameterLookupTable& table, const NuString& text) noexcept;
     static NuString SimplifyIdentifier(const NuString& identifier);
+    // Room in the update list for every adapter.
+    void ReserveUpdateList();
 
     NuMutex updateListMutex_;
     std::atomic<bool> specialValuesPending_{false};
-    // Keeps its capacity (one slot an adapter, reserved on the
-    // user-interface thread), so the processing thread's queueing never
-    // allocates.
+    // Keeps its capacity (one slot an adapter, reserved whenever the
+    // parameters are numbered), so queueing an adapter never allocates.
     std::vector<AutomationAdapter*> updateList_;
     std::atomic<int32_t> updateListCount_{0};
     std::atomic<bool> wholeUpdatePending_{false};

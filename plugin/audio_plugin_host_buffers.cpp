@@ -55,7 +55,10 @@ void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t 
                 if (auto* special = dynamic_cast<ParameterSpecialMainBase*>(automationAdapters_[i]))
                     special->ApplyPendingValues();
         }
-        ProcessLockedHostBlock(inputs, outputs, sampleCount, replacing);
+        if (preparedBlockSize_ > 0 && sampleCount > preparedBlockSize_)
+            ProcessHostBlockInPieces(inputs, outputs, sampleCount, replacing);
+        else
+            ProcessLockedHostBlock(inputs, outputs, sampleCount, replacing);
     } catch (const NuException&) {
         // Silence for this block; the pointers are the caller's (repaired)
         // array, so only the path's output channels are cleared.
@@ -201,6 +204,40 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
     ClampOutputs(outputs, outBuses, pathOut, n);
 
     EndHostBlock(in, outputs, n, replacing);
+}
+
+void NuAudioPlugin::ProcessHostBlockInPieces(float** inputs, float** outputs, int32_t sampleCount,
+                                            bool replacing) {
+    // A host that sends more than it declared is served without growing a
+    // buffer: as if it had sent the block in pieces of the prepared length.
+    const int32_t piece = preparedBlockSize_;
+    const int32_t perBus = channelsPerBus_ < 1 ? 1 : (channelsPerBus_ > kBusStride ? kBusStride : channelsPerBus_);
+    const int32_t inBuses = inputs != nullptr ? ClampBusCount(GetInputBusCount()) : 0;
+    const int32_t outBuses = ClampBusCount(GetOutputBusCount());
+    const double start = songPosition;
+    const double quartersPerSample = tempo / (hostSampleRate_ * 60.0);
+    // Only the host's pointers of each run are carried over, as the block
+    // body reads them; it repairs its own copy of the arrays.
+    float* in[kMaxPositions];
+    float* out[kMaxPositions];
+    auto offset = [perBus](float** to, float** from, int32_t buses, int32_t done) {
+        for (int32_t p = 0; p < kMaxPositions; ++p)
+            to[p] = nullptr;
+        for (int32_t b = 0; b < buses; ++b)
+            for (int32_t k = 0; k < perBus; ++k) {
+                float* channel = from[b * kBusStride + k];
+                to[b * kBusStride + k] = channel != nullptr ? channel + done : nullptr;
+            }
+    };
+    for (int32_t done = 0; done < sampleCount; done += piece) {
+        const int32_t length = sampleCount - done < piece ? sampleCount - done : piece;
+        if (inputs != nullptr)
+            offset(in, inputs, inBuses, done);
+        offset(out, outputs, outBuses < 1 ? 1 : outBuses, done);
+        if (advanceSongPosition_)
+            songPosition = start + static_cast<double>(done) * quartersPerSample;
+        ProcessLockedHostBlock(inputs != nullptr ? in : nullptr, out, length, replacing);
+    }
 }
 
 void NuAudioPlugin::CopyHostInputs(float** inputs, int32_t inBuses, int32_t pathIn, int32_t maxPath,

@@ -40,18 +40,28 @@ void ConvolveBlocks(NuFIRLowPass<MaxTaps, TransformSize>& filter, NuFIRBlockQueu
     queues.output.Pop(samples, n);
 }
 
+// Host block lengths the set-up prepares for: a host that declares a very
+// short block still gets room for the shortest (its longer blocks are not
+// cut into many pieces), and no declaration reserves more than the longest.
+constexpr int32_t kShortestPreparedBlock = 1024;
+constexpr int32_t kLongestPreparedBlock = 65536;
+// Samples at the processing rate beyond which nothing is prepared.
+constexpr int64_t kLongestPreparedHighBlock = int64_t{1} << 24;
+
 }  // namespace
 
 void NuAudioPluginProcessingState::Upsample(const float* in, int32_t n) {
+    // The arrays keep the largest block's room: a shorter block must not
+    // reallocate them on the audio thread.
     if (n <= 0) {
-        upsampledInput.SetSize(0);
-        output.SetSize(0);
+        upsampledInput.Grow(0);
+        output.Grow(0);
         return;
     }
     const int32_t f = factor < 1 ? 1 : factor;
     const int32_t total = n * f;
-    upsampledInput.SetSize(total);
-    output.SetSize(total);
+    upsampledInput.Grow(total);
+    output.Grow(total);
     float* up = upsampledInput.GetData();
     NuUpsampleZeroStuff(in, n, up, f);
     if (f >= 2) {
@@ -134,6 +144,9 @@ void NuAudioPlugin::InitProcessing() {
     NuGuardBoundary("NuAudioPlugin::InitProcessing", [&]() {
         NuLocker setUp(&setUpLock_, -1);
         NuLocker state(&stateLock_, -1);
+        // Prepared again below; a set-up that fails on the way leaves the
+        // blocks to grow what they need.
+        preparedBlockSize_ = 0;
 
         const int32_t factor = oversamplingFactor_ < 1 ? 1 : oversamplingFactor_;
         sampleRate = static_cast<double>(factor) * hostSampleRate_;
@@ -218,7 +231,65 @@ void NuAudioPlugin::InitProcessing() {
             gainCompensation_.latency = latency;
             gainCompensation_.AGCInitialize(hostSampleRate_, maxPath);
         }
+
+        PrepareBlockBuffers(maximumBlockSize_, inBuses, maxBuses, commonBuses, maxPath);
     });
+}
+
+void NuAudioPlugin::PrepareBlockBuffers(int32_t samples, int32_t inBuses, int32_t maxBuses, int32_t commonBuses,
+                                        int32_t maxPath) {
+    // Until the whole path is sized, blocks grow what they need as before.
+    preparedBlockSize_ = 0;
+    if (samples <= 0)
+        return;
+    const int32_t n = samples < kShortestPreparedBlock
+                          ? kShortestPreparedBlock
+                          : (samples > kLongestPreparedBlock ? kLongestPreparedBlock : samples);
+    const int32_t factor = oversamplingFactor_ < 1 ? 1 : oversamplingFactor_;
+    if (static_cast<int64_t>(n) * factor > kLongestPreparedHighBlock)
+        return;
+    const int32_t high = n * factor;
+
+    silentInputBuffer_.Reserve(n);
+    discardOutputBuffer_.Reserve(n);
+    for (int32_t b = 0; b < maxBuses; ++b) {
+        for (int32_t c = 0; c < maxPath; ++c) {
+            const int32_t p = b * kBusStride + c;
+            if (b < inBuses)
+                inputCopies_[p].Reserve(n);
+            workBuffers_[p].Reserve(n);
+            if (factor >= 2)
+                GetProcessingState(p).Reserve(high);
+        }
+    }
+    if (factor >= 2)
+        zeroBuffer_.Reserve(n);
+
+    // A delay line holds its latency and takes a whole block before it
+    // gives one back.
+    if (bypassLatency_ > 0)
+        for (int32_t b = 0; b < commonBuses; ++b)
+            for (int32_t c = 0; c < maxPath; ++c)
+                bypassDelayLines_[b * kBusStride + c].Reserve(bypassLatency_ + n);
+    if (channelModeLatency_ > 0 && effectiveChannelMode_ == 7) {
+        for (int32_t b = 0; b < maxBuses; ++b)
+            for (int32_t c = 0; c < maxPath; ++c)
+                surroundDelayLines_[b * kBusStride + c].Reserve(channelModeLatency_ + high);
+    } else if (channelModeLatency_ > 0) {
+        channelModeDelay_.Reserve(channelModeLatency_ + high);
+    }
+
+    if (gainCompensationActive_) {
+        gainCompensation_.sumBuffer.Reserve(n);
+        gainCompensation_.scratchBuffer.Reserve(n);
+        if (gainCompensation_.weightingEnabled) {
+            for (int32_t c = 0; c < maxPath && c < GainCompensationState::kMaxChannels; ++c) {
+                gainCompensation_.weighting.PrepareStates(gainCompensation_.inputStates[c]);
+                gainCompensation_.weighting.PrepareStates(gainCompensation_.outputStates[c]);
+            }
+        }
+    }
+    preparedBlockSize_ = n;
 }
 
 int32_t NuAudioPlugin::GetLatency() {

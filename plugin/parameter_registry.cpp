@@ -55,6 +55,7 @@ void NuAudioPlugin::UpdateParameterIndices() {
     }
     totalParameterCount_ = static_cast<int32_t>(total);
     visibleParameterCount_ = static_cast<int32_t>(visible);
+    ReserveUpdateList();
     parameterNumbering_.fetch_add(1, std::memory_order_acq_rel);
     interpolationTable_.Free();
     interpolatedIndices_.Free();
@@ -188,6 +189,15 @@ void NuAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) noexcept {
     });
 }
 
+void NuAudioPlugin::ReserveUpdateList() {
+    // One slot an adapter, made with the parameters: a host's change queues
+    // its adapter without allocating, on whatever thread it comes.
+    const size_t room = static_cast<size_t>(automationAdapters_.GetCount());
+    NuLocker hold(&updateListMutex_, -1);
+    if (updateList_.capacity() < room)
+        updateList_.reserve(room);
+}
+
 bool NuAudioPlugin::IsUpdatePending(const AutomationAdapter* adapter) {
     NuLocker hold(&updateListMutex_, -1);
     for (AutomationAdapter* queued : updateList_)
@@ -205,11 +215,8 @@ void NuAudioPlugin::OnAutomationUpdateRequest() noexcept {
             for (AutomationAdapter* adapter : updateList_)
                 pending.Append(adapter);
             updateList_.clear();
-            // Room for every adapter, so the processing thread can queue
-            // any of them without allocating.
-            const size_t room = static_cast<size_t>(automationAdapters_.GetCount());
-            if (updateList_.capacity() < room)
-                updateList_.reserve(room);
+            // Adapters added since the numbering get their room here.
+            ReserveUpdateList();
             updateListCount_.store(0, std::memory_order_release);
             whole = wholeUpdatePending_.exchange(false, std::memory_order_acq_rel);
         }

@@ -78,6 +78,8 @@ NuAudioPluginVSTAdapter::NuAudioPluginVSTAdapter(HostCallback callback, NuAudioP
     pending_.Resize(numParams_);
     plugin_->SetFormatName(NuString("VST"));
     plugin_->SetHostAdapter(this);
+    // The block size a host that never sets one sends.
+    plugin_->SetMaximumBlockSize(getBlockSize());
     try {
         if (callback != nullptr) {
             const VstInt32 version = getMasterVersion();
@@ -422,6 +424,13 @@ void NuAudioPluginVSTAdapter::setSampleRate(float rate) {
             plugin_->SetSampleRate(rate);
             plugin_->InitProcessing();
         }
+    });
+}
+
+void NuAudioPluginVSTAdapter::setBlockSize(VstInt32 size) {
+    NuGuardBoundary("NuAudioPluginVSTAdapter::setBlockSize", [&] {
+        AudioEffectX::setBlockSize(size);
+        plugin_->SetMaximumBlockSize(size);
     });
 }
 

@@ -47,6 +47,8 @@ public:
     void getParameterDisplay(VstInt32 index, char* text, size_t capacity) override;
     void getParameterLabel(VstInt32 index, char* text, size_t capacity) override;
     void setSampleRate(float rate) override;
+    // Kept for the next set-up (resume), which sizes the block path for it.
+    void setBlockSize(VstInt32 size) override;
     void resume() override;
     VstInt32 canDo(const char* text) override;
     VstInt32 getAutomationState() override;

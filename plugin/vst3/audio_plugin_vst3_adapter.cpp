@@ -351,6 +351,8 @@ uint32 NuAudioPluginVST3Adapter::getTailSamples() {
 tresult NuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
     return NuGuardBoundary("NuAudioPluginVST3Adapter::setupProcessing", kResultOk, [&]() -> tresult {
         const double rate = setup.sampleRate;
+        // The buffers of the block path are sized for it by the set-up.
+        plugin_->SetMaximumBlockSize(setup.maxSamplesPerBlock);
         if (std::isfinite(rate) && rate > 100.0 && rate < 2147483647.0) {
             plugin_->SetSampleRate(RoundHalfUp(rate));
             plugin_->InitProcessing();

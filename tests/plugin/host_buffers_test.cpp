@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -16,14 +17,29 @@ namespace {
 
 using namespace NuHostPathModel;
 
-void RunCase(const PathCase& c) {
+// declaredBlock: the longest block the host declared before the set-up (0:
+// none).
+void RunCase(const PathCase& c, int32_t declaredBlock = 0,
+             const std::vector<int32_t>& blocks = {512, 300, 1024, 77}) {
     SCOPED_TRACE(c.name);
     NuHostPathTestPlugin plugin(c.channels);
     for (int32_t ch = 0; ch < 8; ++ch)
         plugin.SetRequestedSurroundChannel(ch, c.mode != 7 || (c.surroundMask & (1u << ch)) != 0);
+    plugin.SetMaximumBlockSize(declaredBlock);
     plugin.Configure(c.rate, c.factor, c.linearPhase, c.mode, c.latency);
     plugin.SetBypass(c.bypass);
-    RunBlocks(c, plugin, plugin.gains);
+    plugin.recordCalls = declaredBlock > 0;
+    RunBlocks(c, plugin, plugin.gains, blocks);
+    if (declaredBlock <= 0)
+        return;
+    // The longer blocks reached the product in pieces of the prepared length.
+    const int32_t piece = plugin.GetPreparedBlockSize() * c.factor;
+    int32_t longest = 0;
+    for (const NuHostPathTestPlugin::Call& call : plugin.calls)
+        longest = std::max(longest, call.samples);
+    if (!c.bypass) {
+        EXPECT_EQ(longest, piece);
+    }
 }
 
 }  // namespace
@@ -33,6 +49,78 @@ TEST(HostBufferPath, OutputsMatchThePlainModel) {
     for (const PathCase& c : Cases())
         RunCase(c);
     EXPECT_EQ(NuPluginLock::GetOrderViolations(), violations);
+}
+
+// A host that sends more than it declared is served in pieces of the
+// prepared length, each as a block of its own: the outputs are the model's
+// in every channel mode, with bypass and with the resamplers.
+TEST(HostBufferPath, BlocksLongerThanThePreparedLengthGoThroughInPiecesAndMatchTheModel) {
+    for (const PathCase& c : Cases())
+        RunCase(c, 1024, {2500, 77, 1519});
+}
+
+TEST(HostBufferPath, PiecesOfALongBlockSeeTheSongPositionOfTheirFirstSample) {
+    NuHostPathTestPlugin plugin;
+    plugin.SetMaximumBlockSize(1024);
+    plugin.Configure(44100.0, 1, true, 0, 0);
+    ASSERT_EQ(plugin.GetPreparedBlockSize(), 1024);
+    plugin.recordCalls = true;
+    plugin.tempo = 120.0;
+    plugin.songPosition = 8.0;
+    NuHostBuffers host(2, 3000);
+    host.Point(0, false);
+    plugin.ProcessHostBuffers(host.inPointers, host.outPointers, 3000, true);
+    const double quarters = 120.0 / (44100.0 * 60.0);
+    ASSERT_EQ(plugin.calls.size(), 3u);
+    const int32_t lengths[] = {1024, 1024, 952};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(plugin.calls[k].samples, lengths[k]);
+        EXPECT_DOUBLE_EQ(plugin.calls[k].songPosition, 8.0 + 1024.0 * static_cast<double>(k) * quarters);
+    }
+}
+
+// The set-up sizes the whole path for the longest block the host declared:
+// from the stream's first block on nothing is allocated, also for the first
+// longer block, the shortest one and one beyond the declaration.
+TEST(HostBufferPath, NothingIsAllocatedFromTheFirstBlockAfterASetUpForTheLongestBlock) {
+    constexpr uint32_t k015 = (1u << 0) | (1u << 1) | (1u << 5);
+    struct Setup {
+        int32_t channels, mode, factor;
+        bool linearPhase, replacing, bypass, gainCompensation;
+        double rate;
+    };
+    const Setup setups[] = {
+        {2, 0, 1, true, true, false, false, 44100},  {2, 0, 1, true, true, false, true, 44100},
+        {2, 1, 1, true, false, false, true, 44100},  {2, 2, 1, true, true, false, false, 44100},
+        {2, 3, 1, true, true, false, false, 44100},  {2, 4, 1, true, false, false, false, 44100},
+        {2, 5, 1, true, true, false, false, 44100},  {2, 6, 1, true, true, false, false, 44100},
+        {8, 7, 1, true, true, false, true, 44100},   {2, 0, 1, true, true, true, false, 44100},
+        {8, 7, 1, true, true, true, false, 44100},   {2, 4, 2, true, true, false, false, 44100},
+        {2, 0, 2, false, true, false, true, 44100},  {2, 5, 4, true, false, false, false, 96000},
+        {2, 6, 4, false, false, false, false, 48000}, {8, 7, 2, true, true, false, false, 44100},
+        {2, 0, 2, true, true, true, false, 44100},
+    };
+    const int32_t lengths[] = {512, 4096, 1, 4095, 6000, 333};
+    for (const Setup& s : setups) {
+        SCOPED_TRACE(testing::Message() << "mode " << s.mode << " factor " << s.factor << " linear " << s.linearPhase
+                                        << " bypass " << s.bypass << " compensation " << s.gainCompensation);
+        NuHostPathTestPlugin plugin(s.channels);
+        for (int32_t ch = 0; ch < 8; ++ch)
+            plugin.SetRequestedSurroundChannel(ch, (k015 & (1u << ch)) != 0);
+        plugin.SetMaximumBlockSize(4096);
+        plugin.SetGainCompensationRequested(s.gainCompensation);
+        plugin.Configure(s.rate, s.factor, s.linearPhase, s.mode, 64);
+        plugin.SetBypass(s.bypass);
+        ASSERT_EQ(plugin.GetPreparedBlockSize(), 4096);
+        NuHostBuffers host(s.channels, 6000);
+        host.in = MakeInput(s.channels, 6000);
+        host.Point(0, false);
+        NuAllocationCounter counter;
+        for (int32_t n : lengths) {
+            plugin.ProcessHostBuffers(host.inPointers, host.outPointers, n, s.replacing);
+            ASSERT_EQ(counter.GetCount(), 0) << n << " samples";
+        }
+    }
 }
 
 TEST(HostBufferPath, ProductWritingItsInputsLeavesTheHostInputsAlone) {

@@ -67,8 +67,11 @@ public:
     }
 
     void ResetProductDelays() {
+        // Room for the sample each step pushes before it pops one: the
+        // stand-in allocates nothing while it processes.
         for (auto& line : delays_) {
             line.Clear();
+            line.Reserve(latency + 1);
             line.PushZeros(latency);
         }
     }
@@ -367,11 +370,13 @@ inline Signals ModelCase(const PathCase& c, const Signals& hostInput, int32_t pl
 }
 
 
-// Runs the host blocks of one case through a plug-in configured for it and
-// compares the outputs with the model; the host inputs must come back
-// unchanged whenever they are apart from the outputs.
+// Runs the host blocks of one case (lengths taken in turn from `blocks`)
+// through a plug-in configured for it and compares the outputs with the
+// model; the host inputs must come back unchanged whenever they are apart
+// from the outputs.
 template <class Plugin>
-inline void RunBlocks(const PathCase& c, Plugin& plugin, const float* gains) {
+inline void RunBlocks(const PathCase& c, Plugin& plugin, const float* gains,
+                      const std::vector<int32_t>& blocks = {512, 300, 1024, 77}) {
     const int32_t total = c.factor == 1 ? 4096 : 3000;
     NuHostBuffers host(c.channels, total);
     host.in = MakeInput(c.channels, total);
@@ -385,10 +390,9 @@ inline void RunBlocks(const PathCase& c, Plugin& plugin, const float* gains) {
     host.out = prior;
     const uint64_t inputSum = NuChecksum(host.in);
 
-    const int32_t blocks[] = {512, 300, 1024, 77};
     int32_t done = 0;
-    for (int32_t b = 0; done < total; ++b) {
-        const int32_t n = std::min(blocks[b % 4], total - done);
+    for (size_t b = 0; done < total; ++b) {
+        const int32_t n = std::min(blocks[b % blocks.size()], total - done);
         host.Point(done, c.inPlace);
         plugin.ProcessHostBuffers(host.inPointers, host.outPointers, n, c.replacing);
         done += n;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/oversampling_filters.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -140,7 +141,9 @@ TEST(ProcessingStateResampling, DecimationSkipsTheIIRWhileFilteringIsDisabled) {
         ASSERT_EQ(out[k], 5.0f + static_cast<float>(2 * k));
 }
 
-TEST(ProcessingStateResampling, ArraysFollowTheBlockLength) {
+// The sizes follow each block; the room stays the largest block's, so that
+// a shorter block reallocates nothing on the audio thread.
+TEST(ProcessingStateResampling, ArraysFollowTheBlockLengthAndKeepTheirRoom) {
     const ResamplerCase c{"standard", 44100.0, 2, true, false, 768};
     auto state = MakeState(c);
     std::vector<float> input(1000, 0.0f);
@@ -151,7 +154,38 @@ TEST(ProcessingStateResampling, ArraysFollowTheBlockLength) {
         ASSERT_EQ(state->output[k], 0.0f);
     state->Upsample(input.data(), 100);
     EXPECT_EQ(state->output.GetSize(), 200);
-    EXPECT_EQ(state->output.GetCapacity(), 256);
+    EXPECT_EQ(state->output.GetCapacity(), 2048);
+    EXPECT_EQ(state->upsampledInput.GetSize(), 200);
+    EXPECT_EQ(state->upsampledInput.GetCapacity(), 2048);
+}
+
+// Room made for the longest block outlasts every later reset, whichever
+// filter the reset chooses (the wrapper switches between FIR and IIR
+// resampling without a new set-up): no block up to it allocates.
+TEST(ProcessingStateResampling, AReservedStateKeepsItsRoomThroughEveryReset) {
+    constexpr int32_t kHighSamples = 8192;
+    auto state = MakeState({"standard", 44100.0, 2, true, false, 768});
+    state->Reserve(kHighSamples);
+    const struct {
+        double rate;
+        int32_t factor;
+        bool linearPhase;
+    } steps[] = {{44100.0, 2, true}, {44100.0, 2, false}, {96000.0, 4, true}, {48000.0, 4, false}, {48000.0, 2, true}};
+    const std::vector<float> input(kHighSamples, 0.25f);
+    std::vector<float> out(kHighSamples, 0.0f);
+    for (const auto& step : steps) {
+        state->rate = step.rate;
+        state->factor = step.factor;
+        state->linearPhaseResampling = step.linearPhase;
+        state->ResetFilters();
+        const int32_t longest = kHighSamples / step.factor;
+        NuAllocationCounter counter;
+        for (int32_t n : {longest, 1, longest / 3, longest}) {
+            state->Upsample(input.data(), n);
+            state->Downsample(out.data(), n, false);
+        }
+        EXPECT_EQ(counter.GetCount(), 0) << step.rate << " x" << step.factor << " linear " << step.linearPhase;
+    }
 }
 
 // ---- The plug-in's set-up and latency.

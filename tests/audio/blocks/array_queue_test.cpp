@@ -23,6 +23,17 @@ std::vector<float> Ramp(int32_t n, float first) {
     return v;
 }
 
+// Holds 6 .. 12 wrapped inside its 8 floats: 8 .. 12 at the front of the
+// array, 6 and 7 at its end.
+void FillWrapped(NuArrayQueue<float>& queue) {
+    const std::vector<float> values = Ramp(8, 0.0f);
+    queue.Push(values.data(), 8);
+    std::vector<float> out(6);
+    queue.Pop(out.data(), 6);
+    const std::vector<float> more = Ramp(5, 8.0f);
+    queue.Push(more.data(), 5);
+}
+
 }  // namespace
 
 TEST_P(ArrayQueueTest, StartsEmptyAndIgnoresEmptyPushes) {
@@ -118,12 +129,8 @@ TEST_P(ArrayQueueTest, PoppingMoreThanQueuedThrowsAndChangesNothing) {
 
 TEST_P(ArrayQueueTest, GrowingAWrappedQueueKeepsItsOrder) {
     NuArrayQueue<float> queue;
-    const std::vector<float> values = Ramp(8, 0.0f);
-    queue.Push(values.data(), 8);
+    FillWrapped(queue);
     std::vector<float> out(64);
-    queue.Pop(out.data(), 6);
-    const std::vector<float> more = Ramp(5, 8.0f);
-    queue.Push(more.data(), 5);  // wraps inside the 8 floats
     EXPECT_EQ(queue.GetCapacity(), 8);
     const std::vector<float> rest = Ramp(20, 13.0f);
     queue.Push(rest.data(), 20);  // needs 32
@@ -131,6 +138,37 @@ TEST_P(ArrayQueueTest, GrowingAWrappedQueueKeepsItsOrder) {
     queue.Pop(out.data(), 27);
     for (int32_t i = 0; i < 27; ++i)
         EXPECT_EQ(out[static_cast<size_t>(i)], static_cast<float>(6 + i));
+}
+
+// Room made ahead (a set-up's) for a wrapped queue: its samples stay in
+// order, and pushes up to the reserved count allocate nothing.
+TEST_P(ArrayQueueTest, ReservingAWrappedQueueKeepsItsOrderAndItsPushesAllocateNothing) {
+    NuArrayQueue<float> queue;
+    FillWrapped(queue);
+    EXPECT_EQ(queue.GetCapacity(), 8);
+    std::vector<float> out(128);
+    queue.Reserve(100);
+    EXPECT_EQ(queue.GetCapacity(), 128);
+    EXPECT_EQ(queue.GetCount(), 7);
+    queue.Reserve(20);  // never shrinks
+    EXPECT_EQ(queue.GetCapacity(), 128);
+    const std::vector<float> rest = Ramp(93, 13.0f);
+    {
+        NuAllocationCounter counter;
+        queue.Push(rest.data(), 93);
+        EXPECT_EQ(counter.GetCount(), 0);
+    }
+    queue.Pop(out.data(), 100);
+    for (int32_t i = 0; i < 100; ++i)
+        ASSERT_EQ(out[static_cast<size_t>(i)], static_cast<float>(6 + i)) << i;
+
+    NuSampleArray array;
+    array.Grow(3);
+    array[2] = 2.5f;
+    array.Reserve(1000);
+    EXPECT_EQ(array.GetCapacity(), 1024);
+    EXPECT_EQ(array.GetSize(), 3);
+    EXPECT_EQ(array[2], 2.5f);
 }
 
 TEST_P(ArrayQueueTest, CopiesAndZerosAndClearing) {

@@ -211,19 +211,20 @@ TEST(ParameterRegistry, UpdateListHoldsEachAdapterOnce) {
     EXPECT_EQ(a->updates, 1);
 }
 
-// Host automation on the processing thread: the queue never allocates
-// there; a change it cannot queue makes the next request refresh every
-// adapter, so no change goes unshown.
+// Host automation on any thread: the numbering of the parameters makes room
+// for every adapter, so queueing never allocates (a VST 2 host sets
+// parameters from its audio thread outside the processing call). On the
+// processing thread a change that finds no room makes the next request
+// refresh every adapter, so no change goes unshown.
 TEST(ParameterRegistry, TheProcessingThreadQueuesWithoutAllocatingOrLosingAChange) {
     Registry r;
     CountingAdapter* a = r.Add(2, 0);
     CountingAdapter* b = r.Add(1, 1);
-    r.host.UpdateParameterIndices();
     {
-        // Before any request the list has no room.
+        // Before the numbering the list has no room.
         ParameterSpecialMainBase::ProcessingThreadScope processing;
         NuAllocationCounter counter;
-        r.host.SetParameter(2, 0.5);
+        r.host.NeedUpdateEditor(b);
         EXPECT_EQ(counter.GetCount(), 0);
     }
     EXPECT_EQ(r.host.GetUpdateListCount(), 0);
@@ -232,8 +233,9 @@ TEST(ParameterRegistry, TheProcessingThreadQueuesWithoutAllocatingOrLosingAChang
     EXPECT_EQ(a->updates, 1);
     EXPECT_EQ(b->updates, 1);
     EXPECT_FALSE(r.host.IsWholeUpdatePending());
+
+    r.host.UpdateParameterIndices();
     {
-        // The request made room for every adapter.
         ParameterSpecialMainBase::ProcessingThreadScope processing;
         NuAllocationCounter counter;
         r.host.SetParameter(2, 0.25);
@@ -245,6 +247,23 @@ TEST(ParameterRegistry, TheProcessingThreadQueuesWithoutAllocatingOrLosingAChang
     r.host.OnAutomationUpdateRequest();
     EXPECT_EQ(a->updates, 2);
     EXPECT_EQ(b->updates, 2);
+
+    // Off the processing thread, in a fresh registry: the numbering alone
+    // made the room.
+    Registry fresh;
+    CountingAdapter* c = fresh.Add(1, 0);
+    CountingAdapter* d = fresh.Add(1, 1);
+    fresh.host.UpdateParameterIndices();
+    {
+        NuAllocationCounter counter;
+        fresh.host.SetParameter(1, 0.5);
+        fresh.host.SetParameter(0, 0.5);
+        EXPECT_EQ(counter.GetCount(), 0);
+    }
+    EXPECT_EQ(fresh.host.GetUpdateListCount(), 2);
+    fresh.host.OnAutomationUpdateRequest();
+    EXPECT_EQ(c->updates, 1);
+    EXPECT_EQ(d->updates, 1);
 }
 
 TEST(ParameterRegistry, RebuildOfTemporaryAdaptersKeepsEditorRefreshes) {
