@@ -58,6 +58,8 @@ protected:
             kernel_.WorkerPass();
             WaitForWake(kWorkerPeriodMs);
         }
+        // No request stays taken by a worker that is gone.
+        kernel_.FinishStep();
         return 0;
     }
 
@@ -135,6 +137,27 @@ void NuEqualizerKernel::HoldWorker(bool held) {
     if (!held && thread_ != nullptr) thread_->Wake();
 }
 
+void NuEqualizerKernel::StepHeldWorker() {
+    const int64_t step = stepsAsked_.fetch_add(1, std::memory_order_seq_cst) + 1;
+    if (!HasWorker() || !held_.load(std::memory_order_seq_cst)) {
+        stepsMade_.store(step, std::memory_order_seq_cst);
+        return;
+    }
+    waiters_.fetch_add(1, std::memory_order_seq_cst);
+    thread_->Wake();
+    while (stepsMade_.load(std::memory_order_seq_cst) < step && HasWorker() && held_.load(std::memory_order_seq_cst))
+        finished_.Lock(kWaitPeriodMs);
+    waiters_.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void NuEqualizerKernel::FinishStep() {
+    if (stepSlot_ < 0) return;
+    workerEvaluations_.fetch_add(1, std::memory_order_release);
+    slots_[stepSlot_].word.store(With(stepWord_, kDone), std::memory_order_seq_cst);
+    stepSlot_ = -1;
+    Signal();
+}
+
 void NuEqualizerKernel::WaitForWorker() {
     if (unsent_) SendNow();
     WaitForSentRequests();
@@ -202,7 +225,24 @@ int32_t NuEqualizerKernel::TakeRequest(uint64_t& word) {
 
 void NuEqualizerKernel::WorkerPass() {
     busy_.store(true, std::memory_order_seq_cst);
-    while (!held_.load(std::memory_order_seq_cst)) {
+    for (;;) {
+        if (held_.load(std::memory_order_seq_cst)) {
+            if (stepsMade_.load(std::memory_order_seq_cst) >= stepsAsked_.load(std::memory_order_seq_cst)) break;
+            FinishStep();
+            uint64_t word = 0;
+            const int32_t s = TakeRequest(word);
+            if (s >= 0) {
+                Evaluate(slots_[s].snapshot, worker_, slots_[s].kernel.get(), nullptr);
+                stepSlot_ = s;
+                stepWord_ = word;
+            }
+            stepsMade_.fetch_add(1, std::memory_order_seq_cst);
+            Signal();
+            continue;
+        }
+        // Steps asked of a worker not held are void.
+        stepsMade_.store(stepsAsked_.load(std::memory_order_seq_cst), std::memory_order_seq_cst);
+        FinishStep();
         uint64_t word = 0;
         const int32_t s = TakeRequest(word);
         if (s < 0) break;

@@ -139,6 +139,13 @@ public:
     // Test seams: a held worker evaluates nothing until released; a lagging
     // one sleeps this long before each kernel.
     void HoldWorker(bool held);
+    // A held worker let on by one evaluation, as one whose evaluations take
+    // the time between two steps: it finishes the request it holds, takes
+    // the next one (the one it would take) and holds that one unfinished
+    // until the next step or its release. Returns once it has (at once when
+    // no worker runs or it is not held). For real-time frames only: an
+    // offline one waits for the request held.
+    void StepHeldWorker();
     void SetWorkerLag(int32_t milliseconds) noexcept { lag_.store(milliseconds, std::memory_order_relaxed); }
     // For tests and benchmarks, never the audio thread: sends the newest
     // request when no block has (SendNow) and returns once the worker has
@@ -215,6 +222,8 @@ private:
     void WorkerPass();
     int32_t TakeRequest(uint64_t& word);
     bool FirstQueued() const noexcept;
+    // The request a step holds, finished.
+    void FinishStep();
 
     const int32_t sectionCapacity_;
     const int32_t groupCount_;
@@ -253,8 +262,15 @@ private:
     mutable NuSemaphore finished_;
     mutable std::atomic<int32_t> waiters_{0};
 
+    // Steps asked of a held worker, and made.
+    std::atomic<int64_t> stepsAsked_{0};
+    std::atomic<int64_t> stepsMade_{0};
+
     // Worker side.
     Context worker_;
+    // The request a step took and holds unfinished (-1: none).
+    int32_t stepSlot_ = -1;
+    uint64_t stepWord_ = 0;
 
     std::unique_ptr<NuEqualizerKernelWorker> thread_;
 };
