@@ -316,6 +316,133 @@ void BM_Mode2Renders(benchmark::State& state) {
     state.counters["checksum"] = static_cast<double>(checksum >> 16);
 }
 
+// A host that automates the bands in every 64-sample block in real time
+// while mode 2's worker lags (the test seam's sleep before each kernel, as
+// a loaded machine or a slow one holds it back): nu_mode2_support's slow
+// worker stream (every band on, band 3 a 60 Hz notch under a 60 Hz sine,
+// set in the first block; band 2's Gain moved in every block, band 6's
+// Frequency every 8th), three seconds at real-time pace (each block due a
+// period after the last), beside the same offline.
+//
+// finished and in_play count the kernels the worker finished and those put
+// into play; notch_in_s is when the notch is in for good (every 50 ms from
+// then on, the hum differs from the offline render's by less than a tenth
+// of the sine's level at the input); diff_dbfs is the largest sample
+// difference from the offline render from 1 s on.
+// Args: edition (0 TonalignLinearPhase, 1 TonalignLinearPhaseMini), rate,
+// format (3 VST 3, 2 VST 2), the worker's lag in ms.
+constexpr int32_t kSlowBlock = 64;
+constexpr double kSlowEnd = 3.0;
+
+struct SlowStream {
+    Setting setUp;
+    // Band 2's Gain and band 6's Frequency at the ends of their sweeps.
+    Change swept[2][2] = {};
+};
+
+SlowStream MakeSlowStream(int edition) {
+    auto* adapter = new NuAudioPluginVST3Adapter(MakePlugin(edition));
+    Vst3Host::HostApplication context;
+    static_cast<Vst3::IComponent*>(adapter)->initialize(&context);
+    auto& plugin = *dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter->GetPlugin());
+    const auto change = [&](const nu_mode2_support::BandText& t) {
+        const int32_t index = IndexOf(plugin, BandId(t.band, t.what));
+        Vst3::char16 string[64] = {};
+        for (size_t i = 0; t.text[i] != 0; ++i) string[i] = static_cast<Vst3::char16>(t.text[i]);
+        Vst3::ParamValue value = 0.0;
+        adapter->getParamValueByString(static_cast<Vst3::ParamID>(index), string, value);
+        return Change{index, value};
+    };
+    SlowStream stream;
+    for (const auto& t : nu_mode2_support::SlowWorkerSetUp(EditionOf(edition).bandCount))
+        stream.setUp.push_back(change(t));
+    for (int k = 0; k < 2; ++k)
+        for (int end = 0; end < 2; ++end) stream.swept[k][end] = change(nu_mode2_support::kSlowWorkerSwept[k][end]);
+    static_cast<Vst3::IComponent*>(adapter)->terminate();
+    adapter->release();
+    return stream;
+}
+
+struct SlowRender {
+    std::vector<float> y;
+    int64_t finished = 0, inPlay = 0;
+};
+
+SlowRender RenderSlow(int edition, double rate, int format, const SlowStream& stream, bool offline, int32_t lagMs,
+                      int64_t& latency) {
+    Instance host(edition, rate, format, offline);
+    NuProductEqualizer& equalizer = host.Equalizer();
+    latency = equalizer.GetLatency();
+    int64_t finished = 0, inPlay = 0;
+    nu_mode2_support::OnLinearProcessor(equalizer, [&](auto& p) {
+        p.SetKernelWorkerLag(lagMs);
+        finished = p.GetWorkerKernelEvaluationCount();
+        inPlay = p.GetKernelEvaluationCount();
+    });
+    const int64_t total = static_cast<int64_t>(kSlowEnd * rate) / kSlowBlock * kSlowBlock + latency;
+    SlowRender render;
+    render.y.assign(static_cast<size_t>(2 * total), 0.0f);
+    std::vector<float> x(kSlowBlock);
+    uint32_t noise = 12345u;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSlowBlock / rate));
+    auto due = Clock::now();
+    for (int64_t at = 0, k = 0; at < total; at += kSlowBlock, ++k) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(kSlowBlock, total - at));
+        nu_mode2_support::SlowWorkerInput(x.data(), n, at, rate, noise);
+        Setting changes = at == 0 ? stream.setUp : Setting();
+        const double a = nu_mode2_support::SlowWorkerSweep(at, rate);
+        for (int s = 0; s < 2; ++s) {
+            if (s == 1 && k % 8 != 0) continue;
+            const double from = stream.swept[s][0].value, to = stream.swept[s][1].value;
+            changes.push_back({stream.swept[s][0].index, from + a * (to - from)});
+        }
+        if (!offline) {
+            std::this_thread::sleep_until(due);
+            due += period;
+        }
+        host.Process(x.data(), n, changes);
+        std::copy(host.out[0], host.out[0] + n, render.y.begin() + at);
+        std::copy(host.out[1], host.out[1] + n, render.y.begin() + total + at);
+    }
+    nu_mode2_support::OnLinearProcessor(equalizer, [&](auto& p) {
+        render.finished = p.GetWorkerKernelEvaluationCount() - finished;
+        render.inPlay = p.GetKernelEvaluationCount() - inPlay;
+        p.SetKernelWorkerLag(0);
+    });
+    return render;
+}
+
+void BM_Mode2SlowWorker(benchmark::State& state) {
+    const int edition = static_cast<int>(state.range(0));
+    const double rate = static_cast<double>(state.range(1));
+    const int format = static_cast<int>(state.range(2));
+    const int32_t lag = static_cast<int32_t>(state.range(3));
+    gMode = 2;
+    SlowRender paced;
+    double notchIn = 0.0, diff = 0.0;
+    for (auto _ : state) {
+        const SlowStream stream = MakeSlowStream(edition);
+        int64_t latency = 0;
+        const SlowRender offline = RenderSlow(edition, rate, format, stream, true, 0, latency);
+        paced = RenderSlow(edition, rate, format, stream, false, lag, latency);
+        const int64_t total = static_cast<int64_t>(offline.y.size() / 2);
+        const auto levels = [&](const std::vector<float>& y) {
+            return nu_mode2_support::ToneLevels(y, latency, 0, total - latency, rate, nu_mode2_support::kSlowWorkerHum);
+        };
+        notchIn = nu_mode2_support::SlowWorkerNotchIn(levels(offline.y), levels(paced.y));
+        diff = 0.0;
+        for (int64_t ch = 0; ch < 2; ++ch)
+            for (int64_t i = static_cast<int64_t>(rate); i + latency < total; ++i) {
+                const size_t at = static_cast<size_t>(ch * total + latency + i);
+                diff = std::max(diff, static_cast<double>(std::fabs(paced.y[at] - offline.y[at])));
+            }
+    }
+    state.counters["finished"] = static_cast<double>(paced.finished);
+    state.counters["in_play"] = static_cast<double>(paced.inPlay);
+    state.counters["notch_in_s"] = notchIn;
+    state.counters["diff_dbfs"] = diff > 0.0 ? 20.0 * std::log10(diff) : -200.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Mode2Renders)
@@ -323,6 +450,14 @@ BENCHMARK(BM_Mode2Renders)
     ->ArgsProduct({{0, 1}, {44100, 48000, 96000}, {3, 2}, {2}})
     ->ArgsProduct({{0, 1}, {48000}, {3}, {0, 1}})
     ->ArgsProduct({{2, 3}, {48000}, {3}, {0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Mode2SlowWorker)
+    ->ArgNames({"edition", "rate", "format", "lag"})
+    ->ArgsProduct({{0}, {48000, 192000}, {3}, {0, 15, 30, 60}})
+    ->ArgsProduct({{1}, {48000, 192000}, {3, 2}, {15, 60}})
+    ->ArgsProduct({{0}, {48000, 192000}, {2}, {15, 60}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

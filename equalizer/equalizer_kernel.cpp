@@ -14,28 +14,40 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 // A request's word: the sequence number of its sending above a mark for
-// one sent outside a block, which the worker takes first, and the state.
+// one sent outside a block, which the worker takes first, a mark for the
+// last one sent for a frame still to come, which it takes next, and the
+// state.
 constexpr uint64_t kIdle = 0;    // the locked side's
 constexpr uint64_t kQueued = 1;  // sent, for the worker to take
 constexpr uint64_t kTaken = 2;   // being evaluated (by the worker, or offline by the locked side)
 constexpr uint64_t kDone = 3;    // evaluated: the locked side's again
 constexpr uint64_t kStateMask = 3;
 constexpr uint64_t kFirst = 4;
+constexpr uint64_t kLast = 8;
+constexpr int kSequenceShift = 4;
 // How long the worker sleeps between looks at its stop and hold flags.
 constexpr int32_t kWorkerPeriodMs = 50;
 // How long a waiter sleeps between looks when no kernel is finished
 // meanwhile (a worker held or ending).
 constexpr int32_t kWaitPeriodMs = 20;
 
-uint64_t Word(uint64_t sequence, bool first, uint64_t state) { return (sequence << 3) | (first ? kFirst : 0) | state; }
+uint64_t Word(uint64_t sequence, bool first, uint64_t state) {
+    return (sequence << kSequenceShift) | (first ? kFirst : 0) | state;
+}
 uint64_t StateOf(uint64_t word) { return word & kStateMask; }
-uint64_t SequenceOf(uint64_t word) { return word >> 3; }
+uint64_t SequenceOf(uint64_t word) { return word >> kSequenceShift; }
 bool IsFirst(uint64_t word) { return (word & kFirst) != 0; }
 // The same request in another state.
 uint64_t With(uint64_t word, uint64_t state) { return (word & ~kStateMask) | state; }
-// Whether the worker takes request a before b.
+int Rank(uint64_t word) { return (word & kFirst) != 0 ? 2 : (word & kLast) != 0 ? 1 : 0; }
+// Whether the worker takes request a before b: one sent outside a block (a
+// reset waits for it), then the last ones for frames still to come, by
+// their frames (a worker that keeps up with the frames makes each in time),
+// then the newest (a worker slower than the blocks leaves the kernel in
+// play behind the settings by the one under way and the next).
 bool Before(uint64_t a, uint64_t b) {
-    return IsFirst(a) != IsFirst(b) ? IsFirst(a) : SequenceOf(a) < SequenceOf(b);
+    if (Rank(a) != Rank(b)) return Rank(a) > Rank(b);
+    return Rank(a) == 1 ? SequenceOf(a) < SequenceOf(b) : SequenceOf(a) > SequenceOf(b);
 }
 
 }  // namespace
@@ -58,6 +70,8 @@ protected:
             kernel_.WorkerPass();
             WaitForWake(kWorkerPeriodMs);
         }
+        // No request stays taken by a worker that is gone.
+        kernel_.FinishStep();
         return 0;
     }
 
@@ -135,6 +149,27 @@ void NuEqualizerKernel::HoldWorker(bool held) {
     if (!held && thread_ != nullptr) thread_->Wake();
 }
 
+void NuEqualizerKernel::StepHeldWorker() {
+    const int64_t step = stepsAsked_.fetch_add(1, std::memory_order_seq_cst) + 1;
+    if (!HasWorker() || !held_.load(std::memory_order_seq_cst)) {
+        stepsMade_.store(step, std::memory_order_seq_cst);
+        return;
+    }
+    waiters_.fetch_add(1, std::memory_order_seq_cst);
+    thread_->Wake();
+    while (stepsMade_.load(std::memory_order_seq_cst) < step && HasWorker() && held_.load(std::memory_order_seq_cst))
+        finished_.Lock(kWaitPeriodMs);
+    waiters_.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void NuEqualizerKernel::FinishStep() {
+    if (stepSlot_ < 0) return;
+    workerEvaluations_.fetch_add(1, std::memory_order_release);
+    slots_[stepSlot_].word.store(With(stepWord_, kDone), std::memory_order_seq_cst);
+    stepSlot_ = -1;
+    Signal();
+}
+
 void NuEqualizerKernel::WaitForWorker() {
     if (unsent_) SendNow();
     WaitForSentRequests();
@@ -180,8 +215,6 @@ bool NuEqualizerKernel::FirstQueued() const noexcept {
 
 int32_t NuEqualizerKernel::TakeRequest(uint64_t& word) {
     for (;;) {
-        // One sent outside a block first (a reset waits for it), then the
-        // earliest sent: requests land in the order they are sent.
         int32_t best = -1;
         uint64_t bestWord = 0;
         for (int32_t s = 0; s < kSlots; ++s) {
@@ -202,7 +235,24 @@ int32_t NuEqualizerKernel::TakeRequest(uint64_t& word) {
 
 void NuEqualizerKernel::WorkerPass() {
     busy_.store(true, std::memory_order_seq_cst);
-    while (!held_.load(std::memory_order_seq_cst)) {
+    for (;;) {
+        if (held_.load(std::memory_order_seq_cst)) {
+            if (stepsMade_.load(std::memory_order_seq_cst) >= stepsAsked_.load(std::memory_order_seq_cst)) break;
+            FinishStep();
+            uint64_t word = 0;
+            const int32_t s = TakeRequest(word);
+            if (s >= 0) {
+                Evaluate(slots_[s].snapshot, worker_, slots_[s].kernel.get(), nullptr);
+                stepSlot_ = s;
+                stepWord_ = word;
+            }
+            stepsMade_.fetch_add(1, std::memory_order_seq_cst);
+            Signal();
+            continue;
+        }
+        // Steps asked of a worker not held are void.
+        stepsMade_.store(stepsAsked_.load(std::memory_order_seq_cst), std::memory_order_seq_cst);
+        FinishStep();
         uint64_t word = 0;
         const int32_t s = TakeRequest(word);
         if (s < 0) break;
@@ -315,15 +365,65 @@ NuEqualizerKernel::Ticket NuEqualizerKernel::Submit(int32_t slot, int64_t landsA
     return {slot, sequence};
 }
 
-void NuEqualizerKernel::GiveUp(int32_t slot) {
+void NuEqualizerKernel::RemovePending(int32_t slot) {
     int32_t i = 0;
     while (i < pendingCount_ && pending_[i] != slot) ++i;
     if (i == pendingCount_) return;
     for (; i + 1 < pendingCount_; ++i) pending_[i] = pending_[i + 1];
     --pendingCount_;
     slots_[slot].wanted = false;
+}
+
+void NuEqualizerKernel::GiveUp(int32_t slot) {
+    RemovePending(slot);
     // One the worker evaluates is free once it is done with it.
     Reclaim(slot);
+}
+
+bool NuEqualizerKernel::Withdraw(int32_t slot) {
+    std::atomic<uint64_t>& word = slots_[slot].word;
+    uint64_t w = word.load(std::memory_order_acquire);
+    if (StateOf(w) != kQueued || !word.compare_exchange_strong(w, With(w, kIdle), std::memory_order_acq_rel))
+        return false;
+    RemovePending(slot);
+    return true;
+}
+
+int32_t NuEqualizerKernel::Prune(int32_t first, int32_t last, bool keepNewest) {
+    int32_t done = -1;
+    for (int32_t i = last; i >= first && done < 0; --i)
+        if (IsDone(pending_[i])) done = i;
+    int32_t older[kSlots], unbegun[kSlots];
+    int32_t olderCount = 0, unbegunCount = 0;
+    for (int32_t i = first; i <= last; ++i) {
+        if (i < done)
+            older[olderCount++] = pending_[i];
+        else if (i > done && !(keepNewest && i == last))
+            unbegun[unbegunCount++] = pending_[i];
+    }
+    const int32_t chosen = done >= 0 ? pending_[done] : -1;
+    for (int32_t k = 0; k < olderCount; ++k) GiveUp(older[k]);
+    // Newer than the one finished: those the worker has begun (or just
+    // finished) stay.
+    for (int32_t k = 0; k < unbegunCount; ++k) Withdraw(unbegun[k]);
+    return chosen;
+}
+
+void NuEqualizerKernel::MarkLast(int32_t slot, bool on) {
+    std::atomic<uint64_t>& word = slots_[slot].word;
+    uint64_t w = word.load(std::memory_order_acquire);
+    // A failed exchange: the worker has taken it meanwhile.
+    if (StateOf(w) == kQueued)
+        word.compare_exchange_strong(w, on ? (w | kLast) : (w & ~kLast), std::memory_order_acq_rel);
+}
+
+bool NuEqualizerKernel::MakeRoom() {
+    for (int32_t i = 0; i < pendingCount_; ++i)
+        if (StateOf(slots_[pending_[i]].word.load(std::memory_order_acquire)) != kTaken) {
+            GiveUp(pending_[i]);
+            return true;
+        }
+    return false;
 }
 
 void NuEqualizerKernel::GiveUpAll() {
@@ -337,12 +437,26 @@ void NuEqualizerKernel::SendRequest(int64_t landsAt) {
         unsent_ = false;
         return;
     }
-    // Older requests that would land with it or after it.
-    while (pendingCount_ > 0 && slots_[pending_[pendingCount_ - 1]].landsAt >= landsAt)
-        GiveUp(pending_[pendingCount_ - 1]);
-    const int32_t slot = FreeSlot();
-    // None free (it cannot happen while the frames come a hop apart): sent
-    // with the next block's.
+    // What each frame's requests still hold; those that would land with it
+    // or after it, it supersedes as well.
+    for (int32_t end = pendingCount_; end > 0;) {
+        int32_t first = end - 1;
+        const int64_t at = slots_[pending_[first]].landsAt;
+        while (first > 0 && slots_[pending_[first - 1]].landsAt == at) --first;
+        Prune(first, end - 1, at < landsAt);
+        end = first;
+    }
+    if (pendingCount_ > 0) {
+        const int32_t last = pending_[pendingCount_ - 1];
+        // Landing frames rise with the requests.
+        landsAt = std::max(landsAt, slots_[last].landsAt);
+        // The last one for an earlier frame still to come.
+        if (slots_[last].landsAt < landsAt && slots_[last].landsAt > lastFrameEnd_) MarkLast(last, true);
+    }
+    int32_t slot = FreeSlot();
+    // None free: the oldest the worker is not making gives way to the newest.
+    while (slot < 0 && MakeRoom()) slot = FreeSlot();
+    // Still none: sent with the next block's.
     if (slot < 0) return;
     Submit(slot, landsAt, false);
 }
@@ -393,6 +507,7 @@ void NuEqualizerKernel::MarkCurrent() noexcept {
 
 void NuEqualizerKernel::DropRequests() {
     GiveUpAll();
+    lastFrameEnd_ = -1;
     if (IsStale()) unsent_ = true;
 }
 
@@ -436,31 +551,27 @@ int32_t NuEqualizerKernel::Landing(int64_t end, bool offline) {
     const int32_t due = NewestDue(end);
     if (due < 0) return -1;
     const int32_t newest = pending_[due];
-    int32_t chosen = -1;
-    if (offline) {
-        Finish(newest);
-        chosen = newest;
-    } else {
-        // Never waits: the newest finished of those due, if any.
-        for (int32_t i = due; i >= 0 && chosen < 0; --i)
-            if (IsDone(pending_[i])) chosen = pending_[i];
-    }
+    if (offline) Finish(newest);
+    // Never waits in real time: the newest finished of those due, if any.
+    // The older ones are superseded; the newest, not finished, waits for a
+    // later frame, and one the worker has begun stays until a newer one is
+    // finished.
+    const int32_t chosen = Prune(0, due, true);
     if (chosen != newest) ++deferrals_;
-    // The older ones due here are superseded; the newest, not finished,
-    // waits for a later frame.
-    int32_t older[kSlots];
-    int32_t count = 0;
-    for (int32_t i = 0; i < due; ++i)
-        if (pending_[i] != chosen) older[count++] = pending_[i];
-    for (int32_t k = 0; k < count; ++k) GiveUp(older[k]);
+    PassedFrame(end);
     return chosen;
 }
 
 void NuEqualizerKernel::PassFrame(int64_t end) {
     const int32_t due = NewestDue(end);
-    if (due <= 0) return;
-    const int32_t newest = pending_[due];
-    while (pending_[0] != newest) GiveUp(pending_[0]);
+    if (due > 0) Prune(0, due, true);
+    PassedFrame(end);
+}
+
+void NuEqualizerKernel::PassedFrame(int64_t end) {
+    lastFrameEnd_ = end;
+    // One left waiting, late already, goes behind the newer ones.
+    for (int32_t i = 0; i < pendingCount_ && slots_[pending_[i]].landsAt <= end; ++i) MarkLast(pending_[i], false);
 }
 
 void NuEqualizerKernel::PutIntoPlay(int32_t request, bool keepPlaying) {

@@ -21,11 +21,20 @@ constexpr double kNuKernelCeiling = 1.0e18;
 // takes is evaluated into a buffer of its own, and a frame puts the newest
 // one due there into play by exchanging buffers.
 //
-// Where the worker has not finished that one, a real-time frame keeps the
-// kernel in play (or takes an older one due that is finished) and never
-// waits; an offline frame waits for the worker, or evaluates the kernel
-// itself when the worker has not begun it. Without a worker every frame
-// takes the newest request, evaluated there.
+// Where the worker has not finished that one, a real-time frame takes the
+// newest one due there that is finished, or keeps the kernel in play, and
+// never waits; an offline frame waits for the worker, or evaluates the
+// kernel itself when the worker has not begun it. Without a worker every
+// frame takes the newest request, evaluated there.
+//
+// No finished or begun work is thrown away for a newer request that is not
+// finished: a request the worker has finished or begun stays until a newer
+// one is finished. The worker takes the last request for each frame still
+// to come first, in the frames' order (a worker faster than a hop makes
+// each in time, and it lands where an offline frame lands it), then the
+// newest. Under changes in every block, a worker slower than a hop leaves
+// the kernel in play behind the settings by about two of its evaluations
+// (besides the distance a change lands at), however slow it is.
 //
 // Everything but the worker's own pass belongs to the equalizer's lock; the
 // worker and the locked side meet only at each request's state word.
@@ -33,10 +42,11 @@ class NuEqualizerKernel {
 public:
     static constexpr int32_t kSize = 32768;
     static constexpr int32_t kBinCount = kSize / 2;
-    // Requests out at once: one for each frame the blocks' changes may still
-    // land at (at most three with a distance of at most a hop), one a
-    // real-time frame left waiting, one given up while the worker makes it,
-    // and a spare.
+    // Requests out at once: the newest for each frame the blocks' changes
+    // may still land at (at most three with a distance of at most a hop),
+    // one a real-time frame left waiting, the one the worker makes, and a
+    // spare for a finished one kept beside a newer one for its frame. Where
+    // none is left, the oldest the worker is not making gives way.
     static constexpr int32_t kSlots = 6;
 
     // What a kernel is made from: the sections of list 1 by group.
@@ -72,7 +82,8 @@ public:
     // them over one by one, each rebuilding the lists, and a kernel of any
     // but the last would sound a setting the host never set): the newest
     // request goes to the worker, to land at the frame that ends at
-    // `landsAt`. Requests that would land with it or after it are given up.
+    // `landsAt`. Requests that would land with it or after it are given up,
+    // but for the newest the worker has finished and one it has begun since.
     void SendRequest(int64_t landsAt);
     // Outside a block: the newest request lands at the next frame, sent now
     // or moved there, and goes to the worker before any other; the older
@@ -86,13 +97,14 @@ public:
     void MarkCurrent() noexcept;
 
     // At a frame that ends at `end`: the request due there that goes into
-    // play (-1: none), after waiting for it offline. PutIntoPlay then puts
-    // it there; with keepPlaying the buffer in play is kept aside for the
-    // frames of other channels that still need it this block.
+    // play (-1: none): offline the newest, after waiting for it; in real
+    // time the newest finished. PutIntoPlay then puts it there; with
+    // keepPlaying the buffer in play is kept aside for the frames of other
+    // channels that still need it this block.
     int32_t Landing(int64_t end, bool offline);
     void PutIntoPlay(int32_t request, bool keepPlaying);
     // A frame that plays no kernel (the bands are off): what it would have
-    // superseded is given up.
+    // superseded in real time is given up.
     void PassFrame(int64_t end);
     // Every request given up, after the frames started afresh; the newest
     // is sent again when it is not in play.
@@ -139,6 +151,13 @@ public:
     // Test seams: a held worker evaluates nothing until released; a lagging
     // one sleeps this long before each kernel.
     void HoldWorker(bool held);
+    // A held worker let on by one evaluation, as one whose evaluations take
+    // the time between two steps: it finishes the request it holds, takes
+    // the next one (the one it would take) and holds that one unfinished
+    // until the next step or its release. Returns once it has (at once when
+    // no worker runs or it is not held). For real-time frames only: an
+    // offline one waits for the request held.
+    void StepHeldWorker();
     void SetWorkerLag(int32_t milliseconds) noexcept { lag_.store(milliseconds, std::memory_order_relaxed); }
     // For tests and benchmarks, never the audio thread: sends the newest
     // request when no block has (SendNow) and returns once the worker has
@@ -201,6 +220,23 @@ private:
     // Gives up a pending request (by slot), and every one.
     void GiveUp(int32_t slot);
     void GiveUpAll();
+    void RemovePending(int32_t slot);
+    // Gives up a pending request the worker has not begun; false when it has.
+    bool Withdraw(int32_t slot);
+    // Of the pending requests at positions first to last, which land at one
+    // frame: gives up those older than the newest finished one, and those
+    // newer that the worker has not begun, but the last when keepNewest.
+    // Returns the newest finished one's slot (-1: none).
+    int32_t Prune(int32_t first, int32_t last, bool keepNewest);
+    // Gives up the oldest pending request the worker is not making; false
+    // when there is none.
+    bool MakeRoom();
+    // Marks a request the worker has not taken as the last for a frame
+    // still to come, or clears the mark.
+    void MarkLast(int32_t slot, bool on);
+    // After a frame that ends at `end`: the last ones for the frames up to
+    // it lose their mark.
+    void PassedFrame(int64_t end);
     // The slot's kernel made now: the worker's, waited for, or made here
     // when the worker has not taken it.
     void Finish(int32_t slot);
@@ -215,6 +251,8 @@ private:
     void WorkerPass();
     int32_t TakeRequest(uint64_t& word);
     bool FirstQueued() const noexcept;
+    // The request a step holds, finished.
+    void FinishStep();
 
     const int32_t sectionCapacity_;
     const int32_t groupCount_;
@@ -235,6 +273,8 @@ private:
     bool processing_ = false;
     // The newest request waits for SendRequest or SendNow.
     bool unsent_ = false;
+    // Where the last frame ended (-1: none since the frames started afresh).
+    int64_t lastFrameEnd_ = -1;
     uint64_t sequence_ = 0;
     // Pending requests (slot numbers), oldest first: landing frames and
     // generations both rise.
@@ -253,8 +293,15 @@ private:
     mutable NuSemaphore finished_;
     mutable std::atomic<int32_t> waiters_{0};
 
+    // Steps asked of a held worker, and made.
+    std::atomic<int64_t> stepsAsked_{0};
+    std::atomic<int64_t> stepsMade_{0};
+
     // Worker side.
     Context worker_;
+    // The request a step took and holds unfinished (-1: none).
+    int32_t stepSlot_ = -1;
+    uint64_t stepWord_ = 0;
 
     std::unique_ptr<NuEqualizerKernelWorker> thread_;
 };

@@ -297,6 +297,9 @@ public:
     // requested so far (one no block has sent lands at the next frame), or
     // only those the blocks so far have sent it; the kernels it finished.
     void HoldKernelWorker(bool held) { kernel_->HoldWorker(held); }
+    // A held worker let on by one evaluation, which it holds unfinished
+    // until the next step (NuEqualizerKernel::StepHeldWorker).
+    void StepKernelWorker() { kernel_->StepHeldWorker(); }
     void SetKernelWorkerLag(int32_t milliseconds) noexcept { kernel_->SetWorkerLag(milliseconds); }
     void WaitForKernel() { kernel_->WaitForWorker(); }
     void WaitForSentKernels() const { kernel_->WaitForSentRequests(); }

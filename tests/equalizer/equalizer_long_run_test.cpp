@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -816,6 +817,94 @@ TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
     const int settled = storm + kLatency + kLatency + blend;
     for (int t = settled; t < length; ++t) peak = std::max(peak, std::fabs(Shifted(z, t)));
     for (int t = settled; t < length; ++t) ASSERT_NEAR(y[t], Shifted(z, t), 1e-6 * peak) << t;
+}
+
+// A host that moves a band in every 64-sample block, through both
+// channels in mode 2 from the stream's start; the bands move for 24 hops
+// after the first frame and then rest for 6. In real time the worker is
+// held and let on by one evaluation every `step` samples, as one whose
+// evaluations take that long (0: offline, the worker free).
+struct SteppedRun {
+    std::vector<float> y;  // both channels, one after the other
+    // Kernels put into play by the stream's first frame; put into play and
+    // finished by the worker while the bands moved, and in all.
+    int64_t atFirstFrame = -1, inPlay = -1, finished = -1, inPlayInAll = 0, finishedInAll = 0, audio = 0;
+    bool newestPlays = false;
+};
+
+SteppedRun RunStepped(double rate, int step) {
+    using E = WorkerEqualizer;
+    constexpr int block = 64, hop = kLatency / 16;
+    constexpr int changing = kLatency + 24 * hop, length = changing + 6 * hop;
+    const std::vector<float> x = Noise(length, 67);
+    auto eq = MakeEqualizer<E>(rate, 2, 1.0f, false);
+    eq->StartKernelWorker();
+    SetBands(*eq, 0);
+    eq->PrepareFilters();
+    // In play already: only a kernel of the stream's changes can land.
+    eq->GetKernel();
+    eq->offline = step == 0;
+    if (step > 0) eq->HoldKernelWorker(true);
+    const int64_t played = eq->GetKernelEvaluationCount();
+    const int64_t made = eq->GetWorkerKernelEvaluationCount();
+    const int64_t audio = eq->GetAudioKernelEvaluationCount();
+    const auto inPlay = [&] { return eq->GetKernelEvaluationCount() - played; };
+    const auto finished = [&] { return eq->GetWorkerKernelEvaluationCount() - made; };
+    SteppedRun run;
+    run.y.assign(2 * length, 0.0f);
+    for (int pos = 0, change = 0; pos < length; pos += block) {
+        if (pos < changing) {
+            eq->bands[1].gain = 4.0 + 3.0 * std::sin(0.01 * ++change);
+            eq->PrepareFilters();
+        }
+        for (int c = 0; c < 2; ++c) eq->ProcessChannel(c, x.data() + pos, run.y.data() + c * length + pos, block);
+        if (step > 0 && pos % step == 0) eq->StepKernelWorker();
+        if (pos + block == kLatency) run.atFirstFrame = inPlay();
+        if (pos + block == changing) {
+            run.inPlay = inPlay();
+            run.finished = finished();
+        }
+    }
+    run.inPlayInAll = inPlay();
+    run.finishedInAll = finished();
+    run.audio = eq->GetAudioKernelEvaluationCount() - audio;
+    run.newestPlays = !eq->IsKernelStale();
+    eq->HoldKernelWorker(false);
+    return run;
+}
+
+// A worker slower than a hop (an evaluation every 1.5 hops). No kernel it
+// finished is thrown away for a newer one that is not: at least half of
+// them go into play (of those it finishes before the stream's first frame
+// only the newest can), the first at the stream's first frame; nothing
+// waits for the worker, and once the changes stop the newest plays as soon
+// as the worker has finished it.
+TEST(KernelWorkerTest, AWorkerSlowerThanAHopPutsTheKernelsItFinishesIntoPlay) {
+    for (double rate : {48000.0, 192000.0}) {
+        SCOPED_TRACE(rate);
+        const SteppedRun run = RunStepped(rate, 3 * (kLatency / 16) / 2);
+        std::printf("[ figure ] %.0f Hz | kernels put into play %lld of %lld the worker finished while the bands "
+                    "moved, %lld of %lld in all\n",
+                    rate, static_cast<long long>(run.inPlay), static_cast<long long>(run.finished),
+                    static_cast<long long>(run.inPlayInAll), static_cast<long long>(run.finishedInAll));
+        EXPECT_EQ(run.atFirstFrame, 1);
+        EXPECT_GE(2 * run.inPlay, run.finished);
+        EXPECT_GE(2 * run.inPlayInAll, run.finishedInAll);
+        EXPECT_TRUE(run.newestPlays);
+        EXPECT_EQ(run.audio, 0);
+    }
+}
+
+// A worker faster than a hop (an evaluation every half hop) but slower than
+// the blocks' changes, which always has a newer request when it finishes
+// one: the last request for each frame goes before the newer ones, so it is
+// finished in time and every frame plays what an offline frame plays.
+TEST(KernelWorkerTest, AWorkerFasterThanAHopLandsEachKernelWhereAnOfflineRunDoes) {
+    const SteppedRun offline = RunStepped(48000.0, 0);
+    const SteppedRun stepped = RunStepped(48000.0, kLatency / 32);
+    ASSERT_EQ(offline.y.size(), stepped.y.size());
+    for (size_t t = 0; t < offline.y.size(); ++t) ASSERT_TRUE(SameBits(stepped.y[t], offline.y[t])) << t;
+    EXPECT_EQ(stepped.audio, 0);
 }
 
 // A set-up (a new rate or oversampling factor) or a mode switch that comes

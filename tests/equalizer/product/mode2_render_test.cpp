@@ -256,6 +256,160 @@ TEST_P(Mode2RenderTest, TheFirstBlocksNotchHoldsFromTheFirstFrame) {
     EXPECT_LE(worst, 1.0) << ConfigName(c);
 }
 
+// A host automates the bands in every 64-sample block in real time while
+// mode 2's worker is slower than a hop: held, and let on by one evaluation
+// every 1.5 hops of audio from the stream's first block on, as a worker
+// whose evaluations take that long. The stream (nu_mode2_support's slow
+// worker stream): every band on, band 3 a 60 Hz notch under a 60 Hz sine,
+// all set in the first block; band 2's Gain moved in every block after it
+// and band 6's Frequency every 8th. A worker that gave up each request a
+// newer one superseded before it was done would finish none that lands:
+// the notch would not come in. Here it is in from 0.5 s on (every 50 ms of
+// the sine's level as the offline render has it), at least half of the
+// worker's kernels go into play, and once the host stops the newest plays.
+// Through VST 3 and VST 2; the shorter runs at 48 kHz only.
+class Mode2SlowWorkerTest : public HostEditionTest {
+protected:
+    void SetUp() override {
+        HostEditionTest::SetUp();
+        HostInstance probe(edition_, GetParam().rate, 2);
+        latency_ = probe.GetLatency();
+        const auto change = [&](const nu_mode2_support::BandText& t) {
+            const ParamID id = ids_.BandId(t.band, t.what);
+            return Change{id, probe.ToNormalized(id, t.text)};
+        };
+        for (const auto& t : nu_mode2_support::SlowWorkerSetUp(edition_.edition.bandCount))
+            setUp_.push_back(change(t));
+        for (int k = 0; k < 2; ++k)
+            for (int end = 0; end < 2; ++end) swept_[k][end] = change(nu_mode2_support::kSlowWorkerSwept[k][end]);
+    }
+
+    struct Run {
+        // Both output channels, one after the other.
+        std::vector<float> y;
+        // Kernels the worker finished and kernels put into play, while the
+        // host automated and in all; whether the newest plays at the end.
+        int64_t finished = 0, inPlay = 0, finishedInAll = 0, inPlayInAll = 0;
+        bool newestPlays = false;
+    };
+
+    // The stream through VST 3 or VST 2, offline or in real time with the
+    // worker stepped.
+    Run Play(bool vst2, bool offline) {
+        const Config& c = GetParam();
+        const int64_t automated = Grid(kAutomated), total = Grid(kAutomated + 0.25) + latency_;
+        std::unique_ptr<HostInstance> vst3;
+        std::unique_ptr<Vst2Render> vst2Host;
+        if (vst2) {
+            HostLevel() = offline ? Vst2::kVstProcessLevelOffline : Vst2::kVstProcessLevelRealtime;
+            vst2Host = std::make_unique<Vst2Render>(edition_, c.rate);
+        } else {
+            vst3 = std::make_unique<HostInstance>(edition_, c.rate, 2);
+            vst3->SetOffline(offline);
+        }
+        NuProductEqualizer& equalizer = vst2 ? vst2Host->Equalizer() : vst3->Equalizer();
+        EXPECT_EQ(equalizer.GetMode(), 2);
+        if (!offline) equalizer.HoldKernelThread(true);
+        const auto count = [&](int64_t& finished, int64_t& inPlay) {
+            EXPECT_TRUE(nu_mode2_support::OnLinearProcessor(equalizer, [&](auto& p) {
+                finished = p.GetWorkerKernelEvaluationCount();
+                inPlay = p.GetKernelEvaluationCount();
+            }));
+        };
+        Run run;
+        int64_t finished0 = 0, inPlay0 = 0;
+        count(finished0, inPlay0);
+        run.y.assign(static_cast<size_t>(2 * total), 0.0f);
+        std::vector<float> x(kSlowBlock), magnitude(kSlowBlock);
+        uint32_t noise = 12345u;
+        constexpr int64_t step = 3 * (kNuEqualizerFFTSize / 16) / 2;
+        for (int64_t at = 0, k = 0; at < total; at += kSlowBlock, ++k) {
+            const int32_t n = static_cast<int32_t>(std::min<int64_t>(kSlowBlock, total - at));
+            nu_mode2_support::SlowWorkerInput(x.data(), n, at, c.rate, noise);
+            Setting changes = at == 0 ? setUp_ : none_;
+            const double a = nu_mode2_support::SlowWorkerSweep(at, c.rate);
+            for (int s = 0; s < 2 && at < automated; ++s) {
+                if (s == 1 && k % 8 != 0) continue;
+                const double from = swept_[s][0].value, to = swept_[s][1].value;
+                changes.push_back({swept_[s][0].id, from + a * (to - from)});
+            }
+            if (vst2Host) {
+                vst2Host->Process(x.data(), n, changes);
+                std::copy(vst2Host->Channel(0), vst2Host->Channel(0) + n, run.y.begin() + at);
+                std::copy(vst2Host->Channel(1), vst2Host->Channel(1) + n, run.y.begin() + total + at);
+            } else {
+                vst3->Process(x.data(), magnitude.data(), n, changes);
+                std::copy(vst3->Channel(0), vst3->Channel(0) + n, run.y.begin() + at);
+                std::copy(vst3->Channel(1), vst3->Channel(1) + n, run.y.begin() + total + at);
+            }
+            if (!offline && at % step == 0)
+                nu_mode2_support::OnLinearProcessor(equalizer, [](auto& p) { p.StepKernelWorker(); });
+            if (at + n == automated) {
+                count(run.finished, run.inPlay);
+                run.finished -= finished0;
+                run.inPlay -= inPlay0;
+            }
+        }
+        count(run.finishedInAll, run.inPlayInAll);
+        run.finishedInAll -= finished0;
+        run.inPlayInAll -= inPlay0;
+        nu_mode2_support::OnLinearProcessor(equalizer, [&](auto& p) { run.newestPlays = !p.IsKernelStale(); });
+        equalizer.HoldKernelThread(false);
+        return run;
+    }
+
+    int64_t Grid(double seconds) const {
+        return static_cast<int64_t>(seconds * GetParam().rate) / kSlowBlock * kSlowBlock;
+    }
+
+    static constexpr int32_t kSlowBlock = 64;
+    // Long enough beside the stream's first 0.7 s, before its first frame,
+    // where only the newest of the kernels the worker finishes can land.
+    static constexpr double kAutomated = 1.5;
+    Setting setUp_, none_;
+    // Band 2's Gain and band 6's Frequency at the ends of their sweeps.
+    Change swept_[2][2] = {};
+    int64_t latency_ = 0;
+};
+
+TEST_P(Mode2SlowWorkerTest, TheFirstBlocksNotchLandsAndMostOfTheWorkersKernelsPlay) {
+    const Config& c = GetParam();
+    for (const bool vst2 : {false, true}) {
+        SCOPED_TRACE(ConfigName(c) + (vst2 ? " through VST 2" : " through VST 3"));
+        const Run offline = Play(vst2, true);
+        const Run slow = Play(vst2, false);
+        const int64_t until = Grid(kAutomated);
+        const std::vector<double> a = nu_mode2_support::ToneLevels(offline.y, latency_, 0, until, c.rate, kHum);
+        const std::vector<double> b = nu_mode2_support::ToneLevels(slow.y, latency_, 0, until, c.rate, kHum);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GE(a.size(), 16u);
+        const double in = nu_mode2_support::SlowWorkerNotchIn(a, b);
+        // From 0.5 s on (windows of 50 ms).
+        double worst = 0.0;
+        for (size_t k = 10; k < a.size(); ++k) worst = std::max(worst, std::fabs(b[k] - a[k]));
+        std::printf("[ figure ] %s%s | kernels put into play %lld of %lld the worker finished while automated, "
+                    "%lld of %lld in all | the notch in from %.2f s | from 0.5 s the hum differs from the "
+                    "offline render's by %.1f dBFS at most\n",
+                    ConfigName(c).c_str(), vst2 ? " VST 2" : " VST 3", static_cast<long long>(slow.inPlay),
+                    static_cast<long long>(slow.finished), static_cast<long long>(slow.inPlayInAll),
+                    static_cast<long long>(slow.finishedInAll), in, 20.0 * std::log10(std::max(worst, 1e-10)));
+        EXPECT_LE(in, 0.5);
+        EXPECT_GT(slow.finished, 0);
+        EXPECT_GE(2 * slow.inPlay, slow.finished);
+        EXPECT_TRUE(slow.newestPlays);
+    }
+}
+
+std::vector<Config> SlowWorkerConfigs() {
+    std::vector<Config> configs;
+    for (int edition : {0, 1})
+        for (double rate : {48000.0, 192000.0})
+            if (!Short() || rate == 48000.0) configs.push_back({edition, rate, 2});
+    return configs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Mode2SlowWorkerTest, ::testing::ValuesIn(SlowWorkerConfigs()), ConfigTestName);
+
 std::vector<Config> Configs() {
     std::vector<Config> configs;
     for (int edition : {0, 1})
