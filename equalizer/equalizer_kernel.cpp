@@ -8,6 +8,7 @@
 #include "core/thread.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/kernel_magnitude.h"
+#include "plugin/parameters/parameter_special.h"
 #include "primitives/dispatch/cpu_probes.h"
 
 namespace {
@@ -27,6 +28,12 @@ constexpr uint64_t kLast = 8;
 constexpr int kSequenceShift = 4;
 // How long the worker sleeps between looks at its stop and hold flags.
 constexpr int32_t kWorkerPeriodMs = 50;
+// While blocks send requests the audio thread does not wake the worker (a
+// wake-up on another processor can cost a short callback much of its
+// period): it looks for them this often a hop, and after this long without
+// one it sleeps until woken.
+constexpr int32_t kLooksPerHop = 8;
+constexpr int32_t kQuietMs = 2000;
 // How long a waiter sleeps between looks when no kernel is finished
 // meanwhile (a worker held or ending).
 constexpr int32_t kWaitPeriodMs = 20;
@@ -68,7 +75,7 @@ protected:
     int32_t Run() override {
         while (!IsStopRequested()) {
             kernel_.WorkerPass();
-            WaitForWake(kWorkerPeriodMs);
+            kernel_.WaitForRequests(*this);
         }
         // No request stays taken by a worker that is gone.
         kernel_.FinishStep();
@@ -117,7 +124,33 @@ void NuEqualizerKernel::MakeContext(Context& c) const {
 }
 
 void NuEqualizerKernel::PrepareTable(double sampleRate) {
-    if (sampleRate > 0.0) EnsureTable(locked_, sampleRate);
+    if (!(sampleRate > 0.0)) return;
+    EnsureTable(locked_, sampleRate);
+    const double lookMs = 1000.0 * (kSize / 16 / kLooksPerHop) / sampleRate;
+    pollMs_.store(static_cast<int32_t>(std::min<double>(kWorkerPeriodMs, std::max(1.0, std::floor(lookMs)))),
+                  std::memory_order_relaxed);
+}
+
+void NuEqualizerKernel::WaitForRequests(NuThread& worker) {
+    const int32_t look = pollMs_.load(std::memory_order_relaxed);
+    const uint64_t sends = sends_.load(std::memory_order_acquire);
+    quietMs_ = sends == seenSends_ ? std::min(quietMs_, kQuietMs) + look : 0;
+    seenSends_ = sends;
+    if (quietMs_ < kQuietMs) {
+        worker.WaitForWake(look);
+        return;
+    }
+    // From here a request wakes it; one sent before the mark was raised is
+    // found now.
+    sleeping_.store(true, std::memory_order_seq_cst);
+    bool queued = false;
+    for (const Slot& slot : slots_) queued = queued || StateOf(slot.word.load(std::memory_order_seq_cst)) == kQueued;
+    if (!queued) worker.WaitForWake(kWorkerPeriodMs);
+    sleeping_.store(false, std::memory_order_seq_cst);
+}
+
+bool NuEqualizerKernel::OnAudioThread() const noexcept {
+    return processing_ || ParameterSpecialMainBase::IsProcessingThread();
 }
 
 // --- Worker ------------------------------------------------------------------
@@ -361,7 +394,11 @@ NuEqualizerKernel::Ticket NuEqualizerKernel::Submit(int32_t slot, int64_t landsA
     if (first) preempt_.store(true, std::memory_order_seq_cst);
     pending_[pendingCount_++] = slot;
     unsent_ = false;
-    if (thread_ != nullptr) thread_->Wake();
+    // A block's request lands a hop later: a worker that looks often finds
+    // it in time.
+    sends_.fetch_add(1, std::memory_order_seq_cst);
+    if (thread_ != nullptr && (first || !OnAudioThread() || sleeping_.load(std::memory_order_seq_cst)))
+        thread_->Wake();
     return {slot, sequence};
 }
 
@@ -491,7 +528,7 @@ NuEqualizerKernel::Ticket NuEqualizerKernel::SendNow() {
 }
 
 void NuEqualizerKernel::WakeWorker() {
-    if (!HasWorker()) return;
+    if (!HasWorker() || (OnAudioThread() && !sleeping_.load(std::memory_order_seq_cst))) return;
     for (const Slot& slot : slots_)
         if (StateOf(slot.word.load(std::memory_order_acquire)) == kQueued) {
             thread_->Wake();

@@ -8,6 +8,7 @@
 #include "core/lock.h"
 
 class NuEqualizerKernelWorker;
+class NuThread;
 
 // The largest gain a bin of the kernel takes (+360 dB): far past any
 // useful level, and low enough that no frame of bounded input overflows.
@@ -90,7 +91,8 @@ public:
     // ones are given up. An empty ticket when it plays already or no worker
     // runs.
     Ticket SendNow();
-    // Lets the worker look for a request (called with the lock released).
+    // Lets the worker look for a request (called with the lock released);
+    // nothing on the audio thread, where the worker is left to find it.
     void WakeWorker();
     // The kernel in play is the newest wanted one (for a kernel written in
     // place through GetPlaying).
@@ -247,8 +249,12 @@ private:
     // The newest pending request due by `end` (its position, -1: none),
     // with the ones older than its generation's in play given up.
     int32_t NewestDue(int64_t end);
+    // Inside a block call or a host's processing call.
+    bool OnAudioThread() const noexcept;
     // Worker side.
     void WorkerPass();
+    // Between passes: a short look while requests come, else until woken.
+    void WaitForRequests(NuThread& worker);
     int32_t TakeRequest(uint64_t& word);
     bool FirstQueued() const noexcept;
     // The request a step holds, finished.
@@ -286,6 +292,11 @@ private:
     std::atomic<bool> held_{false};
     std::atomic<bool> busy_{false};
     std::atomic<int32_t> lag_{0};
+    // How often the worker looks for requests while blocks send them, the
+    // requests sent, and whether it sleeps until woken.
+    std::atomic<int32_t> pollMs_{50};
+    std::atomic<uint64_t> sends_{0};
+    std::atomic<bool> sleeping_{false};
     // A request sent outside a block waits: the worker stops the one under way.
     std::atomic<bool> preempt_{false};
     std::atomic<int64_t> workerEvaluations_{0};
@@ -299,6 +310,9 @@ private:
 
     // Worker side.
     Context worker_;
+    uint64_t seenSends_ = 0;
+    // How long no block has sent a request (a new worker sleeps until one does).
+    int32_t quietMs_ = 1 << 30;
     // The request a step took and holds unfinished (-1: none).
     int32_t stepSlot_ = -1;
     uint64_t stepWord_ = 0;
