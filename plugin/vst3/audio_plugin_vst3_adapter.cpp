@@ -352,6 +352,9 @@ tresult NuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
     return NuGuardBoundary("NuAudioPluginVST3Adapter::setupProcessing", kResultOk, [&]() -> tresult {
         const double rate = setup.sampleRate;
         if (std::isfinite(rate) && rate > 100.0 && rate < 2147483647.0) {
+            // A rate the plug-in does not serve is refused, its set-up kept.
+            if (!plugin_->ServesSampleRate(RoundHalfUp(rate), plugin_->GetOversamplingFactor()))
+                return kResultFalse;
             plugin_->SetSampleRate(RoundHalfUp(rate));
             plugin_->InitProcessing();
         }
