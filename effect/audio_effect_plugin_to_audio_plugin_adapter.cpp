@@ -335,6 +335,10 @@ int32_t NuAudioEffectPluginToAudioPluginAdapter::GetTailLength() {
     return product_ != nullptr ? product_->GetTailSize() : 0;
 }
 
+double NuAudioEffectPluginToAudioPluginAdapter::GetMaxProcessingRate() {
+    return product_ != nullptr ? product_->GetMaxSampleRate() : 0.0;
+}
+
 void NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed(NuControl& editor) {
     if (product_ != nullptr)
         NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::BeforeEditorDestroyed",

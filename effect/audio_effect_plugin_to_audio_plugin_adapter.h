@@ -315,6 +315,7 @@ public:
     void InitProcessing() override;
     int32_t GetProcessingLatency() override;
     int32_t GetTailLength() override;
+    double GetMaxProcessingRate() override;
     void Process(float** inputs, float** outputs, int32_t sampleCount) override;
     void ProcessUpdate() override;
     // The multiparameter switch check and the sub-block limits.

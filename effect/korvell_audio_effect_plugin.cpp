@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/locale.h"
 #include "core/scoped_lock.h"
+#include "core/string_format.h"
 #include "core/string_list.h"
 #include "plugin/plugin_configuration.h"
 #include "ui/lists/string_list_box_with_tree.h"
@@ -176,6 +177,11 @@ void NuKorvellAudioEffectPlugin::ApplyPendingSlot() {
 void NuKorvellAudioEffectPlugin::SetUpsamplingFactor(int32_t factor) {
     if (factor == GetOversamplingFactor())
         return;
+    if (!ServesSampleRate(GetHostSampleRate(), factor))
+        throw NuException(NuStringFormat(NuString("Sample rates above {0} Hz are not supported."))
+                              .AddInteger(static_cast<int64_t>(GetMaxProcessingRate()))
+                              .ToString(),
+                          kNuErrorInvalidArgument);
     NuScopedLock a(processingLock_, kNuWaitForever);
     NuScopedLock c(setUpLock_, kNuWaitForever);
     NuScopedLock b(stateLock_, kNuWaitForever);
@@ -202,7 +208,13 @@ void NuKorvellAudioEffectPlugin::UpdateUpsamplingFactor() {
                 slot.state->ResetFilters();
             }
         }
-        SetUpsamplingFactor(upsampling_.GetValue());
+        try {
+            SetUpsamplingFactor(upsampling_.GetValue());
+        } catch (const NuException&) {
+            // Refused: the value shows the factor in force.
+            upsampling_.SetValue(GetOversamplingFactor());
+            throw;
+        }
         // The switcher reads the value itself when it is painted again.
         if (upsamplingControl_ != nullptr)
             upsamplingControl_->Invalidate();

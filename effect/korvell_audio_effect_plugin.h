@@ -61,6 +61,10 @@ public:
     void UpdateUpsamplingFactor();
     // Changes the plug-in's oversampling factor under the three locks and
     // re-runs the processing set-up; nothing when it is already in force.
+    // A factor that takes the host's rate past the highest processing rate
+    // served throws NuException "Sample rates above {0} Hz are not
+    // supported." with the factor in force kept (and the upsampling value
+    // set back to it by UpdateUpsamplingFactor).
     void SetUpsamplingFactor(int32_t factor);
     // Change handler of the upsampling switcher.
     void OnUpsamplingChange();

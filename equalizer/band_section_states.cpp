@@ -673,10 +673,11 @@ void NuBandSectionStates::RunFade(NuBandSectionStates* const* channels, int32_t 
 }
 
 int32_t NuBandSectionStates::PieceAt(int32_t left) const noexcept {
-    // Up to the next snapshot, the start of a crossfade or its end.
+    // Up to the next snapshot, the start of a crossfade or its end; over a
+    // crossfade at most what the scratch holds of the old list's output.
     int32_t m = static_cast<int32_t>(std::min<int64_t>(left, kSnapshotSpacing - position_ % kSnapshotSpacing));
     if (preparing_) m = static_cast<int32_t>(std::min<int64_t>(m, fadeAt_ - position_));
-    if (fadeLeft_ > 0) m = std::min(m, fadeLeft_);
+    if (fadeLeft_ > 0) m = std::min({m, fadeLeft_, kScratchLength});
     return m;
 }
 

@@ -218,7 +218,13 @@ public:
     // step audibly: a band switched on or off over 64 samples doubled the
     // largest second difference of a sine through it.
     static constexpr double kFadeSeconds = 0.005;
-    static constexpr int32_t kMaxFadeLength = 960;
+    // The highest rate served: every length here (the crossfade, the recent
+    // input and a rerun's reach) keeps its time up to it. The product
+    // refuses a higher one at set-up.
+    static constexpr double kMaxServedRate = 768000.0;
+    static constexpr int32_t kMaxFadeLength = 3840;
+    static_assert(kMaxFadeLength == static_cast<int32_t>(kFadeSeconds * kMaxServedRate + 0.5),
+                  "the crossfade table holds the crossfade of the highest rate served");
     // Samples of the crossfade at a rate (1 .. kMaxFadeLength).
     static int32_t FadeLengthAt(double rate) noexcept;
     // How far back the new list is run: kSettleMemories times the memory
@@ -266,7 +272,7 @@ public:
 private:
     // Rates outside these are sized as the nearer end.
     static constexpr double kMinSizedRate = 8000.0;
-    static constexpr double kMaxSizedRate = 768000.0;
+    static constexpr double kMaxSizedRate = kMaxServedRate;
 
     struct Snapshot {
         int64_t position;
@@ -302,7 +308,7 @@ private:
     static void Prepare(NuBandSectionStates* const* channels, int32_t n) noexcept;
     void StartFade() noexcept;
     // Samples of the next piece of at most left: up to the next snapshot,
-    // the start of a crossfade or its end.
+    // the start of a crossfade or its end (over one, at most kScratchLength).
     int32_t PieceAt(int32_t left) const noexcept;
     void EndFade() noexcept;
     void TakeSnapshot() noexcept;

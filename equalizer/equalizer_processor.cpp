@@ -882,13 +882,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                 RestartPhaseFilters(state);
             }
             state.wet.Push(block + start, m);
-            if (start < job.depthAt) {
-                const int32_t before = std::min(m, job.depthAt - start);
-                PushDepth(state, job.leftDepth, before);
-                PushDepth(state, job.depth, m - before);
-            } else {
-                PushDepth(state, job.depth, m);
-            }
+            PushDepths(state, job.leftDepth, job.depth, start, job.depthAt, m);
             PushLevels(state, job.leftLevel, job.level, start, blockLength, m);
             job.credit -= kDeliverCost * m;
             if (start + m >= blockLength)
@@ -942,6 +936,42 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessPhasePiece(ChannelState& state, const
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PushDepth(ChannelState& state, float depth, int32_t n) {
     PushValue(state.depths, depth, n);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::PushDepths(ChannelState& state, float from, float to, int32_t start,
+                                               int32_t depthAt, int32_t n) {
+    // Samples start.. of a block: the last block's depth, then a raised
+    // cosine to this one's over a band crossfade's time centred on depthAt,
+    // the samples over which the forward pass crossfades to the block's
+    // bands. A host that hands the move to a call of one sample thus hears
+    // it over as long.
+    if (SameBits(from, to)) {
+        PushValue(state.depths, to, n);
+        return;
+    }
+    const int32_t length = NuBandSectionStates::FadeLengthAt(this->sampleRate);
+    const int32_t rampAt = std::max(depthAt - length / 2, 0);
+    const double w = 0.5 * kTwoPi / length;
+    // The cosine turned on a sample at a time from each piece's first.
+    const double c1 = std::cos(w), s1 = std::sin(w);
+    float* values = scratch.GetData() + 2 * kNuEqualizerMaxPiece;
+    for (int32_t done = 0; done < n;) {
+        const int32_t m = std::min(n - done, kNuEqualizerMaxPiece);
+        const int32_t k0 = start + done - rampAt;
+        double c = std::cos(w * (k0 + 1)), s = std::sin(w * (k0 + 1));
+        for (int32_t i = 0; i < m; ++i) {
+            const int32_t k = k0 + i;
+            values[i] = k < 0             ? from
+                        : k >= length - 1 ? to
+                                          : from + (to - from) * static_cast<float>(0.5 - 0.5 * c);
+            const double next = c * c1 - s * s1;
+            s = s * c1 + c * s1;
+            c = next;
+        }
+        state.depths.Push(values, m);
+        done += m;
+    }
 }
 
 template <int N, int Z>

@@ -144,8 +144,9 @@ public:
         bool framed = false;
         bool pending = false;
         // The Dry/wet amount taken with the block's sections: its output
-        // is mixed with the depth of the bands that made it, from the
-        // middle of the frames' crossing to them (the last block's before).
+        // is mixed with the depth of the bands that made it, crossing from
+        // the last block's over a band crossfade's time around the middle
+        // of the frames' crossing to them.
         float depth = 1.0f;
         float leftDepth = 1.0f;
         int32_t depthAt = 0;
@@ -360,6 +361,9 @@ private:
     // the source), and the queue refilled at the current level.
     void PushLevels(ChannelState& state, float from, float to, int32_t start, int32_t blockLength, int32_t n);
     void FillLevels(ChannelState& state);
+    // Mode 1's depths: n of a block's from `start`, the last block's depth
+    // crossing to this one's around depthAt (see PushDepths in the source).
+    void PushDepths(ChannelState& state, float from, float to, int32_t start, int32_t depthAt, int32_t n);
     // n copies of value onto the queue.
     void PushValue(NuArrayQueue<float>& queue, float value, int32_t n);
     // Mode 2's kernel of the current lists and level, for the worker.

@@ -317,6 +317,10 @@ int32_t NuAudioPlugin::GetProcessingLatency() {
     return 0;
 }
 
+double NuAudioPlugin::GetMaxProcessingRate() {
+    return 0.0;
+}
+
 int32_t NuAudioPlugin::GetTailLength() {
     return -1;
 }
@@ -392,6 +396,11 @@ bool NuAudioPlugin::CanParameterBeAutomated(int32_t index) {
 void NuAudioPlugin::SetSampleRate(double rate) {
     hostSampleRate_ = rate;
     sampleRate = static_cast<double>(oversamplingFactor_) * rate;
+}
+
+bool NuAudioPlugin::ServesSampleRate(double hostRate, int32_t factor) {
+    const double most = GetMaxProcessingRate();
+    return !(most > 0.0) || static_cast<double>(factor < 1 ? 1 : factor) * hostRate <= most;
 }
 
 void NuAudioPlugin::SetChannelCounts(int32_t inputs, int32_t outputs) {

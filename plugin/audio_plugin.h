@@ -126,6 +126,8 @@ public:
     virtual void InitProcessing();
     // Latency of the processing at the processing rate.
     virtual int32_t GetProcessingLatency();
+    // The highest processing rate the plug-in serves (0: any).
+    virtual double GetMaxProcessingRate();
     virtual int32_t GetTailLength();
     // Reports GetLatency to the host adapter when it changed.
     virtual void UpdateLatency();
@@ -157,6 +159,10 @@ public:
     // The length the last set-up prepared the block path for; 0 when none
     // (blocks then grow the buffers as they come).
     int32_t GetPreparedBlockSize() const noexcept { return preparedBlockSize_; }
+    // Whether a host rate at an oversampling factor gives a processing rate
+    // the plug-in serves: the adapters and the oversampling refuse one it
+    // does not before they change anything.
+    bool ServesSampleRate(double hostRate, int32_t factor);
     // A set-up that throws leaves the previous counts and processing path,
     // and the exception goes on to the caller.
     void SetChannelCounts(int32_t inputs, int32_t outputs);

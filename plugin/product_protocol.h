@@ -246,6 +246,9 @@ public:
     virtual int32_t GetLatency();
     virtual int32_t GetTailSize();
     virtual void EmptyIntegerOperation(int32_t value);
+    // The highest processing rate the product serves (0: any); the layer
+    // refuses a set-up above it before anything changes.
+    virtual double GetMaxSampleRate() const { return 0.0; }
 
     // Zeroes the first output-channel-count outputs and answers true while
     // the processing-disabled counter is not 0.

@@ -205,15 +205,24 @@ void NuDelayedGain::ApplyShares(float* factors, int32_t from, int32_t n, int32_t
     }
 }
 
-void NuDelayedGain::SetRiseHold(int32_t samples) noexcept {
-    hold_ = std::min(std::max(samples, 0), kMaxHold);
+void NuDelayedGain::SetRiseHold(int32_t samples) {
+    const int32_t hold = std::min(std::max(samples, 0), kMaxHold);
+    if (hold + 1 > room_) {
+        // Both made before either is given up.
+        std::unique_ptr<int64_t[]> at(new int64_t[static_cast<size_t>(hold) + 1]());
+        std::unique_ptr<float[]> value(new float[static_cast<size_t>(hold) + 1]());
+        at_ = std::move(at);
+        value_ = std::move(value);
+        room_ = hold + 1;
+    }
+    hold_ = hold;
     count_ = 0;
     holdLeft_ = 0;
     holding_ = false;
 }
 
 void NuDelayedGain::HoldRises(float* factors, int32_t n) noexcept {
-    constexpr int32_t kRoom = kMaxHold + 1;
+    const int32_t room = room_;
     // A steady gain that has held for the whole window stays as it is.
     if (count_ == 1 && factors[0] == value_[first_] && factors[n - 1] == value_[first_] &&
         std::all_of(factors, factors + n, [v = value_[first_]](float f) { return f == v; })) {
@@ -228,11 +237,11 @@ void NuDelayedGain::HoldRises(float* factors, int32_t n) noexcept {
         const float v = factors[i];
         // Out of the window first, so that the run never outgrows its room.
         while (count_ > 0 && at_[first_] < t - hold_) {
-            first_ = (first_ + 1) % kRoom;
+            first_ = (first_ + 1) % room;
             --count_;
         }
-        while (count_ > 0 && value_[(first_ + count_ - 1) % kRoom] >= v) --count_;
-        const int32_t last = (first_ + count_) % kRoom;
+        while (count_ > 0 && value_[(first_ + count_ - 1) % room] >= v) --count_;
+        const int32_t last = (first_ + count_) % room;
         at_[last] = t;
         value_[last] = v;
         ++count_;

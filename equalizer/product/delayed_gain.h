@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "audio/array_queue.h"
 #include "audio/sample_array.h"
@@ -36,8 +37,10 @@ public:
     // many samples (at most kMaxHold), a fall applies at once: the band
     // change met crossfades its old list into the new over that long, and
     // neither list may sound with a gain above the one it was set with.
+    // The window it takes the least over is made for the hold here, at
+    // set-up (it allocates when the hold grows), never while processing.
     static constexpr int32_t kMaxHold = NuBandSectionStates::kMaxFadeLength;
-    void SetRiseHold(int32_t samples) noexcept;
+    void SetRiseHold(int32_t samples);
     // The bands changed for the next Apply's block.
     void HoldRise() noexcept { holdLeft_ = -1; }
 
@@ -111,8 +114,10 @@ private:
     int64_t position_ = 0;
     int32_t first_ = 0;
     int32_t count_ = 0;
-    int64_t at_[kMaxHold + 1] = {};
-    float value_[kMaxHold + 1] = {};
+    // The window's ring: room for hold_ + 1 candidates.
+    int32_t room_ = 1;
+    std::unique_ptr<int64_t[]> at_{new int64_t[1]()};
+    std::unique_ptr<float[]> value_{new float[1]()};
     // The newest steady_ factors in the queue all have the bits of
     // steadyValue_: once they fill it, a block of that factor again leaves
     // the queue as it was, and only the multiply remains.

@@ -10,6 +10,7 @@
 #include "core/locale.h"
 #include "core/module.h"
 #include "core/scoped_lock.h"
+#include "core/string_format.h"
 #include "equalizer/band_storage.h"
 #include "equalizer/product/product_editor_factory.h"
 #include "plugin/parameters/parameter_special.h"
@@ -425,6 +426,12 @@ void TonalignAudioEffectPlugin::RunPendingAnalysisUpdate() {
 int32_t TonalignAudioEffectPlugin::InitProcessing(int32_t channels, double rate) {
     if (channels < 1 || channels > kChannels || !(rate > 0.0) || !std::isfinite(rate))
         throw NuException(NuString("Invalid processing set-up."), kNuErrorInvalidArgument);
+    // Above it the crossfades and ramps would no longer keep their time.
+    if (rate > kMaxSampleRate)
+        throw NuException(NuStringFormat(NuString("Sample rates above {0} Hz are not supported."))
+                              .AddInteger(static_cast<int64_t>(kMaxSampleRate))
+                              .ToString(),
+                          kNuErrorInvalidArgument);
     RunPendingAnalysisUpdate();
     {
         NuScopedLock lock(GetProductMutex(), kNuWaitForever);

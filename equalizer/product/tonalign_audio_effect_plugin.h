@@ -120,8 +120,14 @@ public:
     std::unique_ptr<NuPlugin::PreparedState> PrepareLoad(NuXMLItem* node) override;
     bool LoadPrepared(NuXMLItem* node, NuPlugin::PreparedState* prepared) override;
     // Channel count 1 to 8 and a positive finite rate, else NuException
-    // "Invalid processing set-up." with the previous set-up kept.
+    // "Invalid processing set-up."; a rate above kMaxSampleRate, NuException
+    // "Sample rates above 768000 Hz are not supported."; either with the
+    // previous set-up kept.
     int32_t InitProcessing(int32_t channelCount, double sampleRate) override;
+    // The highest processing rate (the host's times the oversampling)
+    // served.
+    static constexpr double kMaxSampleRate = NuBandSectionStates::kMaxServedRate;
+    double GetMaxSampleRate() const override { return kMaxSampleRate; }
     void Process(NuPluginBlockRecord* record, float** inputs, float** outputs, int32_t sampleCount) override;
     // User-interface thread: pending analysis update, then a repaint of the
     // analyser graph. Never throws.

@@ -419,6 +419,9 @@ void NuAudioPluginVSTAdapter::SendBypassAutomation(bool on) { (void)on; }
 
 void NuAudioPluginVSTAdapter::setSampleRate(float rate) {
     NuGuardBoundary("NuAudioPluginVSTAdapter::setSampleRate", [&] {
+        // A rate the plug-in does not serve is ignored, its set-up kept.
+        if (!plugin_->ServesSampleRate(rate, plugin_->GetOversamplingFactor()))
+            return;
         AudioEffectX::setSampleRate(rate);
         if (std::isfinite(rate) && rate > 100.0f) {
             plugin_->SetSampleRate(rate);

@@ -351,9 +351,13 @@ uint32 NuAudioPluginVST3Adapter::getTailSamples() {
 tresult NuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
     return NuGuardBoundary("NuAudioPluginVST3Adapter::setupProcessing", kResultOk, [&]() -> tresult {
         const double rate = setup.sampleRate;
+        const bool rated = std::isfinite(rate) && rate > 100.0 && rate < 2147483647.0;
+        // A rate the plug-in does not serve is refused, its set-up kept.
+        if (rated && !plugin_->ServesSampleRate(RoundHalfUp(rate), plugin_->GetOversamplingFactor()))
+            return kResultFalse;
         // The buffers of the block path are sized for it by the set-up.
         plugin_->SetMaximumBlockSize(setup.maxSamplesPerBlock);
-        if (std::isfinite(rate) && rate > 100.0 && rate < 2147483647.0) {
+        if (rated) {
             plugin_->SetSampleRate(RoundHalfUp(rate));
             plugin_->InitProcessing();
         }

@@ -1485,3 +1485,47 @@ TEST(BandSectionStatesTest, AfterAJumpTheListSoundsAsIfItHadRunFromTheStart) {
         }
     }
 }
+
+// A jump's crossfade keeps its time at every rate served: a low shelf at
+// +12 dB switched on from no band, under a steady level, fades in along a
+// raised cosine over 5 ms (to a sample) from the first sample that moves,
+// at 44.1 to 768 kHz; in calls of one sample or of 4096 (longer than the
+// old list's output the crossfade holds at a time), to the bit the same.
+TEST(BandSectionStatesTest, ACrossfadeLastsFiveMillisecondsAtEveryRateServed) {
+    constexpr double kPi = 3.14159265358979323846;
+    for (double rate : {44100.0, 192000.0, 384000.0, NuBandSectionStates::kMaxServedRate}) {
+        SCOPED_TRACE(rate);
+        NuBiquadSection shelf;
+        shelf.Design(FilterType::LowShelf, 12.0, 1000.0, rate, 1.0);
+        const int32_t key = NuBandSectionKey(0, 0);
+        const int32_t total = static_cast<int32_t>(0.1 * rate);
+        const std::vector<float> x(static_cast<size_t>(total), 0.1f);
+        std::vector<float> outputs[2];
+        for (int32_t calls : {1, 4096}) {
+            NuBandSectionStates states(4, rate);
+            std::vector<float>& y = outputs[calls == 1 ? 0 : 1];
+            y.assign(x.size(), 0.0f);
+            // No band for a while, then the shelf.
+            const int32_t on = total / 4;
+            states.Follow(nullptr, nullptr, 0, true);
+            states.Process(nullptr, 0, x.data(), y.data(), on);
+            states.Follow(&key, &shelf, 1, true);
+            for (int32_t at = on; at < total; at += calls)
+                states.Process(&shelf, 1, x.data() + at, y.data() + at, std::min(calls, total - at));
+        }
+        const std::vector<float>& y = outputs[0];
+        for (size_t i = 0; i < y.size(); ++i) ASSERT_EQ(y[i], outputs[1][i]) << "sample " << i;
+        int32_t first = -1;
+        for (int32_t i = 0; i < total && first < 0; ++i)
+            if (y[static_cast<size_t>(i)] != 0.1f) first = i;
+        ASSERT_GT(first, 0);
+        const double from = 0.1, to = y.back();
+        ASSERT_GT(to, 0.35);
+        const int32_t length = static_cast<int32_t>(std::lround(0.005 * rate));
+        ASSERT_LT(first + length, total);
+        for (int32_t k = 0; k < length + 100; ++k) {
+            const double f = k < length ? 0.5 - 0.5 * std::cos(kPi * (k + 1) / length) : 1.0;
+            ASSERT_NEAR(y[static_cast<size_t>(first + k)], from + (to - from) * f, 1e-5) << "sample " << k << " of the fade";
+        }
+    }
+}

@@ -266,7 +266,9 @@ TYPED_TEST(LinearPhaseTest, ModeOneMixesDryAndWetByDepth) {
 // Mode 1 takes its bands once a block: the Dry/wet amount set with a band
 // change reaches the output with it, inside the crossing from the old bands
 // to the new, never before they begin to shape it, so no mix of one setting
-// meets the bands of another for long.
+// meets the bands of another for long; and it crosses from the old mix to
+// the new over a band crossfade's time, as the forward pass crosses to the
+// new bands, never in one step.
 TYPED_TEST(LinearPhaseTest, ModeOneMixesEachBlockWithTheDepthOfItsBands) {
     using E = TypeParam;
     auto still = MakeEqualizer<E>(kRate, 1, 1.0f);
@@ -296,15 +298,16 @@ TYPED_TEST(LinearPhaseTest, ModeOneMixesEachBlockWithTheDepthOfItsBands) {
     while (arrives < x.size() && y[arrives] == z[arrives]) ++arrives;
     ASSERT_LT(arrives, x.size());
     EXPECT_GT(static_cast<int>(arrives), change);
-    // The old mix up to one sample, the new one from there on.
-    size_t switched = kLatency;
-    while (switched < x.size() && std::fabs(w[switched] - (0.75f * x[switched - kLatency] + 0.25f * y[switched])) <= 1e-6)
-        ++switched;
-    EXPECT_GT(switched, arrives);
-    EXPECT_LT(switched, arrives + 8192) << "the frames cross over 8192 samples";
-    for (size_t t = switched; t < x.size(); ++t)
-        ASSERT_NEAR(w[t], 0.25f * x[t - kLatency] + 0.75f * y[t], 1e-6)
-            << "sample " << t << ", the new bands from " << arrives << ", the new mix from " << switched;
+    // The old mix until the new bands begin to shape the output, the new
+    // one from a crossfade's time later.
+    const size_t fade = static_cast<size_t>(NuBandSectionStates::FadeLengthAt(kRate));
+    for (size_t t = kLatency; t < arrives; ++t)
+        ASSERT_NEAR(w[t], 0.75f * x[t - kLatency] + 0.25f * y[t], 1e-6) << "sample " << t << ", the new bands from " << arrives;
+    size_t settled = arrives;
+    for (size_t t = arrives; t < x.size(); ++t)
+        if (std::fabs(w[t] - (0.25f * x[t - kLatency] + 0.75f * y[t])) > 1e-6) settled = t + 1;
+    EXPECT_GT(settled, arrives + fade / 2) << "the new mix from " << settled << ", the new bands from " << arrives;
+    EXPECT_LE(settled, arrives + fade) << "the new bands from " << arrives;
 }
 
 TYPED_TEST(LinearPhaseTest, ModeTwoKernelValues) {

@@ -18,9 +18,10 @@
 // The output Gain as hosts send it around band changes: a Gain tied to a
 // band change (both in one block), then Gains alone in the blocks after it,
 // while the band change still waits to land. Band 1 is a 1 kHz peak at Q 4,
-// whose toggle barely moves a 250 Hz sine; a 20 Hz notch at Q 20 and the
-// other bands' harmonics make the toggle land late. Every 8 ms of the output
-// (two periods of the sine) must stay within 0.5 dB of the range of the
+// whose toggle barely moves a 250 Hz sine (and moves a 1 kHz one by 6 dB,
+// in one set-up); a 20 Hz notch at Q 20 and the other bands' harmonics make
+// the toggle land late. Every two periods of the sine of the output
+// must stay within 0.5 dB of the range of the
 // steady levels of the settings the host visited, each measured in an
 // instance held at it: a Gain that piles onto another (a product or a
 // quotient of two the host set) leaves that range by as much as the Gains
@@ -58,29 +59,9 @@ Step Jump() { return {true, false, 0}; }
 class GainSequenceTest : public HostEditionTest {
 protected:
     Setting Initial(HostInstance& host, const State& s) {
-        Setting c;
-        const auto set = [&](ParamID id, const char* text) { c.push_back({id, host.ToNormalized(id, text)}); };
-        set(ids_.BandId(0, "Enable"), s.on ? "On" : "Off");
-        set(ids_.BandId(0, "Type"), "Peak");
-        set(ids_.BandId(0, "Frequency"), "1000");
-        set(ids_.BandId(0, "Gain"), "6");
-        set(ids_.BandId(0, "Q"), "4");
-        const int notch = 5;
-        for (int b = 1; b < edition_.edition.bandCount; ++b) {
-            set(ids_.BandId(b, "Enable"), "On");
-            if (b == notch) {
-                set(ids_.BandId(b, "Type"), "Notch");
-                set(ids_.BandId(b, "Frequency"), "20");
-                set(ids_.BandId(b, "Q"), "20");
-            } else {
-                set(ids_.BandId(b, "Type"), "Peak");
-                set(ids_.BandId(b, "Frequency"), "40");
-                set(ids_.BandId(b, "Gain"), "1");
-                set(ids_.BandId(b, "Harmonics"), "1");
-                set(ids_.BandId(b, "Harmonics semitones"), "1");
-            }
-        }
-        set(ids_.Id("Gain"), std::to_string(s.gain).c_str());
+        Setting c = LateLandingBands(host, s.on);
+        const ParamID gain = ids_.Id("Gain");
+        c.push_back({gain, host.ToNormalized(gain, std::to_string(s.gain).c_str())});
         return c;
     }
     Setting Changes(HostInstance& host, State& s, const Step& step) {
@@ -97,7 +78,7 @@ protected:
         }
         return c;
     }
-    int64_t Window() const { return static_cast<int64_t>(std::lround(2.0 / kSineHz * GetParam().rate)); }
+    int64_t Window() const { return static_cast<int64_t>(std::lround(2.0 / sineHz_ * GetParam().rate)); }
     int64_t Settle(HostInstance& host) const {
         return host.GetLatency() + kNuEqualizerFFTSize + static_cast<int64_t>(0.6 * GetParam().rate);
     }
@@ -110,7 +91,7 @@ protected:
               std::vector<float> (&y)[2], std::vector<State>& visited) {
         for (std::vector<float>& channel : y) channel.clear();
         std::vector<float> x(kMaxBlock), magnitude(kMaxBlock);
-        const double w = 2.0 * 3.14159265358979323846 * kSineHz / GetParam().rate;
+        const double w = 2.0 * 3.14159265358979323846 * sineHz_ / GetParam().rate;
         visited.push_back(s);
         size_t done = 0;
         int64_t end = from + after;
@@ -137,8 +118,8 @@ protected:
     // settled), measured once per set-up.
     std::pair<double, double> Level(const State& s) {
         const Config& c = GetParam();
-        const auto key = std::make_tuple(c.edition, c.rate, c.mode, s.on, s.gain);
-        static std::map<std::tuple<int, double, int, bool, int>, std::pair<double, double>> levels;
+        const auto key = std::make_tuple(c.edition, c.rate, c.mode, sineHz_, s.on, s.gain);
+        static std::map<std::tuple<int, double, int, double, bool, int>, std::pair<double, double>> levels;
         const auto found = levels.find(key);
         if (found != levels.end()) return found->second;
         HostInstance held(edition_, c.rate, c.mode);
@@ -188,6 +169,9 @@ protected:
         std::printf("[ figure ] %s | %s | %.2f dB above (%.3f s), %.2f dB below (%.3f s), %.3f dB at the end\n",
                     ConfigName(c).c_str(), name.c_str(), above, aboveAt, below, belowAt, end);
     }
+
+    // The sine the sequences play.
+    double sineHz_ = kSineHz;
 };
 
 // The three sequences, one step a block.
@@ -214,47 +198,75 @@ TEST_P(GainSequenceTest, AGainAloneAfterATiedOneMovesEveryList) {
     }
 }
 
-// Random steps (tied toggles, jumps alone, Gains alone and Gain ramps) in
-// blocks of 1 to 4096 samples.
+// Random steps: tied toggles, jumps alone, Gains alone and Gain ramps.
+std::vector<Step> RandomSteps(uint32_t seed) {
+    std::mt19937 random(seed);
+    const int gains[] = {0, 6, 12};
+    std::vector<Step> steps;
+    int gain = 6;
+    while (steps.size() < 40) {
+        switch (random() % 4) {
+        case 0:
+            gain = gains[random() % 3];
+            steps.push_back(Tied(gain));
+            break;
+        case 1:
+            steps.push_back(Jump());
+            break;
+        case 2:
+            gain = gains[random() % 3];
+            steps.push_back(Alone(gain));
+            break;
+        default: {
+            // A ramp of 1 dB steps to another Gain, a block each.
+            const int to = gains[random() % 3];
+            while (gain != to) {
+                gain += to > gain ? 1 : -1;
+                steps.push_back(Alone(gain));
+            }
+            break;
+        }
+        }
+    }
+    return steps;
+}
+
+// Blocks of 1 to 4096 samples, short calls as often as long ones.
+int32_t RandomLength(std::mt19937& lengths) {
+    const int32_t bits = static_cast<int32_t>(lengths() % 13);
+    return std::max<int32_t>(1, static_cast<int32_t>(lengths() % (1u << bits)) + 1);
+}
+
+// Random steps in blocks of 1 to 4096 samples.
 TEST_P(GainSequenceTest, RandomStepsStayWithinTheVisitedLevels) {
     for (uint32_t seed : {1u, 2u}) {
         if (Short() && seed != 1u) continue;
-        std::mt19937 random(seed + 100u * static_cast<uint32_t>(GetParam().edition) +
-                            10u * static_cast<uint32_t>(GetParam().mode));
-        const int gains[] = {0, 6, 12};
-        std::vector<Step> steps;
-        int gain = 6;
-        while (steps.size() < 40) {
-            switch (random() % 4) {
-            case 0:
-                gain = gains[random() % 3];
-                steps.push_back(Tied(gain));
-                break;
-            case 1:
-                steps.push_back(Jump());
-                break;
-            case 2:
-                gain = gains[random() % 3];
-                steps.push_back(Alone(gain));
-                break;
-            default: {
-                // A ramp of 1 dB steps to another Gain, a block each.
-                const int to = gains[random() % 3];
-                while (gain != to) {
-                    gain += to > gain ? 1 : -1;
-                    steps.push_back(Alone(gain));
-                }
-                break;
-            }
-            }
-        }
+        const std::vector<Step> steps = RandomSteps(seed + 100u * static_cast<uint32_t>(GetParam().edition) +
+                                                    10u * static_cast<uint32_t>(GetParam().mode));
         std::mt19937 lengths(seed);
-        Check("random seed " + std::to_string(seed), steps, [&lengths] {
-            // Short calls as often as long ones.
-            const int32_t bits = static_cast<int32_t>(lengths() % 13);
-            return std::max<int32_t>(1, static_cast<int32_t>(lengths() % (1u << bits)) + 1);
-        });
+        Check("random seed " + std::to_string(seed), steps, [&lengths] { return RandomLength(lengths); });
     }
+}
+
+// A 1 kHz sine under band 1, whose toggle moves it by 6 dB: a list heard
+// at another Gain than its own while the toggle crossfades (the old one at
+// a Gain set with the new, or the new at the old's) leaves the visited
+// range by as much as the 250 Hz sine above hides.
+TEST_P(GainSequenceTest, ABandToggleThatMovesTheSineKeepsItsGains) {
+    sineHz_ = 1000.0;
+    std::vector<Step> pumpUp = {Jump()}, pumpDown = {Jump()};
+    for (int k = 0; k < 4; ++k) {
+        pumpUp.insert(pumpUp.end(), {Tied(0), Alone(6)});
+        pumpDown.insert(pumpDown.end(), {Tied(12), Alone(6)});
+    }
+    for (const auto& s : std::vector<std::pair<std::string, std::vector<Step>>>{
+             {"tie then undo", {Tied(12), Alone(6)}}, {"pump up", pumpUp}, {"pump down", pumpDown}})
+        Check("1 kHz | " + s.first + " | 512-sample blocks", s.second, [] { return 512; });
+    if (Short()) return;
+    std::mt19937 lengths(3);
+    Check("1 kHz | random seed 3", RandomSteps(3u + 100u * static_cast<uint32_t>(GetParam().edition) +
+                                                 10u * static_cast<uint32_t>(GetParam().mode)),
+          [&lengths] { return RandomLength(lengths); });
 }
 
 // Calls split at an automation point, as a host that cuts its cycle there

@@ -71,8 +71,8 @@ std::vector<float> WhiteNoise(int64_t n, uint32_t seed) {
     return x;
 }
 
-// How the blocks of a run are cut.
-enum class Blocks { k512, k64, kRandom };
+// How the blocks of a run are cut (kShort: 1 to 8 samples).
+enum class Blocks { k512, k64, kRandom, kShort };
 
 // A scenario: the changes of each block (by block index, with the block's
 // first sample), and the settings whose still peaks bound it.
@@ -634,11 +634,12 @@ TEST_P(HostAutomationTest, SettingsAtTheEndsOfTheirRangesStayBoundedAndComeBack)
 }
 
 // The same any-value automation at the ends of the rates a host may run:
-// 8 kHz (a section's frequency far above Nyquist, the reach in few samples)
-// and 192 kHz (the longest recent input and reach). Every parameter but the
-// preset triggers, each block, takes 0, 1, a value within the range or one
-// outside it or not finite, at any offset, in blocks of 512 samples or of
-// random lengths: every sample finite and within the ceiling.
+// 8 kHz (a section's frequency far above Nyquist, the reach in few samples),
+// 192 kHz and 768 kHz, the highest served (the longest recent input, reach
+// and crossfade). Every parameter but the preset triggers, each block, takes
+// 0, 1, a value within the range or one outside it or not finite, at any
+// offset, in blocks of 512 samples, of random lengths or of 1 to 8 samples:
+// every sample finite and within the ceiling.
 // How mode 2's worker meets the blocks of a run (the other modes have none).
 struct Worker {
     bool offline = false;
@@ -664,7 +665,7 @@ protected:
         std::vector<float> y(kMaxBlock), both(static_cast<size_t>(2 * total));
         uint32_t r = 4242u, cut = 99u;
         for (int64_t at = 0; at < total;) {
-            int32_t n = blocks == Blocks::k512 ? 512 : 1 + static_cast<int32_t>((Next(cut) >> 8) % 4096);
+            int32_t n = blocks == Blocks::k512 ? 512 : 1 + static_cast<int32_t>((Next(cut) >> 8) % (blocks == Blocks::kShort ? 8 : 4096));
             n = static_cast<int32_t>(std::min<int64_t>(n, total - at));
             Setting changes;
             for (ParamID id : ids) {
@@ -676,7 +677,7 @@ protected:
             host.Process(x.data() + at, y.data(), n, changes, offset);
             for (int32_t i = 0; i < n; ++i) {
                 EXPECT_TRUE(std::isfinite(y[static_cast<size_t>(i)]) && y[static_cast<size_t>(i)] <= kNuSampleCeiling)
-                    << ConfigName(c) << (blocks == Blocks::k512 ? " | 512" : " | random") << " blocks, sample "
+                    << ConfigName(c) << (blocks == Blocks::k512 ? " | 512" : blocks == Blocks::kShort ? " | short" : " | random") << " blocks, sample "
                     << at + i << ": " << y[static_cast<size_t>(i)];
                 if (!std::isfinite(y[static_cast<size_t>(i)]) || y[static_cast<size_t>(i)] > kNuSampleCeiling)
                     return {};
@@ -692,6 +693,8 @@ protected:
 
 TEST_P(ExtremeRateTest, AnyValueEveryBlockStaysFiniteAndBounded) {
     for (Blocks blocks : {Blocks::k512, Blocks::kRandom}) AnyValueEveryBlock(blocks, Seconds(2.0));
+    // Calls of 1 to 8 samples, each with its changes.
+    AnyValueEveryBlock(Blocks::kShort, Seconds(0.1));
 }
 
 // Mode 2 offline, with and without a worker slower than the render, gives
@@ -712,7 +715,7 @@ TEST_P(ExtremeRateRenderTest, AnyValueEveryBlockRendersTheSameOfflineEveryTime) 
 
 std::vector<Config> ExtremeRates() {
     std::vector<Config> configs;
-    for (double rate : {8000.0, 192000.0}) {
+    for (double rate : {8000.0, 192000.0, 768000.0}) {
         for (int mode : {0, 1, 2})
             if (!Short() || mode == (rate < 1e5 ? 2 : 1)) configs.push_back({0, rate, mode});
         configs.push_back({2, rate, 0});

@@ -24,6 +24,35 @@ protected:
     }
     void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
 
+    // Band 1 a 1 kHz peak at +6 dB and Q 4, on or off; a 20 Hz notch at Q
+    // 20 and the other bands 40 Hz peaks with harmonics beside it, which
+    // make a change of band 1 land late.
+    Setting LateLandingBands(HostInstance& host, bool on) const {
+        Setting c;
+        const auto set = [&](ParamID id, const char* text) { c.push_back({id, host.ToNormalized(id, text)}); };
+        set(ids_.BandId(0, "Enable"), on ? "On" : "Off");
+        set(ids_.BandId(0, "Type"), "Peak");
+        set(ids_.BandId(0, "Frequency"), "1000");
+        set(ids_.BandId(0, "Gain"), "6");
+        set(ids_.BandId(0, "Q"), "4");
+        const int notch = 5;
+        for (int b = 1; b < edition_.edition.bandCount; ++b) {
+            set(ids_.BandId(b, "Enable"), "On");
+            if (b == notch) {
+                set(ids_.BandId(b, "Type"), "Notch");
+                set(ids_.BandId(b, "Frequency"), "20");
+                set(ids_.BandId(b, "Q"), "20");
+            } else {
+                set(ids_.BandId(b, "Type"), "Peak");
+                set(ids_.BandId(b, "Frequency"), "40");
+                set(ids_.BandId(b, "Gain"), "1");
+                set(ids_.BandId(b, "Harmonics"), "1");
+                set(ids_.BandId(b, "Harmonics semitones"), "1");
+            }
+        }
+        return c;
+    }
+
     EditionCase edition_{};
     HostParameterIds ids_;
 };

@@ -180,11 +180,14 @@ public:
         return value;
     }
     uint32_t GetLatency() { return adapter_->getLatencySamples(); }
-    double GetNormalized(ParamID id) { return adapter_->getParamNormalized(id); }
-    TonalignAudioEffectPlugin& Product() {
-        auto* plugin = dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter_->GetPlugin());
-        return *dynamic_cast<TonalignAudioEffectPlugin*>(plugin->GetProduct());
+    // The host's processing set-up at another rate, as a host makes it.
+    tresult SetUpProcessing(double rate) {
+        ProcessSetup setup{0, kSample32, kMaxBlock, rate};
+        return adapter_->setupProcessing(setup);
     }
+    NuKorvellAudioEffectPlugin& Plugin() { return *dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter_->GetPlugin()); }
+    double GetNormalized(ParamID id) { return adapter_->getParamNormalized(id); }
+    TonalignAudioEffectPlugin& Product() { return *dynamic_cast<TonalignAudioEffectPlugin*>(Plugin().GetProduct()); }
     NuProductEqualizer& Equalizer() { return Product().GetEqualizer(); }
     void WaitForKernel() { nu_host_test::WaitForKernel(Equalizer()); }
     // The blocks from here on render offline (as a host's export does, per

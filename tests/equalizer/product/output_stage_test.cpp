@@ -11,8 +11,10 @@
 
 #include "equalizer/product/delayed_gain.h"
 #include "equalizer/product/gain_ramp.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "equalizer/product/wave_shaper.h"
 #include "plugin/product_protocol.h"
+#include "tests/equalizer/product/analysis_test_support.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -271,100 +273,98 @@ TEST(DelayedGainTest, ARiseWithABandChangeWaitsForTheHold) {
     }
 }
 
-// With a minimum ramp, a change ramps over at least that many samples: a
-// block shorter than it hands the rest of the ramp to the blocks after it,
-// a change within a ramp ramps on from where it stands, and a block at
-// least that long ramps across itself as without one. Against a model of
-// the ramp sample by sample, bit for bit, the delay later; also with a
-// share taken (the output goes on from where it stands, times the share)
-// and a ramp scaled by a tie.
-TEST(DelayedGainTest, AChangeRampsOverTheMinimumRampAcrossShortBlocks) {
-    NuBarePlugin plugin;
-    plugin.GetInformation().outputChannelCount = 1;
+// A Gain change ramps over a band crossfade's time (5 ms) however short
+// the host's calls, through the product in every edition and mode: a +12 dB
+// step handed to a call of one sample, in calls of one sample, under a
+// steady level. The output leaves the old gain at the first sample the
+// change reaches and arrives at the new one 5 ms later (to a sample), in a
+// straight line, and stays there. A change to -6 dB halfway goes on from
+// where the output stands (no step beyond the ramp's own) and arrives 5 ms
+// after it.
+TEST(DelayedGainTest, AChangeRampsOverFiveMillisecondsAndAChangeWithinItGoesOnFromWhereItStands) {
     struct Case {
-        int32_t delay;
-        int32_t minRamp;
-        int32_t maxBlock;
-        uint32_t changeOdds;
+        NuEdition edition;
+        int32_t mode;
+        double rate;
     };
-    const Case cases[] = {{0, 240, 1, 50}, {0, 240, 9, 4}, {700, 960, 64, 3}, {12288, 240, 512, 3}, {0, 240, 4096, 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.delay << " " << c.minRamp << " " << c.maxBlock);
-        NuGainParameter p;
-        p.current = -3.0;
-        NuDelayedGain delayed;
-        delayed.Reserve(c.delay);
-        delayed.SetMinimumRamp(c.minRamp);
-        delayed.Prime(p, c.delay);
-        // The model: the factor each sample gets (before the delay).
-        std::vector<float> model;
-        float g = static_cast<float>(p.GainOf(-3.0)), step = 0.0f, target = g;
-        int64_t left = 0;
-        double value = -3.0, share = 1.0;
-        uint32_t seed = 5;
-        int64_t done = 0;
-        int32_t longest = 0;
-        while (done < 40000) {
-            seed = seed * 1664525u + 1013904223u;
-            const int32_t n = 1 + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(c.maxBlock));
-            const uint32_t what = (seed >> 4) % c.changeOdds;
-            const bool change = what == 0;
-            if (change) p.current = -24.0 + 48.0 * ((seed >> 12) % 1000) / 1000.0;
-            // Now and then the share moves before a change, or a tie scales the ramp.
-            const bool take = change && (seed >> 22) % 5 == 0;
-            const bool tie = !change && left > 0 && (seed >> 22) % 7 == 0;
-            double from = left > 0 ? static_cast<double>(g) : p.GainOf(value);
-            if (take) {
-                const double next = share == 1.0 ? 0.5 : 1.0;
-                EXPECT_EQ(delayed.TakeShare(p, next), from * share / next);
-                from = from * share / next;
-                share = next;
-            }
-            if (tie) {
-                const double ratio = value > 0.0 ? 1.0 / 1.5 : 1.5;
-                delayed.ScaleRamp(ratio);
-                p.previous = p.current = value = value + 20.0 * std::log10(ratio);
-                g = static_cast<float>(g * ratio);
-                step = static_cast<float>(step * ratio);
-                target = static_cast<float>(target * ratio);
-            }
-            if (change && p.current != value) {
-                value = p.current;
-                const int64_t length = std::max(n, c.minRamp);
-                longest = std::max<int32_t>(longest, static_cast<int32_t>(length));
-                g = static_cast<float>(from);
-                target = static_cast<float>(p.GainOf(value));
-                step = static_cast<float>((p.GainOf(value) - from) / static_cast<double>(length));
-                left = length;
-            } else if (take) {
-                g = static_cast<float>(from);
-                target = static_cast<float>(p.GainOf(value));
-                step = static_cast<float>((p.GainOf(value) - from) / static_cast<double>(std::max(n, c.minRamp)));
-                left = std::max(n, c.minRamp);
-            }
-            for (int32_t i = 0; i < n; ++i) {
-                float f = static_cast<float>(p.GainOf(value));
-                if (left > 0) {
-                    f = g;
-                    g += step;
-                    if (--left == 0) g = target;
-                }
-                model.push_back(share == 1.0 ? f : static_cast<float>(f * share));
-            }
-            std::vector<float> y(static_cast<size_t>(n), 1.0f);
-            float* b[1] = {y.data()};
-            double scale = 1.0;
-            delayed.SetShares(share, nullptr, 0, share);
-            delayed.Apply(plugin, p, b, n, scale);
-            for (int32_t i = 0; i < n; ++i) {
-                const int64_t t = done + i;
-                const float expected =
-                    t < c.delay ? static_cast<float>(p.GainOf(-3.0)) : model[static_cast<size_t>(t - c.delay)];
-                ASSERT_EQ(Bits(y[static_cast<size_t>(i)]), Bits(expected)) << t;
-            }
-            done += n;
+    std::vector<Case> cases;
+    for (double rate : {44100.0, 192000.0, 384000.0}) {
+        for (const NuEdition& e : nu_analysis_test::kEditions) {
+            if (e.linearPhase)
+                for (int32_t mode : {0, 1, 2}) cases.push_back({e, mode, rate});
+            else
+                cases.push_back({e, -1, rate});
         }
-        EXPECT_GE(longest, c.minRamp);
+    }
+    constexpr float kLevel = 0.25f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << nu_analysis_test::EditionName(c.edition) << " mode " << c.mode << " at "
+                                        << c.rate);
+        TonalignAudioEffectPlugin product(c.edition);
+        if (c.mode >= 0) product.Definition(kProductParameterMode).valueIndex = c.mode;
+        product.InitProcessing(2, c.rate);
+        product.Reset();
+        NuPluginBlockRecord record;
+        std::vector<float> in[2], out[2], y;
+        for (int ch = 0; ch < 2; ++ch) {
+            in[ch].assign(512, kLevel);
+            out[ch].assign(512, 0.0f);
+        }
+        const auto play = [&](int32_t n) {
+            for (int ch = 0; ch < 2; ++ch) std::fill(in[ch].begin(), in[ch].begin() + n, kLevel);
+            float* inputs[8] = {in[0].data(), in[1].data()};
+            float* outputs[8] = {out[0].data(), out[1].data()};
+            product.Process(&record, inputs, outputs, n);
+            y.insert(y.end(), out[0].begin(), out[0].begin() + n);
+        };
+        // Past the latency and mode 2's frames: the level stands.
+        const int32_t latency = product.GetLatency();
+        const int64_t settled = latency + (c.mode == 2 ? 2 * kNuEqualizerFFTSize : 0) + 4096;
+        while (static_cast<int64_t>(y.size()) < settled) play(512);
+        const int64_t from = static_cast<int64_t>(y.size());
+        const double ramp = 0.005 * c.rate;
+        const int64_t half = static_cast<int64_t>(ramp / 2);
+        NuPluginParameterDefinition& gain = product.Definition(kProductParameterGain);
+        gain.value = 12.0;
+        for (int64_t k = 0; k < half; ++k) play(1);
+        gain.value = -6.0;
+        const int64_t end = static_cast<int64_t>(y.size()) + latency + static_cast<int64_t>(2 * ramp) + 512;
+        for (int64_t k = 0; k < static_cast<int64_t>(0.01 * c.rate); ++k) play(1);
+        while (static_cast<int64_t>(y.size()) < end) play(512);
+
+        // The factors the output took, and where they moved.
+        std::vector<double> f(y.size());
+        for (size_t i = 0; i < y.size(); ++i) f[i] = y[i] / kLevel;
+        int64_t first = -1;
+        for (int64_t i = from; i < static_cast<int64_t>(f.size()) && first < 0; ++i)
+            if (std::fabs(f[static_cast<size_t>(i)] - 1.0) > 1e-6) first = i;
+        ASSERT_GE(first, from);
+        // Up in a straight line, every step alike, at a pace that takes 5 ms
+        // (to a sample) from the old gain to the new.
+        const int64_t turn = first + half - 1;
+        const double up = f[static_cast<size_t>(first + 1)] - f[static_cast<size_t>(first)];
+        EXPECT_NEAR((std::pow(10.0, 12.0 / 20.0) - 1.0) / up, ramp, 1.0);
+        for (int64_t i = first; i < turn; ++i)
+            ASSERT_NEAR(f[static_cast<size_t>(i + 1)] - f[static_cast<size_t>(i)], up, 1e-3 * up) << "sample " << i - first;
+        // From where it stands on to -6 dB, at a pace that takes 5 ms from
+        // there, every step alike.
+        const double low = std::pow(10.0, -6.0 / 20.0);
+        const double down = f[static_cast<size_t>(turn)] - f[static_cast<size_t>(turn + 1)];
+        EXPECT_NEAR((f[static_cast<size_t>(turn)] - low) / down, ramp, 1.0);
+        int64_t arrived = -1;
+        for (int64_t i = turn; i + 1 < static_cast<int64_t>(f.size()); ++i) {
+            const double step = f[static_cast<size_t>(i)] - f[static_cast<size_t>(i + 1)];
+            if (std::fabs(f[static_cast<size_t>(i + 1)] - low) < 1e-6) {
+                if (arrived < 0) arrived = i + 1;
+                continue;
+            }
+            ASSERT_LT(arrived, 0) << "left -6 dB again " << i + 1 - first << " samples after the ramp began";
+            ASSERT_NEAR(step, down, 1e-3 * down) << "sample " << i - first;
+        }
+        ASSERT_GT(arrived, turn);
+        // It arrives 5 ms after the change, to the sample, and stays.
+        EXPECT_NEAR(static_cast<double>(arrived - turn), ramp, 1.0);
+        EXPECT_NEAR(f.back(), low, 1e-6);
     }
 }
 

@@ -293,10 +293,24 @@ TEST_P(ProductEditionTest, BadSetUpsAreRefusedAndKeepThePreviousOne) {
         EXPECT_EQ(product.GetSampleRate(), 44100.0);
         EXPECT_EQ(product.GetInformation().outputChannelCount, 2);
     }
+    // Above the highest rate served the crossfades would be cut short.
+    for (double rate : {768001.0, 1536000.0, 1e9}) {
+        SCOPED_TRACE(rate);
+        try {
+            product.InitProcessing(2, rate);
+            ADD_FAILURE() << "accepted " << rate;
+        } catch (const NuException& e) {
+            EXPECT_EQ(Narrow(e.GetMessageText()), "Sample rates above 768000 Hz are not supported.");
+        }
+        EXPECT_EQ(product.GetSampleRate(), 44100.0);
+        EXPECT_EQ(product.GetEqualizer().GetSampleRate(), 44100.0);
+    }
     EXPECT_EQ(product.InitProcessing(8, 96000.0), 0);
     EXPECT_EQ(product.GetChannelCount(), 8);
     EXPECT_EQ(product.InitProcessing(1, 22050.0), 0);
     EXPECT_EQ(product.GetChannelCount(), 1);
+    EXPECT_EQ(product.InitProcessing(2, 768000.0), 0);
+    EXPECT_EQ(product.GetSampleRate(), 768000.0);
 }
 
 TEST_P(ProductEditionTest, ResetEqualizerRestoresTheDefaultBands) {
