@@ -79,14 +79,21 @@ void TonalignAudioEffectPlugin::Reset() {
     if (!processing)
         equalizer->PrepareReset();
     // While blocks run, the next one makes the rest: a thread that held the
-    // mutex through it would keep the audio thread waiting.
-    if (!processing && streaming_.load(std::memory_order_acquire)) {
+    // mutex through it would keep the audio thread waiting. Inside a long
+    // operation, whose blocks play silence without the mutex, it is made
+    // here, so that what follows it sees the reset made.
+    if (!processing && streaming_.load(std::memory_order_acquire) && !IsProcessingDisabled()) {
         resetPending_.store(true, std::memory_order_release);
         return;
     }
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
     resetPending_.store(false, std::memory_order_relaxed);
     ResetLocked();
+}
+
+bool TonalignAudioEffectPlugin::IsProcessingDisabled() {
+    NuScopedLock guard(GetPluginLock(), kNuWaitForever);
+    return GetInformation().processingDisabled != 0;
 }
 
 void TonalignAudioEffectPlugin::ResetLocked() {

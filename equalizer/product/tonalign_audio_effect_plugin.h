@@ -220,6 +220,8 @@ public:
     std::unique_ptr<NuProductEqualizer> equalizer;
     // The reset's work under the mutex.
     void ResetLocked();
+    // A long operation has the blocks play silence.
+    bool IsProcessingDisabled();
     // A block has run since the last set-up, and a reset waits for the next.
     std::atomic<bool> streaming_{false};
     std::atomic<bool> resetPending_{false};
