@@ -92,8 +92,8 @@
 #include <time.h>
 
 #include "core/lock.h"
-#include "core/relaxed_access.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
+#include "equalizer/equalizer_processor.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "io/xml_item.h"
 #include "plugin/edition.h"
@@ -117,7 +117,8 @@ constexpr double kWarmUpSeconds = 1.0;
 constexpr double kSteadySeconds = 1.0;
 constexpr double kAfterSeconds = 0.5;
 constexpr int64_t kEditMs = 100;
-constexpr int32_t kHop = 2048;
+// Mode 2's hop.
+constexpr int32_t kHop = kNuEqualizerFFTSize / 16;
 // Band 2's Gain, band 6's Frequency, band 5's Type and band 4 of the
 // editor's edits, counted from 0.
 constexpr int kGainBand = 1, kFrequencyBand = 5, kTypeBand = 4, kEditedBand = 3;
@@ -213,8 +214,8 @@ private:
 };
 
 // The host's changes as normalized values. Band 2's Gain and band 6's
-// Frequency jump to values drawn over their whole ranges, as a host's
-// random automation lane jumps.
+// Frequency jump to values drawn over their whole ranges: small steps cost
+// the lists far less than a host's jumps.
 struct Stream {
     static constexpr int kDrawn = 256;
     Setting setUp;
@@ -274,16 +275,6 @@ void EditBandGain(TonalignAudioEffectPlugin& product, int band, double gain) {
     }
     const int32_t b = band, parameter = 2;
     equalizer.GetAutomationAdapter().SendChangedBandParameter(&b, &parameter);
-}
-
-// The editor's Mode control: the value written, then the edit operation.
-void EditMode(TonalignAudioEffectPlugin& product, int mode) {
-    NuStoreRelaxed(product.Definition(kProductParameterMode).valueIndex, mode);
-    const int32_t index = product.ParameterIndex(kProductParameterMode);
-    NuPluginCallArguments arguments;
-    arguments.slots[0].SetValue(index);
-    arguments.slots[3].SetValue(index);
-    product.Dispatch(4, &arguments);
 }
 
 // What one play measured, shares of the period.
@@ -423,7 +414,7 @@ private:
             const Clock::time_point t0 = Clock::now();
             switch (kind) {
             case Edits::kDryWet: nu_mode2_support::EditDryWet(product, k % 2 != 0 ? 1.0 : 0.8); break;
-            case Edits::kMode: EditMode(product, k % 2 != 0 ? c_.mode : partner); break;
+            case Edits::kMode: nu_mode2_support::EditMode(product, k % 2 != 0 ? c_.mode : partner); break;
             case Edits::kBand: EditBandGain(product, kEditedBand, k % 2 != 0 ? 3.0 : 4.0); break;
             case Edits::kPreset: Wrapper(product).GetPresetManager().LoadPresetItem(presets_[(k + 1) % 2], nullptr); break;
             case Edits::kReset:
