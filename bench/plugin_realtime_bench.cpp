@@ -28,6 +28,9 @@
 // turn). An editor case plays twice, without the edits first, then with
 // them (TONALIGN_BENCH_COMPARE=0 leaves out the first play). worker_lag:
 // mode 2's worker sleeps that many hops (2048 samples) before each kernel.
+// TONALIGN_BENCH_REPEATS plays each that many times (default once), each
+// in a new instance: the counters are those of the play with the median
+// worst.
 //
 // Each callback is timed on the wall clock (what the host sees: the host's
 // queue and buffers around the VST 3 process call) and on the audio
@@ -46,17 +49,28 @@
 //   cpu_worst          the most processor time of a callback;
 //                      cpu_of_worst that of the worst callback (far below
 //                      worst: the thread waited or was not running)
+//   preempted          callbacks during which another thread had the core
+//                      (the machine's doing, not the plug-in's);
+//                      worst_preempted 1 when the worst was one
+//   waited             callbacks that waited (for a lock another thread
+//                      held); worst_waited 1 when the worst did
 //   goal, meets_goal   the bound the case is held to (below) and 1 when it
 //                      holds
+//   undisturbed_worst, undisturbed_after, undisturbed_over,
+//   undisturbed_meets_goal   the same of the callbacks not preempted: on a
+//                      machine that others share, what the plug-in itself
+//                      costs (a wait for a lock stays in)
 //   changes, callbacks the host changes handed over and the callbacks timed
 //   edits, edit_worst_ms   the editor's edits made and the longest of them
 //                      (on the editor thread)
-//   worst_without, over_without, median_without   the same case's play
-//                      without the edits
+//   worst_without, over_without, median_without,
+//   undisturbed_worst_without   the same case's play without the edits
 //   edit_bound         max(1.5 worst_without, 0.5); within_edit_bound 1
 //                      when no callback went over the period and worst is
 //                      within it
 //   core               the audio thread's core
+//   plays, worst_least, worst_most   the plays and the least and most worst
+//                      among them (worst_without_least and _most likewise)
 //
 // Goals: with a change once a second or every 8th block, worst below 0.5
 // at 64 samples and up and below 1 at 16; with a change every block, after
@@ -89,6 +103,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include "core/lock.h"
@@ -173,6 +188,17 @@ double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The calling thread's context switches so far: those it made waiting
+// (a lock, a sleep) and those another thread forced on it.
+struct Switches {
+    long waited = 0, taken = 0;
+};
+Switches ThreadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
 // The cores the process was started on (before any case narrows its own).
@@ -277,10 +303,24 @@ void EditBandGain(TonalignAudioEffectPlugin& product, int band, double gain) {
     equalizer.GetAutomationAdapter().SendChangedBandParameter(&b, &parameter);
 }
 
-// What one play measured, shares of the period.
+// The worst callback, the worst in the half second after a change and the
+// callbacks over the period, as shares of the period.
+struct Figures {
+    double worst = 0.0, after = 0.0, over = 0.0;
+    void Add(double share, bool afterChange) {
+        worst = std::max(worst, share);
+        if (afterChange) after = std::max(after, share);
+        over += share > 1.0 ? 1.0 : 0.0;
+    }
+};
+
+// What one play measured, shares of the period: of every callback, and of
+// those no other thread took the core from.
 struct PlayResult {
-    double worst = 0.0, worstMs = 0.0, over = 0.0, median = 0.0, p99 = 0.0, steadyWorst = 0.0, after = 0.0;
+    Figures all, undisturbed;
+    double worstMs = 0.0, median = 0.0, p99 = 0.0, steadyWorst = 0.0;
     double cpuWorst = 0.0, cpuOfWorst = 0.0, editWorstMs = 0.0;
+    double preempted = 0.0, waited = 0.0, worstPreempted = 0.0, worstWaited = 0.0;
     int64_t changes = 0, callbacks = 0, edits = 0;
 };
 
@@ -295,6 +335,9 @@ double Quantile(std::vector<double> values, double q) {
 struct Callback {
     double wall = 0.0, cpu = 0.0;
     bool change = false, after = false, steady = false;
+    // Another thread had the core for part of the call; the call waited
+    // (for a lock).
+    bool preempted = false, waited = false;
 };
 
 class Play {
@@ -379,11 +422,13 @@ private:
             if (at == 0) measuring_.store(true);
             const Setting* change = k == 0 ? &stream.setUp : at >= 0 ? ChangeAt(stream, at, changes) : nullptr;
             if (change != nullptr && at >= 0) lastChange = k;
+            const Switches switches0 = ThreadSwitches();
             const double cpu0 = ThreadSeconds();
             const Clock::time_point t0 = Clock::now();
             host.Process(x.data(), y.data(), n, change != nullptr ? *change : stream.none);
             const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
             const double cpu = ThreadSeconds() - cpu0;
+            const Switches switches1 = ThreadSwitches();
             benchmark::DoNotOptimize(y.data());
             if (k < warm) continue;
             Callback& record = callbacks_[static_cast<size_t>(k - warm)];
@@ -392,6 +437,8 @@ private:
             record.change = change != nullptr;
             record.after = k - lastChange < afterBlocks;
             record.steady = at < 0;
+            record.preempted = switches1.taken != switches0.taken;
+            record.waited = switches1.waited != switches0.waited;
         }
         changes_ = changes;
         done_.store(true);
@@ -446,6 +493,7 @@ private:
     }
 
     void Summarize(PlayResult& r) const {
+        if (callbacks_.empty()) return;
         std::vector<double> all, unchanged;
         size_t worstAt = 0;
         for (size_t i = 0; i < callbacks_.size(); ++i) {
@@ -453,15 +501,18 @@ private:
             all.push_back(cb.wall);
             if (!cb.change) unchanged.push_back(cb.wall);
             if (cb.wall > callbacks_[worstAt].wall) worstAt = i;
-            r.over += cb.wall > 1.0 ? 1.0 : 0.0;
+            r.all.Add(cb.wall, cb.after);
+            if (!cb.preempted) r.undisturbed.Add(cb.wall, cb.after);
             r.cpuWorst = std::max(r.cpuWorst, cb.cpu);
             if (cb.steady) r.steadyWorst = std::max(r.steadyWorst, cb.wall);
-            if (cb.after) r.after = std::max(r.after, cb.wall);
+            r.preempted += cb.preempted ? 1.0 : 0.0;
+            r.waited += cb.waited ? 1.0 : 0.0;
         }
-        if (callbacks_.empty()) return;
-        r.worst = callbacks_[worstAt].wall;
-        r.worstMs = r.worst * c_.block / c_.rate * 1e3;
-        r.cpuOfWorst = callbacks_[worstAt].cpu;
+        const Callback& worst = callbacks_[worstAt];
+        r.worstMs = worst.wall * c_.block / c_.rate * 1e3;
+        r.cpuOfWorst = worst.cpu;
+        r.worstPreempted = worst.preempted ? 1.0 : 0.0;
+        r.worstWaited = worst.waited ? 1.0 : 0.0;
         r.median = Quantile(unchanged, 0.5);
         r.p99 = Quantile(all, 0.99);
         r.changes = changes_;
@@ -485,53 +536,82 @@ double Goal(const Case& c, double jumpBound) {
     }
 }
 
-bool MeetsGoal(const Case& c, const PlayResult& r, double goal, double jumpBound) {
-    switch (c.pattern) {
-    case Pattern::kEveryBlock: return r.after <= jumpBound && r.worst < 1.0;
-    case Pattern::kTypeToggle: return r.after < goal;
-    default: return r.worst < goal;
-    }
+// Whether the figures meet the case's goal; with the editor's edits, also
+// the edit bound set by the worst of the play without them.
+bool MeetsGoal(const Case& c, const Figures& f, double goal, double jumpBound, double editBound) {
+    bool meets = c.pattern == Pattern::kEveryBlock  ? f.after <= jumpBound && f.worst < 1.0
+                 : c.pattern == Pattern::kTypeToggle ? f.after < goal
+                                                     : f.worst < goal;
+    if (c.edits != Edits::kNone) meets = meets && f.over == 0.0 && f.worst <= editBound;
+    return meets;
+}
+
+// The play with the median worst of `plays` (each a new instance), and the
+// least and the most worst among them.
+PlayResult MedianPlay(const Case& c, bool editing, int plays, double& least, double& most) {
+    std::vector<PlayResult> results;
+    for (int p = 0; p < plays; ++p) results.push_back(Play(c, editing).Run());
+    std::sort(results.begin(), results.end(),
+              [](const PlayResult& a, const PlayResult& b) { return a.all.worst < b.all.worst; });
+    least = results.front().all.worst;
+    most = results.back().all.worst;
+    return results[results.size() / 2];
 }
 
 void BM_PluginRealtime(benchmark::State& state, Case c) {
     PlayResult with, without;
     const bool editing = c.edits != Edits::kNone;
+    const int plays = static_cast<int>(EnvNumber("TONALIGN_BENCH_REPEATS", 1.0));
+    double least = 0.0, most = 0.0, leastWithout = 0.0, mostWithout = 0.0;
     for (auto _ : state) {
-        if (editing && Compare()) without = Play(c, false).Run();
-        with = Play(c, editing).Run();
+        if (editing && Compare()) without = MedianPlay(c, false, plays, leastWithout, mostWithout);
+        with = MedianPlay(c, editing, plays, least, most);
     }
     const double jumpBound = std::max(2.0 * with.median, with.median + 0.1);
     const double goal = Goal(c, jumpBound);
-    state.counters["worst"] = with.worst;
-    state.counters["worst_ms"] = with.worstMs;
-    state.counters["over"] = with.over;
-    state.counters["median"] = with.median;
-    state.counters["p99"] = with.p99;
-    state.counters["steady_worst"] = with.steadyWorst;
-    state.counters["after"] = with.after;
-    state.counters["after_x_median"] = with.median > 0.0 ? with.after / with.median : 0.0;
-    state.counters["jump_bound"] = jumpBound;
-    state.counters["within_jump_bound"] = with.after <= jumpBound ? 1.0 : 0.0;
-    state.counters["cpu_worst"] = with.cpuWorst;
-    state.counters["cpu_of_worst"] = with.cpuOfWorst;
-    state.counters["goal"] = goal;
-    bool meets = MeetsGoal(c, with, goal, jumpBound);
-    state.counters["changes"] = static_cast<double>(with.changes);
-    state.counters["callbacks"] = static_cast<double>(with.callbacks);
-    state.counters["core"] = AudioCore();
-    if (editing) {
-        const double editBound = std::max(1.5 * without.worst, 0.5);
-        const bool within = with.over == 0.0 && with.worst <= editBound;
-        state.counters["edits"] = static_cast<double>(with.edits);
-        state.counters["edit_worst_ms"] = with.editWorstMs;
-        state.counters["worst_without"] = without.worst;
-        state.counters["over_without"] = without.over;
-        state.counters["median_without"] = without.median;
-        state.counters["edit_bound"] = editBound;
-        state.counters["within_edit_bound"] = within ? 1.0 : 0.0;
-        meets = meets && within;
-    }
-    state.counters["meets_goal"] = meets ? 1.0 : 0.0;
+    const double editBound = std::max(1.5 * without.all.worst, 0.5);
+    const double undisturbedEditBound = std::max(1.5 * without.undisturbed.worst, 0.5);
+    auto& counters = state.counters;
+    counters["worst"] = with.all.worst;
+    counters["worst_ms"] = with.worstMs;
+    counters["over"] = with.all.over;
+    counters["median"] = with.median;
+    counters["p99"] = with.p99;
+    counters["steady_worst"] = with.steadyWorst;
+    counters["after"] = with.all.after;
+    counters["after_x_median"] = with.median > 0.0 ? with.all.after / with.median : 0.0;
+    counters["jump_bound"] = jumpBound;
+    counters["within_jump_bound"] = with.all.after <= jumpBound ? 1.0 : 0.0;
+    counters["cpu_worst"] = with.cpuWorst;
+    counters["cpu_of_worst"] = with.cpuOfWorst;
+    counters["preempted"] = with.preempted;
+    counters["worst_preempted"] = with.worstPreempted;
+    counters["waited"] = with.waited;
+    counters["worst_waited"] = with.worstWaited;
+    counters["undisturbed_worst"] = with.undisturbed.worst;
+    counters["undisturbed_after"] = with.undisturbed.after;
+    counters["undisturbed_over"] = with.undisturbed.over;
+    counters["goal"] = goal;
+    counters["meets_goal"] = MeetsGoal(c, with.all, goal, jumpBound, editBound) ? 1.0 : 0.0;
+    counters["undisturbed_meets_goal"] =
+        MeetsGoal(c, with.undisturbed, goal, jumpBound, undisturbedEditBound) ? 1.0 : 0.0;
+    counters["changes"] = static_cast<double>(with.changes);
+    counters["callbacks"] = static_cast<double>(with.callbacks);
+    counters["core"] = AudioCore();
+    counters["plays"] = plays;
+    counters["worst_least"] = least;
+    counters["worst_most"] = most;
+    if (!editing) return;
+    counters["edits"] = static_cast<double>(with.edits);
+    counters["edit_worst_ms"] = with.editWorstMs;
+    counters["worst_without"] = without.all.worst;
+    counters["worst_without_least"] = leastWithout;
+    counters["worst_without_most"] = mostWithout;
+    counters["over_without"] = without.all.over;
+    counters["median_without"] = without.median;
+    counters["undisturbed_worst_without"] = without.undisturbed.worst;
+    counters["edit_bound"] = editBound;
+    counters["within_edit_bound"] = with.all.over == 0.0 && with.all.worst <= editBound ? 1.0 : 0.0;
 }
 
 std::string CaseName(const Case& c) {
