@@ -71,6 +71,11 @@
 //   core               the audio thread's core
 //   plays, worst_least, worst_most   the plays and the least and most worst
 //                      among them (worst_without_least and _most likewise)
+//   kernels_finished, kernels_in_play, kernels_deferred, kernels_on_audio
+//                      mode 2, from the first change on: the kernels the
+//                      worker finished, those put into play, the frames
+//                      that kept an older one because the one due was not
+//                      finished, and the kernels the audio thread evaluated
 //
 // Goals: with a change once a second or every 8th block, worst below 0.5
 // at 64 samples and up and below 1 at 16; with a change every block, after
@@ -95,7 +100,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -303,6 +307,29 @@ void EditBandGain(TonalignAudioEffectPlugin& product, int band, double gain) {
     equalizer.GetAutomationAdapter().SendChangedBandParameter(&b, &parameter);
 }
 
+// Mode 2's kernel counts: put into play, kept back for an unfinished one,
+// evaluated on the audio thread, finished by the worker (none in the
+// minimum-phase editions).
+struct KernelCounts {
+    int64_t inPlay = 0, deferred = 0, onAudio = 0, finished = 0;
+    KernelCounts operator-(const KernelCounts& b) const {
+        return {inPlay - b.inPlay, deferred - b.deferred, onAudio - b.onAudio, finished - b.finished};
+    }
+};
+
+template <typename E>
+KernelCounts CountsOf(const E& e) {
+    return {e.GetKernelEvaluationCount(), e.GetKernelDeferralCount(), e.GetAudioKernelEvaluationCount(),
+            e.GetWorkerKernelEvaluationCount()};
+}
+
+// Read on the audio thread, which writes all but the worker's count.
+KernelCounts CountKernels(NuProductEqualizer& equalizer) {
+    if (auto* full = dynamic_cast<NuEqualizerFullLinear*>(&equalizer)) return CountsOf(*full);
+    if (auto* reduced = dynamic_cast<NuEqualizerReducedLinear*>(&equalizer)) return CountsOf(*reduced);
+    return {};
+}
+
 // The worst callback, the worst in the half second after a change and the
 // callbacks over the period, as shares of the period.
 struct Figures {
@@ -322,6 +349,8 @@ struct PlayResult {
     double cpuWorst = 0.0, cpuOfWorst = 0.0, editWorstMs = 0.0;
     double preempted = 0.0, waited = 0.0, worstPreempted = 0.0, worstWaited = 0.0;
     int64_t changes = 0, callbacks = 0, edits = 0;
+    // From the first change on.
+    KernelCounts kernels;
 };
 
 double Quantile(std::vector<double> values, double q) {
@@ -405,6 +434,7 @@ private:
         const int64_t total = warm + steady + measured;
         const int64_t afterBlocks = static_cast<int64_t>(std::ceil(kAfterSeconds * c_.rate / n));
         int64_t changes = 0, lastChange = -afterBlocks - 1;
+        KernelCounts kernels0;
         Clock::time_point begin;
         for (int64_t k = 0; k < total; ++k) {
             // The first block waits for mode 2's first kernel: the pace starts after it.
@@ -419,7 +449,10 @@ private:
                     static_cast<float>(0.2511886 * std::sin(w * static_cast<double>(k * n + i)) + 0.01 * noise);
             }
             const int64_t at = k - warm - steady;
-            if (at == 0) measuring_.store(true);
+            if (at == 0) {
+                kernels0 = CountKernels(host.Equalizer());
+                measuring_.store(true);
+            }
             const Setting* change = k == 0 ? &stream.setUp : at >= 0 ? ChangeAt(stream, at, changes) : nullptr;
             if (change != nullptr && at >= 0) lastChange = k;
             const Switches switches0 = ThreadSwitches();
@@ -441,6 +474,7 @@ private:
             record.waited = switches1.waited != switches0.waited;
         }
         changes_ = changes;
+        kernels_ = CountKernels(host.Equalizer()) - kernels0;
         done_.store(true);
     }
 
@@ -463,7 +497,9 @@ private:
             case Edits::kDryWet: nu_mode2_support::EditDryWet(product, k % 2 != 0 ? 1.0 : 0.8); break;
             case Edits::kMode: nu_mode2_support::EditMode(product, k % 2 != 0 ? c_.mode : partner); break;
             case Edits::kBand: EditBandGain(product, kEditedBand, k % 2 != 0 ? 3.0 : 4.0); break;
-            case Edits::kPreset: Wrapper(product).GetPresetManager().LoadPresetItem(presets_[(k + 1) % 2], nullptr); break;
+            case Edits::kPreset:
+                Wrapper(product).GetPresetManager().LoadPresetItem(presets_[(k + 1) % 2], nullptr);
+                break;
             case Edits::kReset:
                 product.RunPendingAnalysisUpdate();
                 product.Reset();
@@ -516,6 +552,7 @@ private:
         r.median = Quantile(unchanged, 0.5);
         r.p99 = Quantile(all, 0.99);
         r.changes = changes_;
+        r.kernels = kernels_;
         r.callbacks = static_cast<int64_t>(callbacks_.size());
     }
 
@@ -525,6 +562,7 @@ private:
     NuXMLItem presets_[2];
     std::vector<Callback> callbacks_;
     int64_t changes_ = 0;
+    KernelCounts kernels_;
     std::atomic<bool> measuring_{false}, done_{false};
 };
 
@@ -601,6 +639,12 @@ void BM_PluginRealtime(benchmark::State& state, Case c) {
     counters["plays"] = plays;
     counters["worst_least"] = least;
     counters["worst_most"] = most;
+    if (kNamedEditions[c.edition].edition.linearPhase && c.mode == 2) {
+        counters["kernels_finished"] = static_cast<double>(with.kernels.finished);
+        counters["kernels_in_play"] = static_cast<double>(with.kernels.inPlay);
+        counters["kernels_deferred"] = static_cast<double>(with.kernels.deferred);
+        counters["kernels_on_audio"] = static_cast<double>(with.kernels.onAudio);
+    }
     if (!editing) return;
     counters["edits"] = static_cast<double>(with.edits);
     counters["edit_worst_ms"] = with.editWorstMs;
