@@ -85,12 +85,12 @@
 // no callback over the period and worst within the edit bound.
 //
 // One case (the names read edition/mode/rate/block/changes/edits, with
-// worker_lag for mode 2):
+// worker_lag for mode 2 and mode:0 for the minimum-phase editions):
 //   taskset -c 10-14 build/bench/bench/plugin_realtime_bench
-//     --benchmark_filter='TonalignLinearPhase/mode:1/rate:192000/block:64/every_8th/no_edits/'
-// The whole grid (many hours; --benchmark_list_tests shows the cases):
-//   taskset -c 10-14 build/bench/bench/plugin_realtime_bench
-//     --benchmark_counters_tabular=true --benchmark_out=grid.json
+//     --benchmark_filter='/TonalignLinearPhase/mode:1/rate:192000/block:64/every_8th/no_edits/'
+// The whole grid (4352 cases, about 18 hours; --benchmark_list_tests shows
+// them), its counters in a file, as the cases carry different ones:
+//   taskset -c 10-14 build/bench/bench/plugin_realtime_bench --benchmark_out=grid.json
 
 #include <benchmark/benchmark.h>
 
