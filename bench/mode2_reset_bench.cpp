@@ -41,7 +41,6 @@
 
 #include "bench/equalizer_bench_support.h"
 #include "core/lock.h"
-#include "core/relaxed_access.h"
 #include "effect/korvell_audio_effect_plugin.h"
 #include "equalizer/equalizer_processor.h"
 #include "equalizer/product/product_interface.h"
@@ -186,15 +185,6 @@ public:
         }
         if (rebuild) equalizer.OnBandsChanged();
     }
-    // The editor's mode control: the value written, then the edit operation.
-    void EditMode(int32_t mode) {
-        NuStoreRelaxed(product->Definition(kProductParameterMode).valueIndex, mode);
-        const int32_t index = product->ParameterIndex(kProductParameterMode);
-        NuPluginCallArguments arguments;
-        arguments.slots[0].SetValue(index);
-        arguments.slots[3].SetValue(index);
-        product->Dispatch(4, &arguments);
-    }
 
     TonalignAudioEffectPlugin* product = nullptr;
     Vst2::AEffect* effect = nullptr;
@@ -216,13 +206,15 @@ ResetPlay PlayVst2Resume(int bands, int32_t block, double step) {
         [&] { host.Callback(); });
 }
 
+using nu_mode2_support::EditMode;
+
 ResetPlay PlayEditorModeChange(int bands, int32_t block, double step) {
     Vst2Product host(bands, block);
     AlignToFrame(host.Processor(), block, [&] { host.Callback(); });
-    host.EditMode(1);
+    EditMode(*host.product, 1);
     for (int32_t done = 0; done < 4 * kHop; done += block) host.Callback();
     host.MoveBands(step, true);
-    return PlayReset(host.Processor(), [&] { host.EditMode(2); }, [&] { host.Callback(); });
+    return PlayReset(host.Processor(), [&] { EditMode(*host.product, 2); }, [&] { host.Callback(); });
 }
 
 using nu_mode2_support::EditDryWet;

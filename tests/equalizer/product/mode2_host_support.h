@@ -1,27 +1,40 @@
 #pragma once
-// Pieces the mode 2 tests and benchmarks share: the editor's Dry/wet edit,
-// the peaks of a rendered stream and a sine's level in it over windows, and
-// the stream a host automates in every block while the kernel worker is
-// slow.
+// Pieces the mode 2 tests and benchmarks share: the editor's Dry/wet and
+// Mode edits, the peaks of a rendered stream and a sine's level in it over
+// windows, and the stream a host automates in every block while the kernel
+// worker is slow.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "core/relaxed_access.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 
 namespace nu_mode2_support {
+
+// The parameter panel's hand-over of an edit whose value it has written:
+// the product's edit operation for the parameter.
+inline void GiveEdit(TonalignAudioEffectPlugin& product, NuProductParameter parameter) {
+    const int32_t index = product.ParameterIndex(parameter);
+    NuPluginCallArguments arguments;
+    arguments.slots[0].SetValue(index);
+    arguments.slots[3].SetValue(index);
+    product.Dispatch(4, &arguments);
+}
 
 // The editor's Dry/wet control (which resets), as the parameter panel hands
 // an edit over: the value written, then the edit operation.
 inline void EditDryWet(TonalignAudioEffectPlugin& product, double value) {
     product.Definition(kProductParameterDryWet).value = value;
-    const int32_t index = product.ParameterIndex(kProductParameterDryWet);
-    NuPluginCallArguments arguments;
-    arguments.slots[0].SetValue(index);
-    arguments.slots[3].SetValue(index);
-    product.Dispatch(4, &arguments);
+    GiveEdit(product, kProductParameterDryWet);
+}
+
+// The editor's Mode control (which resets), the same way.
+inline void EditMode(TonalignAudioEffectPlugin& product, int32_t mode) {
+    NuStoreRelaxed(product.Definition(kProductParameterMode).valueIndex, mode);
+    GiveEdit(product, kProductParameterMode);
 }
 
 // The peak of both channels of y (the first channel's samples, then the

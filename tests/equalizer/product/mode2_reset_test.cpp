@@ -34,6 +34,7 @@
 
 namespace {
 
+using nu_mode2_support::EditMode;
 using nu_vst2_test::kVst2MaxBlock;
 using nu_vst2_test::ProductOf;
 using nu_vst2_test::StereoBlock;
@@ -130,17 +131,6 @@ TEST_F(Mode2ResetTest, AVst2ResumeEvaluatesNoKernelOnTheAudioThread) {
         host.Run(kFrame);
         EXPECT_EQ(mark.Audio(), 0) << c.held << c.moved;
     }
-}
-
-// The editor's mode control: the value written, then the edit operation
-// (which resets), as the parameter panel hands an edit over.
-void EditMode(TonalignAudioEffectPlugin& product, int32_t mode) {
-    NuStoreRelaxed(product.Definition(kProductParameterMode).valueIndex, mode);
-    const int32_t index = product.ParameterIndex(kProductParameterMode);
-    NuPluginCallArguments arguments;
-    arguments.slots[0].SetValue(index);
-    arguments.slots[3].SetValue(index);
-    product.Dispatch(4, &arguments);
 }
 
 // Into mode 2 from the other modes with the bands moved meanwhile; every
