@@ -34,16 +34,16 @@ constexpr int32_t kMinForwardPiece = 16;
 // ordinary bands, so that no slice moves much more than its share.
 constexpr int32_t kPhaseChunk = 1024;
 // What each step of the work costs, in time measured on an x86-64 server
-// core at -O3 (a unit is about 0.2 ns there), so that equal shares of it
-// take equal time: per sample gathered, per sample faded at each edge, per
-// sample overlap-added, per sample handed on (with its depth and level),
-// per section-sample of the forward pass. Gathering touches the frame's
-// cold memory, the forward sections run one at a time: both cost far more
-// than their sample counts.
+// core in the product's build (a unit is about 0.25 ns there), so that
+// equal shares of it take equal time: per sample gathered, per sample
+// faded at each edge, per sample overlap-added, per sample handed on (with
+// its depth and level), per section-sample of the forward pass. Gathering
+// touches the frame's cold memory, the forward sections run one at a time:
+// both cost far more than their sample counts.
 constexpr int64_t kGatherCost = 8;
-constexpr int64_t kEdgeFadeCost = 10;
-constexpr int64_t kOverlapAddCost = 10;
-constexpr int64_t kDeliverCost = 16;
+constexpr int64_t kEdgeFadeCost = 6;
+constexpr int64_t kOverlapAddCost = 6;
+constexpr int64_t kDeliverCost = 11;
 constexpr int64_t kForwardCost = 9;
 
 // The backward passes group the sections of list 2 by eight (SSE2), four,
@@ -58,9 +58,9 @@ int32_t BackwardGroupSize(int32_t first, int32_t count, int32_t length, bool sse
 // One step of a backward group: the eight-section form runs two sections
 // per vector, the smaller groups one at a time, a lone section slowest.
 int64_t BackwardStepCost(int32_t size) {
-    if (size >= 8) return 58;
-    if (size == 1) return 25;
-    return 13 * static_cast<int64_t>(size);
+    if (size >= 8) return 32;
+    if (size == 1) return 14;
+    return 7 * static_cast<int64_t>(size);
 }
 
 NuSectionTaps5 TapsOf(const NuBiquadSection& s) { return {s.b0, s.b1, s.b2, s.m1, s.m2}; }

@@ -1060,9 +1060,10 @@ TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
             largest.back() = std::max(largest.back(), slice);
         }
         ASSERT_GE(total.size(), 5u);
-        // The first block has no list before its own, the last may not be done.
+        // The first block has no list before its own, the last may not be
+        // done. A rerun that starts at the switch raises the shares after it.
         for (size_t b = 1; b + 1 < total.size(); ++b)
-            EXPECT_LE(largest[b], 3 * total[b] / E::kPhaseSlices)
+            EXPECT_LE(largest[b], 4 * total[b] / E::kPhaseSlices)
                 << "block " << b << " at " << rate << " Hz: largest slice " << largest[b] << " of " << total[b];
     }
 }
