@@ -71,6 +71,12 @@
 //   core               the audio thread's core
 //   plays, worst_least, worst_most   the plays and the least and most worst
 //                      among them (worst_without_least and _most likewise)
+//   inherent_worst, inherent_after, inherent_over   the same figures of each
+//                      callback's least share over the plays: the plays hand
+//                      the same changes to the same callbacks, so this is what
+//                      the plug-in costs there without the pauses a shared or
+//                      virtual machine adds to one play (with the editor's
+//                      edits, which land apart in each play, it says less)
 //   kernels_finished, kernels_in_play, kernels_deferred, kernels_on_audio
 //                      mode 2, from the first change on: the kernels the
 //                      worker finished, those put into play, the frames
@@ -351,6 +357,9 @@ struct PlayResult {
     int64_t changes = 0, callbacks = 0, edits = 0;
     // From the first change on.
     KernelCounts kernels;
+    // Every callback's share, and whether it came after a change.
+    std::vector<float> walls;
+    std::vector<uint8_t> afters;
 };
 
 double Quantile(std::vector<double> values, double q) {
@@ -553,6 +562,12 @@ private:
         r.p99 = Quantile(all, 0.99);
         r.changes = changes_;
         r.kernels = kernels_;
+        r.walls.reserve(callbacks_.size());
+        r.afters.reserve(callbacks_.size());
+        for (const Callback& cb : callbacks_) {
+            r.walls.push_back(static_cast<float>(cb.wall));
+            r.afters.push_back(cb.after ? 1 : 0);
+        }
         r.callbacks = static_cast<int64_t>(callbacks_.size());
     }
 
@@ -585,10 +600,23 @@ bool MeetsGoal(const Case& c, const Figures& f, double goal, double jumpBound, d
 }
 
 // The play with the median worst of `plays` (each a new instance), and the
-// least and the most worst among them.
-PlayResult MedianPlay(const Case& c, bool editing, int plays, double& least, double& most) {
+// least and the most worst among them; with `inherent`, the figures of each
+// callback's least share over the plays (the plays hand the same changes
+// to the same callbacks): what the plug-in costs there, without what the
+// machine added to one play of it.
+PlayResult MedianPlay(const Case& c, bool editing, int plays, double& least, double& most,
+                      Figures* inherent = nullptr) {
     std::vector<PlayResult> results;
     for (int p = 0; p < plays; ++p) results.push_back(Play(c, editing).Run());
+    if (inherent != nullptr) {
+        *inherent = Figures{};
+        const size_t n = results.front().walls.size();
+        for (size_t k = 0; k < n; ++k) {
+            float share = results.front().walls[k];
+            for (const PlayResult& r : results) share = k < r.walls.size() ? std::min(share, r.walls[k]) : share;
+            inherent->Add(share, results.front().afters[k] != 0);
+        }
+    }
     std::sort(results.begin(), results.end(),
               [](const PlayResult& a, const PlayResult& b) { return a.all.worst < b.all.worst; });
     least = results.front().all.worst;
@@ -601,9 +629,10 @@ void BM_PluginRealtime(benchmark::State& state, Case c) {
     const bool editing = c.edits != Edits::kNone;
     const int plays = static_cast<int>(EnvNumber("TONALIGN_BENCH_REPEATS", 1.0));
     double least = 0.0, most = 0.0, leastWithout = 0.0, mostWithout = 0.0;
+    Figures inherent;
     for (auto _ : state) {
         if (editing && Compare()) without = MedianPlay(c, false, plays, leastWithout, mostWithout);
-        with = MedianPlay(c, editing, plays, least, most);
+        with = MedianPlay(c, editing, plays, least, most, &inherent);
     }
     const double jumpBound = std::max(2.0 * with.median, with.median + 0.1);
     const double goal = Goal(c, jumpBound);
@@ -639,6 +668,9 @@ void BM_PluginRealtime(benchmark::State& state, Case c) {
     counters["plays"] = plays;
     counters["worst_least"] = least;
     counters["worst_most"] = most;
+    counters["inherent_worst"] = inherent.worst;
+    counters["inherent_after"] = inherent.after;
+    counters["inherent_over"] = inherent.over;
     if (kNamedEditions[c.edition].edition.linearPhase && c.mode == 2) {
         counters["kernels_finished"] = static_cast<double>(with.kernels.finished);
         counters["kernels_in_play"] = static_cast<double>(with.kernels.inPlay);
