@@ -463,6 +463,10 @@ TEST_P(HostAutomationTest, DryWetOutlastsBandChanges) {
     std::vector<double> energies;
     for (bool moved : {true, false}) {
         HostInstance host(edition_, c.rate, c.mode);
+        // Rendered offline: mode 2's kernels then land where the audio says
+        // in both runs, however fast the worker is beside blocks that come
+        // as fast as they can.
+        host.SetOffline(true);
         const int64_t at = 64 * 512;
         const int64_t total = at + host.GetLatency() + 16384 + KernelBlend(c.mode);
         const std::vector<float> x = WhiteNoise(total, 14);
