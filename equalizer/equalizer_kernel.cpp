@@ -150,7 +150,7 @@ void NuEqualizerKernel::WaitForRequests(NuThread& worker) {
 }
 
 bool NuEqualizerKernel::OnAudioThread() const noexcept {
-    return processing_ || ParameterSpecialMainBase::IsProcessingThread();
+    return IsProcessing() || ParameterSpecialMainBase::IsProcessingThread();
 }
 
 // --- Worker ------------------------------------------------------------------
@@ -572,7 +572,7 @@ void NuEqualizerKernel::Finish(int32_t slot) {
             // Not begun: made here, on this thread.
             if (!word.compare_exchange_strong(w, With(w, kTaken), std::memory_order_acq_rel)) continue;
             Evaluate(slots_[slot].snapshot, locked_, slots_[slot].kernel.get(), nullptr);
-            if (processing_) ++audioEvaluations_;
+            if (IsProcessing()) ++audioEvaluations_;
             word.store(With(w, kDone), std::memory_order_seq_cst);
             Signal();
             return;
@@ -632,7 +632,7 @@ const float* NuEqualizerKernel::MakeCurrent() {
     playingGeneration_ = requested_;
     unsent_ = false;
     ++evaluations_;
-    if (processing_) ++audioEvaluations_;
+    if (IsProcessing()) ++audioEvaluations_;
     GiveUpAll();
     return GetPlaying();
 }

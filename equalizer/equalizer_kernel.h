@@ -142,8 +142,8 @@ public:
     int64_t GetAudioEvaluationCount() const noexcept { return audioEvaluations_; }
     // Kernels the worker has finished.
     int64_t GetWorkerEvaluationCount() const noexcept { return workerEvaluations_.load(std::memory_order_acquire); }
-    void SetProcessing(bool on) noexcept { processing_ = on; }
-    bool IsProcessing() const noexcept { return processing_; }
+    void SetProcessing(bool on) noexcept { processing_.store(on, std::memory_order_relaxed); }
+    bool IsProcessing() const noexcept { return processing_.load(std::memory_order_relaxed); }
 
     // The worker thread: started at processing set-up (never on the audio
     // thread); throws what the thread start throws.
@@ -276,7 +276,8 @@ private:
     int64_t evaluations_ = 0;
     int64_t deferrals_ = 0;
     int64_t audioEvaluations_ = 0;
-    bool processing_ = false;
+    // Read by the editor's wake as well as by the block that sets it.
+    std::atomic<bool> processing_{false};
     // The newest request waits for SendRequest or SendNow.
     bool unsent_ = false;
     // Where the last frame ended (-1: none since the frames started afresh).
