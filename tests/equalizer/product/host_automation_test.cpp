@@ -720,8 +720,9 @@ TEST_P(ExtremeRateRenderTest, AnyValueEveryBlockRendersTheSameOfflineEveryTime) 
 std::vector<Config> ExtremeRates() {
     std::vector<Config> configs;
     for (double rate : {8000.0, 192000.0, 768000.0}) {
+        // (The shorter runs take the highest rate in the minimum-phase edition alone.)
         for (int mode : {0, 1, 2})
-            if (!Short() || mode == (rate < 1e5 ? 2 : 1)) configs.push_back({0, rate, mode});
+            if (!Short() || (mode == (rate < 1e5 ? 2 : 1) && rate < 5e5)) configs.push_back({0, rate, mode});
         configs.push_back({2, rate, 0});
     }
     return configs;
