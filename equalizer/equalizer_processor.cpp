@@ -28,8 +28,11 @@ void ZeroFloats(float* x, int32_t n) {
 // Mode 1's forward pass goes in pieces of at most this many section-samples
 // (the band states give the same output however their calls are cut).
 constexpr int32_t kForwardPieceWork = 16384;
-// The least a forward piece runs, so that the calls stay few.
+// The least a forward piece runs, in samples and in section-samples (a few
+// microseconds), so that each call's set-up of its sections stays small
+// beside its samples while no piece takes much of the shortest period.
 constexpr int32_t kMinForwardPiece = 16;
+constexpr int32_t kMinForwardPieceWork = 4096;
 // Samples moved per chunk: about one slice's share of the work with ten
 // ordinary bands, so that no slice moves much more than its share.
 constexpr int32_t kPhaseChunk = 1024;
@@ -858,7 +861,8 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             const int32_t end = job.forwardAt < job.switchAt ? job.switchAt : blockLength;
             const int64_t reach = all ? kForwardPieceWork / load : (job.credit + kForwardCost * load - 1) / (kForwardCost * load);
             const int32_t k = static_cast<int32_t>(std::min<int64_t>(
-                end - job.forwardAt, std::max<int64_t>(std::min<int64_t>(reach, kForwardPieceWork / load), kMinForwardPiece)));
+                end - job.forwardAt, std::max<int64_t>(std::min<int64_t>(reach, kForwardPieceWork / load),
+                                                       std::max<int64_t>(kMinForwardPieceWork / load, kMinForwardPiece))));
             // After the switch a block made twice goes on as this list makes
             // it; the last list sounds on over the crossfade as it made it.
             const bool own = job.twice && job.forwardAt >= job.switchAt;
@@ -928,9 +932,11 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessPhasePiece(ChannelState& state, const
         const int32_t k = static_cast<int32_t>(std::max<int64_t>(1, m));
         state.input.Push(input + done, k);
         state.position += k;
-        MixPhaseOutput(state, input + done, output + done, k);
         done += k;
     }
+    // The slices only add to the wet queue, so the piece's output is mixed
+    // once after them, the same samples as mixed between them.
+    MixPhaseOutput(state, input, output, n);
 }
 
 template <int N, int Z>
