@@ -16,6 +16,7 @@
 #include "bench/equalizer_bench_support.h"
 #include "equalizer/band_section_states.h"
 #include "equalizer/equalizer_processor.h"
+#include "plugin/parameters/parameter_special.h"
 #include "primitives/dispatch/catalogue.h"
 
 #include <time.h>
@@ -345,6 +346,10 @@ void BM_JumpEveryBlock(benchmark::State& state) {
     int32_t sections = 0;
     int64_t start = -1;
     auto play = [&](auto& eq) {
+        // The jump comes on the host's processing thread, as a host's
+        // parameter change does, which leaves mode 2's worker to look for
+        // its requests rather than wake it for each.
+        const ParameterSpecialMainBase::ProcessingThreadScope audioThread;
         NuBenchSetUp(eq, kRate, mode, bands);
         double at[10];
         for (int b = 0; b < 10; ++b) at[b] = eq.bands[b].frequency;
