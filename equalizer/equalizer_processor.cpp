@@ -585,8 +585,10 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     job.group = 0;
     job.piece = 0;
     job.pending = true;
+    job.spacing = PhaseSliceSpacing();
+    job.slices = kNuEqualizerSlack / job.spacing;
     const int64_t work = RemainingPhaseWork(state);
-    job.share = (work + kPhaseSlices - 1) / kPhaseSlices;
+    job.share = (work + job.slices - 1) / job.slices;
     job.credit = 0;
     job.done = 0;
     job.gatheredAt = state.position;
@@ -717,7 +719,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
     // Each slice takes an even share of what is left over the slices left,
     // so that work the plan did not see is spread over them too instead of
     // falling into the last one.
-    const int32_t slicesLeft = std::max(kPhaseSlices - job.nextSlice, 1);
+    const int32_t slicesLeft = std::max(job.slices - job.nextSlice, 1);
     job.share = (RemainingPhaseWork(state) + slicesLeft - 1) / slicesLeft;
     job.credit = std::min<int64_t>(job.credit, 0) + job.share;
     const int64_t credit = job.credit;
@@ -902,8 +904,8 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::RunDuePhaseSlices(ChannelState& state) {
     PhaseJob& job = state.job;
-    while (job.pending && job.gatheredAt + static_cast<int64_t>(job.nextSlice + 1) * kPhaseSliceSpacing <= state.position) {
-        const bool last = job.nextSlice + 1 >= kPhaseSlices;
+    while (job.pending && job.gatheredAt + static_cast<int64_t>(job.nextSlice + 1) * job.spacing <= state.position) {
+        const bool last = job.nextSlice + 1 >= job.slices;
         AdvancePhaseJob(state, last);
         ++job.nextSlice;
     }
@@ -927,7 +929,7 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessPhasePiece(ChannelState& state, const
         if (state.input.GetCount() < B) m = std::min<int64_t>(m, B - state.input.GetCount());
         if (state.job.pending)
             m = std::min<int64_t>(m, state.job.gatheredAt +
-                                         static_cast<int64_t>(state.job.nextSlice + 1) * kPhaseSliceSpacing -
+                                         static_cast<int64_t>(state.job.nextSlice + 1) * state.job.spacing -
                                          state.position);
         const int32_t k = static_cast<int32_t>(std::max<int64_t>(1, m));
         state.input.Push(input + done, k);

@@ -156,6 +156,9 @@ public:
         float leftLevel = 1.0f;
         int64_t gatheredAt = 0;
         int32_t nextSlice = 0;
+        // The block's slices: one every spacing samples, count of them.
+        int32_t spacing = 16;
+        int32_t slices = 1;
         // Work units each slice does, what the slices so far have left
         // undone or done in advance, and the units done since the gathering.
         int64_t share = 0;
@@ -316,11 +319,17 @@ public:
     // same with other sections.
     void ProcessFrame(float* frame, int32_t length);
     void ProcessFrameWith(const NuBiquadSection* sections, int32_t count, float* frame, int32_t length);
-    // Mode 1: slices of one block's work, one every this many samples: the
-    // shortest block a host commonly calls with, so that such calls each
-    // take one slice instead of two in every other.
+    // Mode 1: slices of one block's work, one every this many samples. Above
+    // 50 kHz a slice comes as often as the shortest block a host commonly
+    // calls with, so that such calls each take one slice instead of two in
+    // every other; at the usual rates that block's period is long beside a
+    // slice, and half as many slices keep the steady cost down.
     static constexpr int32_t kPhaseSliceSpacing = 16;
-    static constexpr int32_t kPhaseSlices = kNuEqualizerSlack / kPhaseSliceSpacing;
+    static constexpr int32_t kLowRatePhaseSliceSpacing = 32;
+    static constexpr double kLowSliceRate = 50000.0;
+    int32_t PhaseSliceSpacing() const noexcept {
+        return this->sampleRate <= kLowSliceRate ? kLowRatePhaseSliceSpacing : kPhaseSliceSpacing;
+    }
     // Mode 2's spectrum step.
     void ApplyKernel(int32_t count, float* spectrum);
     // The same for one channel's frame: the first frame of a block on the

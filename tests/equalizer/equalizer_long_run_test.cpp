@@ -995,7 +995,7 @@ TEST(SliceTest, TheFrameEdgesAreFadedOverSeveralSlices) {
         SetMode(*eq, 1);
         // One slice per call; three blocks are gathered, at 0, 16384 and
         // 32768, and each stage of each should last at least two slices.
-        constexpr int call = E::kPhaseSliceSpacing;
+        const int call = eq->PhaseSliceSpacing();
         constexpr int length = 2 * 16384 + kNuEqualizerSlack;
         const std::vector<float> x = Noise(length, 17);
         std::vector<float> y(call);
@@ -1032,7 +1032,7 @@ TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
         eq->bands[2].frequency = std::log10(60.0);
         eq->bands[2].q = 0.3;
         SetMode(*eq, 1);
-        constexpr int call = E::kPhaseSliceSpacing;
+        const int call = eq->PhaseSliceSpacing();
         const int length = 6 * 16384 + kNuEqualizerSlack;
         const std::vector<float> x = Noise(length, 19);
         std::vector<float> y(call);
@@ -1040,11 +1040,12 @@ TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
         // Per block (by where it was gathered): its work and its largest slice.
         std::vector<int64_t> total, largest;
         int64_t at = -1, done = 0;
-        for (int pos = 0, k = 0; pos + call <= length; pos += call, ++k) {
+        for (int pos = 0; pos + call <= length; pos += call) {
             // A change every 64 samples, every eighth a jump of the sixth band.
-            if (k % 4 == 0) {
-                eq->bands[1].gain = 3.0 + 0.5 * ((k / 4) % 5);
-                if ((k / 4) % 8 == 0) eq->bands[5].frequency = std::log10(1000.0 + 300.0 * ((k / 32) % 3));
+            if (pos % 64 == 0) {
+                const int k = pos / 64;
+                eq->bands[1].gain = 3.0 + 0.5 * (k % 5);
+                if (k % 8 == 0) eq->bands[5].frequency = std::log10(1000.0 + 300.0 * ((k / 8) % 3));
                 eq->PrepareFilters();
             }
             eq->ProcessChannel(0, x.data() + pos, y.data(), call);
@@ -1063,7 +1064,7 @@ TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
         // The first block has no list before its own, the last may not be
         // done. A rerun that starts at the switch raises the shares after it.
         for (size_t b = 1; b + 1 < total.size(); ++b)
-            EXPECT_LE(largest[b], 4 * total[b] / E::kPhaseSlices)
+            EXPECT_LE(largest[b], 4 * total[b] / (kNuEqualizerSlack / call))
                 << "block " << b << " at " << rate << " Hz: largest slice " << largest[b] << " of " << total[b];
     }
 }
