@@ -862,9 +862,9 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             const int64_t load = std::max<int64_t>(state.states.GetLoad(), 1);
             const int32_t end = job.forwardAt < job.switchAt ? job.switchAt : blockLength;
             const int64_t reach = all ? kForwardPieceWork / load : (job.credit + kForwardCost * load - 1) / (kForwardCost * load);
+            const int64_t least = std::max<int64_t>(kMinForwardPieceWork / load, kMinForwardPiece);
             const int32_t k = static_cast<int32_t>(std::min<int64_t>(
-                end - job.forwardAt, std::max<int64_t>(std::min<int64_t>(reach, kForwardPieceWork / load),
-                                                       std::max<int64_t>(kMinForwardPieceWork / load, kMinForwardPiece))));
+                end - job.forwardAt, std::max<int64_t>(std::min<int64_t>(reach, kForwardPieceWork / load), least)));
             // After the switch a block made twice goes on as this list makes
             // it; the last list sounds on over the crossfade as it made it.
             const bool own = job.twice && job.forwardAt >= job.switchAt;
