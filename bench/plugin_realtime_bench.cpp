@@ -37,6 +37,7 @@
 // thread's processor clock. Shares are of the callback's period. Counters:
 //   worst, worst_ms    the worst callback after the warm-up
 //   over               callbacks over the period
+//   over_half          callbacks over half the period
 //   median             the steady median: callbacks without a change in
 //                      their block
 //   p99                the 99th percentile of all callbacks
@@ -339,11 +340,12 @@ KernelCounts CountKernels(NuProductEqualizer& equalizer) {
 // The worst callback, the worst in the half second after a change and the
 // callbacks over the period, as shares of the period.
 struct Figures {
-    double worst = 0.0, after = 0.0, over = 0.0;
+    double worst = 0.0, after = 0.0, over = 0.0, overHalf = 0.0;
     void Add(double share, bool afterChange) {
         worst = std::max(worst, share);
         if (afterChange) after = std::max(after, share);
         over += share > 1.0 ? 1.0 : 0.0;
+        overHalf += share > 0.5 ? 1.0 : 0.0;
     }
 };
 
@@ -642,6 +644,7 @@ void BM_PluginRealtime(benchmark::State& state, Case c) {
     counters["worst"] = with.all.worst;
     counters["worst_ms"] = with.worstMs;
     counters["over"] = with.all.over;
+    counters["over_half"] = with.all.overHalf;
     counters["median"] = with.median;
     counters["p99"] = with.p99;
     counters["steady_worst"] = with.steadyWorst;
@@ -671,6 +674,7 @@ void BM_PluginRealtime(benchmark::State& state, Case c) {
     counters["inherent_worst"] = inherent.worst;
     counters["inherent_after"] = inherent.after;
     counters["inherent_over"] = inherent.over;
+    counters["inherent_over_half"] = inherent.overHalf;
     if (kNamedEditions[c.edition].edition.linearPhase && c.mode == 2) {
         counters["kernels_finished"] = static_cast<double>(with.kernels.finished);
         counters["kernels_in_play"] = static_cast<double>(with.kernels.inPlay);
@@ -684,6 +688,7 @@ void BM_PluginRealtime(benchmark::State& state, Case c) {
     counters["worst_without_least"] = leastWithout;
     counters["worst_without_most"] = mostWithout;
     counters["over_without"] = without.all.over;
+    counters["over_half_without"] = without.all.overHalf;
     counters["median_without"] = without.median;
     counters["undisturbed_worst_without"] = without.undisturbed.worst;
     counters["edit_bound"] = editBound;
