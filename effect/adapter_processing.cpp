@@ -115,6 +115,16 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeginHostBlock(float** inputs, flo
     SetInterpolationBlock(maxLFOBlockSize_);
 }
 
+void NuAudioEffectPluginToAudioPluginAdapter::BeginProcessingCall(int32_t sampleCount) {
+    if (product_ != nullptr)
+        product_->OnProcessingCall(!GetBypass(), sampleCount);
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::OnProcessingStopped() {
+    if (product_ != nullptr)
+        product_->OnProcessingStopped();
+}
+
 void NuAudioEffectPluginToAudioPluginAdapter::CheckPresetTrigger(NuPluginParameterDefinition& trigger,
                                                                  int32_t step) {
     // processingValue holds the value of the previous block.

@@ -317,6 +317,12 @@ int32_t NuAudioPlugin::GetProcessingLatency() {
     return 0;
 }
 
+void NuAudioPlugin::BeginProcessingCall(int32_t sampleCount) {
+    (void)sampleCount;
+}
+
+void NuAudioPlugin::OnProcessingStopped() {}
+
 double NuAudioPlugin::GetMaxProcessingRate() {
     return 0.0;
 }

@@ -139,6 +139,14 @@ public:
     virtual void BeginHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
     virtual void EndHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
     virtual void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t sampleCount);
+    // At the very start of a host's processing call, lock A held, before
+    // its changes, the interpolation or the sub-blocks: what another thread
+    // handed to the next block is made here, so that the whole block plays
+    // it (sampleCount 0: a call before the block's changes are in).
+    virtual void BeginProcessingCall(int32_t sampleCount);
+    // The host stopped calling: stopped processing, deactivated or
+    // suspended the plug-in.
+    virtual void OnProcessingStopped();
     // Adds a linear gain (in dB) to the product's output gain; false when
     // there is none.
     virtual bool AddOutputGain(double gain);

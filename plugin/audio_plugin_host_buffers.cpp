@@ -50,6 +50,7 @@ void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t 
         if (stateLock_.Lock(-1) != 0)
             ThrowLockFailure();
         holdsB = true;
+        BeginProcessingCall(sampleCount);
         if (specialValuesPending_.exchange(false, std::memory_order_acq_rel)) {
             for (int32_t i = 0; i < automationAdapters_.GetCount(); ++i)
                 if (auto* special = dynamic_cast<ParameterSpecialMainBase*>(automationAdapters_[i]))

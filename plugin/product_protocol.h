@@ -249,6 +249,16 @@ public:
     // The highest processing rate the product serves (0: any); the layer
     // refuses a set-up above it before anything changes.
     virtual double GetMaxSampleRate() const { return 0.0; }
+    // At the very start of each host processing call (sampleCount 0 for
+    // one made before the call's changes are in): whether the call runs the
+    // product's processing (not while bypassed). What another thread left
+    // to the next block is made here, before anything of the block runs.
+    virtual void OnProcessingCall(bool processes, int32_t sampleCount) {
+        (void)processes;
+        (void)sampleCount;
+    }
+    // The host stopped calling (stopped processing, deactivated, suspended).
+    virtual void OnProcessingStopped() {}
 
     // Zeroes the first output-channel-count outputs and answers true while
     // the processing-disabled counter is not 0.

@@ -19,8 +19,8 @@ void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inp
     if (SilenceIfDisabled(inputs, outputs, sampleCount))
         return;
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
-    streaming_.store(true, std::memory_order_release);
-    if (resetPending_.exchange(false, std::memory_order_acq_rel))
+    streaming_.store(true, std::memory_order_seq_cst);
+    if (!callsBegun_.load(std::memory_order_relaxed) && resetPending_.exchange(false, std::memory_order_acq_rel))
         ResetLocked();
     const int32_t channels = channelCount;
     bool complete = inputs != nullptr && channels > 0;
@@ -78,17 +78,47 @@ void TonalignAudioEffectPlugin::Reset() {
     const bool processing = ParameterSpecialMainBase::IsProcessingThread();
     if (!processing)
         equalizer->PrepareReset();
-    // While blocks run, the next one makes the rest: a thread that held the
-    // mutex through it would keep the audio thread waiting. Inside a long
-    // operation, whose blocks play silence without the mutex, it is made
-    // here, so that what follows it sees the reset made.
-    if (!processing && streaming_.load(std::memory_order_acquire) && !IsProcessingDisabled()) {
-        resetPending_.store(true, std::memory_order_release);
+    // While blocks run, the next one makes the rest at its start: a thread
+    // that held the mutex through it would keep the audio thread waiting.
+    // Inside a long operation, whose blocks play silence without the
+    // product, it is made here, so that what follows it sees the reset made.
+    if (!processing && !IsProcessingDisabled()) {
+        resetPending_.store(true, std::memory_order_seq_cst);
+        // A stop or a bypassed call clears the mark before it looks for a
+        // reset waiting: one of the two sees the other.
+        if (!streaming_.load(std::memory_order_seq_cst))
+            MakeHandedReset();
         return;
     }
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
     resetPending_.store(false, std::memory_order_relaxed);
     ResetLocked();
+}
+
+void TonalignAudioEffectPlugin::MakeHandedReset() {
+    if (!resetPending_.load(std::memory_order_seq_cst))
+        return;
+    NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+    if (resetPending_.exchange(false, std::memory_order_acq_rel))
+        ResetLocked();
+}
+
+void TonalignAudioEffectPlugin::StopStreaming() {
+    streaming_.store(false, std::memory_order_seq_cst);
+    MakeHandedReset();
+}
+
+void TonalignAudioEffectPlugin::OnProcessingCall(bool processes, int32_t sampleCount) {
+    (void)sampleCount;
+    callsBegun_.store(true, std::memory_order_relaxed);
+    if (processes)
+        MakeHandedReset();
+    else
+        StopStreaming();
+}
+
+void TonalignAudioEffectPlugin::OnProcessingStopped() {
+    StopStreaming();
 }
 
 bool TonalignAudioEffectPlugin::IsProcessingDisabled() {

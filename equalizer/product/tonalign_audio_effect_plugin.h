@@ -98,11 +98,16 @@ public:
     // Re-prepares the equalizer and primes the display delay when the
     // latency changed; nothing before a sample rate is set. Called on
     // another thread while blocks run, it makes mode 2's kernel there and
-    // leaves the rest to the next block, which makes it under the mutex
-    // it holds anyway: the audio thread never waits for it.
+    // leaves the rest to the next block, which makes it at its very start
+    // under the mutex it holds anyway: the audio thread never waits for it.
+    // Where no block runs (the host stopped or deactivated the plug-in, or
+    // it is bypassed) it is made at once.
     void Reset() override;
     // True while a reset handed to the next block waits for it.
     bool IsResetPending() const noexcept { return resetPending_.load(std::memory_order_acquire); }
+    // The start of each host processing call, and the host's stop.
+    void OnProcessingCall(bool processes, int32_t sampleCount) override;
+    void OnProcessingStopped() override;
     // Builds the editor's contents into the container (a NuControl)
     // through the installed editor factory; nothing without one.
     void CreateEditorContents(void* parent) override;
@@ -222,9 +227,19 @@ public:
     void ResetLocked();
     // A long operation has the blocks play silence.
     bool IsProcessingDisabled();
-    // A block has run since the last set-up, and a reset waits for the next.
+    // The product's blocks run: one has run since the last set-up, and no
+    // call since was bypassed and the host has not stopped. A reset waits
+    // for the next call.
     std::atomic<bool> streaming_{false};
     std::atomic<bool> resetPending_{false};
+    // The driver begins its calls (OnProcessingCall): a reset handed during
+    // a call waits for the next one's start. A bare product's Process makes
+    // it at its own start.
+    std::atomic<bool> callsBegun_{false};
+    // Makes a reset handed to the next block now, when one waits.
+    void MakeHandedReset();
+    // No block runs the product from here on until one does.
+    void StopStreaming();
     NuSpectralAnalyzerAdvanced analyser;
     int32_t channelCount = 0;
     double sampleRate = 0.0;

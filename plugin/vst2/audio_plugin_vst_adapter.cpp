@@ -446,6 +446,15 @@ void NuAudioPluginVSTAdapter::resume() {
     });
 }
 
+void NuAudioPluginVSTAdapter::suspend() {
+    NuGuardBoundary("NuAudioPluginVSTAdapter::suspend", [&] { plugin_->OnProcessingStopped(); });
+}
+
+VstInt32 NuAudioPluginVSTAdapter::stopProcess() {
+    NuGuardBoundary("NuAudioPluginVSTAdapter::stopProcess", [&] { plugin_->OnProcessingStopped(); });
+    return 0;
+}
+
 void NuAudioPluginVSTAdapter::ReportLatency() {
     NuGuardBoundary("NuAudioPluginVSTAdapter::ReportLatency", [&] {
         setInitialDelay(plugin_->GetLatency());

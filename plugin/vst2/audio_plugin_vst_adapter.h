@@ -50,6 +50,9 @@ public:
     // Kept for the next set-up (resume), which sizes the block path for it.
     void setBlockSize(VstInt32 size) override;
     void resume() override;
+    // The host calls no block until it resumes or starts again.
+    void suspend() override;
+    VstInt32 stopProcess() override;
     VstInt32 canDo(const char* text) override;
     VstInt32 getAutomationState() override;
     bool getInputProperties(VstInt32 index, VstPinProperties* pin) override;

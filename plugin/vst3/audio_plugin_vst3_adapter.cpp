@@ -269,6 +269,8 @@ tresult NuAudioPluginVST3Adapter::setActive(TBool state) {
         try {
             if (state != 0)
                 plugin_->InitProcessing();
+            else
+                plugin_->OnProcessingStopped();
         } catch (...) {
             activating_ = false;
             throw;
@@ -368,7 +370,10 @@ tresult NuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
 }
 
 tresult NuAudioPluginVST3Adapter::setProcessing(TBool state) {
-    (void)state;
+    NuGuardBoundary("NuAudioPluginVST3Adapter::setProcessing", [&]() {
+        if (state == 0)
+            plugin_->OnProcessingStopped();
+    });
     return kNotImplemented;
 }
 
@@ -561,9 +566,12 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         NuPluginLock& processing = plugin_->GetProcessingLock();
         const bool held = processing.Lock(0) == 0;
         NuHeldLock heldProcessing(held ? &processing : nullptr);
-        // Older than this call's own changes, so first.
-        if (held)
+        // What the editor handed to the next block comes before anything of
+        // the block, then the kept changes, older than this call's own.
+        if (held) {
+            plugin_->BeginProcessingCall(0);
             DeliverKeptValues();
+        }
         if (data.inputParameterChanges != nullptr)
             TakeParameterChanges(*data.inputParameterChanges);
         if (audio && data.processContext != nullptr && plugin_->GetAdvanceSongPosition())

@@ -180,6 +180,10 @@ public:
         return value;
     }
     uint32_t GetLatency() { return adapter_->getLatencySamples(); }
+    // The host's stop and start of the processing, and its deactivation
+    // and activation.
+    void SetProcessing(bool on) { adapter_->setProcessing(on ? 1 : 0); }
+    void SetActive(bool on) { EXPECT_EQ(component_->setActive(on ? 1 : 0), kResultOk); }
     // The host's processing set-up at another rate, as a host makes it.
     tresult SetUpProcessing(double rate) {
         ProcessSetup setup{0, kSample32, kMaxBlock, rate};

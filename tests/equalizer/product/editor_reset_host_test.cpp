@@ -1,0 +1,338 @@
+// An editor's reset through the whole host path (the adapters, the block's
+// interpolation and its sub-blocks). While the host streams, the block after
+// the edit makes it at its very start, before anything of the block runs:
+// the block plays the reset's settings whole, as if the reset had been made
+// between the two blocks. Where no block runs the product (the host stopped
+// or deactivated it, or it is bypassed) the reset is made at once, so that
+// the curve the editor draws shows the edit as it is made.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "io/xml_item.h"
+#include "plugin/preset_manager_plugin_group.h"
+#include "tests/equalizer/product/host_instance.h"
+#include "tests/equalizer/product/host_parameter_ids.h"
+#include "tests/equalizer/product/mode2_host_support.h"
+#include "tests/equalizer/product/vst2_host_instance.h"
+#include "tests/plugin/test_edition.h"
+
+namespace {
+
+using namespace nu_host_test;
+using nu_analysis_test::kNamedEditions;
+
+constexpr double kRate = 48000.0;
+constexpr double kPi = 3.14159265358979323846;
+
+enum class Format { kVst3, kVst2 };
+// The editor's resets: "Reset equalizer", the load of a preset of the
+// parameter group that holds Dry/wet and Gain, and the Dry/wet control.
+enum class Edit { kResetEqualizer, kGroupPreset, kDryWet };
+
+const char* FormatName(Format f) { return f == Format::kVst3 ? "VST 3" : "VST 2"; }
+const char* EditName(Edit e) {
+    return e == Edit::kResetEqualizer ? "Reset equalizer" : e == Edit::kGroupPreset ? "group preset" : "Dry/wet";
+}
+
+// An edition (into kNamedEditions) and its mode.
+struct Case {
+    int edition;
+    int mode;
+};
+const Case kCases[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {3, 0}};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return std::string(kNamedEditions[info.param.edition].productName) + "Mode" + std::to_string(info.param.mode);
+}
+
+// One instance behind either adapter.
+class Host {
+public:
+    Host(Format format, const EditionCase& e, int mode) : format_(format) {
+        if (format == Format::kVst3)
+            vst3_ = std::make_unique<HostInstance>(e, kRate, mode);
+        else
+            vst2_ = std::make_unique<Vst2HostInstance>(e, kRate, mode);
+        scratch_.assign(kMaxBlock, 0.0f);
+    }
+    void Process(const float* x, int32_t n, const Setting& changes = {}) {
+        if (vst3_)
+            vst3_->Process(x, scratch_.data(), n, changes);
+        else
+            vst2_->Process(x, n, changes);
+    }
+    const float* Channel(int c) const { return vst3_ ? vst3_->Channel(c) : vst2_->Channel(c); }
+    NuKorvellAudioEffectPlugin& Plugin() { return vst3_ ? vst3_->Plugin() : vst2_->Plugin(); }
+    TonalignAudioEffectPlugin& Product() { return vst3_ ? vst3_->Product() : vst2_->Product(); }
+    void SetOffline(bool on) {
+        if (vst3_)
+            vst3_->SetOffline(on);
+        else
+            vst2_->SetOffline(on);
+    }
+    // The host's stop, deactivation, and their undoing.
+    void Stop() {
+        if (vst3_)
+            vst3_->SetProcessing(false);
+        else
+            vst2_->Dispatch(Vst2::effStopProcess, 0, nullptr, 0.0f);
+    }
+    void Start() {
+        if (vst3_)
+            vst3_->SetProcessing(true);
+        else
+            vst2_->Dispatch(Vst2::effStartProcess, 0, nullptr, 0.0f);
+    }
+    void Deactivate() {
+        if (vst3_)
+            vst3_->SetActive(false);
+        else
+            vst2_->Dispatch(Vst2::effMainsChanged, 0, nullptr, 0.0f);
+    }
+    void Activate() {
+        if (vst3_)
+            vst3_->SetActive(true);
+        else
+            vst2_->Dispatch(Vst2::effMainsChanged, 1, nullptr, 0.0f);
+    }
+    double ToNormalized(ParamID id, const char* text) {
+        // VST 2 has no text parse: a VST 3 instance of the same edition reads it.
+        if (!vst3_ && !probe_) probe_ = std::make_unique<HostInstance>(edition_, kRate, 0);
+        return vst3_ ? vst3_->ToNormalized(id, text) : probe_->ToNormalized(id, text);
+    }
+    void SetEdition(const EditionCase& e) { edition_ = e; }
+
+private:
+    Format format_;
+    EditionCase edition_{};
+    std::unique_ptr<HostInstance> vst3_, probe_;
+    std::unique_ptr<Vst2HostInstance> vst2_;
+    std::vector<float> scratch_;
+};
+
+// What the editor's curve reads: the running lists' length and the depth.
+struct Curve {
+    int32_t sections = 0;
+    double depth = 0.0;
+};
+Curve ReadCurve(TonalignAudioEffectPlugin& product) {
+    NuProductEqualizer& equalizer = product.GetEqualizer();
+    std::vector<NuBiquadSection> sections(static_cast<size_t>(equalizer.GetSectionCapacity()));
+    Curve c;
+    double rate = 0.0;
+    equalizer.CopyResponse(sections.data(), c.sections, rate, c.depth);
+    return c;
+}
+
+class EditorResetHostTest : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        const EditionCase& c = kNamedEditions[GetParam().edition];
+        NuTestEdition() = c.edition;
+        NuTestEdition().productName = c.productName;
+        edition_ = c;
+        ids_ = HostParameterIds(c);
+    }
+    void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
+
+    std::unique_ptr<Host> MakeHost(Format format) {
+        auto host = std::make_unique<Host>(format, edition_, GetParam().mode);
+        host->SetEdition(edition_);
+        return host;
+    }
+    // Every band on at +3 dB with every harmonic copy an octave apart,
+    // band 3 a 60 Hz notch: the lists the editor's resets replace.
+    Setting Bands(Host& host) const {
+        Setting s;
+        const auto set = [&](int band, const char* what, const char* text) {
+            const ParamID id = ids_.BandId(band, what);
+            s.push_back({id, host.ToNormalized(id, text)});
+        };
+        for (int b = 0; b < edition_.edition.bandCount; ++b) {
+            set(b, "Enable", "On");
+            set(b, "Gain", "3");
+            set(b, "Harmonics", "100");
+            set(b, "Harmonics semitones", "12");
+            set(b, "Type", b == 2 ? "Notch" : "Peak");
+            if (b == 2) set(b, "Frequency", "60");
+        }
+        return s;
+    }
+    // A preset of the parameter group that holds Dry/wet and Gain, as the
+    // group's preset window saves it: Dry/wet 30 %, Gain +2 dB, the mode kept.
+    NuXMLItem GroupPreset() const {
+        TonalignAudioEffectPlugin source(edition_.edition);
+        if (edition_.edition.linearPhase) source.Definition(kProductParameterMode).valueIndex = GetParam().mode;
+        source.Definition(kProductParameterDryWet).value = 0.3;
+        source.Definition(kProductParameterGain).value = 2.0;
+        NuXMLItem element(NuString("preset"));
+        source.StoreParameterGroup(0, &element);
+        return element;
+    }
+    static void MakeEdit(TonalignAudioEffectPlugin& product, Edit edit, const NuXMLItem& preset) {
+        switch (edit) {
+        case Edit::kResetEqualizer: product.OnResetEqualizer(); break;
+        case Edit::kGroupPreset: {
+            NuPresetManagerPluginGroupBase group(&product, 0);
+            NuXMLItem element = preset;
+            group.LoadFromPreset(element, nullptr);
+            break;
+        }
+        case Edit::kDryWet: nu_mode2_support::EditDryWet(product, 0.3); break;
+        }
+    }
+    // The curve after a Dry/wet of 0.3: mode 0 of the linear-phase editions
+    // folds the amount into the band gains.
+    double EditedDepth() const { return GetParam().mode == 0 && edition_.edition.linearPhase ? 1.0 : 0.3f; }
+
+    EditionCase edition_{};
+    HostParameterIds ids_;
+};
+
+// A tone and noise, the same in every run.
+std::vector<float> Input(int32_t n) {
+    std::vector<float> x(static_cast<size_t>(n));
+    uint32_t seed = 7u;
+    for (int32_t i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+        x[static_cast<size_t>(i)] = static_cast<float>(0.2 * std::sin(2.0 * kPi * 220.0 * i / kRate) + 0.02 * noise);
+    }
+    return x;
+}
+
+// The block after the edit plays the reset's settings whole: its lists are
+// those of the reset made between the two blocks, and so is every sample
+// (mode 2 renders offline, where its kernels land where the audio says).
+TEST_P(EditorResetHostTest, TheBlockAfterAnEditPlaysTheResetWhole) {
+    const int32_t latency = edition_.edition.linearPhase ? kNuEqualizerFFTSize + kNuEqualizerSlack : 0;
+    const std::vector<Format> formats = {Format::kVst3, Format::kVst2};
+    const std::vector<int32_t> blocks = Short() ? std::vector<int32_t>{512} : std::vector<int32_t>{64, 512};
+    const NuXMLItem preset = GroupPreset();
+    for (Format format : formats)
+        for (int32_t block : blocks)
+            for (Edit edit : {Edit::kResetEqualizer, Edit::kGroupPreset, Edit::kDryWet}) {
+                SCOPED_TRACE(std::string(FormatName(format)) + ", " + std::to_string(block) + "-sample blocks, " +
+                             EditName(edit));
+                // Up to the edit, then the latency and a few blocks more.
+                const int32_t before = (4096 / block + 1) * block;
+                const int32_t after = ((latency + 8192) / block + 1) * block;
+                const std::vector<float> x = Input(before + after);
+                auto handed = MakeHost(format), between = MakeHost(format);
+                for (Host* host : {handed.get(), between.get()}) {
+                    host->SetOffline(true);
+                    const Setting bands = Bands(*host);
+                    for (int32_t at = 0; at < before; at += block)
+                        host->Process(x.data() + at, block, at == 0 ? bands : Setting{});
+                }
+                MakeEdit(handed->Product(), edit, preset);
+                {
+                    // Made at once, between the blocks, as inside a long operation.
+                    TonalignAudioEffectPlugin::ProcessingDisabledScope scope(between->Product());
+                    MakeEdit(between->Product(), edit, preset);
+                }
+                ASSERT_FALSE(between->Product().IsResetPending());
+                double worst = 0.0;
+                int64_t first = -1;
+                for (int32_t at = before; at < before + after; at += block) {
+                    handed->Process(x.data() + at, block);
+                    between->Process(x.data() + at, block);
+                    if (at == before) {
+                        EXPECT_FALSE(handed->Product().IsResetPending());
+                        const Curve a = ReadCurve(handed->Product()), b = ReadCurve(between->Product());
+                        EXPECT_EQ(a.sections, b.sections) << "the lists of the block after the edit";
+                        EXPECT_EQ(a.depth, b.depth);
+                        if (edit == Edit::kResetEqualizer) {
+                            EXPECT_EQ(a.sections, 0);
+                        }
+                    }
+                    for (int c = 0; c < 2; ++c)
+                        for (int32_t i = 0; i < block; ++i) {
+                            const double d = std::fabs(static_cast<double>(handed->Channel(c)[i]) -
+                                                       static_cast<double>(between->Channel(c)[i]));
+                            if (d > worst) worst = d;
+                            if (d > 1e-5 && first < 0) first = at + i - before;
+                        }
+                }
+                EXPECT_LE(worst, 1e-5) << "the outputs part " << first << " samples after the edit, by "
+                                       << (worst > 0.0 ? 20.0 * std::log10(worst) : -400.0) << " dBFS";
+            }
+}
+
+// Where no block runs the product, an edit's reset is made at once: the
+// curve shows it at once, and the blocks that come afterwards play it.
+TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
+    enum class Still { kBypassed, kStopped, kDeactivated };
+    const char* const names[] = {"bypassed", "stopped", "deactivated"};
+    const std::vector<float> x = Input(4096);
+    for (Format format : {Format::kVst3, Format::kVst2})
+        for (Still still : {Still::kBypassed, Still::kStopped, Still::kDeactivated})
+            for (Edit edit : {Edit::kDryWet, Edit::kResetEqualizer}) {
+                SCOPED_TRACE(std::string(FormatName(format)) + ", " + names[static_cast<int>(still)] + ", " +
+                             EditName(edit));
+                auto host = MakeHost(format);
+                const Setting bands = Bands(*host);
+                for (int32_t at = 0; at < 4096; at += 512) host->Process(x.data() + at, 512, at == 0 ? bands : Setting{});
+                ASSERT_GT(ReadCurve(host->Product()).sections, 0);
+                switch (still) {
+                case Still::kBypassed:
+                    // The editor's Bypass button, then the host's next block.
+                    host->Plugin().SetBypass(true);
+                    host->Process(x.data(), 512);
+                    break;
+                case Still::kStopped: host->Stop(); break;
+                case Still::kDeactivated: host->Deactivate(); break;
+                }
+                MakeEdit(host->Product(), edit, NuXMLItem(NuString("preset")));
+                EXPECT_FALSE(host->Product().IsResetPending());
+                const Curve shown = ReadCurve(host->Product());
+                if (edit == Edit::kDryWet)
+                    EXPECT_EQ(shown.depth, EditedDepth());
+                else
+                    EXPECT_EQ(shown.sections, 0);
+                // Blocks again: the edit holds.
+                switch (still) {
+                case Still::kBypassed: host->Plugin().SetBypass(false); break;
+                case Still::kStopped: host->Start(); break;
+                case Still::kDeactivated: host->Activate(); break;
+                }
+                for (int32_t at = 0; at < 4096; at += 512) host->Process(x.data() + at, 512);
+                const Curve played = ReadCurve(host->Product());
+                EXPECT_EQ(played.sections, shown.sections);
+                EXPECT_EQ(played.depth, shown.depth);
+            }
+}
+
+// Inside a long operation (Equalize, an audio file's analysis), whose blocks
+// play silence, a reset is made at once: what follows it sees it made.
+TEST_P(EditorResetHostTest, InsideALongOperationAResetIsMadeAtOnce) {
+    const std::vector<float> x = Input(4096);
+    for (Format format : {Format::kVst3, Format::kVst2}) {
+        SCOPED_TRACE(FormatName(format));
+        auto host = MakeHost(format);
+        const Setting bands = Bands(*host);
+        for (int32_t at = 0; at < 4096; at += 512) host->Process(x.data() + at, 512, at == 0 ? bands : Setting{});
+        TonalignAudioEffectPlugin::ProcessingDisabledScope scope(host->Product());
+        nu_mode2_support::EditDryWet(host->Product(), 0.3);
+        EXPECT_FALSE(host->Product().IsResetPending());
+        EXPECT_EQ(ReadCurve(host->Product()).depth, EditedDepth());
+        host->Product().OnResetEqualizer();
+        EXPECT_FALSE(host->Product().IsResetPending());
+        EXPECT_EQ(ReadCurve(host->Product()).sections, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EditorResetHostTest, ::testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
