@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "audio/sample_guard.h"
 #include "audio/vector_kernels.h"
 #include "core/lock.h"
+#include "core/scoped_lock.h"
 #include "core/processor_features.h"
 #include "equalizer/backward_pass.h"
 #include "equalizer/kernel_magnitude.h"
@@ -158,8 +160,7 @@ template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
     : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
       blendFrom_(new float[kNuEqualizerFFTSize]()), blendSpare_(new float[kNuEqualizerFFTSize]()),
-      streamSections_(new NuBiquadSection[kSectionCapacity]),
-      streamKeys_(new int32_t[kSectionCapacity]()) {
+      streamSections_(new NuBiquadSection[kSectionCapacity]) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
     std::fill(frameAt_, frameAt_ + kShareRing, int64_t{-1});
@@ -199,8 +200,8 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareFiltersLocked() {
 
     int32_t first = 0;
     int32_t last = -1;
-    const int32_t bandCount = BuildListOne(this->BandExpansion(false), this->sections, sectionKeys, this->sectionCount,
-                                           groupStart_, groupCount_, &first, &last);
+    const int32_t bandCount = BuildListOne(this->BandExpansion(false), OwnListBands(), this->sections, sectionKeys,
+                                           this->sectionCount, groupStart_, groupCount_, &first, &last);
 
     fftSize = kNuEqualizerFFTSize;
     overlapLength = kOverlapFront;
@@ -312,23 +313,37 @@ float NuEqualizerProcessor<N, 1, Z>::SettleGainLevel() {
 }
 
 template <int N, int Z>
-int32_t NuEqualizerProcessor<N, 1, Z>::BuildListOne(const NuBandExpansion& how, NuBiquadSection* list, int32_t* keys,
-                                                    int32_t& count, int32_t* groupStart, int32_t* groupCount,
-                                                    int32_t* firstBand, int32_t* lastBand) const {
+typename NuEqualizerProcessor<N, 1, Z>::ListBands NuEqualizerProcessor<N, 1, Z>::OwnListBands() const noexcept {
+    ListBands from;
+    from.bandCount = std::min<int32_t>(N, this->bands.GetCount());
+    from.list = &this->bands;
+    from.autoListen = NuLoadRelaxed(this->bandAutoListen) != 0;
+    from.autoListenBand = this->autoListenBand;
+    from.freeAutoListen = this->freeAutoListen != 0;
+    from.freeAutoListenFrequency = this->freeAutoListenFrequency;
+    from.freeAutoListenQ = this->freeAutoListenQ;
+    return from;
+}
+
+template <int N, int Z>
+int32_t NuEqualizerProcessor<N, 1, Z>::BuildListOne(const NuBandExpansion& how, const ListBands& from,
+                                                    NuBiquadSection* list, int32_t* keys, int32_t& count,
+                                                    int32_t* groupStart, int32_t* groupCount, int32_t* firstBand,
+                                                    int32_t* lastBand) const {
     count = 0;
     for (int32_t g = 0; g < kGroupCount; ++g) {
         groupStart[g] = 0;
         groupCount[g] = 0;
     }
-    const int32_t bandCount = std::min<int32_t>(N, this->bands.GetCount());
+    const int32_t bandCount = from.bandCount;
     int32_t first = 0;
     int32_t last = bandCount - 1;
-    if (NuLoadRelaxed(this->bandAutoListen) && this->autoListenBand >= 0) first = last = std::min(this->autoListenBand, N - 1);
-    if (this->freeAutoListen) {
-        if (NuDesignListenBandPass(list[0], this->freeAutoListenFrequency, this->freeAutoListenQ, how.sampleRate,
+    if (from.autoListen && from.autoListenBand >= 0) first = last = std::min(from.autoListenBand, N - 1);
+    if (from.freeAutoListen) {
+        if (NuDesignListenBandPass(list[0], from.freeAutoListenFrequency, from.freeAutoListenQ, how.sampleRate,
                                    Base::kQMax)) {
             count = 1;
-            keys[0] = kNuListenSectionKey;
+            if (keys != nullptr) keys[0] = kNuListenSectionKey;
             groupCount[0] = 1;
         }
         first = 0;
@@ -337,7 +352,7 @@ int32_t NuEqualizerProcessor<N, 1, Z>::BuildListOne(const NuBandExpansion& how, 
     if (firstBand != nullptr) *firstBand = first;
     if (lastBand != nullptr) *lastBand = last;
     for (int32_t b = first; b <= last && b < bandCount; ++b) {
-        const BandPoint& band = this->bands[b];
+        const BandPoint& band = from.Band(b);
         if (!band.enabled) continue;
         const int32_t start = count;
         this->AddBandSectionsAs(how, band, b, list, count, keys);
@@ -1257,19 +1272,43 @@ void NuEqualizerProcessor<N, 1, Z>::StartStreamKernel() {
     }
 }
 
+// Taken and compared byte for byte.
+static_assert(std::is_trivially_copyable<BandPoint>::value, "bands are copied as bytes");
+
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareStreamKernel(double sampleRate, float depth) {
-    NuEqualizerKernel::Ticket ticket;
+    NuScopedLock preparing(streamLock_, kNuWaitForever);
+    NuBandExpansion how;
     {
         NuLocker guard(this->lockPointer, kNuWaitForever);
         if (!kernel_->HasWorker()) return;
-        NuBandExpansion how = this->BandExpansion(false);
-        how.mode = 2;
-        how.sampleRate = sampleRate;
-        how.depth = depth;
-        how.scale = depth;
-        int32_t count = 0;
-        BuildListOne(how, streamSections_.get(), streamKeys_.get(), count, streamGroupStart_, streamGroupCount_);
+        streamFrom_ = OwnListBands();
+        for (int32_t b = 0; b < streamFrom_.bandCount; ++b)
+            std::memcpy(&streamBands_[b], &streamFrom_.Band(b), sizeof(BandPoint));
+        streamFrom_.list = nullptr;
+        streamFrom_.bands = streamBands_;
+        how = this->BandExpansion(false);
+    }
+    // Every band's design, outside the lock that the blocks take.
+    how.mode = 2;
+    how.sampleRate = sampleRate;
+    how.depth = depth;
+    how.scale = depth;
+    how.autoListen = streamFrom_.autoListen && streamFrom_.autoListenBand >= 0;
+    int32_t count = 0;
+    BuildListOne(how, streamFrom_, streamSections_.get(), nullptr, count, streamGroupStart_, streamGroupCount_);
+    NuEqualizerKernel::Ticket ticket;
+    {
+        NuLocker guard(this->lockPointer, kNuWaitForever);
+        // Bands edited meanwhile request their own kernel as they rebuild.
+        const ListBands now = OwnListBands();
+        bool same = now.bandCount == streamFrom_.bandCount && now.autoListen == streamFrom_.autoListen &&
+                    now.autoListenBand == streamFrom_.autoListenBand && now.freeAutoListen == streamFrom_.freeAutoListen &&
+                    now.freeAutoListenFrequency == streamFrom_.freeAutoListenFrequency &&
+                    now.freeAutoListenQ == streamFrom_.freeAutoListenQ;
+        for (int32_t b = 0; same && b < now.bandCount; ++b)
+            same = std::memcmp(&now.Band(b), &streamBands_[b], sizeof(BandPoint)) == 0;
+        if (!same) return;
         kernel_->Request(KernelSource(streamSections_.get(), count, streamGroupStart_, streamGroupCount_, depth,
                                       sampleRate, kNuEqualizerFFTSize));
         NoteRequestLevel();

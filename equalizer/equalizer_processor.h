@@ -384,11 +384,27 @@ private:
                                            int32_t fftSize) const noexcept {
         return {count, sections, groupStart, groupCount, depth, sampleRate, fftSize, gainLevel_};
     }
+    // What list 1 is built from: the bands and the auditions.
+    struct ListBands {
+        // The list's, or an array's.
+        const typename Base::BandList* list = nullptr;
+        const BandPoint* bands = nullptr;
+        int32_t bandCount = 0;
+        const BandPoint& Band(int32_t b) const noexcept { return list != nullptr ? (*list)[b] : bands[b]; }
+        bool autoListen = false;
+        int32_t autoListenBand = -1;
+        bool freeAutoListen = false;
+        double freeAutoListenFrequency = 0.0;
+        double freeAutoListenQ = 0.0;
+    };
     // List 1 and its groups with the bands expanded as `how` says; the bands
-    // it takes (first .. last) and the band count.
-    int32_t BuildListOne(const NuBandExpansion& how, NuBiquadSection* list, int32_t* keys, int32_t& count,
-                         int32_t* groupStart, int32_t* groupCount, int32_t* firstBand = nullptr,
+    // it takes (first .. last) and the band count. Without keys no band's
+    // design is kept or taken.
+    int32_t BuildListOne(const NuBandExpansion& how, const ListBands& from, NuBiquadSection* list, int32_t* keys,
+                         int32_t& count, int32_t* groupStart, int32_t* groupCount, int32_t* firstBand = nullptr,
                          int32_t* lastBand = nullptr) const;
+    // The equalizer's own bands and auditions, under the lock.
+    ListBands OwnListBands() const noexcept;
     // A reset's part in mode 2's kernel (see Reset).
     void StartStreamKernel();
     bool FrameFits(int32_t length) const noexcept;
@@ -482,9 +498,12 @@ private:
     // Where each group's sections lie in list 1 (set by PrepareFilters).
     int32_t groupStart_[kGroupCount] = {};
     int32_t groupCount_[kGroupCount] = {};
-    // PrepareStreamKernel's list.
+    // PrepareStreamKernel's bands, taken under the lock, and the list it
+    // builds from them without it; one preparer at a time.
+    NuLock streamLock_;
+    BandPoint streamBands_[N];
+    ListBands streamFrom_;
     std::unique_ptr<NuBiquadSection[]> streamSections_;
-    std::unique_ptr<int32_t[]> streamKeys_;
     int32_t streamGroupStart_[kGroupCount] = {};
     int32_t streamGroupCount_[kGroupCount] = {};
 
