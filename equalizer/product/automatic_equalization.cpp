@@ -40,11 +40,23 @@ void TonalignAudioEffectPlugin::NormalizeSpectrum(float* spectrum) {
 float TonalignAudioEffectPlugin::ComputeEqualizationRequest(bool separate, float* request) {
     float a[kNuFitBins];
     float* b = request;
+    float target[kNuFitBins];
+    float source[kNuFitBins];
+    bool sourceDefined = false;
+    int32_t radius = 0;
     {
-        // The kernel belongs to the analyser, whose set-up runs under the
-        // product mutex.
+        // The analyses and the analyser's smoothing change under the
+        // product mutex; the work is done on copies, without it.
         ProductLock lock(*this, kNuWaitForever);
-        NuSmoothingKernel& kernel = analyser.smoothingKernel;
+        std::copy(targetSpectrum, targetSpectrum + kNuFitBins, target);
+        std::copy(sourceSpectrum, sourceSpectrum + kNuFitBins, source);
+        sourceDefined = sourceAnalysisDefined != 0;
+        radius = analyser.smoothingKernel.GetRadius();
+    }
+    {
+        NuSmoothingKernel& kernel = fitContext.smoothing;
+        // The analyser's radius is whole: the same taps.
+        kernel.SetRadius(radius);
         const bool smooth = kernel.GetRadius() > 1;
         auto prepare = [&](float* values, const float* spectrum) {
             std::copy(spectrum, spectrum + kNuFitBins, values);
@@ -58,18 +70,18 @@ float TonalignAudioEffectPlugin::ComputeEqualizationRequest(bool separate, float
             NormalizeSpectrum(values);
             ToDecibels(values);
         };
-        prepare(a, targetSpectrum);
+        prepare(a, target);
         std::fill(b, b + kNuFitBins, 0.0f);
         if (separate) {
             // What the mix leaves free: the target stays below a limit that
             // falls as the mix rises above the Space in mix limit.
             float c[kNuFitBins];
-            prepare(c, sourceSpectrum);
+            prepare(c, source);
             const double d = spaceInMixLimit.GetValue();
             for (int32_t i = 0; i < kNuFitBins; ++i)
                 b[i] = static_cast<float>(std::min(static_cast<double>(a[i]), d - std::max(static_cast<double>(c[i]), d)));
-        } else if (sourceAnalysisDefined != 0) {
-            prepare(b, sourceSpectrum);
+        } else if (sourceDefined) {
+            prepare(b, source);
         }
     }
     float peak = 0.0f;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/fft_workspace.h"
+#include "audio/smoothing_kernel.h"
 
 // Bins of the fitting grid and of every spectrum the fitter reads.
 constexpr int32_t kNuFitBins = 1024;
@@ -64,6 +65,9 @@ struct BandFitContext {
     bool shapesLinearPhase = true; // what the catalogue was built for
     // The real FFT of 2048 points; its inverse divides by the size.
     NuFFTWorkspace fft;
+    // The analyser's smoothing at its radius, applied to the requests
+    // apart from the analyser's own, so that no lock is held through it.
+    NuSmoothingKernel smoothing;
 
     BandFitContext() noexcept = default;
     BandFitContext(const BandFitContext&) = delete;
