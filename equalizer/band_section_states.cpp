@@ -483,8 +483,10 @@ void NuBandSectionStates::EndFade() noexcept {
 }
 
 void NuBandSectionStates::Clear() noexcept {
-    for (int32_t i = 0; i < capacity_; ++i) states_[i].Clear();
-    std::fill(keys_.get(), keys_.get() + capacity_, -1);
+    // Those past the list are at rest already (FollowNow, EndFade): a
+    // reset costs what the list holds, not the capacity.
+    for (int32_t i = 0; i < count_; ++i) states_[i].Clear();
+    std::fill(keys_.get(), keys_.get() + count_, -1);
     count_ = 0;
     running_ = false;
     pendingCount_ = 0;

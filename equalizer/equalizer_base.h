@@ -166,9 +166,11 @@ public:
     void AddBandSectionsAs(const NuBandExpansion& how, const BandPoint& band, int32_t bandIndex, NuBiquadSection* list,
                            int32_t& count, int32_t* keys) const {
         const int32_t start = count;
-        BandDesign* design = keys != nullptr && bandIndex >= 0 && bandIndex < N
-                                 ? &designs_[static_cast<size_t>(2 * bandIndex + (how.applyTwice ? 1 : 0))]
-                                 : nullptr;
+        const int32_t modeSlot = how.mode > 0 && how.mode < kDesignModes ? how.mode : 0;
+        BandDesign* design =
+            keys != nullptr && bandIndex >= 0 && bandIndex < N
+                ? &designs_[static_cast<size_t>((modeSlot * N + bandIndex) * 2 + (how.applyTwice ? 1 : 0))]
+                : nullptr;
         if (design != nullptr && design->Holds(band, how) && start >= 0 && start + design->count <= kSectionCapacity) {
             std::copy(design->sections, design->sections + design->count, list + start);
             std::copy(design->places, design->places + design->count, keys + start);
@@ -251,8 +253,10 @@ private:
             valid = true;
         }
     };
-    // Per band, its expansion into a list run once and into one run twice.
-    std::unique_ptr<BandDesign[]> designs_{new BandDesign[2 * N]};
+    // Per mode and band, its expansion into a list run once and into one
+    // run twice: a switch between modes designs no band again.
+    static constexpr int32_t kDesignModes = kLinearPhase ? 3 : 1;
+    std::unique_ptr<BandDesign[]> designs_{new BandDesign[2 * N * kDesignModes]};
 
     static void MakeKeys(int32_t bandIndex, int32_t* keys, int32_t from, int32_t to) noexcept {
         if (keys == nullptr) return;

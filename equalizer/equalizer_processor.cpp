@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "audio/sample_guard.h"
@@ -81,6 +82,9 @@ void BeginBackwardGroup(NuBackwardPass& pass, const NuBiquadSection* sections, i
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 
+// A budget without bound.
+constexpr int64_t kWhole = std::numeric_limits<int64_t>::max();
+
 }  // namespace
 
 // --- FFT and overlap processor types --------------------------------------
@@ -149,6 +153,7 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
     wet.Free();
     dry.Free();
     input.Free();
+    aligned.Free();
     later.Free();
     depths.Free();
     levels.Free();
@@ -1134,12 +1139,134 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     DropPhaseJob(state);
     ZeroFloats(state.block.get(), kOverlapFront);
     ReserveQueue(state.input);
+    ReserveQueue(state.aligned);
     ReserveQueue(state.wet);
     ReserveQueue(state.dry);
     ReserveQueue(state.later);
     ReserveQueue(state.depths);
     ReserveQueue(state.levels);
     FillLevels(state);
+    // The start of every mode the channel does not run, here at set-up
+    // where no block waits for it.
+    for (int32_t m = 0; m < 2; ++m) {
+        if (m == state.runningMode) continue;
+        MarkStale(state, m);
+        int64_t all = kWhole;
+        MakeFresh(state, m, all);
+    }
+}
+
+template <int N, int Z>
+int32_t NuEqualizerProcessor<N, 1, Z>::FreshItemsOf(ChannelState& state, int32_t mode, FreshItem* items) const noexcept {
+    int32_t k = 0;
+    const auto queue = [&](NuArrayQueue<float>& q, int32_t count, bool level = false) {
+        items[k++] = FreshItem{&q, nullptr, count, level};
+    };
+    const auto buffer = [&](float* data, int32_t count) { items[k++] = FreshItem{nullptr, data, count, false}; };
+    if (mode == 0) {
+        queue(state.aligned, fftSize);
+        queue(state.later, kNuEqualizerSlack);
+    } else if (mode == 1) {
+        OverlapPhaseProcessorType& overlap = *state.overlap;
+        queue(state.input, fftSize - overlap.GetBack() - overlap.GetFront());
+        queue(state.wet, kNuEqualizerSlack);
+        queue(state.dry, fftSize + kNuEqualizerSlack);
+        queue(state.depths, kNuEqualizerSlack);
+        queue(state.levels, kNuEqualizerSlack, true);
+        buffer(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
+        buffer(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());
+        buffer(overlap.GetWork().GetData(), overlap.GetWork().GetSize());
+        buffer(state.earlier.get(), kOverlapFront);
+    }
+    return k;
+}
+
+template <int N, int Z>
+bool NuEqualizerProcessor<N, 1, Z>::MakeFresh(ChannelState& state, int32_t mode, int64_t& budget) {
+    if (mode < 0 || mode > 1) return true;
+    Freshness& f = state.fresh[mode];
+    if (f.done) return true;
+    FreshItem items[kFreshItems];
+    const int32_t count = FreshItemsOf(state, mode, items);
+    while (f.item < count && budget > 0) {
+        const FreshItem& it = items[f.item];
+        const int32_t k = static_cast<int32_t>(std::min<int64_t>(budget, std::max(it.count - f.filled, 0)));
+        if (it.queue != nullptr) {
+            if (f.filled == 0) it.queue->Clear();
+            if (!it.level) {
+                it.queue->PushZeros(k);
+            } else {
+                if (f.filled == 0) {
+                    f.level = gainLevel_;
+                    f.mixedLevel = false;
+                } else if (!SameBits(f.level, gainLevel_)) {
+                    f.mixedLevel = true;
+                }
+                PushValue(*it.queue, gainLevel_, k);
+            }
+        } else {
+            ZeroFloats(it.buffer + f.filled, k);
+        }
+        f.filled += k;
+        budget -= k;
+        if (f.filled >= it.count) {
+            ++f.item;
+            f.filled = 0;
+        }
+    }
+    f.done = f.item >= count;
+    return f.done;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::MarkStale(ChannelState& state, int32_t mode) noexcept {
+    if (mode >= 0 && mode < 2) state.fresh[mode] = Freshness{};
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::EnterMode(ChannelState& state) {
+    // A mode entered again starts afresh too: its queues as they stand are not its start.
+    if (state.runningMode >= 0) MarkStale(state, state.runningMode);
+    int64_t all = kWhole;
+    MakeFresh(state, this->mode, all);
+    state.runningMode = this->mode;
+    if (this->mode == 1) {
+        const Freshness& f = state.fresh[1];
+        // The dry part's level is the one of the switch.
+        if (f.mixedLevel || !SameBits(f.level, gainLevel_)) {
+            state.levels.Clear();
+            PushValue(state.levels, gainLevel_, kNuEqualizerSlack);
+        }
+    }
+}
+
+template <int N, int Z>
+bool NuEqualizerProcessor<N, 1, Z>::IsModeReady(int32_t mode) const noexcept {
+    if (mode < 0 || mode > 1) return true;
+    for (int32_t c = 0; c < initializedChannels_; ++c)
+        if (!channels_[c]->fresh[mode].done && channels_[c]->runningMode != mode) return false;
+    return true;
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::MakeModeReady(int32_t mode) {
+    for (int32_t c = 0; c < initializedChannels_; ++c) {
+        if (channels_[c]->runningMode == mode) continue;
+        int64_t all = kWhole;
+        MakeFresh(*channels_[c], mode, all);
+    }
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::KeepModesReady(int32_t n) {
+    // A few memory passes of the block's length, far below its own work.
+    const int64_t step = std::max<int64_t>(16 * static_cast<int64_t>(std::max(n, 0)), 8192);
+    for (int32_t c = 0; c < initializedChannels_; ++c) {
+        ChannelState& state = *channels_[c];
+        int64_t budget = step;
+        for (int32_t m = 0; m < 2 && budget > 0; ++m)
+            if (m != state.runningMode) MakeFresh(state, m, budget);
+    }
 }
 
 template <int N, int Z>
@@ -1201,12 +1328,8 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
     if (this->modeChanged) state.job.pending = false;
     switch (this->mode) {
     case 0:
-        if (this->modeChanged) {
-            state.input.Clear();
-            state.input.PushZeros(fftSize);
-            state.later.Clear();
-            state.later.PushZeros(kNuEqualizerSlack);
-        }
+        // The queues start afresh: the delay primed, the slack silent.
+        if (this->modeChanged) EnterMode(state);
         break;
     case 1: {
         OverlapPhaseProcessorType& overlap = *state.overlap;
@@ -1214,27 +1337,16 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
             overlap.SetFront(overlapLength);
             overlap.SetBack(0);
             overlap.ReleaseBuffers();
+            MarkStale(state, 1);
         }
         if (this->modeChanged) {
-            state.input.Clear();
-            state.input.PushZeros(fftSize - overlap.GetBack() - overlap.GetFront());
-            state.wet.Clear();
-            state.wet.PushZeros(kNuEqualizerSlack);
-            state.dry.Clear();
-            state.dry.PushZeros(fftSize + kNuEqualizerSlack);
-            state.depths.Clear();
-            state.depths.PushZeros(kNuEqualizerSlack);
-            state.levels.Clear();
-            PushValue(state.levels, gainLevel_, kNuEqualizerSlack);
+            EnterMode(state);
             state.position = 0;
-            ZeroFloats(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
-            ZeroFloats(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());
-            ZeroFloats(overlap.GetWork().GetData(), overlap.GetWork().GetSize());
-            ZeroFloats(state.earlier.get(), kOverlapFront);
         }
         break;
     }
     case 2:
+        if (this->modeChanged) EnterMode(state);
         state.fft->Prepare();
         // A reset keeps the frames' history and a blend under way goes on;
         // a mode entered afresh has no kernel to blend from.
@@ -1359,8 +1471,8 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannelBlocks(float** inputs, float**
                 const int32_t count = std::min(this->sectionCount, kSectionCapacity);
                 float* out[2] = {outputs[0] + done, outputs[1] + done};
                 for (int32_t k = 0; k < 2; ++k) {
-                    pair[k]->input.Push(inputs[k] + done, m);
-                    pair[k]->input.Pop(out[k], m);
+                    pair[k]->aligned.Push(inputs[k] + done, m);
+                    pair[k]->aligned.Pop(out[k], m);
                     pair[k]->states.Follow(sectionKeys, this->sections, count, true);
                 }
                 NuBandSectionStates::ProcessPair(pair[0]->states, pair[1]->states, this->sections, count, out[0],
@@ -1378,6 +1490,8 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessChannelBlocks(float** inputs, float**
         }
     }
     for (; c < channels; ++c) ProcessChannel(c, inputs[c], outputs[c], n);
+    NuLocker guard(this->lockPointer, kNuWaitForever);
+    KeepModesReady(n);
 }
 
 template <int N, int Z>
@@ -1408,8 +1522,8 @@ void NuEqualizerProcessor<N, 1, Z>::ProcessPiece(ChannelState& state, const floa
                                                  int32_t n) {
     switch (this->mode) {
     case 0:
-        state.input.Push(input, n);
-        state.input.Pop(output, n);
+        state.aligned.Push(input, n);
+        state.aligned.Pop(output, n);
         if (this->bandsActive) {
             const int32_t count = std::min(this->sectionCount, kSectionCapacity);
             state.states.Follow(sectionKeys, this->sections, count, true);

@@ -177,6 +177,19 @@ public:
         bool jumps = false;
     };
 
+    // How far a mode's own queues and buffers are back at the mode's
+    // start: the blocks bring those of the modes not running there in
+    // bounded steps, so that a switch into one writes nothing of its size.
+    struct Freshness {
+        bool done = false;
+        // The next of the mode's items, and how much of it is written.
+        int32_t item = 0;
+        int32_t filled = 0;
+        // Mode 1's levels were filled at this gain level, or at several.
+        float level = 1.0f;
+        bool mixedLevel = false;
+    };
+
     struct ChannelState {
         ChannelState();
         ~ChannelState();
@@ -189,7 +202,11 @@ public:
         std::unique_ptr<OverlapPhaseProcessorType> overlap;
         NuArrayQueue<float> wet;
         NuArrayQueue<float> dry;
+        // Mode 1: the input gathered into blocks.
         NuArrayQueue<float> input;
+        // Mode 0: the input delayed by the FFT size, the latency of the
+        // other modes, before the bands.
+        NuArrayQueue<float> aligned;
         // Mode 0: the filtered output held for the slack.
         NuArrayQueue<float> later;
         // Mode 1: the depth of each input sample, so that the mix uses the
@@ -207,6 +224,10 @@ public:
         std::unique_ptr<float[]> blockNew;
         // Mode 1 samples since its queues were primed.
         int64_t position = 0;
+        // The mode whose queues the channel runs (-1: none yet), and how
+        // far those of modes 0 and 1 are at their start.
+        int32_t runningMode = -1;
+        Freshness fresh[2];
     };
 
     NuEqualizerProcessor();
@@ -219,9 +240,18 @@ public:
     void RecomputeFilters() override { PrepareFilters(); }
 
     // Processing set-up: states 0 .. n-1 get everything the three modes use,
-    // so that processing allocates nothing.
+    // so that processing allocates nothing, and every mode's start.
     void InitChannels(int32_t n);
     void InitChannel(ChannelState& state);
+    // Whether every channel set up holds the mode's start, so that a
+    // switch into it writes nothing of its queues' size.
+    bool IsModeReady(int32_t mode) const noexcept;
+    // Writes what is left of the mode's start in every channel now.
+    void MakeModeReady(int32_t mode);
+    // A block's step (of n samples' worth) at the start of the modes not
+    // running, in every channel set up; the blocks make it themselves, a
+    // bypassed host block through this.
+    void KeepModesReady(int32_t n);
     // Restarts one channel for the current mode (primes its delay on a mode
     // change). In mode 2 the kernel of the bands at the reset is made here,
     // by the worker or, when none runs or it is held, evaluated here, and
@@ -458,6 +488,24 @@ private:
     void RestartPhaseFilters(ChannelState& state) noexcept;
     static void ReserveQueue(NuArrayQueue<float>& queue);
     static void ZeroQueue(NuArrayQueue<float>& queue);
+    // One item of a mode's start: a queue of `count` zeros, or of the gain
+    // level, or a buffer of `count` zeros.
+    struct FreshItem {
+        NuArrayQueue<float>* queue = nullptr;
+        float* buffer = nullptr;
+        int32_t count = 0;
+        bool level = false;
+    };
+    static constexpr int32_t kFreshItems = 9;
+    int32_t FreshItemsOf(ChannelState& state, int32_t mode, FreshItem* items) const noexcept;
+    // Up to `budget` values of the mode's start written (the budget taken
+    // down by them); true once it is whole.
+    bool MakeFresh(ChannelState& state, int32_t mode, int64_t& budget);
+    // The mode's start to be written again, from its first item.
+    static void MarkStale(ChannelState& state, int32_t mode) noexcept;
+    // The channel enters the current mode afresh: what is left of its start
+    // is written, and the mode it leaves is brought back by the blocks.
+    void EnterMode(ChannelState& state);
 
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;

@@ -4,6 +4,7 @@
 
 #include "audio/sample_guard.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/parameters/parameter_special.h"
 
 template <typename P, int N, int L, int Z>
 NuEqualizerProcessorPlugin<P, N, L, Z>::NuEqualizerProcessorPlugin(P& product) : product_(product) {
@@ -94,7 +95,19 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
     // No band value is sent back to the host after a reset.
     this->automationAdapter.ResetLastSent();
     if constexpr (L != 0) {
-        const int32_t newMode = product_.GetModeValue();
+        int32_t newMode = product_.GetModeValue();
+        bool waits = false;
+        if (newMode != this->mode && !Processor::IsModeReady(newMode)) {
+            // The block would write the new mode's queues whole: the mode
+            // running goes on until the blocks have them at their start.
+            if (ParameterSpecialMainBase::IsProcessingThread()) {
+                newMode = this->mode;
+                waits = true;
+            } else {
+                Processor::MakeModeReady(newMode);
+            }
+        }
+        modeWaiting_.store(waits, std::memory_order_release);
         this->modeChanged = this->mode != newMode ? 1 : 0;
         this->mode = newMode;
     }

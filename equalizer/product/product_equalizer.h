@@ -87,8 +87,17 @@ public:
     // mutex: mode 2's first kernel after the reset is made now, so that the
     // reset, under the mutex, waits for nothing while a block may wait on it.
     virtual void PrepareReset() = 0;
-    // Re-prepares the equalizer from the product's parameters and bands.
+    // Re-prepares the equalizer from the product's parameters and bands. On
+    // the audio thread a mode whose queues are not at their start yet is
+    // left waiting (the mode running goes on), for the reset made once they
+    // are; elsewhere they are made so at once.
     virtual void ResetProcessors() = 0;
+    // A reset left a mode switch waiting; its queues are at their start.
+    virtual bool IsModeSwitchWaiting() const = 0;
+    virtual bool IsModeSwitchReady() const = 0;
+    // A bypassed host block's step at the start of the modes not running
+    // (the blocks that run make it themselves). Under the product's mutex.
+    virtual void KeepModesReady(int32_t n) = 0;
     // Every channel through the bands, then the output gain and the soft
     // saturation. inputs and outputs are distinct buffers of n samples.
     virtual void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) = 0;
@@ -211,6 +220,17 @@ public:
     }
     void PrepareReset() override;
     void ResetProcessors() override;
+    bool IsModeSwitchWaiting() const override { return modeWaiting_.load(std::memory_order_acquire); }
+    bool IsModeSwitchReady() const override {
+        if constexpr (L != 0)
+            return Processor::IsModeReady(product_.GetModeValue());
+        else
+            return true;
+    }
+    void KeepModesReady(int32_t n) override {
+        if constexpr (L != 0)
+            Processor::KeepModesReady(n);
+    }
     void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) override;
     void SetOfflineProcessing(bool on) override {
         if constexpr (L != 0)
@@ -266,6 +286,8 @@ private:
     NuDelayedGain delayedGain_;
     // Set by a band change (on any thread), taken by the next block's gain.
     std::atomic<bool> bandsChanged_{false};
+    // A reset on the audio thread left the mode switch waiting.
+    std::atomic<bool> modeWaiting_{false};
     // The share of the gain the output took at the end of the last block
     // (below one while a gain raised with a band change waits for it), and
     // whether the band states carry the levels.

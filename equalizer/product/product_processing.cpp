@@ -103,18 +103,36 @@ void TonalignAudioEffectPlugin::MakeHandedReset() {
         ResetLocked();
 }
 
+void TonalignAudioEffectPlugin::MakeWaitingModeSwitch() {
+    if (!equalizer->IsModeSwitchWaiting())
+        return;
+    NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+    // Off the audio thread the reset writes what is left of the mode's start.
+    if (equalizer->IsModeSwitchWaiting() &&
+        (!ParameterSpecialMainBase::IsProcessingThread() || equalizer->IsModeSwitchReady()))
+        ResetLocked();
+}
+
 void TonalignAudioEffectPlugin::StopStreaming() {
     streaming_.store(false, std::memory_order_seq_cst);
     MakeHandedReset();
+    MakeWaitingModeSwitch();
 }
 
 void TonalignAudioEffectPlugin::OnProcessingCall(bool processes, int32_t sampleCount) {
-    (void)sampleCount;
     callsBegun_.store(true, std::memory_order_relaxed);
-    if (processes)
-        MakeHandedReset();
-    else
-        StopStreaming();
+    if (!processes)
+        streaming_.store(false, std::memory_order_seq_cst);
+    MakeHandedReset();
+    if (sampleCount <= 0)
+        return;
+    // The blocks bring the modes not running back to their start; a
+    // bypassed call does it for them.
+    if (!processes) {
+        NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+        equalizer->KeepModesReady(sampleCount);
+    }
+    MakeWaitingModeSwitch();
 }
 
 void TonalignAudioEffectPlugin::OnProcessingStopped() {

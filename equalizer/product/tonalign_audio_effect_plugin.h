@@ -240,6 +240,9 @@ public:
     void MakeHandedReset();
     // No block runs the product from here on until one does.
     void StopStreaming();
+    // The reset a mode switch waits for, once the mode's queues are at
+    // their start (at once off the audio thread).
+    void MakeWaitingModeSwitch();
     NuSpectralAnalyzerAdvanced analyser;
     int32_t channelCount = 0;
     double sampleRate = 0.0;
