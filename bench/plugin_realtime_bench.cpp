@@ -25,8 +25,12 @@
 // rebuilt), preset (the preset window's load of one of two presets of the
 // set, band 4 at +3 or +4 dB), reset (the product's Reset from the user
 // interface, its pending analysis update first), in_turn (all five in
-// turn). An editor case plays twice, without the edits first, then with
-// them (TONALIGN_BENCH_COMPARE=0 leaves out the first play). worker_lag:
+// turn), equalize (Equalize and Separate in turn, from a source and a
+// target analysis set at the start), reset_equalizer (the editor's "Reset
+// equalizer"). An editor case plays twice, without the edits first, then
+// with them (TONALIGN_BENCH_COMPARE=0 leaves out the first play).
+// TONALIGN_BENCH_FORMAT=vst2 plays the same behind the VST 2.4 adapter,
+// the changes set before each block's call. worker_lag:
 // mode 2's worker sleeps that many hops (2048 samples) before each kernel.
 // TONALIGN_BENCH_REPEATS plays each that many times (default once), each
 // in a new instance: the counters are those of the play with the median
@@ -95,7 +99,7 @@
 // worker_lag for mode 2 and mode:0 for the minimum-phase editions):
 //   taskset -c 10-14 build/bench/bench/plugin_realtime_bench
 //     --benchmark_filter='/TonalignLinearPhase/mode:1/rate:192000/block:64/every_8th/no_edits/'
-// The whole grid (4352 cases, about 18 hours; --benchmark_list_tests shows
+// The whole grid (5632 cases, about 23 hours; --benchmark_list_tests shows
 // them), its counters in a file, as the cases carry different ones:
 //   taskset -c 10-14 build/bench/bench/plugin_realtime_bench --benchmark_out=grid.json
 
@@ -127,6 +131,7 @@
 #include "tests/equalizer/product/host_instance.h"
 #include "tests/equalizer/product/host_parameter_ids.h"
 #include "tests/equalizer/product/mode2_host_support.h"
+#include "tests/equalizer/product/vst2_host_instance.h"
 #include "tests/plugin/test_edition.h"
 
 namespace {
@@ -150,7 +155,7 @@ constexpr int32_t kHop = kNuEqualizerFFTSize / 16;
 constexpr int kGainBand = 1, kFrequencyBand = 5, kTypeBand = 4, kEditedBand = 3;
 
 enum class Pattern { kEveryBlock, kEvery8th, kOnceASecond, kTypeToggle };
-enum class Edits { kNone, kInTurn, kDryWet, kMode, kBand, kPreset, kReset };
+enum class Edits { kNone, kInTurn, kDryWet, kMode, kBand, kPreset, kReset, kEqualize, kResetEqualizer };
 
 const char* PatternName(Pattern p) {
     switch (p) {
@@ -169,6 +174,8 @@ const char* EditsName(Edits e) {
     case Edits::kMode: return "mode";
     case Edits::kBand: return "band";
     case Edits::kPreset: return "preset";
+    case Edits::kEqualize: return "equalize";
+    case Edits::kResetEqualizer: return "reset_equalizer";
     default: return "reset";
     }
 }
@@ -187,6 +194,11 @@ double EnvNumber(const char* name, double fallback) {
     const char* text = std::getenv(name);
     const double value = text != nullptr ? std::atof(text) : 0.0;
     return value > 0.0 ? value : fallback;
+}
+
+bool Vst2Format() {
+    const char* text = std::getenv("TONALIGN_BENCH_FORMAT");
+    return text != nullptr && std::string(text) == "vst2";
 }
 
 bool Compare() {
@@ -261,6 +273,19 @@ struct Stream {
     Setting types[2];                // band 5's Type: Low-shelf, Peak
     Setting none;
 };
+
+// A source and a target analysis for Equalize and Separate: two broad
+// bumps and a tilt against a flat spectrum.
+void SetAnalyses(TonalignAudioEffectPlugin& product) {
+    for (int32_t i = 0; i < TonalignAudioEffectPlugin::kPoints; ++i) {
+        const double db = -6.0 * i / 1023.0 + 8.0 * std::exp(-std::pow((i - 300) / 60.0, 2.0)) -
+                          6.0 * std::exp(-std::pow((i - 780) / 80.0, 2.0));
+        product.targetSpectrum[i] = static_cast<float>(std::pow(10.0, db / 20.0));
+        product.sourceSpectrum[i] = 0.25f;
+    }
+    product.targetAnalysisDefined = 1;
+    product.sourceAnalysisDefined = 1;
+}
 
 Stream MakeStream(HostInstance& host, const HostParameterIds& ids, int bands) {
     const auto change = [&](int band, const char* what, const char* text) {
@@ -393,9 +418,26 @@ public:
         OffAudioCore off(core);
         const HostParameterIds ids(e);
         if (editing_ && (c_.edits == Edits::kPreset || c_.edits == Edits::kInTurn)) MakePresets(e, ids);
+        if (Vst2Format()) {
+            Stream stream;
+            {
+                // The values as a VST 3 instance reads them: the same in both.
+                HostInstance probe(e, c_.rate, c_.mode);
+                stream = MakeStream(probe, ids, e.edition.bandCount);
+            }
+            nu_host_test::Vst2HostInstance host(e, c_.rate, c_.mode);
+            return RunOn(host, stream, core);
+        }
         HostInstance host(e, c_.rate, c_.mode);
-        product_ = &host.Product();
         const Stream stream = MakeStream(host, ids, e.edition.bandCount);
+        return RunOn(host, stream, core);
+    }
+
+private:
+    template <typename H>
+    PlayResult RunOn(H& host, const Stream& stream, int core) {
+        product_ = &host.Product();
+        if (c_.edits == Edits::kEqualize) SetAnalyses(*product_);
         if (c_.lagHops > 0.0)
             host.SetKernelWorkerLag(static_cast<int32_t>(std::lround(c_.lagHops * kHop / c_.rate * 1e3)));
         const double period = c_.block / c_.rate;
@@ -412,7 +454,6 @@ public:
         return result;
     }
 
-private:
     // Which change block k (counted from the first block of changes) hands
     // over, null for none.
     const Setting* ChangeAt(const Stream& s, int64_t k, int64_t& count) const {
@@ -429,7 +470,8 @@ private:
         return &drawn[j % Stream::kDrawn];
     }
 
-    void PlayAudio(HostInstance& host, const Stream& stream, int core, int64_t warm, int64_t steady,
+    template <typename H>
+    void PlayAudio(H& host, const Stream& stream, int core, int64_t warm, int64_t steady,
                    int64_t measured) {
         cpu_set_t one;
         CPU_ZERO(&one);
@@ -494,7 +536,7 @@ private:
         std::vector<Edits> turn = {Edits::kDryWet, Edits::kMode, Edits::kBand, Edits::kPreset, Edits::kReset};
         if (!kNamedEditions[c_.edition].edition.linearPhase) turn.erase(turn.begin() + 1);
         const int partner = c_.mode == 0 ? 2 : 0;
-        int64_t counts[7] = {};
+        int64_t counts[9] = {};
         Clock::time_point due = Clock::now();
         for (int64_t e = 0; !done_.load(); ++e) {
             std::this_thread::sleep_until(due);
@@ -515,6 +557,8 @@ private:
                 product.RunPendingAnalysisUpdate();
                 product.Reset();
                 break;
+            case Edits::kEqualize: product.Equalize(k % 2 != 0); break;
+            case Edits::kResetEqualizer: product.OnResetEqualizer(); break;
             default: break;
             }
             result.editWorstMs =
@@ -713,7 +757,8 @@ bool RegisterCases() {
                     for (Pattern pattern :
                          {Pattern::kEveryBlock, Pattern::kEvery8th, Pattern::kOnceASecond, Pattern::kTypeToggle})
                         for (Edits edits : {Edits::kNone, Edits::kInTurn, Edits::kDryWet, Edits::kMode, Edits::kBand,
-                                            Edits::kPreset, Edits::kReset}) {
+                                            Edits::kPreset, Edits::kReset, Edits::kEqualize,
+                                            Edits::kResetEqualizer}) {
                             if (edits == Edits::kMode && !linear) continue;
                             for (double lag : linear && mode == 2 ? std::vector<double>{0.0, 1.5}
                                                                   : std::vector<double>{0.0}) {
@@ -727,6 +772,90 @@ bool RegisterCases() {
     return true;
 }
 const bool kRegistered = RegisterCases();
+
+// The host block that takes an editor's reset, against those that do not:
+// the edit made on this thread between two blocks (so that the next block
+// takes it), the next call timed on the processor clock, then 50 ms of
+// blocks for whatever the edit leaves to the blocks after it. The heavy
+// band set, no host change but the band case's. Counters, shares of the
+// period: take_median and take_worst (the calls that took an edit),
+// plain_median (the calls without one); band: a host's change of band 2's
+// Gain in the call, in place of an edit. TONALIGN_BENCH_FORMAT as above.
+void BM_EditorResetCall(benchmark::State& state, Case c) {
+    constexpr int kEdits = 40;
+    std::vector<double> takes, plains;
+    for (auto _ : state) {
+        const EditionCase& e = kNamedEditions[c.edition];
+        NuTestEdition() = e.edition;
+        NuTestEdition().productName = e.productName;
+        const HostParameterIds ids(e);
+        const auto play = [&](auto& host, const Stream& stream) {
+            TonalignAudioEffectPlugin& product = host.Product();
+            if (c.edits == Edits::kEqualize) SetAnalyses(product);
+            const int32_t n = c.block;
+            std::vector<float> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = static_cast<float>(0.1 * std::sin(0.05 * i));
+            const double period = n / c.rate;
+            const int64_t warm = static_cast<int64_t>(c.rate / n), between = static_cast<int64_t>(0.05 * c.rate / n);
+            for (int64_t k = 0; k < warm; ++k) host.Process(x.data(), y.data(), n, k == 0 ? stream.setUp : stream.none);
+            const int partner = c.mode == 0 ? 2 : 0;
+            for (int k = 0; k < kEdits; ++k) {
+                const Setting* change = &stream.none;
+                switch (c.edits) {
+                case Edits::kMode: nu_mode2_support::EditMode(product, k % 2 != 0 ? c.mode : partner); break;
+                case Edits::kDryWet: nu_mode2_support::EditDryWet(product, k % 2 != 0 ? 1.0 : 0.8); break;
+                case Edits::kResetEqualizer: product.OnResetEqualizer(); break;
+                case Edits::kEqualize: product.Equalize(k % 2 != 0); break;
+                default: change = &stream.gains[k % Stream::kDrawn]; break;
+                }
+                const double cpu0 = ThreadSeconds();
+                host.Process(x.data(), y.data(), n, *change);
+                takes.push_back((ThreadSeconds() - cpu0) / period);
+                for (int64_t b = 0; b < between; ++b) {
+                    const double p0 = ThreadSeconds();
+                    host.Process(x.data(), y.data(), n, stream.none);
+                    if (b >= between / 2) plains.push_back((ThreadSeconds() - p0) / period);
+                }
+                // The heavy set again after a "Reset equalizer" or an Equalize.
+                if (c.edits == Edits::kResetEqualizer || c.edits == Edits::kEqualize)
+                    host.Process(x.data(), y.data(), n, stream.setUp);
+            }
+        };
+        if (Vst2Format()) {
+            Stream stream;
+            {
+                HostInstance probe(e, c.rate, c.mode);
+                stream = MakeStream(probe, ids, e.edition.bandCount);
+            }
+            nu_host_test::Vst2HostInstance host(e, c.rate, c.mode);
+            play(host, stream);
+        } else {
+            HostInstance host(e, c.rate, c.mode);
+            const Stream stream = MakeStream(host, ids, e.edition.bandCount);
+            play(host, stream);
+        }
+    }
+    state.counters["take_median"] = Quantile(takes, 0.5);
+    state.counters["take_worst"] = takes.empty() ? 0.0 : *std::max_element(takes.begin(), takes.end());
+    state.counters["plain_median"] = Quantile(plains, 0.5);
+}
+
+bool RegisterResetCalls() {
+    for (const auto& [edition, mode] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {2, 0}})
+        for (double rate : {48000.0, 192000.0})
+            for (int32_t block : {16, 64})
+                for (Edits edits : {Edits::kNone, Edits::kMode, Edits::kDryWet, Edits::kResetEqualizer, Edits::kEqualize}) {
+                    if (edits == Edits::kMode && edition != 0) continue;
+                    const Case c{edition, mode, rate, block, Pattern::kOnceASecond, edits, 0.0};
+                    const std::string name = std::string("BM_EditorResetCall/") + kNamedEditions[edition].productName +
+                                             "/mode:" + std::to_string(mode) + "/rate:" +
+                                             std::to_string(static_cast<int>(rate)) + "/block:" + std::to_string(block) +
+                                             "/" + (edits == Edits::kNone ? "band" : EditsName(edits));
+                    benchmark::RegisterBenchmark(name.c_str(), BM_EditorResetCall, c)->Iterations(1)->Unit(benchmark::kMillisecond);
+                }
+    return true;
+}
+const bool kResetCallsRegistered = RegisterResetCalls();
 
 }  // namespace
 

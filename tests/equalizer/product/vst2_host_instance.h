@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,16 @@ public:
         for (int ch = 0; ch < 2; ++ch) std::copy(input, input + n, in_[ch].begin());
         Level() = offline_ ? Vst2::kVstProcessLevelOffline : Vst2::kVstProcessLevelRealtime;
         effect_->processReplacing(effect_, inputs, outputs, n);
+        // As the VST 3 instance: a worker that keeps up has the first
+        // block's kernel long before the stream's first frame.
+        if (!started_ && !offline_) WaitForKernel(Equalizer());
+        started_ = true;
+    }
+    // The same with the larger magnitude of the two channels in output, as
+    // the VST 3 instance gives it.
+    void Process(const float* input, float* output, int32_t n, const Setting& changes) {
+        Process(input, n, changes);
+        for (int32_t i = 0; i < n; ++i) output[i] = std::max(std::fabs(out_[0][static_cast<size_t>(i)]), std::fabs(out_[1][static_cast<size_t>(i)]));
     }
     // The last call's output of one channel (0 or 1).
     const float* Channel(int c) const { return out_[c].data(); }
@@ -83,6 +94,7 @@ private:
     Vst2::AEffect* effect_ = nullptr;
     std::vector<float> in_[2], out_[2];
     bool offline_ = false;
+    bool started_ = false;
 };
 
 }  // namespace nu_host_test
