@@ -110,22 +110,28 @@ TEST_P(EditorResetTest, TheNextBlockMakesTheEditorsReset) {
 // blocks.
 class EditorResetOutputTest : public EditorResetTest {};
 
+// The blocks after the edit: a short one first, and one long enough to
+// hold one of mode 1's gatherings, which takes the Dry/wet of its moment.
 TEST_P(EditorResetOutputTest, TheOutputIsThatOfAResetBetweenTheBlocks) {
-    Rig handed(GetParam()), between(GetParam());
-    for (int32_t n : {40000, 1000}) {
-        handed.Play(n);
-        between.Play(n);
-    }
-    nu_mode2_support::EditDryWet(handed.product, 0.5);
-    {
-        // As a host's change inside its processing call: made at once.
-        ParameterSpecialMainBase::ProcessingThreadScope processing;
-        nu_mode2_support::EditDryWet(between.product, 0.5);
-    }
-    EXPECT_FALSE(between.product.IsResetPending());
-    for (int32_t n : {17, 4096, 30000}) {
-        const std::vector<float> a = handed.Play(n), b = between.Play(n);
-        ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(float) * a.size()), 0) << n;
+    const std::vector<int32_t> sequences[] = {{17, 4096, 30000}, {16400, 30000}};
+    for (const std::vector<int32_t>& after : sequences) {
+        SCOPED_TRACE("the first block after the edit " + std::to_string(after[0]) + " samples long");
+        Rig handed(GetParam()), between(GetParam());
+        for (int32_t n : {40000, 1000}) {
+            handed.Play(n);
+            between.Play(n);
+        }
+        nu_mode2_support::EditDryWet(handed.product, 0.5);
+        {
+            // As a host's change inside its processing call: made at once.
+            ParameterSpecialMainBase::ProcessingThreadScope processing;
+            nu_mode2_support::EditDryWet(between.product, 0.5);
+        }
+        EXPECT_FALSE(between.product.IsResetPending());
+        for (int32_t n : after) {
+            const std::vector<float> a = handed.Play(n), b = between.Play(n);
+            ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(float) * a.size()), 0) << n;
+        }
     }
 }
 
