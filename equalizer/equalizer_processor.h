@@ -360,6 +360,10 @@ public:
     int32_t PhaseSliceSpacing() const noexcept {
         return this->sampleRate <= kLowSliceRate ? kLowRatePhaseSliceSpacing : kPhaseSliceSpacing;
     }
+    // What is left of a channel's mode-1 job, in the units its slices share.
+    int64_t GetPhaseWorkLeft(int32_t channel) const noexcept {
+        return channel >= 0 && channel < initializedChannels_ ? RemainingPhaseWork(*channels_[channel]) : 0;
+    }
     // Mode 2's spectrum step.
     void ApplyKernel(int32_t count, float* spectrum);
     // The same for one channel's frame: the first frame of a block on the

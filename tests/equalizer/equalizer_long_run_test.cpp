@@ -1014,7 +1014,8 @@ TEST(SliceTest, TheFrameEdgesAreFadedOverSeveralSlices) {
 // it, with every band's harmonic copies up to the top of the band and a
 // jump's rerun under way beside the forward pass: work the plan made at
 // the gathering could not see goes over the slices left, not into the
-// last one. Each call here holds exactly one slice.
+// last one, and each slice shares out what is left anew. Each call here
+// holds exactly one slice.
 TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
     using E = NuEqualizerFullLinear;
     for (double rate : {48000.0, 192000.0}) {
@@ -1040,6 +1041,7 @@ TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
         // Per block (by where it was gathered): its work and its largest slice.
         std::vector<int64_t> total, largest;
         int64_t at = -1, done = 0;
+        double worstOfLeft = 0.0;
         for (int pos = 0; pos + call <= length; pos += call) {
             // A change every 64 samples, every eighth a jump of the sixth band.
             if (pos % 64 == 0) {
@@ -1048,7 +1050,18 @@ TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
                 if (k % 8 == 0) eq->bands[5].frequency = std::log10(1000.0 + 300.0 * ((k / 8) % 3));
                 eq->PrepareFilters();
             }
+            // The even share of what is left over the slices left, when
+            // this call's slice begins.
+            const bool under = job.pending;
+            const int64_t left = eq->GetPhaseWorkLeft(0);
+            const int64_t slicesLeft = std::max(job.slices - job.nextSlice, 1);
+            const int64_t doneBefore = job.done;
+            const int64_t gatheredBefore = job.gatheredAt;
             eq->ProcessChannel(0, x.data() + pos, y.data(), call);
+            if (under && job.gatheredAt == gatheredBefore && slicesLeft > 1) {
+                const double ratio = static_cast<double>(job.done - doneBefore) / (static_cast<double>(left) / slicesLeft);
+                worstOfLeft = std::max(worstOfLeft, ratio);
+            }
             if (job.gatheredAt != at) {
                 at = job.gatheredAt;
                 total.push_back(0);
@@ -1060,6 +1073,11 @@ TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
             total.back() = std::max(total.back(), job.done);
             largest.back() = std::max(largest.back(), slice);
         }
+        // Each slice takes an even share of what is left, whatever the plan
+        // at the gathering said (up to the chunks the work moves in): a
+        // share fixed there overshoots what is left by a hundred times and
+        // more once the block's work turns out lighter than planned.
+        EXPECT_LE(worstOfLeft, 10.0) << rate << " Hz";
         ASSERT_GE(total.size(), 5u);
         // The first block has no list before its own, the last may not be
         // done. A rerun that starts at the switch raises the shares after it.
