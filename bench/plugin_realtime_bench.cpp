@@ -779,11 +779,12 @@ const bool kRegistered = RegisterCases();
 // blocks for whatever the edit leaves to the blocks after it. The heavy
 // band set, no host change but the band case's. Counters, shares of the
 // period: take_median and take_worst (the calls that took an edit),
-// plain_median (the calls without one); band: a host's change of band 2's
+// plain_median (the calls without one), after_p99 and after_worst (the
+// calls of the first 25 ms after an edit); band: a host's change of band 2's
 // Gain in the call, in place of an edit. TONALIGN_BENCH_FORMAT as above.
 void BM_EditorResetCall(benchmark::State& state, Case c) {
     constexpr int kEdits = 40;
-    std::vector<double> takes, plains;
+    std::vector<double> takes, plains, afters;
     for (auto _ : state) {
         const EditionCase& e = kNamedEditions[c.edition];
         NuTestEdition() = e.edition;
@@ -814,7 +815,9 @@ void BM_EditorResetCall(benchmark::State& state, Case c) {
                 for (int64_t b = 0; b < between; ++b) {
                     const double p0 = ThreadSeconds();
                     host.Process(x.data(), y.data(), n, stream.none);
-                    if (b >= between / 2) plains.push_back((ThreadSeconds() - p0) / period);
+                    const double share = (ThreadSeconds() - p0) / period;
+                    if (b >= between / 2) plains.push_back(share);
+                    else afters.push_back(share);
                 }
                 // The heavy set again after a "Reset equalizer" or an Equalize.
                 if (c.edits == Edits::kResetEqualizer || c.edits == Edits::kEqualize)
@@ -838,6 +841,8 @@ void BM_EditorResetCall(benchmark::State& state, Case c) {
     state.counters["take_median"] = Quantile(takes, 0.5);
     state.counters["take_worst"] = takes.empty() ? 0.0 : *std::max_element(takes.begin(), takes.end());
     state.counters["plain_median"] = Quantile(plains, 0.5);
+    state.counters["after_p99"] = Quantile(afters, 0.99);
+    state.counters["after_worst"] = afters.empty() ? 0.0 : *std::max_element(afters.begin(), afters.end());
 }
 
 bool RegisterResetCalls() {
