@@ -1229,6 +1229,7 @@ void NuEqualizerProcessor<N, 1, Z>::EnterMode(ChannelState& state) {
     if (state.runningMode >= 0) MarkStale(state, state.runningMode);
     int64_t all = kWhole;
     MakeFresh(state, this->mode, all);
+    modeStartWrites_ += kWhole - all;
     state.runningMode = this->mode;
     if (this->mode == 1) {
         const Freshness& f = state.fresh[1];

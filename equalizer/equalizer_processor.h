@@ -252,6 +252,9 @@ public:
     // running, in every channel set up; the blocks make it themselves, a
     // bypassed host block through this.
     void KeepModesReady(int32_t n);
+    // Values the switches into a mode wrote of its start themselves, what
+    // the blocks had not made ready (a test seam).
+    int64_t GetModeStartWrites() const noexcept { return modeStartWrites_; }
     // Restarts one channel for the current mode (primes its delay on a mode
     // change). In mode 2 the kernel of the bands at the reset is made here,
     // by the worker or, when none runs or it is held, evaluated here, and
@@ -513,6 +516,7 @@ private:
 
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;
+    int64_t modeStartWrites_ = 0;
 
     std::unique_ptr<NuEqualizerKernel> kernel_;
     bool eagerKernel_ = false;
