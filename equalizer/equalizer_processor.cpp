@@ -9,7 +9,6 @@
 #include "audio/sample_guard.h"
 #include "audio/vector_kernels.h"
 #include "core/lock.h"
-#include "core/scoped_lock.h"
 #include "core/processor_features.h"
 #include "equalizer/backward_pass.h"
 #include "equalizer/kernel_magnitude.h"
@@ -164,8 +163,7 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
     : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
-      blendFrom_(new float[kNuEqualizerFFTSize]()), blendSpare_(new float[kNuEqualizerFFTSize]()),
-      streamSections_(new NuBiquadSection[kSectionCapacity]) {
+      blendFrom_(new float[kNuEqualizerFFTSize]()), blendSpare_(new float[kNuEqualizerFFTSize]()) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
     std::fill(frameAt_, frameAt_ + kShareRing, int64_t{-1});
@@ -1390,16 +1388,17 @@ static_assert(std::is_trivially_copyable<BandPoint>::value, "bands are copied as
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareStreamKernel(double sampleRate, float depth) {
-    NuScopedLock preparing(streamLock_, kNuWaitForever);
+    // Its own list, never the audio thread's: each caller builds apart.
+    BandPoint bands[N];
+    ListBands from;
     NuBandExpansion how;
     {
         NuLocker guard(this->lockPointer, kNuWaitForever);
         if (!kernel_->HasWorker()) return;
-        streamFrom_ = OwnListBands();
-        for (int32_t b = 0; b < streamFrom_.bandCount; ++b)
-            std::memcpy(&streamBands_[b], &streamFrom_.Band(b), sizeof(BandPoint));
-        streamFrom_.list = nullptr;
-        streamFrom_.bands = streamBands_;
+        from = OwnListBands();
+        for (int32_t b = 0; b < from.bandCount; ++b) std::memcpy(&bands[b], &from.Band(b), sizeof(BandPoint));
+        from.list = nullptr;
+        from.bands = bands;
         how = this->BandExpansion(false);
     }
     // Every band's design, outside the lock that the blocks take.
@@ -1407,23 +1406,26 @@ void NuEqualizerProcessor<N, 1, Z>::PrepareStreamKernel(double sampleRate, float
     how.sampleRate = sampleRate;
     how.depth = depth;
     how.scale = depth;
-    how.autoListen = streamFrom_.autoListen && streamFrom_.autoListenBand >= 0;
+    how.autoListen = from.autoListen && from.autoListenBand >= 0;
+    std::unique_ptr<NuBiquadSection[]> sections(new NuBiquadSection[kSectionCapacity]);
+    int32_t groupStart[kGroupCount] = {};
+    int32_t groupCount[kGroupCount] = {};
     int32_t count = 0;
-    BuildListOne(how, streamFrom_, streamSections_.get(), nullptr, count, streamGroupStart_, streamGroupCount_);
+    BuildListOne(how, from, sections.get(), nullptr, count, groupStart, groupCount);
     NuEqualizerKernel::Ticket ticket;
     {
         NuLocker guard(this->lockPointer, kNuWaitForever);
         // Bands edited meanwhile request their own kernel as they rebuild.
         const ListBands now = OwnListBands();
-        bool same = now.bandCount == streamFrom_.bandCount && now.autoListen == streamFrom_.autoListen &&
-                    now.autoListenBand == streamFrom_.autoListenBand && now.freeAutoListen == streamFrom_.freeAutoListen &&
-                    now.freeAutoListenFrequency == streamFrom_.freeAutoListenFrequency &&
-                    now.freeAutoListenQ == streamFrom_.freeAutoListenQ;
+        bool same = now.bandCount == from.bandCount && now.autoListen == from.autoListen &&
+                    now.autoListenBand == from.autoListenBand && now.freeAutoListen == from.freeAutoListen &&
+                    now.freeAutoListenFrequency == from.freeAutoListenFrequency &&
+                    now.freeAutoListenQ == from.freeAutoListenQ;
         for (int32_t b = 0; same && b < now.bandCount; ++b)
-            same = std::memcmp(&now.Band(b), &streamBands_[b], sizeof(BandPoint)) == 0;
+            same = std::memcmp(&now.Band(b), &bands[b], sizeof(BandPoint)) == 0;
         if (!same) return;
-        kernel_->Request(KernelSource(streamSections_.get(), count, streamGroupStart_, streamGroupCount_, depth,
-                                      sampleRate, kNuEqualizerFFTSize));
+        kernel_->Request(KernelSource(sections.get(), count, groupStart, groupCount, depth, sampleRate,
+                                      kNuEqualizerFFTSize));
         NoteRequestLevel();
         ticket = kernel_->SendNow();
     }

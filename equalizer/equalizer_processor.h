@@ -554,14 +554,6 @@ private:
     // Where each group's sections lie in list 1 (set by PrepareFilters).
     int32_t groupStart_[kGroupCount] = {};
     int32_t groupCount_[kGroupCount] = {};
-    // PrepareStreamKernel's bands, taken under the lock, and the list it
-    // builds from them without it; one preparer at a time.
-    NuLock streamLock_;
-    BandPoint streamBands_[N];
-    ListBands streamFrom_;
-    std::unique_ptr<NuBiquadSection[]> streamSections_;
-    int32_t streamGroupStart_[kGroupCount] = {};
-    int32_t streamGroupCount_[kGroupCount] = {};
 
     // The Gain levels of the kernel in play and of the one blended from.
     float playingLevel_ = 1.0f;

@@ -106,6 +106,19 @@ public:
         else
             vst2_->Dispatch(Vst2::effMainsChanged, 1, nullptr, 0.0f);
     }
+    // The host's processing set-up at a rate and a longest block.
+    void SetUp(double rate, int32_t block) {
+        if (vst3_) {
+            vst3_->SetProcessing(false);
+            vst3_->SetActive(false);
+            EXPECT_EQ(vst3_->SetUpProcessing(rate, block), Vst3::kResultOk);
+            vst3_->SetActive(true);
+            vst3_->SetProcessing(true);
+        } else {
+            vst2_->Dispatch(Vst2::effSetSampleRate, 0, nullptr, static_cast<float>(rate));
+            vst2_->Dispatch(Vst2::effSetBlockSize, block, nullptr, 0.0f);
+        }
+    }
     double ToNormalized(ParamID id, const char* text) {
         // VST 2 has no text parse: a VST 3 instance of the same edition reads it.
         if (!vst3_ && !probe_) probe_ = std::make_unique<HostInstance>(edition_, kRate, 0);
@@ -330,6 +343,113 @@ TEST_P(EditorResetHostTest, InsideALongOperationAResetIsMadeAtOnce) {
         host->Product().OnResetEqualizer();
         EXPECT_FALSE(host->Product().IsResetPending());
         EXPECT_EQ(ReadCurve(host->Product()).sections, 0);
+    }
+}
+
+// A reset still waiting for a block when the host sets the processing up
+// again is made by the set-up (a new rate) or by the next block (a new
+// block size), never played into the new set-up.
+TEST_P(EditorResetHostTest, ANewSetUpMakesAWaitingReset) {
+    const std::vector<float> x = Input(4096);
+    for (Format format : {Format::kVst3, Format::kVst2})
+        for (const bool rate : {true, false}) {
+            SCOPED_TRACE(std::string(FormatName(format)) + (rate ? ", a new rate" : ", a new block size"));
+            auto host = MakeHost(format);
+            const Setting bands = Bands(*host);
+            for (int32_t at = 0; at < 4096; at += 512) host->Process(x.data() + at, 512, at == 0 ? bands : Setting{});
+            nu_mode2_support::EditDryWet(host->Product(), 0.3);
+            EXPECT_TRUE(host->Product().IsResetPending());
+            host->SetUp(rate ? 96000.0 : kRate, rate ? 512 : 256);
+            if (rate) {
+                EXPECT_FALSE(host->Product().IsResetPending());
+                EXPECT_EQ(ReadCurve(host->Product()).depth, EditedDepth());
+            }
+            host->Process(x.data(), 256);
+            EXPECT_FALSE(host->Product().IsResetPending());
+            EXPECT_EQ(ReadCurve(host->Product()).depth, EditedDepth());
+            EXPECT_EQ(host->Product().GetSampleRate(), rate ? 96000.0 : kRate);
+        }
+}
+
+// The editor's resets, Dry/wet and mode edits from another thread, in any
+// order, beside a host that hands a band change to every block and starts,
+// stops, bypasses and deactivates the plug-in between blocks: no edit is
+// lost, no reset stays waiting, and once the edits end the blocks play
+// what a reset made at once from the last settings makes.
+TEST_P(EditorResetHostTest, EditsBesideAHostThatStartsAndStopsAreNeverLost) {
+    const int steps = Short() ? 150 : 600;
+    const std::vector<float> x = Input(512);
+    for (Format format : {Format::kVst3, Format::kVst2}) {
+        SCOPED_TRACE(FormatName(format));
+        auto host = MakeHost(format);
+        TonalignAudioEffectPlugin& product = host->Product();
+        const Setting bands = Bands(*host);
+        host->Process(x.data(), 256, bands);
+        const ParamID gain = ids_.BandId(1, "Gain");
+        std::atomic<bool> done{false};
+        double lastDryWet = 1.0;
+        int lastMode = GetParam().mode;
+        std::thread editor([&] {
+            uint32_t seed = 5u;
+            for (int e = 0; e < steps / 3; ++e) {
+                seed = seed * 1664525u + 1013904223u;
+                switch ((seed >> 12) % 4) {
+                case 0:
+                    lastDryWet = 0.25 + 0.5 * ((seed >> 20) % 3);
+                    nu_mode2_support::EditDryWet(product, lastDryWet);
+                    break;
+                case 1:
+                    if (edition_.edition.linearPhase) {
+                        lastMode = static_cast<int>((seed >> 20) % 3);
+                        nu_mode2_support::EditMode(product, lastMode);
+                    }
+                    break;
+                case 2: product.OnResetEqualizer(); break;
+                default:
+                    product.RunPendingAnalysisUpdate();
+                    product.Reset();
+                    break;
+                }
+                std::this_thread::yield();
+            }
+            done.store(true);
+        });
+        uint32_t seed = 11u;
+        bool stopped = false, inactive = false, bypassed = false;
+        for (int k = 0; k < steps || !done.load(); ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t pick = (seed >> 10) % 16;
+            if (pick == 0) {
+                stopped ? host->Start() : host->Stop();
+                stopped = !stopped;
+            } else if (pick == 1) {
+                inactive ? host->Activate() : host->Deactivate();
+                inactive = !inactive;
+            } else if (pick == 2) {
+                bypassed = !bypassed;
+                host->Plugin().SetBypass(bypassed);
+            }
+            if (!stopped && !inactive)
+                host->Process(x.data(), 64 << ((seed >> 20) % 4), {{gain, ((seed >> 8) % 97) / 96.0}});
+        }
+        editor.join();
+        if (stopped) host->Start();
+        if (inactive) host->Activate();
+        host->Plugin().SetBypass(false);
+        for (int k = 0; k < 64; ++k) host->Process(x.data(), 512);
+        EXPECT_FALSE(product.IsResetPending());
+        EXPECT_FALSE(product.GetEqualizer().IsModeSwitchWaiting());
+        EXPECT_EQ(product.GetModeValue(), edition_.edition.linearPhase ? lastMode : 0);
+        EXPECT_EQ(product.GetEqualizer().GetMode(), edition_.edition.linearPhase ? lastMode : product.GetEqualizer().GetMode());
+        const Curve played = ReadCurve(product);
+        EXPECT_EQ(played.depth, lastMode == 0 && edition_.edition.linearPhase ? 1.0 : static_cast<float>(lastDryWet));
+        {
+            TonalignAudioEffectPlugin::ProcessingDisabledScope scope(product);
+            product.Reset();
+        }
+        const Curve fresh = ReadCurve(product);
+        EXPECT_EQ(played.sections, fresh.sections);
+        EXPECT_EQ(played.depth, fresh.depth);
     }
 }
 

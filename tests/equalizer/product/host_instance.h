@@ -185,8 +185,8 @@ public:
     void SetProcessing(bool on) { adapter_->setProcessing(on ? 1 : 0); }
     void SetActive(bool on) { EXPECT_EQ(component_->setActive(on ? 1 : 0), kResultOk); }
     // The host's processing set-up at another rate, as a host makes it.
-    tresult SetUpProcessing(double rate) {
-        ProcessSetup setup{0, kSample32, kMaxBlock, rate};
+    tresult SetUpProcessing(double rate, int32_t maxBlock = kMaxBlock) {
+        ProcessSetup setup{0, kSample32, maxBlock, rate};
         return adapter_->setupProcessing(setup);
     }
     NuKorvellAudioEffectPlugin& Plugin() { return *dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter_->GetPlugin()); }
