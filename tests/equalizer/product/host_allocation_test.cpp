@@ -12,6 +12,7 @@
 #include "plugin/vst2/vst2_interface.h"
 #include "plugin/vst3/audio_plugin_vst3_adapter.h"
 #include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/equalizer/product/mode2_host_support.h"
 #include "tests/plugin/test_edition.h"
 #include "tests/support/allocation_counter.h"
 #include "tools/vst3host/host_objects.h"
@@ -148,6 +149,7 @@ public:
         return -1;
     }
     NuKorvellAudioEffectPlugin& Plugin() { return *plugin_; }
+    TonalignAudioEffectPlugin& Product() { return *dynamic_cast<TonalignAudioEffectPlugin*>(plugin_->GetProduct()); }
     // The last call's output of one channel.
     const std::vector<float>& Output(int32_t channel) const { return out_[channel]; }
     bool OutputIsFinite(int32_t frames) const {
@@ -196,6 +198,8 @@ enum class Moment {
     kLongerCall,       // the first block longer than any before it
     kParameterChange,  // VST 2: setParameter between blocks; VST 3: changes in the call
     kBeyondDeclared,   // a block longer than the host declared
+    kEditorDryWet,     // the call that takes the editor's Dry/wet edit, made between blocks
+    kEditorMode,       // the calls that take the editor's Mode edit, and its switch back at once
 };
 
 struct AllocationCase {
@@ -221,6 +225,10 @@ TEST_P(HostAllocationTest, NothingIsAllocatedInTheProcessingCall) {
     changes.Add(static_cast<Vst3::ParamID>(band), {0.7});
     changes.Add(static_cast<Vst3::ParamID>(output), {0.6});
 
+    // The editor's edits are made before the count: the editor's thread
+    // may allocate, the blocks that take them may not.
+    if (c.moment == Moment::kEditorDryWet) nu_mode2_support::EditDryWet(instance.Product(), 0.5);
+    if (c.moment == Moment::kEditorMode) nu_mode2_support::EditMode(instance.Product(), 2);
     NuAllocationCounter counter;
     int32_t frames = kFirstBlock;
     switch (c.moment) {
@@ -241,6 +249,17 @@ TEST_P(HostAllocationTest, NothingIsAllocatedInTheProcessingCall) {
     case Moment::kBeyondDeclared:
         frames = kBufferLength - 5;
         instance.Run(frames);
+        break;
+    case Moment::kEditorDryWet: instance.Run(frames); break;
+    case Moment::kEditorMode:
+        instance.Run(frames);
+        EXPECT_EQ(instance.Product().GetEqualizer().GetMode(), 2);
+        EXPECT_EQ(counter.GetCount(), 0) << "the switch to mode 2";
+        // Back at once: the blocks make mode 1's queues ready, then switch.
+        nu_mode2_support::EditMode(instance.Product(), 1);
+        counter.Reset();
+        for (int k = 0; k < 64 && instance.Product().GetEqualizer().GetMode() != 1; ++k) instance.Run(frames);
+        EXPECT_EQ(instance.Product().GetEqualizer().GetMode(), 1);
         break;
     }
     EXPECT_EQ(counter.GetCount(), 0);
@@ -293,6 +312,11 @@ const AllocationCase kCases[] = {
     {"Vst3LinearGainCompensationLongerCall", kLinear, Format::kVst3, Moment::kLongerCall, kGainCompensation},
     {"Vst2LinearLeftOnlyLongerCall", kLinear, Format::kVst2, Moment::kLongerCall, kLeftOnly},
     {"Vst3LinearBypassedLongerCall", kLinear, Format::kVst3, Moment::kLongerCall, kBypassed},
+    // The editor's resets, made by the next block at its start.
+    {"Vst2LinearEditorDryWet", kLinear, Format::kVst2, Moment::kEditorDryWet, kPlain},
+    {"Vst3MinimumEditorDryWet", kMinimum, Format::kVst3, Moment::kEditorDryWet, kPlain},
+    {"Vst2LinearEditorMode", kLinear, Format::kVst2, Moment::kEditorMode, kPlain},
+    {"Vst3LinearEditorMode", kLinear, Format::kVst3, Moment::kEditorMode, kPlain},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, HostAllocationTest, ::testing::ValuesIn(kCases), CaseName<AllocationCase>);
