@@ -13,6 +13,7 @@
 #include "core/event.h"
 #include "core/event_target.h"
 #include "core/lock.h"
+#include "core/relaxed_access.h"
 #include "core/string.h"
 #include "core/thread.h"
 #include "io/xml_item.h"
@@ -219,8 +220,9 @@ public:
     int32_t GetChannelsPerBus() const noexcept { return channelsPerBus_; }
     int32_t GetHostInputChannels() const noexcept { return hostInputChannels_; }
     int32_t GetHostOutputChannels() const noexcept { return hostOutputChannels_; }
-    bool GetBypass() const noexcept { return bypass_; }
-    void SetBypass(bool on) noexcept { bypass_ = on; }
+    // The editor's Bypass button writes the flag on its own thread.
+    bool GetBypass() const noexcept { return NuLoadRelaxed(bypass_); }
+    void SetBypass(bool on) noexcept { NuStoreRelaxed(bypass_, on); }
     void SetPlaying(bool playing) noexcept { playing_ = playing; }
     // The host renders offline, as fast as it goes, rather than in real
     // time: set by the format adapters from what the host tells them.

@@ -110,7 +110,7 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
         in = inputCopyPointers_;
     }
 
-    if (bypass_) {
+    if (GetBypass()) {
         const int32_t common = inBuses < outBuses ? inBuses : outBuses;
         for (int32_t b = 0; b < common; ++b) {
             for (int32_t c = 0; c < pathOut; ++c) {

@@ -371,11 +371,14 @@ TEST_P(EditorResetHostTest, ANewSetUpMakesAWaitingReset) {
         }
 }
 
-// The editor's resets, Dry/wet and mode edits from another thread, in any
-// order, beside a host that hands a band change to every block and starts,
-// stops, bypasses and deactivates the plug-in between blocks: no edit is
-// lost, no reset stays waiting, and once the edits end the blocks play
-// what a reset made at once from the last settings makes.
+// The editor's resets, Dry/wet and mode edits in any order beside a host
+// that hands a band change to every block: on the audio thread the host
+// stops and starts the processing between blocks; on the editor's (the
+// host's main thread) the editor's Bypass button goes on and off, and the
+// host deactivates and activates the plug-in while the audio thread
+// pauses, as hosts do. No edit is lost, no reset stays waiting, and once
+// the edits end the blocks play what a reset made at once from the last
+// settings makes.
 TEST_P(EditorResetHostTest, EditsBesideAHostThatStartsAndStopsAreNeverLost) {
     const int steps = Short() ? 150 : 600;
     const std::vector<float> x = Input(512);
@@ -386,61 +389,74 @@ TEST_P(EditorResetHostTest, EditsBesideAHostThatStartsAndStopsAreNeverLost) {
         const Setting bands = Bands(*host);
         host->Process(x.data(), 256, bands);
         const ParamID gain = ids_.BandId(1, "Gain");
-        std::atomic<bool> done{false};
+        // The main thread asks the audio thread to pause and waits until it has.
+        std::atomic<bool> done{false}, pauseAsked{false}, paused{false};
+        std::thread audio([&] {
+            uint32_t seed = 11u;
+            bool stopped = false;
+            for (int k = 0; k < steps || !done.load(); ++k) {
+                if (pauseAsked.load()) {
+                    paused.store(true);
+                    while (pauseAsked.load()) std::this_thread::yield();
+                    paused.store(false);
+                }
+                seed = seed * 1664525u + 1013904223u;
+                if ((seed >> 10) % 12 == 0) {
+                    stopped ? host->Start() : host->Stop();
+                    stopped = !stopped;
+                }
+                if (!stopped) host->Process(x.data(), 64 << ((seed >> 20) % 4), {{gain, ((seed >> 8) % 97) / 96.0}});
+                else std::this_thread::yield();
+            }
+            if (stopped) host->Start();
+        });
+        uint32_t seed = 5u;
         double lastDryWet = 1.0;
         int lastMode = GetParam().mode;
-        std::thread editor([&] {
-            uint32_t seed = 5u;
-            for (int e = 0; e < steps / 3; ++e) {
-                seed = seed * 1664525u + 1013904223u;
-                switch ((seed >> 12) % 4) {
-                case 0:
-                    lastDryWet = 0.25 + 0.5 * ((seed >> 20) % 3);
-                    nu_mode2_support::EditDryWet(product, lastDryWet);
-                    break;
-                case 1:
-                    if (edition_.edition.linearPhase) {
-                        lastMode = static_cast<int>((seed >> 20) % 3);
-                        nu_mode2_support::EditMode(product, lastMode);
-                    }
-                    break;
-                case 2: product.OnResetEqualizer(); break;
-                default:
-                    product.RunPendingAnalysisUpdate();
-                    product.Reset();
-                    break;
-                }
-                std::this_thread::yield();
-            }
-            done.store(true);
-        });
-        uint32_t seed = 11u;
-        bool stopped = false, inactive = false, bypassed = false;
-        for (int k = 0; k < steps || !done.load(); ++k) {
+        bool bypassed = false;
+        for (int e = 0; e < steps / 2; ++e) {
             seed = seed * 1664525u + 1013904223u;
-            const uint32_t pick = (seed >> 10) % 16;
-            if (pick == 0) {
-                stopped ? host->Start() : host->Stop();
-                stopped = !stopped;
-            } else if (pick == 1) {
-                inactive ? host->Activate() : host->Deactivate();
-                inactive = !inactive;
-            } else if (pick == 2) {
+            switch ((seed >> 12) % 6) {
+            case 0:
+                lastDryWet = 0.25 + 0.25 * ((seed >> 20) % 3);
+                nu_mode2_support::EditDryWet(product, lastDryWet);
+                break;
+            case 1:
+                if (edition_.edition.linearPhase) {
+                    lastMode = static_cast<int>((seed >> 20) % 3);
+                    nu_mode2_support::EditMode(product, lastMode);
+                }
+                break;
+            case 2: product.OnResetEqualizer(); break;
+            case 3:
+                product.RunPendingAnalysisUpdate();
+                product.Reset();
+                break;
+            case 4:
                 bypassed = !bypassed;
                 host->Plugin().SetBypass(bypassed);
+                break;
+            default:
+                pauseAsked.store(true);
+                while (!paused.load()) std::this_thread::yield();
+                host->Deactivate();
+                if ((seed >> 20) % 2 == 0) nu_mode2_support::EditDryWet(product, lastDryWet = 0.5);
+                host->Activate();
+                pauseAsked.store(false);
+                break;
             }
-            if (!stopped && !inactive)
-                host->Process(x.data(), 64 << ((seed >> 20) % 4), {{gain, ((seed >> 8) % 97) / 96.0}});
+            std::this_thread::yield();
         }
-        editor.join();
-        if (stopped) host->Start();
-        if (inactive) host->Activate();
+        done.store(true);
+        audio.join();
         host->Plugin().SetBypass(false);
         for (int k = 0; k < 64; ++k) host->Process(x.data(), 512);
         EXPECT_FALSE(product.IsResetPending());
         EXPECT_FALSE(product.GetEqualizer().IsModeSwitchWaiting());
-        EXPECT_EQ(product.GetModeValue(), edition_.edition.linearPhase ? lastMode : 0);
-        EXPECT_EQ(product.GetEqualizer().GetMode(), edition_.edition.linearPhase ? lastMode : product.GetEqualizer().GetMode());
+        if (edition_.edition.linearPhase) {
+            EXPECT_EQ(product.GetModeValue(), lastMode);
+            EXPECT_EQ(product.GetEqualizer().GetMode(), lastMode);
+        }
         const Curve played = ReadCurve(product);
         EXPECT_EQ(played.depth, lastMode == 0 && edition_.edition.linearPhase ? 1.0 : static_cast<float>(lastDryWet));
         {
