@@ -113,12 +113,6 @@ void TonalignAudioEffectPlugin::MakeWaitingModeSwitch() {
         ResetLocked();
 }
 
-void TonalignAudioEffectPlugin::StopStreaming() {
-    streaming_.store(false, std::memory_order_seq_cst);
-    MakeHandedReset();
-    MakeWaitingModeSwitch();
-}
-
 void TonalignAudioEffectPlugin::OnProcessingCall(bool processes, int32_t sampleCount) {
     callsBegun_.store(true, std::memory_order_relaxed);
     if (!processes)
@@ -136,7 +130,10 @@ void TonalignAudioEffectPlugin::OnProcessingCall(bool processes, int32_t sampleC
 }
 
 void TonalignAudioEffectPlugin::OnProcessingStopped() {
-    StopStreaming();
+    // No block runs the product until one does: what waits is made here.
+    streaming_.store(false, std::memory_order_seq_cst);
+    MakeHandedReset();
+    MakeWaitingModeSwitch();
 }
 
 bool TonalignAudioEffectPlugin::IsProcessingDisabled() {

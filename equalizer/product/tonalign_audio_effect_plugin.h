@@ -238,8 +238,6 @@ public:
     std::atomic<bool> callsBegun_{false};
     // Makes a reset handed to the next block now, when one waits.
     void MakeHandedReset();
-    // No block runs the product from here on until one does.
-    void StopStreaming();
     // The reset a mode switch waits for, once the mode's queues are at
     // their start (at once off the audio thread).
     void MakeWaitingModeSwitch();
