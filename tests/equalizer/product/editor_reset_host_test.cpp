@@ -21,8 +21,7 @@
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "io/xml_item.h"
 #include "plugin/preset_manager_plugin_group.h"
-#include "tests/equalizer/product/host_instance.h"
-#include "tests/equalizer/product/host_parameter_ids.h"
+#include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/mode2_host_support.h"
 #include "tests/equalizer/product/vst2_host_instance.h"
 #include "tests/plugin/test_edition.h"
@@ -148,17 +147,8 @@ Curve ReadCurve(TonalignAudioEffectPlugin& product) {
     return c;
 }
 
-class EditorResetHostTest : public ::testing::TestWithParam<Case> {
+class EditorResetHostTest : public EditionTest<Case> {
 protected:
-    void SetUp() override {
-        const EditionCase& c = kNamedEditions[GetParam().edition];
-        NuTestEdition() = c.edition;
-        NuTestEdition().productName = c.productName;
-        edition_ = c;
-        ids_ = HostParameterIds(c);
-    }
-    void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
-
     std::unique_ptr<Host> MakeHost(Format format) {
         auto host = std::make_unique<Host>(format, edition_, GetParam().mode);
         host->SetEdition(edition_);
@@ -208,9 +198,6 @@ protected:
     // The curve after a Dry/wet of 0.3: mode 0 of the linear-phase editions
     // folds the amount into the band gains.
     double EditedDepth() const { return GetParam().mode == 0 && edition_.edition.linearPhase ? 1.0 : 0.3f; }
-
-    EditionCase edition_{};
-    HostParameterIds ids_;
 };
 
 // A tone and noise, the same in every run.

@@ -13,16 +13,27 @@
 
 namespace nu_host_test {
 
-class HostEditionTest : public ::testing::TestWithParam<Config> {
+// A test over parameters that each name an edition (their `edition`, into
+// kNamedEditions): the program runs as that edition, whose host parameter
+// ids it knows by name.
+template <typename Param>
+class EditionTest : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
-        const EditionCase& c = nu_analysis_test::kNamedEditions[GetParam().edition];
+        const EditionCase& c = nu_analysis_test::kNamedEditions[this->GetParam().edition];
         NuTestEdition() = c.edition;
         NuTestEdition().productName = c.productName;
         edition_ = c;
         ids_ = HostParameterIds(c);
     }
     void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
+
+    EditionCase edition_{};
+    HostParameterIds ids_;
+};
+
+class HostEditionTest : public EditionTest<Config> {
+protected:
 
     // Band 1 a 1 kHz peak at +6 dB and Q 4, on or off; a 20 Hz notch at Q
     // 20 and the other bands 40 Hz peaks with harmonics beside it, which
@@ -52,9 +63,6 @@ protected:
         }
         return c;
     }
-
-    EditionCase edition_{};
-    HostParameterIds ids_;
 };
 
 // The minimum-phase editions and the full linear-phase edition's three

@@ -15,8 +15,7 @@
 
 #include "equalizer/equalizer_processor.h"
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
-#include "tests/equalizer/product/host_instance.h"
-#include "tests/equalizer/product/host_parameter_ids.h"
+#include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/mode2_host_support.h"
 #include "tests/plugin/test_edition.h"
 
@@ -49,17 +48,8 @@ int64_t StartWrites(NuProductEqualizer& equalizer) {
     return 0;
 }
 
-class ModeSwitchTest : public ::testing::TestWithParam<Case> {
+class ModeSwitchTest : public EditionTest<Case> {
 protected:
-    void SetUp() override {
-        const EditionCase& c = kNamedEditions[GetParam().edition];
-        NuTestEdition() = c.edition;
-        NuTestEdition().productName = c.productName;
-        edition_ = c;
-        ids_ = HostParameterIds(c);
-    }
-    void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
-
     // An instance in the case's first mode with every band on, harmonics and
     // all, a second of audio in.
     std::unique_ptr<HostInstance> Started() {
@@ -86,8 +76,6 @@ protected:
         }
     }
 
-    EditionCase edition_{};
-    HostParameterIds ids_;
     int64_t position_ = 0;
 };
 
