@@ -85,7 +85,7 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::FFTProcessorType() {
-    SetOverlapFactor(16);
+    SetOverlapFactor(kNuEqualizerFFTSize / NuEqualizerKernel::kHop);
 }
 
 template <int N, int Z>
@@ -181,12 +181,8 @@ void NuEqualizerProcessor<N, 1, Z>::EnsurePhaseWindow() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareFilters() {
-    {
-        NuLocker guard(this->lockPointer, kNuWaitForever);
-        PrepareFiltersLocked();
-    }
-    // Woken once the lock is free: a worker that runs at once keeps no one waiting.
-    kernel_->WakeWorker();
+    NuLocker guard(this->lockPointer, kNuWaitForever);
+    PrepareFiltersLocked();
 }
 
 template <int N, int Z>
