@@ -597,7 +597,8 @@ void BM_Mode2WorkerLoad(benchmark::State& state) {
 // many put a kernel into play after the frame it was due at; late_most the
 // most samples by which one did (where the offline render lands each at
 // its frame); worst_dbfs the largest sample difference from the offline
-// render (-200 where none differs).
+// render (-200 where none differs); speed how many times faster than real
+// time the renders went.
 // Args: rate, format (3 VST 3, 2 VST 2), pace (0 as fast as the calls go,
 // else that many times real time).
 void BM_Mode2ExportRepeat(benchmark::State& state) {
@@ -608,15 +609,18 @@ void BM_Mode2ExportRepeat(benchmark::State& state) {
     const char* text = std::getenv("TONALIGN_BENCH_REPEATS");
     const int runs = std::max(1, text != nullptr ? std::atoi(text) : 4);
     int64_t identical = 0, lateRenders = 0, mostLate = 0;
-    double worst = 0.0;
+    double worst = 0.0, seconds = 0.0, audio = 0.0;
     for (auto _ : state) {
         const Stream stream = MakeStream(0);
         int64_t latency = 0;
         const std::vector<float> offline = Render(0, rate, format, stream, Pace::kOffline, latency);
         for (int r = 0; r < runs; ++r) {
             KernelCounts k;
+            const Clock::time_point begin = Clock::now();
             const std::vector<float> y =
                 Render(0, rate, format, stream, Pace::kPaced, latency, static_cast<double>(pace), &k, true);
+            seconds += std::chrono::duration<double>(Clock::now() - begin).count();
+            audio += static_cast<double>(y.size() / 2) / rate;
             identical += std::memcmp(y.data(), offline.data(), y.size() * sizeof(float)) == 0 ? 1 : 0;
             lateRenders += k.mostLate > 0 ? 1 : 0;
             mostLate = std::max(mostLate, k.mostLate);
@@ -629,6 +633,7 @@ void BM_Mode2ExportRepeat(benchmark::State& state) {
     state.counters["late_renders"] = static_cast<double>(lateRenders);
     state.counters["late_most"] = static_cast<double>(mostLate);
     state.counters["worst_dbfs"] = worst > 0.0 ? 20.0 * std::log10(worst) : -200.0;
+    state.counters["speed"] = seconds > 0.0 ? audio / seconds : 0.0;
 }
 
 }  // namespace
@@ -658,7 +663,7 @@ BENCHMARK(BM_Mode2WorkerLoad)
 
 BENCHMARK(BM_Mode2ExportRepeat)
     ->ArgNames({"rate", "format", "pace"})
-    ->ArgsProduct({{48000}, {3, 2}, {0}})
+    ->ArgsProduct({{48000}, {3, 2}, {0, 50}})
     ->ArgsProduct({{192000}, {3, 2}, {8, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
