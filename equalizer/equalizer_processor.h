@@ -308,6 +308,8 @@ public:
     void WaitForKernel() { kernel_->WaitForWorker(); }
     void WaitForSentKernels() { kernel_->WaitForSentRequests(); }
     int64_t GetWorkerKernelEvaluationCount() const noexcept { return kernel_->GetWorkerEvaluationCount(); }
+    // What the worker has cost, how late the kernels went into play, and a
+    // wait until the worker sleeps (NuEqualizerKernel).
     NuEqualizerKernel::WorkerCost GetKernelWorkerCost() const noexcept { return kernel_->GetWorkerCost(); }
     int64_t GetKernelLateSamples() const noexcept { return kernel_->GetLateSamples(); }
     int64_t GetMostKernelLateSamples() const noexcept { return kernel_->GetMostLateSamples(); }
