@@ -91,12 +91,16 @@ struct Change {
 };
 using Setting = std::vector<Change>;
 
-// The stream's changes as normalized values, read from a VST 3 instance.
+// The stream's changes as normalized values, read from a VST 3 instance,
+// and the indexes of band 2's Gain and band 6's Frequency.
 struct Stream {
     Setting setUp, toggle, back;
+    int32_t gain = -1, frequency = -1;
 };
 
-Stream MakeStream(int edition) {
+// With `alternate`, bands 2, 4 ... are low shelves (the real-time
+// benchmark's heavy set).
+Stream MakeStream(int edition, bool alternate = false) {
     auto* adapter = new NuAudioPluginVST3Adapter(MakePlugin(edition));
     Vst3Host::HostApplication context;
     static_cast<Vst3::IComponent*>(adapter)->initialize(&context);
@@ -120,11 +124,13 @@ Stream MakeStream(int edition) {
             set(stream.setUp, BandId(b, "Frequency"), "60");
             set(stream.setUp, BandId(b, "Q"), "8");
         } else {
-            set(stream.setUp, BandId(b, "Type"), "Peak");
+            set(stream.setUp, BandId(b, "Type"), alternate && b % 2 != 0 ? "Low-shelf" : "Peak");
         }
     }
     set(stream.toggle, BandId(4, "Type"), "Low-shelf");
     set(stream.back, BandId(4, "Type"), "Peak");
+    stream.gain = IndexOf(plugin, BandId(1, "Gain"));
+    stream.frequency = IndexOf(plugin, BandId(5, "Frequency"));
     static_cast<Vst3::IComponent*>(adapter)->terminate();
     adapter->release();
     return stream;
@@ -232,10 +238,34 @@ private:
     float in_[4][kBlock] = {};
 };
 
+// Mode 2's kernels counted from a point on: finished by the worker, put
+// into play, frames that kept an older one, evaluated on the audio thread,
+// how late in samples they went into play (in all and the most), and what
+// the worker cost.
+struct KernelCounts {
+    int64_t finished = 0, inPlay = 0, deferred = 0, onAudio = 0, late = 0, mostLate = 0;
+    NuEqualizerKernel::WorkerCost cost;
+};
+
+KernelCounts CountKernels(NuProductEqualizer& equalizer) {
+    KernelCounts k;
+    nu_mode2_support::OnLinearProcessor(equalizer, [&](auto& p) {
+        k = {p.GetWorkerKernelEvaluationCount(), p.GetKernelEvaluationCount(), p.GetKernelDeferralCount(),
+             p.GetAudioKernelEvaluationCount(), p.GetKernelLateSamples(), p.GetMostKernelLateSamples(),
+             p.GetKernelWorkerCost()};
+    });
+    return k;
+}
+
 enum class Pace { kOffline, kPaced, kEager };
 
-// Both channels of the stream, one after the other.
-std::vector<float> Render(int edition, double rate, int format, const Stream& stream, Pace pace, int64_t& latency) {
+// Both channels of the stream, one after the other; paced at `speed` times
+// real time (0: in real time's process mode, as fast as the calls go), and
+// the kernels counted over the render where asked. With `setBefore` the
+// first block's bands are in before the calls go on, as a project's state
+// is before its export: the worker has their kernel.
+std::vector<float> Render(int edition, double rate, int format, const Stream& stream, Pace pace, int64_t& latency,
+                          double speed = 1.0, KernelCounts* counts = nullptr, bool setBefore = false) {
     Instance host(edition, rate, format, pace == Pace::kOffline);
     if (pace == Pace::kEager) {
         NuProductEqualizer& equalizer = host.Equalizer();
@@ -249,21 +279,25 @@ std::vector<float> Render(int edition, double rate, int format, const Stream& st
     std::vector<float> x(kBlock);
     const double w = 2.0 * kPi * 60.0 / rate;
     const Setting none;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kBlock / rate));
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(kBlock / rate / std::max(speed, 1.0)));
     auto due = Clock::now();
     for (int64_t at = 0; at < total; at += kBlock) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(kBlock, total - at));
         for (int32_t i = 0; i < n; ++i)
             x[static_cast<size_t>(i)] = static_cast<float>(0.2511886 * std::sin(w * static_cast<double>(at + i)));
-        if (pace == Pace::kPaced) {
+        if (pace == Pace::kPaced && speed > 0.0) {
             std::this_thread::sleep_until(due);
             due += period;
         }
         host.Process(x.data(), n,
                      at == 0 ? stream.setUp : at == grid(kToggle) ? stream.toggle : at == grid(kBack) ? stream.back : none);
+        if (at == 0 && setBefore)
+            nu_mode2_support::OnLinearProcessor(host.Equalizer(), [](auto& p) { p.WaitForKernel(); });
         std::copy(host.out[0], host.out[0] + n, y.begin() + at);
         std::copy(host.out[1], host.out[1] + n, y.begin() + total + at);
     }
+    if (counts != nullptr) *counts = CountKernels(host.Equalizer());
     return y;
 }
 
@@ -443,6 +477,165 @@ void BM_Mode2SlowWorker(benchmark::State& state) {
     state.counters["diff_dbfs"] = diff > 0.0 ? 20.0 * std::log10(diff) : -200.0;
 }
 
+// A host that automates the bands in real time, in 64-sample blocks: the
+// real-time benchmark's heavy set (every band on with every harmonic copy,
+// Peak and Low-shelf in turn, band 3 a 60 Hz notch), set in the first block
+// (the worker makes its kernel before the next), then a second without
+// changes, then six seconds of the case's changes: band 2's Gain, and with
+// every 8th change band 6's Frequency, each to a value drawn over its whole
+// range. The calls come at real-time pace (each block due a period after the
+// last) or as fast as they go, in the process mode of real time.
+//
+// From the first change on: evaluated (the kernels the worker finished),
+// in_play, evaluated_per_played, deferred (frames that kept an older
+// kernel because the one due was not finished), on_audio (kernels the
+// audio thread evaluated), worker_cpu_pct (the worker's processor time in
+// percent of one core over the wall time), wake_ups_per_s (the worker's
+// returns from its sleep) and wake_calls_per_s (the calls made to wake
+// it), late_mean and late_most (how long after the frame it was due at a
+// kernel went into play, in samples), seconds (the wall time).
+// Args: rate, every (a change every that many blocks; 0 once a second, -1
+// none), paced (1 at real-time pace, 0 as fast as the calls go), format (3
+// VST 3, 2 VST 2).
+constexpr int32_t kLoadBlock = 64;
+constexpr double kLoadQuiet = 1.0, kLoadSeconds = 6.0;
+
+struct LoadStream {
+    static constexpr int kDrawn = 256;
+    Setting setUp;
+    Setting gains[kDrawn], gainsAndFrequency[kDrawn];
+};
+
+LoadStream MakeLoadStream(int edition) {
+    const Stream made = MakeStream(edition, true);
+    const int32_t gain = made.gain, frequency = made.frequency;
+    LoadStream stream;
+    stream.setUp = made.setUp;
+    uint32_t seed = 99u;
+    const auto drawn = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) * (1.0 / 16777216.0);
+    };
+    for (int k = 0; k < LoadStream::kDrawn; ++k) {
+        stream.gains[k] = {{gain, drawn()}};
+        stream.gainsAndFrequency[k] = {{gain, drawn()}, {frequency, drawn()}};
+    }
+    return stream;
+}
+
+void BM_Mode2WorkerLoad(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    const int64_t every = state.range(1);
+    const bool paced = state.range(2) != 0;
+    const int format = static_cast<int>(state.range(3));
+    gMode = 2;
+    const LoadStream stream = MakeLoadStream(0);
+    const int64_t quiet = static_cast<int64_t>(kLoadQuiet * rate) / kLoadBlock;
+    const int64_t blocks = quiet + static_cast<int64_t>(kLoadSeconds * rate) / kLoadBlock;
+    const int64_t interval = every > 0 ? every * kLoadBlock : static_cast<int64_t>(rate);
+    KernelCounts counts;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        Instance host(0, rate, format, false);
+        std::vector<float> x(kLoadBlock);
+        uint32_t noise = 12345u;
+        const Setting none;
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kLoadBlock / rate));
+        KernelCounts from;
+        Clock::time_point begin, due = Clock::now();
+        for (int64_t k = 0, changes = 0; k < blocks; ++k) {
+            const int64_t at = (k - quiet) * kLoadBlock;
+            if (at == 0) {
+                from = CountKernels(host.Equalizer());
+                begin = Clock::now();
+            }
+            // The block that holds the first sample of each interval.
+            const bool change = every >= 0 && at >= 0 && (at + kLoadBlock - 1) / interval != (at - 1) / interval;
+            const Setting& drawn = changes % 8 == 7 ? stream.gainsAndFrequency[changes % LoadStream::kDrawn]
+                                                    : stream.gains[changes % LoadStream::kDrawn];
+            if (change) ++changes;
+            nu_mode2_support::SlowWorkerInput(x.data(), kLoadBlock, k * kLoadBlock, rate, noise);
+            if (paced) {
+                std::this_thread::sleep_until(due);
+                due += period;
+            }
+            host.Process(x.data(), kLoadBlock, k == 0 ? stream.setUp : change ? drawn : none);
+            if (k == 0) nu_mode2_support::OnLinearProcessor(host.Equalizer(), [](auto& p) { p.WaitForKernel(); });
+            benchmark::DoNotOptimize(host.out[0][0]);
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        const KernelCounts to = CountKernels(host.Equalizer());
+        counts = {to.finished - from.finished, to.inPlay - from.inPlay, to.deferred - from.deferred,
+                  to.onAudio - from.onAudio, to.late - from.late, to.mostLate,
+                  {to.cost.wakeUps - from.cost.wakeUps, to.cost.wakeCalls - from.cost.wakeCalls,
+                   to.cost.cpuNanoseconds - from.cost.cpuNanoseconds}};
+    }
+    state.counters["evaluated"] = static_cast<double>(counts.finished);
+    state.counters["in_play"] = static_cast<double>(counts.inPlay);
+    state.counters["evaluated_per_played"] =
+        counts.inPlay > 0 ? static_cast<double>(counts.finished) / static_cast<double>(counts.inPlay) : 0.0;
+    state.counters["deferred"] = static_cast<double>(counts.deferred);
+    state.counters["on_audio"] = static_cast<double>(counts.onAudio);
+    state.counters["worker_cpu_pct"] = 100.0 * 1e-9 * static_cast<double>(counts.cost.cpuNanoseconds) / seconds;
+    state.counters["wake_ups_per_s"] = static_cast<double>(counts.cost.wakeUps) / seconds;
+    state.counters["wake_calls_per_s"] = static_cast<double>(counts.cost.wakeCalls) / seconds;
+    state.counters["late_mean"] =
+        counts.inPlay > 0 ? static_cast<double>(counts.late) / static_cast<double>(counts.inPlay) : 0.0;
+    state.counters["late_most"] = static_cast<double>(counts.mostLate);
+    state.counters["seconds"] = seconds;
+}
+
+// A host that exports faster than real time without saying so (in the
+// process mode of real time), as Ardour's export does: the render stream
+// with its bands in before the export (its band 5 Type toggled at 2 s and
+// back at 4 s, two isolated changes), rendered TONALIGN_BENCH_REPEATS times (default 4), each in a fresh
+// instance, with the calls as fast as they go or paced at `pace` times
+// real time, beside the offline render.
+//
+// identical is how many renders equal the offline one; late_renders how
+// many put a kernel into play after the frame it was due at; late_most the
+// most samples by which one did (where the offline render lands each at
+// its frame); worst_dbfs the largest sample difference from the offline
+// render (-200 where none differs); speed how many times faster than real
+// time the renders went.
+// Args: rate, format (3 VST 3, 2 VST 2), pace (0 as fast as the calls go,
+// else that many times real time).
+void BM_Mode2ExportRepeat(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    const int format = static_cast<int>(state.range(1));
+    const int64_t pace = state.range(2);
+    gMode = 2;
+    const char* text = std::getenv("TONALIGN_BENCH_REPEATS");
+    const int runs = std::max(1, text != nullptr ? std::atoi(text) : 4);
+    int64_t identical = 0, lateRenders = 0, mostLate = 0;
+    double worst = 0.0, seconds = 0.0, audio = 0.0;
+    for (auto _ : state) {
+        const Stream stream = MakeStream(0);
+        int64_t latency = 0;
+        const std::vector<float> offline = Render(0, rate, format, stream, Pace::kOffline, latency);
+        for (int r = 0; r < runs; ++r) {
+            KernelCounts k;
+            const Clock::time_point begin = Clock::now();
+            const std::vector<float> y =
+                Render(0, rate, format, stream, Pace::kPaced, latency, static_cast<double>(pace), &k, true);
+            seconds += std::chrono::duration<double>(Clock::now() - begin).count();
+            audio += static_cast<double>(y.size() / 2) / rate;
+            identical += std::memcmp(y.data(), offline.data(), y.size() * sizeof(float)) == 0 ? 1 : 0;
+            lateRenders += k.mostLate > 0 ? 1 : 0;
+            mostLate = std::max(mostLate, k.mostLate);
+            for (size_t i = 0; i < y.size(); ++i)
+                worst = std::max(worst, static_cast<double>(std::fabs(y[i] - offline[i])));
+        }
+    }
+    state.counters["renders"] = runs;
+    state.counters["identical"] = static_cast<double>(identical);
+    state.counters["late_renders"] = static_cast<double>(lateRenders);
+    state.counters["late_most"] = static_cast<double>(mostLate);
+    state.counters["worst_dbfs"] = worst > 0.0 ? 20.0 * std::log10(worst) : -200.0;
+    state.counters["speed"] = seconds > 0.0 ? audio / seconds : 0.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Mode2Renders)
@@ -458,6 +651,20 @@ BENCHMARK(BM_Mode2SlowWorker)
     ->ArgsProduct({{0}, {48000, 192000}, {3}, {0, 15, 30, 60}})
     ->ArgsProduct({{1}, {48000, 192000}, {3, 2}, {15, 60}})
     ->ArgsProduct({{0}, {48000, 192000}, {2}, {15, 60}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Mode2WorkerLoad)
+    ->ArgNames({"rate", "every", "paced", "format"})
+    ->ArgsProduct({{48000, 192000}, {-1, 0, 8, 1}, {1, 0}, {3}})
+    ->ArgsProduct({{48000, 192000}, {0, 1}, {1}, {2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Mode2ExportRepeat)
+    ->ArgNames({"rate", "format", "pace"})
+    ->ArgsProduct({{48000}, {3, 2}, {0, 50}})
+    ->ArgsProduct({{192000}, {3, 2}, {8, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

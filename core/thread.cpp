@@ -206,6 +206,10 @@ void NuThread::Sleep(uint32_t milliseconds) {
     NuSystemThread::Sleep(milliseconds);
 }
 
+int64_t NuThread::GetCpuNanoseconds() noexcept {
+    return NuSystemThread::CpuNanoseconds();
+}
+
 uint32_t NuThreadProc(NuThread* thread) {
     NuThread* const outer = tRunningThread;
     tRunningThread = thread;

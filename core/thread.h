@@ -98,6 +98,8 @@ public:
 
     // Suspends the calling thread.
     static void Sleep(uint32_t milliseconds);
+    // Processor time the calling thread has used, in nanoseconds.
+    static int64_t GetCpuNanoseconds() noexcept;
 
     // Tells handlers, through the event queue, that the thread finished.
     NuEvent<NuOnThreadNotifyParams> OnThreadNotify;
@@ -157,4 +159,5 @@ void Close(void* handle);
 // closes its handle.
 void EndForUnload(void* handle, NuThread* thread);
 void Sleep(uint32_t milliseconds);
+int64_t CpuNanoseconds() noexcept;
 }  // namespace NuSystemThread

@@ -139,4 +139,10 @@ void Sleep(uint32_t milliseconds) {
     }
 }
 
+int64_t CpuNanoseconds() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 }  // namespace NuSystemThread

@@ -53,4 +53,15 @@ void Sleep(uint32_t milliseconds) {
     ::Sleep(milliseconds);
 }
 
+// Kernel and user time, counted in 100 ns units.
+int64_t CpuNanoseconds() noexcept {
+    FILETIME created, ended, kernel, user;
+    if (GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user) == 0)
+        return 0;
+    const auto count = [](const FILETIME& t) {
+        return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    return (count(kernel) + count(user)) * 100;
+}
+
 }  // namespace NuSystemThread

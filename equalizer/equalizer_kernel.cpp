@@ -8,16 +8,16 @@
 #include "core/thread.h"
 #include "equalizer/band_filter_design.h"
 #include "equalizer/kernel_magnitude.h"
-#include "plugin/parameters/parameter_special.h"
 #include "primitives/dispatch/cpu_probes.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 // A request's word: the sequence number of its sending above a mark for
-// one sent outside a block, which the worker takes first, a mark for the
-// last one sent for a frame still to come, which it takes next, and the
-// state.
+// one that waits to be known as its frame's last, which the worker does not
+// take, a mark for one sent outside a block, which it takes first, a mark
+// for the last one sent for a frame still to come, which it takes next, and
+// the state.
 constexpr uint64_t kIdle = 0;    // the locked side's
 constexpr uint64_t kQueued = 1;  // sent, for the worker to take
 constexpr uint64_t kTaken = 2;   // being evaluated (by the worker, or offline by the locked side)
@@ -25,25 +25,20 @@ constexpr uint64_t kDone = 3;    // evaluated: the locked side's again
 constexpr uint64_t kStateMask = 3;
 constexpr uint64_t kFirst = 4;
 constexpr uint64_t kLast = 8;
-constexpr int kSequenceShift = 4;
-// How long the worker sleeps between looks at its stop and hold flags.
-constexpr int32_t kWorkerPeriodMs = 50;
-// While blocks send requests the audio thread does not wake the worker (a
-// wake-up on another processor can cost a short callback much of its
-// period): it looks for them this often a hop, and after this long without
-// one it sleeps until woken.
-constexpr int32_t kLooksPerHop = 8;
-constexpr int32_t kQuietMs = 2000;
+constexpr uint64_t kWait = 16;
+constexpr int kSequenceShift = 5;
 // How long a waiter sleeps between looks when no kernel is finished
 // meanwhile (a worker held or ending).
 constexpr int32_t kWaitPeriodMs = 20;
 
-uint64_t Word(uint64_t sequence, bool first, uint64_t state) {
-    return (sequence << kSequenceShift) | (first ? kFirst : 0) | state;
+uint64_t Word(uint64_t sequence, bool first, bool wait, uint64_t state) {
+    return (sequence << kSequenceShift) | (first ? kFirst : 0) | (wait ? kWait : 0) | state;
 }
 uint64_t StateOf(uint64_t word) { return word & kStateMask; }
 uint64_t SequenceOf(uint64_t word) { return word >> kSequenceShift; }
 bool IsFirst(uint64_t word) { return (word & kFirst) != 0; }
+bool IsWaiting(uint64_t word) { return StateOf(word) == kQueued && (word & kWait) != 0; }
+bool IsTakeable(uint64_t word) { return StateOf(word) == kQueued && (word & kWait) == 0; }
 // The same request in another state.
 uint64_t With(uint64_t word, uint64_t state) { return (word & ~kStateMask) | state; }
 int Rank(uint64_t word) { return (word & kFirst) != 0 ? 2 : (word & kLast) != 0 ? 1 : 0; }
@@ -74,8 +69,8 @@ public:
 protected:
     int32_t Run() override {
         while (!IsStopRequested()) {
-            kernel_.WorkerPass();
-            kernel_.WaitForRequests(*this);
+            kernel_.WorkerPass(*this);
+            kernel_.Sleep(*this);
         }
         // No request stays taken by a worker that is gone.
         kernel_.FinishStep();
@@ -124,39 +119,16 @@ void NuEqualizerKernel::MakeContext(Context& c) const {
 }
 
 void NuEqualizerKernel::PrepareTable(double sampleRate) {
-    if (!(sampleRate > 0.0)) return;
-    EnsureTable(locked_, sampleRate);
-    const double lookMs = 1000.0 * (kSize / 16 / kLooksPerHop) / sampleRate;
-    pollMs_.store(static_cast<int32_t>(std::min<double>(kWorkerPeriodMs, std::max(1.0, std::floor(lookMs)))),
-                  std::memory_order_relaxed);
-}
-
-void NuEqualizerKernel::WaitForRequests(NuThread& worker) {
-    const int32_t look = pollMs_.load(std::memory_order_relaxed);
-    const uint64_t sends = sends_.load(std::memory_order_acquire);
-    quietMs_ = sends == seenSends_ ? std::min(quietMs_, kQuietMs) + look : 0;
-    seenSends_ = sends;
-    if (quietMs_ < kQuietMs) {
-        worker.WaitForWake(look);
-        return;
-    }
-    // From here a request wakes it; one sent before the mark was raised is
-    // found now.
-    sleeping_.store(true, std::memory_order_seq_cst);
-    bool queued = false;
-    for (const Slot& slot : slots_) queued = queued || StateOf(slot.word.load(std::memory_order_seq_cst)) == kQueued;
-    if (!queued) worker.WaitForWake(kWorkerPeriodMs);
-    sleeping_.store(false, std::memory_order_seq_cst);
-}
-
-bool NuEqualizerKernel::OnAudioThread() const noexcept {
-    return IsProcessing() || ParameterSpecialMainBase::IsProcessingThread();
+    if (sampleRate > 0.0) EnsureTable(locked_, sampleRate);
 }
 
 // --- Worker ------------------------------------------------------------------
 
 void NuEqualizerKernel::StartWorker() {
     if (thread_ != nullptr && thread_->HasSystemThread()) return;
+    // A worker stopped in its sleep left its marks.
+    sleeping_.store(false, std::memory_order_seq_cst);
+    asleep_.store(false, std::memory_order_seq_cst);
     thread_.reset(new NuEqualizerKernelWorker(*this));
     thread_->Start();
     // Below the threads that play audio and draw; a refusal is no fault.
@@ -179,7 +151,7 @@ void NuEqualizerKernel::HoldWorker(bool held) {
     held_.store(held, std::memory_order_seq_cst);
     // Returns only once a pass that began before the hold has ended.
     while (held && busy_.load(std::memory_order_seq_cst)) NuThread::Sleep(1);
-    if (!held && thread_ != nullptr) thread_->Wake();
+    if (!held) WakeIfSleeping();
 }
 
 void NuEqualizerKernel::StepHeldWorker() {
@@ -189,7 +161,7 @@ void NuEqualizerKernel::StepHeldWorker() {
         return;
     }
     waiters_.fetch_add(1, std::memory_order_seq_cst);
-    thread_->Wake();
+    WakeIfSleeping();
     while (stepsMade_.load(std::memory_order_seq_cst) < step && HasWorker() && held_.load(std::memory_order_seq_cst))
         finished_.Lock(kWaitPeriodMs);
     waiters_.fetch_sub(1, std::memory_order_seq_cst);
@@ -208,17 +180,26 @@ void NuEqualizerKernel::WaitForWorker() {
     WaitForSentRequests();
 }
 
-void NuEqualizerKernel::WaitForSentRequests() const {
+void NuEqualizerKernel::WaitForSentRequests() {
+    bool woken = false;
+    for (int32_t i = 0; i < pendingCount_; ++i) woken = IsWaiting(Remark(pending_[i], 0, kWait)) || woken;
+    if (woken) WakeForRequest();
     waiters_.fetch_add(1, std::memory_order_seq_cst);
     for (;;) {
         bool out = false;
         for (const Slot& slot : slots_) {
-            const uint64_t state = StateOf(slot.word.load(std::memory_order_seq_cst));
-            out = out || state == kQueued || state == kTaken;
+            const uint64_t w = slot.word.load(std::memory_order_seq_cst);
+            out = out || IsTakeable(w) || StateOf(w) == kTaken;
         }
         if (!out || !HasWorker() || held_.load(std::memory_order_seq_cst)) break;
         finished_.Lock(kWaitPeriodMs);
     }
+    waiters_.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void NuEqualizerKernel::WaitForWorkerAsleep() const {
+    waiters_.fetch_add(1, std::memory_order_seq_cst);
+    while (HasWorker() && !asleep_.load(std::memory_order_seq_cst)) finished_.Lock(kWaitPeriodMs);
     waiters_.fetch_sub(1, std::memory_order_seq_cst);
 }
 
@@ -231,7 +212,7 @@ void NuEqualizerKernel::WaitFor(const Ticket& ticket) const {
 
 bool NuEqualizerKernel::IsOut(const Ticket& ticket) const noexcept {
     const uint64_t word = slots_[ticket.slot].word.load(std::memory_order_seq_cst);
-    return SequenceOf(word) == ticket.sequence && (StateOf(word) == kQueued || StateOf(word) == kTaken);
+    return SequenceOf(word) == ticket.sequence && (IsTakeable(word) || StateOf(word) == kTaken);
 }
 
 void NuEqualizerKernel::Signal() const {
@@ -252,7 +233,7 @@ int32_t NuEqualizerKernel::TakeRequest(uint64_t& word) {
         uint64_t bestWord = 0;
         for (int32_t s = 0; s < kSlots; ++s) {
             const uint64_t w = slots_[s].word.load(std::memory_order_acquire);
-            if (StateOf(w) == kQueued && (best < 0 || Before(w, bestWord))) {
+            if (IsTakeable(w) && (best < 0 || Before(w, bestWord))) {
                 best = s;
                 bestWord = w;
             }
@@ -266,9 +247,9 @@ int32_t NuEqualizerKernel::TakeRequest(uint64_t& word) {
     }
 }
 
-void NuEqualizerKernel::WorkerPass() {
+void NuEqualizerKernel::WorkerPass(const NuThread& worker) {
     busy_.store(true, std::memory_order_seq_cst);
-    for (;;) {
+    while (!worker.IsStopRequested()) {
         if (held_.load(std::memory_order_seq_cst)) {
             if (stepsMade_.load(std::memory_order_seq_cst) >= stepsAsked_.load(std::memory_order_seq_cst)) break;
             FinishStep();
@@ -298,14 +279,68 @@ void NuEqualizerKernel::WorkerPass() {
         for (int32_t t = lag_.load(std::memory_order_relaxed); t > 0 && !(stop != nullptr && stop->load()); --t)
             NuThread::Sleep(1);
         if ((stop != nullptr && stop->load()) || !Evaluate(slots_[s].snapshot, worker_, slots_[s].kernel.get(), stop)) {
-            slots_[s].word.store(With(word, kQueued), std::memory_order_seq_cst);
+            // With the mark of one given up meanwhile.
+            uint64_t w = slots_[s].word.load(std::memory_order_seq_cst);
+            while (!slots_[s].word.compare_exchange_weak(w, With(w, kQueued), std::memory_order_seq_cst)) {
+            }
             continue;
         }
         workerEvaluations_.fetch_add(1, std::memory_order_release);
+        workerCpu_.store(NuThread::GetCpuNanoseconds(), std::memory_order_relaxed);
         slots_[s].word.store(With(word, kDone), std::memory_order_seq_cst);
         Signal();
     }
     busy_.store(false, std::memory_order_seq_cst);
+}
+
+void NuEqualizerKernel::Sleep(NuThread& worker) {
+    workerCpu_.store(NuThread::GetCpuNanoseconds(), std::memory_order_relaxed);
+    // Marked before the last look: work made after the look finds the mark
+    // and wakes it, work made before it is found here.
+    sleeping_.store(true, std::memory_order_seq_cst);
+    if (HasWork(worker)) {
+        // Whoever cleared the mark meanwhile wakes it: that wake-up is taken
+        // here, not left for the next sleep.
+        if (!sleeping_.exchange(false, std::memory_order_seq_cst)) WaitUntilWoken(worker);
+        return;
+    }
+    asleep_.store(true, std::memory_order_seq_cst);
+    Signal();
+    WaitUntilWoken(worker);
+    asleep_.store(false, std::memory_order_seq_cst);
+}
+
+void NuEqualizerKernel::WaitUntilWoken(NuThread& worker) {
+    worker.WaitForWake(kNuWaitForever);
+    wakeUps_.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool NuEqualizerKernel::HasWork(const NuThread& worker) const noexcept {
+    if (worker.IsStopRequested()) return true;
+    if (held_.load(std::memory_order_seq_cst))
+        return stepsMade_.load(std::memory_order_seq_cst) < stepsAsked_.load(std::memory_order_seq_cst);
+    // A step's request, finished once the worker is released.
+    if (stepSlot_ >= 0) return true;
+    for (const Slot& slot : slots_)
+        if (IsTakeable(slot.word.load(std::memory_order_seq_cst))) return true;
+    return false;
+}
+
+void NuEqualizerKernel::WakeIfSleeping() {
+    if (thread_ == nullptr || !sleeping_.load(std::memory_order_seq_cst) ||
+        !sleeping_.exchange(false, std::memory_order_seq_cst))
+        return;
+    wakeCalls_.fetch_add(1, std::memory_order_relaxed);
+    thread_->Wake();
+}
+
+void NuEqualizerKernel::WakeForRequest() {
+    if (!held_.load(std::memory_order_seq_cst)) WakeIfSleeping();
+}
+
+NuEqualizerKernel::WorkerCost NuEqualizerKernel::GetWorkerCost() const noexcept {
+    return {wakeUps_.load(std::memory_order_relaxed), wakeCalls_.load(std::memory_order_relaxed),
+            workerCpu_.load(std::memory_order_relaxed)};
 }
 
 // --- Locked side ---------------------------------------------------------------
@@ -363,17 +398,24 @@ void NuEqualizerKernel::Request(const Source& source) {
 bool NuEqualizerKernel::Reclaim(int32_t slot) {
     std::atomic<uint64_t>& word = slots_[slot].word;
     uint64_t w = word.load(std::memory_order_acquire);
-    switch (StateOf(w)) {
-    case kIdle:
-        return true;
-    case kDone:
-        word.store(With(w, kIdle), std::memory_order_relaxed);
-        return true;
-    case kQueued:
-        // Back before the worker took it, or not at all.
-        return word.compare_exchange_strong(w, With(w, kIdle), std::memory_order_acq_rel);
-    default:
-        return false;
+    for (;;) {
+        switch (StateOf(w)) {
+        case kIdle:
+            return true;
+        case kDone:
+            word.store(With(w, kIdle), std::memory_order_relaxed);
+            return true;
+        case kQueued:
+            // Back before the worker took it, or not at all.
+            if (word.compare_exchange_weak(w, With(w, kIdle), std::memory_order_acq_rel)) return true;
+            break;
+        default:
+            // Should the worker give it back unfinished (stopped for one
+            // sent outside a block), it is not taken again.
+            if ((w & kWait) != 0 || word.compare_exchange_weak(w, w | kWait, std::memory_order_acq_rel))
+                return false;
+            break;
+        }
     }
 }
 
@@ -390,16 +432,26 @@ NuEqualizerKernel::Ticket NuEqualizerKernel::Submit(int32_t slot, int64_t landsA
     s.landsAt = landsAt;
     s.wanted = true;
     const uint64_t sequence = ++sequence_;
-    s.word.store(Word(sequence, first, kQueued), std::memory_order_seq_cst);
+    const bool wait = !first && WaitsForLast(landsAt);
+    s.word.store(Word(sequence, first, wait, kQueued), std::memory_order_seq_cst);
     if (first) preempt_.store(true, std::memory_order_seq_cst);
     pending_[pendingCount_++] = slot;
     unsent_ = false;
-    // A block's request lands a hop later: a worker that looks often finds
-    // it in time.
-    sends_.fetch_add(1, std::memory_order_seq_cst);
-    if (thread_ != nullptr && (first || !OnAudioThread() || sleeping_.load(std::memory_order_seq_cst)))
-        thread_->Wake();
+    if (!wait) WakeForRequest();
     return {slot, sequence};
+}
+
+bool NuEqualizerKernel::WaitsForLast(int64_t landsAt) const noexcept {
+    for (int32_t i = 0; i < pendingCount_; ++i) {
+        const Slot& s = slots_[pending_[i]];
+        // The worker has one for this frame already, or the changes come in
+        // a stream, one for the frame before still out: this frame's last
+        // comes a hop before the frame.
+        if ((s.landsAt == landsAt && StateOf(s.word.load(std::memory_order_acquire)) != kQueued) ||
+            s.landsAt == landsAt - kHop)
+            return true;
+    }
+    return false;
 }
 
 void NuEqualizerKernel::RemovePending(int32_t slot) {
@@ -446,12 +498,13 @@ int32_t NuEqualizerKernel::Prune(int32_t first, int32_t last, bool keepNewest) {
     return chosen;
 }
 
-void NuEqualizerKernel::MarkLast(int32_t slot, bool on) {
+uint64_t NuEqualizerKernel::Remark(int32_t slot, uint64_t set, uint64_t clear) {
     std::atomic<uint64_t>& word = slots_[slot].word;
-    uint64_t w = word.load(std::memory_order_acquire);
-    // A failed exchange: the worker has taken it meanwhile.
-    if (StateOf(w) == kQueued)
-        word.compare_exchange_strong(w, on ? (w | kLast) : (w & ~kLast), std::memory_order_acq_rel);
+    uint64_t w = word.load(std::memory_order_seq_cst);
+    // A failed exchange: the worker may have taken it meanwhile.
+    while (StateOf(w) == kQueued && !word.compare_exchange_weak(w, (w | set) & ~clear, std::memory_order_seq_cst)) {
+    }
+    return StateOf(w) == kQueued ? w : kIdle;
 }
 
 bool NuEqualizerKernel::MakeRoom() {
@@ -488,7 +541,9 @@ void NuEqualizerKernel::SendRequest(int64_t landsAt) {
         // Landing frames rise with the requests.
         landsAt = std::max(landsAt, slots_[last].landsAt);
         // The last one for an earlier frame still to come.
-        if (slots_[last].landsAt < landsAt && slots_[last].landsAt > lastFrameEnd_) MarkLast(last, true);
+        if (slots_[last].landsAt < landsAt && slots_[last].landsAt > lastFrameEnd_ &&
+            IsWaiting(Remark(last, kLast, kWait)))
+            WakeForRequest();
     }
     int32_t slot = FreeSlot();
     // None free: the oldest the worker is not making gives way to the newest.
@@ -511,11 +566,13 @@ NuEqualizerKernel::Ticket NuEqualizerKernel::SendNow() {
             while (pendingCount_ > 1) GiveUp(pending_[0]);
             Slot& s = slots_[last];
             s.landsAt = 0;
-            uint64_t w = s.word.load(std::memory_order_seq_cst);
+            const uint64_t sequence = SequenceOf(s.word.load(std::memory_order_seq_cst));
             // Not begun yet: the worker takes it first.
-            if (StateOf(w) == kQueued && s.word.compare_exchange_strong(w, w | kFirst, std::memory_order_seq_cst))
+            if (StateOf(Remark(last, kFirst, kWait)) == kQueued) {
                 preempt_.store(true, std::memory_order_seq_cst);
-            return {last, SequenceOf(w)};
+                WakeForRequest();
+            }
+            return {last, sequence};
         }
     }
     GiveUpAll();
@@ -525,15 +582,6 @@ NuEqualizerKernel::Ticket NuEqualizerKernel::SendNow() {
         return {};
     }
     return Submit(slot, 0, true);
-}
-
-void NuEqualizerKernel::WakeWorker() {
-    if (!HasWorker() || (OnAudioThread() && !sleeping_.load(std::memory_order_seq_cst))) return;
-    for (const Slot& slot : slots_)
-        if (StateOf(slot.word.load(std::memory_order_acquire)) == kQueued) {
-            thread_->Wake();
-            return;
-        }
 }
 
 void NuEqualizerKernel::MarkCurrent() noexcept {
@@ -586,7 +634,10 @@ void NuEqualizerKernel::Finish(int32_t slot) {
 
 int32_t NuEqualizerKernel::Landing(int64_t end, bool offline) {
     const int32_t due = NewestDue(end);
-    if (due < 0) return -1;
+    if (due < 0) {
+        PassedFrame(end);
+        return -1;
+    }
     const int32_t newest = pending_[due];
     if (offline) Finish(newest);
     // Never waits in real time: the newest finished of those due, if any.
@@ -607,8 +658,19 @@ void NuEqualizerKernel::PassFrame(int64_t end) {
 
 void NuEqualizerKernel::PassedFrame(int64_t end) {
     lastFrameEnd_ = end;
-    // One left waiting, late already, goes behind the newer ones.
-    for (int32_t i = 0; i < pendingCount_ && slots_[pending_[i]].landsAt <= end; ++i) MarkLast(pending_[i], false);
+    bool woken = false;
+    int32_t next = -1;
+    for (int32_t i = 0; i < pendingCount_; ++i) {
+        const int64_t at = slots_[pending_[i]].landsAt;
+        // One left waiting, late already, goes behind the newer ones.
+        if (at <= end)
+            woken = IsWaiting(Remark(pending_[i], 0, kLast | kWait)) || woken;
+        else if (at <= end + kHop)
+            next = i;
+    }
+    // No block sends one for the next frame any more.
+    if (next >= 0) woken = IsWaiting(Remark(pending_[next], kLast, kWait)) || woken;
+    if (woken) WakeForRequest();
 }
 
 void NuEqualizerKernel::PutIntoPlay(int32_t request, bool keepPlaying) {
@@ -623,6 +685,12 @@ void NuEqualizerKernel::PutIntoPlay(int32_t request, bool keepPlaying) {
     playing_ = std::move(incoming);
     playingGeneration_ = slot.generation;
     ++evaluations_;
+    // Sent outside a block, it lands at the first frame there is.
+    if (slot.landsAt > 0) {
+        const int64_t late = std::max<int64_t>(0, lastFrameEnd_ - slot.landsAt);
+        lateSamples_ += late;
+        mostLateSamples_ = std::max(mostLateSamples_, late);
+    }
     GiveUp(request);
 }
 

@@ -30,12 +30,21 @@ constexpr double kNuKernelCeiling = 1.0e18;
 //
 // No finished or begun work is thrown away for a newer request that is not
 // finished: a request the worker has finished or begun stays until a newer
-// one is finished. The worker takes the last request for each frame still
-// to come first, in the frames' order (a worker faster than a hop makes
-// each in time, and it lands where an offline frame lands it), then the
-// newest. Under changes in every block, a worker slower than a hop leaves
-// the kernel in play behind the settings by about two of its evaluations
-// (besides the distance a change lands at), however slow it is.
+// one is finished. The worker makes only what can still play: a frame's last
+// request, known once a block sends one for a later frame or the frame
+// before has passed (a hop before the frame), and before that only the first
+// it can take for a frame no earlier request is out for, so that a lone
+// change is made at once. The others wait, and a newer one gives them up
+// unmade. It takes the last ones in their frames' order first (a worker
+// faster than a hop makes each in time, and it lands where an offline frame
+// lands it), then the newest. Under changes in every block, a worker slower
+// than a hop leaves the kernel in play behind the settings by about two of
+// its evaluations (besides the distance a change lands at), however slow it
+// is.
+//
+// The worker sleeps until woken whenever it finds nothing it may take: the
+// thread that makes a request one it may take wakes it, where it sleeps,
+// so a block that sends while it works makes no wake-up call.
 //
 // Everything but the worker's own pass belongs to the equalizer's lock; the
 // worker and the locked side meet only at each request's state word.
@@ -43,6 +52,10 @@ class NuEqualizerKernel {
 public:
     static constexpr int32_t kSize = 32768;
     static constexpr int32_t kBinCount = kSize / 2;
+    // Frames end this far apart, and a block's request lands at least this
+    // long after the block: once a frame has passed, every request for the
+    // next one is in.
+    static constexpr int32_t kHop = kSize / 16;
     // Requests out at once: the newest for each frame the blocks' changes
     // may still land at (at most three with a distance of at most a hop),
     // one a real-time frame left waiting, the one the worker makes, and a
@@ -91,9 +104,6 @@ public:
     // ones are given up. An empty ticket when it plays already or no worker
     // runs.
     Ticket SendNow();
-    // Lets the worker look for a request (called with the lock released);
-    // nothing on the audio thread, where the worker is left to find it.
-    void WakeWorker();
     // The kernel in play is the newest wanted one (for a kernel written in
     // place through GetPlaying).
     void MarkCurrent() noexcept;
@@ -142,6 +152,17 @@ public:
     int64_t GetAudioEvaluationCount() const noexcept { return audioEvaluations_; }
     // Kernels the worker has finished.
     int64_t GetWorkerEvaluationCount() const noexcept { return workerEvaluations_.load(std::memory_order_acquire); }
+    // What the worker has cost: the times it returned from its sleep, the
+    // calls made to wake it, and its processor time as of its last kernel
+    // or sleep.
+    struct WorkerCost {
+        int64_t wakeUps = 0, wakeCalls = 0, cpuNanoseconds = 0;
+    };
+    WorkerCost GetWorkerCost() const noexcept;
+    // How far after the frame they were due at the kernels went into play,
+    // in samples: in all, and the most.
+    int64_t GetLateSamples() const noexcept { return lateSamples_; }
+    int64_t GetMostLateSamples() const noexcept { return mostLateSamples_; }
     void SetProcessing(bool on) noexcept { processing_.store(on, std::memory_order_relaxed); }
     bool IsProcessing() const noexcept { return processing_.load(std::memory_order_relaxed); }
 
@@ -163,11 +184,14 @@ public:
     void SetWorkerLag(int32_t milliseconds) noexcept { lag_.store(milliseconds, std::memory_order_relaxed); }
     // For tests and benchmarks, never the audio thread: sends the newest
     // request when no block has (SendNow) and returns once the worker has
-    // finished every request sent to it (at once when no worker runs or it
-    // is held).
+    // finished every request sent to it, as one done with each long before
+    // its frame: those waiting to be known as their frame's last too (at
+    // once when no worker runs or it is held).
     void WaitForWorker();
-    // The same without sending. Needs no lock.
-    void WaitForSentRequests() const;
+    // The same without sending, on the thread that sends.
+    void WaitForSentRequests();
+    // Returns once the worker sleeps until woken (at once when none runs).
+    void WaitForWorkerAsleep() const;
 
 private:
     friend class NuEqualizerKernelWorker;
@@ -233,11 +257,14 @@ private:
     // Gives up the oldest pending request the worker is not making; false
     // when there is none.
     bool MakeRoom();
-    // Marks a request the worker has not taken as the last for a frame
-    // still to come, or clears the mark.
-    void MarkLast(int32_t slot, bool on);
+    // Whether a request that lands at `landsAt` waits to be known as its
+    // frame's last: made there, it would likely be given up.
+    bool WaitsForLast(int64_t landsAt) const noexcept;
+    // Sets and clears marks of a request the worker has not taken; returns
+    // its word before, 0 where it is not queued.
+    uint64_t Remark(int32_t slot, uint64_t set, uint64_t clear);
     // After a frame that ends at `end`: the last ones for the frames up to
-    // it lose their mark.
+    // it lose their mark, and the newest for the next one is its last.
     void PassedFrame(int64_t end);
     // The slot's kernel made now: the worker's, waited for, or made here
     // when the worker has not taken it.
@@ -249,12 +276,16 @@ private:
     // The newest pending request due by `end` (its position, -1: none),
     // with the ones older than its generation's in play given up.
     int32_t NewestDue(int64_t end);
-    // Inside a block call or a host's processing call.
-    bool OnAudioThread() const noexcept;
+    // A worker that sleeps is woken once: by whoever finds it marked so
+    // first. Not while it is held (its steps and release wake it).
+    void WakeIfSleeping();
+    void WakeForRequest();
     // Worker side.
-    void WorkerPass();
-    // Between passes: a short look while requests come, else until woken.
-    void WaitForRequests(NuThread& worker);
+    void WorkerPass(const NuThread& worker);
+    // Between passes: until woken, unless there is work now.
+    void Sleep(NuThread& worker);
+    void WaitUntilWoken(NuThread& worker);
+    bool HasWork(const NuThread& worker) const noexcept;
     int32_t TakeRequest(uint64_t& word);
     bool FirstQueued() const noexcept;
     // The request a step holds, finished.
@@ -276,6 +307,8 @@ private:
     int64_t evaluations_ = 0;
     int64_t deferrals_ = 0;
     int64_t audioEvaluations_ = 0;
+    int64_t lateSamples_ = 0;
+    int64_t mostLateSamples_ = 0;
     // Read by the editor's wake as well as by the block that sets it.
     std::atomic<bool> processing_{false};
     // The newest request waits for SendRequest or SendNow.
@@ -293,11 +326,14 @@ private:
     std::atomic<bool> held_{false};
     std::atomic<bool> busy_{false};
     std::atomic<int32_t> lag_{0};
-    // How often the worker looks for requests while blocks send them, the
-    // requests sent, and whether it sleeps until woken.
-    std::atomic<int32_t> pollMs_{50};
-    std::atomic<uint64_t> sends_{0};
+    // Set by the worker before its last look for work, cleared by the one
+    // who wakes it.
     std::atomic<bool> sleeping_{false};
+    // The worker waits for its wake-up.
+    std::atomic<bool> asleep_{false};
+    std::atomic<int64_t> wakeUps_{0};
+    std::atomic<int64_t> wakeCalls_{0};
+    std::atomic<int64_t> workerCpu_{0};
     // A request sent outside a block waits: the worker stops the one under way.
     std::atomic<bool> preempt_{false};
     std::atomic<int64_t> workerEvaluations_{0};
@@ -311,9 +347,6 @@ private:
 
     // Worker side.
     Context worker_;
-    uint64_t seenSends_ = 0;
-    // How long no block has sent a request (a new worker sleeps until one does).
-    int32_t quietMs_ = 1 << 30;
     // The request a step took and holds unfinished (-1: none).
     int32_t stepSlot_ = -1;
     uint64_t stepWord_ = 0;

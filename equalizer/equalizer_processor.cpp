@@ -90,7 +90,7 @@ constexpr int64_t kWhole = std::numeric_limits<int64_t>::max();
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::FFTProcessorType::FFTProcessorType() {
-    SetOverlapFactor(16);
+    SetOverlapFactor(kNuEqualizerFFTSize / NuEqualizerKernel::kHop);
 }
 
 template <int N, int Z>
@@ -185,12 +185,8 @@ void NuEqualizerProcessor<N, 1, Z>::EnsurePhaseWindow() {
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 1, Z>::PrepareFilters() {
-    {
-        NuLocker guard(this->lockPointer, kNuWaitForever);
-        PrepareFiltersLocked();
-    }
-    // Woken once the lock is free: a worker that runs at once keeps no one waiting.
-    kernel_->WakeWorker();
+    NuLocker guard(this->lockPointer, kNuWaitForever);
+    PrepareFiltersLocked();
 }
 
 template <int N, int Z>

@@ -80,6 +80,8 @@ public:
     // A kernel a block asks for lands at the first frame that ends at least
     // this long after the block: the worker's time to make it (a hop).
     static constexpr int32_t kKernelLead = kNuEqualizerFFTSize / 16;
+    static_assert(kKernelLead >= NuEqualizerKernel::kHop && NuEqualizerKernel::kSize == kNuEqualizerFFTSize,
+                  "the kernel's frames are these frames, and a block's request lands after the next one");
 
     // Mode 2's overlapped FFT processor; its spectrum step applies the kernel
     // that was chosen when the frame was completed.
@@ -326,8 +328,6 @@ public:
     // Without it the first frame after a change evaluates the kernel.
     void StartKernelWorker() { kernel_->StartWorker(); }
     void StopKernelWorker() { kernel_->StopWorker(); }
-    // Lets it take a request (PrepareFilters does, once its lock is free).
-    void WakeKernelWorker() { kernel_->WakeWorker(); }
     bool HasKernelWorker() const noexcept { return kernel_->HasWorker(); }
     // Test seams: hold the worker back, or let it sleep before each kernel;
     // wait (never on the audio thread) until it has finished every kernel
@@ -339,8 +339,14 @@ public:
     void StepKernelWorker() { kernel_->StepHeldWorker(); }
     void SetKernelWorkerLag(int32_t milliseconds) noexcept { kernel_->SetWorkerLag(milliseconds); }
     void WaitForKernel() { kernel_->WaitForWorker(); }
-    void WaitForSentKernels() const { kernel_->WaitForSentRequests(); }
+    void WaitForSentKernels() { kernel_->WaitForSentRequests(); }
     int64_t GetWorkerKernelEvaluationCount() const noexcept { return kernel_->GetWorkerEvaluationCount(); }
+    // What the worker has cost, how late the kernels went into play, and a
+    // wait until the worker sleeps (NuEqualizerKernel).
+    NuEqualizerKernel::WorkerCost GetKernelWorkerCost() const noexcept { return kernel_->GetWorkerCost(); }
+    int64_t GetKernelLateSamples() const noexcept { return kernel_->GetLateSamples(); }
+    int64_t GetMostKernelLateSamples() const noexcept { return kernel_->GetMostLateSamples(); }
+    void WaitForKernelWorkerAsleep() const { kernel_->WaitForWorkerAsleep(); }
     // The kernel as the plain product of every section of list 1, left to
     // right, into 32768 floats (for comparison; not used by processing).
     void BuildKernelEager(float* kernel) const;

@@ -52,9 +52,6 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::OnBandsChanged() {
         Processor::PrepareFilters();
         bandsChanged_.store(true, std::memory_order_relaxed);
     }
-    // The rebuild woke the worker with this lock still held.
-    if constexpr (L != 0)
-        Processor::WakeKernelWorker();
 }
 
 template <typename P, int N, int L, int Z>

@@ -895,16 +895,162 @@ TEST(KernelWorkerTest, AWorkerSlowerThanAHopPutsTheKernelsItFinishesIntoPlay) {
     }
 }
 
-// A worker faster than a hop (an evaluation every half hop) but slower than
-// the blocks' changes, which always has a newer request when it finishes
-// one: the last request for each frame goes before the newer ones, so it is
-// finished in time and every frame plays what an offline frame plays.
+// A worker faster than a hop (an evaluation every half hop, or every
+// block) but slower than the blocks' changes, which always has a newer
+// request when it finishes one: the last request for each frame goes
+// before the newer ones, so it is finished in time and every frame plays
+// what an offline frame plays. For each frame the worker makes the first
+// request it can take and the last, and none of those between, however
+// fast it is: at most two kernels for each it puts into play.
 TEST(KernelWorkerTest, AWorkerFasterThanAHopLandsEachKernelWhereAnOfflineRunDoes) {
     const SteppedRun offline = RunStepped(48000.0, 0);
-    const SteppedRun stepped = RunStepped(48000.0, kLatency / 32);
-    ASSERT_EQ(offline.y.size(), stepped.y.size());
-    for (size_t t = 0; t < offline.y.size(); ++t) ASSERT_TRUE(SameBits(stepped.y[t], offline.y[t])) << t;
-    EXPECT_EQ(stepped.audio, 0);
+    for (int step : {kLatency / 32, 64}) {
+        SCOPED_TRACE(step);
+        const SteppedRun stepped = RunStepped(48000.0, step);
+        ASSERT_EQ(offline.y.size(), stepped.y.size());
+        for (size_t t = 0; t < offline.y.size(); ++t) ASSERT_TRUE(SameBits(stepped.y[t], offline.y[t])) << t;
+        EXPECT_EQ(stepped.audio, 0);
+        EXPECT_LE(stepped.finishedInAll, 2 * stepped.inPlayInAll);
+    }
+}
+
+// A mode 2 equalizer at 48 kHz whose worker has made the kernel there is
+// and sleeps; Play runs blocks through both channels, each after a band
+// change where asked.
+struct WorkerRun {
+    explicit WorkerRun(int blockSize) : block(blockSize), x(Noise(blockSize, 71)), y(blockSize) {
+        eq = MakeEqualizer<WorkerEqualizer>(48000.0, 2, 1.0f, false);
+        eq->StartKernelWorker();
+        SetBands(*eq, 0);
+        eq->PrepareFilters();
+        eq->WaitForKernel();
+        eq->WaitForKernelWorkerAsleep();
+    }
+    void Play(int blocks, bool change) {
+        for (int k = 0; k < blocks; ++k) {
+            if (change) {
+                SetBands(*eq, ++variant);
+                eq->PrepareFilters();
+            }
+            for (int c = 0; c < 2; ++c) eq->ProcessChannel(c, x.data(), y.data(), block);
+            position += block;
+        }
+    }
+    // Up to the block that ends at `end`.
+    void PlayTo(int end) { Play((end - position) / block, false); }
+    int64_t Finished() const { return eq->GetWorkerKernelEvaluationCount(); }
+    NuEqualizerKernel::WorkerCost Cost() const { return eq->GetKernelWorkerCost(); }
+
+    const int block;
+    const std::vector<float> x;
+    std::vector<float> y;
+    std::unique_ptr<WorkerEqualizer> eq;
+    int variant = 0, position = 0;
+};
+
+// The worker sleeps until woken whenever it has nothing it may take: blocks
+// through many frames without a request never wake it, a request a block
+// sends while it sleeps wakes it with one call, and blocks that send while
+// it works (held up in its evaluation, as a slow one) make none. Every
+// return from its sleep was such a call: it never looks for work by
+// itself. A reset's request stops the evaluation under way, whose request
+// is given up: it is not made after the reset's.
+TEST(KernelWorkerTest, ARequestWakesTheSleepingWorkerOnceAndOneSentWhileItWorksMakesNoCall) {
+    // Each block's request lands at a frame of its own: the worker may take every one.
+    WorkerRun run(4096);
+    const NuEqualizerKernel::WorkerCost idle = run.Cost();
+    run.Play(24, false);
+    EXPECT_EQ(run.Cost().wakeUps, idle.wakeUps) << "woken without a request";
+    // Slowed until a request sent outside a block stops it.
+    run.eq->SetKernelWorkerLag(1 << 30);
+    run.Play(1, true);
+    EXPECT_EQ(run.Cost().wakeCalls, idle.wakeCalls + 1) << "not woken by the request";
+    run.Play(6, true);
+    EXPECT_EQ(run.Cost().wakeCalls, idle.wakeCalls + 1) << "woken while it works";
+    run.eq->SetKernelWorkerLag(0);
+    const int64_t made = run.Finished();
+    SetBands(*run.eq, ++run.variant);
+    run.eq->PrepareFilters();
+    run.eq->WaitForKernel();
+    run.eq->WaitForKernelWorkerAsleep();
+    EXPECT_EQ(run.Finished(), made + 1);
+    const NuEqualizerKernel::WorkerCost cost = run.Cost();
+    EXPECT_EQ(cost.wakeCalls, idle.wakeCalls + 1);
+    EXPECT_EQ(cost.wakeUps - idle.wakeUps, cost.wakeCalls - idle.wakeCalls);
+}
+
+// Requests for one frame a block apart, with the worker held and let on by
+// one evaluation after each block, as one that makes each in a block's
+// time: it begins the first, and each later one waits for the frame's last
+// until the next gives it up unmade. Once the frame before has passed, the
+// last is known and the worker begins it; the frame comes before it is
+// finished and plays the first, which the worker finished, and the next
+// frame plays the last.
+TEST(KernelWorkerTest, ARequestSupersededBeforeTheWorkerBeganItIsNeverMadeAndOneItBeganPlays) {
+    constexpr int hop = kLatency / 16, frame = kLatency + 8 * hop;
+    WorkerRun run(64);
+    // Blocks that end after frame - 2 hops and by frame - hop land at the frame.
+    run.PlayTo(frame - 2 * hop);
+    run.eq->HoldKernelWorker(true);
+    const int64_t made = run.Finished(), played = run.eq->GetKernelEvaluationCount();
+    const int64_t deferred = run.eq->GetKernelDeferralCount();
+    for (int k = 0; k < 6; ++k) {
+        run.Play(1, true);
+        run.eq->StepKernelWorker();
+    }
+    EXPECT_EQ(run.Finished() - made, 1);
+    run.PlayTo(frame - hop);
+    run.eq->StepKernelWorker();
+    run.PlayTo(frame);
+    EXPECT_EQ(run.eq->GetKernelEvaluationCount() - played, 1);
+    EXPECT_EQ(run.eq->GetKernelDeferralCount() - deferred, 1);
+    EXPECT_TRUE(run.eq->IsKernelStale());
+    run.eq->StepKernelWorker();
+    run.PlayTo(frame + hop);
+    EXPECT_EQ(run.Finished() - made, 2);
+    EXPECT_EQ(run.eq->GetKernelEvaluationCount() - played, 2);
+    EXPECT_FALSE(run.eq->IsKernelStale());
+    EXPECT_EQ(run.eq->GetAudioKernelEvaluationCount(), 0);
+    run.eq->HoldKernelWorker(false);
+}
+
+// A new set-up (another rate) while the worker, held, has begun a request
+// and a newer one for the same frame waits: both are given up, the waiting
+// one unmade, and the new set-up's first block sends its own to land at its
+// first frame, which plays the kernel of its rate's bands, as a fresh
+// equalizer's. Destroyed instead, the equalizer ends its worker.
+TEST(KernelWorkerTest, ANewSetUpOrTheEndWhileRequestsWaitPlaysNoneOfThem) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "a new set-up");
+        WorkerRun run(64);
+        // Requests that land after the first frame there is, and the new set-up's.
+        run.PlayTo(kLatency + 4 * (kLatency / 16));
+        run.eq->HoldKernelWorker(true);
+        run.Play(1, true);
+        run.eq->StepKernelWorker();
+        run.Play(3, true);
+        if (destroy) {
+            run.eq.reset();
+            continue;
+        }
+        const int64_t made = run.Finished();
+        run.eq->sampleRate = 96000.0;
+        run.eq->InitChannels(2);
+        run.eq->PrepareFilters();
+        run.eq->HoldKernelWorker(false);
+        run.position = 0;
+        run.Play(1, false);
+        run.eq->WaitForSentKernels();
+        run.eq->WaitForKernelWorkerAsleep();
+        // The one begun, finished, and the new set-up's.
+        EXPECT_EQ(run.Finished() - made, 2);
+        run.PlayTo(kLatency);
+        ASSERT_FALSE(run.eq->IsKernelStale());
+        auto fresh = MakeEqualizer<WorkerEqualizer>(96000.0, 2, 1.0f, false);
+        SetBands(*fresh, run.variant);
+        fresh->PrepareFilters();
+        EXPECT_EQ(std::memcmp(run.eq->GetKernel(), fresh->GetKernel(), sizeof(float) * NuEqualizerKernel::kSize), 0);
+    }
 }
 
 // A set-up (a new rate or oversampling factor) or a mode switch that comes
