@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/processor_features.h"
+#include "primitives/dispatch/cpu_level.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ void NuSectionMagnitudesPlain(const NuSectionTaps5& taps, const double* z1re, co
 
 void NuSectionMagnitudes(const NuSectionTaps5& taps, const double* z1re, const double* z1im, const double* z2re,
                          const double* z2im, double* out, int32_t n, bool multiply) {
-    if (NuHasSSE2())
+    if (NuSPCPULevel() >= NuSPLevelAVX)
+        NuSectionMagnitudesAVX(taps, z1re, z1im, z2re, z2im, out, n, multiply);
+    else if (NuHasSSE2())
         NuSectionMagnitudesSSE2(taps, z1re, z1im, z2re, z2im, out, n, multiply);
     else
         NuSectionMagnitudesPlain(taps, z1re, z1im, z2re, z2im, out, n, multiply);

@@ -13,10 +13,15 @@ struct NuSectionTaps5 {
 // SSE2 form, two bins per vector and four per step.
 void NuSectionMagnitudesSSE2(const NuSectionTaps5& taps, const double* z1re, const double* z1im,
                              const double* z2re, const double* z2im, double* out, int32_t n, bool multiply);
+// AVX form (processor level 4), four bins per vector and eight per step;
+// the same arithmetic, so the same bits.
+void NuSectionMagnitudesAVX(const NuSectionTaps5& taps, const double* z1re, const double* z1im,
+                            const double* z2re, const double* z2im, double* out, int32_t n, bool multiply);
 // Plain loop, unrolled by four; the same arithmetic.
 void NuSectionMagnitudesPlain(const NuSectionTaps5& taps, const double* z1re, const double* z1im,
                               const double* z2re, const double* z2im, double* out, int32_t n, bool multiply);
-// The SSE2 form when the processor flag allows it.
+// The AVX form at processor level 4, else the SSE2 form when the processor
+// flag allows it.
 void NuSectionMagnitudes(const NuSectionTaps5& taps, const double* z1re, const double* z1im, const double* z2re,
                          const double* z2im, double* out, int32_t n, bool multiply);
 
