@@ -51,6 +51,9 @@
 //                      multiple of the median
 //   jump_bound         max(2 median, median + 0.1); within_jump_bound 1 when
 //                      after is within it
+//   cpu_over, cpu_over_half   callbacks whose processor time alone passed
+//                      the period, or half of it (what the plug-in cost
+//                      there, whatever the machine did to the wall time)
 //   cpu_worst          the most processor time of a callback;
 //                      cpu_of_worst that of the worst callback (far below
 //                      worst: the thread waited or was not running)
@@ -380,6 +383,8 @@ struct PlayResult {
     Figures all, undisturbed;
     double worstMs = 0.0, median = 0.0, p99 = 0.0, steadyWorst = 0.0;
     double cpuWorst = 0.0, cpuOfWorst = 0.0, editWorstMs = 0.0;
+    // Callbacks whose processor time alone passed the period, or half of it.
+    double cpuOver = 0.0, cpuOverHalf = 0.0;
     double preempted = 0.0, waited = 0.0, worstPreempted = 0.0, worstWaited = 0.0;
     int64_t changes = 0, callbacks = 0, edits = 0;
     // From the first change on.
@@ -595,6 +600,8 @@ private:
             r.all.Add(cb.wall, cb.after);
             if (!cb.preempted) r.undisturbed.Add(cb.wall, cb.after);
             r.cpuWorst = std::max(r.cpuWorst, cb.cpu);
+            r.cpuOver += cb.cpu > 1.0 ? 1.0 : 0.0;
+            r.cpuOverHalf += cb.cpu > 0.5 ? 1.0 : 0.0;
             if (cb.steady) r.steadyWorst = std::max(r.steadyWorst, cb.wall);
             r.preempted += cb.preempted ? 1.0 : 0.0;
             r.waited += cb.waited ? 1.0 : 0.0;
@@ -698,6 +705,8 @@ void BM_PluginRealtime(benchmark::State& state, Case c) {
     counters["within_jump_bound"] = with.all.after <= jumpBound ? 1.0 : 0.0;
     counters["cpu_worst"] = with.cpuWorst;
     counters["cpu_of_worst"] = with.cpuOfWorst;
+    counters["cpu_over"] = with.cpuOver;
+    counters["cpu_over_half"] = with.cpuOverHalf;
     counters["preempted"] = with.preempted;
     counters["worst_preempted"] = with.worstPreempted;
     counters["waited"] = with.waited;
@@ -733,6 +742,8 @@ void BM_PluginRealtime(benchmark::State& state, Case c) {
     counters["worst_without_most"] = mostWithout;
     counters["over_without"] = without.all.over;
     counters["over_half_without"] = without.all.overHalf;
+    counters["cpu_over_without"] = without.cpuOver;
+    counters["cpu_over_half_without"] = without.cpuOverHalf;
     counters["median_without"] = without.median;
     counters["undisturbed_worst_without"] = without.undisturbed.worst;
     counters["edit_bound"] = editBound;
