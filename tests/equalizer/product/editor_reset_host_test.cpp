@@ -58,7 +58,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 // One instance behind either adapter.
 class Host {
 public:
-    Host(Format format, const EditionCase& e, int mode) : format_(format) {
+    Host(Format format, const EditionCase& e, int mode) {
         if (format == Format::kVst3)
             vst3_ = std::make_unique<HostInstance>(e, kRate, mode);
         else
@@ -126,7 +126,6 @@ public:
     void SetEdition(const EditionCase& e) { edition_ = e; }
 
 private:
-    Format format_;
     EditionCase edition_{};
     std::unique_ptr<HostInstance> vst3_, probe_;
     std::unique_ptr<Vst2HostInstance> vst2_;

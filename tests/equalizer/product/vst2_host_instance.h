@@ -24,8 +24,7 @@ namespace nu_host_test {
 
 class Vst2HostInstance {
 public:
-    Vst2HostInstance(const EditionCase& c, double rate, int mode, int32_t maxBlock = kMaxBlock)
-        : maxBlock_(maxBlock) {
+    Vst2HostInstance(const EditionCase& c, double rate, int mode, int32_t maxBlock = kMaxBlock) {
         plugin_ = HostInstance::MakePlugin(c);
         if (c.edition.linearPhase) NuStoreRelaxed(Product().Definition(kProductParameterMode).valueIndex, mode);
         adapter_ = new Vst2::NuAudioPluginVSTAdapter(&Callback, plugin_, Vst2::FourCharacters('N', 'u', 'H', '2'));
@@ -88,7 +87,6 @@ private:
         return 0;
     }
 
-    const int32_t maxBlock_;
     NuKorvellAudioEffectPlugin* plugin_ = nullptr;
     Vst2::NuAudioPluginVSTAdapter* adapter_ = nullptr;
     Vst2::AEffect* effect_ = nullptr;
