@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // Magnitude of one section over many bins from tables of e^-jw (z1) and
@@ -9,6 +10,16 @@
 struct NuSectionTaps5 {
     double b0, b1, b2, m1, m2;
 };
+
+// One bin, in the order every form computes it. Static: each level's file
+// keeps a copy compiled with its own flags, never one of another level's.
+static inline double NuSectionMagnitudeAt(const NuSectionTaps5& t, double z1r, double z1i, double z2r, double z2i) {
+    const double nr = t.b0 + t.b1 * z1r + t.b2 * z2r;
+    const double ni = t.b1 * z1i + t.b2 * z2i;
+    const double dr = 1.0 - t.m1 * z1r - t.m2 * z2r;
+    const double di = 0.0 - t.m1 * z1i - t.m2 * z2i;
+    return std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
+}
 
 // SSE2 form, two bins per vector and four per step.
 void NuSectionMagnitudesSSE2(const NuSectionTaps5& taps, const double* z1re, const double* z1im,

@@ -42,11 +42,7 @@ void NuSectionMagnitudesSSE2(const NuSectionTaps5& taps, const double* z1re, con
         _mm_storeu_pd(out + i + 2, b);
     }
     for (; i < n; ++i) {
-        const double nr = taps.b0 + taps.b1 * z1re[i] + taps.b2 * z2re[i];
-        const double ni = taps.b1 * z1im[i] + taps.b2 * z2im[i];
-        const double dr = 1.0 - taps.m1 * z1re[i] - taps.m2 * z2re[i];
-        const double di = 0.0 - taps.m1 * z1im[i] - taps.m2 * z2im[i];
-        const double m = std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
+        const double m = NuSectionMagnitudeAt(taps, z1re[i], z1im[i], z2re[i], z2im[i]);
         out[i] = multiply ? out[i] * m : m;
     }
 }
