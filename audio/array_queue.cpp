@@ -38,12 +38,14 @@ NuArrayQueue<float>::NuArrayQueue(const NuArrayQueue& other) : NuSampleRing() {
     array_ = other.array_;
     count_ = other.count_;
     start_ = other.start_;
+    silent_ = other.silent_;
 }
 
 NuArrayQueue<float>::NuArrayQueue(NuArrayQueue&& other) noexcept : NuSampleRing() {
     array_ = std::move(other.array_);
     count_ = std::exchange(other.count_, 0);
     start_ = std::exchange(other.start_, 0);
+    silent_ = std::exchange(other.silent_, 0);
 }
 
 NuArrayQueue<float>& NuArrayQueue<float>::operator=(const NuArrayQueue& other) {
@@ -51,6 +53,7 @@ NuArrayQueue<float>& NuArrayQueue<float>::operator=(const NuArrayQueue& other) {
         array_ = other.array_;
         count_ = other.count_;
         start_ = other.start_;
+        silent_ = other.silent_;
     }
     return *this;
 }
@@ -60,6 +63,7 @@ NuArrayQueue<float>& NuArrayQueue<float>::operator=(NuArrayQueue&& other) noexce
         array_ = std::move(other.array_);
         count_ = std::exchange(other.count_, 0);
         start_ = std::exchange(other.start_, 0);
+        silent_ = std::exchange(other.silent_, 0);
     }
     return *this;
 }
@@ -126,6 +130,11 @@ void NuArrayQueue<float>::Pop(float* destination, int32_t n) {
     const int32_t first = std::min(n, capacity - start_);
     NuVectorCopy(data + start_, destination, first);
     NuVectorCopy(data, destination + first, n - first);
+    if (silent_ > 0) {
+        const int32_t silent = std::min(n, silent_);
+        NuVectorZero(destination, silent);
+        silent_ -= silent;
+    }
     count_ -= n;
     start_ += n;
     if (start_ >= capacity)
@@ -145,4 +154,5 @@ void NuArrayQueue<float>::Reserve(int32_t n) {
 void NuArrayQueue<float>::Clear() noexcept {
     count_ = 0;
     start_ = 0;
+    silent_ = 0;
 }

@@ -62,6 +62,17 @@ public:
     void Pop(float* destination, int32_t n);
     // Drops every queued sample; the array stays.
     void Clear() noexcept;
+    // Frees the array too.
+    void Free() noexcept {
+        NuSampleRing::Free();
+        silent_ = 0;
+    }
+    // Every sample queued now is taken as silence, where it stands: what is
+    // pushed after it comes out as it went in. Writes nothing now, so a
+    // queue of any length is silenced at once.
+    void SilenceQueued() noexcept { silent_ = count_; }
+    // The queued samples, from the front, still to come out as silence.
+    int32_t GetSilentCount() const noexcept { return silent_; }
     // Makes room for n queued samples in all, the queued ones kept in
     // order, so that pushes up to that count allocate nothing.
     void Reserve(int32_t n);
@@ -85,4 +96,7 @@ public:
         Push(in, n);
         Pop(out, n);
     }
+
+private:
+    int32_t silent_ = 0;
 };

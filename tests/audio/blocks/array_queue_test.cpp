@@ -250,6 +250,58 @@ TEST_P(ArrayQueueTest, AResetBlockQueueSetYieldsOneBlockOfZerosFirst) {
     EXPECT_EQ(large.output.GetCount(), 2048);
 }
 
+// A silenced queue gives zeros where its samples stood, wrapped or not,
+// across pops of any length and through a growth, and what was pushed after
+// them as it went in; a delay line over it keeps its length.
+TEST_P(ArrayQueueTest, SilencedSamplesComeOutAsZerosAndLaterOnesAsPushed) {
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "linear");
+        NuArrayQueue<float> queue;
+        if (wrapped) {
+            FillWrapped(queue);  // 6 .. 12
+        } else {
+            const std::vector<float> seven = Ramp(7, 6.0f);
+            queue.Push(seven.data(), 7);
+        }
+        queue.SilenceQueued();
+        EXPECT_EQ(queue.GetSilentCount(), 7);
+        const std::vector<float> later = Ramp(20, 100.0f);
+        queue.Push(later.data(), 20);  // grows past the capacity of 8
+        std::vector<float> out;
+        for (const int32_t n : {3, 1, 6, 17}) {
+            std::vector<float> piece(static_cast<size_t>(n), -1.0f);
+            queue.Pop(piece.data(), n);
+            out.insert(out.end(), piece.begin(), piece.end());
+        }
+        ASSERT_EQ(out.size(), 27u);
+        for (size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i], 0.0f) << i;
+        for (size_t i = 7; i < 27; ++i) EXPECT_EQ(out[i], later[i - 7]) << i;
+        EXPECT_EQ(queue.GetSilentCount(), 0);
+    }
+    // A delay line: silence for its length, then the input it was given.
+    NuArrayQueue<float> line;
+    const std::vector<float> old = Ramp(5, 1.0f);
+    line.Push(old.data(), 5);
+    line.SilenceQueued();
+    const std::vector<float> in = Ramp(8, 50.0f);
+    std::vector<float> delayed(8, -1.0f);
+    line.Delay(delayed.data(), in.data(), 8);
+    EXPECT_EQ(line.GetCount(), 5);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(delayed[i], 0.0f) << i;
+    for (size_t i = 5; i < 8; ++i) EXPECT_EQ(delayed[i], in[i - 5]) << i;
+    // Clearing and freeing forget the silence.
+    line.SilenceQueued();
+    line.Clear();
+    EXPECT_EQ(line.GetSilentCount(), 0);
+    line.Push(old.data(), 5);
+    line.SilenceQueued();
+    line.Free();
+    line.Push(old.data(), 5);
+    std::vector<float> again(5);
+    line.Pop(again.data(), 5);
+    EXPECT_EQ(again, old);
+}
+
 NU_INSTANTIATE_SSE_FLAG_TEST(ArrayQueueTest);
 
 TEST(SampleArrayTest, GrowthRuleAndShrinking) {
