@@ -115,6 +115,7 @@ void NuAudioFFTProcessor::Reset() {
     inputFill_ = 0;
     position_ = 0;
     framePosition_ = 0;
+    silentUntil_ = 0;
     pending_ = false;
     nextSlice_ = 0;
     NuVectorZero(inputBlock_, 2 * kMaxBlockSize);
@@ -122,11 +123,26 @@ void NuAudioFFTProcessor::Reset() {
     bufferedHop_ = blockSize_ / std::min(overlapFactor_, blockSize_);
 }
 
-void NuAudioFFTProcessor::Silence() {
+void NuAudioFFTProcessor::DropPendingBlock() noexcept {
+    if (pending_)
+        framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
     pending_ = false;
     nextSlice_ = 0;
+}
+
+void NuAudioFFTProcessor::Silence() {
+    DropPendingBlock();
     NuVectorZero(inputBlock_, 2 * kMaxBlockSize);
     NuVectorZero(accumulator_, 2 * kMaxBlockSize);
+}
+
+void NuAudioFFTProcessor::SilenceBefore() {
+    if (slack_ == 0) {
+        Silence();
+        return;
+    }
+    DropPendingBlock();
+    silentUntil_ = position_;
 }
 
 void NuAudioFFTProcessor::SetUpTransform() {
@@ -220,6 +236,9 @@ void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, in
         Zero(accumulator_ + read, first);
         Copy(accumulator_, output + done + first, m - first);
         Zero(accumulator_, m - first);
+        const int64_t silent = silentUntil_ - (position_ - N - slack_);
+        if (silent > 0)
+            Zero(output + done, static_cast<int32_t>(std::min<int64_t>(silent, m)));
         position_ += m;
         done += m;
         if (inputFill_ == N) {
@@ -267,9 +286,15 @@ void NuAudioFFTProcessor::ForwardLeaves(int32_t first, int32_t last) {
     const int32_t L = leafSize_;
     const int32_t h = L / 2 + 1;
     const float* window = window_.GetData();
+    // Samples before this one of the block read as silence.
+    const int64_t silent = silentUntil_ - frameStart_;
     for (int32_t j = first; j < last; ++j) {
+        const int32_t quiet =
+            silent > j ? static_cast<int32_t>(std::min<int64_t>((silent - j + R - 1) / R, L)) : 0;
+        for (int32_t n = 0; n < quiet; ++n)
+            leaf_[n] = 0.0f;
         // Windowed as it is gathered.
-        for (int32_t n = 0; n < L; ++n)
+        for (int32_t n = quiet; n < L; ++n)
             leaf_[n] = inputBlock_[(frameStart_ + R * n + j) & kRingMask] * window[R * n + j];
         NuFFTForwardReal(leaf_, leafSpec_, leafBuffer_);
         if (levels_ == 0) {

@@ -52,6 +52,11 @@ public:
     // Input block and accumulator cleared and a pending block dropped; the
     // positions stay, so blocks complete where they did.
     void Silence();
+    // What came in before now is silence from here on, written nowhere: a
+    // block that reaches back before here reads zeros there, the output of
+    // what came before is silent, and a pending block is dropped; the
+    // positions stay. With a slack (else as Silence).
+    void SilenceBefore();
     // Does nothing here.
     void ProcessSpectrum(int32_t n, float* frame) override {}
 
@@ -163,6 +168,11 @@ private:
     int32_t pendingHop_ = 0;
     // Stream position of the pending block's first sample.
     int64_t frameStart_ = 0;
+    // Input before this stream position reads as silence, and so does the
+    // output it made.
+    int64_t silentUntil_ = 0;
+    // The pending block goes unmade; the next one still adds where it falls.
+    void DropPendingBlock() noexcept;
 
     // The staged transform's sub-transform, made with the main one.
     int32_t levels_ = 0;

@@ -257,6 +257,48 @@ TEST_P(FFTProcessorTest, WithASlackTheStagedTransformsGiveThePlainOutputLaterInE
     }
 }
 
+// Silenced at any point (a block pending or not, mid-hop or at a hop), the
+// processor then plays what one that heard silence before that point plays,
+// bit for bit, and nothing before it: the old input reaches no block and
+// no output sample from the point's latency on. Calls keep their lengths.
+TEST_P(FFTProcessorTest, SilencedBeforeAPointItPlaysOnlyWhatCameAfter) {
+    struct Case {
+        int32_t N, overlap, slack;
+        int64_t at;
+    };
+    const Case cases[] = {{32768, 16, 12288, 20000},  {32768, 16, 12288, 32768 + 2048},
+                          {32768, 16, 12288, 32768 + 2048 + 5}, {32768, 16, 12288, 40961},
+                          {1024, 8, 128, 1500},        {64, 4, 16, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.N << "/" << c.overlap << " at " << c.at);
+        const int64_t total = c.at + 2 * (c.N + c.slack) + 999;
+        std::vector<float> input = Noise(static_cast<size_t>(total), 21);
+        std::vector<float> later(input.size(), 0.0f);
+        std::copy(input.begin() + c.at, input.end(), later.begin() + c.at);
+        auto silenced = MakeShaping(c.N, c.overlap, c.slack, false);
+        auto quiet = MakeShaping(c.N, c.overlap, c.slack, false);
+        std::vector<float> a(input.size()), b(input.size());
+        bool pending = false;
+        for (int64_t done = 0; done < total;) {
+            const int64_t m = std::min<int64_t>(done < c.at ? std::min<int64_t>(333, c.at - done) : 517, total - done);
+            if (done == c.at) {
+                pending = silenced->HasPendingBlock();
+                silenced->SilenceBefore();
+            }
+            silenced->Process(a.data() + done, input.data() + done, static_cast<int32_t>(m));
+            quiet->Process(b.data() + done, later.data() + done, static_cast<int32_t>(m));
+            done += m;
+        }
+        const size_t latency = static_cast<size_t>(c.N + c.slack);
+        const size_t from = static_cast<size_t>(c.at);
+        for (size_t t = from; t < from + latency; ++t) ASSERT_EQ(a[t], 0.0f) << t;
+        EXPECT_TRUE(SameBits(a.data() + from + latency, b.data() + from + latency, a.size() - from - latency));
+        if (c.N == 32768 && c.at == 32768 + 2048 + 5) {
+            EXPECT_TRUE(pending) << "a block was under way";
+        }
+    }
+}
+
 TEST_P(FFTProcessorTest, ResetDropsBufferedAudio) {
     auto p = MakeProcessor(1024, 8);
     const std::vector<float> first = Noise(3000, 14), second = Noise(5000, 15);
