@@ -227,6 +227,23 @@ void NuBiquadSectionState::Release() noexcept {
         word = 0;
 }
 
+namespace {
+
+template <typename State>
+void SilenceMemory(State* state) noexcept {
+    if (state != nullptr && state->DelayLine != nullptr)
+        for (int32_t i = 0; i < state->Order; ++i)
+            state->DelayLine[i] = 0;
+}
+
+}  // namespace
+
+void NuBiquadSectionState::Silence() noexcept {
+    SilenceMemory(floatState);
+    SilenceMemory(thirdState);
+    SilenceMemory(doubleState);
+}
+
 NuIIRStateDouble* NuBiquadSectionState::RefreshSectionState(const NuBiquadSection& section) noexcept {
     const int32_t version = static_cast<int32_t>(section.designCount);
     double taps[6];
@@ -249,4 +266,9 @@ NuIIRStateDouble* NuBiquadSectionState::RefreshSectionState(const NuBiquadSectio
 void NuReleaseSectionStates(NuBiquadSectionState* states, int32_t count) noexcept {
     for (int32_t i = 0; i < count; ++i)
         states[i].Release();
+}
+
+void NuSilenceSectionStates(NuBiquadSectionState* states, int32_t count) noexcept {
+    for (int32_t i = 0; i < count; ++i)
+        states[i].Silence();
 }

@@ -112,6 +112,9 @@ struct NuBiquadSectionState {
     // pointers and the four words; the seen counts keep their values (a
     // pair without a state is created afresh on its next use).
     void Release() noexcept;
+    // The present states' memories back at rest, as made (their taps stay):
+    // nothing is freed or made.
+    void Silence() noexcept;
 
     // Creates the double-tap state from the section's taps with a silent
     // memory when there is none, or loads the taps into the existing state
@@ -123,3 +126,5 @@ struct NuBiquadSectionState {
 
 // Releases the first count states of an array.
 void NuReleaseSectionStates(NuBiquadSectionState* states, int32_t count) noexcept;
+// Silences the first count states of an array.
+void NuSilenceSectionStates(NuBiquadSectionState* states, int32_t count) noexcept;

@@ -16,6 +16,13 @@ void NuFIRBlockQueues<BlockSize>::Reset() {
 }
 
 template <int32_t BlockSize>
+void NuFIRBlockQueues<BlockSize>::Silence() noexcept {
+    input.SilenceQueued();
+    output.SilenceQueued();
+    NuVectorZero(zeros, BlockSize);
+}
+
+template <int32_t BlockSize>
 void NuFIRBlockQueues<BlockSize>::Free() noexcept {
     // The later member goes first, as when the set is destroyed.
     output.Free();

@@ -15,6 +15,9 @@ struct NuFIRBlockQueues {
 
     NuFIRBlockQueues();
     void Reset();
+    // What the set holds is silence from here on, as after Reset, without
+    // writing the queues.
+    void Silence() noexcept;
     // Frees both queues' arrays (the owner is going away or the filter is
     // not in use); Reset makes the set usable again.
     void Free() noexcept;

@@ -175,6 +175,15 @@ void NuAudioPluginProcessingState::Reserve(int32_t samples) {
     }
 }
 
+void NuAudioPluginProcessingState::Silence() noexcept {
+    standardUp.Silence();
+    standardDown.Silence();
+    highQualityUp.Silence();
+    highQualityDown.Silence();
+    NuSilenceSectionStates(iirUpStates, kIIRSections);
+    NuSilenceSectionStates(iirDownStates, kIIRSections);
+}
+
 void NuAudioPluginProcessingState::ResetFilters() {
     if (factor <= 1)
         return;

@@ -118,6 +118,9 @@ struct NuAudioPluginProcessingState {
     // the output array (IIR only while IIR filtering is enabled) and keeps
     // every factor-th sample in `out`, added to it when accumulating.
     void Upsample(const float* in, int32_t n);
+    // The filters' memories silent, as after ResetFilters, with nothing
+    // designed, made or written of the queues' length.
+    void Silence() noexcept;
     void Downsample(float* out, int32_t n, bool accumulate);
     // Delay of interpolation plus decimation in host samples.
     int32_t GetResamplerLatency() const noexcept;

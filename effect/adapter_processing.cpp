@@ -117,7 +117,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeginHostBlock(float** inputs, flo
 
 void NuAudioEffectPluginToAudioPluginAdapter::BeginProcessingCall(int32_t sampleCount) {
     if (product_ != nullptr)
-        product_->OnProcessingCall(!GetBypass(), sampleCount);
+        product_->OnProcessingCall(sampleCount);
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::OnProcessingStopped() {

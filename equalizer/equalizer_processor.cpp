@@ -595,6 +595,7 @@ void NuEqualizerProcessor<N, 1, Z>::StartPhaseJob(ChannelState& state, int32_t b
     job.frameOf = 0;
 
     job.jumps = jumps;
+    job.silent = false;
     job.stage = kGather;
     job.group = 0;
     job.piece = 0;
@@ -742,15 +743,25 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
         const int32_t m = std::min(kPhaseChunk, blockLength - start);
         switch (job.stage) {
         case kGather:
-            // The last frame as it was (the block before the last one's
-            // input, then the last one's), for a block made twice.
-            if (job.twice) {
-                std::memcpy(previous + start, earlier + start, bytes * static_cast<size_t>(m));
-                std::memcpy(previous + front + start, history + start, bytes * static_cast<size_t>(m));
+            if (state.historySilent) {
+                // Input from before a restart: silence, as after a start.
+                if (job.twice) {
+                    ZeroFloats(previous + start, m);
+                    ZeroFloats(previous + front + start, m);
+                }
+                ZeroFloats(earlier + start, m);
+                ZeroFloats(frame + start, m);
+            } else {
+                // The last frame as it was (the block before the last one's
+                // input, then the last one's), for a block made twice.
+                if (job.twice) {
+                    std::memcpy(previous + start, earlier + start, bytes * static_cast<size_t>(m));
+                    std::memcpy(previous + front + start, history + start, bytes * static_cast<size_t>(m));
+                }
+                std::memcpy(earlier + start, history + start, bytes * static_cast<size_t>(m));
+                // The frame: the previous block's input, then this block's.
+                std::memcpy(frame + start, history + start, bytes * static_cast<size_t>(m));
             }
-            std::memcpy(earlier + start, history + start, bytes * static_cast<size_t>(m));
-            // The frame: the previous block's input, then this block's.
-            std::memcpy(frame + start, history + start, bytes * static_cast<size_t>(m));
             state.input.Pop(frame + front + start, m);
             std::memcpy(history + start, frame + front + start, bytes * static_cast<size_t>(m));
             if (job.twice) {
@@ -761,6 +772,7 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             if (start + m >= blockLength) {
                 job.stage = kEdgeFades;
                 job.piece = 0;
+                state.historySilent = false;
             } else {
                 ++job.piece;
             }
@@ -840,19 +852,24 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
                 if (job.twice) NuKernelMultiplyConstTo(previous + blockLength + start, previous + blockLength + start, m, job.level);
             }
             if (job.twice && !SameBits(job.leftLevel, 1.0f)) NuKernelMultiplyConstTo(old + start, old + start, m, job.leftLevel);
+            // A tail carried from before a restart is silence.
+            const float* carried = state.tailSilent ? nullptr : tail;
             if (job.twice) {
                 // The block as the last list makes it, and as this one does.
                 float* made = state.blockNew.get();
-                for (int32_t i = start; i < start + m; ++i) block[i] = tail[i] + old[i];
+                for (int32_t i = start; i < start + m; ++i) block[i] = (carried != nullptr ? carried[i] : 0.0f) + old[i];
                 for (int32_t i = start; i < start + m; ++i) made[i] = previous[blockLength + i] + frame[i];
+            } else if (carried != nullptr) {
+                for (int32_t i = start; i < start + m; ++i) block[i] = carried[i] + frame[i];
             } else {
-                for (int32_t i = start; i < start + m; ++i) block[i] = tail[i] + frame[i];
+                std::memcpy(block + start, frame + start, bytes * static_cast<size_t>(m));
             }
             std::memcpy(tail + start, frame + blockLength + start, bytes * static_cast<size_t>(m));
             job.credit -= kOverlapAddCost * m * (job.twice ? 2 : 1);
             if (start + m >= blockLength) {
                 job.stage = kForward;
                 job.piece = 0;
+                state.tailSilent = false;
             } else {
                 ++job.piece;
             }
@@ -895,13 +912,17 @@ void NuEqualizerProcessor<N, 1, Z>::AdvancePhaseJob(ChannelState& state, bool al
             break;
         }
         default:
-            // A block the filters ran away in is silence, and they start
-            // again from rest for the next one.
-            if (!NuSamplesWithin(block + start, m, kNuRunawayLevel)) {
-                ZeroFloats(block + start, blockLength - start);
-                RestartPhaseFilters(state);
+            if (job.silent) {
+                state.wet.PushZeros(m);
+            } else {
+                // A block the filters ran away in is silence, and they start
+                // again from rest for the next one.
+                if (!NuSamplesWithin(block + start, m, kNuRunawayLevel)) {
+                    ZeroFloats(block + start, blockLength - start);
+                    RestartPhaseFilters(state);
+                }
+                state.wet.Push(block + start, m);
             }
-            state.wet.Push(block + start, m);
             PushDepths(state, job.leftDepth, job.depth, start, job.depthAt, m);
             PushLevels(state, job.leftLevel, job.level, start, blockLength, m);
             job.credit -= kDeliverCost * m;
@@ -1128,6 +1149,8 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     ZeroFloats(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());
     ZeroFloats(overlap.GetWork().GetData(), overlap.GetWork().GetSize());
     ZeroFloats(state.earlier.get(), kOverlapFront);
+    state.historySilent = false;
+    state.tailSilent = false;
 
     // A block whose work is dropped still owes the wet queue its samples.
     DropPhaseJob(state);
@@ -1140,14 +1163,15 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     ReserveQueue(state.depths);
     ReserveQueue(state.levels);
     FillLevels(state);
-    // The start of every mode the channel does not run, here at set-up
-    // where no block waits for it.
+    // Every mode's start, here at set-up where no block waits for it: the
+    // channel runs the current mode from it, whatever it ran before or sat
+    // out since.
     for (int32_t m = 0; m < 2; ++m) {
-        if (m == state.runningMode) continue;
         MarkStale(state, m);
         int64_t all = kWhole;
         MakeFresh(state, m, all);
     }
+    state.runningMode = this->mode;
 }
 
 template <int N, int Z>
@@ -1181,7 +1205,8 @@ bool NuEqualizerProcessor<N, 1, Z>::MakeFresh(ChannelState& state, int32_t mode,
     Freshness& f = state.fresh[mode];
     if (f.done) return true;
     FreshItem items[kFreshItems];
-    const int32_t count = FreshItemsOf(state, mode, items);
+    int32_t count = FreshItemsOf(state, mode, items);
+    if (f.levelsOnly) count = std::min(count, kLevelsItem + 1);
     while (f.item < count && budget > 0) {
         const FreshItem& it = items[f.item];
         const int32_t k = static_cast<int32_t>(std::min<int64_t>(budget, std::max(it.count - f.filled, 0)));
@@ -1209,6 +1234,7 @@ bool NuEqualizerProcessor<N, 1, Z>::MakeFresh(ChannelState& state, int32_t mode,
         }
     }
     f.done = f.item >= count;
+    if (f.done) f.levelsOnly = false;
     return f.done;
 }
 
@@ -1225,22 +1251,29 @@ void NuEqualizerProcessor<N, 1, Z>::EnterMode(ChannelState& state) {
     MakeFresh(state, this->mode, all);
     modeStartWrites_ += kWhole - all;
     state.runningMode = this->mode;
-    if (this->mode == 1) {
-        const Freshness& f = state.fresh[1];
-        // The dry part's level is the one of the switch.
-        if (f.mixedLevel || !SameBits(f.level, gainLevel_)) {
-            state.levels.Clear();
-            PushValue(state.levels, gainLevel_, kNuEqualizerSlack);
-        }
+    if (this->mode == 1 && !LevelsFit(state.fresh[1])) {
+        // The dry part's level is the one of the switch (a Gain changed in
+        // the switch's own block).
+        state.levels.Clear();
+        PushValue(state.levels, gainLevel_, kNuEqualizerSlack);
+        modeStartWrites_ += kNuEqualizerSlack;
     }
 }
 
 template <int N, int Z>
 bool NuEqualizerProcessor<N, 1, Z>::IsModeReady(int32_t mode) const noexcept {
     if (mode < 0 || mode > 1) return true;
-    for (int32_t c = 0; c < initializedChannels_; ++c)
-        if (!channels_[c]->fresh[mode].done && channels_[c]->runningMode != mode) return false;
+    for (int32_t c = 0; c < initializedChannels_; ++c) {
+        const ChannelState& state = *channels_[c];
+        if (state.runningMode == mode) continue;
+        if (!state.fresh[mode].done || (mode == 1 && !LevelsFit(state.fresh[1]))) return false;
+    }
     return true;
+}
+
+template <int N, int Z>
+bool NuEqualizerProcessor<N, 1, Z>::LevelsFit(const Freshness& f) const noexcept {
+    return !f.mixedLevel && SameBits(f.level, gainLevel_);
 }
 
 template <int N, int Z>
@@ -1258,6 +1291,15 @@ void NuEqualizerProcessor<N, 1, Z>::KeepModesReady(int32_t n) {
     const int64_t step = std::max<int64_t>(16 * static_cast<int64_t>(std::max(n, 0)), 8192);
     for (int32_t c = 0; c < initializedChannels_; ++c) {
         ChannelState& state = *channels_[c];
+        // Mode 1's dry levels made at another Gain are made again here, so
+        // that the switch into it writes none of them.
+        Freshness& phase = state.fresh[1];
+        if (state.runningMode != 1 && phase.done && !LevelsFit(phase)) {
+            phase.done = false;
+            phase.item = kLevelsItem;
+            phase.filled = 0;
+            phase.levelsOnly = true;
+        }
         int64_t budget = step;
         for (int32_t m = 0; m < 2 && budget > 0; ++m)
             if (m != state.runningMode) MakeFresh(state, m, budget);
@@ -1341,7 +1383,11 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
         break;
     }
     case 2:
-        if (this->modeChanged) EnterMode(state);
+        if (this->modeChanged) {
+            EnterMode(state);
+            // What its frames held from before it was left is silence.
+            state.fft->SilenceBefore();
+        }
         state.fft->Prepare();
         // A reset keeps the frames' history and a blend under way goes on;
         // a mode entered afresh has no kernel to blend from.
@@ -1363,6 +1409,48 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
         InvalidateSectionStates(state);
         PrimeSectionStates(state);
     }
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::Restart() {
+    for (int32_t c = 0; c < initializedChannels_; ++c) RestartStream(*channels_[c]);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 1, Z>::RestartStream(ChannelState& state) {
+    // Every queue keeps its length (the latency stays); what it holds comes
+    // out as silence, and the sections start from rest, as at the mode's
+    // start.
+    switch (this->mode) {
+    case 0:
+        state.aligned.SilenceQueued();
+        state.later.SilenceQueued();
+        break;
+    case 1: {
+        PhaseJob& job = state.job;
+        if (job.pending) {
+            // Its samples are still owed to the wet queue, at their time.
+            job.silent = true;
+            if (job.stage != kDeliver) {
+                job.stage = kDeliver;
+                job.piece = 0;
+            }
+        }
+        state.input.SilenceQueued();
+        state.wet.SilenceQueued();
+        state.dry.SilenceQueued();
+        state.historySilent = true;
+        state.tailSilent = true;
+        break;
+    }
+    case 2:
+        state.fft->SilenceBefore();
+        break;
+    default:
+        break;
+    }
+    InvalidateSectionStates(state);
+    PrimeSectionStates(state);
 }
 
 template <int N, int Z>

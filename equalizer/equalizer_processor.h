@@ -177,6 +177,8 @@ public:
         int32_t frameOf = 0;
         // The block's list differs from the last by a jump.
         bool jumps = false;
+        // Gathered before a restart: it hands the wet queue silence.
+        bool silent = false;
     };
 
     // How far a mode's own queues and buffers are back at the mode's
@@ -187,9 +189,11 @@ public:
         // The next of the mode's items, and how much of it is written.
         int32_t item = 0;
         int32_t filled = 0;
-        // Mode 1's levels were filled at this gain level, or at several.
+        // Mode 1's levels were filled at this gain level, or at several;
+        // only they are made again (the rest is at its start).
         float level = 1.0f;
         bool mixedLevel = false;
+        bool levelsOnly = false;
     };
 
     struct ChannelState {
@@ -230,6 +234,11 @@ public:
         // far those of modes 0 and 1 are at their start.
         int32_t runningMode = -1;
         Freshness fresh[2];
+        // Mode 1 after a restart: the last block's input (and the one
+        // before it) and the carried tail are silence until the next block
+        // writes them.
+        bool historySilent = false;
+        bool tailSilent = false;
     };
 
     NuEqualizerProcessor();
@@ -262,6 +271,11 @@ public:
     // by the worker or, when none runs or it is held, evaluated here, and
     // the next frame plays it; unless resetLeavesKernelToWorker is set.
     void Reset(ChannelState& state);
+    // After the host stopped: every channel set up plays nothing of what
+    // it held, as if its mode had started afresh, writing nothing of its
+    // queues' length (it may come on the audio thread). Under the lock.
+    void Restart();
+    void RestartStream(ChannelState& state);
     // Set by an owner whose resets may come while the audio thread runs, or
     // on it: a reset in mode 2 waits for nothing, and its kernel lands as a
     // band change made before the next block does (without a worker the
@@ -510,6 +524,10 @@ private:
         bool level = false;
     };
     static constexpr int32_t kFreshItems = 9;
+    // Mode 1's levels among its items (FreshItemsOf).
+    static constexpr int32_t kLevelsItem = 4;
+    // Mode 1's levels were made at the current Gain level alone.
+    bool LevelsFit(const Freshness& f) const noexcept;
     int32_t FreshItemsOf(ChannelState& state, int32_t mode, FreshItem* items) const noexcept;
     // Up to `budget` values of the mode's start written (the budget taken
     // down by them); true once it is whole.
@@ -608,6 +626,8 @@ public:
     void InitChannels(int32_t n);
     void InitChannel(ChannelState& state);
     void Reset(ChannelState&) {}
+    // After the host stopped: every channel's sections start from rest.
+    void Restart();
     // Takes no lock of its own: the product's mutex covers it.
     void ProcessChannel(ChannelState& state, const float* input, float* output, int32_t n);
     void ProcessChannel(int32_t channel, const float* input, float* output, int32_t n);

@@ -99,6 +99,16 @@ void NuEqualizerProcessor<N, 0, Z>::ProcessChannel(ChannelState& state, const fl
 }
 
 template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::Restart() {
+    for (int32_t c = 0; c < initializedChannels_; ++c) {
+        ChannelState& state = *channels_[c];
+        state.states.Clear();
+        state.followed = 0;
+        PrimeSectionStates(state);
+    }
+}
+
+template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::RestartIfRunaway(ChannelState& state, float* output, int32_t n) noexcept {
     // Sections that ran away start again from rest, within the block.
     if (!NuSamplesWithin(output, n, kNuRunawayLevel)) {

@@ -323,6 +323,24 @@ void NuAudioPlugin::BeginProcessingCall(int32_t sampleCount) {
 
 void NuAudioPlugin::OnProcessingStopped() {}
 
+void NuAudioPlugin::StopProcessing() {
+    restartPending_.store(true, std::memory_order_release);
+    OnProcessingStopped();
+}
+
+void NuAudioPlugin::RestartPath() noexcept {
+    // The delays keep their lengths (the latency stays as reported), their
+    // samples all come out as silence.
+    for (int32_t p = 0; p < kMaxPositions; ++p) {
+        bypassDelayLines_[p].SilenceQueued();
+        surroundDelayLines_[p].SilenceQueued();
+        if (processingStates_[p].state != nullptr)
+            processingStates_[p].state->Silence();
+    }
+    channelModeDelay_.SilenceQueued();
+    bypassFadeSnaps_ = true;
+}
+
 double NuAudioPlugin::GetMaxProcessingRate() {
     return 0.0;
 }

@@ -146,7 +146,7 @@ public:
     // it (sampleCount 0: a call before the block's changes are in).
     virtual void BeginProcessingCall(int32_t sampleCount);
     // The host stopped calling: stopped processing, deactivated or
-    // suspended the plug-in.
+    // suspended the plug-in (after the base's own restart, StopProcessing).
     virtual void OnProcessingStopped();
     // Adds a linear gain (in dB) to the product's output gain; false when
     // there is none.
@@ -159,6 +159,12 @@ public:
 
     // --- Non-virtual operations.
     void SetSampleRate(double rate);
+    // What the adapters call when the host stops calling; then
+    // OnProcessingStopped. The next call starts every delay of the path
+    // from silence, so that it plays nothing from before the stop; the
+    // stop itself takes no lock and writes nothing (it may come from the
+    // audio thread).
+    void StopProcessing();
     // The longest block the host says it will send, in host samples (0: it
     // said nothing). The next processing set-up sizes the whole block path
     // for it, so that no processing call allocates; a longer block is then
@@ -392,6 +398,19 @@ private:
     }
     // The block body between the locks; throws NuException to be silenced.
     void ProcessLockedHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
+    // The processing of a block from the layer's block start to its end,
+    // on the input copies.
+    void ProcessPath(float** in, float** outputs, int32_t sampleCount, bool replacing);
+    // Every bypass delay line of the first `common` buses takes the block's
+    // input, its position's dry buffer the input a latency ago.
+    void DelayBypassInputs(float** in, int32_t common, int32_t pathOut, int32_t sampleCount);
+    // The outputs while bypassed or crossing to or from it: the dry input,
+    // the processed output, or the crossfade between them.
+    void MixBypass(float* const* in, float** outputs, float* const* processed, int32_t common, int32_t outBuses,
+                   int32_t pathOut, int32_t sampleCount, bool bypassed, bool replacing);
+    static float BypassFadeGain(int32_t fade, int32_t length) noexcept;
+    // The delays of the path start from silence (locks A and B held).
+    void RestartPath() noexcept;
     // A block longer than the prepared length, piece by piece, each piece
     // through the block body as a block of its own.
     void ProcessHostBlockInPieces(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
@@ -414,6 +433,20 @@ private:
 
     NuSampleArray inputCopies_[kMaxPositions];
     float* inputCopyPointers_[kMaxPositions] = {};
+    // Each position's input a latency ago, for the bypass.
+    NuSampleArray bypassDry_[kMaxPositions];
+    // The crossfade from the bypass to the processing: 0 the dry input
+    // alone, bypassFadeLength_ the processing alone; after a set-up or a
+    // stop the first block takes its place at once.
+    int32_t bypassFade_ = 0;
+    int32_t bypassFadeLength_ = 1;
+    bool bypassFadeSnaps_ = true;
+    // The bypass delay lines the blocks of the last set-up kept fed: the
+    // others hold what an earlier one left.
+    int32_t bypassFedBuses_ = 0;
+    int32_t bypassFedChannels_ = 0;
+    // Set by a stop, taken by the next call.
+    std::atomic<bool> restartPending_{false};
     // Stays all zeros: read for positions that have no input at all.
     NuSampleArray zeroBuffer_;
     float* subBlockInputs_[kMaxPositions] = {};

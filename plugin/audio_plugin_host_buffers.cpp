@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 
 #include "audio/sample_guard.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr float kDenormalOffset = 1.0e-15f;
+constexpr double kPi = 3.14159265358979323846;
 // A host sample beyond this (+120 dBFS), or not finite, is no audio: it is
 // bounded here so that no filter, queue or analyser of the path overflows.
 constexpr float kInputCeiling = 1.0e6f;
@@ -50,6 +52,8 @@ void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t 
         if (stateLock_.Lock(-1) != 0)
             ThrowLockFailure();
         holdsB = true;
+        if (restartPending_.exchange(false, std::memory_order_acq_rel))
+            RestartPath();
         BeginProcessingCall(sampleCount);
         if (specialValuesPending_.exchange(false, std::memory_order_acq_rel)) {
             for (int32_t i = 0; i < automationAdapters_.GetCount(); ++i)
@@ -85,7 +89,6 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
     const int32_t maxPath = pathIn > pathOut ? pathIn : pathOut;
     const int32_t inBuses = inputs != nullptr ? ClampBusCount(GetInputBusCount()) : 0;
     const int32_t outBuses = ClampBusCount(GetOutputBusCount());
-    const int32_t maxBuses = inBuses > outBuses ? inBuses : outBuses;
 
     if (outputs[0] == nullptr)
         return;
@@ -110,27 +113,100 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
         in = inputCopyPointers_;
     }
 
-    if (GetBypass()) {
-        const int32_t common = inBuses < outBuses ? inBuses : outBuses;
-        for (int32_t b = 0; b < common; ++b) {
-            for (int32_t c = 0; c < pathOut; ++c) {
-                const int32_t p = b * kBusStride + c;
-                float* destination = outputs[p];
-                const float* source = in[p];
-                if (destination == nullptr || source == nullptr)
-                    continue;
-                if (bypassLatency_ <= 0 || bypassDelayLines_[p].GetCount() == 0)
-                    CopySamples(destination, source, n);
-                else
-                    bypassDelayLines_[p].Delay(destination, source, n);
-            }
-        }
-        for (int32_t b = common; b < outBuses; ++b)
-            for (int32_t c = 0; c < pathOut; ++c)
-                ZeroSamples(outputs[b * kBusStride + c], n);
-        // Bypassed, the host hears its own input (bounded where it came in).
+    // The input a latency ago, kept current in every block, so that the
+    // bypass always plays what came in then and never what a delay line
+    // kept from an earlier bypass.
+    const int32_t common = inBuses < outBuses ? inBuses : outBuses;
+    DelayBypassInputs(in, common, pathOut, n);
+    const bool bypassed = GetBypass();
+    if (bypassFadeSnaps_) {
+        // A stream's first block has no sound to fade from.
+        bypassFade_ = bypassed ? 0 : bypassFadeLength_;
+        bypassFadeSnaps_ = false;
+    }
+    if (!bypassed && bypassFade_ >= bypassFadeLength_) {
+        ProcessPath(in, outputs, n, replacing);
         return;
     }
+    // Bypassed, the processing goes on beside the delayed input, so that
+    // what it holds is always the present input and it can take over at
+    // once; bypass off and on cross between the two.
+    float* processed[kMaxPositions];
+    for (int32_t p = 0; p < kMaxPositions; ++p)
+        processed[p] = nullptr;
+    const int32_t maxBuses = inBuses > outBuses ? inBuses : outBuses;
+    for (int32_t b = 0; b < maxBuses; ++b)
+        for (int32_t c = 0; c < maxPath; ++c) {
+            NuSampleArray& buffer = workBuffers_[b * kBusStride + c];
+            if (buffer.GetSize() < n)
+                buffer.Grow(n);
+            processed[b * kBusStride + c] = buffer.GetData();
+        }
+    ProcessPath(in, processed, n, true);
+    MixBypass(in, outputs, processed, common, outBuses, pathOut, n, bypassed, replacing);
+}
+
+void NuAudioPlugin::DelayBypassInputs(float** in, int32_t common, int32_t pathOut, int32_t n) {
+    for (int32_t b = 0; b < common; ++b) {
+        for (int32_t c = 0; c < pathOut; ++c) {
+            const int32_t p = b * kBusStride + c;
+            const float* source = in[p];
+            if (source == nullptr)
+                continue;
+            NuSampleArray& dry = bypassDry_[p];
+            if (dry.GetSize() < n)
+                dry.Grow(n);
+            if (bypassLatency_ <= 0 || bypassDelayLines_[p].GetCount() == 0)
+                CopySamples(dry.GetData(), source, n);
+            else
+                bypassDelayLines_[p].Delay(dry.GetData(), source, n);
+        }
+    }
+}
+
+void NuAudioPlugin::MixBypass(float* const* in, float** outputs, float* const* processed, int32_t common,
+                              int32_t outBuses, int32_t pathOut, int32_t n, bool bypassed, bool replacing) {
+    const int32_t from = bypassFade_;
+    const int32_t length = bypassFadeLength_;
+    for (int32_t b = 0; b < outBuses; ++b) {
+        for (int32_t c = 0; c < pathOut; ++c) {
+            const int32_t p = b * kBusStride + c;
+            float* destination = outputs[p];
+            if (destination == nullptr)
+                continue;
+            // An output bus without an input bus is silent when bypassed.
+            if (b < common && in[p] == nullptr)
+                continue;
+            const float* dry = b < common ? bypassDry_[p].GetData() : nullptr;
+            const float* wet = processed[p];
+            int32_t fade = from;
+            for (int32_t i = 0; i < n; ++i) {
+                fade = bypassed ? (fade > 0 ? fade - 1 : 0) : (fade < length ? fade + 1 : length);
+                const float d = dry != nullptr ? dry[i] : 0.0f;
+                if (fade == 0) {
+                    destination[i] = d;
+                    continue;
+                }
+                const float w = wet != nullptr ? (replacing ? wet[i] : destination[i] + wet[i]) : 0.0f;
+                // Equal gains: the two are the same sound but for the bands.
+                destination[i] = fade >= length ? w : d + BypassFadeGain(fade, length) * (w - d);
+            }
+        }
+    }
+    const int32_t moved = n < length ? n : length;
+    bypassFade_ = bypassed ? (from > moved ? from - moved : 0) : (from + moved < length ? from + moved : length);
+}
+
+float NuAudioPlugin::BypassFadeGain(int32_t fade, int32_t length) noexcept {
+    return static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(fade) / static_cast<double>(length)));
+}
+
+void NuAudioPlugin::ProcessPath(float** in, float** outputs, int32_t n, bool replacing) {
+    const int32_t pathIn = pathInputChannels_ < kBusStride ? pathInputChannels_ : kBusStride;
+    const int32_t pathOut = pathOutputChannels_ < kBusStride ? pathOutputChannels_ : kBusStride;
+    const int32_t inBuses = in != nullptr ? ClampBusCount(GetInputBusCount()) : 0;
+    const int32_t outBuses = ClampBusCount(GetOutputBusCount());
+    const int32_t maxBuses = inBuses > outBuses ? inBuses : outBuses;
 
     BeginHostBlock(in, outputs, n, replacing);
 

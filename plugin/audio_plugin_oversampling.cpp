@@ -221,10 +221,23 @@ void NuAudioPlugin::InitProcessing() {
             latency += GetProcessingState(0).GetResamplerLatency();
         bypassLatency_ = latency;
         if (bypassLatency_ > 0) {
+            // A line the blocks kept fed goes on with its input; one they
+            // did not starts from silence.
             for (int32_t b = 0; b < commonBuses; ++b)
-                for (int32_t c = 0; c < maxPath; ++c)
-                    TrimDelayLine(bypassDelayLines_[b * kBusStride + c], bypassLatency_);
+                for (int32_t c = 0; c < maxPath; ++c) {
+                    NuArrayQueue<float>& line = bypassDelayLines_[b * kBusStride + c];
+                    if (b < bypassFedBuses_ && c < bypassFedChannels_)
+                        TrimDelayLine(line, bypassLatency_);
+                    else
+                        PrimeDelayLine(line, bypassLatency_);
+                }
         }
+        bypassFedBuses_ = bypassLatency_ > 0 ? commonBuses : 0;
+        bypassFedChannels_ = pathOutputChannels_ < maxPath ? pathOutputChannels_ : maxPath;
+        // The crossfade of bypass on and off, 5 ms.
+        const int32_t fade = static_cast<int32_t>(0.005 * hostSampleRate_ + 0.5);
+        bypassFadeLength_ = fade < 1 ? 1 : fade;
+        bypassFadeSnaps_ = true;
 
         gainCompensationActive_ = gainCompensationRequested_;
         if (gainCompensationRequested_) {
@@ -267,10 +280,12 @@ void NuAudioPlugin::PrepareBlockBuffers(int32_t samples, int32_t inBuses, int32_
 
     // A delay line holds its latency and takes a whole block before it
     // gives one back.
-    if (bypassLatency_ > 0)
-        for (int32_t b = 0; b < commonBuses; ++b)
-            for (int32_t c = 0; c < maxPath; ++c)
+    for (int32_t b = 0; b < commonBuses; ++b)
+        for (int32_t c = 0; c < maxPath; ++c) {
+            if (bypassLatency_ > 0)
                 bypassDelayLines_[b * kBusStride + c].Reserve(bypassLatency_ + n);
+            bypassDry_[b * kBusStride + c].Reserve(n);
+        }
     if (channelModeLatency_ > 0 && effectiveChannelMode_ == 7) {
         for (int32_t b = 0; b < maxBuses; ++b)
             for (int32_t c = 0; c < maxPath; ++c)

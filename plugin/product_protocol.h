@@ -250,14 +250,14 @@ public:
     // refuses a set-up above it before anything changes.
     virtual double GetMaxSampleRate() const { return 0.0; }
     // At the very start of each host processing call (sampleCount 0 for
-    // one made before the call's changes are in): whether the call runs the
-    // product's processing (not while bypassed). What another thread left
-    // to the next block is made here, before anything of the block runs.
-    virtual void OnProcessingCall(bool processes, int32_t sampleCount) {
-        (void)processes;
-        (void)sampleCount;
-    }
-    // The host stopped calling (stopped processing, deactivated, suspended).
+    // one made before the call's changes are in); every call with samples
+    // runs the product, bypassed too. What another thread left to the next
+    // block is made here, before anything of the block runs.
+    virtual void OnProcessingCall(int32_t sampleCount) { (void)sampleCount; }
+    // The host stopped calling (stopped processing, deactivated, suspended):
+    // the next call plays nothing from before. Takes no lock it may wait
+    // for and writes nothing of a delay's length (it may come from the
+    // audio thread).
     virtual void OnProcessingStopped() {}
 
     // Zeroes the first output-channel-count outputs and answers true while

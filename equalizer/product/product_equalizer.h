@@ -95,9 +95,10 @@ public:
     // A reset left a mode switch waiting; its queues are at their start.
     virtual bool IsModeSwitchWaiting() const = 0;
     virtual bool IsModeSwitchReady() const = 0;
-    // A bypassed host block's step at the start of the modes not running
-    // (the blocks that run make it themselves). Under the product's mutex.
-    virtual void KeepModesReady(int32_t n) = 0;
+    // After the host stopped: the channels play nothing of what they held,
+    // as from their mode's start, writing nothing of a queue's length.
+    // Under the product's mutex.
+    virtual void RestartProcessors() = 0;
     // Every channel through the bands, then the output gain and the soft
     // saturation. inputs and outputs are distinct buffers of n samples.
     virtual void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) = 0;
@@ -227,10 +228,7 @@ public:
         else
             return true;
     }
-    void KeepModesReady(int32_t n) override {
-        if constexpr (L != 0)
-            Processor::KeepModesReady(n);
-    }
+    void RestartProcessors() override { Processor::Restart(); }
     void ProcessChannels(float** inputs, float** outputs, int32_t n, int32_t channels) override;
     void SetOfflineProcessing(bool on) override {
         if constexpr (L != 0)

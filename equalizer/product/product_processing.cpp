@@ -20,8 +20,12 @@ void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inp
         return;
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
     streaming_.store(true, std::memory_order_seq_cst);
-    if (!callsBegun_.load(std::memory_order_relaxed) && resetPending_.exchange(false, std::memory_order_acq_rel))
-        ResetLocked();
+    if (!callsBegun_.load(std::memory_order_relaxed)) {
+        if (restartPending_.exchange(false, std::memory_order_acq_rel))
+            RestartLocked();
+        if (resetPending_.exchange(false, std::memory_order_acq_rel))
+            ResetLocked();
+    }
     const int32_t channels = channelCount;
     bool complete = inputs != nullptr && channels > 0;
     for (int32_t c = 0; complete && c < channels; ++c)
@@ -113,27 +117,30 @@ void TonalignAudioEffectPlugin::MakeWaitingModeSwitch() {
         ResetLocked();
 }
 
-void TonalignAudioEffectPlugin::OnProcessingCall(bool processes, int32_t sampleCount) {
+void TonalignAudioEffectPlugin::OnProcessingCall(int32_t sampleCount) {
     callsBegun_.store(true, std::memory_order_relaxed);
-    if (!processes)
-        streaming_.store(false, std::memory_order_seq_cst);
-    MakeHandedReset();
-    if (sampleCount <= 0)
-        return;
-    // The blocks bring the modes not running back to their start; a
-    // bypassed call does it for them.
-    if (!processes) {
+    if (restartPending_.exchange(false, std::memory_order_acq_rel)) {
         NuScopedLock lock(GetProductMutex(), kNuWaitForever);
-        equalizer->KeepModesReady(sampleCount);
+        RestartLocked();
     }
-    MakeWaitingModeSwitch();
+    MakeHandedReset();
+    if (sampleCount > 0)
+        MakeWaitingModeSwitch();
 }
 
 void TonalignAudioEffectPlugin::OnProcessingStopped() {
+    // The next call plays nothing of what the stop left in the queues.
+    restartPending_.store(true, std::memory_order_release);
     // No block runs the product until one does: what waits is made here.
     streaming_.store(false, std::memory_order_seq_cst);
     MakeHandedReset();
     MakeWaitingModeSwitch();
+}
+
+void TonalignAudioEffectPlugin::RestartLocked() {
+    equalizer->RestartProcessors();
+    for (NuArrayQueue<float>& queue : displayDelay)
+        queue.SilenceQueued();
 }
 
 bool TonalignAudioEffectPlugin::IsProcessingDisabled() {

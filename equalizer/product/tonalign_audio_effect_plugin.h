@@ -106,7 +106,7 @@ public:
     // True while a reset handed to the next block waits for it.
     bool IsResetPending() const noexcept { return resetPending_.load(std::memory_order_acquire); }
     // The start of each host processing call, and the host's stop.
-    void OnProcessingCall(bool processes, int32_t sampleCount) override;
+    void OnProcessingCall(int32_t sampleCount) override;
     void OnProcessingStopped() override;
     // Builds the editor's contents into the container (a NuControl)
     // through the installed editor factory; nothing without one.
@@ -227,10 +227,13 @@ public:
     void ResetLocked();
     // A long operation has the blocks play silence.
     bool IsProcessingDisabled();
-    // The product's blocks run: one has run since the last set-up, and no
-    // call since was bypassed and the host has not stopped. A reset waits
-    // for the next call.
+    // The product's blocks run: one has run since the last set-up, and the
+    // host has not stopped since. A reset waits for the next call.
     std::atomic<bool> streaming_{false};
+    // Set by the host's stop: the next call first silences what the
+    // channels and the display delay hold (RestartLocked).
+    std::atomic<bool> restartPending_{false};
+    void RestartLocked();
     std::atomic<bool> resetPending_{false};
     // The driver begins its calls (OnProcessingCall): a reset handed during
     // a call waits for the next one's start. A bare product's Process makes

@@ -447,11 +447,11 @@ void NuAudioPluginVSTAdapter::resume() {
 }
 
 void NuAudioPluginVSTAdapter::suspend() {
-    NuGuardBoundary("NuAudioPluginVSTAdapter::suspend", [&] { plugin_->OnProcessingStopped(); });
+    NuGuardBoundary("NuAudioPluginVSTAdapter::suspend", [&] { plugin_->StopProcessing(); });
 }
 
 VstInt32 NuAudioPluginVSTAdapter::stopProcess() {
-    NuGuardBoundary("NuAudioPluginVSTAdapter::stopProcess", [&] { plugin_->OnProcessingStopped(); });
+    NuGuardBoundary("NuAudioPluginVSTAdapter::stopProcess", [&] { plugin_->StopProcessing(); });
     return 0;
 }
 

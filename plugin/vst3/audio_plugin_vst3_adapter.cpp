@@ -270,7 +270,7 @@ tresult NuAudioPluginVST3Adapter::setActive(TBool state) {
             if (state != 0)
                 plugin_->InitProcessing();
             else
-                plugin_->OnProcessingStopped();
+                plugin_->StopProcessing();
         } catch (...) {
             activating_ = false;
             throw;
@@ -372,7 +372,7 @@ tresult NuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
 tresult NuAudioPluginVST3Adapter::setProcessing(TBool state) {
     NuGuardBoundary("NuAudioPluginVST3Adapter::setProcessing", [&]() {
         if (state == 0)
-            plugin_->OnProcessingStopped();
+            plugin_->StopProcessing();
     });
     return kNotImplemented;
 }

@@ -32,8 +32,9 @@ constexpr int kSlack = kNuEqualizerSlack;
 
 // The frozen output the slack later: silent for the first slack samples of
 // a stream and of a restart (a reset that primes the queues again; -1 none).
-float Shifted(const std::vector<float>& z, int t, int restart = -1) {
-    if (t < kSlack || (restart >= 0 && t >= restart && t < restart + kSlack)) return 0.0f;
+// After a restart the output is silent for `silent` samples.
+float Shifted(const std::vector<float>& z, int t, int restart = -1, int silent = kSlack) {
+    if (t < kSlack || (restart >= 0 && t >= restart && t < restart + silent)) return 0.0f;
     return z[t - kSlack];
 }
 
@@ -81,7 +82,9 @@ public:
             for (std::vector<float>* a : {&last_, &earlier_, &tail_}) std::fill(a->begin(), a->end(), 0.0f);
         }
         if (eq_.mode == 2) {
+            // Nothing of what the frames heard before sounds again.
             fft_->Prepare();
+            fft_->Silence();
             played_ = false;
             left_ = 0;
         }
@@ -366,14 +369,16 @@ std::vector<float> RunAgainstFrozen(const Setting& setting, int callSize, bool w
         for (int c = 0; c < 2; ++c) pair.Process(c, x[c].data() + pos, y[c].data() + pos, z[c].data() + pos, n);
         pos += n;
     }
-    // Mode 2's reset keeps its history; the others start again from silence.
-    const int restart = setting.mode == 2 ? -1 : 70000;
+    // Every mode starts again from silence; mode 2's is silent for its
+    // whole latency (its frames' lead-in from before its start too).
+    const int restart = 70000;
+    const int silent = setting.mode == 2 ? kLatency + kSlack : kSlack;
     for (int c = 0; c < 2; ++c)
         for (int t = 0; t < kLength; ++t)
-            if (!MatchesFrozen(y[c][t], Shifted(z[c], t, restart), setting.mode)) {
+            if (!MatchesFrozen(y[c][t], Shifted(z[c], t, restart, silent), setting.mode)) {
                 ADD_FAILURE() << "mode " << setting.mode << " x" << setting.oversampling << " calls of " << callSize
                               << (worker ? " with the worker" : "") << " channel " << c << " sample " << t << ": "
-                              << y[c][t] << " vs " << Shifted(z[c], t, restart);
+                              << y[c][t] << " vs " << Shifted(z[c], t, restart, silent);
                 return {};
             }
     y[0].insert(y[0].end(), y[1].begin(), y[1].end());
@@ -1101,12 +1106,12 @@ TEST(SliceTest, ASetUpOrModeSwitchInTheMiddleOfTheSlicesStartsAfresh) {
             if (first.empty()) {
                 first = y;
                 // The model: a fresh equalizer started where the new start is.
-                // Mode 1's set-up keeps its block positions (its past is
-                // silence now); mode 2's reset keeps its history, so its mode
-                // switch changes nothing.
-                const bool keepsPositions = c.mode == 1 && c.setUp;
-                const bool changesNothing = c.mode == 2 && !c.setUp;
-                const int start = keepsPositions || changesNothing ? 0 : c.at;
+                // Mode 1's set-up and mode 2's entry keep their block
+                // positions (their past is silence now); mode 2 is silent for
+                // its latency.
+                const bool keepsPositions = (c.mode == 1 && c.setUp) || (c.mode == 2 && !c.setUp);
+                const int silentUntil = c.mode == 2 && !c.setUp ? c.at + kNuEqualizerLatency : c.at;
+                const int start = keepsPositions ? 0 : c.at;
                 std::vector<float> u(x.begin() + start, x.end()), v(u.size());
                 if (keepsPositions) std::fill(u.begin(), u.begin() + c.at, 0.0f);
                 auto fresh = MakeEqualizer<E>(48000.0, c.mode, 1.0f, false);
@@ -1115,7 +1120,9 @@ TEST(SliceTest, ASetUpOrModeSwitchInTheMiddleOfTheSlicesStartsAfresh) {
                 for (size_t pos = 0; pos < u.size(); pos += 4096)
                     fresh->ProcessChannel(0, u.data() + pos, v.data() + pos,
                                           static_cast<int32_t>(std::min<size_t>(4096, u.size() - pos)));
-                for (int t = c.at; t < length; ++t)
+                for (int t = c.at; t < silentUntil; ++t)
+                    ASSERT_EQ(y[t], 0.0f) << "mode " << c.mode << " at " << c.at << " sample " << t;
+                for (int t = silentUntil; t < length; ++t)
                     ASSERT_NEAR(y[t], v[t - start], 1e-6) << "mode " << c.mode << " at " << c.at << " sample " << t;
             } else {
                 for (int t = 0; t < length; ++t)

@@ -768,18 +768,21 @@ TYPED_TEST(LinearPhaseTest, BackwardPassIsThePlainRecursion) {
     }
 }
 
-TYPED_TEST(LinearPhaseTest, EnteringModeTwoContinuesItsHistory) {
+// Mode 2 entered again, in the middle of a frame or not, plays nothing its
+// frames held when it was left: silence in gives silence out.
+TYPED_TEST(LinearPhaseTest, EnteringModeTwoAgainPlaysNothingFromBefore) {
     using E = TypeParam;
-    auto eq = MakeEqualizer<E>(kRate, 2);
-    const auto x = Noise(kLatency + kFrame + 10000, 21);
-    Run(*eq, 0, x, {1024});
-    SetMode(*eq, 0);
-    Run(*eq, 0, Noise(5000, 22), {1000});
-    SetMode(*eq, 2);
-    const auto y = Run(*eq, 0, std::vector<float>(4096, 0.0f), {512});
-    double energy = 0.0;
-    for (float v : y) energy += double(v) * v;
-    EXPECT_GT(energy, 1.0); // the frames left from before still sound
+    for (const int32_t tone : {kLatency + kFrame + 10000, kLatency + kFrame + 10000 + 700}) {
+        auto eq = MakeEqualizer<E>(kRate, 2);
+        Run(*eq, 0, Noise(tone, 21), {1024});
+        SetMode(*eq, 0);
+        Run(*eq, 0, Noise(5000, 22), {1000});
+        SetMode(*eq, 2);
+        const auto y = Run(*eq, 0, std::vector<float>(2 * kLatency, 0.0f), {512});
+        double peak = 0.0;
+        for (float v : y) peak = std::max(peak, std::fabs(static_cast<double>(v)));
+        EXPECT_LT(peak, 1e-6) << tone;
+    }
 }
 
 namespace {

@@ -79,13 +79,11 @@ void RunThroughProduct(const PathCase& c, bool productScribbles) {
 
         RunBlocks(c, plugin, kProductGains);
 
-        // Bypass never reaches the layer or the product.
-        if (c.bypass) {
-            EXPECT_EQ(product.processCount, 0);
-        } else {
-            EXPECT_GT(product.processCount, 0);
-            EXPECT_GT(plugin.hostBlocks, 0);
-        }
+        // Bypassed too, the layer and the product process every block (the
+        // host hears the delayed input), so that they hold the present input
+        // when the bypass goes off.
+        EXPECT_GT(product.processCount, 0);
+        EXPECT_GT(plugin.hostBlocks, 0);
     }
     // Deleting the plug-in releases the product through the host.
     EXPECT_EQ(NuTestProduct::liveCount, live);

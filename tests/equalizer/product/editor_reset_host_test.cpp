@@ -2,9 +2,10 @@
 // interpolation and its sub-blocks). While the host streams, the block after
 // the edit makes it at its very start, before anything of the block runs:
 // the block plays the reset's settings whole, as if the reset had been made
-// between the two blocks. Where no block runs the product (the host stopped
-// or deactivated it, or it is bypassed) the reset is made at once, so that
-// the curve the editor draws shows the edit as it is made.
+// between the two blocks; bypassed too, since the blocks run the product
+// then as well. Where no block runs the product (the host stopped or
+// deactivated it) the reset is made at once, so that the curve the editor
+// draws shows the edit as it is made.
 
 #include <gtest/gtest.h>
 
@@ -270,13 +271,15 @@ TEST_P(EditorResetHostTest, TheBlockAfterAnEditPlaysTheResetWhole) {
 }
 
 // Where no block runs the product, an edit's reset is made at once: the
-// curve shows it at once, and the blocks that come afterwards play it.
+// curve shows it at once, and the blocks that come afterwards play it. An
+// edit handed to the next block while the stream ran is made by the host's
+// stop itself, before any further call.
 TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
-    enum class Still { kBypassed, kStopped, kDeactivated };
-    const char* const names[] = {"bypassed", "stopped", "deactivated"};
+    enum class Still { kStopped, kDeactivated, kStoppedAfterTheEdit };
+    const char* const names[] = {"stopped", "deactivated", "stopped after the edit"};
     const std::vector<float> x = Input(4096);
     for (Format format : {Format::kVst3, Format::kVst2})
-        for (Still still : {Still::kBypassed, Still::kStopped, Still::kDeactivated})
+        for (Still still : {Still::kStopped, Still::kDeactivated, Still::kStoppedAfterTheEdit})
             for (Edit edit : {Edit::kDryWet, Edit::kResetEqualizer}) {
                 SCOPED_TRACE(std::string(FormatName(format)) + ", " + names[static_cast<int>(still)] + ", " +
                              EditName(edit));
@@ -285,15 +288,16 @@ TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
                 for (int32_t at = 0; at < 4096; at += 512) host->Process(x.data() + at, 512, at == 0 ? bands : Setting{});
                 ASSERT_GT(ReadCurve(host->Product()).sections, 0);
                 switch (still) {
-                case Still::kBypassed:
-                    // The editor's Bypass button, then the host's next block.
-                    host->Plugin().SetBypass(true);
-                    host->Process(x.data(), 512);
-                    break;
                 case Still::kStopped: host->Stop(); break;
                 case Still::kDeactivated: host->Deactivate(); break;
+                case Still::kStoppedAfterTheEdit:
+                    MakeEdit(host->Product(), edit, NuXMLItem(NuString("preset")));
+                    ASSERT_TRUE(host->Product().IsResetPending()) << "the stream runs: the next block makes it";
+                    host->Stop();
+                    break;
                 }
-                MakeEdit(host->Product(), edit, NuXMLItem(NuString("preset")));
+                if (still != Still::kStoppedAfterTheEdit)
+                    MakeEdit(host->Product(), edit, NuXMLItem(NuString("preset")));
                 EXPECT_FALSE(host->Product().IsResetPending());
                 const Curve shown = ReadCurve(host->Product());
                 if (edit == Edit::kDryWet)
@@ -302,8 +306,8 @@ TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
                     EXPECT_EQ(shown.sections, 0);
                 // Blocks again: the edit holds.
                 switch (still) {
-                case Still::kBypassed: host->Plugin().SetBypass(false); break;
-                case Still::kStopped: host->Start(); break;
+                case Still::kStopped:
+                case Still::kStoppedAfterTheEdit: host->Start(); break;
                 case Still::kDeactivated: host->Activate(); break;
                 }
                 for (int32_t at = 0; at < 4096; at += 512) host->Process(x.data() + at, 512);
@@ -311,6 +315,30 @@ TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
                 EXPECT_EQ(played.sections, shown.sections);
                 EXPECT_EQ(played.depth, shown.depth);
             }
+}
+
+// Bypassed, the blocks go on running the product: an edit is handed to the
+// next call, which makes it at its very start, as where the output is heard.
+TEST_P(EditorResetHostTest, ABypassedCallMakesAnEditAtItsStart) {
+    const std::vector<float> x = Input(4096);
+    for (Format format : {Format::kVst3, Format::kVst2})
+        for (Edit edit : {Edit::kDryWet, Edit::kResetEqualizer}) {
+            SCOPED_TRACE(std::string(FormatName(format)) + ", " + EditName(edit));
+            auto host = MakeHost(format);
+            const Setting bands = Bands(*host);
+            for (int32_t at = 0; at < 4096; at += 512) host->Process(x.data() + at, 512, at == 0 ? bands : Setting{});
+            host->Plugin().SetBypass(true);
+            host->Process(x.data(), 512);
+            MakeEdit(host->Product(), edit, NuXMLItem(NuString("preset")));
+            EXPECT_TRUE(host->Product().IsResetPending());
+            host->Process(x.data(), 512);
+            EXPECT_FALSE(host->Product().IsResetPending());
+            const Curve shown = ReadCurve(host->Product());
+            if (edit == Edit::kDryWet)
+                EXPECT_EQ(shown.depth, EditedDepth());
+            else
+                EXPECT_EQ(shown.sections, 0);
+        }
 }
 
 // Inside a long operation (Equalize, an audio file's analysis), whose blocks
