@@ -143,6 +143,21 @@ void NuArrayQueue<float>::Pop(float* destination, int32_t n) {
         start_ = 0;
 }
 
+void NuArrayQueue<float>::Discard(int32_t n) noexcept {
+    if (n <= 0)
+        return;
+    if (n >= count_) {
+        Clear();
+        return;
+    }
+    const int32_t capacity = array_.GetCapacity();
+    count_ -= n;
+    start_ += n;
+    if (start_ >= capacity)
+        start_ -= capacity;
+    silent_ = silent_ > n ? silent_ - n : 0;
+}
+
 void NuArrayQueue<float>::Reserve(int32_t n) {
     if (NuSampleArray::CapacityFor(n < 0 ? 0 : n) <= array_.GetCapacity())
         return;

@@ -62,6 +62,9 @@ public:
     void Pop(float* destination, int32_t n);
     // Drops every queued sample; the array stays.
     void Clear() noexcept;
+    // Drops the first n samples (all of them when fewer are queued) without
+    // reading them.
+    void Discard(int32_t n) noexcept;
     // Frees the array too.
     void Free() noexcept {
         NuSampleRing::Free();

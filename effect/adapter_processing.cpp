@@ -202,10 +202,15 @@ void NuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
         return;
     }
     NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::Process", [&]() {
-        PrepareForProcessingInput(inputs, sampleCount);
-        product_->SetOfflineProcessing(IsOfflineProcessing());
-        product_->CheckPendingReset();
-        product_->Process(&blockRecord_, inputs, outputs, sampleCount);
+        try {
+            PrepareForProcessingInput(inputs, sampleCount);
+            product_->SetOfflineProcessing(IsOfflineProcessing());
+            product_->CheckPendingReset();
+            product_->Process(&blockRecord_, inputs, outputs, sampleCount);
+        } catch (const NuException&) {
+            NoteFailedBlock();
+            throw;
+        }
         NuGuardBoundary("NuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing",
                         [&]() { PrepareForProcessing(outputs, sampleCount); });
     });

@@ -1429,8 +1429,13 @@ void NuEqualizerProcessor<N, 1, Z>::RestartStream(ChannelState& state) {
     case 1: {
         PhaseJob& job = state.job;
         if (job.pending) {
-            // Its samples are still owed to the wet queue, at their time.
+            // Its samples are still owed to the wet queue, at their time;
+            // what it had still to gather goes, as it would have.
             job.silent = true;
+            if (job.stage == kGather) {
+                const int32_t blockLength = fftSize - state.overlap->GetBack() - state.overlap->GetFront();
+                state.input.Discard(blockLength - job.piece * kPhaseChunk);
+            }
             if (job.stage != kDeliver) {
                 job.stage = kDeliver;
                 job.piece = 0;

@@ -200,6 +200,11 @@ public:
 
     // Grows the work buffers of every used position to n samples.
     void EnsureChannelBuffers(int32_t sampleCount);
+    // Host blocks (or sub-blocks) that an exception cut short: a lock a
+    // long operation held, a failure of the path or of the layer's
+    // processing. Counted since the instance was made.
+    int64_t GetFailedBlockCount() const noexcept { return failedBlocks_.load(std::memory_order_relaxed); }
+    void NoteFailedBlock() noexcept { failedBlocks_.fetch_add(1, std::memory_order_relaxed); }
 
     // The single audio entry (audio_plugin_host_buffers).
     void ProcessHostBuffers(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
@@ -447,6 +452,7 @@ private:
     int32_t bypassFedChannels_ = 0;
     // Set by a stop, taken by the next call.
     std::atomic<bool> restartPending_{false};
+    std::atomic<int64_t> failedBlocks_{0};
     // Stays all zeros: read for positions that have no input at all.
     NuSampleArray zeroBuffer_;
     float* subBlockInputs_[kMaxPositions] = {};

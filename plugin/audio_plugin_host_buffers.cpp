@@ -65,6 +65,7 @@ void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t 
         else
             ProcessLockedHostBlock(inputs, outputs, sampleCount, replacing);
     } catch (const NuException&) {
+        NoteFailedBlock();
         // Silence for this block; the pointers are the caller's (repaired)
         // array, so only the path's output channels are cleared.
         // Only the first channels-per-bus pointers of a run are the host's.

@@ -289,6 +289,21 @@ TEST_P(ArrayQueueTest, SilencedSamplesComeOutAsZerosAndLaterOnesAsPushed) {
     EXPECT_EQ(line.GetCount(), 5);
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(delayed[i], 0.0f) << i;
     for (size_t i = 5; i < 8; ++i) EXPECT_EQ(delayed[i], in[i - 5]) << i;
+    // Dropping samples takes the silence of those it drops.
+    NuArrayQueue<float> dropped;
+    FillWrapped(dropped);  // 6 .. 12
+    dropped.SilenceQueued();
+    const std::vector<float> three = Ramp(3, 20.0f);
+    dropped.Push(three.data(), 3);
+    dropped.Discard(5);
+    EXPECT_EQ(dropped.GetCount(), 5);
+    EXPECT_EQ(dropped.GetSilentCount(), 2);
+    std::vector<float> rest(5);
+    dropped.Pop(rest.data(), 5);
+    EXPECT_EQ(rest, (std::vector<float>{0.0f, 0.0f, 20.0f, 21.0f, 22.0f}));
+    dropped.Push(three.data(), 3);
+    dropped.Discard(7);
+    EXPECT_EQ(dropped.GetCount(), 0);
     // Clearing and freeing forget the silence.
     line.SilenceQueued();
     line.Clear();

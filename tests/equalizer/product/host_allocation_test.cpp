@@ -136,6 +136,17 @@ public:
     }
     // What a VST 2 host does on its audio thread between two blocks.
     void SetVst2Parameter(int32_t index, float value) { effect_->setParameter(effect_, index, value); }
+    // The host's stop and start of the processing (it may make them on its
+    // audio thread).
+    void StopAndStart() {
+        if (format_ == Format::kVst2) {
+            effect_->dispatcher(effect_, Vst2::effStopProcess, 0, 0, nullptr, 0.0f);
+            effect_->dispatcher(effect_, Vst2::effStartProcess, 0, 0, nullptr, 0.0f);
+        } else {
+            vst3_->setProcessing(false);
+            vst3_->setProcessing(true);
+        }
+    }
 
     // Host parameter indices: a band's gain and the output gain.
     int32_t BandGainIndex() {
@@ -200,6 +211,8 @@ enum class Moment {
     kBeyondDeclared,   // a block longer than the host declared
     kEditorDryWet,     // the call that takes the editor's Dry/wet edit, made between blocks
     kEditorMode,       // the calls that take the editor's Mode edit, and its switch back at once
+    kBypass,           // the calls that take bypass on and off, their crossfades and what follows
+    kStopAndStart,     // the host's stop and start, and the call after them
 };
 
 struct AllocationCase {
@@ -251,6 +264,17 @@ TEST_P(HostAllocationTest, NothingIsAllocatedInTheProcessingCall) {
         instance.Run(frames);
         break;
     case Moment::kEditorDryWet: instance.Run(frames); break;
+    case Moment::kBypass:
+        for (const bool on : {true, false, true, false}) {
+            instance.Plugin().SetBypass(on);
+            for (int k = 0; k < 4; ++k) instance.Run(k == 0 ? 7 : frames);
+        }
+        break;
+    case Moment::kStopAndStart:
+        instance.StopAndStart();
+        instance.Run(frames);
+        instance.Run(frames);
+        break;
     case Moment::kEditorMode:
         instance.Run(frames);
         EXPECT_EQ(instance.Product().GetEqualizer().GetMode(), 2);
@@ -317,6 +341,16 @@ const AllocationCase kCases[] = {
     {"Vst3MinimumEditorDryWet", kMinimum, Format::kVst3, Moment::kEditorDryWet, kPlain},
     {"Vst2LinearEditorMode", kLinear, Format::kVst2, Moment::kEditorMode, kPlain},
     {"Vst3LinearEditorMode", kLinear, Format::kVst3, Moment::kEditorMode, kPlain},
+    // Bypass on and off, the host's stop and start: the oversampled path
+    // (its resamplers silenced) and a channel passed by the delay too.
+    {"Vst3LinearBypass", kLinear, Format::kVst3, Moment::kBypass, kPlain},
+    {"Vst2MinimumBypass", kMinimum, Format::kVst2, Moment::kBypass, kPlain},
+    {"Vst2LinearTwiceBypass", kLinear, Format::kVst2, Moment::kBypass, kTwice},
+    {"Vst3LinearStopAndStart", kLinear, Format::kVst3, Moment::kStopAndStart, kPlain},
+    {"Vst2LinearStopAndStart", kLinear, Format::kVst2, Moment::kStopAndStart, kPlain},
+    {"Vst3LinearTwiceIirStopAndStart", kLinear, Format::kVst3, Moment::kStopAndStart, kTwiceIIR},
+    {"Vst2LinearLeftOnlyStopAndStart", kLinear, Format::kVst2, Moment::kStopAndStart, kLeftOnly},
+    {"Vst3MinimumStopAndStart", kMinimum, Format::kVst3, Moment::kStopAndStart, kPlain},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, HostAllocationTest, ::testing::ValuesIn(kCases), CaseName<AllocationCase>);

@@ -1,12 +1,14 @@
 // The editor's mode switch through the whole host path. Each mode starts
-// its queues afresh (its delay primed, its slack silent); the blocks bring
-// the queues of the modes not running back to that start in steps of their
-// own length, so that the block that makes a switch writes none of them. A
+// its queues afresh (its delay primed, its slack silent), so that a switch
+// back plays nothing the mode held when it was left; the blocks bring the
+// queues of the modes not running back to that start in steps of their own
+// length, so that the block that makes a switch writes none of them. A
 // switch whose queues are not ready yet on the audio thread waits for the
 // block that finds them ready; where no block runs it is made at once.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -76,6 +78,18 @@ protected:
         }
     }
 
+    // n samples of silence in the case's blocks; the loudest output sample.
+    double Quiet(HostInstance& host, int32_t n) {
+        const int32_t block = GetParam().block;
+        std::vector<float> x(static_cast<size_t>(block), 0.0f), y(x.size());
+        double peak = 0.0;
+        for (int32_t done = 0; done < n; done += block) {
+            host.Process(x.data(), y.data(), block, {});
+            for (float v : y) peak = std::max(peak, static_cast<double>(v));
+        }
+        return peak;
+    }
+
     int64_t position_ = 0;
 };
 
@@ -111,6 +125,24 @@ TEST_P(ModeSwitchTest, TheBlockThatSwitchesWritesNoQueue) {
     EXPECT_LE(waited, std::max<int32_t>(4096, 32 * c.block)) << "samples before the switch";
     EXPECT_FALSE(equalizer.IsModeSwitchWaiting());
     EXPECT_EQ(StartWrites(equalizer), before);
+}
+
+// What a switch back plays: after the tone, a switch, silence and the switch
+// back, the mode left plays nothing it held when it was left, from the
+// switch's own block on (and the way back to the tone still works).
+TEST_P(ModeSwitchTest, ASwitchBackPlaysNothingFromBeforeTheSwitch) {
+    const Case& c = GetParam();
+    auto host = Started();
+    NuProductEqualizer& equalizer = host->Equalizer();
+    nu_mode2_support::EditMode(host->Product(), c.to);
+    Play(*host, c.block);
+    ASSERT_EQ(equalizer.GetMode(), c.to);
+    const int32_t latency = static_cast<int32_t>(host->GetLatency());
+    Quiet(*host, latency + static_cast<int32_t>(kRate / 4));
+    nu_mode2_support::EditMode(host->Product(), c.from);
+    const double old = Quiet(*host, 2 * latency);
+    EXPECT_EQ(equalizer.GetMode(), c.from);
+    EXPECT_LT(old, 1e-6) << "the mode left plays what it held";
 }
 
 // Where no block runs, the switch back is made at once and writes what is

@@ -1,0 +1,196 @@
+#pragma once
+// A whole instance behind the VST 3 adapter that a test listens to: a tone
+// or silence in every channel, the host's and the editor's actions between,
+// and the loudest output sample of what was played. The host changes its
+// bus as hosts do (stopped and deactivated around it), in one channel, two
+// or eight.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "effect/korvell_audio_effect_plugin.h"
+#include "equalizer/product/product_interface.h"
+#include "equalizer/product/tonalign_audio_effect_plugin.h"
+#include "plugin/vst3/audio_plugin_vst3_adapter.h"
+#include "plugin/vst3/vst3_interface.h"
+#include "tests/equalizer/product/analysis_test_support.h"
+#include "tests/equalizer/product/host_instance.h"
+#include "tests/equalizer/product/mode2_host_support.h"
+#include "tools/vst3host/host_objects.h"
+
+namespace nu_listening {
+
+using namespace Vst3;
+using nu_analysis_test::EditionCase;
+
+constexpr double kTone = 0.5;
+// Below -120 dBFS: nothing of the tone.
+constexpr double kSilent = 1e-6;
+
+inline SpeakerArrangement ArrangementOf(int32_t channels) {
+    if (channels == 1) return kMono;
+    if (channels == 2) return kStereo;
+    return k80Music;
+}
+
+class ListeningHost {
+public:
+    ListeningHost(const EditionCase& c, double rate, int mode, int32_t channels = 2, int32_t block = 512)
+        : rate_(rate), block_(block) {
+        auto* plugin = nu_host_test::HostInstance::MakePlugin(c);
+        adapter_ = new NuAudioPluginVST3Adapter(plugin);
+        component_ = static_cast<IComponent*>(adapter_);
+        EXPECT_EQ(component_->initialize(&context_), kResultOk);
+        if (c.edition.linearPhase) {
+            Product().Definition(kProductParameterMode).valueIndex = mode;
+            Product().Reset();
+        }
+        Arrange(channels);
+        ProcessSetup setup{0, kSample32, kMaxBlock, rate};
+        EXPECT_EQ(adapter_->setupProcessing(setup), kResultOk);
+        EXPECT_EQ(component_->setActive(1), kResultOk);
+        adapter_->setProcessing(1);
+    }
+    ~ListeningHost() {
+        adapter_->setProcessing(0);
+        component_->setActive(0);
+        component_->terminate();
+        adapter_->release();
+    }
+    ListeningHost(const ListeningHost&) = delete;
+    ListeningHost& operator=(const ListeningHost&) = delete;
+
+    static constexpr int32_t kMaxBlock = 4096;
+
+    // The host's new bus, as hosts make it: stopped and deactivated around it.
+    void SetChannels(int32_t channels) {
+        adapter_->setProcessing(0);
+        EXPECT_EQ(component_->setActive(0), kResultOk);
+        Arrange(channels);
+        EXPECT_EQ(component_->setActive(1), kResultOk);
+        adapter_->setProcessing(1);
+    }
+    // A new set-up as hosts make it: the bus proposed (eight channels are
+    // refused on a stereo bus) and the rate, deactivated around them.
+    void SetUp(int32_t channels, double rate) {
+        adapter_->setProcessing(0);
+        EXPECT_EQ(component_->setActive(0), kResultOk);
+        ProposeChannels(channels);
+        ProcessSetup setup{0, kSample32, kMaxBlock, rate};
+        EXPECT_EQ(adapter_->setupProcessing(setup), kResultOk);
+        rate_ = rate;
+        EXPECT_EQ(component_->setActive(1), kResultOk);
+        adapter_->setProcessing(1);
+    }
+    // Only the bus proposal (a host that makes it while active).
+    tresult ProposeChannels(int32_t channels) {
+        SpeakerArrangement in = ArrangementOf(channels), out = in;
+        const tresult result = adapter_->setBusArrangements(&in, 1, &out, 1);
+        SpeakerArrangement now = 0;
+        adapter_->getBusArrangement(kOutput, 0, now);
+        channels_ = std::max<int32_t>(GetChannelCount(now), 1);
+        return result;
+    }
+    int32_t Channels() const { return channels_; }
+
+    void SetProcessing(bool on) { adapter_->setProcessing(on ? 1 : 0); }
+    void SetActive(bool on) { EXPECT_EQ(component_->setActive(on ? 1 : 0), kResultOk); }
+    // The editor's Bypass button.
+    void SetBypass(bool on) { Plugin().SetBypass(on); }
+    // The editor's Mode control.
+    void EditMode(int mode) { nu_mode2_support::EditMode(Product(), mode); }
+    // The channel-mode menu's choice.
+    void ChooseChannelMode(int32_t mode) { Plugin().ChooseChannelMode(mode); }
+    void SetBlock(int32_t block) { block_ = std::min(block, kMaxBlock); }
+
+    // n samples of the tone (or of silence) in every channel; the loudest
+    // output sample, infinite where one is not finite.
+    double Tone(int64_t n) { return Play(n, kTone); }
+    double Silence(int64_t n) { return Play(n, 0.0); }
+    // The same, the loudest of the samples from stream position `from` on.
+    double Silence(int64_t n, int64_t from) { return Play(n, 0.0, from); }
+    // Samples played since the instance was made, and the output samples
+    // among them that were not finite.
+    int64_t Position() const { return position_; }
+    int64_t NonFinite() const { return nonFinite_; }
+    double Seconds(double s) const { return s * rate_; }
+    int64_t Latency() { return adapter_->getLatencySamples(); }
+
+    NuKorvellAudioEffectPlugin& Plugin() { return *dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter_->GetPlugin()); }
+    TonalignAudioEffectPlugin& Product() { return *dynamic_cast<TonalignAudioEffectPlugin*>(Plugin().GetProduct()); }
+    NuProductEqualizer& Equalizer() { return Product().GetEqualizer(); }
+
+private:
+    void Arrange(int32_t channels) {
+        SpeakerArrangement in = ArrangementOf(channels), out = in;
+        EXPECT_EQ(adapter_->setBusArrangements(&in, 1, &out, 1), kResultOk);
+        channels_ = channels;
+    }
+
+    double Play(int64_t n, double amplitude, int64_t from = 0) {
+        constexpr int32_t kMaxChannels = 8;
+        std::vector<std::vector<float>> in(kMaxChannels, std::vector<float>(kMaxBlock)), out = in;
+        double peak = 0.0;
+        for (int64_t done = 0; done < n;) {
+            const int32_t m = static_cast<int32_t>(std::min<int64_t>(block_, n - done));
+            float* inPointers[kMaxChannels];
+            float* outPointers[kMaxChannels];
+            for (int32_t c = 0; c < kMaxChannels; ++c) {
+                for (int32_t i = 0; i < m; ++i)
+                    in[c][i] = static_cast<float>(amplitude * std::sin(6.283185307179586 * 1000.0 *
+                                                                       static_cast<double>(position_ + i) / rate_));
+                std::fill(out[c].begin(), out[c].end(), 0.0f);
+                inPointers[c] = in[c].data();
+                outPointers[c] = out[c].data();
+            }
+            AudioBusBuffers inBus{}, outBus{};
+            inBus.numChannels = outBus.numChannels = channels_;
+            inBus.channelBuffers32 = inPointers;
+            outBus.channelBuffers32 = outPointers;
+            Vst3Host::ParameterChanges changes;
+            Vst3Host::EventList events, outEvents;
+            ProcessData data;
+            std::memset(&data, 0, sizeof(data));
+            data.processMode = kRealtime;
+            data.symbolicSampleSize = kSample32;
+            data.numSamples = m;
+            data.numInputs = 1;
+            data.numOutputs = 1;
+            data.inputs = &inBus;
+            data.outputs = &outBus;
+            data.inputParameterChanges = &changes;
+            data.inputEvents = &events;
+            data.outputEvents = &outEvents;
+            EXPECT_EQ(adapter_->process(data), kResultOk);
+            for (int32_t c = 0; c < channels_; ++c)
+                for (int32_t i = 0; i < m; ++i) {
+                    const float y = out[c][i];
+                    if (!std::isfinite(y)) ++nonFinite_;
+                    if (position_ + i < from) continue;
+                    peak = std::isfinite(y) ? std::max(peak, static_cast<double>(std::fabs(y)))
+                                            : std::numeric_limits<double>::infinity();
+                }
+            position_ += m;
+            done += m;
+        }
+        return peak;
+    }
+
+    Vst3Host::HostApplication context_;
+    NuAudioPluginVST3Adapter* adapter_ = nullptr;
+    IComponent* component_ = nullptr;
+    double rate_;
+    int32_t block_;
+    int32_t channels_ = 2;
+    int64_t position_ = 0;
+    int64_t nonFinite_ = 0;
+};
+
+}  // namespace nu_listening
