@@ -27,7 +27,9 @@
 // interface, its pending analysis update first), in_turn (all five in
 // turn), equalize (Equalize and Separate in turn, from a source and a
 // target analysis set at the start), reset_equalizer (the editor's "Reset
-// equalizer"). An editor case plays twice, without the edits first, then
+// equalizer"), bypass (the editor's Bypass button, on and off in turn: the
+// bypassed blocks go on processing, and bypass off crosses back over 5 ms).
+// An editor case plays twice, without the edits first, then
 // with them (TONALIGN_BENCH_COMPARE=0 leaves out the first play).
 // TONALIGN_BENCH_FORMAT=vst2 plays the same behind the VST 2.4 adapter,
 // the changes set before each block's call. worker_lag:
@@ -158,7 +160,7 @@ constexpr int32_t kHop = kNuEqualizerFFTSize / 16;
 constexpr int kGainBand = 1, kFrequencyBand = 5, kTypeBand = 4, kEditedBand = 3;
 
 enum class Pattern { kEveryBlock, kEvery8th, kOnceASecond, kTypeToggle };
-enum class Edits { kNone, kInTurn, kDryWet, kMode, kBand, kPreset, kReset, kEqualize, kResetEqualizer };
+enum class Edits { kNone, kInTurn, kDryWet, kMode, kBand, kPreset, kReset, kEqualize, kResetEqualizer, kBypass };
 
 const char* PatternName(Pattern p) {
     switch (p) {
@@ -179,6 +181,7 @@ const char* EditsName(Edits e) {
     case Edits::kPreset: return "preset";
     case Edits::kEqualize: return "equalize";
     case Edits::kResetEqualizer: return "reset_equalizer";
+    case Edits::kBypass: return "bypass";
     default: return "reset";
     }
 }
@@ -541,7 +544,7 @@ private:
         std::vector<Edits> turn = {Edits::kDryWet, Edits::kMode, Edits::kBand, Edits::kPreset, Edits::kReset};
         if (!kNamedEditions[c_.edition].edition.linearPhase) turn.erase(turn.begin() + 1);
         const int partner = c_.mode == 0 ? 2 : 0;
-        int64_t counts[9] = {};
+        int64_t counts[10] = {};
         Clock::time_point due = Clock::now();
         for (int64_t e = 0; !done_.load(); ++e) {
             std::this_thread::sleep_until(due);
@@ -564,6 +567,7 @@ private:
                 break;
             case Edits::kEqualize: product.Equalize(k % 2 != 0); break;
             case Edits::kResetEqualizer: product.OnResetEqualizer(); break;
+            case Edits::kBypass: Wrapper(product).SetBypass(k % 2 == 0); break;
             default: break;
             }
             result.editWorstMs =
@@ -769,7 +773,7 @@ bool RegisterCases() {
                          {Pattern::kEveryBlock, Pattern::kEvery8th, Pattern::kOnceASecond, Pattern::kTypeToggle})
                         for (Edits edits : {Edits::kNone, Edits::kInTurn, Edits::kDryWet, Edits::kMode, Edits::kBand,
                                             Edits::kPreset, Edits::kReset, Edits::kEqualize,
-                                            Edits::kResetEqualizer}) {
+                                            Edits::kResetEqualizer, Edits::kBypass}) {
                             if (edits == Edits::kMode && !linear) continue;
                             for (double lag : linear && mode == 2 ? std::vector<double>{0.0, 1.5}
                                                                   : std::vector<double>{0.0}) {
@@ -792,7 +796,8 @@ const bool kRegistered = RegisterCases();
 // period: take_median and take_worst (the calls that took an edit),
 // plain_median (the calls without one), after_p99 and after_worst (the
 // calls of the first 25 ms after an edit); band: a host's change of band 2's
-// Gain in the call, in place of an edit. TONALIGN_BENCH_FORMAT as above.
+// Gain in the call, in place of an edit; bypass: the Bypass button on and
+// off in turn. TONALIGN_BENCH_FORMAT as above.
 void BM_EditorResetCall(benchmark::State& state, Case c) {
     constexpr int kEdits = 40;
     std::vector<double> takes, plains, afters;
@@ -818,6 +823,7 @@ void BM_EditorResetCall(benchmark::State& state, Case c) {
                 case Edits::kDryWet: nu_mode2_support::EditDryWet(product, k % 2 != 0 ? 1.0 : 0.8); break;
                 case Edits::kResetEqualizer: product.OnResetEqualizer(); break;
                 case Edits::kEqualize: product.Equalize(k % 2 != 0); break;
+                case Edits::kBypass: Wrapper(product).SetBypass(k % 2 == 0); break;
                 default: change = &stream.gains[k % Stream::kDrawn]; break;
                 }
                 const double cpu0 = ThreadSeconds();
@@ -860,7 +866,8 @@ bool RegisterResetCalls() {
     for (const auto& [edition, mode] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {2, 0}})
         for (double rate : {48000.0, 192000.0})
             for (int32_t block : {16, 64})
-                for (Edits edits : {Edits::kNone, Edits::kMode, Edits::kDryWet, Edits::kResetEqualizer, Edits::kEqualize}) {
+                for (Edits edits : {Edits::kNone, Edits::kMode, Edits::kDryWet, Edits::kResetEqualizer, Edits::kEqualize,
+                                    Edits::kBypass}) {
                     if (edits == Edits::kMode && edition != 0) continue;
                     const Case c{edition, mode, rate, block, Pattern::kOnceASecond, edits, 0.0};
                     const std::string name = std::string("BM_EditorResetCall/") + kNamedEditions[edition].productName +

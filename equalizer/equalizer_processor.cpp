@@ -1263,11 +1263,11 @@ void NuEqualizerProcessor<N, 1, Z>::EnterMode(ChannelState& state) {
 template <int N, int Z>
 bool NuEqualizerProcessor<N, 1, Z>::IsModeReady(int32_t mode) const noexcept {
     if (mode < 0 || mode > 1) return true;
-    for (int32_t c = 0; c < initializedChannels_; ++c) {
-        const ChannelState& state = *channels_[c];
-        if (state.runningMode == mode) continue;
-        if (!state.fresh[mode].done || (mode == 1 && !LevelsFit(state.fresh[1]))) return false;
-    }
+    // Mode 1's levels made at another Gain do not hold a switch back: a
+    // Gain that moves in every block would hold it for ever. The blocks
+    // make them again meanwhile; what they have not, the switch writes.
+    for (int32_t c = 0; c < initializedChannels_; ++c)
+        if (channels_[c]->runningMode != mode && !channels_[c]->fresh[mode].done) return false;
     return true;
 }
 

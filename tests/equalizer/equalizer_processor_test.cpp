@@ -768,6 +768,38 @@ TYPED_TEST(LinearPhaseTest, BackwardPassIsThePlainRecursion) {
     }
 }
 
+// Mode 1's dry levels are made at the Gain level of the switch into it.
+// One that changed while another mode ran has the blocks make them again
+// before the switch, which then writes none of them; one changed in the
+// switch's own block is written by the switch, and counted.
+TYPED_TEST(LinearPhaseTest, ModeOnesLevelsAreMadeAgainByTheBlocksBeforeASwitch) {
+    using E = TypeParam;
+    for (const bool blocksBetween : {true, false}) {
+        SCOPED_TRACE(blocksBetween ? "blocks between" : "in the switch's block");
+        auto eq = MakeEqualizer<E>(kRate, 2);
+        std::vector<float> in[2] = {Noise(512, 31), Noise(512, 32)}, out[2] = {in[0], in[1]};
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        for (int k = 0; k < 8; ++k) eq->ProcessChannelBlocks(inputs, outputs, 512, 2);
+        {
+            NuLocker hold(eq->lockPointer, kNuWaitForever);
+            eq->SetGainLevel(0.5f);
+        }
+        if (blocksBetween)
+            for (int k = 0; k < 8; ++k) eq->ProcessChannelBlocks(inputs, outputs, 512, 2);
+        const int64_t before = eq->GetModeStartWrites();
+        SetMode(*eq, 1);
+        EXPECT_EQ(eq->GetModeStartWrites() - before, blocksBetween ? 0 : 2 * kNuEqualizerSlack);
+        for (int c = 0; c < 2; ++c) {
+            NuArrayQueue<float> levels = eq->GetChannelState(c).levels;
+            std::vector<float> values(static_cast<size_t>(levels.GetCount()));
+            levels.Pop(values.data(), levels.GetCount());
+            ASSERT_EQ(values.size(), static_cast<size_t>(kNuEqualizerSlack));
+            for (float v : values) ASSERT_EQ(v, 0.5f) << "channel " << c;
+        }
+    }
+}
+
 // Mode 2 entered again, in the middle of a frame or not, plays nothing its
 // frames held when it was left: silence in gives silence out.
 TYPED_TEST(LinearPhaseTest, EnteringModeTwoAgainPlaysNothingFromBefore) {

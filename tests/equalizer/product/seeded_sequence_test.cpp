@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/equalizer/product/listening_host.h"
@@ -135,5 +137,85 @@ TEST_P(SeededSequenceTest, NothingOldNothingLostNothingNonFinite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, SeededSequenceTest, ::testing::Range(0, kShares));
+
+// The editor's Mode and Bypass on the host's main thread while its audio
+// thread plays tone and silence, stops and starts; between, the main thread
+// pauses the audio thread and changes the bus or the rate, as hosts do.
+// Once the edits end the mode the editor shows is the mode that plays, and
+// nothing of the tone sounds a latency after it.
+TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
+    for (const int e : {0, 1}) {
+        const nu_analysis_test::EditionCase& edition = kNamedEditions[e];
+        NuTestEdition() = edition.edition;
+        NuTestEdition().productName = edition.productName;
+        const int steps = nu_host_test::Short() ? 60 : 300;
+        ListeningHost host(edition, 48000.0, 0, 2, 256);
+        std::atomic<bool> done{false}, pauseAsked{false}, paused{false};
+        std::atomic<int64_t> lastTone{0};
+        std::thread audio([&] {
+            uint32_t seed = 3u;
+            bool stopped = false;
+            for (int k = 0; k < steps || !done.load(); ++k) {
+                if (pauseAsked.load()) {
+                    paused.store(true);
+                    while (pauseAsked.load()) std::this_thread::yield();
+                    paused.store(false);
+                }
+                seed = seed * 1664525u + 1013904223u;
+                if ((seed >> 10) % 16 == 0) {
+                    host.SetProcessing(stopped);
+                    stopped = !stopped;
+                }
+                if (stopped) {
+                    std::this_thread::yield();
+                } else if ((seed >> 16) % 3 == 0) {
+                    host.Tone(256);
+                    lastTone.store(host.Position());
+                } else {
+                    host.Silence(256);
+                }
+            }
+            if (stopped) host.SetProcessing(true);
+        });
+        uint32_t seed = 9u;
+        int lastMode = 0;
+        for (int k = 0; k < steps / 3; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            switch ((seed >> 12) % 4) {
+            case 0:
+            case 1:
+                lastMode = static_cast<int>((seed >> 20) % 3);
+                host.EditMode(lastMode);
+                break;
+            case 2: host.SetBypass((seed >> 20) % 2 == 0); break;
+            default:
+                pauseAsked.store(true);
+                while (!paused.load()) std::this_thread::yield();
+                // A mode edit on its way while the bus changes.
+                if ((seed >> 22) % 2 == 0) host.EditMode(lastMode = static_cast<int>((seed >> 24) % 3));
+                if ((seed >> 20) % 2 == 0)
+                    host.SetChannels(1 + static_cast<int32_t>((seed >> 21) % 2));
+                else
+                    host.SetUp(2, (seed >> 21) % 2 == 0 ? 44100.0 : 96000.0);
+                pauseAsked.store(false);
+                break;
+            }
+            std::this_thread::yield();
+        }
+        done.store(true);
+        audio.join();
+        host.SetBypass(false);
+        const int64_t latency = host.Latency();
+        int64_t waited = 0;
+        for (; host.Equalizer().GetMode() != lastMode && waited < 32 * 256; waited += 256) host.Silence(256);
+        EXPECT_EQ(host.Product().GetModeValue(), lastMode);
+        EXPECT_EQ(host.Equalizer().GetMode(), lastMode);
+        EXPECT_FALSE(host.Equalizer().IsModeSwitchWaiting());
+        EXPECT_LT(host.Silence(latency + 4096, lastTone.load() + latency), kSilent);
+        EXPECT_EQ(host.NonFinite(), 0);
+        EXPECT_EQ(host.Plugin().GetFailedBlockCount(), 0);
+    }
+    NuTestEdition() = NuEdition{6, false, false, false};
+}
 
 }  // namespace
