@@ -10,11 +10,12 @@
 #   inputs targets.txt gives it, from a seed derived from the commit and the
 #   target's name, over fresh seeds and its found inputs in an order of their
 #   names, one process a target, without address randomisation. Neither the
-#   file system, the folder nor the environment steers a run (the targets
-#   keep addresses out of what libFuzzer learns, tools/fuzz/compare_hooks.cpp,
-#   and keep the framework's and the product's threads from running beside
-#   them), so the same commit gives the same list of runs and results on any
-#   machine; a new commit explores new inputs. Where the system refuses to
+#   file system, the folder, the environment nor the time of day steers a run
+#   (the targets keep addresses out of what libFuzzer learns,
+#   tools/fuzz/compare_hooks.cpp, stop the clock before the libraries start,
+#   tools/fuzz/fixed_draws.cpp, and keep the framework's and the product's
+#   threads from running beside them), so the same commit gives the same list
+#   of runs and results on any machine; a new commit explores new inputs. Where the system refuses to
 #   turn randomisation off (a container's default system-call filter does),
 #   the targets run with it, after a line saying so: the same inputs, counts
 #   and checks, but coverage figures that may differ from another machine's.

@@ -5,7 +5,7 @@
 # (without their speed and memory) are the same. Each row stands for one
 # way a run came to depend on the machine.
 #
-#   fuzz_repeatable_test.sh <folder of the fuzz targets>
+#   fuzz_repeatable_test.sh <folder of the fuzz targets> <stopped clock library>
 #
 # Where the system refuses to turn randomisation off, the test says so and
 # exits with 4, which ctest counts as skipped (SKIP_RETURN_CODE): 77, the
@@ -20,6 +20,9 @@ if [ -n "$nu_norandom_refused" ]; then
 fi
 norandom=("${nu_norandom[@]}")
 targets=$(cd "$1" && pwd)
+# Preloaded from inside each run's folder: by its full path.
+clock=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+[ -f "$clock" ] || { echo "FAIL: no stopped clock library at $2"; exit 1; }
 work=$(mktemp -d)
 trap "rm -rf \"$work\"" EXIT
 
@@ -30,11 +33,15 @@ trap "rm -rf \"$work\"" EXIT
 #   folder: only the folder, beside the same environment, as scripts/fuzz.sh
 #   runs every target (the stack's alignment stays);
 #   seeded: as folder, both runs starting from the target's seeds
-#   (<target>_seeds.sh), as scripts/fuzz.sh starts them.
+#   (<target>_seeds.sh), as scripts/fuzz.sh starts them;
+#   clock: as folder, the two runs starting at other seconds of a minute on
+#   a stopped wall clock (tools/stopped_clock), as runs started one after
+#   the other do.
 table=(
   "aiff_reader_fuzz 100000 layout addresses in the compared values"
   "layout_fuzz 6000 folder the window system's timer threads"
   "preset_window_fuzz 40 seeded random presets drawn from a state the clock seeded"
+  "raster_fills_fuzz 300 clock comparisons on the clock's reading at start-up"
 )
 sources=$top/tools/fuzz
 
@@ -71,7 +78,13 @@ failed=0
 for row in "${table[@]}"; do
   read -r target inputs changed what <<<"$row"
   other=$work/$target-in-a-folder-of-another-length-$padding
+  first=(env -i "${environment[@]}")
   second=(env -i "${environment[@]}")
+  if [ "$changed" = clock ]; then
+    # 2024-03-05 07:08:20 and 07:08:33.
+    first+=(LD_PRELOAD="$clock" NU_STOPPED_CLOCK=1709622500)
+    second+=(LD_PRELOAD="$clock" NU_STOPPED_CLOCK=1709622513)
+  fi
   prefix=artifacts/
   seeded=
   [ "$changed" != seeded ] || seeded=1
@@ -79,7 +92,7 @@ for row in "${table[@]}"; do
     second+=(NU_FUZZ_TEST_PADDING="$padding")
     prefix=artifacts/${padding:0:200}/
   fi
-  run "$work/$target" "$target" "$inputs" artifacts/ "${norandom[@]}" env -i "${environment[@]}" >"$work/one.txt"
+  run "$work/$target" "$target" "$inputs" artifacts/ "${norandom[@]}" "${first[@]}" >"$work/one.txt"
   run "${other:0:200}" "$target" "$inputs" "$prefix" "${norandom[@]}" "${second[@]}" >"$work/other.txt"
   if ! diff "$work/one.txt" "$work/other.txt" >"$work/diff.txt"; then
     echo "FAIL: $target took another path ($what); first differences:"

@@ -17,9 +17,24 @@
 #include "core/global_objects.h"
 #include "tools/fuzz/fixed_draws.h"
 
-void NuFuzzFixClockAndDraws() {
+namespace {
+
+const NuDateTime* FixedNow() {
     static const NuDateTime now(2024, 3, 5, 7, 8, 9, 125000);
-    NuDateTime::SetFixedClock(&now);
+    return &now;
+}
+
+// Before the libraries' own initialisers: the framework seeds its random
+// state from the clock when it starts, and libFuzzer keeps the operands of
+// the comparisons made on the way (the second of the minute among them) in
+// the table later mutations take values from, so runs started in other
+// seconds explored other inputs.
+__attribute__((constructor(101))) void FixClockAtStart() { NuDateTime::SetFixedClock(FixedNow()); }
+
+}  // namespace
+
+void NuFuzzFixClockAndDraws() {
+    NuDateTime::SetFixedClock(FixedNow());
     NuSetRandomState(1);
     NuSetRandomSeed(1);
 }
