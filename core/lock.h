@@ -62,7 +62,9 @@ private:
 };
 
 // A counting system semaphore, created unnamed with count 0 and maximum
-// 2147483647. Lock waits for one count; Unlock adds one.
+// 2147483647. Lock waits for one count; Unlock adds one (nothing at the
+// maximum). Unlock takes no lock that a waiter may hold, so a real-time
+// thread can wake a low-priority one without waiting behind it.
 class NuSemaphore : public NuSynchronizer {
 public:
     // Throws NuException "Could not create semaphore." when the system

@@ -1,19 +1,22 @@
 #include "core/lock.h"
 
+#include <limits.h>
 #include <pthread.h>
 #include <sched.h>
+#include <semaphore.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <new>
 
 #include "core/exception.h"
+
+#if defined(NU_THREAD_SANITIZER)
+extern "C" void __tsan_acquire(void* address);
+#endif
 
 namespace {
 
@@ -24,11 +27,11 @@ pthread_mutex_t* Section(unsigned char* storage) {
     return std::launder(reinterpret_cast<pthread_mutex_t*>(storage));
 }
 
-// Absolute CLOCK_REALTIME deadline timeoutMs from now (the clock the timed
-// mutex wait measures against).
-timespec DeadlineAfter(int32_t timeoutMs) {
+// Absolute deadline timeoutMs from now on the clock the wait measures
+// against, so that a wait resumed after a signal keeps only the time left.
+timespec DeadlineAfter(clockid_t clock, int32_t timeoutMs) {
     timespec t;
-    clock_gettime(CLOCK_REALTIME, &t);
+    clock_gettime(clock, &t);
     t.tv_sec += timeoutMs / 1000;
     t.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
     if (t.tv_nsec >= 1000000000L) {
@@ -44,14 +47,26 @@ struct SystemMutex {
     pthread_mutex_t mutex;
 };
 
-// A semaphore with the Windows limit on its count.
-struct SystemSemaphore {
-    std::mutex mutex;
-    std::condition_variable signalled;
-    int64_t count = 0;
-};
+static_assert(SEM_VALUE_MAX == 2147483647, "the semaphore's maximum must be the Windows one");
 
-constexpr int64_t kSemaphoreMaximum = 2147483647;
+// Repeats a semaphore wait that a signal handler interrupted.
+template <typename Wait>
+int Uninterrupted(Wait wait) {
+    int result;
+    while ((result = wait()) != 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+// ThreadSanitizer intercepts sem_post and sem_wait but not sem_clockwait,
+// so it is told of a count taken there.
+void TakenByClockWait(sem_t* semaphore) {
+#if defined(NU_THREAD_SANITIZER)
+    __tsan_acquire(semaphore);
+#else
+    (void)semaphore;
+#endif
+}
 
 }  // namespace
 
@@ -121,7 +136,7 @@ int32_t NuMutex::Lock(int32_t timeoutMs) {
     } else if (timeoutMs < 0) {
         result = pthread_mutex_lock(mutex);
     } else {
-        const timespec deadline = DeadlineAfter(timeoutMs);
+        const timespec deadline = DeadlineAfter(CLOCK_REALTIME, timeoutMs);
         result = pthread_mutex_timedlock(mutex, &deadline);
     }
     if (result == EOWNERDEAD) {
@@ -137,10 +152,16 @@ void NuMutex::Unlock() {
         pthread_mutex_unlock(&static_cast<SystemMutex*>(handle_)->mutex);
 }
 
-// NuSemaphore
+// NuSemaphore: an unnamed POSIX semaphore, whose post takes no lock (with a
+// condition variable the waker would take the waiter's mutex).
 
 NuSemaphore::NuSemaphore() {
-    handle_ = new SystemSemaphore;
+    auto* semaphore = new (std::nothrow) sem_t;
+    if (semaphore == nullptr || sem_init(semaphore, 0, 0) != 0) {
+        delete semaphore;
+        throw NuException(NuString("Could not create semaphore."), kNuErrorGeneral);
+    }
+    handle_ = semaphore;
 }
 
 NuSemaphore::~NuSemaphore() {
@@ -148,36 +169,36 @@ NuSemaphore::~NuSemaphore() {
 }
 
 void NuSemaphore::Close() noexcept {
-    delete static_cast<SystemSemaphore*>(handle_);
+    if (handle_ == nullptr)
+        return;
+    auto* semaphore = static_cast<sem_t*>(handle_);
+    sem_destroy(semaphore);
+    delete semaphore;
     handle_ = nullptr;
 }
 
 int32_t NuSemaphore::Lock(int32_t timeoutMs) {
     if (handle_ == nullptr)
         return 1;
-    auto* system = static_cast<SystemSemaphore*>(handle_);
-    std::unique_lock<std::mutex> hold(system->mutex);
-    const auto available = [system] { return system->count > 0; };
-    if (timeoutMs < 0) {
-        system->signalled.wait(hold, available);
-    } else if (!system->signalled.wait_for(hold, std::chrono::milliseconds(timeoutMs), available)) {
+    auto* semaphore = static_cast<sem_t*>(handle_);
+    if (timeoutMs == 0)
+        return sem_trywait(semaphore) == 0 ? 0 : 1;
+    if (timeoutMs < 0)
+        return Uninterrupted([&] { return sem_wait(semaphore); }) == 0 ? 0 : 1;
+    // The monotonic clock, as the Windows wait's time-out: setting the
+    // system time neither shortens nor stretches it.
+    const timespec deadline = DeadlineAfter(CLOCK_MONOTONIC, timeoutMs);
+    if (Uninterrupted([&] { return sem_clockwait(semaphore, CLOCK_MONOTONIC, &deadline); }) != 0)
         return 1;
-    }
-    --system->count;
+    TakenByClockWait(semaphore);
     return 0;
 }
 
 void NuSemaphore::Unlock() {
-    if (handle_ == nullptr)
-        return;
-    auto* system = static_cast<SystemSemaphore*>(handle_);
-    {
-        std::lock_guard<std::mutex> hold(system->mutex);
-        if (system->count >= kSemaphoreMaximum)
-            return;
-        ++system->count;
-    }
-    system->signalled.notify_one();
+    // At the maximum sem_post fails with EOVERFLOW and leaves the count, as
+    // ReleaseSemaphore does.
+    if (handle_ != nullptr)
+        sem_post(static_cast<sem_t*>(handle_));
 }
 
 // NuThreadLocalIndex

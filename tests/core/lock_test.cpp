@@ -153,6 +153,40 @@ TEST(NuSemaphore, CountsReleasesAndWakesAWaiter) {
     semaphore.Unlock();  // harmless without a handle
 }
 
+TEST(NuSemaphore, TimedWaitsTakeCountsPostedWhileTheyWait) {
+    // Two threads hand a plain value to and fro, each posting while the
+    // other waits with a time-out. The value lets the thread sanitizer check
+    // that a count taken carries what was written before its post.
+    NuSemaphore ping;
+    NuSemaphore pong;
+    int value = 0;
+    constexpr int kRounds = 200;
+    std::atomic<int> partnerRounds{0};
+    std::atomic<bool> stop{false};
+    std::thread partner([&] {
+        for (int i = 0; i < kRounds && ping.Lock(60000) == 0 && !stop; ++i) {
+            ++value;
+            ++partnerRounds;
+            pong.Unlock();
+        }
+    });
+    int rounds = 0;
+    for (; rounds < kRounds; ++rounds) {
+        ++value;
+        ping.Unlock();
+        if (pong.Lock(60000) != 0)
+            break;
+    }
+    if (rounds < kRounds) {
+        stop = true;
+        ping.Unlock();  // ends a partner still waiting
+    }
+    partner.join();
+    EXPECT_EQ(rounds, kRounds);
+    EXPECT_EQ(partnerRounds.load(), kRounds);
+    EXPECT_EQ(value, 2 * kRounds);
+}
+
 TEST(NuThreadLocalIndex, KeepsOneValuePerThread) {
     NuThreadLocalIndex slot;
     EXPECT_NE(slot.GetIndex(), NuThreadLocalIndex::kNone);
