@@ -22,6 +22,7 @@
 #include "equalizer/product/tonalign_audio_effect_plugin.h"
 #include "io/xml_item.h"
 #include "plugin/preset_manager_plugin_group.h"
+#include "tests/equalizer/product/audio_thread_pause.h"
 #include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/mode2_host_support.h"
 #include "tests/equalizer/product/vst2_host_instance.h"
@@ -198,6 +199,13 @@ protected:
     // The curve after a Dry/wet of 0.3: mode 0 of the linear-phase editions
     // folds the amount into the band gains.
     double EditedDepth() const { return GetParam().mode == 0 && edition_.edition.linearPhase ? 1.0 : 0.3f; }
+    // The curve shows the edit: its Dry/wet, or the bands "Reset equalizer" left.
+    void ExpectShown(const Curve& shown, Edit edit) const {
+        if (edit == Edit::kDryWet)
+            EXPECT_EQ(shown.depth, EditedDepth());
+        else
+            EXPECT_EQ(shown.sections, 0);
+    }
 };
 
 // A tone and noise, the same in every run.
@@ -300,10 +308,7 @@ TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
                     MakeEdit(host->Product(), edit, NuXMLItem(NuString("preset")));
                 EXPECT_FALSE(host->Product().IsResetPending());
                 const Curve shown = ReadCurve(host->Product());
-                if (edit == Edit::kDryWet)
-                    EXPECT_EQ(shown.depth, EditedDepth());
-                else
-                    EXPECT_EQ(shown.sections, 0);
+                ExpectShown(shown, edit);
                 // Blocks again: the edit holds.
                 switch (still) {
                 case Still::kStopped:
@@ -334,10 +339,7 @@ TEST_P(EditorResetHostTest, ABypassedCallMakesAnEditAtItsStart) {
             host->Process(x.data(), 512);
             EXPECT_FALSE(host->Product().IsResetPending());
             const Curve shown = ReadCurve(host->Product());
-            if (edit == Edit::kDryWet)
-                EXPECT_EQ(shown.depth, EditedDepth());
-            else
-                EXPECT_EQ(shown.sections, 0);
+            ExpectShown(shown, edit);
         }
 }
 
@@ -403,17 +405,13 @@ TEST_P(EditorResetHostTest, EditsBesideAHostThatStartsAndStopsAreNeverLost) {
         const Setting bands = Bands(*host);
         host->Process(x.data(), 256, bands);
         const ParamID gain = ids_.BandId(1, "Gain");
-        // The main thread asks the audio thread to pause and waits until it has.
-        std::atomic<bool> done{false}, pauseAsked{false}, paused{false};
+        std::atomic<bool> done{false};
+        AudioThreadPause pause;
         std::thread audio([&] {
             uint32_t seed = 11u;
             bool stopped = false;
             for (int k = 0; k < steps || !done.load(); ++k) {
-                if (pauseAsked.load()) {
-                    paused.store(true);
-                    while (pauseAsked.load()) std::this_thread::yield();
-                    paused.store(false);
-                }
+                pause.Allow();
                 seed = seed * 1664525u + 1013904223u;
                 if ((seed >> 10) % 12 == 0) {
                     stopped ? host->Start() : host->Stop();
@@ -451,12 +449,11 @@ TEST_P(EditorResetHostTest, EditsBesideAHostThatStartsAndStopsAreNeverLost) {
                 host->Plugin().SetBypass(bypassed);
                 break;
             default:
-                pauseAsked.store(true);
-                while (!paused.load()) std::this_thread::yield();
+                pause.Begin();
                 host->Deactivate();
                 if ((seed >> 20) % 2 == 0) nu_mode2_support::EditDryWet(product, lastDryWet = 0.5);
                 host->Activate();
-                pauseAsked.store(false);
+                pause.End();
                 break;
             }
             std::this_thread::yield();

@@ -35,6 +35,7 @@ constexpr double kTone = 0.5;
 constexpr double kSilent = 1e-6;
 
 inline SpeakerArrangement ArrangementOf(int32_t channels) {
+    if (channels == 0) return 0;
     if (channels == 1) return kMono;
     if (channels == 2) return kStereo;
     return k80Music;

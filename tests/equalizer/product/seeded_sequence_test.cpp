@@ -1,5 +1,5 @@
 // Seeded sequences of what hosts and users do, through the VST 3 adapter:
-// set-ups of one, two or eight channels at rates from 44.1 to 192 kHz, the
+// set-ups of none, one, two or eight channels at rates from 44.1 to 192 kHz, the
 // host's stops, starts and deactivations, the editor's Mode and Bypass,
 // the channel-mode menu, and tone and silence in calls of any length. In
 // none of them does an exception cut a block short or a sample come out
@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/equalizer/product/audio_thread_pause.h"
 #include "tests/equalizer/product/listening_host.h"
 #include "tests/plugin/test_edition.h"
 
@@ -45,7 +46,8 @@ TEST_P(SeededSequenceTest, NothingOldNothingLostNothingNonFinite) {
         return std::uniform_int_distribution<int32_t>(low, high)(random);
     };
     const double rates[] = {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
-    const int32_t channelCounts[] = {1, 2, 8};
+    // No channel and eight are refused: the bus stays as it was.
+    const int32_t channelCounts[] = {0, 1, 2, 8};
     const int32_t channelModes[] = {0, 1, 3, 5};
 
     ListeningHost host(edition, 48000.0, linear ? pick(0, 2) : 0, 2, 512);
@@ -59,7 +61,7 @@ TEST_P(SeededSequenceTest, NothingOldNothingLostNothingNonFinite) {
         for (int a = 0; a < actions; ++a) {
             switch (pick(0, 9)) {
             case 0: {
-                const int32_t channels = channelCounts[pick(0, 2)];
+                const int32_t channels = channelCounts[pick(0, 3)];
                 const double rate = rates[pick(0, 5)];
                 trail += " set-up " + std::to_string(channels) + "@" + std::to_string(static_cast<int>(rate));
                 host.SetUp(channels, rate);
@@ -150,17 +152,14 @@ TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
         NuTestEdition().productName = edition.productName;
         const int steps = nu_host_test::Short() ? 60 : 300;
         ListeningHost host(edition, 48000.0, 0, 2, 256);
-        std::atomic<bool> done{false}, pauseAsked{false}, paused{false};
+        std::atomic<bool> done{false};
         std::atomic<int64_t> lastTone{0};
+        nu_host_test::AudioThreadPause pause;
         std::thread audio([&] {
             uint32_t seed = 3u;
             bool stopped = false;
             for (int k = 0; k < steps || !done.load(); ++k) {
-                if (pauseAsked.load()) {
-                    paused.store(true);
-                    while (pauseAsked.load()) std::this_thread::yield();
-                    paused.store(false);
-                }
+                pause.Allow();
                 seed = seed * 1664525u + 1013904223u;
                 if ((seed >> 10) % 16 == 0) {
                     host.SetProcessing(stopped);
@@ -189,15 +188,14 @@ TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
                 break;
             case 2: host.SetBypass((seed >> 20) % 2 == 0); break;
             default:
-                pauseAsked.store(true);
-                while (!paused.load()) std::this_thread::yield();
+                pause.Begin();
                 // A mode edit on its way while the bus changes.
                 if ((seed >> 22) % 2 == 0) host.EditMode(lastMode = static_cast<int>((seed >> 24) % 3));
                 if ((seed >> 20) % 2 == 0)
                     host.SetChannels(1 + static_cast<int32_t>((seed >> 21) % 2));
                 else
                     host.SetUp(2, (seed >> 21) % 2 == 0 ? 44100.0 : 96000.0);
-                pauseAsked.store(false);
+                pause.End();
                 break;
             }
             std::this_thread::yield();
