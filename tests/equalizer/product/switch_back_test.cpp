@@ -13,6 +13,7 @@
 
 #include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/listening_host.h"
+#include "tests/equalizer/product/vst2_host_instance.h"
 
 namespace {
 
@@ -197,5 +198,44 @@ std::vector<Case> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, SwitchBackTest, ::testing::ValuesIn(Cases()), CaseName);
+
+// The VST 2 host's stop and start (effStopProcess, effStartProcess) in
+// every mode: after them nothing from before the stop plays, and the tone
+// comes back.
+class Vst2StopTest : public nu_host_test::EditionTest<nu_host_test::Config> {};
+
+TEST_P(Vst2StopTest, AStopAndStartPlayNothingFromBefore) {
+    const nu_host_test::Config& c = GetParam();
+    nu_host_test::Vst2HostInstance host(edition_, c.rate, c.mode, 512);
+    const int32_t latency = kNuEqualizerLatency;
+    std::vector<float> tone(512), quiet(512, 0.0f), y(512);
+    int64_t position = 0;
+    const auto play = [&](const std::vector<float>& x, int32_t n) {
+        double peak = 0.0;
+        for (int32_t done = 0; done < n; done += 512) {
+            for (int32_t i = 0; i < 512; ++i)
+                tone[static_cast<size_t>(i)] = static_cast<float>(kTone * std::sin(0.13 * static_cast<double>(position + i)));
+            position += 512;
+            host.Process(x.data(), y.data(), 512, {});
+            for (float v : y) peak = std::max(peak, static_cast<double>(v));
+        }
+        return peak;
+    };
+    play(tone, latency + 4096);
+    host.Dispatch(Vst2::effStopProcess, 0, nullptr, 0.0f);
+    host.Dispatch(Vst2::effStartProcess, 0, nullptr, 0.0f);
+    EXPECT_LT(play(quiet, 2 * latency), kSilent);
+    play(tone, latency);
+    EXPECT_GT(play(tone, 4096), 0.9 * kTone);
+}
+
+std::vector<nu_host_test::Config> Vst2Configs() {
+    std::vector<nu_host_test::Config> configs;
+    for (int edition : {0, 1})
+        for (int mode : {0, 1, 2}) configs.push_back({edition, 48000.0, mode});
+    return configs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Vst2StopTest, ::testing::ValuesIn(Vst2Configs()), nu_host_test::ConfigTestName);
 
 }  // namespace
