@@ -407,8 +407,9 @@ private:
     // on the input copies.
     void ProcessPath(float** in, float** outputs, int32_t sampleCount, bool replacing);
     // Every bypass delay line of the first `common` buses takes the block's
-    // input, its position's dry buffer the input a latency ago.
-    void DelayBypassInputs(float** in, int32_t common, int32_t pathOut, int32_t sampleCount);
+    // input; where the dry input is needed, its position's dry buffer gets
+    // the input a latency ago.
+    void DelayBypassInputs(float** in, int32_t common, int32_t pathOut, int32_t sampleCount, bool dryNeeded);
     // The outputs while bypassed or crossing to or from it: the dry input,
     // the processed output, or the crossfade between them.
     void MixBypass(float* const* in, float** outputs, float* const* processed, int32_t common, int32_t outBuses,

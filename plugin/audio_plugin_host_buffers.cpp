@@ -118,14 +118,15 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
     // bypass always plays what came in then and never what a delay line
     // kept from an earlier bypass.
     const int32_t common = inBuses < outBuses ? inBuses : outBuses;
-    DelayBypassInputs(in, common, pathOut, n);
     const bool bypassed = GetBypass();
     if (bypassFadeSnaps_) {
         // A stream's first block has no sound to fade from.
         bypassFade_ = bypassed ? 0 : bypassFadeLength_;
         bypassFadeSnaps_ = false;
     }
-    if (!bypassed && bypassFade_ >= bypassFadeLength_) {
+    const bool processedAlone = !bypassed && bypassFade_ >= bypassFadeLength_;
+    DelayBypassInputs(in, common, pathOut, n, !processedAlone);
+    if (processedAlone) {
         ProcessPath(in, outputs, n, replacing);
         return;
     }
@@ -147,20 +148,30 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
     MixBypass(in, outputs, processed, common, outBuses, pathOut, n, bypassed, replacing);
 }
 
-void NuAudioPlugin::DelayBypassInputs(float** in, int32_t common, int32_t pathOut, int32_t n) {
+void NuAudioPlugin::DelayBypassInputs(float** in, int32_t common, int32_t pathOut, int32_t n, bool dryNeeded) {
     for (int32_t b = 0; b < common; ++b) {
         for (int32_t c = 0; c < pathOut; ++c) {
             const int32_t p = b * kBusStride + c;
             const float* source = in[p];
             if (source == nullptr)
                 continue;
+            NuArrayQueue<float>& line = bypassDelayLines_[p];
+            const bool delays = bypassLatency_ > 0 && line.GetCount() > 0;
+            if (!dryNeeded) {
+                // The line takes the block; what it gives back is not heard.
+                if (delays) {
+                    line.Push(source, n);
+                    line.Discard(n);
+                }
+                continue;
+            }
             NuSampleArray& dry = bypassDry_[p];
             if (dry.GetSize() < n)
                 dry.Grow(n);
-            if (bypassLatency_ <= 0 || bypassDelayLines_[p].GetCount() == 0)
-                CopySamples(dry.GetData(), source, n);
+            if (delays)
+                line.Delay(dry.GetData(), source, n);
             else
-                bypassDelayLines_[p].Delay(dry.GetData(), source, n);
+                CopySamples(dry.GetData(), source, n);
         }
     }
 }
@@ -179,6 +190,14 @@ void NuAudioPlugin::MixBypass(float* const* in, float** outputs, float* const* p
             if (b < common && in[p] == nullptr)
                 continue;
             const float* dry = b < common ? bypassDry_[p].GetData() : nullptr;
+            if (bypassed && from == 0) {
+                // Bypassed through the whole block: the dry input alone.
+                if (dry != nullptr)
+                    CopySamples(destination, dry, n);
+                else
+                    ZeroSamples(destination, n);
+                continue;
+            }
             const float* wet = processed[p];
             int32_t fade = from;
             for (int32_t i = 0; i < n; ++i) {
