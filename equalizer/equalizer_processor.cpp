@@ -1190,6 +1190,7 @@ int32_t NuEqualizerProcessor<N, 1, Z>::FreshItemsOf(ChannelState& state, int32_t
         queue(state.wet, kNuEqualizerSlack);
         queue(state.dry, fftSize + kNuEqualizerSlack);
         queue(state.depths, kNuEqualizerSlack);
+        // Item kLevelsItem, which KeepModesReady makes again alone.
         queue(state.levels, kNuEqualizerSlack, true);
         buffer(overlap.GetTail().GetData(), overlap.GetTail().GetSize());
         buffer(overlap.GetHistory().GetData(), overlap.GetHistory().GetSize());

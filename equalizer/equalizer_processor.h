@@ -275,7 +275,6 @@ public:
     // it held, as if its mode had started afresh, writing nothing of its
     // queues' length (it may come on the audio thread). Under the lock.
     void Restart();
-    void RestartStream(ChannelState& state);
     // Set by an owner whose resets may come while the audio thread runs, or
     // on it: a reset in mode 2 waits for nothing, and its kernel lands as a
     // band change made before the next block does (without a worker the
@@ -537,6 +536,8 @@ private:
     // The channel enters the current mode afresh: what is left of its start
     // is written, and the mode it leaves is brought back by the blocks.
     void EnterMode(ChannelState& state);
+    // One channel's part of Restart.
+    void RestartStream(ChannelState& state);
 
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;
@@ -646,6 +647,8 @@ private:
     // band changes.
     void PrimeSectionStates(ChannelState& state) noexcept;
     void RestartIfRunaway(ChannelState& state, float* output, int32_t n) noexcept;
+    // The sections start again from rest and take the list's taps.
+    void RestartSections(ChannelState& state) noexcept;
 
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;

@@ -100,21 +100,21 @@ void NuEqualizerProcessor<N, 0, Z>::ProcessChannel(ChannelState& state, const fl
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::Restart() {
-    for (int32_t c = 0; c < initializedChannels_; ++c) {
-        ChannelState& state = *channels_[c];
-        state.states.Clear();
-        state.followed = 0;
-        PrimeSectionStates(state);
-    }
+    for (int32_t c = 0; c < initializedChannels_; ++c) RestartSections(*channels_[c]);
+}
+
+template <int N, int Z>
+void NuEqualizerProcessor<N, 0, Z>::RestartSections(ChannelState& state) noexcept {
+    state.states.Clear();
+    state.followed = 0;
+    PrimeSectionStates(state);
 }
 
 template <int N, int Z>
 void NuEqualizerProcessor<N, 0, Z>::RestartIfRunaway(ChannelState& state, float* output, int32_t n) noexcept {
     // Sections that ran away start again from rest, within the block.
     if (!NuSamplesWithin(output, n, kNuRunawayLevel)) {
-        state.states.Clear();
-        state.followed = 0;
-        PrimeSectionStates(state);
+        RestartSections(state);
         std::memset(output, 0, static_cast<size_t>(n) * sizeof(float));
     }
 }

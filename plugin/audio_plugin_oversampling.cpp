@@ -125,13 +125,7 @@ void NuAudioPlugin::TrimDelayLine(NuArrayQueue<float>& line, int32_t samples) {
         line.PushZeros(target - count);
         return;
     }
-    float scratch[256];
-    int32_t excess = count - target;
-    while (excess > 0) {
-        const int32_t chunk = excess < 256 ? excess : 256;
-        line.Pop(scratch, chunk);
-        excess -= chunk;
-    }
+    line.Discard(count - target);
 }
 
 void NuAudioPlugin::PrimeDelayLine(NuArrayQueue<float>& line, int32_t samples) {
