@@ -42,12 +42,14 @@ Delay<float>::Delay(const Delay& other) : NuSampleRing() {
     array_ = other.array_;
     count_ = other.count_;
     start_ = other.start_;
+    silent_ = other.silent_;
 }
 
 Delay<float>::Delay(Delay&& other) noexcept : NuSampleRing() {
     array_ = std::move(other.array_);
     count_ = std::exchange(other.count_, 0);
     start_ = std::exchange(other.start_, 0);
+    silent_ = std::exchange(other.silent_, 0);
 }
 
 Delay<float>& Delay<float>::operator=(const Delay& other) {
@@ -55,6 +57,7 @@ Delay<float>& Delay<float>::operator=(const Delay& other) {
         array_ = other.array_;
         count_ = other.count_;
         start_ = other.start_;
+        silent_ = other.silent_;
     }
     return *this;
 }
@@ -64,6 +67,7 @@ Delay<float>& Delay<float>::operator=(Delay&& other) noexcept {
         array_ = std::move(other.array_);
         count_ = std::exchange(other.count_, 0);
         start_ = std::exchange(other.start_, 0);
+        silent_ = std::exchange(other.silent_, 0);
     }
     return *this;
 }
@@ -75,6 +79,7 @@ bool Delay<float>::SetLength(int32_t n) {
     const int32_t old = count_;
     if (length == old)
         return false;
+    MakeSilent();
     if (old >= length) {
         Rotate(old);
         NuStretchLinear(array_.GetData(), old, length);
@@ -111,7 +116,14 @@ void Delay<float>::Process(const float* input, float* output, int32_t n) noexcep
     while (n > 0) {
         // Up to the wrap, so no index is reduced per sample.
         int32_t piece = std::min(n, count_ - start_);
-        if (input == output) {
+        if (silent_ > 0) {
+            // What the ring holds there is silence: the input only goes in
+            // (before the output is cleared, which may be the input).
+            piece = std::min(piece, silent_);
+            NuVectorCopy(input, ring + start_, piece);
+            NuVectorZero(output, piece);
+            silent_ -= piece;
+        } else if (input == output) {
             piece = std::min(piece, kChunk);
             NuVectorCopy(ring + start_, held, piece);
             NuVectorCopy(input, ring + start_, piece);
@@ -129,6 +141,22 @@ void Delay<float>::Process(const float* input, float* output, int32_t n) noexcep
     }
 }
 
-void Delay<float>::Clear() noexcept { NuVectorZero(array_.GetData(), count_); }
+void Delay<float>::Clear() noexcept {
+    NuVectorZero(array_.GetData(), count_);
+    silent_ = 0;
+}
+
+void Delay<float>::MakeSilent() noexcept {
+    float* ring = array_.GetData();
+    for (int32_t left = std::min(silent_, count_), at = start_; left > 0;) {
+        const int32_t piece = std::min(left, count_ - at);
+        NuVectorZero(ring + at, piece);
+        left -= piece;
+        at += piece;
+        if (at >= count_)
+            at = 0;
+    }
+    silent_ = 0;
+}
 
 }  // namespace NuAudioFilters

@@ -43,6 +43,18 @@ public:
     void Process(const float* input, float* output, int32_t n) noexcept;
     // Sets every delayed sample to 0 (length and position stay).
     void Clear() noexcept;
+    // Every sample held now comes out as silence, where it stands; what
+    // goes in afterwards comes out as it went in. Writes nothing now, so a
+    // line of any length is silenced at once.
+    void SilenceHeld() noexcept { silent_ = count_; }
+    // The held samples, from the oldest, still to come out as silence.
+    int32_t GetSilentCount() const noexcept { return silent_; }
+
+private:
+    // Writes the silence still owed into the ring, before its content moves.
+    void MakeSilent() noexcept;
+
+    int32_t silent_ = 0;
 };
 
 }  // namespace NuAudioFilters

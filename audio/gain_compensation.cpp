@@ -29,6 +29,7 @@ void NuAudioPluginGainCompensationState::AGCWindow::Clear() noexcept {
         std::memset(ring.GetData(), 0, static_cast<size_t>(ring.GetSize()) * sizeof(float));
     runningSum = 0.0;
     writeIndex = 0;
+    silent = 0;
 }
 
 NuAudioPluginGainCompensationState::NuAudioPluginGainCompensationState() {
@@ -47,11 +48,27 @@ void NuAudioPluginGainCompensationState::AGCInitialize(double rate, int32_t chan
         FreeWeightingStates(true);
     }
     if (latency >= 1) {
-        for (int32_t c = 0; c < used; ++c)
+        for (int32_t c = 0; c < used; ++c) {
             inputDelays[c].SetLength(latency);
+            inputDelays[c].SilenceHeld();
+        }
     }
     previousGain = 0.0;
     holdCounter = NuLimitedSampleLength(rate * 2.0);
+}
+
+void NuAudioPluginGainCompensationState::AGCRestart() noexcept {
+    for (NuAudioFilters::Delay<float>& line : inputDelays)
+        line.SilenceHeld();
+    inputWindow.Silence();
+    outputWindow.Silence();
+    for (int32_t c = 0; c < kMaxChannels; ++c) {
+        NuSilenceSectionStates(inputStates[c], 2);
+        NuSilenceSectionStates(outputStates[c], 2);
+    }
+    previousGain = 0.0;
+    if (sampleRate > 0.0)
+        holdCounter = NuLimitedSampleLength(sampleRate * 2.0);
 }
 
 void NuAudioPluginGainCompensationState::DesignWeighting(double rate) {
@@ -101,7 +118,16 @@ bool NuAudioPluginGainCompensationState::AGCAccumulate(AGCWindow& window, const 
     if (n < length) {
         double sum = window.runningSum;
         int32_t index = window.writeIndex;
-        for (int32_t i = 0; i < n; ++i) {
+        int32_t i = 0;
+        // The silent values leave nothing to take off the sum.
+        for (const int32_t silent = n < window.silent ? n : window.silent; i < silent; ++i) {
+            ring[index] = values[i];
+            sum += values[i];
+            if (++index == length)
+                index = 0;
+        }
+        window.silent -= i;
+        for (; i < n; ++i) {
             sum -= ring[index];
             ring[index] = values[i];
             sum += values[i];
@@ -114,6 +140,7 @@ bool NuAudioPluginGainCompensationState::AGCAccumulate(AGCWindow& window, const 
         std::memcpy(ring, values + (n - length), static_cast<size_t>(length) * sizeof(float));
         window.runningSum = NuKernelSum(ring, length);
         window.writeIndex = 0;
+        window.silent = 0;
     }
     if (!std::isfinite(window.runningSum)) {
         window.Clear();

@@ -24,6 +24,9 @@ struct NuAudioPluginGainCompensationState {
         double runningSum = 0.0;
         double scale = 1.0; // 1 / L
         NuSampleArray ring; // size L
+        // Ring values from the write index on that count as silence (after
+        // a restart), so that no restart writes the whole ring.
+        int32_t silent = 0;
 
         AGCWindow();
         // L = max(1, trunc(samples)) (64-bit, at most 2^31 - 1); the ring is
@@ -32,6 +35,12 @@ struct NuAudioPluginGainCompensationState {
         void SetLength(double samples);
         // Ring zeros, sum 0, index 0; length and scale stay.
         void Clear() noexcept;
+        // The same in effect, at once: every value held counts as silence
+        // from now on, without writing the ring.
+        void Silence() noexcept {
+            silent = ring.GetSize();
+            runningSum = 0.0;
+        }
         int32_t GetLength() const noexcept { return ring.GetSize(); }
         double GetMeanSquare() const noexcept { return runningSum * scale; }
     };
@@ -60,9 +69,17 @@ struct NuAudioPluginGainCompensationState {
     // sized to rate x window length and cleared; with the weighting on, it is
     // designed for the rate and the weighting states of all channels are
     // freed; the hold counter becomes two seconds; with a latency of 1 or
-    // more the first `channels` delay lines take that length (their content
-    // stretched); the previous gain becomes 0.
+    // more the first `channels` delay lines take that length and play
+    // silence for what they held (the processing they stand beside starts
+    // from silence too); the previous gain becomes 0.
     void AGCInitialize(double rate, int32_t channels);
+
+    // What a set-up gives it, for a path that restarts without one: the
+    // input delays play silence for what they hold, both windows hold
+    // silence, the weighting states are at rest, and the gain fades in
+    // from 0 under a new hold. Writes nothing of a delay's or a window's
+    // length and allocates nothing.
+    void AGCRestart() noexcept;
 
     // Fills the two weighting sections for the rate.
     void DesignWeighting(double rate);

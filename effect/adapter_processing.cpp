@@ -69,6 +69,9 @@ void NuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
     if (product_ != nullptr) {
         product_->InitProcessing(GetCachedProductOutputChannels(), sampleRate);
         product_->Reset();
+        // The set-up starts the processing afresh itself, and keeps the
+        // bypass lines that a restart would silence.
+        product_->TakePathRestart();
         product_->RefreshProcessingCopies();
     }
     // The multiparameters take the sample rate from their own issue.
@@ -116,13 +119,22 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeginHostBlock(float** inputs, flo
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::BeginProcessingCall(int32_t sampleCount) {
-    if (product_ != nullptr)
-        product_->OnProcessingCall(sampleCount);
+    if (product_ == nullptr)
+        return;
+    product_->OnProcessingCall(sampleCount);
+    // Also a switch made by the call's own changes, before its audio.
+    if (product_->TakePathRestart())
+        RequestRestart();
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::OnProcessingStopped() {
     if (product_ != nullptr)
         product_->OnProcessingStopped();
+}
+
+void NuAudioEffectPluginToAudioPluginAdapter::RestartBeyondPath() {
+    if (product_ != nullptr)
+        product_->RestartProcessing();
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::CheckPresetTrigger(NuPluginParameterDefinition& trigger,

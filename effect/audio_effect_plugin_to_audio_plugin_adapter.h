@@ -324,10 +324,12 @@ public:
     void EndHostBlock(float** inputs, float** outputs, int32_t sampleCount, bool replacing) override;
     // The preset triggers and a pending preset step.
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t sampleCount) override;
-    // The product is told whether the call runs its processing (not while
-    // bypassed), and that the host stopped calling.
+    // The product is told of each call's start (a mode switch it makes
+    // then restarts the path), that the host stopped calling, and that the
+    // path restarts.
     void BeginProcessingCall(int32_t sampleCount) override;
     void OnProcessingStopped() override;
+    void RestartBeyondPath() override;
     void SetEditorOpen(bool open) override;
     // The editor is about to go: the product releases its page, and the
     // adapter forgets every pointer into it.

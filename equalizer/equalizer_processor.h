@@ -260,8 +260,8 @@ public:
     // Writes what is left of the mode's start in every channel now.
     void MakeModeReady(int32_t mode);
     // A block's step (of n samples' worth) at the start of the modes not
-    // running, in every channel set up; the blocks make it themselves, a
-    // bypassed host block through this.
+    // running, in every channel set up; every block of the channels makes
+    // it (ProcessChannelBlocks).
     void KeepModesReady(int32_t n);
     // Values the switches into a mode wrote of its start themselves, what
     // the blocks had not made ready (a test seam).

@@ -323,12 +323,22 @@ void NuAudioPlugin::BeginProcessingCall(int32_t sampleCount) {
 
 void NuAudioPlugin::OnProcessingStopped() {}
 
+void NuAudioPlugin::RestartBeyondPath() {}
+
 void NuAudioPlugin::StopProcessing() {
+    stopped_.store(true, std::memory_order_release);
     restartPending_.store(true, std::memory_order_release);
     OnProcessingStopped();
 }
 
-void NuAudioPlugin::RestartPath() noexcept {
+void NuAudioPlugin::StartProcessing() noexcept {
+    // A call that came between the stop and this start, or that the stop
+    // landed in, may have taken the stop's mark and queued its input.
+    if (stopped_.exchange(false, std::memory_order_acq_rel))
+        restartPending_.store(true, std::memory_order_release);
+}
+
+void NuAudioPlugin::RestartPath() {
     // The delays keep their lengths (the latency stays as reported), their
     // samples all come out as silence.
     for (int32_t p = 0; p < kMaxPositions; ++p) {
@@ -339,6 +349,10 @@ void NuAudioPlugin::RestartPath() noexcept {
     }
     channelModeDelay_.SilenceQueued();
     bypassFadeSnaps_ = true;
+    // Its input delays and windows hold the input from before: the output
+    // that comes back out of the silence would be measured against it.
+    gainCompensation_.AGCRestart();
+    RestartBeyondPath();
 }
 
 double NuAudioPlugin::GetMaxProcessingRate() {

@@ -146,8 +146,12 @@ public:
     // it (sampleCount 0: a call before the block's changes are in).
     virtual void BeginProcessingCall(int32_t sampleCount);
     // The host stopped calling: stopped processing, deactivated or
-    // suspended the plug-in (after the base's own restart, StopProcessing).
+    // suspended the plug-in (StopProcessing, after its marks). Takes no
+    // lock it would wait for.
     virtual void OnProcessingStopped();
+    // The path restarts (RestartPath): what lies beyond the base, the
+    // layer and the product, plays nothing it held (locks A and B held).
+    virtual void RestartBeyondPath();
     // Adds a linear gain (in dB) to the product's output gain; false when
     // there is none.
     virtual bool AddOutputGain(double gain);
@@ -159,12 +163,17 @@ public:
 
     // --- Non-virtual operations.
     void SetSampleRate(double rate);
-    // What the adapters call when the host stops calling; then
-    // OnProcessingStopped. The next call starts every delay of the path
-    // from silence, so that it plays nothing from before the stop; the
-    // stop itself takes no lock and writes nothing (it may come from the
-    // audio thread).
+    // What the adapters call when the host stops calling, then
+    // OnProcessingStopped; and when it starts again. The first call after
+    // a start that follows a stop restarts the path, so that it plays
+    // nothing from before the start: not what came before the stop, nor
+    // what calls between the two or a call the stop landed in brought. A
+    // start after no stop restarts nothing. Both only set marks (either
+    // may come from the audio thread, also inside a call).
     void StopProcessing();
+    void StartProcessing() noexcept;
+    // The next call restarts the whole path (a mode switch took effect).
+    void RequestRestart() noexcept { restartPending_.store(true, std::memory_order_release); }
     // The longest block the host says it will send, in host samples (0: it
     // said nothing). The next processing set-up sizes the whole block path
     // for it, so that no processing call allocates; a longer block is then
@@ -415,8 +424,13 @@ private:
     void MixBypass(float* const* in, float** outputs, float* const* processed, int32_t common, int32_t outBuses,
                    int32_t pathOut, int32_t sampleCount, bool bypassed, bool replacing);
     static float BypassFadeGain(int32_t fade, int32_t length) noexcept;
-    // The delays of the path start from silence (locks A and B held).
-    void RestartPath() noexcept;
+    // Every part of the path that holds audio or levels from before plays
+    // silence for it: the delay lines, the resamplers, the gain
+    // compensation and what lies beyond (RestartBeyondPath). Any restart
+    // that is not a set-up is this one; a delay added to the path joins
+    // it. At a call's start, before any of its input is queued (locks A
+    // and B held); it writes nothing of a delay's length.
+    void RestartPath();
     // A block longer than the prepared length, piece by piece, each piece
     // through the block body as a block of its own.
     void ProcessHostBlockInPieces(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
@@ -451,8 +465,11 @@ private:
     // others hold what an earlier one left.
     int32_t bypassFedBuses_ = 0;
     int32_t bypassFedChannels_ = 0;
-    // Set by a stop, taken by the next call.
+    // The one restart mark: set by a stop, by the start after it and by a
+    // mode switch; taken at the start of the next call.
     std::atomic<bool> restartPending_{false};
+    // A stop came that no start has followed yet.
+    std::atomic<bool> stopped_{false};
     std::atomic<int64_t> failedBlocks_{0};
     // Stays all zeros: read for positions that have no input at all.
     NuSampleArray zeroBuffer_;

@@ -52,9 +52,19 @@ void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t 
         if (stateLock_.Lock(-1) != 0)
             ThrowLockFailure();
         holdsB = true;
-        if (restartPending_.exchange(false, std::memory_order_acq_rel))
-            RestartPath();
+        // What was handed to this call is made first (a mode switch among
+        // it asks for the restart), then the restart, before any input of
+        // the call is queued.
         BeginProcessingCall(sampleCount);
+        if (restartPending_.exchange(false, std::memory_order_acq_rel)) {
+            try {
+                RestartPath();
+            } catch (...) {
+                // The block is silence; the next call restarts again.
+                restartPending_.store(true, std::memory_order_release);
+                throw;
+            }
+        }
         if (specialValuesPending_.exchange(false, std::memory_order_acq_rel)) {
             for (int32_t i = 0; i < automationAdapters_.GetCount(); ++i)
                 if (auto* special = dynamic_cast<ParameterSpecialMainBase*>(automationAdapters_[i]))
@@ -190,12 +200,17 @@ void NuAudioPlugin::MixBypass(float* const* in, float** outputs, float* const* p
             if (b < common && in[p] == nullptr)
                 continue;
             const float* dry = b < common ? bypassDry_[p].GetData() : nullptr;
+            // The accumulating call adds what it plays to the host's buffer.
             if (bypassed && from == 0) {
                 // Bypassed through the whole block: the dry input alone.
-                if (dry != nullptr)
+                if (!replacing) {
+                    if (dry != nullptr)
+                        NuVectorAddInPlace(dry, destination, n);
+                } else if (dry != nullptr) {
                     CopySamples(destination, dry, n);
-                else
+                } else {
                     ZeroSamples(destination, n);
+                }
                 continue;
             }
             const float* wet = processed[p];
@@ -203,13 +218,11 @@ void NuAudioPlugin::MixBypass(float* const* in, float** outputs, float* const* p
             for (int32_t i = 0; i < n; ++i) {
                 fade = bypassed ? (fade > 0 ? fade - 1 : 0) : (fade < length ? fade + 1 : length);
                 const float d = dry != nullptr ? dry[i] : 0.0f;
-                if (fade == 0) {
-                    destination[i] = d;
-                    continue;
-                }
-                const float w = wet != nullptr ? (replacing ? wet[i] : destination[i] + wet[i]) : 0.0f;
+                const float w = wet != nullptr ? wet[i] : 0.0f;
                 // Equal gains: the two are the same sound but for the bands.
-                destination[i] = fade >= length ? w : d + BypassFadeGain(fade, length) * (w - d);
+                const float played =
+                    fade == 0 ? d : (fade >= length ? w : d + BypassFadeGain(fade, length) * (w - d));
+                destination[i] = replacing ? played : destination[i] + played;
             }
         }
     }

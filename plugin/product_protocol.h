@@ -254,11 +254,18 @@ public:
     // runs the product, bypassed too. What another thread left to the next
     // block is made here, before anything of the block runs.
     virtual void OnProcessingCall(int32_t sampleCount) { (void)sampleCount; }
-    // The host stopped calling (stopped processing, deactivated, suspended):
-    // the next call plays nothing from before. Takes no lock it may wait
-    // for and writes nothing of a delay's length (it may come from the
-    // audio thread).
+    // The host stopped calling (stopped processing, deactivated, suspended).
+    // Takes no lock it may wait for (it may come from the audio thread,
+    // also inside a call).
     virtual void OnProcessingStopped() {}
+    // The layer's path restarts without a set-up (after a host's stop and
+    // start, or a mode switch): at the start of a call, before any of its
+    // input, what the product holds from before plays as silence, writing
+    // nothing of a queue's length.
+    virtual void RestartProcessing() {}
+    // True once after the product's processing restarted by itself (a mode
+    // switch took effect): the layer restarts the rest of the path with it.
+    virtual bool TakePathRestart() { return false; }
 
     // Zeroes the first output-channel-count outputs and answers true while
     // the processing-disabled counter is not 0.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/exception.h"
+#include "core/held_lock.h"
 #include "core/relaxed_access.h"
 #include "core/scoped_lock.h"
 #include "equalizer/product/product_editor_factory.h"
@@ -20,12 +21,8 @@ void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inp
         return;
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
     streaming_.store(true, std::memory_order_seq_cst);
-    if (!callsBegun_.load(std::memory_order_relaxed)) {
-        if (restartPending_.exchange(false, std::memory_order_acq_rel))
-            RestartLocked();
-        if (resetPending_.exchange(false, std::memory_order_acq_rel))
-            ResetLocked();
-    }
+    if (!callsBegun_.load(std::memory_order_relaxed) && resetPending_.exchange(false, std::memory_order_acq_rel))
+        ResetLocked();
     const int32_t channels = channelCount;
     bool complete = inputs != nullptr && channels > 0;
     for (int32_t c = 0; complete && c < channels; ++c)
@@ -88,10 +85,10 @@ void TonalignAudioEffectPlugin::Reset() {
     // product, it is made here, so that what follows it sees the reset made.
     if (!processing && !IsProcessingDisabled()) {
         resetPending_.store(true, std::memory_order_seq_cst);
-        // A stop or a bypassed call clears the mark before it looks for a
-        // reset waiting: one of the two sees the other.
+        // A stop clears the mark before it looks for a reset waiting, a
+        // call sets it before it looks: one of the two sees the other.
         if (!streaming_.load(std::memory_order_seq_cst))
-            MakeHandedReset();
+            MakeHandedReset(kNuWaitForever);
         return;
     }
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
@@ -99,48 +96,62 @@ void TonalignAudioEffectPlugin::Reset() {
     ResetLocked();
 }
 
-void TonalignAudioEffectPlugin::MakeHandedReset() {
+bool TonalignAudioEffectPlugin::MakeHandedReset(int32_t wait) {
     if (!resetPending_.load(std::memory_order_seq_cst))
-        return;
-    NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+        return true;
+    if (GetProductMutex().Lock(wait) != 0)
+        return false;
+    NuHeldLock held(&GetProductMutex());
     if (resetPending_.exchange(false, std::memory_order_acq_rel))
         ResetLocked();
+    return true;
 }
 
-void TonalignAudioEffectPlugin::MakeWaitingModeSwitch() {
+bool TonalignAudioEffectPlugin::MakeWaitingModeSwitch(int32_t wait) {
     if (!equalizer->IsModeSwitchWaiting())
-        return;
-    NuScopedLock lock(GetProductMutex(), kNuWaitForever);
+        return true;
+    if (GetProductMutex().Lock(wait) != 0)
+        return false;
+    NuHeldLock held(&GetProductMutex());
     // Off the audio thread the reset writes what is left of the mode's start.
     if (equalizer->IsModeSwitchWaiting() &&
         (!ParameterSpecialMainBase::IsProcessingThread() || equalizer->IsModeSwitchReady()))
         ResetLocked();
+    return true;
 }
 
 void TonalignAudioEffectPlugin::OnProcessingCall(int32_t sampleCount) {
     callsBegun_.store(true, std::memory_order_relaxed);
-    if (restartPending_.exchange(false, std::memory_order_acq_rel)) {
-        NuScopedLock lock(GetProductMutex(), kNuWaitForever);
-        RestartLocked();
-    }
-    MakeHandedReset();
+    MakeHandedReset(kNuWaitForever);
     if (sampleCount > 0)
-        MakeWaitingModeSwitch();
+        MakeWaitingModeSwitch(kNuWaitForever);
 }
 
 void TonalignAudioEffectPlugin::OnProcessingStopped() {
-    // The next call plays nothing of what the stop left in the queues.
-    restartPending_.store(true, std::memory_order_release);
-    // No block runs the product until one does: what waits is made here.
+    // No block runs the product until one does: what waits for a block is
+    // made here if the mutex is free, else by the next call or the
+    // editor's next look (ProcessUpdate), whichever takes it first.
     streaming_.store(false, std::memory_order_seq_cst);
-    MakeHandedReset();
-    MakeWaitingModeSwitch();
+    if (MakeHandedReset(0))
+        MakeWaitingModeSwitch(0);
 }
 
-void TonalignAudioEffectPlugin::RestartLocked() {
+void TonalignAudioEffectPlugin::MakeWorkLeftByAStop() {
+    if (streaming_.load(std::memory_order_seq_cst))
+        return;
+    MakeHandedReset(kNuWaitForever);
+    MakeWaitingModeSwitch(kNuWaitForever);
+}
+
+void TonalignAudioEffectPlugin::RestartProcessing() {
+    NuScopedLock lock(GetProductMutex(), kNuWaitForever);
     equalizer->RestartProcessors();
     for (NuArrayQueue<float>& queue : displayDelay)
         queue.SilenceQueued();
+}
+
+bool TonalignAudioEffectPlugin::TakePathRestart() {
+    return pathRestart_.exchange(false, std::memory_order_acq_rel);
 }
 
 bool TonalignAudioEffectPlugin::IsProcessingDisabled() {
@@ -149,7 +160,11 @@ bool TonalignAudioEffectPlugin::IsProcessingDisabled() {
 }
 
 void TonalignAudioEffectPlugin::ResetLocked() {
+    const int32_t mode = equalizer->GetMode();
     equalizer->ResetProcessors();
+    // The new mode starts from silence: so does the path around it.
+    if (equalizer->GetMode() != mode)
+        pathRestart_.store(true, std::memory_order_release);
     if (!edition_.linearPhase)
         return;
     const int32_t latency = GetLatency();
@@ -172,6 +187,8 @@ int32_t TonalignAudioEffectPlugin::GetTailSize() {
 
 void TonalignAudioEffectPlugin::ProcessUpdate() {
     NuGuardBoundary("TonalignAudioEffectPlugin::ProcessUpdate", [this] {
+        // So that the curve shows an edit a stop could not make.
+        MakeWorkLeftByAStop();
         RunPendingAnalysisUpdate();
         if (editor != nullptr)
             editor->InvalidateAnalyzerGraph();

@@ -100,14 +100,20 @@ public:
     // another thread while blocks run, it makes mode 2's kernel there and
     // leaves the rest to the next block, which makes it at its very start
     // under the mutex it holds anyway: the audio thread never waits for it.
-    // Where no block runs (the host stopped or deactivated the plug-in, or
-    // it is bypassed) it is made at once.
+    // Where no block runs (the host stopped or deactivated the plug-in) it
+    // is made at once; a bypassed call runs the product like any other.
     void Reset() override;
     // True while a reset handed to the next block waits for it.
     bool IsResetPending() const noexcept { return resetPending_.load(std::memory_order_acquire); }
-    // The start of each host processing call, and the host's stop.
+    // The start of each host processing call, and the host's stop (which
+    // waits for no lock).
     void OnProcessingCall(int32_t sampleCount) override;
     void OnProcessingStopped() override;
+    // The channels and the display delay play nothing they held, as from
+    // their mode's start (under the mutex, which it takes).
+    void RestartProcessing() override;
+    // A mode switch took effect since the last question.
+    bool TakePathRestart() override;
     // Builds the editor's contents into the container (a NuControl)
     // through the installed editor factory; nothing without one.
     void CreateEditorContents(void* parent) override;
@@ -230,20 +236,21 @@ public:
     // The product's blocks run: one has run since the last set-up, and the
     // host has not stopped since. A reset waits for the next call.
     std::atomic<bool> streaming_{false};
-    // Set by the host's stop: the next call first silences what the
-    // channels and the display delay hold (RestartLocked).
-    std::atomic<bool> restartPending_{false};
-    void RestartLocked();
+    // Set by a reset that switched the mode, taken by TakePathRestart.
+    std::atomic<bool> pathRestart_{false};
     std::atomic<bool> resetPending_{false};
     // The driver begins its calls (OnProcessingCall): a reset handed during
     // a call waits for the next one's start. A bare product's Process makes
     // it at its own start.
     std::atomic<bool> callsBegun_{false};
-    // Makes a reset handed to the next block now, when one waits.
-    void MakeHandedReset();
+    // Makes a reset handed to the next block now, when one waits; false
+    // when the mutex could not be had within `wait` (the reset still waits).
+    bool MakeHandedReset(int32_t wait);
     // The reset a mode switch waits for, once the mode's queues are at
-    // their start (at once off the audio thread).
-    void MakeWaitingModeSwitch();
+    // their start (at once off the audio thread); false as above.
+    bool MakeWaitingModeSwitch(int32_t wait);
+    // While no block runs: what a stop found the mutex held for.
+    void MakeWorkLeftByAStop();
     NuSpectralAnalyzerAdvanced analyser;
     int32_t channelCount = 0;
     double sampleRate = 0.0;

@@ -443,11 +443,17 @@ void NuAudioPluginVSTAdapter::resume() {
         if (synth || canDo("receiveVstMidiEvent") == 1)
             wantEvents(1);
         plugin_->InitProcessing();
+        plugin_->StartProcessing();
     });
 }
 
 void NuAudioPluginVSTAdapter::suspend() {
     NuGuardBoundary("NuAudioPluginVSTAdapter::suspend", [&] { plugin_->StopProcessing(); });
+}
+
+VstInt32 NuAudioPluginVSTAdapter::startProcess() {
+    NuGuardBoundary("NuAudioPluginVSTAdapter::startProcess", [&] { plugin_->StartProcessing(); });
+    return 0;
 }
 
 VstInt32 NuAudioPluginVSTAdapter::stopProcess() {

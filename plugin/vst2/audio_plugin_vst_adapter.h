@@ -50,8 +50,10 @@ public:
     // Kept for the next set-up (resume), which sizes the block path for it.
     void setBlockSize(VstInt32 size) override;
     void resume() override;
-    // The host calls no block until it resumes or starts again.
+    // The host calls no block until it resumes or starts again; the first
+    // call after that plays nothing from before.
     void suspend() override;
+    VstInt32 startProcess() override;
     VstInt32 stopProcess() override;
     VstInt32 canDo(const char* text) override;
     VstInt32 getAutomationState() override;

@@ -267,10 +267,12 @@ tresult NuAudioPluginVST3Adapter::setActive(TBool state) {
     return NuGuardBoundary("NuAudioPluginVST3Adapter::setActive", kResultOk, [&]() -> tresult {
         activating_ = true;
         try {
-            if (state != 0)
+            if (state != 0) {
                 plugin_->InitProcessing();
-            else
+                plugin_->StartProcessing();
+            } else {
                 plugin_->StopProcessing();
+            }
         } catch (...) {
             activating_ = false;
             throw;
@@ -373,6 +375,8 @@ tresult NuAudioPluginVST3Adapter::setProcessing(TBool state) {
     NuGuardBoundary("NuAudioPluginVST3Adapter::setProcessing", [&]() {
         if (state == 0)
             plugin_->StopProcessing();
+        else
+            plugin_->StartProcessing();
     });
     return kNotImplemented;
 }

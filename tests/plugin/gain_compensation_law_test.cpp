@@ -142,7 +142,11 @@ TEST(GainCompensationLaw, InputWindowLagsByTheLatency) {
     EXPECT_GT(state.inputWindow.GetMeanSquare(), 1e-5);
 }
 
-TEST(GainCompensationLaw, SetUpWithTheSameLatencyKeepsTheDelayedSamples) {
+// A set-up starts the processing it stands beside from silence: a line
+// whose length stays keeps its allocation, and what it held plays as
+// silence, so that the input window never measures audio the output
+// cannot hold.
+TEST(GainCompensationLaw, SetUpStartsTheDelayedInputFromSilence) {
     NuAudioPluginGainCompensationState state;
     state.latency = 100;
     state.AGCInitialize(kRate, 2);
@@ -150,14 +154,55 @@ TEST(GainCompensationLaw, SetUpWithTheSameLatencyKeepsTheDelayedSamples) {
     float* inputs[2] = {ones.data(), ones.data()};
     state.AGCAnalyseInput(inputs, 50, 2);
     state.previousGain = 0.7;
+    const float* allocation = state.inputDelays[0].GetData();
     state.AGCInitialize(kRate, 2);
-    double held = 0.0;
-    for (int32_t i = 0; i < state.inputDelays[0].GetLength(); ++i)
-        held += state.inputDelays[0].GetData()[i];
     EXPECT_EQ(state.inputDelays[0].GetLength(), 100);
-    EXPECT_EQ(held, 50.0);
+    EXPECT_EQ(state.inputDelays[0].GetData(), allocation);
     EXPECT_EQ(state.previousGain, 0.0);
     EXPECT_EQ(state.inputWindow.GetMeanSquare(), 0.0);
+    std::vector<float> out(100, 1.0f);
+    state.inputDelays[0].Process(out.data(), 100);
+    for (float v : out)
+        ASSERT_EQ(v, 0.0f);
+}
+
+// A restart without a set-up (the host's stop and start, a mode switch)
+// leaves nothing of what came before: after loud audio, held windows and
+// a running gain, the restarted state measures and scales the audio that
+// follows exactly as one set up afresh, its fade-in and hold included, in
+// blocks shorter and longer than the window.
+TEST(GainCompensationLaw, ARestartGivesWhatASetUpGives) {
+    for (const int32_t block : {512, 20000}) {
+        SCOPED_TRACE(block);
+        GainLawRig restarted(700), fresh(700);
+        restarted.RunSeconds(3.0, 0.25, 0.9);
+        ASSERT_GT(restarted.state.inputWindow.GetMeanSquare(), 0.01);
+        ASSERT_GT(restarted.state.previousGain, 1.5);
+        restarted.state.AGCRestart();
+        EXPECT_EQ(restarted.state.previousGain, 0.0);
+        EXPECT_EQ(restarted.state.holdCounter, fresh.state.holdCounter);
+        EXPECT_EQ(restarted.state.inputWindow.GetMeanSquare(), 0.0);
+        EXPECT_EQ(restarted.state.outputWindow.GetMeanSquare(), 0.0);
+        std::vector<float> in(static_cast<size_t>(block)), a(in.size()), b(in.size());
+        for (int32_t k = 0; k < 12; ++k) {
+            for (int32_t i = 0; i < block; ++i)
+                in[static_cast<size_t>(i)] =
+                    static_cast<float>(0.01 * std::sin(0.0731 * static_cast<double>(k * block + i)));
+            for (auto* rig : {&restarted, &fresh}) {
+                float* inputs[1] = {in.data()};
+                rig->state.AGCAnalyseInput(inputs, block, 1);
+                std::vector<float>& out = rig == &restarted ? a : b;
+                for (int32_t i = 0; i < block; ++i)
+                    out[static_cast<size_t>(i)] = 0.5f * in[static_cast<size_t>(i)];
+                float* outputs[1] = {out.data()};
+                rig->state.AGCApplyOutput(outputs, block, 1);
+            }
+            ASSERT_EQ(a, b) << "block " << k;
+            ASSERT_EQ(restarted.state.previousGain, fresh.state.previousGain);
+            ASSERT_EQ(restarted.state.inputWindow.GetMeanSquare(), fresh.state.inputWindow.GetMeanSquare());
+            ASSERT_EQ(restarted.state.outputWindow.GetMeanSquare(), fresh.state.outputWindow.GetMeanSquare());
+        }
+    }
 }
 
 TEST(GainCompensationLaw, MonoIsMeasuredWithoutAveraging) {

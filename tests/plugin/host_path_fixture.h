@@ -406,7 +406,7 @@ inline void RunBlocks(const PathCase& c, Plugin& plugin, const float* gains,
     const bool exact = c.factor == 1 || c.bypass;
     for (int32_t ch = 0; ch < c.channels; ++ch) {
         for (int32_t i = 0; i < total; ++i) {
-            const float want = c.replacing || c.bypass ? expected[ch][i] : prior[ch][i] + expected[ch][i];
+            const float want = c.replacing ? expected[ch][i] : prior[ch][i] + expected[ch][i];
             if (exact) {
                 ASSERT_EQ(result[ch][i], want) << "channel " << ch << " sample " << i;
             } else {
@@ -446,7 +446,7 @@ inline std::vector<PathCase> Cases() {
         {"bypass latency 0", 2, 0, 0, 1, true, 44100, true, false, true, 0},
         {"bypass latency 300", 2, 0, 0, 1, true, 44100, true, false, true, 300},
         {"bypass latency 300 in place", 2, 1, 0, 1, true, 44100, true, true, true, 300},
-        {"bypass ignores accumulating", 2, 0, 0, 1, true, 44100, false, false, true, 300},
+        {"bypass accumulating", 2, 0, 0, 1, true, 44100, false, false, true, 300},
         {"bypass surround", 8, 7, k015, 1, true, 44100, true, false, true, 300},
         {"bypass factor 2", 2, 0, 0, 2, true, 44100, true, false, true, 300},
         {"factor 2 FIR mode 0", 2, 0, 0, 2, true, 44100, true, false, false, 0},

@@ -217,4 +217,45 @@ TEST_P(DelayLineTest, CopiesAreIndependent) {
     EXPECT_EQ(Content(moved), (std::vector<float>{2, 3, 9}));
 }
 
+// Silenced at any position, in place or not and in blocks that cross the
+// wrap, a line plays zeros for what it held and then, sample for sample,
+// what a line that had held zeros plays; a length change after the mark
+// stretches zeros.
+TEST_P(DelayLineTest, HeldSamplesSilencedComeOutAsZerosAndLaterOnesAsPushed) {
+    std::mt19937 random(5);
+    for (const bool inPlace : {false, true})
+        for (const int32_t before : {0, 1, 6, 7, 13}) {
+            SCOPED_TRACE(testing::Message() << (inPlace ? "in place, " : "") << before << " samples before");
+            NuDelay delay, fresh;
+            delay.SetLength(7);
+            fresh.SetLength(7);
+            std::vector<float> x(static_cast<size_t>(before) + 1, 3.0f), y(x.size());
+            delay.Process(x.data(), y.data(), before);
+            delay.SilenceHeld();
+            EXPECT_EQ(delay.GetSilentCount(), 7);
+            for (const int32_t n : {3, 5, 1, 9, 4}) {
+                std::vector<float> in(static_cast<size_t>(n)), out(in.size()), expected(in.size());
+                for (float& v : in) v = std::uniform_real_distribution<float>(-1.0f, 1.0f)(random);
+                fresh.Process(in.data(), expected.data(), n);
+                if (inPlace) {
+                    out = in;
+                    delay.Process(out.data(), n);
+                } else {
+                    delay.Process(in.data(), out.data(), n);
+                }
+                EXPECT_EQ(out, expected);
+            }
+            EXPECT_EQ(delay.GetSilentCount(), 0);
+        }
+    NuDelay stretched;
+    Load(stretched, {1, 2, 3, 4});
+    stretched.SilenceHeld();
+    std::vector<float> x = {5};
+    stretched.Process(x.data(), 1);
+    EXPECT_EQ(x[0], 0.0f);
+    EXPECT_TRUE(stretched.SetLength(7));
+    EXPECT_EQ(stretched.GetSilentCount(), 0);
+    EXPECT_EQ(Content(stretched), (std::vector<float>{0, 0, 0, 0, 0, 2.5f, 5}));
+}
+
 NU_INSTANTIATE_SSE_FLAG_TEST(DelayLineTest);

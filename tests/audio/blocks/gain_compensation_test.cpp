@@ -204,7 +204,9 @@ TEST_P(GainCompensationFlagTest, TenMinutesOfRandomBlocksKeepTheRunningSum) {
     EXPECT_NEAR(window.GetMeanSquare(), direct / length, 1e-6 * direct / length);
 }
 
-TEST_P(GainCompensationFlagTest, ChangedLatencyKeepsTheDelayedInputStretched) {
+// A set-up at another latency gives the lines that length; what they held
+// plays as silence, as the processing beside them starts from silence.
+TEST_P(GainCompensationFlagTest, ChangedLatencyResizesTheDelaysWhichStartFromSilence) {
     State state;
     state.latency = 4;
     state.AGCInitialize(44100.0, 2);
@@ -217,11 +219,15 @@ TEST_P(GainCompensationFlagTest, ChangedLatencyKeepsTheDelayedInputStretched) {
     state.latency = 7;
     state.AGCInitialize(44100.0, 2);
     ASSERT_EQ(state.inputDelays[0].GetLength(), 7);
-    float out[7] = {};
-    state.inputDelays[0].Process(out, 7);
-    const float expected[] = {1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f};
-    for (int32_t i = 0; i < 7; ++i)
-        EXPECT_FLOAT_EQ(out[i], expected[i]) << i;
+    float out[9] = {0, 0, 0, 0, 0, 0, 0, 5, 6};
+    state.inputDelays[0].Process(out, 9);
+    const float expected[] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
+    float later[7] = {};
+    state.inputDelays[0].Process(later, 7);
+    EXPECT_EQ(later[5], 5.0f);
+    EXPECT_EQ(later[6], 6.0f);
 
     // A latency of 0 leaves the lines alone.
     state.latency = 0;
