@@ -189,6 +189,9 @@ public:
         ProcessSetup setup{0, kSample32, maxBlock, rate};
         return adapter_->setupProcessing(setup);
     }
+    // The host's save and load of the component's state.
+    tresult GetState(Vst3Host::MemoryStream& stream) { return component_->getState(&stream); }
+    tresult SetState(Vst3Host::MemoryStream& stream) { return component_->setState(&stream); }
     NuKorvellAudioEffectPlugin& Plugin() { return *dynamic_cast<NuKorvellAudioEffectPlugin*>(adapter_->GetPlugin()); }
     double GetNormalized(ParamID id) { return adapter_->getParamNormalized(id); }
     TonalignAudioEffectPlugin& Product() { return *dynamic_cast<TonalignAudioEffectPlugin*>(Plugin().GetProduct()); }
