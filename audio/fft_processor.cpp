@@ -123,6 +123,15 @@ void NuAudioFFTProcessor::Reset() {
     bufferedHop_ = blockSize_ / std::min(overlapFactor_, blockSize_);
 }
 
+void NuAudioFFTProcessor::ResetOnSilence() {
+    Reset();
+    // The blocks' ring reads the silence the reset left before the start.
+    if (slack_ > 0) {
+        inputFill_ = blockSize_ - bufferedHop_;
+        framePosition_ = (bufferedHop_ - blockSize_) & kRingMask;
+    }
+}
+
 void NuAudioFFTProcessor::DropPendingBlock() noexcept {
     if (pending_)
         framePosition_ = (framePosition_ + pendingHop_) & kRingMask;

@@ -49,6 +49,12 @@ public:
     void Prepare() override;
     // Output position and input fill to 0, input block and accumulator cleared.
     void Reset() override;
+    // Reset, as a processor that has run on silence for ever: the first
+    // block completes a hop in, reading silence before the start, so that
+    // the output plays all of the input from the start on rather than the
+    // rise of the blocks that never were. The latency stays. With a slack
+    // (else as Reset).
+    void ResetOnSilence();
     // Input block and accumulator cleared and a pending block dropped; the
     // positions stay, so blocks complete where they did.
     void Silence();

@@ -54,6 +54,7 @@ void NuAudioPluginGainCompensationState::AGCInitialize(double rate, int32_t chan
         }
     }
     previousGain = 0.0;
+    soundGain = 0.0;
     holdCounter = NuLimitedSampleLength(rate * 2.0);
 }
 
@@ -67,6 +68,7 @@ void NuAudioPluginGainCompensationState::AGCRestart() noexcept {
         NuSilenceSectionStates(outputStates[c], 2);
     }
     previousGain = 0.0;
+    soundGain = 0.0;
     if (sampleRate > 0.0)
         holdCounter = NuLimitedSampleLength(sampleRate * 2.0);
 }

@@ -57,6 +57,11 @@ struct NuAudioPluginGainCompensationState {
     double sampleRate = 0.0;
     int32_t channelCount = 0;
     double previousGain = 0.0; // gain applied at the end of the last block
+    // The gain last applied to sound: after an output window of silence,
+    // where the law gives 1.0, the ramp starts from here (0 after a set-up
+    // or a restart), so that the sound coming back fades in to its gain
+    // rather than falling from 1.0 to it.
+    double soundGain = 0.0;
     int32_t latency = 0;       // input delay in samples, set before AGCInitialize
     double windowLength = kDefaultWindowLength; // seconds
     bool weightingEnabled = true;

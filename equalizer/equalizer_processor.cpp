@@ -438,9 +438,14 @@ void NuEqualizerProcessor<N, 1, Z>::KeepSoundingKernel() {
 }
 
 template <int N, int Z>
-typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, Z>::Blended(const float* kernel) {
+typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, Z>::Blended(const float* kernel,
+                                                                                         bool streamsFirstFrame) {
     blendKept_ = false;
     const int64_t generation = kernel_->GetPlayingGeneration();
+    if (streamsFirstFrame && decidedGeneration_ < 0) {
+        playingLevel_ = LevelOfGeneration(generation);
+        return {kernel, nullptr, 1.0f};
+    }
     if (generation != decidedGeneration_) {
         playingLevel_ = LevelOfGeneration(generation);
         // A stream's first kernel plays at once: nothing sounded before it.
@@ -499,7 +504,7 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
             kernel_->PutIntoPlay(landing, !first);
         }
     }
-    const KernelChoice choice = Blended(kernel_->GetPlaying());
+    const KernelChoice choice = Blended(kernel_->GetPlaying(), frame == 0);
     kernelAt_[slot] = choice.kernel;
     fromAt_[slot] = choice.from;
     shareAt_[slot] = choice.share;
@@ -1135,7 +1140,9 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     // Channels side by side do their heavy slices in different callbacks.
     for (int32_t c = 0; c < kNuEqualizerChannelCount; ++c)
         if (channels_[c].get() == &state) fft.SetSliceLane(c % 2);
-    fft.Reset();
+    // Mode 2 plays the input from the set-up on at once, as after a
+    // restart, instead of rising over a block's length.
+    fft.ResetOnSilence();
 
     OverlapPhaseProcessorType& overlap = *state.overlap;
     overlap.equalizer = this;

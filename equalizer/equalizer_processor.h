@@ -559,7 +559,11 @@ private:
     // last frame took, the frames left, and the request of the kernel the
     // last frame was decided with (-1: none since the stream started).
     void KeepSoundingKernel();
-    KernelChoice Blended(const float* kernel);
+    // A stream's first frame ends a hop into it, before any kernel of the
+    // stream's own changes can land (kKernelLead): it plays the one in play
+    // without deciding the stream's first kernel, which the next frames
+    // then play at once.
+    KernelChoice Blended(const float* kernel, bool streamsFirstFrame);
     std::unique_ptr<float[]> blendFrom_;
     std::unique_ptr<float[]> blendSpare_;
     float blendShare_ = 1.0f;

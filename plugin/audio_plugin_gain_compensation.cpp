@@ -83,8 +83,9 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
 
     const double outputLevel = outputWindow.GetMeanSquare();
     const double inputLevel = inputWindow.GetMeanSquare();
+    const bool silent = outputLevel < kSilentOutput;
     double gain = 1.0;
-    if (!(outputLevel < kSilentOutput)) {
+    if (!silent) {
         gain = std::sqrt(inputLevel / outputLevel);
         // Written so that a NaN ratio (a drifted negative sum) ends at the
         // lower limit rather than in the ramp.
@@ -100,13 +101,20 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
     }
     if (!std::isfinite(previousGain))
         previousGain = 0.0;
-    const float start = static_cast<float>(previousGain);
-    const float step = static_cast<float>((gain - previousGain) / static_cast<double>(n));
+    if (!std::isfinite(soundGain))
+        soundGain = 0.0;
+    // Over a window of silence the gain scales nothing audible: the ramp
+    // that follows one starts where the sound last was.
+    const double from = silent ? previousGain : soundGain;
+    const float start = static_cast<float>(from);
+    const float step = static_cast<float>((gain - from) / static_cast<double>(n));
     for (int32_t c = 0; c < channels; ++c) {
         if (outputs[c] != nullptr)
             ApplyGainRamp(outputs[c], outputs[c], n, start, step);
     }
     previousGain = gain;
+    if (!silent)
+        soundGain = gain;
 }
 
 void NuAudioPluginGainCompensationState::AGCSetFixedInputLevel() noexcept {

@@ -68,10 +68,17 @@ public:
         // The reruns' budget shared as among the processor's channels.
         states_.ShareRerunBudget(eq.GetInitializedChannelCount(), eq.sampleRate);
         Restart();
+        // A stream starts as if the frames had run on silence before it:
+        // its first frame completes a hop in, and what its frames spread
+        // to before the stream's start is silent.
+        std::vector<float> silence(kLatency - kLatency / 16, 0.0f), ignored(silence.size());
+        fft_->Process(ignored.data(), silence.data(), static_cast<int32_t>(silence.size()));
+        muted_ = kLatency;
     }
 
     // What a reset with a mode change does to the queues and memories.
     void Restart() {
+        muted_ = 0;
         input_.Clear();
         wet_.Clear();
         dry_.Clear();
@@ -171,9 +178,13 @@ private:
             }
             break;
         }
-        case 2:
+        case 2: {
             fft_->Process(out, in, n);
+            const int quiet = std::min(n, muted_);
+            std::fill(out, out + quiet, 0.0f);
+            muted_ -= quiet;
             break;
+        }
         default:
             break;
         }
@@ -242,6 +253,8 @@ private:
     std::vector<float> from_ = std::vector<float>(kLatency, 1.0f);
     float share_ = 1.0f;
     int left_ = 0;
+    // Output samples still to mute, for input from before the stream.
+    int muted_ = 0;
     bool played_ = false;
 };
 
@@ -476,9 +489,9 @@ StreamStartCounts RunAtStreamStart(int callSize, int start, bool made) {
     const Setting setting{2, 1, 1.0f};
     Pair<E> pair(setting, true);
     constexpr int length = 90000, hop = kLatency / 16;
-    // Six frames after the first one, which completes a whole block after
-    // the set-up, a hop or less after a later reset.
-    const int first = start < kLatency ? kLatency : kLatency + ((start - kLatency) / hop + 1) * hop;
+    // Six frames after the first one, which completes a hop after the
+    // set-up, a hop or less after a later reset.
+    const int first = (start / hop + 1) * hop;
     const int release = first + 6 * hop + 100;
     const std::vector<float> x = Noise(length, 47);
     std::vector<float> y[2], z[2];
@@ -532,13 +545,14 @@ StreamStartCounts RunAtStreamStart(int callSize, int start, bool made) {
     return counts;
 }
 
-// Mode 2's frames end a hop apart from the first, a whole frame into the
-// stream. A kernel a block of n samples from `start` asks for lands at the
-// first of them that ends kKernelLead samples or more after the block.
+// Mode 2's frames end a hop apart from the first, a hop into the stream
+// (the frames ran on silence before it). A kernel a block of n samples
+// from `start` asks for lands at the first of them that ends kKernelLead
+// samples or more after the block.
 int LandingFrameEnd(int start, int n) {
     constexpr int hop = kLatency / 16;
     const int due = start + n + NuEqualizerFullLinear::kKernelLead;
-    return due <= kLatency ? kLatency : kLatency + (due - kLatency + hop - 1) / hop * hop;
+    return std::max(hop, (due + hop - 1) / hop * hop);
 }
 // The frames that end from `from` up to `until` (both included).
 int FramesBetween(int from, int until) {
@@ -611,7 +625,7 @@ TEST(KernelWorkerTest, TheFirstFrameOfAStreamPlaysTheWorkersKernelOfTheStartsSet
     };
     for (const Case c : {Case{64, 0}, Case{2048, 0}, Case{64, 45100}, Case{2048, 45100}}) {
         constexpr int hop = kLatency / 16;
-        const int first = c.start < kLatency ? kLatency : kLatency + ((c.start - kLatency) / hop + 1) * hop;
+        const int first = (c.start / hop + 1) * hop;
         const int release = first + 6 * hop + 100;
         const StreamStartCounts counts = RunAtStreamStart<WorkerEqualizer>(c.callSize, c.start, true);
         EXPECT_EQ(counts.evaluations, 1) << c.callSize << " " << c.start;
@@ -831,7 +845,7 @@ TEST(KernelWorkerTest, BandChangesFasterThanTheWorkerSettleOnTheLastKernel) {
 // evaluations take that long (0: offline, the worker free).
 struct SteppedRun {
     std::vector<float> y;  // both channels, one after the other
-    // Kernels put into play by the stream's first frame; put into play and
+    // Kernels put into play by the first frame one can land at; put into play and
     // finished by the worker while the bands moved, and in all.
     int64_t atFirstFrame = -1, inPlay = -1, finished = -1, inPlayInAll = 0, finishedInAll = 0, audio = 0;
     bool newestPlays = false;
@@ -840,7 +854,7 @@ struct SteppedRun {
 SteppedRun RunStepped(double rate, int step) {
     using E = WorkerEqualizer;
     constexpr int block = 64, hop = kLatency / 16;
-    constexpr int changing = kLatency + 24 * hop, length = changing + 6 * hop;
+    constexpr int changing = hop + 24 * hop, length = changing + 6 * hop;
     const std::vector<float> x = Noise(length, 67);
     auto eq = MakeEqualizer<E>(rate, 2, 1.0f, false);
     eq->StartKernelWorker();
@@ -864,7 +878,7 @@ SteppedRun RunStepped(double rate, int step) {
         }
         for (int c = 0; c < 2; ++c) eq->ProcessChannel(c, x.data() + pos, run.y.data() + c * length + pos, block);
         if (step > 0 && pos % step == 0) eq->StepKernelWorker();
-        if (pos + block == kLatency) run.atFirstFrame = inPlay();
+        if (pos + block == LandingFrameEnd(0, block)) run.atFirstFrame = inPlay();
         if (pos + block == changing) {
             run.inPlay = inPlay();
             run.finished = finished();
@@ -880,8 +894,9 @@ SteppedRun RunStepped(double rate, int step) {
 
 // A worker slower than a hop (an evaluation every 1.5 hops). No kernel it
 // finished is thrown away for a newer one that is not: at least half of
-// them go into play (of those it finishes before the stream's first frame
-// only the newest can), the first at the stream's first frame; nothing
+// them go into play (of those it finishes before the first frame a kernel
+// of the stream's changes can land at only the newest can), the first at
+// that frame; nothing
 // waits for the worker, and once the changes stop the newest plays as soon
 // as the worker has finished it.
 TEST(KernelWorkerTest, AWorkerSlowerThanAHopPutsTheKernelsItFinishesIntoPlay) {

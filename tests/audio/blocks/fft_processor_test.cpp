@@ -299,6 +299,50 @@ TEST_P(FFTProcessorTest, SilencedBeforeAPointItPlaysOnlyWhatCameAfter) {
     }
 }
 
+// Reset on silence, a processor plays, bit for bit, what one that had run
+// on silence plays: its first blocks read silence before the start, so the
+// output holds all of the input from the start on (no rise), at the same
+// latency; in calls of any length.
+TEST_P(FFTProcessorTest, ResetOnSilencePlaysWhatOneThatRanOnSilencePlays) {
+    struct Case {
+        int32_t N, overlap, slack;
+    };
+    for (const Case& c : {Case{32768, 16, 12288}, Case{1024, 8, 128}, Case{64, 4, 16}}) {
+        SCOPED_TRACE(testing::Message() << c.N << "/" << c.overlap);
+        const int32_t hop = c.N / c.overlap;
+        const int64_t total = 3 * (c.N + c.slack) + 999;
+        const std::vector<float> input = Noise(static_cast<size_t>(total), 23);
+        auto ran = MakeShaping(c.N, c.overlap, c.slack, false);
+        auto reset = MakeShaping(c.N, c.overlap, c.slack, false);
+        std::vector<float> silence(static_cast<size_t>(c.N - hop), 0.0f), discard(silence.size() + 777);
+        ran->Process(discard.data(), silence.data(), c.N - hop);
+        reset->Process(discard.data(), input.data(), 777);
+        reset->ResetOnSilence();
+        std::vector<float> a(input.size()), b(input.size());
+        for (int64_t done = 0, k = 0; done < total; ++k) {
+            const int64_t m = std::min<int64_t>(k % 3 == 0 ? 517 : 1 + k % 97, total - done);
+            ran->Process(a.data() + done, input.data() + done, static_cast<int32_t>(m));
+            reset->Process(b.data() + done, input.data() + done, static_cast<int32_t>(m));
+            done += m;
+        }
+        // Until the input comes out, the silence before it (where the one
+        // that ran on it plays what the denormal guard left).
+        const size_t latency = static_cast<size_t>(c.N + c.slack);
+        for (size_t t = 0; t < latency; ++t)
+            ASSERT_EQ(b[t], 0.0f) << t;
+        EXPECT_TRUE(SameBits(a.data() + latency, b.data() + latency, a.size() - latency));
+        // Unshaped, the input from its first sample on.
+        auto identity = MakeProcessor(c.N, c.overlap);
+        identity->SetSlack(c.slack);
+        identity->ResetOnSilence();
+        const std::vector<float> y = ProcessInOneCall(*identity, input);
+        double worst = 0.0;
+        for (size_t t = latency; t < y.size(); ++t)
+            worst = std::max(worst, std::fabs(static_cast<double>(y[t]) - input[t - latency]));
+        EXPECT_LT(worst, 1e-5);
+    }
+}
+
 TEST_P(FFTProcessorTest, ResetDropsBufferedAudio) {
     auto p = MakeProcessor(1024, 8);
     const std::vector<float> first = Noise(3000, 14), second = Noise(5000, 15);

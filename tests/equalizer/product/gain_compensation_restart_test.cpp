@@ -167,15 +167,16 @@ TEST_P(GainCompensationRestartTest, TheReturnIsNoLouderThanTheSteadyOutput) {
     const int64_t latency = host.Plugin().GetLatency();
 
     // The editor's Mode control; the blocks until the mode plays, in the old
-    // one (a switch may wait a few blocks for the new mode's queues). The
-    // switch takes effect at the start of the call after which the mode
-    // reports it: the restart's position.
-    const auto switchMode = [&](int mode) {
+    // one (a switch may wait a few blocks for the new mode's queues), with
+    // the tone at `amplitude`. The switch takes effect at the start of the
+    // call after which the mode reports it: the restart's position, and the
+    // tone of that call plays after it.
+    const auto switchMode = [&](int mode, double amplitude) {
         nu_mode2_support::EditMode(host.Product(), mode);
         int64_t at = position;
         for (int waited = 0; host.Product().GetEqualizer().GetMode() != mode && waited < kSwitchBlocks; ++waited) {
             at = position;
-            block(AmplitudeBefore(c.tone));
+            block(amplitude);
         }
         EXPECT_EQ(host.Product().GetEqualizer().GetMode(), mode);
         return at;
@@ -211,11 +212,11 @@ TEST_P(GainCompensationRestartTest, TheReturnIsNoLouderThanTheSteadyOutput) {
         host.Vst2().Dispatch(Vst2::effMainsChanged, 1, nullptr, 0.0f);
         break;
     case Restart::kModeEdit:
-        restart = switchMode(c.to);
+        restart = switchMode(c.to, AmplitudeAfter(c.tone));
         break;
     case Restart::kModeSwitchBack:
-        switchMode(c.to);
-        restart = switchMode(c.from);
+        switchMode(c.to, AmplitudeBefore(c.tone));
+        restart = switchMode(c.from, AmplitudeAfter(c.tone));
         break;
     case Restart::kStateLoad: {
         Vst3Host::MemoryStream saved;
