@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -115,6 +116,37 @@ TEST(GainCompensationLaw, HoldsAtUnityForTwoSecondsAndFadesInFromZero) {
     // Once the counter has run out the boost comes through.
     rig.Run(0.25);
     EXPECT_GT(rig.state.previousGain, 1.0);
+}
+
+// Over a window of silence the law gives 1.0, but the sound that follows
+// fades in from where the sound last was (0 after a restart or a set-up)
+// rather than falling from 1.0: a stage that lifts by 12 dB comes back no
+// louder than its steady compensated level, and a pause in a steady stream
+// leaves no step.
+TEST(GainCompensationLaw, SoundAfterASilentWindowStartsFromTheGainOfTheSound) {
+    const auto peak = [](const std::vector<float>& x) {
+        float p = 0.0f;
+        for (float v : x)
+            p = std::max(p, std::fabs(v));
+        return p;
+    };
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "after a restart" : "after a pause");
+        GainLawRig rig;
+        rig.RunSeconds(3.0, 4.0, 0.1);
+        const double steadyGain = rig.state.previousGain;
+        ASSERT_NEAR(ToDB(steadyGain), -12.04, 0.1);
+        const float steady = peak(rig.outL);
+        if (restart)
+            rig.state.AGCRestart();
+        rig.RunSeconds(1.0, 4.0, 0.0);
+        EXPECT_EQ(rig.state.previousGain, 1.0) << "the law's gain over silence";
+        rig.Run(4.0, 0.1);
+        EXPECT_LE(peak(rig.outL), 1.01f * steady);
+        if (!restart) {
+            EXPECT_NEAR(rig.outL[0] / (4.0f * rig.inL[0]), steadyGain, 0.01);
+        }
+    }
 }
 
 TEST(GainCompensationLaw, ReductionsDuringTheHoldApplyAtOnce) {
