@@ -1,9 +1,10 @@
 #pragma once
 // A whole instance behind the VST 3 adapter that a test listens to: a tone
-// or silence in every channel, the host's and the editor's actions between,
-// and the loudest output sample of what was played. The host changes its
-// bus as hosts do (stopped and deactivated around it), in one channel, two
-// or eight.
+// or silence in every channel (or any signal a test hands over, with host
+// parameter changes), the host's and the editor's actions between, and the
+// loudest output sample of what was played. The host changes its bus as
+// hosts do (stopped and deactivated around it), in one channel, two or
+// eight.
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,27 @@ public:
     // The channel-mode menu's choice.
     void ChooseChannelMode(int32_t mode) { Plugin().ChooseChannelMode(mode); }
     void SetBlock(int32_t block) { block_ = std::min(block, kMaxBlock); }
+    // The calls from here on render offline (as a host's export does), or
+    // in real time.
+    void SetOffline(bool on) { offline_ = on; }
+    // What the first channel plays from here on is appended to `to` (none
+    // with nullptr).
+    void Record(std::vector<float>* to) { recording_ = to; }
+    double ToNormalized(ParamID id, const char* text) {
+        char16 string[128] = {};
+        for (size_t i = 0; text[i] != 0 && i < 127; ++i) string[i] = static_cast<char16>(text[i]);
+        ParamValue value = -1.0;
+        EXPECT_EQ(adapter_->getParamValueByString(id, string, value), kResultOk) << text;
+        return value;
+    }
+
+    // One process call of n samples (at most kMaxBlock) of the test's own
+    // signal, one buffer per channel of the bus, with the host's parameter
+    // changes at its start.
+    void Process(float* const* in, float* const* out, int32_t n, const nu_host_test::Setting& changes = {}) {
+        Call(in, out, n, changes);
+        position_ += n;
+    }
 
     // n samples of the tone (or of silence) in every channel; the loudest
     // output sample, infinite where one is not finite.
@@ -151,25 +173,7 @@ private:
                 inPointers[c] = in[c].data();
                 outPointers[c] = out[c].data();
             }
-            AudioBusBuffers inBus{}, outBus{};
-            inBus.numChannels = outBus.numChannels = channels_;
-            inBus.channelBuffers32 = inPointers;
-            outBus.channelBuffers32 = outPointers;
-            Vst3Host::ParameterChanges changes;
-            Vst3Host::EventList events, outEvents;
-            ProcessData data;
-            std::memset(&data, 0, sizeof(data));
-            data.processMode = kRealtime;
-            data.symbolicSampleSize = kSample32;
-            data.numSamples = m;
-            data.numInputs = 1;
-            data.numOutputs = 1;
-            data.inputs = &inBus;
-            data.outputs = &outBus;
-            data.inputParameterChanges = &changes;
-            data.inputEvents = &events;
-            data.outputEvents = &outEvents;
-            EXPECT_EQ(adapter_->process(data), kResultOk);
+            Call(inPointers, outPointers, m, {});
             for (int32_t c = 0; c < channels_; ++c)
                 for (int32_t i = 0; i < m; ++i) {
                     const float y = out[c][i];
@@ -184,6 +188,33 @@ private:
         return peak;
     }
 
+    void Call(float* const* in, float* const* out, int32_t n, const nu_host_test::Setting& setting) {
+        AudioBusBuffers inBus{}, outBus{};
+        inBus.numChannels = outBus.numChannels = channels_;
+        inBus.channelBuffers32 = const_cast<float**>(in);
+        outBus.channelBuffers32 = const_cast<float**>(out);
+        Vst3Host::ParameterChanges changes;
+        for (const nu_host_test::Change& c : setting) {
+            int32 index = 0;
+            changes.addParameterData(c.id, index)->addPoint(0, c.value, index);
+        }
+        Vst3Host::EventList events, outEvents;
+        ProcessData data;
+        std::memset(&data, 0, sizeof(data));
+        data.processMode = offline_ ? kOffline : kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = n;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        data.inputParameterChanges = &changes;
+        data.inputEvents = &events;
+        data.outputEvents = &outEvents;
+        EXPECT_EQ(adapter_->process(data), kResultOk);
+        if (recording_ != nullptr && channels_ > 0) recording_->insert(recording_->end(), out[0], out[0] + n);
+    }
+
     Vst3Host::HostApplication context_;
     NuAudioPluginVST3Adapter* adapter_ = nullptr;
     IComponent* component_ = nullptr;
@@ -192,6 +223,8 @@ private:
     int32_t channels_ = 2;
     int64_t position_ = 0;
     int64_t nonFinite_ = 0;
+    bool offline_ = false;
+    std::vector<float>* recording_ = nullptr;
 };
 
 }  // namespace nu_listening
