@@ -2,12 +2,17 @@
 // tone, an action (bypass on, the host's stop, a switch of the mode, a new
 // bus, the channel-mode menu), silence, the way back, and then what the
 // output plays while the input stays silent: nothing of the tone, below
-// -120 dBFS. Then the tone again, which must come back at its level.
+// -120 dBFS. Then the tone again, which must come back at its level. The
+// host's stops come also bypassed, around a bypass and inside its
+// crossfade, oversampled and in a channel mode other than Left+Right; a
+// start that follows no stop restarts nothing.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,30 +36,64 @@ enum class Action {
     kEightToTwo,
     kChannelMode,
     kChannelModeBypassed,
+    // The host's stop and start and the editor's Bypass.
+    kStopBypassed,
+    kBypassOnInTheStop,
+    kBypassOffInTheStop,
+    kBypassOffAfterTheStart,
+    kStopInTheCrossfadeOn,
+    kStopInTheCrossfadeOff,
+    // Stops without a start between.
+    kTwoStops,
+    kStopsBetweenCalls,
 };
 
-const char* const kActionNames[] = {"Bypass",      "Stop",          "Deactivate", "Modes",       "ModesBypassed",
-                                    "MonoToStereo", "StereoMonoStereo", "EightToTwo", "ChannelMode", "ChannelModeBypassed"};
+const char* const kActionNames[] = {"Bypass",
+                                    "Stop",
+                                    "Deactivate",
+                                    "Modes",
+                                    "ModesBypassed",
+                                    "MonoToStereo",
+                                    "StereoMonoStereo",
+                                    "EightToTwo",
+                                    "ChannelMode",
+                                    "ChannelModeBypassed",
+                                    "StopBypassed",
+                                    "BypassOnInTheStop",
+                                    "BypassOffInTheStop",
+                                    "BypassOffAfterTheStart",
+                                    "StopInTheCrossfadeOn",
+                                    "StopInTheCrossfadeOff",
+                                    "TwoStops",
+                                    "StopsBetweenCalls"};
+
+// Channel modes of the menu.
+constexpr int32_t kLeftRight = 0;
+constexpr int32_t kLeft = 1;
+constexpr int32_t kMid = 3;
 
 // An edition (into kNamedEditions), the rate, the action, the mode the tone
-// plays in and the one the action switches to.
+// plays in and the one the action switches to; the oversampling factor and
+// the channel mode of the menu the instance plays in from its start.
 struct Case {
     int edition;
     double rate;
     Action action;
     int from;
     int to;
+    int factor = 1;
+    int32_t channelMode = kLeftRight;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    const Case& c = info.param;
-    return std::string(kNamedEditions[c.edition].productName) + kActionNames[static_cast<int>(c.action)] +
-           std::to_string(c.from) + std::to_string(c.to) + "At" + std::to_string(static_cast<int>(c.rate));
+std::string NameOf(const Case& c) {
+    std::string name = std::string(kNamedEditions[c.edition].productName) + kActionNames[static_cast<int>(c.action)] +
+                       std::to_string(c.from) + std::to_string(c.to) + "At" + std::to_string(static_cast<int>(c.rate));
+    if (c.factor > 1) name += "X" + std::to_string(c.factor);
+    if (c.channelMode != kLeftRight) name += "ChannelMode" + std::to_string(c.channelMode);
+    return name;
 }
-
-// Channel modes of the menu.
-constexpr int32_t kLeftRight = 0;
-constexpr int32_t kMid = 3;
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return NameOf(info.param); }
+void PrintTo(const Case& c, std::ostream* os) { *os << NameOf(c); }
 
 class SwitchBackTest : public nu_host_test::EditionTest<Case> {
 protected:
@@ -86,8 +125,15 @@ TEST_P(SwitchBackTest, TheWayBackPlaysNothingOld) {
     const Case& c = GetParam();
     const bool monoFirst = c.action == Action::kMonoToStereo;
     ListeningHost host(edition_, c.rate, c.from, monoFirst ? 1 : 2);
+    if (c.factor > 1) host.Plugin().SetUpsamplingFactor(c.factor);
+    if (c.channelMode != kLeftRight) host.ChooseChannelMode(c.channelMode);
+    ASSERT_EQ(host.Plugin().GetOversamplingFactor(), c.factor);
+    ASSERT_EQ(host.Plugin().GetEffectiveChannelMode(), c.channelMode);
     const int64_t latency = std::max<int64_t>(host.Latency(), 1);
     const int64_t silence = latency + static_cast<int64_t>(host.Seconds(0.25));
+    // Past the bypass crossfade (5 ms), and no whole number of periods of
+    // the tone.
+    const int64_t afterFade = static_cast<int64_t>(host.Seconds(0.05)) + 7;
     host.Tone(latency + static_cast<int64_t>(host.Seconds(0.1)));
     switch (c.action) {
     case Action::kBypass:
@@ -160,6 +206,61 @@ TEST_P(SwitchBackTest, TheWayBackPlaysNothingOld) {
         host.ChooseChannelMode(kLeftRight);
         host.SetBypass(false);
         break;
+    case Action::kStopBypassed:
+        host.SetBypass(true);
+        host.Tone(afterFade);
+        host.SetProcessing(false);
+        host.SetProcessing(true);
+        break;
+    case Action::kBypassOnInTheStop:
+        host.SetProcessing(false);
+        host.SetBypass(true);
+        host.SetProcessing(true);
+        break;
+    case Action::kBypassOffInTheStop:
+        host.SetBypass(true);
+        host.Tone(afterFade);
+        host.SetProcessing(false);
+        host.SetBypass(false);
+        host.SetProcessing(true);
+        break;
+    case Action::kBypassOffAfterTheStart:
+        host.SetBypass(true);
+        host.Tone(afterFade);
+        host.SetProcessing(false);
+        host.SetProcessing(true);
+        host.SetBlock(64);
+        host.Silence(64);
+        host.SetBypass(false);
+        host.SetBlock(512);
+        break;
+    case Action::kStopInTheCrossfadeOn:
+    case Action::kStopInTheCrossfadeOff:
+        // A call shorter than the crossfade, then the stop.
+        if (c.action == Action::kStopInTheCrossfadeOff) {
+            host.SetBypass(true);
+            host.Tone(afterFade);
+        }
+        host.SetBlock(64);
+        host.SetBypass(c.action == Action::kStopInTheCrossfadeOn);
+        host.Tone(64);
+        host.SetProcessing(false);
+        host.SetProcessing(true);
+        host.SetBlock(512);
+        break;
+    case Action::kTwoStops:
+        host.SetProcessing(false);
+        host.SetProcessing(false);
+        host.SetProcessing(true);
+        break;
+    case Action::kStopsBetweenCalls:
+        // A host that goes on calling while stopped, and stops again.
+        host.SetProcessing(false);
+        host.Tone(333);
+        host.SetProcessing(false);
+        host.Tone(333);
+        host.SetProcessing(true);
+        break;
     }
     ExpectNothingOld(host, kActionNames[static_cast<int>(c.action)]);
     if (kNamedEditions[c.edition].edition.linearPhase) {
@@ -194,10 +295,119 @@ std::vector<Case> Cases() {
             for (Action a : {Action::kChannelMode, Action::kChannelModeBypassed})
                 cases.push_back({edition, 48000.0, a, mode, mode});
     }
+    // The host's stops with the editor's Bypass, and stops without a start
+    // between, in every edition and mode (the full linear-phase edition at
+    // 192 kHz too).
+    const Action stops[] = {Action::kStopBypassed,          Action::kBypassOnInTheStop,
+                            Action::kBypassOffInTheStop,    Action::kBypassOffAfterTheStart,
+                            Action::kStopInTheCrossfadeOn,  Action::kStopInTheCrossfadeOff,
+                            Action::kTwoStops,              Action::kStopsBetweenCalls};
+    for (double rate : {48000.0, 192000.0})
+        for (int edition : {0, 1, 2, 3}) {
+            if (rate != 48000.0 && (edition != 0 || nu_host_test::Short())) continue;
+            const bool linear = kNamedEditions[edition].edition.linearPhase;
+            for (int mode = 0; mode < (linear ? 3 : 1); ++mode)
+                for (Action a : stops) cases.push_back({edition, rate, a, mode, mode});
+        }
+    // Oversampled, and in another channel mode than Left+Right, stopped
+    // processing and bypassed.
+    for (int edition : {0, 2}) {
+        const bool linear = kNamedEditions[edition].edition.linearPhase;
+        for (int mode = 0; mode < (linear ? 3 : 1); ++mode)
+            for (Action a : {Action::kStop, Action::kStopBypassed}) {
+                for (int factor : {2, 4}) cases.push_back({edition, 48000.0, a, mode, mode, factor});
+                for (int32_t channelMode : {kLeft, kMid})
+                    cases.push_back({edition, 48000.0, a, mode, mode, 1, channelMode});
+                cases.push_back({edition, 48000.0, a, mode, mode, 2, kLeft});
+            }
+    }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, SwitchBackTest, ::testing::ValuesIn(Cases()), CaseName);
+
+// A host that sends setProcessing(true) twice: the second start follows no
+// stop and restarts nothing. Beside a twin instance that gets no second
+// start, the output goes on bit for bit, processed (a band that lifts the
+// tone) or bypassed, oversampled too.
+struct StartCase {
+    int edition;
+    int mode;
+    int factor;
+    bool bypassed;
+};
+
+std::string StartCaseName(const ::testing::TestParamInfo<StartCase>& info) {
+    const StartCase& c = info.param;
+    return std::string(kNamedEditions[c.edition].productName) + "Mode" + std::to_string(c.mode) + "X" +
+           std::to_string(c.factor) + (c.bypassed ? "Bypassed" : "Processed");
+}
+void PrintTo(const StartCase& c, std::ostream* os) { *os << StartCaseName({c, 0}); }
+
+class SecondStartTest : public nu_host_test::EditionTest<StartCase> {};
+
+TEST_P(SecondStartTest, AStartWithoutAStopRestartsNothing) {
+    const StartCase& c = GetParam();
+    constexpr double kRate = 48000.0;
+    ListeningHost host(edition_, kRate, c.mode), twin(edition_, kRate, c.mode);
+    std::vector<float> heard, expected;
+    nu_host_test::Setting band;
+    const auto set = [&](const char* what, const char* text) {
+        const ParamID id = ids_.BandId(0, what);
+        band.push_back({id, host.ToNormalized(id, text)});
+    };
+    set("Enable", "On");
+    set("Type", "Peak");
+    set("Frequency", "1000");
+    set("Gain", "3");
+    set("Q", "1");
+    // The first call: the tone that Tone goes on with, and the band.
+    constexpr int32_t kFirst = 512;
+    std::vector<float> tone(kFirst), out[2] = {std::vector<float>(kFirst), std::vector<float>(kFirst)};
+    for (int32_t i = 0; i < kFirst; ++i)
+        tone[static_cast<size_t>(i)] = static_cast<float>(kTone * std::sin(6.283185307179586 * 1000.0 * i / kRate));
+    for (ListeningHost* h : {&host, &twin}) {
+        // Offline: mode 2's frames take their kernel however fast the
+        // blocks come, the same in both.
+        h->SetOffline(true);
+        if (c.factor > 1) h->Plugin().SetUpsamplingFactor(c.factor);
+        h->SetBypass(c.bypassed);
+        h->SetBlock(333);
+        h->Record(h == &host ? &heard : &expected);
+        std::vector<float> left = tone, right = tone;
+        float* in[2] = {left.data(), right.data()};
+        float* y[2] = {out[0].data(), out[1].data()};
+        h->Process(in, y, kFirst, band);
+    }
+    const int64_t latency = host.Latency();
+    const int64_t before = latency + static_cast<int64_t>(host.Seconds(0.1)) + 5;
+    host.Tone(before);
+    twin.Tone(before);
+    host.SetProcessing(true);
+    const double level = host.Tone(latency + static_cast<int64_t>(host.Seconds(0.1)));
+    twin.Tone(latency + static_cast<int64_t>(host.Seconds(0.1)));
+    ASSERT_EQ(heard.size(), expected.size());
+    int64_t differ = 0, first = -1;
+    for (size_t t = 0; t < heard.size(); ++t)
+        if (heard[t] != expected[t] && differ++ == 0) first = static_cast<int64_t>(t);
+    EXPECT_EQ(differ, 0) << "from sample " << first << " (" << (first >= 0 ? heard[first] : 0.0f) << " for "
+                         << (first >= 0 ? expected[first] : 0.0f) << "), the second start at " << kFirst + before
+                         << ", latency " << latency;
+    EXPECT_GT(level, 0.9 * kTone) << "the tone plays";
+    EXPECT_EQ(host.Plugin().GetFailedBlockCount(), 0);
+}
+
+std::vector<StartCase> StartCases() {
+    std::vector<StartCase> cases;
+    const std::pair<int, int> editionModes[] = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 0}, {3, 0}};
+    for (const auto& [edition, mode] : editionModes)
+        for (bool bypassed : {false, true}) cases.push_back({edition, mode, 1, bypassed});
+    for (int edition : {0, 2})
+        for (int factor : {2, 4}) cases.push_back({edition, 0, factor, factor == 4});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SecondStartTest, ::testing::ValuesIn(StartCases()), StartCaseName);
 
 // The VST 2 host's stop and start (effStopProcess, effStartProcess) in
 // every mode: after them nothing from before the stop plays, and the tone
