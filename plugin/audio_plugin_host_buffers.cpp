@@ -134,15 +134,19 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
         bypassFade_ = bypassed ? 0 : bypassFadeLength_;
         bypassFadeSnaps_ = false;
     }
+    // The gain compensation measures and scales what the path plays, never
+    // what an accumulating call's buffer held before.
     const bool processedAlone = !bypassed && bypassFade_ >= bypassFadeLength_;
-    DelayBypassInputs(in, common, pathOut, n, !processedAlone);
-    if (processedAlone) {
+    const bool direct = processedAlone && (replacing || !gainCompensationActive_);
+    DelayBypassInputs(in, common, pathOut, n, !direct);
+    if (direct) {
         ProcessPath(in, outputs, n, replacing);
         return;
     }
     // Bypassed, the processing goes on beside the delayed input, so that
     // what it holds is always the present input and it can take over at
-    // once; bypass off and on cross between the two.
+    // once; bypass off and on cross between the two. An accumulating call
+    // adds what it plays (processed alone too, with the compensation on).
     float* processed[kMaxPositions];
     for (int32_t p = 0; p < kMaxPositions; ++p)
         processed[p] = nullptr;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -281,13 +282,17 @@ TEST_P(EditorResetHostTest, TheBlockAfterAnEditPlaysTheResetWhole) {
 // Where no block runs the product, an edit's reset is made at once: the
 // curve shows it at once, and the blocks that come afterwards play it. An
 // edit handed to the next block while the stream ran is made by the host's
-// stop itself, before any further call.
+// stop itself, before any further call, where the product's mutex is free;
+// where another thread holds it the stop returns at once, waiting for
+// nothing, and the editor's next look (its timer's update) makes it.
 TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
-    enum class Still { kStopped, kDeactivated, kStoppedAfterTheEdit };
-    const char* const names[] = {"stopped", "deactivated", "stopped after the edit"};
+    enum class Still { kStopped, kDeactivated, kStoppedAfterTheEdit, kStoppedWithTheMutexHeld };
+    const char* const names[] = {"stopped", "deactivated", "stopped after the edit",
+                                 "stopped after the edit, the mutex held elsewhere"};
     const std::vector<float> x = Input(4096);
     for (Format format : {Format::kVst3, Format::kVst2})
-        for (Still still : {Still::kStopped, Still::kDeactivated, Still::kStoppedAfterTheEdit})
+        for (Still still :
+             {Still::kStopped, Still::kDeactivated, Still::kStoppedAfterTheEdit, Still::kStoppedWithTheMutexHeld})
             for (Edit edit : {Edit::kDryWet, Edit::kResetEqualizer}) {
                 SCOPED_TRACE(std::string(FormatName(format)) + ", " + names[static_cast<int>(still)] + ", " +
                              EditName(edit));
@@ -303,8 +308,35 @@ TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
                     ASSERT_TRUE(host->Product().IsResetPending()) << "the stream runs: the next block makes it";
                     host->Stop();
                     break;
+                case Still::kStoppedWithTheMutexHeld: {
+                    MakeEdit(host->Product(), edit, NuXMLItem(NuString("preset")));
+                    ASSERT_TRUE(host->Product().IsResetPending()) << "the stream runs: the next block makes it";
+                    // The holder lets go when the stop has returned, or after
+                    // a long wait that only a stop waiting for it would see.
+                    NuSynchronizer& mutex = host->Product().GetProductMutex();
+                    std::atomic<int> holder{0};  // 1 holding, 2 let go by the stop's return, 3 by the wait
+                    std::thread other([&] {
+                        ASSERT_EQ(mutex.Lock(kNuWaitForever), 0);
+                        holder.store(1);
+                        for (int k = 0; k < 5000 && holder.load() == 1; ++k)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        int held = 1;
+                        holder.compare_exchange_strong(held, 3);
+                        mutex.Unlock();
+                    });
+                    while (holder.load() == 0) std::this_thread::yield();
+                    host->Stop();
+                    int held = 1;
+                    const bool returnedWhileHeld = holder.compare_exchange_strong(held, 2);
+                    other.join();
+                    EXPECT_TRUE(returnedWhileHeld) << "the stop waited for the mutex";
+                    EXPECT_TRUE(host->Product().IsResetPending()) << "the stop made it under a mutex held elsewhere";
+                    // The editor's next look.
+                    host->Product().ProcessUpdate();
+                    break;
                 }
-                if (still != Still::kStoppedAfterTheEdit)
+                }
+                if (still == Still::kStopped || still == Still::kDeactivated)
                     MakeEdit(host->Product(), edit, NuXMLItem(NuString("preset")));
                 EXPECT_FALSE(host->Product().IsResetPending());
                 const Curve shown = ReadCurve(host->Product());
@@ -312,7 +344,8 @@ TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
                 // Blocks again: the edit holds.
                 switch (still) {
                 case Still::kStopped:
-                case Still::kStoppedAfterTheEdit: host->Start(); break;
+                case Still::kStoppedAfterTheEdit:
+                case Still::kStoppedWithTheMutexHeld: host->Start(); break;
                 case Still::kDeactivated: host->Activate(); break;
                 }
                 for (int32_t at = 0; at < 4096; at += 512) host->Process(x.data() + at, 512);

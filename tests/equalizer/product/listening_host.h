@@ -12,8 +12,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "effect/korvell_audio_effect_plugin.h"
@@ -125,6 +127,10 @@ public:
         return value;
     }
 
+    // Runs `hook` once inside the next call, when the plug-in asks for the
+    // call's parameter changes (as a host whose queue code stops it).
+    void RunInsideNextCall(std::function<void()> hook) { insideCall_ = std::move(hook); }
+
     // One process call of n samples (at most kMaxBlock) of the test's own
     // signal, one buffer per channel of the bus, with the host's parameter
     // changes at its start.
@@ -193,7 +199,7 @@ private:
         inBus.numChannels = outBus.numChannels = channels_;
         inBus.channelBuffers32 = const_cast<float**>(in);
         outBus.channelBuffers32 = const_cast<float**>(out);
-        Vst3Host::ParameterChanges changes;
+        HookedChanges changes(std::exchange(insideCall_, nullptr));
         for (const nu_host_test::Change& c : setting) {
             int32 index = 0;
             changes.addParameterData(c.id, index)->addPoint(0, c.value, index);
@@ -215,9 +221,23 @@ private:
         if (recording_ != nullptr && channels_ > 0) recording_->insert(recording_->end(), out[0], out[0] + n);
     }
 
+    // A call's changes whose first count question runs a hook.
+    class HookedChanges : public Vst3Host::ParameterChanges {
+    public:
+        explicit HookedChanges(std::function<void()> hook) : hook_(std::move(hook)) {}
+        int32 getParameterCount() override {
+            if (std::function<void()> hook = std::exchange(hook_, nullptr)) hook();
+            return ParameterChanges::getParameterCount();
+        }
+
+    private:
+        std::function<void()> hook_;
+    };
+
     Vst3Host::HostApplication context_;
     NuAudioPluginVST3Adapter* adapter_ = nullptr;
     IComponent* component_ = nullptr;
+    std::function<void()> insideCall_;
     double rate_;
     int32_t block_;
     int32_t channels_ = 2;

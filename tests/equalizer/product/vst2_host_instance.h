@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/relaxed_access.h"
@@ -63,8 +65,24 @@ public:
         Process(input, n, changes);
         for (int32_t i = 0; i < n; ++i) output[i] = std::max(std::fabs(out_[0][static_cast<size_t>(i)]), std::fabs(out_[1][static_cast<size_t>(i)]));
     }
+    // The same through the accumulating process: the host's buffers hold
+    // `prior` (both channels) before the call, which adds its output to it.
+    void ProcessAccumulating(const float* input, const float* prior, int32_t n) {
+        float* inputs[2] = {in_[0].data(), in_[1].data()};
+        float* outputs[2] = {out_[0].data(), out_[1].data()};
+        for (int ch = 0; ch < 2; ++ch) {
+            std::copy(input, input + n, in_[ch].begin());
+            std::copy(prior, prior + n, out_[ch].begin());
+        }
+        Level() = offline_ ? Vst2::kVstProcessLevelOffline : Vst2::kVstProcessLevelRealtime;
+        effect_->process(effect_, inputs, outputs, n);
+        started_ = true;
+    }
     // The last call's output of one channel (0 or 1).
     const float* Channel(int c) const { return out_[c].data(); }
+    // Runs `hook` once inside the next call, when the plug-in asks the host
+    // for its process level (as a host that stops from its callbacks).
+    void RunInsideNextCall(std::function<void()> hook) { InsideCall() = std::move(hook); }
 
     intptr_t Dispatch(int32_t opcode, intptr_t value, void* pointer, float option) {
         return effect_->dispatcher(effect_, opcode, 0, value, pointer, option);
@@ -81,9 +99,16 @@ private:
         static intptr_t level = Vst2::kVstProcessLevelRealtime;
         return level;
     }
+    static std::function<void()>& InsideCall() {
+        static std::function<void()> hook;
+        return hook;
+    }
     static intptr_t Callback(Vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
         if (opcode == Vst2::audioMasterVersion) return 2400;
-        if (opcode == Vst2::audioMasterGetCurrentProcessLevel) return Level();
+        if (opcode == Vst2::audioMasterGetCurrentProcessLevel) {
+            if (std::function<void()> hook = std::exchange(InsideCall(), nullptr)) hook();
+            return Level();
+        }
         return 0;
     }
 
