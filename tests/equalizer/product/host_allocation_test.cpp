@@ -351,6 +351,12 @@ const AllocationCase kCases[] = {
     {"Vst3LinearTwiceIirStopAndStart", kLinear, Format::kVst3, Moment::kStopAndStart, kTwiceIIR},
     {"Vst2LinearLeftOnlyStopAndStart", kLinear, Format::kVst2, Moment::kStopAndStart, kLeftOnly},
     {"Vst3MinimumStopAndStart", kMinimum, Format::kVst3, Moment::kStopAndStart, kPlain},
+    // The restart of the gain compensation with the path: the host's stop
+    // and start, a mode switch, the accumulating call.
+    {"Vst3LinearGainCompensationStopAndStart", kLinear, Format::kVst3, Moment::kStopAndStart, kGainCompensation},
+    {"Vst2MinimumGainCompensationStopAndStart", kMinimum, Format::kVst2, Moment::kStopAndStart, kGainCompensation},
+    {"Vst2LinearGainCompensationEditorMode", kLinear, Format::kVst2, Moment::kEditorMode, kGainCompensation},
+    {"Vst3LinearGainCompensationBypass", kLinear, Format::kVst3, Moment::kBypass, kGainCompensation},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, HostAllocationTest, ::testing::ValuesIn(kCases), CaseName<AllocationCase>);
