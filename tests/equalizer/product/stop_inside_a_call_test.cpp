@@ -116,6 +116,35 @@ std::vector<Case> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(Editions, StopInsideACallTest, ::testing::ValuesIn(Cases()), CaseName);
 
+// A stop while a mode edit waits for its block (and, with the mode's queues
+// not ready yet, for the blocks that make them so): the start plays the new
+// mode, every channel running it, and nothing of the tone from before.
+class StopWhileASwitchWaitsTest : public nu_host_test::EditionTest<nu_host_test::Config> {};
+
+TEST_P(StopWhileASwitchWaitsTest, TheStartPlaysTheNewModeAndNothingOld) {
+    const nu_host_test::Config& c = GetParam();
+    for (const int to : {0, 1, 2}) {
+        if (to == c.mode) continue;
+        SCOPED_TRACE(testing::Message() << "to mode " << to);
+        ListeningHost host(edition_, c.rate, c.mode);
+        const int64_t latency = host.Latency();
+        host.Tone(latency + static_cast<int64_t>(host.Seconds(0.1)));
+        host.EditMode(to);
+        host.SetProcessing(false);
+        host.SetProcessing(true);
+        EXPECT_LT(host.Silence(2 * latency + static_cast<int64_t>(host.Seconds(0.1))), kSilent);
+        EXPECT_EQ(host.Equalizer().GetMode(), to);
+        EXPECT_FALSE(host.Equalizer().IsModeSwitchWaiting());
+        host.Tone(latency);
+        EXPECT_GT(host.Tone(static_cast<int64_t>(host.Seconds(0.1))), 0.9 * kTone);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, StopWhileASwitchWaitsTest,
+                         ::testing::Values(nu_host_test::Config{0, 48000.0, 0}, nu_host_test::Config{0, 48000.0, 1},
+                                           nu_host_test::Config{0, 48000.0, 2}, nu_host_test::Config{1, 48000.0, 1}),
+                         nu_host_test::ConfigTestName);
+
 // The accumulating call against a replacing twin of the same stream: every
 // output sample is the host's buffer plus what the replacing call plays,
 // bit for bit, processing, bypassed, across both crossfades (a band lifts
