@@ -32,16 +32,7 @@ TEST_P(BypassCrossfadeTest, BypassOnAndOffCrossWithoutAStep) {
         // Rendered offline: mode 2's frames take their kernel however fast
         // the blocks come.
         host.SetOffline(true);
-        Setting band;
-        const auto set = [&](const char* what, const char* text) {
-            const ParamID id = ids_.BandId(0, what);
-            band.push_back({id, host.ToNormalized(id, text)});
-        };
-        set("Enable", "On");
-        set("Type", "Peak");
-        set("Frequency", "1000");
-        set("Gain", "12");
-        set("Q", "1");
+        const Setting band = PeakAtOneKilohertz(host, "12");
         const double w = 6.283185307179586 * 1000.0 / c.rate;
         std::vector<float> x(static_cast<size_t>(block)), y(x.size()), out;
         int64_t position = 0;
@@ -150,16 +141,7 @@ TEST_P(BypassRenderTest, OnceACrossfadeIsOverTheOutputIsTheDelayedInputOrTheRend
         total += n;
     }
 
-    Setting band;
-    const auto set = [&](const char* what, const char* text) {
-        const ParamID id = ids_.BandId(0, what);
-        band.push_back({id, subject.ToNormalized(id, text)});
-    };
-    set("Enable", "On");
-    set("Type", "Peak");
-    set("Frequency", "1000");
-    set("Gain", "12");
-    set("Q", "1");
+    const Setting band = PeakAtOneKilohertz(subject, "12");
 
     // Noise, its own in each channel: no stretch of it comes back.
     std::vector<float> x[2], out[2], rendered[2];

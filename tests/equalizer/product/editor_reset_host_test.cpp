@@ -24,6 +24,7 @@
 #include "io/xml_item.h"
 #include "plugin/preset_manager_plugin_group.h"
 #include "tests/equalizer/product/audio_thread_pause.h"
+#include "tests/equalizer/product/either_host.h"
 #include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/mode2_host_support.h"
 #include "tests/equalizer/product/vst2_host_instance.h"
@@ -58,82 +59,6 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return std::string(kNamedEditions[info.param.edition].productName) + "Mode" + std::to_string(info.param.mode);
 }
 
-// One instance behind either adapter.
-class Host {
-public:
-    Host(Format format, const EditionCase& e, int mode) {
-        if (format == Format::kVst3)
-            vst3_ = std::make_unique<HostInstance>(e, kRate, mode);
-        else
-            vst2_ = std::make_unique<Vst2HostInstance>(e, kRate, mode);
-        scratch_.assign(kMaxBlock, 0.0f);
-    }
-    void Process(const float* x, int32_t n, const Setting& changes = {}) {
-        if (vst3_)
-            vst3_->Process(x, scratch_.data(), n, changes);
-        else
-            vst2_->Process(x, n, changes);
-    }
-    const float* Channel(int c) const { return vst3_ ? vst3_->Channel(c) : vst2_->Channel(c); }
-    NuKorvellAudioEffectPlugin& Plugin() { return vst3_ ? vst3_->Plugin() : vst2_->Plugin(); }
-    TonalignAudioEffectPlugin& Product() { return vst3_ ? vst3_->Product() : vst2_->Product(); }
-    void SetOffline(bool on) {
-        if (vst3_)
-            vst3_->SetOffline(on);
-        else
-            vst2_->SetOffline(on);
-    }
-    // The host's stop, deactivation, and their undoing.
-    void Stop() {
-        if (vst3_)
-            vst3_->SetProcessing(false);
-        else
-            vst2_->Dispatch(Vst2::effStopProcess, 0, nullptr, 0.0f);
-    }
-    void Start() {
-        if (vst3_)
-            vst3_->SetProcessing(true);
-        else
-            vst2_->Dispatch(Vst2::effStartProcess, 0, nullptr, 0.0f);
-    }
-    void Deactivate() {
-        if (vst3_)
-            vst3_->SetActive(false);
-        else
-            vst2_->Dispatch(Vst2::effMainsChanged, 0, nullptr, 0.0f);
-    }
-    void Activate() {
-        if (vst3_)
-            vst3_->SetActive(true);
-        else
-            vst2_->Dispatch(Vst2::effMainsChanged, 1, nullptr, 0.0f);
-    }
-    // The host's processing set-up at a rate and a longest block.
-    void SetUp(double rate, int32_t block) {
-        if (vst3_) {
-            vst3_->SetProcessing(false);
-            vst3_->SetActive(false);
-            EXPECT_EQ(vst3_->SetUpProcessing(rate, block), Vst3::kResultOk);
-            vst3_->SetActive(true);
-            vst3_->SetProcessing(true);
-        } else {
-            vst2_->Dispatch(Vst2::effSetSampleRate, 0, nullptr, static_cast<float>(rate));
-            vst2_->Dispatch(Vst2::effSetBlockSize, block, nullptr, 0.0f);
-        }
-    }
-    double ToNormalized(ParamID id, const char* text) {
-        // VST 2 has no text parse: a VST 3 instance of the same edition reads it.
-        if (!vst3_ && !probe_) probe_ = std::make_unique<HostInstance>(edition_, kRate, 0);
-        return vst3_ ? vst3_->ToNormalized(id, text) : probe_->ToNormalized(id, text);
-    }
-    void SetEdition(const EditionCase& e) { edition_ = e; }
-
-private:
-    EditionCase edition_{};
-    std::unique_ptr<HostInstance> vst3_, probe_;
-    std::unique_ptr<Vst2HostInstance> vst2_;
-    std::vector<float> scratch_;
-};
 
 // What the editor's curve reads: the running lists' length and the depth.
 struct Curve {
@@ -151,14 +76,12 @@ Curve ReadCurve(TonalignAudioEffectPlugin& product) {
 
 class EditorResetHostTest : public EditionTest<Case> {
 protected:
-    std::unique_ptr<Host> MakeHost(Format format) {
-        auto host = std::make_unique<Host>(format, edition_, GetParam().mode);
-        host->SetEdition(edition_);
-        return host;
+    std::unique_ptr<EitherHost> MakeHost(Format format) {
+        return std::make_unique<EitherHost>(format == Format::kVst2, edition_, kRate, GetParam().mode);
     }
     // Every band on at +3 dB with every harmonic copy an octave apart,
     // band 3 a 60 Hz notch: the lists the editor's resets replace.
-    Setting Bands(Host& host) const {
+    Setting Bands(EitherHost& host) const {
         Setting s;
         const auto set = [&](int band, const char* what, const char* text) {
             const ParamID id = ids_.BandId(band, what);
@@ -239,7 +162,7 @@ TEST_P(EditorResetHostTest, TheBlockAfterAnEditPlaysTheResetWhole) {
                 const int32_t after = ((latency + 8192) / block + 1) * block;
                 const std::vector<float> x = Input(before + after);
                 auto handed = MakeHost(format), between = MakeHost(format);
-                for (Host* host : {handed.get(), between.get()}) {
+                for (EitherHost* host : {handed.get(), between.get()}) {
                     host->SetOffline(true);
                     const Setting bands = Bands(*host);
                     for (int32_t at = 0; at < before; at += block)

@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/equalizer/product/either_host.h"
 #include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/mode2_host_support.h"
-#include "tests/equalizer/product/vst2_host_instance.h"
 
 namespace {
 
@@ -84,61 +84,16 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << CaseName({c, 0}); }
 
-// One instance behind either adapter, rendering offline (mode 2's frames
-// then take their kernel however fast the blocks come).
-class Host {
-public:
-    Host(bool vst2, const EditionCase& e, double rate, int mode, int32_t block) {
-        if (vst2)
-            vst2_ = std::make_unique<Vst2HostInstance>(e, rate, mode, block);
-        else
-            vst3_ = std::make_unique<HostInstance>(e, rate, mode);
-        if (vst3_) vst3_->SetOffline(true);
-        if (vst2_) vst2_->SetOffline(true);
-        scratch_.assign(kMaxBlock, 0.0f);
-    }
-    void Process(const float* x, int32_t n, const Setting& changes) {
-        if (vst3_)
-            vst3_->Process(x, scratch_.data(), n, changes);
-        else
-            vst2_->Process(x, n, changes);
-    }
-    const float* Channel(int c) const { return vst3_ ? vst3_->Channel(c) : vst2_->Channel(c); }
-    NuKorvellAudioEffectPlugin& Plugin() { return vst3_ ? vst3_->Plugin() : vst2_->Plugin(); }
-    TonalignAudioEffectPlugin& Product() { return vst3_ ? vst3_->Product() : vst2_->Product(); }
-    HostInstance& Vst3() { return *vst3_; }
-    Vst2HostInstance& Vst2() { return *vst2_; }
-
-private:
-    std::unique_ptr<HostInstance> vst3_;
-    std::unique_ptr<Vst2HostInstance> vst2_;
-    std::vector<float> scratch_;
-};
-
-class GainCompensationRestartTest : public EditionTest<Case> {
-protected:
-    // Band 1 a peak at the tone, +12 dB, Q 1, as host parameters (VST 2
-    // has no text parse: a VST 3 instance of the edition reads the values).
-    Setting LiftingBand(double rate) {
-        HostInstance probe(edition_, rate, 0);
-        Setting band;
-        const auto set = [&](const char* what, const char* text) {
-            const ParamID id = ids_.BandId(0, what);
-            band.push_back({id, probe.ToNormalized(id, text)});
-        };
-        set("Enable", "On");
-        set("Type", "Peak");
-        set("Frequency", "1000");
-        set("Gain", "12");
-        set("Q", "1");
-        return band;
-    }
-};
+class GainCompensationRestartTest : public EditionTest<Case> {};
 
 TEST_P(GainCompensationRestartTest, TheReturnIsNoLouderThanTheSteadyOutput) {
     const Case& c = GetParam();
-    const Setting band = c.tone == Tone::kLifted ? LiftingBand(c.rate) : Setting{};
-    Host host(ThroughVst2(c.restart), edition_, c.rate, c.from, c.block);
+    // Rendered offline: mode 2's frames take their kernel however fast the
+    // blocks come.
+    EitherHost host(ThroughVst2(c.restart), edition_, c.rate, c.from, c.block);
+    host.SetOffline(true);
+    // Band 1 lifts the tone by 12 dB.
+    const Setting band = c.tone == Tone::kLifted ? PeakAtOneKilohertz(host, "12") : Setting{};
     // The editor's AGC button.
     host.Plugin().SetGainCompensationRequested(true);
     host.Plugin().InitProcessing();

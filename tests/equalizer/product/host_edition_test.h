@@ -28,6 +28,23 @@ protected:
     }
     void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
 
+    // Band 1 a peak at 1 kHz and Q 1 that lifts by `gain` dB, as host
+    // parameters; `host` (anything with ToNormalized) reads the texts.
+    template <typename Host>
+    Setting PeakAtOneKilohertz(Host& host, const char* gain) const {
+        Setting band;
+        const auto set = [&](const char* what, const char* text) {
+            const Vst3::ParamID id = ids_.BandId(0, what);
+            band.push_back({id, host.ToNormalized(id, text)});
+        };
+        set("Enable", "On");
+        set("Type", "Peak");
+        set("Frequency", "1000");
+        set("Gain", gain);
+        set("Q", "1");
+        return band;
+    }
+
     EditionCase edition_{};
     HostParameterIds ids_;
 };

@@ -54,6 +54,15 @@ inline void SetKernelWorkerLag(NuProductEqualizer& equalizer, int32_t millisecon
         mini->SetKernelWorkerLag(milliseconds);
 }
 
+// The normalised value of a parameter's text, as the adapter parses it.
+inline double NormalizedValueOf(NuAudioPluginVST3Adapter& adapter, ParamID id, const char* text) {
+    char16 string[128] = {};
+    for (size_t i = 0; text[i] != 0 && i < 127; ++i) string[i] = static_cast<char16>(text[i]);
+    ParamValue value = -1.0;
+    EXPECT_EQ(adapter.getParamValueByString(id, string, value), kResultOk) << text;
+    return value;
+}
+
 // One set-up of the host tests: an edition, a rate and a mode.
 struct Config {
     int edition; // index into kNamedEditions
@@ -172,13 +181,7 @@ public:
     // The last call's output of one channel (0 or 1).
     const float* Channel(int c) const { return outBlock_[c]; }
 
-    double ToNormalized(ParamID id, const char* text) {
-        char16 string[128] = {};
-        for (size_t i = 0; text[i] != 0 && i < 127; ++i) string[i] = static_cast<char16>(text[i]);
-        ParamValue value = -1.0;
-        EXPECT_EQ(adapter_->getParamValueByString(id, string, value), kResultOk) << text;
-        return value;
-    }
+    double ToNormalized(ParamID id, const char* text) { return NormalizedValueOf(*adapter_, id, text); }
     uint32_t GetLatency() { return adapter_->getLatencySamples(); }
     // The host's stop and start of the processing, and its deactivation
     // and activation.

@@ -119,13 +119,7 @@ public:
     // What the first channel plays from here on is appended to `to` (none
     // with nullptr).
     void Record(std::vector<float>* to) { recording_ = to; }
-    double ToNormalized(ParamID id, const char* text) {
-        char16 string[128] = {};
-        for (size_t i = 0; text[i] != 0 && i < 127; ++i) string[i] = static_cast<char16>(text[i]);
-        ParamValue value = -1.0;
-        EXPECT_EQ(adapter_->getParamValueByString(id, string, value), kResultOk) << text;
-        return value;
-    }
+    double ToNormalized(ParamID id, const char* text) { return nu_host_test::NormalizedValueOf(*adapter_, id, text); }
 
     // Runs `hook` once inside the next call, when the plug-in asks for the
     // call's parameter changes (as a host whose queue code stops it).

@@ -149,31 +149,15 @@ INSTANTIATE_TEST_SUITE_P(Editions, StopWhileASwitchWaitsTest,
 // output sample is the host's buffer plus what the replacing call plays,
 // bit for bit, processing, bypassed, across both crossfades (a band lifts
 // the tone, so the two sides differ) and with the gain compensation on.
-class AccumulatingCallTest : public nu_host_test::HostEditionTest {
-protected:
-    // Band 1 a 1 kHz peak at +12 dB (VST 2 has no text parse: a VST 3
-    // instance of the edition reads the values).
-    nu_host_test::Setting LiftingBand() {
-        nu_host_test::HostInstance probe(edition_, GetParam().rate, 0);
-        nu_host_test::Setting band;
-        const auto set = [&](const char* what, const char* text) {
-            const Vst3::ParamID id = ids_.BandId(0, what);
-            band.push_back({id, probe.ToNormalized(id, text)});
-        };
-        set("Enable", "On");
-        set("Type", "Peak");
-        set("Frequency", "1000");
-        set("Gain", "12");
-        return band;
-    }
-};
+class AccumulatingCallTest : public nu_host_test::HostEditionTest {};
 
 TEST_P(AccumulatingCallTest, ItAddsWhatTheReplacingCallPlays) {
     const nu_host_test::Config& c = GetParam();
     for (const bool compensated : {false, true}) {
         SCOPED_TRACE(compensated ? "gain compensation on" : "gain compensation off");
         nu_host_test::Vst2HostInstance replacing(edition_, c.rate, c.mode, 512), adding(edition_, c.rate, c.mode, 512);
-        const nu_host_test::Setting band = LiftingBand();
+        nu_host_test::HostInstance probe(edition_, c.rate, 0);
+        const nu_host_test::Setting band = PeakAtOneKilohertz(probe, "12");
         for (auto* host : {&replacing, &adding}) {
             host->SetOffline(true);
             host->Plugin().SetGainCompensationRequested(compensated);

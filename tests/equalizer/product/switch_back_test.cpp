@@ -351,16 +351,7 @@ TEST_P(SecondStartTest, AStartWithoutAStopRestartsNothing) {
     constexpr double kRate = 48000.0;
     ListeningHost host(edition_, kRate, c.mode), twin(edition_, kRate, c.mode);
     std::vector<float> heard, expected;
-    nu_host_test::Setting band;
-    const auto set = [&](const char* what, const char* text) {
-        const ParamID id = ids_.BandId(0, what);
-        band.push_back({id, host.ToNormalized(id, text)});
-    };
-    set("Enable", "On");
-    set("Type", "Peak");
-    set("Frequency", "1000");
-    set("Gain", "3");
-    set("Q", "1");
+    const nu_host_test::Setting band = PeakAtOneKilohertz(host, "3");
     // The first call: the tone that Tone goes on with, and the band.
     constexpr int32_t kFirst = 512;
     std::vector<float> tone(kFirst), out[2] = {std::vector<float>(kFirst), std::vector<float>(kFirst)};
