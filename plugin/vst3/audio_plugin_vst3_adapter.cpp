@@ -311,10 +311,15 @@ tresult NuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs,
         inputArrangement_ = proposedIn;
         outputArrangement_ = proposedOut;
         SetupBuses();
-        if (refused)
+        // Refused, the host reads the substitutes from the buses and plays
+        // them (and a proposal of them later is no change): the plug-in
+        // runs with them from now on.
+        const int32_t inputs = maxIn > perBus ? GetChannelCount(proposedIn) : maxIn;
+        const int32_t outputs = maxOut > perBus ? GetChannelCount(proposedOut) : maxOut;
+        if (refused && proposedIn == previousIn && proposedOut == previousOut)
             return kResultFalse;
         try {
-            plugin_->SetChannelCounts(maxIn, maxOut);
+            plugin_->SetChannelCounts(inputs, outputs);
         } catch (...) {
             // The plug-in keeps its previous counts; the buses follow them.
             inputArrangement_ = previousIn;
@@ -322,7 +327,7 @@ tresult NuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs,
             SetupBuses();
             throw;
         }
-        return kResultOk;
+        return refused ? kResultFalse : kResultOk;
     });
 }
 

@@ -116,7 +116,8 @@ TEST_P(GainCompensationRestartTest, TheReturnIsNoLouderThanTheSteadyOutput) {
         position += c.block;
     };
     const auto play = [&](int64_t n, double amplitude) {
-        for (const int64_t end = position + n; position < end;) block(amplitude);
+        const int64_t end = position + n;
+        while (position < end) block(amplitude);
     };
     const auto seconds = [&](double s) { return static_cast<int64_t>(s * c.rate); };
     const int64_t latency = host.Plugin().GetLatency();

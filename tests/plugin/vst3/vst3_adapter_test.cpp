@@ -384,6 +384,24 @@ TEST_F(NuVst3AdapterTest, BusArrangementsAreStoredOrSubstituted) {
     EXPECT_EQ(adapter->GetInputArrangement(), kStereo);
 }
 
+// A refused proposal stores the substitutes, which the host reads from the
+// buses and plays: the plug-in runs with them at once, and proposing them
+// afterwards is no change.
+TEST_F(NuVst3AdapterTest, ARefusedProposalRunsTheSubstitutesItStores) {
+    NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
+    NuVst3StandIn& plugin = PluginOf(adapter);
+    SpeakerArrangement mono = kMono, eight = k80Music, stereo = kStereo;
+    ASSERT_EQ(adapter->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+    ASSERT_EQ(plugin.GetHostInputChannels(), 1);
+    EXPECT_EQ(adapter->setBusArrangements(&eight, 1, &eight, 1), kResultFalse);
+    EXPECT_EQ(adapter->GetInputArrangement(), kStereo);
+    EXPECT_EQ(plugin.GetHostInputChannels(), 2);
+    EXPECT_EQ(plugin.GetHostOutputChannels(), 2);
+    EXPECT_EQ(adapter->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
+    EXPECT_EQ(plugin.GetHostInputChannels(), 2);
+    EXPECT_EQ(plugin.GetHostOutputChannels(), 2);
+}
+
 TEST_F(NuVst3AdapterTest, AFailedArrangementKeepsThePreviousOneWorking) {
     NuAudioPluginVST3Adapter* adapter = Make(new NuVst3StandIn());
     NuVst3StandIn& plugin = PluginOf(adapter);
