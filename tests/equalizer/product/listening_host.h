@@ -129,9 +129,35 @@ public:
     // signal, one buffer per channel of the bus, with the host's parameter
     // changes at its start.
     void Process(float* const* in, float* const* out, int32_t n, const nu_host_test::Setting& changes = {}) {
-        Call(in, out, n, changes);
+        ProcessCall(in, out, n, changes);
         position_ += n;
     }
+    // The editor's AGC button: the gain compensation asked for, and the
+    // processing set-up that takes it in.
+    void SetGainCompensation(bool on) {
+        Plugin().SetGainCompensationRequested(on);
+        Plugin().InitProcessing();
+    }
+    // The tone from here on: its frequency and its phase at stream position 0.
+    void SetTone(double frequency, double phase) {
+        frequency_ = frequency;
+        phase_ = phase;
+    }
+    double Rate() const { return rate_; }
+
+    // One processing call as it was played: where in the stream it began,
+    // its length, its input (the same in every channel) and the output of
+    // each channel of the bus.
+    struct Call {
+        int64_t start;
+        int32_t n;
+        const float* input;
+        const float* const* outputs;
+        int32_t channels;
+    };
+    // Handed every call from here on, right after it (on the thread that
+    // plays).
+    void Observe(std::function<void(const Call&)> observer) { observer_ = std::move(observer); }
 
     // n samples of the tone (or of silence) in every channel; the loudest
     // output sample, infinite where one is not finite.
@@ -165,15 +191,18 @@ private:
             const int32_t m = static_cast<int32_t>(std::min<int64_t>(block_, n - done));
             float* inPointers[kMaxChannels];
             float* outPointers[kMaxChannels];
+            for (int32_t i = 0; i < m; ++i)
+                in[0][i] = static_cast<float>(
+                    amplitude *
+                    std::sin(phase_ + 6.283185307179586 * frequency_ * static_cast<double>(position_ + i) / rate_));
             for (int32_t c = 0; c < kMaxChannels; ++c) {
-                for (int32_t i = 0; i < m; ++i)
-                    in[c][i] = static_cast<float>(amplitude * std::sin(6.283185307179586 * 1000.0 *
-                                                                       static_cast<double>(position_ + i) / rate_));
+                if (c > 0) std::copy(in[0].begin(), in[0].begin() + m, in[c].begin());
                 std::fill(out[c].begin(), out[c].end(), 0.0f);
                 inPointers[c] = in[c].data();
                 outPointers[c] = out[c].data();
             }
-            Call(inPointers, outPointers, m, {});
+            ProcessCall(inPointers, outPointers, m, {});
+            if (observer_) observer_(Call{position_, m, in[0].data(), outPointers, channels_});
             for (int32_t c = 0; c < channels_; ++c)
                 for (int32_t i = 0; i < m; ++i) {
                     const float y = out[c][i];
@@ -188,7 +217,7 @@ private:
         return peak;
     }
 
-    void Call(float* const* in, float* const* out, int32_t n, const nu_host_test::Setting& setting) {
+    void ProcessCall(float* const* in, float* const* out, int32_t n, const nu_host_test::Setting& setting) {
         AudioBusBuffers inBus{}, outBus{};
         inBus.numChannels = outBus.numChannels = channels_;
         inBus.channelBuffers32 = const_cast<float**>(in);
@@ -234,6 +263,9 @@ private:
     std::function<void()> insideCall_;
     double rate_;
     int32_t block_;
+    double frequency_ = 1000.0;
+    double phase_ = 0.0;
+    std::function<void(const Call&)> observer_;
     int32_t channels_ = 2;
     int64_t position_ = 0;
     int64_t nonFinite_ = 0;
