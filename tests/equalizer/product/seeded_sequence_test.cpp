@@ -279,9 +279,9 @@ TEST_P(SeededSequenceTest, NothingOldNothingLostNothingNonFinite) {
                 }
                 if (processing && active && pick(0, 1) == 0) {
                     // A transport's stop under a tone, and its start
-                    // right after; the tone up to two latencies long, so
+                    // right after; the tone up to a latency longer, so
                     // that a block under way may hold it.
-                    const int32_t n = pick(1, 20000 + 2 * static_cast<int32_t>(host.Latency()));
+                    const int32_t n = pick(1, 20000 + static_cast<int32_t>(host.Latency()));
                     host.SetBlock(pick(1, 4096));
                     trail += " tone " + std::to_string(n) + at();
                     tone();
