@@ -56,8 +56,12 @@ public:
     // restarts the whole path.
     void Stop() { restartAll_ = true; }
     // A processing set-up: the processed side restarts, the bypass lines go
-    // on.
-    void SetUp() { setUp_ = true; }
+    // on. A mode switch the set-up made (one waiting for a call) is its own:
+    // `mode` is the mode the equalizer shows after it.
+    void SetUp(int mode) {
+        setUp_ = true;
+        mode_ = mode;
+    }
     void Bypass(bool on) {
         bypassed_ = on;
         fadePending_ = true;
@@ -81,14 +85,7 @@ public:
         Saw(mode);
         if (switched_) restarts_ << " mode " << mode << "@" << start;
         if (switched_ || restartAll_) bypassedFrom_ = start;
-        if (switched_ || restartAll_ || setUp_) {
-            processedFrom_ = start;
-            // Mode 2's transforms started afresh (at a set-up) have no
-            // frame before their first and fade in over it. Where their
-            // frames fall is theirs: after any restart in mode 2 the
-            // processed side may fade in for a frame.
-            processedFadeUntil_ = mode == 2 ? start + kNuEqualizerFFTSize : 0;
-        }
+        if (switched_ || restartAll_ || setUp_) processedFrom_ = start;
         restartAll_ = setUp_ = switched_ = false;
         if (fadePending_) fadeUntil_ = start + static_cast<int64_t>(0.005 * rate_ + 0.5) + 1;
         fadePending_ = false;
@@ -102,11 +99,12 @@ public:
             double bypassed[2] = {0.0, 0.0};
             if (s >= processedFrom_) {
                 processed[0] = processed[1] = x;
-                // Fading in, or scaled by the gain compensation (which
-                // may be 0 at first): anything from silence towards it.
-                const bool fading = s < processedFadeUntil_;
-                if (fading || scaled_) (x < 0.0 ? processed[1] : processed[0]) = 0.0;
-                if (scaled_) (x < 0.0 ? processed[0] : processed[1]) = x < 0.0 ? -HUGE_VAL : HUGE_VAL;
+                // Scaled by the gain compensation (which may be 0 at
+                // first): anything from silence on the input's side.
+                if (scaled_) {
+                    (x < 0.0 ? processed[1] : processed[0]) = 0.0;
+                    (x < 0.0 ? processed[0] : processed[1]) = x < 0.0 ? -HUGE_VAL : HUGE_VAL;
+                }
             }
             if (s >= bypassedFrom_) bypassed[0] = bypassed[1] = x;
             const bool crossing = t < fadeUntil_;
@@ -158,7 +156,6 @@ private:
     int mode_;
     int64_t processedFrom_ = 0;
     int64_t bypassedFrom_ = 0;
-    int64_t processedFadeUntil_ = 0;
     int64_t fadeUntil_ = 0;
     bool restartAll_ = false;
     bool setUp_ = false;
@@ -226,7 +223,7 @@ TEST_P(SeededSequenceTest, NothingOldNothingLostNothingNonFinite) {
     const bool scaled = share >= kScaledShares;
     if (scaled) {
         host.SetGainCompensation(true);
-        oracle.SetUp();
+        oracle.SetUp(host.Equalizer().GetMode());
         oracle.GainCompensation(true);
     }
     // Each stretch of tone its own.
@@ -252,7 +249,7 @@ TEST_P(SeededSequenceTest, NothingOldNothingLostNothingNonFinite) {
                 trail += " set-up " + std::to_string(channels) + "@" + std::to_string(static_cast<int>(rate)) + at();
                 host.SetUp(channels, rate);
                 oracle.Stop();
-                oracle.SetUp();
+                oracle.SetUp(host.Equalizer().GetMode());
                 oracle.Rate(rate);
                 oracle.Latency(host.Latency());
                 processing = active = true;
@@ -305,7 +302,7 @@ TEST_P(SeededSequenceTest, NothingOldNothingLostNothingNonFinite) {
                     host.SetActive(active);
                     // The activation sets the processing up.
                     if (active)
-                        oracle.SetUp();
+                        oracle.SetUp(host.Equalizer().GetMode());
                     else
                         oracle.Stop();
                 }
@@ -314,7 +311,7 @@ TEST_P(SeededSequenceTest, NothingOldNothingLostNothingNonFinite) {
                 const int32_t mode = channelModes[pick(0, 3)];
                 trail += " channel mode " + std::to_string(mode) + at();
                 host.ChooseChannelMode(mode);
-                oracle.SetUp();
+                oracle.SetUp(host.Equalizer().GetMode());
                 break;
             }
             case 6:
@@ -362,7 +359,7 @@ TEST_P(SeededSequenceTest, NothingOldNothingLostNothingNonFinite) {
         }
         if (!active) {
             host.SetActive(active = true);
-            oracle.SetUp();
+            oracle.SetUp(host.Equalizer().GetMode());
         }
         if (!processing) host.SetProcessing(processing = true);
         SCOPED_TRACE("after" + before + " then" + trail);
@@ -477,7 +474,7 @@ TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
                 else
                     host.SetUp(2, (seed >> 21) % 2 == 0 ? 44100.0 : 96000.0);
                 oracle.Stop();
-                oracle.SetUp();
+                oracle.SetUp(host.Equalizer().GetMode());
                 pause.End();
                 break;
             }
