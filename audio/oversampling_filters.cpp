@@ -176,12 +176,20 @@ void NuAudioPluginProcessingState::Reserve(int32_t samples) {
 }
 
 void NuAudioPluginProcessingState::Silence() noexcept {
-    standardUp.Silence();
-    standardDown.Silence();
-    highQualityUp.Silence();
-    highQualityDown.Silence();
-    NuSilenceSectionStates(iirUpStates, kIIRSections);
-    NuSilenceSectionStates(iirDownStates, kIIRSections);
+    // Only the filters in use hold anything: a change of factor, rate or
+    // kind of filter resets the ones it takes up.
+    if (factor <= 1)
+        return;
+    if (!linearPhaseResampling) {
+        NuSilenceSectionStates(iirUpStates, kIIRSections);
+        NuSilenceSectionStates(iirDownStates, kIIRSections);
+    } else if (highQuality) {
+        highQualityUp.Silence();
+        highQualityDown.Silence();
+    } else {
+        standardUp.Silence();
+        standardDown.Silence();
+    }
 }
 
 void NuAudioPluginProcessingState::ResetFilters() {

@@ -39,6 +39,7 @@ void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inp
 
     equalizer->SetOfflineProcessing(IsOfflineProcessing());
     equalizer->ProcessChannels(inputs, outputs, sampleCount, channels);
+    modeFresh_ = false;
 
     // The stages that buffer take the block in pieces, so that nothing
     // they hold grows past what InitProcessing reserved.
@@ -145,7 +146,9 @@ void TonalignAudioEffectPlugin::MakeWorkLeftByAStop() {
 
 void TonalignAudioEffectPlugin::RestartProcessing() {
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
-    equalizer->RestartProcessors();
+    // A mode switched to since the last block holds its start already.
+    if (!modeFresh_)
+        equalizer->RestartProcessors();
     for (NuArrayQueue<float>& queue : displayDelay)
         queue.SilenceQueued();
 }
@@ -163,8 +166,10 @@ void TonalignAudioEffectPlugin::ResetLocked() {
     const int32_t mode = equalizer->GetMode();
     equalizer->ResetProcessors();
     // The new mode starts from silence: so does the path around it.
-    if (equalizer->GetMode() != mode)
+    if (equalizer->GetMode() != mode) {
+        modeFresh_ = true;
         pathRestart_.store(true, std::memory_order_release);
+    }
     if (!edition_.linearPhase)
         return;
     const int32_t latency = GetLatency();

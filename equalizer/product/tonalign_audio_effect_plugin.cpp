@@ -459,6 +459,7 @@ int32_t TonalignAudioEffectPlugin::InitProcessing(int32_t channels, double rate)
     UpdateAnalysisState(true);
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
     equalizer->InitChannels(channels);
+    modeFresh_ = true;
     return 0;
 }
 

@@ -238,6 +238,9 @@ public:
     std::atomic<bool> streaming_{false};
     // Set by a reset that switched the mode, taken by TakePathRestart.
     std::atomic<bool> pathRestart_{false};
+    // The mode switched to holds its start: no block has run it yet (under
+    // the mutex).
+    bool modeFresh_ = false;
     std::atomic<bool> resetPending_{false};
     // The driver begins its calls (OnProcessingCall): a reset handed during
     // a call waits for the next one's start. A bare product's Process makes
