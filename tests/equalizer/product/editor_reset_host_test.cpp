@@ -13,9 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,23 +236,34 @@ TEST_P(EditorResetHostTest, WhereNoBlockRunsAnEditShowsAtOnce) {
                 case Still::kStoppedWithTheMutexHeld: {
                     MakeEdit(host->Product(), edit, NuXMLItem(NuString("preset")));
                     ASSERT_TRUE(host->Product().IsResetPending()) << "the stream runs: the next block makes it";
-                    // The holder lets go when the stop has returned, or after
-                    // a long wait that only a stop waiting for it would see.
+                    // The holder lets go when the stop has returned; only a
+                    // stop that waits for it keeps it holding until a minute
+                    // has gone (the failure's guard, never the verdict's).
                     NuSynchronizer& mutex = host->Product().GetProductMutex();
-                    std::atomic<int> holder{0};  // 1 holding, 2 let go by the stop's return, 3 by the wait
+                    std::mutex gate;
+                    std::condition_variable changed;
+                    int holder = 0;  // 1 holding, 2 let go by the stop's return, 3 by the guard
                     std::thread other([&] {
                         ASSERT_EQ(mutex.Lock(kNuWaitForever), 0);
-                        holder.store(1);
-                        for (int k = 0; k < 5000 && holder.load() == 1; ++k)
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        int held = 1;
-                        holder.compare_exchange_strong(held, 3);
+                        std::unique_lock<std::mutex> lock(gate);
+                        holder = 1;
+                        changed.notify_all();
+                        if (!changed.wait_for(lock, std::chrono::seconds(60), [&] { return holder != 1; }))
+                            holder = 3;
                         mutex.Unlock();
                     });
-                    while (holder.load() == 0) std::this_thread::yield();
+                    {
+                        std::unique_lock<std::mutex> lock(gate);
+                        changed.wait(lock, [&] { return holder != 0; });
+                    }
                     host->Stop();
-                    int held = 1;
-                    const bool returnedWhileHeld = holder.compare_exchange_strong(held, 2);
+                    bool returnedWhileHeld = false;
+                    {
+                        std::lock_guard<std::mutex> lock(gate);
+                        returnedWhileHeld = holder == 1;
+                        if (returnedWhileHeld) holder = 2;
+                    }
+                    changed.notify_all();
                     other.join();
                     EXPECT_TRUE(returnedWhileHeld) << "the stop waited for the mutex";
                     EXPECT_TRUE(host->Product().IsResetPending()) << "the stop made it under a mutex held elsewhere";
