@@ -486,21 +486,27 @@ void NuMultiParameter::AdvanceSwitch(int32_t samples) {
     if (!rampRunning_)
         return;
     const double length = switchTime_ * sampleRate_;
+    const double direction = rampDirection_;
+    // Stepped and limited here, stored once: the editor's thread reads the
+    // position at any time and must never see it out of 0 .. 1.
+    double position = rampPosition_;
     // A zero switch time (or no sample rate yet) finishes in one step.
     if (length > 0.0 && std::isfinite(length))
-        rampPosition_ = rampPosition_ + rampDirection_ / length * samples;
+        position += direction / length * samples;
     else
-        rampPosition_ = rampPosition_ + rampDirection_ * 2.0;
+        position += direction * 2.0;
     const int32_t mode = mode_.load(kRelaxed);
-    if (rampPosition_ < 0.0) {
+    if (position < 0.0) {
         rampPosition_ = 0.0;
         rampRunning_ = false;
-    } else if (rampPosition_ > 1.0) {
+    } else if (position > 1.0) {
         rampPosition_ = 1.0;
         if (mode == kMultiParameterTrigger)
             rampDirection_ = -1.0;
         else
             rampRunning_ = false;
+    } else {
+        rampPosition_ = position;
     }
     ApplyValue(false);
 }
