@@ -53,9 +53,22 @@ void NuAudioPluginGainCompensationState::AGCInitialize(double rate, int32_t chan
             inputDelays[c].SilenceHeld();
         }
     }
+    StartFromSilence();
+    holdCounter = NuLimitedSampleLength(rate * 2.0);
+}
+
+void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     previousGain = 0.0;
     soundGain = 0.0;
-    holdCounter = NuLimitedSampleLength(rate * 2.0);
+    lastBlockSilent = true;
+    soundSamples = 0;
+    recentInput = recentOutput = 0.0;
+    recentTail = recentCount = 0;
+    fadePosition = 0;
+    fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
+    fadePending = true;
+    fadeFloor = 0.0f;
+    holdToSound = false;
 }
 
 void NuAudioPluginGainCompensationState::AGCRestart() noexcept {
@@ -67,8 +80,7 @@ void NuAudioPluginGainCompensationState::AGCRestart() noexcept {
         NuSilenceSectionStates(inputStates[c], 2);
         NuSilenceSectionStates(outputStates[c], 2);
     }
-    previousGain = 0.0;
-    soundGain = 0.0;
+    StartFromSilence();
     if (sampleRate > 0.0)
         holdCounter = NuLimitedSampleLength(sampleRate * 2.0);
 }

@@ -57,11 +57,42 @@ struct NuAudioPluginGainCompensationState {
     double sampleRate = 0.0;
     int32_t channelCount = 0;
     double previousGain = 0.0; // gain applied at the end of the last block
-    // The gain last applied to sound: after an output window of silence,
-    // where the law gives 1.0, the ramp starts from here (0 after a set-up
-    // or a restart), so that the sound coming back fades in to its gain
-    // rather than falling from 1.0 to it.
+    // The gain last applied to sound: taken only from blocks that hold
+    // sound, never from the tails a sound leaves in the windows as it ends
+    // (their ratio says nothing of the sound). The sound that comes back
+    // after a silence starts from here; 0 after a set-up or a restart,
+    // where no sound has been heard yet.
     double soundGain = 0.0;
+    // The last block's output was silent: the next one that is not starts
+    // a sound (an onset), and its ramp starts from the gain of the sound.
+    bool lastBlockSilent = true;
+    // Samples of sound since the onset, while it is shorter than the windows.
+    int32_t soundSamples = 0;
+    // Over the sound's first part the windows hold little else, and the
+    // output's onset is smeared beside the input's: the law's ratio there
+    // runs above what the windows settle to. The ratio of the later half of
+    // the sound so far (ring positions recentTail .. write index, recentCount
+    // values; weighted squares of input and output) bounds it from above.
+    double recentInput = 0.0;
+    double recentOutput = 0.0;
+    int32_t recentTail = 0;
+    int32_t recentCount = 0;
+    // The fade from 0 of the first sound after a set-up or a restart, in
+    // samples from that sound's first sample; fadeLength samples long.
+    int32_t fadePosition = 0;
+    int32_t fadeLength = 0;
+    bool fadePending = false;
+    // Where the fade starts: 0 for the set-up's, higher for a sound after a
+    // silence whose gain is not measured yet.
+    float fadeFloor = 0.0f;
+    // A sound that came back after a silence keeps the gain of the sound
+    // before until enough of it is measured.
+    bool holdToSound = false;
+    // Sound enough for the windows' ratio to hold beside its onset.
+    static constexpr double kTrustSeconds = 0.005;
+    int32_t TrustLength() const noexcept {
+        return sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kTrustSeconds) : 1;
+    }
     int32_t latency = 0;       // input delay in samples, set before AGCInitialize
     double windowLength = kDefaultWindowLength; // seconds
     bool weightingEnabled = true;
@@ -76,7 +107,8 @@ struct NuAudioPluginGainCompensationState {
     // freed; the hold counter becomes two seconds; with a latency of 1 or
     // more the first `channels` delay lines take that length and play
     // silence for what they held (the processing they stand beside starts
-    // from silence too); the previous gain becomes 0.
+    // from silence too); the previous gain becomes 0, and the first sound
+    // fades in from 0 (StartFromSilence).
     void AGCInitialize(double rate, int32_t channels);
 
     // What a set-up gives it, for a path that restarts without one: the
@@ -85,6 +117,13 @@ struct NuAudioPluginGainCompensationState {
     // from 0 under a new hold. Writes nothing of a delay's or a window's
     // length and allocates nothing.
     void AGCRestart() noexcept;
+
+    // No sound heard yet: the gains start again from 0, the next block
+    // that holds sound is an onset, and that sound fades in from 0 over
+    // its first kFadeSeconds.
+    void StartFromSilence() noexcept;
+
+    static constexpr double kFadeSeconds = 0.003;
 
     // Fills the two weighting sections for the rate.
     void DesignWeighting(double rate);
@@ -104,9 +143,31 @@ struct NuAudioPluginGainCompensationState {
     // only read. AGCApplyOutput measures the output block the same way
     // without delay and ramps it from the previous gain to
     // sqrt(input / output mean square) within -40 .. +40 dB, at most 1.0
-    // while the hold counter runs.
+    // while the hold counter runs. Three things differ from the plain law,
+    // each because it played the sound at a level the windows never meant:
+    // - The fade from 0 after a set-up or a restart lasts the first
+    //   kFadeSeconds of the first sound, not the whole first block (a long
+    //   block faded its first note by 30 dB and more).
+    // - A sound that follows a silent block starts from the gain of the
+    //   sound before it (soundGain, taken only from blocks that hold sound,
+    //   never from a sound's tails), or at its own gain where that is
+    //   measured over enough of it; where it is not (no sound before since
+    //   the set-up or the restart, or a louder one now), at its own gain
+    //   softened from -6 dB over its first kFadeSeconds. The law's 1.0 over
+    //   silence is never a start.
+    // - While the windows fill with a new sound, the gain is no higher than
+    //   the ratio over the later half of that sound (LimitByRecentSound):
+    //   the processed onset is smeared beside the input's, and the whole
+    //   windows' ratio runs above what they settle to.
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
+    // The law's gain, no higher than the ratio of the later half of the
+    // sound so far while the windows fill with it; `added` samples of sound
+    // came in this block (all of it, or from its first sound on).
+    double LimitByRecentSound(double gain, int32_t added, bool onset) noexcept;
+    // The fade from 0 over the first sound after a set-up or a restart, from
+    // sample `first` of the block on.
+    void FadeFirstSound(float* const* outputs, int32_t n, int32_t channels, int32_t first) noexcept;
     // Without an input bus the input side reads a fixed mean square of 0.05.
     void AGCSetFixedInputLevel() noexcept;
 

@@ -8,6 +8,14 @@ namespace {
 constexpr double kSilentOutput = 1e-10;
 constexpr double kMinimumGain = 0.01;
 constexpr double kMaximumGain = 100.0;
+// A block this far below the output window's level holds a sound's tail.
+constexpr double kTailLevel = 1e-3;
+// A sound not measured yet starts this far down (-6 dB) and rises to its
+// gain over its first kFadeSeconds.
+constexpr float kOnsetFloor = 0.5f;
+// A sound whose first gain lies this far below the gain of the sound before
+// (1 dB) is louder through the processing than that was.
+constexpr double kLouderRatio = 0.8912509381337456;
 
 // destination[i] = source[i] x (gain + i x step), the gain advanced in single
 // precision one step per sample.
@@ -78,12 +86,29 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
     if (channels > kMaxChannels)
         channels = kMaxChannels;
     MeasureChannels(*this, outputs, n, channels, outputStates, nullptr);
-    if (!AGCAccumulate(outputWindow, sumBuffer.GetData(), n))
+    const float* squares = sumBuffer.GetData();
+    double blockEnergy = 0.0;
+    for (int32_t i = 0; i < n; ++i)
+        blockEnergy += squares[i];
+    const double blockLevel = blockEnergy / static_cast<double>(n);
+    // Where the sound starts in a block that follows a silent one.
+    int32_t first = 0;
+    if (lastBlockSilent)
+        while (first < n && squares[first] < kSilentOutput)
+            ++first;
+    const bool finite = AGCAccumulate(outputWindow, squares, n);
+    if (!finite)
         FreeWeightingStates(true);
 
     const double outputLevel = outputWindow.GetMeanSquare();
     const double inputLevel = inputWindow.GetMeanSquare();
     const bool silent = outputLevel < kSilentOutput;
+    // Output before any input in the windows is a linear-phase onset ringing
+    // in ahead of its sound (or what a sound left after its input has gone):
+    // it says nothing of the sound's gain, and the onset is still to come.
+    const bool inputSilent = inputLevel < kSilentOutput;
+    const bool blockSilent = !(blockLevel >= kSilentOutput) || inputSilent;
+    const bool onset = lastBlockSilent && !blockSilent;
     double gain = 1.0;
     if (!silent) {
         gain = std::sqrt(inputLevel / outputLevel);
@@ -94,6 +119,10 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
         if (gain > kMaximumGain)
             gain = kMaximumGain;
     }
+    if (!blockSilent && !silent && finite)
+        gain = LimitByRecentSound(gain, onset ? n - first : n, onset);
+    else
+        soundSamples = 0;
     if (holdCounter > 0) {
         if (gain >= 1.0)
             gain = 1.0;
@@ -103,18 +132,119 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
         previousGain = 0.0;
     if (!std::isfinite(soundGain))
         soundGain = 0.0;
-    // Over a window of silence the gain scales nothing audible: the ramp
-    // that follows one starts where the sound last was.
-    const double from = silent ? previousGain : soundGain;
+    if (!silent && inputSilent && lastBlockSilent)
+        gain = soundGain; // 0 where no sound was heard: its fade starts later
+    // Over silence the gain scales nothing audible. A sound that follows
+    // starts at its own gain where that is measured over enough of it;
+    // where not, at the gain of the sound before, unless it is louder now
+    // than the sound before was: then, as where none has been heard since
+    // the set-up or the restart, it fades in from 0.
+    double from = previousGain;
+    if (onset) {
+        const bool measured = soundSamples >= TrustLength();
+        holdToSound = false;
+        if (measured || soundGain <= 0.0 || gain < soundGain * kLouderRatio) {
+            from = gain;
+            // Over its first milliseconds the gain of a sound not measured
+            // yet may run up to 2 dB above what its windows settle to.
+            if (!measured && !fadePending) {
+                fadePending = true;
+                fadePosition = 0;
+                fadeFloor = kOnsetFloor;
+            }
+        } else {
+            from = gain = soundGain;
+            holdToSound = true;
+        }
+    } else if (holdToSound) {
+        if (soundSamples >= TrustLength() || blockSilent)
+            holdToSound = false;
+        else if (gain > soundGain)
+            gain = soundGain;
+    }
     const float start = static_cast<float>(from);
     const float step = static_cast<float>((gain - from) / static_cast<double>(n));
     for (int32_t c = 0; c < channels; ++c) {
         if (outputs[c] != nullptr)
             ApplyGainRamp(outputs[c], outputs[c], n, start, step);
     }
+    // The fade from 0 is the set-up's: it belongs to sound in the first
+    // block after it, never to a sound that a silence came before.
+    if (fadePending && !blockSilent)
+        FadeFirstSound(outputs, n, channels, onset ? first : 0);
+    else if (fadePending && fadePosition == 0 && !(!silent && inputSilent))
+        fadePending = false;
     previousGain = gain;
-    if (!silent)
+    // A block much quieter than the windows holds what a sound left as it
+    // ended: the windows' ratio there is not the sound's.
+    if (!blockSilent && !silent && blockLevel >= kTailLevel * outputLevel)
         soundGain = gain;
+    lastBlockSilent = blockSilent;
+}
+
+double NuAudioPluginGainCompensationState::LimitByRecentSound(double gain, int32_t added, bool onset) noexcept {
+    const int32_t length = outputWindow.ring.GetSize();
+    if (onset) {
+        soundSamples = 0;
+        recentInput = recentOutput = 0.0;
+        recentCount = 0;
+    }
+    // Only while the windows fill with the new sound, and only where the
+    // input side measured the same samples.
+    if (soundSamples >= length || inputWindow.ring.GetSize() != length ||
+        inputWindow.writeIndex != outputWindow.writeIndex || added > length) {
+        soundSamples = length;
+        return gain;
+    }
+    const float* in = inputWindow.ring.GetData();
+    const float* out = outputWindow.ring.GetData();
+    int32_t at = outputWindow.writeIndex - added;
+    if (at < 0)
+        at += length;
+    if (recentCount == 0)
+        recentTail = at;
+    for (int32_t i = 0; i < added; ++i) {
+        recentInput += in[at];
+        recentOutput += out[at];
+        if (++at == length)
+            at = 0;
+    }
+    recentCount += added;
+    soundSamples += added;
+    // The later half of the sound so far.
+    const int32_t keep = soundSamples - soundSamples / 2;
+    for (; recentCount > keep; --recentCount) {
+        recentInput -= in[recentTail];
+        recentOutput -= out[recentTail];
+        if (++recentTail == length)
+            recentTail = 0;
+    }
+    // Output ahead of its input (a linear-phase onset ringing in) bounds
+    // nothing yet.
+    const double floor = kSilentOutput * static_cast<double>(recentCount);
+    if (!(recentOutput > floor) || !(recentInput > floor))
+        return gain;
+    const double recent = std::sqrt(recentInput / recentOutput);
+    if (recent < gain)
+        gain = recent < kMinimumGain ? kMinimumGain : recent;
+    return gain;
+}
+
+void NuAudioPluginGainCompensationState::FadeFirstSound(float* const* outputs, int32_t n, int32_t channels,
+                                                        int32_t first) noexcept {
+    const int32_t length = fadeLength < 1 ? 1 : fadeLength;
+    const int32_t count = length - fadePosition < n - first ? length - fadePosition : n - first;
+    const float scale = 1.0f / static_cast<float>(length);
+    for (int32_t c = 0; c < channels; ++c) {
+        float* x = outputs[c];
+        if (x == nullptr)
+            continue;
+        for (int32_t i = 0; i < count; ++i)
+            x[first + i] *= fadeFloor + (1.0f - fadeFloor) * static_cast<float>(fadePosition + i) * scale;
+    }
+    fadePosition += count;
+    if (fadePosition >= length)
+        fadePending = false;
 }
 
 void NuAudioPluginGainCompensationState::AGCSetFixedInputLevel() noexcept {

@@ -98,13 +98,16 @@ TEST(GainCompensationLaw, HoldsAtUnityForTwoSecondsAndFadesInFromZero) {
     const int32_t hold = static_cast<int32_t>(2.0 * kRate);
     EXPECT_EQ(rig.state.holdCounter, hold);
 
-    // First block: a ramp from 0 towards the (held) gain of 1.0.
+    // First block: the sound fades in from 0 over its first 3 ms, not over
+    // the whole block, to the (held) gain of 1.0. Its first sample is the
+    // first one that is not silent (the tone starts at 0).
     rig.Run(0.25);
-    const float step = static_cast<float>(1.0 / kBlock);
-    float gain = 0.0f;
-    for (int32_t i = 0; i < kBlock; ++i) {
-        ASSERT_EQ(rig.outL[i], static_cast<float>(rig.inL[i] * 0.25) * gain) << i;
-        gain += step;
+    const int32_t fade = static_cast<int32_t>(NuAudioPluginGainCompensationState::kFadeSeconds * kRate);
+    ASSERT_LT(fade + 1, kBlock);
+    EXPECT_EQ(rig.outL[0], 0.0f);
+    for (int32_t i = 1; i < kBlock; ++i) {
+        const float scale = i - 1 < fade ? static_cast<float>(i - 1) / static_cast<float>(fade) : 1.0f;
+        ASSERT_NEAR(rig.outL[i], static_cast<float>(rig.inL[i] * 0.25) * scale, 1e-6f) << i;
     }
     EXPECT_EQ(rig.state.previousGain, 1.0);
 
@@ -147,6 +150,41 @@ TEST(GainCompensationLaw, SoundAfterASilentWindowStartsFromTheGainOfTheSound) {
             EXPECT_NEAR(rig.outL[0] / (4.0f * rig.inL[0]), steadyGain, 0.01);
         }
     }
+}
+
+// As a sound ends, the windows hold less and less of it and at last only
+// the tails the processing leaves after the input has gone: the ratio there
+// says nothing of the sound. The sound after the pause starts from the gain
+// it had, and nothing of it lies above its steady level.
+TEST(GainCompensationLaw, TheTailsOfASoundDoNotBecomeItsGain) {
+    GainLawRig rig;
+    rig.RunSeconds(3.0, 4.0, 0.1);
+    const double steadyGain = rig.state.previousGain;
+    ASSERT_NEAR(ToDB(steadyGain), -12.04, 0.1);
+    float steady = 0.0f;
+    for (float v : rig.outL)
+        steady = std::max(steady, std::fabs(v));
+    // The input stops; the output rings on, decaying, for 20 ms.
+    float ring = 0.4f;
+    for (int32_t b = 0; b < 40; ++b) {
+        std::fill(rig.inL.begin(), rig.inL.end(), 0.0f);
+        std::fill(rig.inR.begin(), rig.inR.end(), 0.0f);
+        float* inputs[2] = {rig.inL.data(), rig.inR.data()};
+        rig.state.AGCAnalyseInput(inputs, kBlock, 2);
+        for (int32_t i = 0; i < kBlock; ++i) {
+            rig.outL[i] = rig.outR[i] = b < 2 ? ring * std::sin(0.3f * static_cast<float>(i)) : 0.0f;
+            ring *= 0.995f;
+        }
+        float* outputs[2] = {rig.outL.data(), rig.outR.data()};
+        rig.state.AGCApplyOutput(outputs, kBlock, 2);
+    }
+    EXPECT_NEAR(rig.state.soundGain, steadyGain, 0.01 * steadyGain);
+    rig.Run(4.0, 0.1);
+    float back = 0.0f;
+    for (float v : rig.outL)
+        back = std::max(back, std::fabs(v));
+    EXPECT_LE(back, 1.01f * steady);
+    EXPECT_NEAR(rig.outL[1] / (4.0f * rig.inL[1]), steadyGain, 0.01 * steadyGain);
 }
 
 TEST(GainCompensationLaw, ReductionsDuringTheHoldApplyAtOnce) {
