@@ -9,9 +9,11 @@
 #include "ui/window/windows.h"
 
 double NuMeasurement::ReadGainFactor(NuAudioEffectPluginToAudioPluginAdapter& adapter) {
-    // The audio thread writes the factor while it holds the state lock.
+    // The audio thread writes the factor while it holds the state lock. The
+    // gain of the sound, not the law's 1.0 over a pause that ends the
+    // measurement; 0 where no sound came.
     NuScopedLock state(adapter.GetStateLock(), kNuWaitForever);
-    return adapter.GetGainCompensationState().previousGain;
+    return adapter.GetGainCompensationState().soundGain;
 }
 
 bool NuMeasurement::IsMeasured(double factor) noexcept { return std::isfinite(factor) && factor > 0.0; }

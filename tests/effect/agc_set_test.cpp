@@ -112,6 +112,37 @@ TEST_F(AgcSet, SwitchOnAppliesTheRunningFactorAtOnce) {
     EXPECT_EQ(plugin_->Product().initCount, setUps);
 }
 
+// A measurement that ends in a pause reads the gain of the sound before it,
+// not the law's 1.0 over silence; one that heard only silence changes
+// nothing.
+TEST_F(AgcSet, AMeasurementEndingInAPauseReadsTheGainOfTheSound) {
+    for (const bool switchOn : {false, true}) {
+        SCOPED_TRACE(switchOn ? "switch on" : "switch off");
+        MakePlugin();
+        if (switchOn) {
+            SwitchOn();
+            host_->Play(3000);
+            host_->amplitude = 0.0f;
+            host_->Play(1000);
+            plugin_->OnSetAGC(0);
+        } else {
+            // The tone over 3 s of the measurement's 4, then a pause.
+            host_->silentAfterSleeps = 30;
+            plugin_->OnSetAGC(0);
+        }
+        EXPECT_NEAR(plugin_->OutputGain(), 12.0, 0.05);
+        EXPECT_TRUE(host_->errors.empty());
+    }
+    MakePlugin();
+    plugin_->OutputGain() = -7.5;
+    SwitchOn();
+    host_->amplitude = 0.0f;
+    host_->Play(3000);
+    EXPECT_FALSE(plugin_->ComputeOptimalOutputGain(nullptr));
+    EXPECT_DOUBLE_EQ(plugin_->OutputGain(), -7.5);
+    EXPECT_EQ(host_->errors, std::vector<std::string>{kNoSignal});
+}
+
 // Without a processed block the factor says nothing: the output gain stays.
 TEST_F(AgcSet, WithoutAudioTheOutputGainStaysAndTheMessageIsShown) {
     for (const bool switchOn : {false, true}) {

@@ -121,6 +121,8 @@ public:
                 throw std::runtime_error("host");
             throw NuException(NuString("The host stopped."), kNuErrorGeneral);
         }
+        if (silentAfterSleeps > 0 && sleeps > silentAfterSleeps)
+            amplitude = 0.0f;
         if (playing)
             Play(milliseconds);
     }
@@ -133,8 +135,8 @@ public:
             for (int32_t c = 0; c < 2; ++c)
                 for (int32_t i = 0; i < n; ++i)
                     block_.in[c][static_cast<size_t>(i)] =
-                        0.3f * static_cast<float>(std::sin(2.0 * 3.141592653589793 * 1000.0 *
-                                                           static_cast<double>(phase_ + i) / kRate));
+                        amplitude * static_cast<float>(std::sin(2.0 * 3.141592653589793 * 1000.0 *
+                                                                static_cast<double>(phase_ + i) / kRate));
             phase_ += n;
             block_.Rebind();
             plugin_.ProcessHostBuffers(block_.inPointers, block_.outPointers, n, true);
@@ -143,6 +145,10 @@ public:
     }
 
     bool playing = true;
+    // The tone's peak; 0 plays silence.
+    float amplitude = 0.3f;
+    // The waits after this many play silence (0: none does).
+    int32_t silentAfterSleeps = 0;
     int32_t throwAtSleep = 0;
     bool throwForeign = false;
     std::vector<std::string> errors;
