@@ -168,8 +168,12 @@ public:
     // a start that follows a stop restarts the path, so that it plays
     // nothing from before the start: not what came before the stop, nor
     // what calls between the two or a call the stop landed in brought. A
-    // start after no stop restarts nothing. Both only set marks (either
-    // may come from the audio thread, also inside a call).
+    // start after no stop restarts nothing. Either may come from the audio
+    // thread, also inside a call, and neither waits: both set marks, and
+    // the stop also makes, on its own thread, what was handed to the next
+    // call (a reset, a mode switch waiting for a block) where the product's
+    // mutex is free at once (OnProcessingStopped); else the next call or
+    // the editor's next look makes it.
     void StopProcessing();
     void StartProcessing() noexcept;
     // The next call restarts the whole path (a mode switch took effect).
