@@ -137,7 +137,9 @@ void NuAudioEffectPluginToAudioPluginAdapter::Initialize(const NuString& product
         ProductName = productName;
         VendorName = makerName;
         NuPluginInformation& information = *host_->GetInformation();
-        SetChannelNames(information.inputBusCount, false);
+        // Surround in the plug-in configuration offers eight channels per
+        // bus to the host from the instance's creation on.
+        SetChannelNames(information.inputBusCount, IsSurroundEnabled() != 0);
         productMeter_ = productMeter_ || (information.flags2 & NuPluginInformation::kProductMeter) != 0;
 
         for (int32_t operation = 4; operation <= 7; ++operation)

@@ -83,6 +83,24 @@ TEST_P(AdapterLifecycle, InitializeTakesOverTheProductsInformation) {
     EXPECT_EQ(NuEffectTestProduct::liveCount, live);
 }
 
+// Surround in the plug-in configuration gives an instance made afterwards
+// eight channels per bus, side chain included; without it, two.
+TEST_P(AdapterLifecycle, InitializeLaysOutTheBusesTheConfigurationAsksFor) {
+    NuEffectTestProduct::Configure = [](NuEffectTestProduct& p) { p.GetInformation().inputBusCount = 2; };
+    for (const bool surround : {true, false}) {
+        SCOPED_TRACE(surround ? "surround" : "stereo");
+        NuTestEffectAdapter adapter(Edition());
+        adapter.SetSurroundEnabled(surround ? 1 : 0);
+        adapter.InitializeWith();
+        ASSERT_NE(adapter.GetProduct(), nullptr);
+        const int32_t perBus = surround ? 8 : 2;
+        EXPECT_EQ(adapter.GetChannelsPerBus(), perBus);
+        EXPECT_EQ(adapter.GetInputChannelNames().GetCount(), 2 * perBus);
+        ASSERT_EQ(adapter.GetOutputChannelNames().GetCount(), perBus);
+        EXPECT_EQ(adapter.GetOutputChannelNames()[perBus - 1], NuString(surround ? "Out 7" : "Out R"));
+    }
+}
+
 TEST_P(AdapterLifecycle, WithoutAProductTheInstanceLivesOnWithNeutralAnswers) {
     struct Case {
         const char* name;
