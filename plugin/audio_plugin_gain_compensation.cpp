@@ -138,7 +138,8 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
     // starts at its own gain where that is measured over enough of it;
     // where not, at the gain of the sound before, unless it is louder now
     // than the sound before was: then, as where none has been heard since
-    // the set-up or the restart, it fades in from 0.
+    // the set-up or the restart, at its own gain, softened over its first
+    // milliseconds.
     double from = previousGain;
     if (onset) {
         const bool measured = soundSamples >= TrustLength();
@@ -168,8 +169,8 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
         if (outputs[c] != nullptr)
             ApplyGainRamp(outputs[c], outputs[c], n, start, step);
     }
-    // The fade from 0 is the set-up's: it belongs to sound in the first
-    // block after it, never to a sound that a silence came before.
+    // The set-up's fade from 0 belongs to sound in the first block after
+    // it, never to a sound that a silence came before.
     if (fadePending && !blockSilent)
         FadeFirstSound(outputs, n, channels, onset ? first : 0);
     else if (fadePending && fadePosition == 0 && !(!silent && inputSilent))
