@@ -69,8 +69,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
     if (product_ != nullptr) {
         product_->InitProcessing(GetCachedProductOutputChannels(), sampleRate);
         product_->Reset();
-        // The set-up starts the processing afresh itself, and keeps the
-        // bypass lines that a restart would silence.
+        // The set-up starts the processing afresh itself: a switch it made
+        // asks for no restart of its own.
         product_->TakePathRestart();
         product_->RefreshProcessingCopies();
     }
@@ -124,7 +124,7 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeginProcessingCall(int32_t sample
     product_->OnProcessingCall(sampleCount);
     // Also a switch made by the call's own changes, before its audio.
     if (product_->TakePathRestart())
-        RequestRestart();
+        RequestProcessingRestart();
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::OnProcessingStopped() {

@@ -327,7 +327,7 @@ void NuAudioPlugin::RestartBeyondPath() {}
 
 void NuAudioPlugin::StopProcessing() {
     stopped_.store(true, std::memory_order_release);
-    restartPending_.store(true, std::memory_order_release);
+    restartPending_.fetch_or(kRestartWholePath, std::memory_order_release);
     OnProcessingStopped();
 }
 
@@ -335,20 +335,24 @@ void NuAudioPlugin::StartProcessing() noexcept {
     // A call that came between the stop and this start, or that the stop
     // landed in, may have taken the stop's mark and queued its input.
     if (stopped_.exchange(false, std::memory_order_acq_rel))
-        restartPending_.store(true, std::memory_order_release);
+        restartPending_.fetch_or(kRestartWholePath, std::memory_order_release);
 }
 
-void NuAudioPlugin::RestartPath() {
+void NuAudioPlugin::RestartPath(bool bypassToo) {
     // The delays keep their lengths (the latency stays as reported), their
     // samples all come out as silence.
     for (int32_t p = 0; p < kMaxPositions; ++p) {
-        bypassDelayLines_[p].SilenceQueued();
+        if (bypassToo)
+            bypassDelayLines_[p].SilenceQueued();
         surroundDelayLines_[p].SilenceQueued();
         if (processingStates_[p].state != nullptr)
             processingStates_[p].state->Silence();
     }
     channelModeDelay_.SilenceQueued();
-    bypassFadeSnaps_ = true;
+    if (bypassToo)
+        bypassFadeSnaps_ = true;
+    else
+        bypassFadeToDry_ = true;
     // Its input delays and windows hold the input from before: the output
     // that comes back out of the silence would be measured against it.
     gainCompensation_.AGCRestart();

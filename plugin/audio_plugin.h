@@ -176,8 +176,12 @@ public:
     // the editor's next look makes it.
     void StopProcessing();
     void StartProcessing() noexcept;
-    // The next call restarts the whole path (a mode switch took effect).
-    void RequestRestart() noexcept { restartPending_.store(true, std::memory_order_release); }
+    // The next call restarts the processed side of the path (a mode switch
+    // took effect); the bypass delay lines go on, holding the present input
+    // a latency ago, as every mode has the same latency.
+    void RequestProcessingRestart() noexcept {
+        restartPending_.fetch_or(kRestartProcessing, std::memory_order_release);
+    }
     // The longest block the host says it will send, in host samples (0: it
     // said nothing). The next processing set-up sizes the whole block path
     // for it, so that no processing call allocates; a longer block is then
@@ -430,11 +434,12 @@ private:
     static float BypassFadeGain(int32_t fade, int32_t length) noexcept;
     // Every part of the path that holds audio or levels from before plays
     // silence for it: the delay lines, the resamplers, the gain
-    // compensation and what lies beyond (RestartBeyondPath). Any restart
-    // that is not a set-up is this one; a delay added to the path joins
-    // it. At a call's start, before any of its input is queued (locks A
-    // and B held); it writes nothing of a delay's length.
-    void RestartPath();
+    // compensation and what lies beyond (RestartBeyondPath); the bypass
+    // delay lines only with `bypassToo` (not after a mode switch alone).
+    // Any restart that is not a set-up is this one; a delay added to the
+    // path joins it. At a call's start, before any of its input is queued
+    // (locks A and B held); it writes nothing of a delay's length.
+    void RestartPath(bool bypassToo);
     // A block longer than the prepared length, piece by piece, each piece
     // through the block body as a block of its own.
     void ProcessHostBlockInPieces(float** inputs, float** outputs, int32_t sampleCount, bool replacing);
@@ -461,17 +466,25 @@ private:
     NuSampleArray bypassDry_[kMaxPositions];
     // The crossfade from the bypass to the processing: 0 the dry input
     // alone, bypassFadeLength_ the processing alone; after a set-up or a
-    // stop the first block takes its place at once.
+    // stop the first block takes its place at once. After a restart of the
+    // processed side alone, a bypassed block takes the dry input at once
+    // (the processed side has nothing to fade from), and one crossing to
+    // the processing fades the dry input out as it was.
     int32_t bypassFade_ = 0;
     int32_t bypassFadeLength_ = 1;
     bool bypassFadeSnaps_ = true;
+    bool bypassFadeToDry_ = false;
     // The bypass delay lines the blocks of the last set-up kept fed: the
     // others hold what an earlier one left.
     int32_t bypassFedBuses_ = 0;
     int32_t bypassFedChannels_ = 0;
-    // The one restart mark: set by a stop, by the start after it and by a
-    // mode switch; taken at the start of the next call.
-    std::atomic<bool> restartPending_{false};
+    // The restart marks, one word: the whole path for a stop and the start
+    // after it, the processed side for a mode switch; taken together at the
+    // start of the next call, which restarts what any of them asks for.
+    static constexpr uint32_t kRestartProcessing = 1u;
+    static constexpr uint32_t kRestartBypassLines = 2u;
+    static constexpr uint32_t kRestartWholePath = kRestartProcessing | kRestartBypassLines;
+    std::atomic<uint32_t> restartPending_{0u};
     // A stop came that no start has followed yet.
     std::atomic<bool> stopped_{false};
     std::atomic<int64_t> failedBlocks_{0};

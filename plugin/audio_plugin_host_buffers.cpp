@@ -56,12 +56,14 @@ void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t 
         // it asks for the restart), then the restart, before any input of
         // the call is queued.
         BeginProcessingCall(sampleCount);
-        if (restartPending_.exchange(false, std::memory_order_acq_rel)) {
+        // A stop's mark and a mode switch's may both be in: the whole path.
+        const uint32_t restart = restartPending_.exchange(0u, std::memory_order_acq_rel);
+        if (restart != 0u) {
             try {
-                RestartPath();
+                RestartPath((restart & kRestartBypassLines) != 0u);
             } catch (...) {
                 // The block is silence; the next call restarts again.
-                restartPending_.store(true, std::memory_order_release);
+                restartPending_.fetch_or(restart, std::memory_order_release);
                 throw;
             }
         }
@@ -132,8 +134,12 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
     if (bypassFadeSnaps_) {
         // A stream's first block has no sound to fade from.
         bypassFade_ = bypassed ? 0 : bypassFadeLength_;
-        bypassFadeSnaps_ = false;
+    } else if (bypassFadeToDry_ && bypassed) {
+        // The processed side restarted alone: fading from it would dip.
+        bypassFade_ = 0;
     }
+    bypassFadeSnaps_ = false;
+    bypassFadeToDry_ = false;
     // The gain compensation measures and scales what the path plays, never
     // what an accumulating call's buffer held before.
     const bool processedAlone = !bypassed && bypassFade_ >= bypassFadeLength_;

@@ -264,7 +264,8 @@ public:
     // nothing of a queue's length.
     virtual void RestartProcessing() {}
     // True once after the product's processing restarted by itself (a mode
-    // switch took effect): the layer restarts the rest of the path with it.
+    // switch took effect): the layer restarts the rest of the processed
+    // path with it; the bypass delay lines go on.
     virtual bool TakePathRestart() { return false; }
 
     // Zeroes the first output-channel-count outputs and answers true while

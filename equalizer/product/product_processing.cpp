@@ -165,7 +165,8 @@ bool TonalignAudioEffectPlugin::IsProcessingDisabled() {
 void TonalignAudioEffectPlugin::ResetLocked() {
     const int32_t mode = equalizer->GetMode();
     equalizer->ResetProcessors();
-    // The new mode starts from silence: so does the path around it.
+    // The new mode starts from silence: so does the processed path around
+    // it (the bypassed sound goes on).
     if (equalizer->GetMode() != mode) {
         modeFresh_ = true;
         pathRestart_.store(true, std::memory_order_release);

@@ -341,6 +341,8 @@ const AllocationCase kCases[] = {
     {"Vst3MinimumEditorDryWet", kMinimum, Format::kVst3, Moment::kEditorDryWet, kPlain},
     {"Vst2LinearEditorMode", kLinear, Format::kVst2, Moment::kEditorMode, kPlain},
     {"Vst3LinearEditorMode", kLinear, Format::kVst3, Moment::kEditorMode, kPlain},
+    // Bypassed, the switch restarts the processed side alone.
+    {"Vst2LinearBypassedEditorMode", kLinear, Format::kVst2, Moment::kEditorMode, kBypassed},
     // Bypass on and off, the host's stop and start: the oversampled path
     // (its resamplers silenced) and a channel passed by the delay too.
     {"Vst3LinearBypass", kLinear, Format::kVst3, Moment::kBypass, kPlain},

@@ -8,11 +8,12 @@
 // with no band on, the input one latency earlier, on the processed side and
 // on the bypassed side, unless that side restarted since, and then nothing
 // of the input from before the restart (each stretch of tone has its own
-// frequency and phase, so that one is never taken for another). In none of
-// them does an exception cut a block short or a sample come out not finite,
-// and every channel set up runs the mode the equalizer shows. The sequences
-// of a share run one after another on one instance, each from where the
-// last left it.
+// frequency and phase, so that one is never taken for another); a mode
+// switch restarts the processed side only, the host's stop and start both.
+// In none of them does an exception cut a block short or a sample come out
+// not finite, and every channel set up runs the mode the equalizer shows.
+// The sequences of a share run one after another on one instance, each from
+// where the last left it.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/scoped_lock.h"
@@ -47,7 +49,9 @@ constexpr double kPassed = 1e-4;
 // Bypassed alone the output is the bypassed side to the bit; processed
 // alone it is the processed side (scaled by the gain compensation, when
 // on); across a bypass crossfade anything between the two. The actions
-// land at the start of the next call.
+// land at the start of the next call. A mode switch restarts the processed
+// side alone: the bypass delay lines hold only the present input, every
+// mode having the same latency.
 class OutputOracle {
 public:
     OutputOracle(int64_t latency, double rate, int mode) : latency_(latency), rate_(rate), mode_(mode) {}
@@ -66,6 +70,10 @@ public:
         bypassed_ = on;
         fadePending_ = true;
     }
+    // Another thread may have turned the bypass over while the next call
+    // ran: anything between the two sides over it, and a crossfade from its
+    // start.
+    void BypassUnsure() { unsure_ = true; }
     void GainCompensation(bool on) { scaled_ = on; }
     void Rate(double rate) { rate_ = rate; }
     void Latency(int64_t latency) { latency_ = latency; }
@@ -77,18 +85,19 @@ public:
         mode_ = mode;
     }
     // A call, and the mode the equalizer shows after it: a switch takes
-    // effect, restarting the whole path, at the start of the call over which
-    // the mode shown changes.
+    // effect, restarting the processed side, at the start of the call over
+    // which the mode shown changes.
     void Check(const ListeningHost::Call& call, int mode) {
         const int64_t start = call.start;
         channels_ = call.channels;
         Saw(mode);
         if (switched_) restarts_ << " mode " << mode << "@" << start;
-        if (switched_ || restartAll_) bypassedFrom_ = start;
+        if (restartAll_) bypassedFrom_ = start;
         if (switched_ || restartAll_ || setUp_) processedFrom_ = start;
         restartAll_ = setUp_ = switched_ = false;
-        if (fadePending_) fadeUntil_ = start + static_cast<int64_t>(0.005 * rate_ + 0.5) + 1;
+        if (fadePending_ || unsure_) fadeUntil_ = start + static_cast<int64_t>(0.005 * rate_ + 0.5) + 1;
         fadePending_ = false;
+        const bool unsure = std::exchange(unsure_, false);
         for (int32_t i = 0; i < call.n; ++i) history_[static_cast<size_t>((start + i) & kMask)] = call.input[i];
         for (int32_t i = 0; i < call.n; ++i) {
             const int64_t t = start + i;
@@ -107,7 +116,7 @@ public:
                 }
             }
             if (s >= bypassedFrom_) bypassed[0] = bypassed[1] = x;
-            const bool crossing = t < fadeUntil_;
+            const bool crossing = t < fadeUntil_ || unsure;
             double low = bypassed_ ? bypassed[0] : processed[0];
             double high = bypassed_ ? bypassed[1] : processed[1];
             if (crossing) {
@@ -162,6 +171,7 @@ private:
     bool switched_ = false;
     bool bypassed_ = false;
     bool fadePending_ = false;
+    bool unsure_ = false;
     bool scaled_ = false;
     int64_t failures_ = 0;
     int32_t channels_ = 0;
@@ -395,10 +405,11 @@ INSTANTIATE_TEST_SUITE_P(Shares, SeededSequenceTest, ::testing::Range(0, kShares
 // pauses the audio thread and changes the bus or the rate, as hosts do.
 // Every output sample holds the input a latency earlier or, from each
 // restart (a stop and start, a mode switch, a new bus) for one latency,
-// silence; every restart here restarts both sides, so the bypass, wherever
-// its crossfade falls, changes nothing of that. Once the edits end the mode
-// the editor shows is the mode that plays, and nothing of the tone sounds
-// a latency after it.
+// silence; a mode switch restarts the processed side alone, so the oracle
+// follows the bypass as each call saw it, and where the main thread turned
+// it over while a call ran allows that call anything between the two
+// sides. Once the edits end the mode the editor shows is the mode that
+// plays, and nothing of the tone sounds a latency after it.
 TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
     for (const int e : {0, 1}) {
         const nu_analysis_test::EditionCase& edition = kNamedEditions[e];
@@ -409,9 +420,28 @@ TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
         OutputOracle oracle(host.Latency(), host.Rate(), host.Equalizer().GetMode());
         int stray = 0;
         int64_t strayAt = -1;
+        // The main thread's bypass edits, counted before and after each
+        // (odd while one is under way), and their count before a call: a
+        // call over which it stayed even and the same saw the bypass read
+        // after it.
+        std::atomic<int64_t> bypassEdits{0};
+        int64_t editsBefore = 0;
+        bool bypassSeen = false;
+        const auto setBypass = [&](bool on) {
+            bypassEdits.fetch_add(1);
+            host.SetBypass(on);
+            bypassEdits.fetch_add(1);
+        };
         // The mode is read under the product's mutex, as a switch made on
         // the main thread between calls writes it.
         host.Observe([&](const ListeningHost::Call& call) {
+            const bool bypassed = host.Plugin().GetBypass();
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (bypassEdits.load() != editsBefore || editsBefore % 2 != 0) {
+                oracle.BypassUnsure();
+            } else if (bypassed != bypassSeen) {
+                oracle.Bypass(bypassSeen = bypassed);
+            }
             NuScopedLock lock(host.Product().GetProductMutex(), kNuWaitForever);
             oracle.Check(call, host.Equalizer().GetMode());
             if (stray == 0 && (stray = StrayChannels(host.Equalizer())) > 0) strayAt = call.start;
@@ -421,6 +451,7 @@ TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
                 NuScopedLock lock(host.Product().GetProductMutex(), kNuWaitForever);
                 oracle.Saw(host.Equalizer().GetMode());
             }
+            editsBefore = bypassEdits.load();
             tone ? host.Tone(256) : host.Silence(256);
         };
         std::atomic<bool> done{false};
@@ -463,7 +494,7 @@ TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
                 lastMode = static_cast<int>((seed >> 20) % 3);
                 host.EditMode(lastMode);
                 break;
-            case 2: host.SetBypass((seed >> 20) % 2 == 0); break;
+            case 2: setBypass((seed >> 20) % 2 == 0); break;
             default:
                 pause.Begin();
                 // A mode edit on its way while the bus changes.
@@ -483,7 +514,8 @@ TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
         done.store(true);
         audio.join();
         SCOPED_TRACE(edition.productName + trail);
-        host.SetBypass(false);
+        setBypass(false);
+        editsBefore = bypassEdits.load();
         const int64_t latency = host.Latency();
         int64_t waited = 0;
         for (; host.Equalizer().GetMode() != lastMode && waited < 32 * 256; waited += 256) host.Silence(256);
