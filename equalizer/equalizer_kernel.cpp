@@ -632,8 +632,9 @@ void NuEqualizerKernel::Finish(int32_t slot) {
     }
 }
 
-int32_t NuEqualizerKernel::Landing(int64_t end, bool offline) {
+int32_t NuEqualizerKernel::Landing(int64_t end, bool offline, bool* overdue) {
     const int32_t due = NewestDue(end);
+    if (overdue != nullptr) *overdue = false;
     if (due < 0) {
         PassedFrame(end);
         return -1;
@@ -646,6 +647,7 @@ int32_t NuEqualizerKernel::Landing(int64_t end, bool offline) {
     // finished.
     const int32_t chosen = Prune(0, due, true);
     if (chosen != newest) ++deferrals_;
+    if (overdue != nullptr) *overdue = chosen < 0;
     PassedFrame(end);
     return chosen;
 }

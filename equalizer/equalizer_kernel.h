@@ -112,8 +112,9 @@ public:
     // play (-1: none): offline the newest, after waiting for it; in real
     // time the newest finished. PutIntoPlay then puts it there; with
     // keepPlaying the buffer in play is kept aside for the frames of other
-    // channels that still need it this block.
-    int32_t Landing(int64_t end, bool offline);
+    // channels that still need it this block. `overdue`, where given, tells
+    // whether requests were due there and none of them is finished.
+    int32_t Landing(int64_t end, bool offline, bool* overdue = nullptr);
     void PutIntoPlay(int32_t request, bool keepPlaying);
     // A frame that plays no kernel (the bands are off): what it would have
     // superseded in real time is given up.

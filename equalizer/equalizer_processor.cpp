@@ -439,10 +439,10 @@ void NuEqualizerProcessor<N, 1, Z>::KeepSoundingKernel() {
 
 template <int N, int Z>
 typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, Z>::Blended(const float* kernel,
-                                                                                         bool streamsFirstFrame) {
+                                                                                         bool undecided) {
     blendKept_ = false;
     const int64_t generation = kernel_->GetPlayingGeneration();
-    if (streamsFirstFrame && decidedGeneration_ < 0) {
+    if (undecided && decidedGeneration_ < 0) {
         playingLevel_ = LevelOfGeneration(generation);
         return {kernel, nullptr, 1.0f};
     }
@@ -486,6 +486,7 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
         kernel_->PassFrame(fft.GetPosition());
         return {};
     }
+    bool overdue = false;
     if (!kernel_->HasWorker()) {
         // Every frame takes the newest kernel, evaluated here.
         if (kernel_->IsStale()) {
@@ -495,7 +496,7 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
         }
     } else {
         // The newest kernel due at this frame's end, as the blocks sent them.
-        const int32_t landing = kernel_->Landing(fft.GetPosition(), offline);
+        const int32_t landing = kernel_->Landing(fft.GetPosition(), offline, &overdue);
         if (landing >= 0) {
             FinishPendingFrames();
             KeepSoundingKernel();
@@ -504,7 +505,11 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
             kernel_->PutIntoPlay(landing, !first);
         }
     }
-    const KernelChoice choice = Blended(kernel_->GetPlaying(), frame == 0);
+    // Within the stream's first frame length its frames hold only part of
+    // it: there a frame whose due kernel is late leaves the stream's first
+    // kernel to the frame it lands at, as the stream's first frame does.
+    const bool undecided = frame == 0 || (overdue && frame + 1 < kFramesPerWindow);
+    const KernelChoice choice = Blended(kernel_->GetPlaying(), undecided);
     kernelAt_[slot] = choice.kernel;
     fromAt_[slot] = choice.from;
     shareAt_[slot] = choice.share;

@@ -562,8 +562,12 @@ private:
     // A stream's first frame ends a hop into it, before any kernel of the
     // stream's own changes can land (kKernelLead): it plays the one in play
     // without deciding the stream's first kernel, which the next frames
-    // then play at once.
-    KernelChoice Blended(const float* kernel, bool streamsFirstFrame);
+    // then play at once. So do the frames of its first frame length whose
+    // due kernel the worker has not finished (real time): the stream's
+    // first kernel plays at once where it lands, as offline, and not
+    // blended in from the one the stream started with, whose share later
+    // changes in every block would carry on for long.
+    KernelChoice Blended(const float* kernel, bool undecided);
     std::unique_ptr<float[]> blendFrom_;
     std::unique_ptr<float[]> blendSpare_;
     float blendShare_ = 1.0f;

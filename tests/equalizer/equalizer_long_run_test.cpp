@@ -92,7 +92,8 @@ public:
             // Nothing of what the frames heard before sounds again.
             fft_->Prepare();
             fft_->Silence();
-            played_ = false;
+            decided_ = false;
+            frames_ = 0;
             left_ = 0;
         }
         states_.Clear();
@@ -102,6 +103,10 @@ public:
         kernelStale_ = true;
         lateFrames_ = lateFrames;
     }
+    // A kernel due at the frames is late (the worker holds it): meanwhile
+    // the frames of the stream's first frame length leave the stream's
+    // first kernel undecided.
+    void KernelLate(bool late) { late_ = late; }
 
     void Process(const float* in, float* out, int n) {
         for (int done = 0; done < n;) {
@@ -119,13 +124,17 @@ private:
     };
 
     // A new kernel after the stream's first is blended in from what the
-    // frames had over the next frames, by equal steps of what is left.
+    // frames had over the next frames, by equal steps of what is left. The
+    // stream's first frame plays what it has and leaves the stream's first
+    // kernel to the next, and so do those of its first frame length while
+    // a kernel is late: the first frame after them decides it.
     void ApplyKernel(int n, float* spectrum) {
+        const int frame = frames_++;
         if (!eq_.bandsActive) return;
         if (kernelStale_ && lateFrames_ > 0) {
             --lateFrames_;
         } else if (kernelStale_) {
-            if (played_) {
+            if (decided_) {
                 for (int i = 0; i < kLatency; ++i) from_[i] = from_[i] + share_ * (kernel_[i] - from_[i]);
                 share_ = 0.0f;
                 left_ = E::kKernelBlendFrames;
@@ -133,8 +142,8 @@ private:
             const float* k = kernelSource_.GetKernel();
             kernel_.assign(k, k + kLatency);
             kernelStale_ = false;
-            played_ = true;
         }
+        if (frame > 0 && !(late_ && frame + 1 < 16)) decided_ = true;
         if (left_ > 0) {
             share_ += (1.0f - share_) / static_cast<float>(left_--);
         } else {
@@ -249,13 +258,17 @@ private:
     std::vector<float> kernel_ = std::vector<float>(kLatency, 1.0f);
     bool kernelStale_ = true;
     // The blend: what the frames had before the kernel, the share of it the
-    // last frame took, the frames left; and whether the stream has played one.
+    // last frame took, the frames left; whether the stream's first kernel
+    // is decided, the frames since the stream started, and whether a kernel
+    // is late.
     std::vector<float> from_ = std::vector<float>(kLatency, 1.0f);
     float share_ = 1.0f;
     int left_ = 0;
     // Output samples still to mute, for input from before the stream.
     int muted_ = 0;
-    bool played_ = false;
+    bool decided_ = false;
+    int frames_ = 0;
+    bool late_ = false;
 };
 
 struct Setting {
@@ -473,13 +486,15 @@ int64_t RunHeld(int callSize, int intermediate = -1) {
 
 // A stream started (a reset at `start`, 0 before the first sample) right
 // after a band change, with the worker held. When `made`, the worker has
-// finished the kernel of the settings at the start before it was held, and
-// a newer change follows that it cannot finish until `release`: the first
+// finished the kernel of the settings at the start before it was held, and a
+// newer change follows that it cannot finish until `release`: the first
 // frame plays the worker's kernel, and the newer one from the first frame
-// after the worker has finished it. Otherwise the first frame evaluates the
-// start's kernel, as without a worker. Either way nothing waits for the
-// worker. Returns the frames that kept an older kernel, and the kernels put
-// into play from the start to the release.
+// after the worker has finished it (at once where that frame lies in the
+// stream's first frame length, the stream's first kernel undecided until
+// then). Otherwise the first frame evaluates the start's kernel, as without
+// a worker. Either way nothing waits for the worker. Returns the frames that
+// kept an older kernel, and the kernels put into play from the start to the
+// release.
 struct StreamStartCounts {
     int64_t deferrals = -1, evaluations = -1;
 };
@@ -515,6 +530,7 @@ StreamStartCounts RunAtStreamStart(int callSize, int start, bool made) {
                 // Only the worker's processor: the frozen ones keep the start's bands.
                 SetBands(*pair.eq, 3);
                 pair.eq->PrepareFilters();
+                for (auto& f : pair.frozen) f->KernelLate(true);
             }
             evaluations = pair.eq->GetKernelEvaluationCount();
         }
@@ -525,7 +541,10 @@ StreamStartCounts RunAtStreamStart(int callSize, int start, bool made) {
                 pair.eq->WaitForKernel();
                 SetBands(*pair.twin, 3);
                 pair.twin->PrepareFilters();
-                for (auto& f : pair.frozen) f->BandsChanged();
+                for (auto& f : pair.frozen) {
+                    f->KernelLate(false);
+                    f->BandsChanged();
+                }
             }
         }
         const int next = pos < start ? start : pos < release ? release : length;

@@ -282,7 +282,20 @@ protected:
             setUp_.push_back(change(t));
         for (int k = 0; k < 2; ++k)
             for (int end = 0; end < 2; ++end) swept_[k][end] = change(nu_mode2_support::kSlowWorkerSwept[k][end]);
+        for (int b = 0; b < edition_.edition.bandCount; ++b)
+            for (int end = 0; end < 2; ++end) gains_[b][end] = change({b, "Gain", end == 0 ? "2" : "4"});
     }
+
+    // What the host moves in every block after the first: band 2's Gain and
+    // band 6's Frequency (every 8th block), or every band's Gain, each
+    // between +2 and +4 dB on the same sweep, band b's 0.15 s * b ahead.
+    enum class Sweep { kTwoBands, kEveryGain };
+    // The held worker in real time: let on by one evaluation every `every`
+    // samples of audio, the first after the block that starts at `first`.
+    struct Steps {
+        int64_t every, first;
+    };
+    static constexpr Steps kHopAndAHalf = {3 * (kNuEqualizerFFTSize / 16) / 2, 0};
 
     struct Run {
         // Both output channels, one after the other.
@@ -295,7 +308,7 @@ protected:
 
     // The stream through VST 3 or VST 2, offline or in real time with the
     // worker stepped.
-    Run Play(bool vst2, bool offline) {
+    Run Play(bool vst2, bool offline, Sweep sweep = Sweep::kTwoBands, Steps steps = kHopAndAHalf) {
         const Config& c = GetParam();
         const int64_t automated = Grid(kAutomated), total = Grid(kAutomated + 0.25) + latency_;
         std::unique_ptr<HostInstance> vst3;
@@ -322,16 +335,20 @@ protected:
         run.y.assign(static_cast<size_t>(2 * total), 0.0f);
         std::vector<float> x(kSlowBlock), magnitude(kSlowBlock);
         uint32_t noise = 12345u;
-        constexpr int64_t step = 3 * (kNuEqualizerFFTSize / 16) / 2;
         for (int64_t at = 0, k = 0; at < total; at += kSlowBlock, ++k) {
             const int32_t n = static_cast<int32_t>(std::min<int64_t>(kSlowBlock, total - at));
             nu_mode2_support::SlowWorkerInput(x.data(), n, at, c.rate, noise);
             Setting changes = at == 0 ? setUp_ : none_;
             const double a = nu_mode2_support::SlowWorkerSweep(at, c.rate);
-            for (int s = 0; s < 2 && at < automated; ++s) {
+            for (int s = 0; s < 2 && at < automated && sweep == Sweep::kTwoBands; ++s) {
                 if (s == 1 && k % 8 != 0) continue;
                 const double from = swept_[s][0].value, to = swept_[s][1].value;
                 changes.push_back({swept_[s][0].id, from + a * (to - from)});
+            }
+            for (int b = 0; b < edition_.edition.bandCount && at < automated && sweep == Sweep::kEveryGain; ++b) {
+                const double ab = nu_mode2_support::SlowWorkerSweep(at + Grid(0.15 * b), c.rate);
+                const double from = gains_[b][0].value, to = gains_[b][1].value;
+                changes.push_back({gains_[b][0].id, from + ab * (to - from)});
             }
             if (vst2Host) {
                 vst2Host->Process(x.data(), n, changes);
@@ -342,7 +359,7 @@ protected:
                 std::copy(vst3->Channel(0), vst3->Channel(0) + n, run.y.begin() + at);
                 std::copy(vst3->Channel(1), vst3->Channel(1) + n, run.y.begin() + total + at);
             }
-            if (!offline && at % step == 0)
+            if (!offline && at >= steps.first && (at - steps.first) % steps.every == 0)
                 nu_mode2_support::OnLinearProcessor(equalizer, [](auto& p) { p.StepKernelWorker(); });
             if (at + n == automated) {
                 count(run.finished, run.inPlay);
@@ -367,8 +384,10 @@ protected:
     // where only the newest of the kernels the worker finishes can land.
     static constexpr double kAutomated = 1.5;
     Setting setUp_, none_;
-    // Band 2's Gain and band 6's Frequency at the ends of their sweeps.
+    // Band 2's Gain and band 6's Frequency at the ends of their sweeps, and
+    // every band's Gain at the ends of its own.
     Change swept_[2][2] = {};
+    Change gains_[10][2] = {};
     int64_t latency_ = 0;
 };
 
@@ -399,6 +418,79 @@ TEST_P(Mode2SlowWorkerTest, TheFirstBlocksNotchLandsAndMostOfTheWorkersKernelsPl
         EXPECT_TRUE(slow.newestPlays);
     }
 }
+
+// The peak of the difference of two renders (both channels of each, one
+// after the other) in dBFS over windows of a quarter second from `from` up
+// to `until` (the last one up to there), in stream time (the output
+// `latency` samples later).
+std::vector<double> QuarterDifferences(const std::vector<float>& a, const std::vector<float>& b, int64_t latency,
+                                       int64_t from, int64_t until, double rate) {
+    const int64_t total = static_cast<int64_t>(a.size() / 2);
+    const int64_t window = static_cast<int64_t>(0.25 * rate);
+    std::vector<double> peaks;
+    for (int64_t w = from; w < until; w += window) {
+        double peak = 1e-12;
+        for (int64_t i = w; i < std::min(w + window, until); ++i)
+            for (int64_t ch = 0; ch < 2; ++ch) {
+                const size_t j = static_cast<size_t>(ch * total + latency + i);
+                peak = std::max(peak, std::fabs(static_cast<double>(a[j]) - static_cast<double>(b[j])));
+            }
+        peaks.push_back(20.0 * std::log10(peak));
+    }
+    return peaks;
+}
+
+// A worker starved for time still lands the host's settings: at 48 kHz, in
+// 64-sample calls, the host moves every band's Gain in every call (the
+// slow worker stream's bands, all on) while each kernel takes the worker
+// 60 ms of audio (held, and let on by one evaluation every 60 ms). From
+// 0.5 s on, every quarter second of the real-time render lies within -30
+// dBFS of the offline render. With the steps from the first block on, the
+// stream's first kernel is finished before its second frame ends (85 ms
+// in); with them from 40 ms on, as for a worker still busy when the stream
+// starts, only after it. A frame that found it unfinished and took the
+// kernel the stream started with (of the bands before the first block) as
+// the stream's first would blend it in from that one over sixteen frames,
+// and under changes in every call that one's share would fade only
+// slowly: -21 dBFS at 0.5-0.75 s, -27 dBFS at 1.0-1.25 s.
+class Mode2StarvedWorkerTest : public Mode2SlowWorkerTest {};
+
+TEST_P(Mode2StarvedWorkerTest, EveryGainMovedInEveryCallStaysWithTheOfflineRender) {
+    const Config& c = GetParam();
+    const int64_t step = Grid(0.06);
+    for (const bool vst2 : {false, true}) {
+        const Run offline = Play(vst2, true, Sweep::kEveryGain);
+        for (const int64_t first : {int64_t{0}, Grid(0.04)}) {
+            const std::string name = ConfigName(c) + (vst2 ? " VST 2" : " VST 3") + ", the worker's steps from " +
+                                     std::to_string(static_cast<int>(std::lround(1000.0 * first / c.rate))) + " ms";
+            SCOPED_TRACE(name);
+            const Run slow = Play(vst2, false, Sweep::kEveryGain, {step, first});
+            const std::vector<double> d =
+                QuarterDifferences(slow.y, offline.y, latency_, Grid(0.5), Grid(kAutomated + 0.25), c.rate);
+            ASSERT_EQ(d.size(), 5u);
+            std::string figures;
+            for (size_t k = 0; k < d.size(); ++k) {
+                char text[64];
+                std::snprintf(text, sizeof(text), " %.2f-%.2f s %.1f", 0.5 + 0.25 * k, 0.75 + 0.25 * k, d[k]);
+                figures += text;
+            }
+            std::printf("[ figure ] %s | real time against offline, peak difference in dBFS:%s\n", name.c_str(),
+                        figures.c_str());
+            for (size_t k = 0; k < d.size(); ++k) EXPECT_LT(d[k], -30.0) << "quarter " << k;
+            EXPECT_TRUE(slow.newestPlays);
+        }
+    }
+}
+
+std::vector<Config> StarvedWorkerConfigs() {
+    std::vector<Config> configs;
+    for (int edition : {0, 1})
+        if (!Short() || edition == 0) configs.push_back({edition, 48000.0, 2});
+    return configs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Mode2StarvedWorkerTest, ::testing::ValuesIn(StarvedWorkerConfigs()),
+                         ConfigTestName);
 
 std::vector<Config> SlowWorkerConfigs() {
     std::vector<Config> configs;
