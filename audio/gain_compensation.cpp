@@ -61,6 +61,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     previousGain = 0.0;
     soundGain = 0.0;
     lastBlockSilent = true;
+    lastBlockRang = false;
     soundSamples = 0;
     recentInput = recentOutput = 0.0;
     recentTail = recentCount = 0;

@@ -66,6 +66,9 @@ struct NuAudioPluginGainCompensationState {
     // The last block's output was silent: the next one that is not starts
     // a sound (an onset), and its ramp starts from the gain of the sound.
     bool lastBlockSilent = true;
+    // The last block's output rang in ahead of its input (none in the
+    // windows yet).
+    bool lastBlockRang = false;
     // Samples of sound since the onset, while it is shorter than the windows.
     int32_t soundSamples = 0;
     // Over the sound's first part the windows hold little else, and the

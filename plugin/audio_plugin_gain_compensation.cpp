@@ -132,8 +132,12 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
         previousGain = 0.0;
     if (!std::isfinite(soundGain))
         soundGain = 0.0;
-    if (!silent && inputSilent && lastBlockSilent)
-        gain = soundGain; // 0 where no sound was heard: its fade starts later
+    // What rings in ahead of its input is scaled down as the law's floor: the
+    // sound it leads may be far louder through the processing than the one
+    // before (a band edited in the pause), and its gain is not known yet.
+    const bool ringing = !silent && inputSilent && !(blockLevel < kSilentOutput);
+    if (ringing && lastBlockSilent)
+        gain = soundGain > 0.0 ? kMinimumGain : 0.0;
     // Over silence the gain scales nothing audible. A sound that follows
     // starts at its own gain where that is measured over enough of it;
     // where not, at the gain of the sound before, unless it is louder now
@@ -156,6 +160,12 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
         } else {
             from = gain = soundGain;
             holdToSound = true;
+            // From the floor it rang in at, not in one step.
+            if (lastBlockRang && !fadePending) {
+                fadePending = true;
+                fadePosition = 0;
+                fadeFloor = kOnsetFloor;
+            }
         }
     } else if (holdToSound) {
         if (soundSamples >= TrustLength() || blockSilent)
@@ -181,6 +191,7 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
     if (!blockSilent && !silent && blockLevel >= kTailLevel * outputLevel)
         soundGain = gain;
     lastBlockSilent = blockSilent;
+    lastBlockRang = ringing;
 }
 
 double NuAudioPluginGainCompensationState::LimitByRecentSound(double gain, int32_t added, bool onset) noexcept {

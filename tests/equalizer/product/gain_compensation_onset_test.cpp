@@ -2,11 +2,11 @@
 // path: the AGC switched on, a tone through no band or through a band that
 // lifts or lowers it by 12 dB, in calls of 32 to 8192 samples. The sound
 // comes in the very first call after a set-up, after a silence that follows
-// the set-up, after a pause in a steady stream, and after each kind of
-// restart. Judged by the peaks of 5 ms windows from one window before the
-// sound's first output sample on, against the steady level that follows:
-// nothing lies more than 1 dB above it, and from 10 ms on every window lies
-// within 1 dB of it.
+// the set-up, after a pause in a steady stream (also one in which the band
+// flips), and after each kind of restart. Judged by the peaks of 5 ms
+// windows from one window before the sound's first output sample on,
+// against the steady level that follows: nothing lies more than 1 dB above
+// it, and from 10 ms on every window lies within 1 dB of it.
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,10 @@ enum class Onset {
     kAfterPause,     // a steady tone, a pause, the tone again
     kAfterStop,      // a steady tone, the host's stop and start, the tone
     kAfterModeEdit,  // a steady tone, the editor's Mode, the tone
+    kAfterEdit,      // a steady tone, a pause in which the band flips, the tone
 };
-const char* const kOnsetNames[] = {"FirstCall", "AfterSilence", "AfterPause", "AfterStop", "AfterModeEdit"};
+const char* const kOnsetNames[] = {"FirstCall", "AfterSilence", "AfterPause", "AfterStop", "AfterModeEdit",
+                                   "AfterEdit"};
 
 struct Case {
     int edition;  // into kNamedEditions
@@ -51,14 +53,15 @@ struct Case {
     int32_t block;
     int bandDb;  // 0: no band
     Onset onset;
-    double pause;  // seconds, kAfterPause only
+    double pause;  // seconds, kAfterPause and kAfterEdit only
     int mode;
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     const Case& c = info.param;
     std::string name = std::string(kNamedEditions[c.edition].productName) + kOnsetNames[static_cast<int>(c.onset)];
-    if (c.onset == Onset::kAfterPause) name += std::to_string(static_cast<int>(c.pause * 1000.0)) + "ms";
+    if (c.onset == Onset::kAfterPause || c.onset == Onset::kAfterEdit)
+        name += std::to_string(static_cast<int>(c.pause * 1000.0)) + "ms";
     name += "Mode" + std::to_string(c.mode);
     name += c.bandDb == 0 ? std::string("NoBand") : (c.bandDb > 0 ? "Lifted" : "Lowered");
     return name + "At" + std::to_string(static_cast<int>(c.rate)) + "Block" + std::to_string(c.block);
@@ -101,12 +104,12 @@ TEST_P(GainCompensationOnsetTest, EveryOnsetMeetsItsSteadyLevel) {
     std::vector<float> x(static_cast<size_t>(c.block));
     int64_t position = 0;
     const double w = 2.0 * kPi * kFrequency / c.rate;
-    const auto call = [&](int32_t n, bool tone) {
+    const auto call = [&](int32_t n, bool tone, const Setting& changes = {}) {
         for (int32_t i = 0; i < n; ++i)
             x[static_cast<size_t>(i)] =
                 tone ? static_cast<float>(kAmplitude * std::sin(w * static_cast<double>(position + i))) : 0.0f;
-        host.Process(x.data(), n);
-        twin.Process(x.data(), n);
+        host.Process(x.data(), n, changes);
+        twin.Process(x.data(), n, changes);
         for (int32_t i = 0; i < n; ++i) {
             out.push_back(std::max(std::fabs(host.Channel(0)[i]), std::fabs(host.Channel(1)[i])));
             bare.push_back(std::max(std::fabs(twin.Channel(0)[i]), std::fabs(twin.Channel(1)[i])));
@@ -127,12 +130,21 @@ TEST_P(GainCompensationOnsetTest, EveryOnsetMeetsItsSteadyLevel) {
         onset = position;
         break;
     case Onset::kAfterPause:
+    case Onset::kAfterEdit:
     case Onset::kAfterStop:
     case Onset::kAfterModeEdit:
         // Steady, and past the hold that follows the set-up.
         play(std::max(seconds(2.5), latency + seconds(1.0)), true);
         if (c.onset == Onset::kAfterPause) {
             play(seconds(c.pause), false);
+        } else if (c.onset == Onset::kAfterEdit) {
+            // The band lifts what it lowered (or lowers what it lifted, or
+            // comes in) halfway through the pause.
+            play(seconds(c.pause / 2.0), false);
+            const Setting flipped = PeakAtOneKilohertz(host, c.bandDb > 0 ? "-12" : "12");
+            call(c.block, false, flipped);
+            for (EitherHost* h : {&host, &twin}) WaitForKernel(h->Product().GetEqualizer());
+            play(seconds(c.pause / 2.0), false);
         } else if (c.onset == Onset::kAfterStop) {
             for (EitherHost* h : {&host, &twin}) {
                 h->Stop();
@@ -232,6 +244,7 @@ std::vector<Case> Cases() {
                             cases.push_back({p.edition, rate, block, bandDb, o, 0.0, p.mode});
                     for (double pause : {0.2, 0.5, 8.0})
                         cases.push_back({p.edition, rate, block, bandDb, Onset::kAfterPause, pause, p.mode});
+                    cases.push_back({p.edition, rate, block, bandDb, Onset::kAfterEdit, 1.0, p.mode});
                 }
     }
     return cases;
