@@ -117,8 +117,8 @@ TEST_P(GainCompensationOnsetTest, EveryOnsetMeetsItsSteadyLevel) {
         position += n;
     };
     const auto play = [&](int64_t n, bool tone) {
-        for (const int64_t end = position + n; position < end;)
-            call(static_cast<int32_t>(std::min<int64_t>(c.block, end - position)), tone);
+        const int64_t end = position + n;
+        while (position < end) call(static_cast<int32_t>(std::min<int64_t>(c.block, end - position)), tone);
     };
 
     int64_t onset = 0;  // where the tone comes back in the input
