@@ -436,8 +436,9 @@ TEST(EditsBesideABusChangeTest, TheModeShownPlaysAndNothingOldSounds) {
         // the main thread between calls writes it.
         host.Observe([&](const ListeningHost::Call& call) {
             const bool bypassed = host.Plugin().GetBypass();
-            std::atomic_thread_fence(std::memory_order_acquire);
-            if (bypassEdits.load() != editsBefore || editsBefore % 2 != 0) {
+            // Read-modify-write, so the bypass read stays before it (the
+            // thread sanitizer takes no fences).
+            if (bypassEdits.fetch_add(0, std::memory_order_acq_rel) != editsBefore || editsBefore % 2 != 0) {
                 oracle.BypassUnsure();
             } else if (bypassed != bypassSeen) {
                 oracle.Bypass(bypassSeen = bypassed);
