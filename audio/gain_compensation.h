@@ -121,9 +121,9 @@ struct NuAudioPluginGainCompensationState {
     // length and allocates nothing.
     void AGCRestart() noexcept;
 
-    // No sound heard yet: the gains start again from 0, the next block
-    // that holds sound is an onset, and that sound fades in from 0 over
-    // its first kFadeSeconds.
+    // No sound heard yet: the gains start again from 0 and the next block
+    // that holds sound is an onset; sound in the very first block fades in
+    // from 0 over its first kFadeSeconds.
     void StartFromSilence() noexcept;
 
     static constexpr double kFadeSeconds = 0.003;
@@ -168,8 +168,11 @@ struct NuAudioPluginGainCompensationState {
     // sound so far while the windows fill with it; `added` samples of sound
     // came in this block (all of it, or from its first sound on).
     double LimitByRecentSound(double gain, int32_t added, bool onset) noexcept;
-    // The fade from 0 over the first sound after a set-up or a restart, from
-    // sample `first` of the block on.
+    // A sound whose gain is not measured yet rises from kOnsetFloor over
+    // its first kFadeSeconds (unless a fade is under way).
+    void SoftenOnset() noexcept;
+    // The fade under way (from 0 after a set-up or a restart, from the
+    // onset floor otherwise), from sample `first` of the block on.
     void FadeFirstSound(float* const* outputs, int32_t n, int32_t channels, int32_t first) noexcept;
     // Without an input bus the input side reads a fixed mean square of 0.05.
     void AGCSetFixedInputLevel() noexcept;

@@ -135,7 +135,8 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
     // What rings in ahead of its input is scaled down as the law's floor: the
     // sound it leads may be far louder through the processing than the one
     // before (a band edited in the pause), and its gain is not known yet.
-    const bool ringing = !silent && inputSilent && !(blockLevel < kSilentOutput);
+    const bool aheadOfInput = !silent && inputSilent;
+    const bool ringing = aheadOfInput && !(blockLevel < kSilentOutput);
     if (ringing && lastBlockSilent)
         gain = soundGain > 0.0 ? kMinimumGain : 0.0;
     // Over silence the gain scales nothing audible. A sound that follows
@@ -152,20 +153,14 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
             from = gain;
             // Over its first milliseconds the gain of a sound not measured
             // yet may run up to 2 dB above what its windows settle to.
-            if (!measured && !fadePending) {
-                fadePending = true;
-                fadePosition = 0;
-                fadeFloor = kOnsetFloor;
-            }
+            if (!measured)
+                SoftenOnset();
         } else {
             from = gain = soundGain;
             holdToSound = true;
             // From the floor it rang in at, not in one step.
-            if (lastBlockRang && !fadePending) {
-                fadePending = true;
-                fadePosition = 0;
-                fadeFloor = kOnsetFloor;
-            }
+            if (lastBlockRang)
+                SoftenOnset();
         }
     } else if (holdToSound) {
         if (soundSamples >= TrustLength() || blockSilent)
@@ -183,7 +178,7 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
     // it, never to a sound that a silence came before.
     if (fadePending && !blockSilent)
         FadeFirstSound(outputs, n, channels, onset ? first : 0);
-    else if (fadePending && fadePosition == 0 && !(!silent && inputSilent))
+    else if (fadePending && fadePosition == 0 && !aheadOfInput)
         fadePending = false;
     previousGain = gain;
     // A block much quieter than the windows holds what a sound left as it
@@ -240,6 +235,15 @@ double NuAudioPluginGainCompensationState::LimitByRecentSound(double gain, int32
     if (recent < gain)
         gain = recent < kMinimumGain ? kMinimumGain : recent;
     return gain;
+}
+
+void NuAudioPluginGainCompensationState::SoftenOnset() noexcept {
+    // A fade under way (the set-up's) goes on as it is.
+    if (fadePending)
+        return;
+    fadePending = true;
+    fadePosition = 0;
+    fadeFloor = kOnsetFloor;
 }
 
 void NuAudioPluginGainCompensationState::FadeFirstSound(float* const* outputs, int32_t n, int32_t channels,
