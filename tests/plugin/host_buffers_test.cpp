@@ -98,7 +98,9 @@ TEST(HostBufferPath, NothingIsAllocatedFromTheFirstBlockAfterASetUpForTheLongest
         {8, 7, 1, true, true, true, false, 44100},   {2, 4, 2, true, true, false, false, 44100},
         {2, 0, 2, false, true, false, true, 44100},  {2, 5, 4, true, false, false, false, 96000},
         {2, 6, 4, false, false, false, false, 48000}, {8, 7, 2, true, true, false, false, 44100},
-        {2, 0, 2, true, true, true, false, 44100},
+        {2, 0, 2, true, true, true, false, 44100},   {8, 0, 1, true, true, false, false, 44100},
+        {8, 1, 1, true, false, false, true, 44100},  {8, 3, 2, true, true, true, false, 44100},
+        {8, 6, 2, false, false, false, false, 48000},
     };
     const int32_t lengths[] = {512, 4096, 1, 4095, 6000, 333};
     for (const Setup& s : setups) {
