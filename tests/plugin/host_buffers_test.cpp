@@ -268,6 +268,27 @@ TEST(HostBufferPath, BusyProcessingLockGivesSilenceWithoutWaiting) {
 }
 
 TEST(HostBufferPath, ExceptionInsideABlockGivesSilenceAndReleasesTheLocks) {
+    // A stereo bus, and a surround one whose channels beyond the path were
+    // already written when the product failed: every channel is silence.
+    for (const int32_t channels : {2, 8}) {
+        SCOPED_TRACE(channels);
+        NuHostPathTestPlugin plugin(channels);
+        plugin.Configure(44100.0, 1, true, 0, 30);
+        NuArrayQueue<float> empty;
+        plugin.beforeProcess = [&] {
+            float sample = 0.0f;
+            empty.Pop(&sample, 1); // underflow
+        };
+        NuHostBuffers host(channels, 256);
+        host.in = MakeInput(channels, 256);
+        host.Point(0, false);
+        for (auto& channel : host.out)
+            channel.assign(256, 5.0f);
+        plugin.ProcessHostBuffers(host.inPointers, host.outPointers, 256, true);
+        for (int32_t c = 0; c < channels; ++c)
+            for (float v : host.out[c])
+                ASSERT_EQ(v, 0.0f) << "channel " << c;
+    }
     NuHostPathTestPlugin plugin;
     plugin.Configure(44100.0, 1, true, 0, 0);
     NuArrayQueue<float> empty;
@@ -278,10 +299,7 @@ TEST(HostBufferPath, ExceptionInsideABlockGivesSilenceAndReleasesTheLocks) {
     NuHostBuffers host(2, 256);
     host.in = MakeInput(2, 256);
     host.Point(0, false);
-    host.out[0].assign(256, 5.0f);
     plugin.ProcessHostBuffers(host.inPointers, host.outPointers, 256, true);
-    for (float v : host.out[0])
-        ASSERT_EQ(v, 0.0f);
     // Another thread can take both locks at once.
     bool tookA = false, tookB = false;
     std::thread other([&] {
