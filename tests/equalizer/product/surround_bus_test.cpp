@@ -77,7 +77,7 @@ struct Settings {
 class SurroundHost {
 public:
     SurroundHost(Format format, const EditionCase& edition, double rate, int32_t channels, const Settings& s)
-        : format_(format), channels_(channels) {
+        : channels_(channels) {
         plugin_ = nu_host_test::HostInstance::MakePlugin(edition);
         plugin_->SetUpsamplingFactor(s.factor);
         plugin_->SetGainCompensationRequested(s.gainCompensation);
@@ -209,7 +209,6 @@ private:
     }
 
     static constexpr int32_t kMaxPins = 128;
-    Format format_;
     int32_t channels_;
     NuKorvellAudioEffectPlugin* plugin_ = nullptr;
     NuAudioPluginVST3Adapter* vst3_ = nullptr;
