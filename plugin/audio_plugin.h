@@ -76,7 +76,11 @@ public:
     static constexpr int32_t kBusStride = 8;
     static constexpr int32_t kChannelModeCount = 8;
     // Product and path channels of each channel mode, and whether the mode
-    // converts a channel pair.
+    // converts a channel pair. The channels of a bus beyond a mode's path
+    // (channels 2 to 7 of a surround bus in the pair modes) play their input
+    // a latency later, bypassed or not, as the Surround mode does with the
+    // channels it leaves out: nothing else says what they do, and the path
+    // used to drop them.
     static constexpr int32_t kProductChannelsOfMode[kChannelModeCount] = {2, 1, 1, 1, 1, 2, 2, 8};
     static constexpr int32_t kPathChannelsOfMode[kChannelModeCount] = {2, 2, 2, 2, 2, 2, 2, 8};
     static constexpr bool kModeConvertsPair[kChannelModeCount] = {false, false, false, true,
@@ -397,9 +401,6 @@ protected:
     int32_t productOutputChannels_ = 0;
     int32_t pathInputChannels_ = 0;
     int32_t pathOutputChannels_ = 0;
-    // The path's output count as the silence of a failed block reads it:
-    // that block holds no lock while a set-up may be changing the count.
-    std::atomic<int32_t> silenceOutputChannels_{0};
     int32_t lastReportedLatency_ = 0;
     NuXMLItem programDocument_;
     // Sorted by first parameter index; owned.
@@ -432,6 +433,15 @@ private:
     void MixBypass(float* const* in, float** outputs, float* const* processed, int32_t common, int32_t outBuses,
                    int32_t pathOut, int32_t sampleCount, bool bypassed, bool replacing);
     static float BypassFadeGain(int32_t fade, int32_t length) noexcept;
+    // The channels of each bus beyond the path's outputs, up to the bus's
+    // width: the host input a latency ago through the bypass delay lines
+    // (which they keep fed), at the host rate; output buses without an
+    // input bus play silence.
+    void PassBeyondPath(float** inputs, float** outputs, int32_t common, int32_t outBuses, int32_t pathOut,
+                        int32_t sampleCount, bool replacing);
+    // The positions of each bus that the bypass delay lines serve: the
+    // path's, and those beyond it up to the bus's width.
+    int32_t GetBypassLineChannels(int32_t maxPath) const noexcept;
     // Every part of the path that holds audio or levels from before plays
     // silence for it: the delay lines, the resamplers, the gain
     // compensation and what lies beyond (RestartBeyondPath); the bypass
@@ -462,7 +472,8 @@ private:
 
     NuSampleArray inputCopies_[kMaxPositions];
     float* inputCopyPointers_[kMaxPositions] = {};
-    // Each position's input a latency ago, for the bypass.
+    // Each position's input a latency ago, for the bypass (and for an
+    // accumulating call, the channels beyond the path).
     NuSampleArray bypassDry_[kMaxPositions];
     // The crossfade from the bypass to the processing: 0 the dry input
     // alone, bypassFadeLength_ the processing alone; after a set-up or a

@@ -78,15 +78,11 @@ void NuAudioPlugin::ProcessHostBuffers(float** inputs, float** outputs, int32_t 
             ProcessLockedHostBlock(inputs, outputs, sampleCount, replacing);
     } catch (const NuException&) {
         NoteFailedBlock();
-        // Silence for this block; the pointers are the caller's (repaired)
-        // array, so only the path's output channels are cleared.
-        // Only the first channels-per-bus pointers of a run are the host's.
-        int32_t pathOut = silenceOutputChannels_.load(std::memory_order_relaxed);
-        if (pathOut > channelsPerBus_)
-            pathOut = channelsPerBus_;
-        if (pathOut > kBusStride)
-            pathOut = kBusStride;
-        for (int32_t c = 0; c < pathOut; ++c)
+        // Silence for this block in every channel of the main bus, the
+        // path's and those beyond it; only the first channels-per-bus
+        // pointers of a run are the host's.
+        const int32_t perBus = channelsPerBus_ > kBusStride ? kBusStride : channelsPerBus_;
+        for (int32_t c = 0; c < perBus; ++c)
             ZeroSamples(outputs[c], sampleCount);
     }
     if (holdsB)
@@ -145,6 +141,7 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
     const bool processedAlone = !bypassed && bypassFade_ >= bypassFadeLength_;
     const bool direct = processedAlone && (replacing || !gainCompensationActive_);
     DelayBypassInputs(in, common, pathOut, n, !direct);
+    PassBeyondPath(inputs, outputs, common, outBuses, pathOut, n, replacing);
     if (direct) {
         ProcessPath(in, outputs, n, replacing);
         return;
@@ -192,6 +189,52 @@ void NuAudioPlugin::DelayBypassInputs(float** in, int32_t common, int32_t pathOu
                 line.Delay(dry.GetData(), source, n);
             else
                 CopySamples(dry.GetData(), source, n);
+        }
+    }
+}
+
+void NuAudioPlugin::PassBeyondPath(float** inputs, float** outputs, int32_t common, int32_t outBuses,
+                                   int32_t pathOut, int32_t sampleCount, bool replacing) {
+    const int32_t n = sampleCount;
+    const int32_t perBus = channelsPerBus_ > kBusStride ? kBusStride : channelsPerBus_;
+    for (int32_t b = 0; b < outBuses; ++b) {
+        float** out = outputs + b * kBusStride;
+        for (int32_t c = pathOut; c < perBus; ++c) {
+            const int32_t p = b * kBusStride + c;
+            // A buffer given twice in a bus plays its first channel.
+            float* destination = out[c];
+            for (int32_t e = 0; e < c && destination != nullptr; ++e)
+                if (out[e] == destination)
+                    destination = nullptr;
+            const float* source = b < common ? inputs[p] : nullptr;
+            if (source == nullptr) {
+                if (replacing)
+                    ZeroSamples(destination, n);
+                continue;
+            }
+            NuArrayQueue<float>& line = bypassDelayLines_[p];
+            const bool delays = bypassLatency_ > 0 && line.GetCount() > 0;
+            if (destination == nullptr) {
+                if (delays) {
+                    line.Push(source, n);
+                    line.Discard(n);
+                }
+                continue;
+            }
+            float* played = destination;
+            if (!replacing) {
+                NuSampleArray& dry = bypassDry_[p];
+                if (dry.GetSize() < n)
+                    dry.Grow(n);
+                played = dry.GetData();
+            }
+            if (delays)
+                line.Delay(played, source, n);
+            else
+                CopySamples(played, source, n);
+            NuClampSamples(played, n, kInputCeiling);
+            if (!replacing)
+                NuVectorAddInPlace(played, destination, n);
         }
     }
 }

@@ -165,7 +165,6 @@ void NuAudioPlugin::InitProcessing() {
 
         pathInputChannels_ = GetPathInputChannels();
         pathOutputChannels_ = GetPathOutputChannels();
-        silenceOutputChannels_.store(pathOutputChannels_, std::memory_order_relaxed);
         productInputChannels_ = GetProductInputChannels();
         productOutputChannels_ = GetProductOutputChannels();
         int32_t maxPath = pathInputChannels_ > pathOutputChannels_ ? pathInputChannels_ : pathOutputChannels_;
@@ -214,11 +213,12 @@ void NuAudioPlugin::InitProcessing() {
         if (factor >= 2)
             latency += GetProcessingState(0).GetResamplerLatency();
         bypassLatency_ = latency;
+        const int32_t lineChannels = GetBypassLineChannels(maxPath);
         if (bypassLatency_ > 0) {
             // A line the blocks kept fed goes on with its input; one they
             // did not starts from silence.
             for (int32_t b = 0; b < commonBuses; ++b)
-                for (int32_t c = 0; c < maxPath; ++c) {
+                for (int32_t c = 0; c < lineChannels; ++c) {
                     NuArrayQueue<float>& line = bypassDelayLines_[b * kBusStride + c];
                     if (b < bypassFedBuses_ && c < bypassFedChannels_)
                         TrimDelayLine(line, bypassLatency_);
@@ -227,7 +227,9 @@ void NuAudioPlugin::InitProcessing() {
                 }
         }
         bypassFedBuses_ = bypassLatency_ > 0 ? commonBuses : 0;
-        bypassFedChannels_ = pathOutputChannels_ < maxPath ? pathOutputChannels_ : maxPath;
+        // The path's outputs feed theirs, and the channels beyond the path
+        // theirs, up to the bus's width.
+        bypassFedChannels_ = GetBypassLineChannels(pathOutputChannels_ < maxPath ? pathOutputChannels_ : maxPath);
         // The crossfade of bypass on and off, 5 ms.
         const int32_t fade = static_cast<int32_t>(0.005 * hostSampleRate_ + 0.5);
         bypassFadeLength_ = fade < 1 ? 1 : fade;
@@ -274,8 +276,9 @@ void NuAudioPlugin::PrepareBlockBuffers(int32_t samples, int32_t inBuses, int32_
 
     // A delay line holds its latency and takes a whole block before it
     // gives one back.
+    const int32_t lineChannels = GetBypassLineChannels(maxPath);
     for (int32_t b = 0; b < commonBuses; ++b)
-        for (int32_t c = 0; c < maxPath; ++c) {
+        for (int32_t c = 0; c < lineChannels; ++c) {
             if (bypassLatency_ > 0)
                 bypassDelayLines_[b * kBusStride + c].Reserve(bypassLatency_ + n);
             bypassDry_[b * kBusStride + c].Reserve(n);
@@ -299,6 +302,12 @@ void NuAudioPlugin::PrepareBlockBuffers(int32_t samples, int32_t inBuses, int32_
         }
     }
     preparedBlockSize_ = n;
+}
+
+int32_t NuAudioPlugin::GetBypassLineChannels(int32_t maxPath) const noexcept {
+    const int32_t perBus = channelsPerBus_ < 1 ? 1 : (channelsPerBus_ > kBusStride ? kBusStride : channelsPerBus_);
+    const int32_t path = maxPath > kBusStride ? kBusStride : maxPath;
+    return path > perBus ? path : perBus;
 }
 
 int32_t NuAudioPlugin::GetLatency() {

@@ -32,7 +32,9 @@ void NuAudioPlugin::ProcessChannelsAndBlocks(float** inputs, float** outputs, in
     bool convert = false;
 
     // Pair modes (1 to 6) work on two distinct channels only; a mono input
-    // duplicated into both pointers is processed as it is.
+    // duplicated into both pointers is processed as it is. The channels of a
+    // wider bus never come here: the host-buffer path passes them on
+    // (PassBeyondPath).
     if (mode >= 1 && mode <= 6 && pathIn == 2 && in != nullptr && in[0] != in[1] && out[0] != out[1]) {
         convert = true;
         for (int32_t b = 0; b < inBuses; ++b) {

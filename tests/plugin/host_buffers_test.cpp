@@ -98,7 +98,9 @@ TEST(HostBufferPath, NothingIsAllocatedFromTheFirstBlockAfterASetUpForTheLongest
         {8, 7, 1, true, true, true, false, 44100},   {2, 4, 2, true, true, false, false, 44100},
         {2, 0, 2, false, true, false, true, 44100},  {2, 5, 4, true, false, false, false, 96000},
         {2, 6, 4, false, false, false, false, 48000}, {8, 7, 2, true, true, false, false, 44100},
-        {2, 0, 2, true, true, true, false, 44100},
+        {2, 0, 2, true, true, true, false, 44100},   {8, 0, 1, true, true, false, false, 44100},
+        {8, 1, 1, true, false, false, true, 44100},  {8, 3, 2, true, true, true, false, 44100},
+        {8, 6, 2, false, false, false, false, 48000},
     };
     const int32_t lengths[] = {512, 4096, 1, 4095, 6000, 333};
     for (const Setup& s : setups) {
@@ -266,6 +268,27 @@ TEST(HostBufferPath, BusyProcessingLockGivesSilenceWithoutWaiting) {
 }
 
 TEST(HostBufferPath, ExceptionInsideABlockGivesSilenceAndReleasesTheLocks) {
+    // A stereo bus, and a surround one whose channels beyond the path were
+    // already written when the product failed: every channel is silence.
+    for (const int32_t channels : {2, 8}) {
+        SCOPED_TRACE(channels);
+        NuHostPathTestPlugin plugin(channels);
+        plugin.Configure(44100.0, 1, true, 0, 30);
+        NuArrayQueue<float> empty;
+        plugin.beforeProcess = [&] {
+            float sample = 0.0f;
+            empty.Pop(&sample, 1); // underflow
+        };
+        NuHostBuffers host(channels, 256);
+        host.in = MakeInput(channels, 256);
+        host.Point(0, false);
+        for (auto& channel : host.out)
+            channel.assign(256, 5.0f);
+        plugin.ProcessHostBuffers(host.inPointers, host.outPointers, 256, true);
+        for (int32_t c = 0; c < channels; ++c)
+            for (float v : host.out[c])
+                ASSERT_EQ(v, 0.0f) << "channel " << c;
+    }
     NuHostPathTestPlugin plugin;
     plugin.Configure(44100.0, 1, true, 0, 0);
     NuArrayQueue<float> empty;
@@ -276,10 +299,7 @@ TEST(HostBufferPath, ExceptionInsideABlockGivesSilenceAndReleasesTheLocks) {
     NuHostBuffers host(2, 256);
     host.in = MakeInput(2, 256);
     host.Point(0, false);
-    host.out[0].assign(256, 5.0f);
     plugin.ProcessHostBuffers(host.inPointers, host.outPointers, 256, true);
-    for (float v : host.out[0])
-        ASSERT_EQ(v, 0.0f);
     // Another thread can take both locks at once.
     bool tookA = false, tookB = false;
     std::thread other([&] {

@@ -334,9 +334,24 @@ inline Signals MakeInput(int32_t channels, int32_t n) {
     return x;
 }
 
+inline Signals ModelPath(const PathCase& c, const Signals& hostInput, int32_t pluginLatency,
+                         const NuAudioPluginProcessingState& state, const float* gains);
+
 // pluginLatency: what the plug-in reports to the host; gains: the product's
 // per channel.
 inline Signals ModelCase(const PathCase& c, const Signals& hostInput, int32_t pluginLatency,
+                         const NuAudioPluginProcessingState& state, const float* gains) {
+    Signals y = ModelPath(c, hostInput, pluginLatency, state, gains);
+    // The channels of the bus beyond the mode's path: the host input a
+    // latency ago, bypassed or not.
+    const size_t path = c.mode == 7 ? 8 : 2;
+    for (size_t ch = path; ch < y.size(); ++ch)
+        y[ch] = Delayed(hostInput[ch], pluginLatency);
+    return y;
+}
+
+// The channels of the mode's path (every channel of the bus computed).
+inline Signals ModelPath(const PathCase& c, const Signals& hostInput, int32_t pluginLatency,
                          const NuAudioPluginProcessingState& state, const float* gains) {
     Signals x = hostInput;
     for (auto& channel : x)
@@ -403,8 +418,11 @@ inline void RunBlocks(const PathCase& c, Plugin& plugin, const float* gains,
     }
     const Signals& result = c.inPlace ? host.in : host.out;
     const Signals expected = ModelCase(c, hostInput, plugin.GetLatency(), plugin.GetProcessingState(0), gains);
-    const bool exact = c.factor == 1 || c.bypass;
+    // What passes the resamplers is near the model; the channels beyond the
+    // path do not.
+    const int32_t path = c.mode == 7 ? 8 : 2;
     for (int32_t ch = 0; ch < c.channels; ++ch) {
+        const bool exact = c.factor == 1 || c.bypass || ch >= path;
         for (int32_t i = 0; i < total; ++i) {
             const float want = c.replacing ? expected[ch][i] : prior[ch][i] + expected[ch][i];
             if (exact) {
@@ -457,6 +475,14 @@ inline std::vector<PathCase> Cases() {
         {"factor 4 FIR standard mode 0", 2, 0, 0, 4, true, 44100, true, false, false, 0},
         {"factor 2 IIR mode 0", 2, 0, 0, 2, false, 44100, true, false, false, 0},
         {"factor 4 IIR mode 6 accumulating", 2, 6, 0, 4, false, 48000, false, false, false, 20},
+        // A surround bus in the pair modes: channels 2 to 7 beyond the path.
+        {"mode 0 of 8", 8, 0, 0, 1, true, 44100, true, false, false, 37},
+        {"mode 1 of 8 in place", 8, 1, 0, 1, true, 44100, true, true, false, 300},
+        {"mode 3 of 8 accumulating", 8, 3, 0, 1, true, 44100, false, false, false, 120},
+        {"mode 6 of 8 no latency", 8, 6, 0, 1, true, 44100, true, false, false, 0},
+        {"bypass mode 4 of 8", 8, 4, 0, 1, true, 44100, true, false, true, 300},
+        {"factor 2 FIR mode 2 of 8", 8, 2, 0, 2, true, 48000, true, false, false, 40},
+        {"factor 2 IIR mode 5 of 8 accumulating", 8, 5, 0, 2, false, 44100, false, false, false, 10},
     };
     return std::vector<PathCase>(std::begin(cases), std::end(cases));
 }

@@ -38,11 +38,11 @@ void Configure(NuTestPlugin& plugin, const PathCase& c) {
     plugin.SetBypass(c.bypass);
 }
 
-// The channels the product processes: all in mode 0, one in modes 1 to 4
+// The channels the product processes: a pair in mode 0, one in modes 1 to 4
 // (left, right, mid or side), two in modes 5 and 6, the chosen ones in mode 7.
 int32_t ExpectedProductChannels(const PathCase& c) {
     if (c.mode == 0)
-        return c.channels;
+        return 2;
     if (c.mode <= 4)
         return 1;
     if (c.mode <= 6)
