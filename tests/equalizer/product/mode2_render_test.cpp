@@ -529,13 +529,13 @@ TEST_P(Mode2StarvedWorkerTest, EveryGainMovedInEveryCallStaysWithTheOfflineRende
 // host's 64-sample calls are paced by its clock, each waiting for its
 // period, and move every band's Gain (the starved worker stream) while the
 // worker sleeps 60 ms before each kernel. It finishes the first block's
-// kernel about when the stream's first frame that lands one ends (85 ms
-// in), and the kernel offline frames decide there (the newest due there)
-// only after the second frame. The frames until then play the first
+// kernel before the stream's first frame that lands one ends (85 ms in),
+// and the kernel offline frames decide there (the newest due there) only
+// after the frame after it (128 ms). Those two frames play the first
 // block's kernel without deciding the stream's first, which is then the
 // offline one: every quarter second of the output from 0.5 s on (sounding
-// from 0.94 s) lies within -36 dBFS of the offline render, through VST 3
-// and VST 2. A first block's kernel decided as the stream's first and
+// from 0.94 s) lies within -36 dBFS of the offline render (-41 dBFS),
+// through VST 3 and VST 2. A first block's kernel decided as the stream's first and
 // blended from would keep a share that the changes in every call let fade
 // only slowly: -34 dBFS at 0.75-1.0 s, -26 dBFS on a busier machine.
 //
@@ -543,7 +543,8 @@ TEST_P(Mode2StarvedWorkerTest, EveryGainMovedInEveryCallStaysWithTheOfflineRende
 // clock) and the worker had its second kernel by the stream's third frame
 // (170 ms in), as one that lags 60 ms does: a machine too busy for that
 // gets three tries for each run, and then the test is skipped, never
-// failed. The thread sanitizer's tree, too slow for the pace, leaves it out.
+// failed. The thread sanitizer's tree, too slow for the pace, leaves it
+// out; under Wine it runs beside the clipboard programs.
 class Mode2LaggingWorkerTest : public Mode2SlowWorkerTest {};
 
 TEST_P(Mode2LaggingWorkerTest, TheFirstSettingsLandAsOfflineWhenTheWorkerLagsByTheClock) {
