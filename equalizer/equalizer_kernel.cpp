@@ -487,7 +487,7 @@ int32_t NuEqualizerKernel::Prune(int32_t first, int32_t last, bool keepNewest) {
     for (int32_t i = first; i <= last; ++i) {
         if (i < done)
             older[olderCount++] = pending_[i];
-        else if (i > done && !(keepNewest && i == last))
+        else if (i > done && !(keepNewest && i == last) && !IsFavoured(pending_[i]))
             unbegun[unbegunCount++] = pending_[i];
     }
     const int32_t chosen = done >= 0 ? pending_[done] : -1;
@@ -508,12 +508,27 @@ uint64_t NuEqualizerKernel::Remark(int32_t slot, uint64_t set, uint64_t clear) {
 }
 
 bool NuEqualizerKernel::MakeRoom() {
-    for (int32_t i = 0; i < pendingCount_; ++i)
-        if (StateOf(slots_[pending_[i]].word.load(std::memory_order_acquire)) != kTaken) {
-            GiveUp(pending_[i]);
-            return true;
-        }
+    // The favoured one last.
+    for (const bool favoured : {false, true})
+        for (int32_t i = 0; i < pendingCount_; ++i)
+            if (IsFavoured(pending_[i]) == favoured &&
+                StateOf(slots_[pending_[i]].word.load(std::memory_order_acquire)) != kTaken) {
+                GiveUp(pending_[i]);
+                return true;
+            }
     return false;
+}
+
+bool NuEqualizerKernel::IsFavoured(int32_t slot) const noexcept {
+    return favoured_ >= 0 && slots_[slot].generation == favoured_;
+}
+
+void NuEqualizerKernel::Favour(int64_t generation) {
+    favoured_ = generation;
+    bool woken = false;
+    for (int32_t i = 0; i < pendingCount_; ++i)
+        if (IsFavoured(pending_[i])) woken = IsWaiting(Remark(pending_[i], kLast, kWait)) || woken;
+    if (woken) WakeForRequest();
 }
 
 void NuEqualizerKernel::GiveUpAll() {
@@ -632,9 +647,9 @@ void NuEqualizerKernel::Finish(int32_t slot) {
     }
 }
 
-int32_t NuEqualizerKernel::Landing(int64_t end, bool offline, bool* overdue) {
+int32_t NuEqualizerKernel::Landing(int64_t end, bool offline, int64_t* newestDue) {
     const int32_t due = NewestDue(end);
-    if (overdue != nullptr) *overdue = false;
+    if (newestDue != nullptr) *newestDue = due < 0 ? -1 : slots_[pending_[due]].generation;
     if (due < 0) {
         PassedFrame(end);
         return -1;
@@ -647,7 +662,6 @@ int32_t NuEqualizerKernel::Landing(int64_t end, bool offline, bool* overdue) {
     // finished.
     const int32_t chosen = Prune(0, due, true);
     if (chosen != newest) ++deferrals_;
-    if (overdue != nullptr) *overdue = chosen < 0;
     PassedFrame(end);
     return chosen;
 }
@@ -664,8 +678,11 @@ void NuEqualizerKernel::PassedFrame(int64_t end) {
     int32_t next = -1;
     for (int32_t i = 0; i < pendingCount_; ++i) {
         const int64_t at = slots_[pending_[i]].landsAt;
-        // One left waiting, late already, goes behind the newer ones.
-        if (at <= end)
+        // One left waiting, late already, goes behind the newer ones; the
+        // favoured one stays ahead of them.
+        if (at <= end && IsFavoured(pending_[i]))
+            woken = IsWaiting(Remark(pending_[i], kLast, kWait)) || woken;
+        else if (at <= end)
             woken = IsWaiting(Remark(pending_[i], 0, kLast | kWait)) || woken;
         else if (at <= end + kHop)
             next = i;

@@ -112,10 +112,15 @@ public:
     // play (-1: none): offline the newest, after waiting for it; in real
     // time the newest finished. PutIntoPlay then puts it there; with
     // keepPlaying the buffer in play is kept aside for the frames of other
-    // channels that still need it this block. `overdue`, where given, tells
-    // whether requests were due there and none of them is finished.
-    int32_t Landing(int64_t end, bool offline, bool* overdue = nullptr);
+    // channels that still need it this block. `newestDue`, where given,
+    // takes the generation of the newest request due there, finished or
+    // not (-1: none).
+    int32_t Landing(int64_t end, bool offline, int64_t* newestDue = nullptr);
     void PutIntoPlay(int32_t request, bool keepPlaying);
+    // The request of this generation (-1: none) is made before the others
+    // once its frame has passed, and no newer one the worker has not
+    // finished gives it up: the kernel a stream's frames wait to decide.
+    void Favour(int64_t generation);
     // A frame that plays no kernel (the bands are off): what it would have
     // superseded in real time is given up.
     void PassFrame(int64_t end);
@@ -255,9 +260,10 @@ private:
     // newer that the worker has not begun, but the last when keepNewest.
     // Returns the newest finished one's slot (-1: none).
     int32_t Prune(int32_t first, int32_t last, bool keepNewest);
-    // Gives up the oldest pending request the worker is not making; false
-    // when there is none.
+    // Gives up the oldest pending request the worker is not making, the
+    // favoured one only where no other is left; false when there is none.
     bool MakeRoom();
+    bool IsFavoured(int32_t slot) const noexcept;
     // Whether a request that lands at `landsAt` waits to be known as its
     // frame's last: made there, it would likely be given up.
     bool WaitsForLast(int64_t landsAt) const noexcept;
@@ -314,6 +320,8 @@ private:
     std::atomic<bool> processing_{false};
     // The newest request waits for SendRequest or SendNow.
     bool unsent_ = false;
+    // The generation Favour names (-1: none).
+    int64_t favoured_ = -1;
     // Where the last frame ended (-1: none since the frames started afresh).
     int64_t lastFrameEnd_ = -1;
     uint64_t sequence_ = 0;

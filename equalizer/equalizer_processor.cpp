@@ -486,7 +486,7 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
         kernel_->PassFrame(fft.GetPosition());
         return {};
     }
-    bool overdue = false;
+    int64_t newestDue = -1;
     if (!kernel_->HasWorker()) {
         // Every frame takes the newest kernel, evaluated here.
         if (kernel_->IsStale()) {
@@ -496,7 +496,7 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
         }
     } else {
         // The newest kernel due at this frame's end, as the blocks sent them.
-        const int32_t landing = kernel_->Landing(fft.GetPosition(), offline, &overdue);
+        const int32_t landing = kernel_->Landing(fft.GetPosition(), offline, &newestDue);
         if (landing >= 0) {
             FinishPendingFrames();
             KeepSoundingKernel();
@@ -506,10 +506,20 @@ typename NuEqualizerProcessor<N, 1, Z>::KernelChoice NuEqualizerProcessor<N, 1, 
         }
     }
     // Within the stream's first frame length its frames hold only part of
-    // it: there a frame whose due kernel is late leaves the stream's first
-    // kernel to the frame it lands at, as the stream's first frame does.
-    const bool undecided = frame == 0 || (overdue && frame + 1 < kFramesPerWindow);
+    // it: there, until the kernel due at the first frame that lands one
+    // (or a newer one) is in play, the frames leave the stream's first
+    // kernel undecided, as the stream's first frame does.
+    if (frame > 0 && decidedGeneration_ < 0 && firstDue_ < 0 && newestDue >= 0) {
+        firstDue_ = newestDue;
+        kernel_->Favour(firstDue_);
+    }
+    const bool undecided =
+        frame == 0 || (frame + 1 < kFramesPerWindow && kernel_->GetPlayingGeneration() < firstDue_);
     const KernelChoice choice = Blended(kernel_->GetPlaying(), undecided);
+    if (!undecided && firstDue_ >= 0) {
+        firstDue_ = -1;
+        kernel_->Favour(-1);
+    }
     kernelAt_[slot] = choice.kernel;
     fromAt_[slot] = choice.from;
     shareAt_[slot] = choice.share;
@@ -1114,6 +1124,8 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
     kernel_->DropRequests();
     std::fill(frameAt_, frameAt_ + kShareRing, int64_t{-1});
     decidedGeneration_ = -1;
+    firstDue_ = -1;
+    kernel_->Favour(-1);
     blendLeft_ = 0;
     blendKept_ = false;
     for (int32_t c = 0; c < n; ++c) {
@@ -1406,6 +1418,8 @@ void NuEqualizerProcessor<N, 1, Z>::Reset(ChannelState& state) {
         // a mode entered afresh has no kernel to blend from.
         if (this->modeChanged) {
             decidedGeneration_ = -1;
+            firstDue_ = -1;
+            kernel_->Favour(-1);
             blendLeft_ = 0;
             blendKept_ = false;
             state.fft->frames = 0;

@@ -562,17 +562,24 @@ private:
     // A stream's first frame ends a hop into it, before any kernel of the
     // stream's own changes can land (kKernelLead): it plays the one in play
     // without deciding the stream's first kernel, which the next frames
-    // then play at once. So do the frames of its first frame length whose
-    // due kernel the worker has not finished (real time): the stream's
-    // first kernel plays at once where it lands, as offline, and not
-    // blended in from the one the stream started with, whose share later
-    // changes in every block would carry on for long.
+    // then play at once. So do the frames of its first frame length that
+    // (in real time) have only a kernel older than the one offline frames
+    // decide: the newest due at the first frame that lands one. The first
+    // kernel decided is then that one or newer, as offline, and plays at
+    // once where it lands; one the worker finished first (the stream's
+    // first block's), decided and blended from, would keep a share that
+    // later changes in every block let fade only slowly. The kernel
+    // favours that request meanwhile, so a worker busy past its frame
+    // still makes it before the newer ones.
     KernelChoice Blended(const float* kernel, bool undecided);
     std::unique_ptr<float[]> blendFrom_;
     std::unique_ptr<float[]> blendSpare_;
     float blendShare_ = 1.0f;
     int32_t blendLeft_ = 0;
     int64_t decidedGeneration_ = -1;
+    // The newest request due at the stream's first frame that had one due,
+    // while no kernel is decided (-1: none yet).
+    int64_t firstDue_ = -1;
     // The blend kept since the last frame decided (once a hop).
     bool blendKept_ = false;
     // What the first channel's frames took, by their count, for the other

@@ -167,7 +167,7 @@ public:
         ASSERT_EQ(adapter_->process(data), kResultOk);
         // A worker that keeps up has mode 2's kernel of the first block's
         // changes long before the stream's first frame, a whole frame later.
-        if (!started_ && !offline_) WaitForKernel();
+        if (!started_ && !offline_ && firstCallWaits_) WaitForKernel();
         started_ = true;
         // The larger magnitude of the two channels; infinite where one is not finite.
         for (int32_t i = 0; i < n; ++i) {
@@ -203,6 +203,9 @@ public:
     // The blocks from here on render offline (as a host's export does, per
     // call), or in real time.
     void SetOffline(bool on) { offline_ = on; }
+    // The first real-time call waits for mode 2's worker (as one that keeps
+    // up), or not (a host paced by its clock).
+    void SetFirstCallWaits(bool on) { firstCallWaits_ = on; }
     void SetKernelWorkerLag(int32_t milliseconds) { nu_host_test::SetKernelWorkerLag(Equalizer(), milliseconds); }
 
     // The band section states of a channel (those of mode 0, of the
@@ -248,6 +251,7 @@ private:
     float outBlock_[2][kMaxBlock] = {};
     bool started_ = false;
     bool offline_ = false;
+    bool firstCallWaits_ = true;
 };
 
 }  // namespace nu_host_test

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/relaxed_access.h"
@@ -304,11 +306,18 @@ protected:
         // host automated and in all; whether the newest plays at the end.
         int64_t finished = 0, inPlay = 0, finishedInAll = 0, inPlayInAll = 0;
         bool newestPlays = false;
+        // Paced by the clock: the most a call ended behind it (seconds), and
+        // the stream positions by which the worker had finished its first
+        // and its second kernel (-1: it had not).
+        double behind = 0.0;
+        int64_t kernelsBy[2] = {-1, -1};
     };
 
     // The stream through VST 3 or VST 2, offline or in real time with the
-    // worker stepped.
-    Run Play(bool vst2, bool offline, Sweep sweep = Sweep::kTwoBands, Steps steps = kHopAndAHalf) {
+    // worker stepped, or (lagMs above 0) with the worker sleeping lagMs
+    // before each kernel and each call waiting for its period by the clock.
+    Run Play(bool vst2, bool offline, Sweep sweep = Sweep::kTwoBands, Steps steps = kHopAndAHalf,
+             int32_t lagMs = 0) {
         const Config& c = GetParam();
         const int64_t automated = Grid(kAutomated), total = Grid(kAutomated + 0.25) + latency_;
         std::unique_ptr<HostInstance> vst3;
@@ -319,10 +328,13 @@ protected:
         } else {
             vst3 = std::make_unique<HostInstance>(edition_, c.rate, 2);
             vst3->SetOffline(offline);
+            vst3->SetFirstCallWaits(lagMs == 0);
         }
         NuProductEqualizer& equalizer = vst2 ? vst2Host->Equalizer() : vst3->Equalizer();
         EXPECT_EQ(equalizer.GetMode(), 2);
-        if (!offline) equalizer.HoldKernelThread(true);
+        const bool paced = !offline && lagMs > 0;
+        if (paced) SetKernelWorkerLag(equalizer, lagMs);
+        if (!offline && !paced) equalizer.HoldKernelThread(true);
         const auto count = [&](int64_t& finished, int64_t& inPlay) {
             EXPECT_TRUE(nu_mode2_support::OnLinearProcessor(equalizer, [&](auto& p) {
                 finished = p.GetWorkerKernelEvaluationCount();
@@ -335,6 +347,7 @@ protected:
         run.y.assign(static_cast<size_t>(2 * total), 0.0f);
         std::vector<float> x(kSlowBlock), magnitude(kSlowBlock);
         uint32_t noise = 12345u;
+        const auto start = std::chrono::steady_clock::now();
         for (int64_t at = 0, k = 0; at < total; at += kSlowBlock, ++k) {
             const int32_t n = static_cast<int32_t>(std::min<int64_t>(kSlowBlock, total - at));
             nu_mode2_support::SlowWorkerInput(x.data(), n, at, c.rate, noise);
@@ -359,8 +372,19 @@ protected:
                 std::copy(vst3->Channel(0), vst3->Channel(0) + n, run.y.begin() + at);
                 std::copy(vst3->Channel(1), vst3->Channel(1) + n, run.y.begin() + total + at);
             }
-            if (!offline && at >= steps.first && (at - steps.first) % steps.every == 0)
+            if (paced) {
+                int64_t finished = 0, inPlay = 0;
+                count(finished, inPlay);
+                for (int64_t j = 0; j < 2; ++j)
+                    if (run.kernelsBy[j] < 0 && finished - finished0 > j) run.kernelsBy[j] = at + n;
+                const auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(static_cast<double>(at + n) / c.rate));
+                run.behind = std::max(run.behind,
+                                      std::chrono::duration<double>(std::chrono::steady_clock::now() - due).count());
+                std::this_thread::sleep_until(due);
+            } else if (!offline && at >= steps.first && (at - steps.first) % steps.every == 0) {
                 nu_mode2_support::OnLinearProcessor(equalizer, [](auto& p) { p.StepKernelWorker(); });
+            }
             if (at + n == automated) {
                 count(run.finished, run.inPlay);
                 run.finished -= finished0;
@@ -372,6 +396,7 @@ protected:
         run.inPlayInAll -= inPlay0;
         nu_mode2_support::OnLinearProcessor(equalizer, [&](auto& p) { run.newestPlays = !p.IsKernelStale(); });
         equalizer.HoldKernelThread(false);
+        SetKernelWorkerLag(equalizer, 0);
         return run;
     }
 
@@ -440,6 +465,17 @@ std::vector<double> QuarterDifferences(const std::vector<float>& a, const std::v
     return peaks;
 }
 
+// QuarterDifferences' figures, the first window from `from` seconds.
+std::string QuarterFigures(const std::vector<double>& d, double from) {
+    std::string figures;
+    for (size_t k = 0; k < d.size(); ++k) {
+        char text[64];
+        std::snprintf(text, sizeof(text), " %.2f-%.2f s %.1f", from + 0.25 * k, from + 0.25 * (k + 1), d[k]);
+        figures += text;
+    }
+    return figures;
+}
+
 // A worker starved for time still lands the host's settings: at 48 kHz, in
 // 64-sample calls, the host moves every band's Gain in every call (the
 // slow worker stream's bands, all on) while each kernel takes the worker
@@ -453,6 +489,15 @@ std::vector<double> QuarterDifferences(const std::vector<float>& a, const std::v
 // the stream's first would blend it in from that one over sixteen frames,
 // and under changes in every call that one's share would fade only
 // slowly: -21 dBFS at 0.5-0.75 s, -27 dBFS at 1.0-1.25 s.
+//
+// The output's first sounding quarter second (0.75-1.0 s, the stream's
+// first 60 ms in) lies within -38 dBFS of the offline render: the stream's
+// first kernel decided is the one offline frames decide (the newest due at
+// the first frame that lands one), and the frames before it play what the
+// worker has without deciding. Deciding the first block's kernel, finished
+// first, gave -34 dBFS with the steps from the first block; the worker
+// taking newer kernels before the offline one once its frame had passed
+// gave -34 dBFS with the steps from 40 ms.
 class Mode2StarvedWorkerTest : public Mode2SlowWorkerTest {};
 
 TEST_P(Mode2StarvedWorkerTest, EveryGainMovedInEveryCallStaysWithTheOfflineRender) {
@@ -468,19 +513,70 @@ TEST_P(Mode2StarvedWorkerTest, EveryGainMovedInEveryCallStaysWithTheOfflineRende
             const std::vector<double> d =
                 QuarterDifferences(slow.y, offline.y, latency_, Grid(0.5), Grid(kAutomated + 0.25), c.rate);
             ASSERT_EQ(d.size(), 5u);
-            std::string figures;
-            for (size_t k = 0; k < d.size(); ++k) {
-                char text[64];
-                std::snprintf(text, sizeof(text), " %.2f-%.2f s %.1f", 0.5 + 0.25 * k, 0.75 + 0.25 * k, d[k]);
-                figures += text;
-            }
             std::printf("[ figure ] %s | real time against offline, peak difference in dBFS:%s\n", name.c_str(),
-                        figures.c_str());
+                        QuarterFigures(d, 0.5).c_str());
             for (size_t k = 0; k < d.size(); ++k) EXPECT_LT(d[k], -30.0) << "quarter " << k;
+            // The output's first sounding quarter second (its latency in).
+            const double start = QuarterDifferences(slow.y, offline.y, 0, Grid(0.75), Grid(1.0), c.rate)[0];
+            std::printf("[ figure ] %s | at 0.75-1.00 s of the output %.1f dBFS\n", name.c_str(), start);
+            EXPECT_LT(start, -38.0);
             EXPECT_TRUE(slow.newestPlays);
         }
     }
 }
+
+// A worker starved in wall-clock time, as on a busy machine: at 48 kHz the
+// host's 64-sample calls are paced by its clock, each waiting for its
+// period, and move every band's Gain (the starved worker stream) while the
+// worker sleeps 60 ms before each kernel. It finishes the first block's
+// kernel before the stream's first frame that lands one ends (85 ms in),
+// and the kernel offline frames decide there (the newest due there) only
+// after the frame after it (128 ms). Those two frames play the first
+// block's kernel without deciding the stream's first, which is then the
+// offline one: every quarter second of the output from 0.5 s on (sounding
+// from 0.94 s) lies within -36 dBFS of the offline render (-41 dBFS),
+// through VST 3 and VST 2. A first block's kernel decided as the stream's first and
+// blended from would keep a share that the changes in every call let fade
+// only slowly: -34 dBFS at 0.75-1.0 s, -26 dBFS on a busier machine.
+//
+// A run counts only where the host kept its pace (never 20 ms behind its
+// clock) and the worker had its second kernel by the stream's third frame
+// (170 ms in), as one that lags 60 ms does: a machine too busy for that
+// gets three tries for each run, and then the test is skipped, never
+// failed. The thread sanitizer's tree, too slow for the pace, leaves it
+// out; under Wine it runs beside the clipboard programs.
+class Mode2LaggingWorkerTest : public Mode2SlowWorkerTest {};
+
+TEST_P(Mode2LaggingWorkerTest, TheFirstSettingsLandAsOfflineWhenTheWorkerLagsByTheClock) {
+    const Config& c = GetParam();
+    constexpr int32_t kLagMs = 60;
+    const int64_t thirdFrame = 4 * (kNuEqualizerFFTSize / 16);
+    for (const bool vst2 : {false, true}) {
+        const std::string name = ConfigName(c) + (vst2 ? " VST 2" : " VST 3");
+        SCOPED_TRACE(name);
+        const Run offline = Play(vst2, true, Sweep::kEveryGain);
+        Run paced;
+        bool counts = false;
+        for (int attempt = 0; attempt < 3 && !counts; ++attempt) {
+            paced = Play(vst2, false, Sweep::kEveryGain, kHopAndAHalf, kLagMs);
+            counts = paced.behind < 0.02 && paced.kernelsBy[1] >= 0 && paced.kernelsBy[1] <= thirdFrame;
+            std::printf("[ figure ] %s | try %d: %.1f ms behind the clock at most, the worker's kernels by %.0f and "
+                        "%.0f ms%s\n",
+                        name.c_str(), attempt + 1, 1e3 * paced.behind, 1e3 * paced.kernelsBy[0] / c.rate,
+                        1e3 * paced.kernelsBy[1] / c.rate, counts ? "" : ": too busy a machine");
+        }
+        if (!counts) GTEST_SKIP() << name << ": the machine kept neither the pace nor a worker lagging 60 ms";
+        const int64_t total = static_cast<int64_t>(offline.y.size() / 2);
+        const std::vector<double> d = QuarterDifferences(paced.y, offline.y, 0, Grid(0.5), total, c.rate);
+        std::printf("[ figure ] %s | paced against offline, peak difference in dBFS, output time:%s\n", name.c_str(),
+                    QuarterFigures(d, 0.5).c_str());
+        ASSERT_GE(d.size(), 8u);
+        for (size_t k = 0; k < d.size(); ++k) EXPECT_LT(d[k], -36.0) << "quarter " << k;
+        EXPECT_TRUE(paced.newestPlays);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Mode2LaggingWorkerTest, ::testing::Values(Config{0, 48000.0, 2}), ConfigTestName);
 
 std::vector<Config> StarvedWorkerConfigs() {
     std::vector<Config> configs;
