@@ -408,6 +408,69 @@ std::vector<StopCase> StopCases() {
 
 INSTANTIATE_TEST_SUITE_P(Editions, StopInABypassedModeEditTest, ::testing::ValuesIn(StopCases()), StopCaseName);
 
+// --- The host's stop while bypassed, with calls between the stop and the
+// start (hosts that go on calling while stopped): from the stop, the
+// bypass lines play nothing from before it, and from the start nothing
+// from before that.
+
+struct StopBypassedCase {
+    int edition;
+    bool vst2;
+    bool suspend;  // the host deactivates (VST 2: suspends) and activates again
+};
+
+std::string StopBypassedCaseName(const ::testing::TestParamInfo<StopBypassedCase>& info) {
+    const StopBypassedCase& c = info.param;
+    return std::string(kNamedEditions[c.edition].productName) + (c.vst2 ? "Vst2" : "Vst3") +
+           (c.suspend ? "Suspend" : "Stop");
+}
+void PrintTo(const StopBypassedCase& c, std::ostream* os) { *os << StopBypassedCaseName({c, 0}); }
+
+class StopWhileBypassedTest : public nu_host_test::EditionTest<StopBypassedCase> {};
+
+TEST_P(StopWhileBypassedTest, TheBypassLinesPlayNothingFromBeforeTheStop) {
+    const StopBypassedCase& c = GetParam();
+    constexpr double kRate = 44100.0;
+    EitherHost host(c.vst2, edition_, kRate, 0);
+    Listener l(host, kRate);
+    const int64_t latency = l.Latency();
+    ASSERT_GT(latency, 0);
+    l.Play(latency + Samples(0.1, kRate));
+    host.Plugin().SetBypass(true);
+    l.Play(Samples(0.05, kRate) + 7);
+    const int64_t stopped = l.Position();
+    if (!c.suspend) {
+        host.Stop();
+    } else {
+        if (!c.vst2) host.Stop();
+        host.Deactivate();
+    }
+    l.Play(Samples(0.05, kRate));
+    const int64_t started = l.Position();
+    if (!c.suspend) {
+        host.Start();
+    } else {
+        host.Activate();
+        if (!c.vst2) host.Start();
+    }
+    l.Play(latency + Samples(0.1, kRate));
+    SCOPED_TRACE(testing::Message() << "stopped at " << stopped << ", started at " << started << ", latency "
+                                    << latency);
+
+    const Count between = Hold(l, stopped, started, [](int64_t, double) { return Silence(); });
+    EXPECT_EQ(between.wrong, 0) << "between the stop and the start: " << between;
+    const Count after = Hold(l, started, l.Position(), [&](int64_t t, double d) {
+        return t < started + latency ? Silence() : Dry(d);
+    });
+    EXPECT_EQ(after.wrong, 0) << "after the start: " << after;
+    EXPECT_EQ(host.Plugin().GetFailedBlockCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, StopWhileBypassedTest,
+                         ::testing::Values(StopBypassedCase{0, false, false}, StopBypassedCase{1, false, true},
+                                           StopBypassedCase{1, true, false}, StopBypassedCase{0, true, true}),
+                         StopBypassedCaseName);
+
 // --- A mode edit inside the bypass crossfade.
 
 struct FadeCase {
