@@ -103,7 +103,7 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
             if (ParameterSpecialMainBase::IsProcessingThread()) {
                 newMode = this->mode;
                 waits = true;
-            } else {
+            } else if (!Processor::IsModeReady(newMode)) {
                 Processor::MakeModeReady(newMode);
             }
         }

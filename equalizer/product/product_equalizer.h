@@ -88,9 +88,10 @@ public:
     // reset, under the mutex, waits for nothing while a block may wait on it.
     virtual void PrepareReset() = 0;
     // Re-prepares the equalizer from the product's parameters and bands. On
-    // the audio thread a mode whose queues are not at their start yet is
-    // left waiting (the mode running goes on), for the reset made once they
-    // are; elsewhere they are made so at once.
+    // the audio thread a mode whose queues are not at their start yet, or
+    // one the layer holds (the product's IsPathRestartHeld), is left
+    // waiting (the mode running goes on), for the reset made once they are
+    // and it is free; elsewhere the queues are made so at once.
     virtual void ResetProcessors() = 0;
     // A reset left a mode switch waiting; its queues are at their start,
     // and the layer holds it no longer (the product's IsPathRestartHeld).
