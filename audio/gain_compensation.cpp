@@ -70,6 +70,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     fadePending = true;
     fadeFloor = 0.0f;
     holdToSound = false;
+    heardSoundSamples = 0;
 }
 
 void NuAudioPluginGainCompensationState::AGCRestart() noexcept {

@@ -96,6 +96,13 @@ struct NuAudioPluginGainCompensationState {
     int32_t TrustLength() const noexcept {
         return sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kTrustSeconds) : 1;
     }
+    // Samples of input sound (the delayed, weighted input at or above the
+    // silence level) since the set-up or the restart: a gain measured over
+    // less than a window's length of them says little of the settings.
+    int64_t heardSoundSamples = 0;
+    double HeardSoundSeconds() const noexcept {
+        return sampleRate > 0.0 ? static_cast<double>(heardSoundSamples) / sampleRate : 0.0;
+    }
     int32_t latency = 0;       // input delay in samples, set before AGCInitialize
     double windowLength = kDefaultWindowLength; // seconds
     bool weightingEnabled = true;

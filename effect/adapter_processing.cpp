@@ -121,10 +121,15 @@ void NuAudioEffectPluginToAudioPluginAdapter::BeginHostBlock(float** inputs, flo
 void NuAudioEffectPluginToAudioPluginAdapter::BeginProcessingCall(int32_t sampleCount) {
     if (product_ == nullptr)
         return;
+    product_->HoldPathRestart(IsBypassCrossfadeHearingProcessing());
     product_->OnProcessingCall(sampleCount);
     // Also a switch made by the call's own changes, before its audio.
     if (product_->TakePathRestart())
         RequestProcessingRestart();
+}
+
+bool NuAudioEffectPluginToAudioPluginAdapter::IsProcessingRestartWaiting() {
+    return product_ != nullptr && product_->IsPathRestartWaiting();
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::OnProcessingStopped() {

@@ -256,9 +256,19 @@ public:
     // --- Gain compensation (gain_compensation_set.cpp).
     // Measures with the AGC for four seconds of audio (at once when it
     // runs already) and adds the measured correction to the output gain;
-    // false when nothing was applied. Without a measured block the output
-    // gain stays and the "Error" box says so; errors end in that box too.
+    // false when nothing was applied. Without a measurement (a window's
+    // length of sound) the output gain stays and the "Error" box says so;
+    // errors end in that box too.
     bool ComputeOptimalOutputGain(NuControl* owner);
+    // The measurement the last correction took its factor from (the
+    // compensation's starts and its heard sound then): that factor is in
+    // the output gain, and the next correction needs a window's length of
+    // sound more. On the user-interface thread only.
+    struct SpentMeasurement {
+        uint64_t starts = ~uint64_t{0};
+        int64_t heardSoundSamples = 0;
+    };
+    SpentMeasurement& GetSpentMeasurement() noexcept { return spentMeasurement_; }
 
     // --- Host state (adapter_state.cpp).
     // Channel-mode names written into and read from a state.
@@ -328,6 +338,7 @@ public:
     // then restarts the path), that the host stopped calling, and that the
     // path restarts.
     void BeginProcessingCall(int32_t sampleCount) override;
+    bool IsProcessingRestartWaiting() override;
     void OnProcessingStopped() override;
     void RestartBeyondPath() override;
     void SetEditorOpen(bool open) override;
@@ -546,6 +557,7 @@ private:
     bool dynamicParameters_ = false;
     bool fixedAdaptersBuilt_ = false;
     int32_t maxBlockLength_ = 2147483647;
+    SpentMeasurement spentMeasurement_;
     bool rampRunning_ = false;
     int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
     bool productMeter_ = false;

@@ -19,10 +19,6 @@ constexpr uint32_t kStepMilliseconds = 100;
 
 using Adapter = NuAudioEffectPluginToAudioPluginAdapter;
 
-NuString NoSignalMessage() {
-    return NuTranslate(NuString("The output gain could not be computed: no audio has been played through the plugin."));
-}
-
 bool HasOutputGain(Adapter& adapter) {
     const double unchanged = 1.0;
     return adapter.ApplyOutputGainCorrection(&unchanged);
@@ -39,12 +35,21 @@ public:
         adapter_.GetGainCompensationState().windowLength = seconds;
     }
     void InitProcessing() override { adapter_.InitProcessing(); }
-    double GetAGCGain() override { return NuMeasurement::ReadGainFactor(adapter_); }
-    bool ApplyAGCGain(double gain) override { return adapter_.ApplyOutputGainCorrection(&gain); }
-    NuString GetNoSignalMessage() override { return NoSignalMessage(); }
+    double GetAGCGain() override {
+        last_ = NuMeasurement::Read(adapter_);
+        return last_.factor;
+    }
+    // The gain GetAGCGain read.
+    bool ApplyAGCGain(double gain) override {
+        last_.factor = gain;
+        return NuMeasurement::Apply(adapter_, last_);
+    }
+    // Of the reading GetAGCGain took.
+    NuString GetNoSignalMessage() override { return NuMeasurement::NoMeasurementMessage(last_); }
 
 private:
     Adapter& adapter_;
+    NuMeasurement::Reading last_;
 };
 
 }  // namespace
@@ -52,12 +57,12 @@ private:
 bool NuAudioEffectPluginToAudioPluginAdapter::ComputeOptimalOutputGain(NuControl* owner) {
     NuEffectDialogs& dialogs = NuGetEffectDialogs();
     try {
-        double factor = 0.0;
+        NuMeasurement::Reading reading;
         bool applied = false;
         if (GetGainCompensationRequested()) {
-            factor = NuMeasurement::ReadGainFactor(*this);
-            if (NuMeasurement::IsMeasured(factor))
-                applied = ApplyOutputGainCorrection(&factor);
+            reading = NuMeasurement::Read(*this);
+            if (NuMeasurement::IsMeasured(reading.factor))
+                applied = NuMeasurement::Apply(*this, reading);
         } else {
             NuMeasurement measurement(*this, dialogs);
             measurement.Start(owner, kMeasuringSteps);
@@ -65,14 +70,14 @@ bool NuAudioEffectPluginToAudioPluginAdapter::ComputeOptimalOutputGain(NuControl
                 dialogs.AdvanceProgress(1.0);
                 dialogs.Sleep(kStepMilliseconds);
             }
-            factor = NuMeasurement::ReadGainFactor(*this);
-            if (NuMeasurement::IsMeasured(factor))
-                applied = ApplyOutputGainCorrection(&factor);
+            reading = NuMeasurement::Read(*this);
+            if (NuMeasurement::IsMeasured(reading.factor))
+                applied = NuMeasurement::Apply(*this, reading);
             measurement.Finish();
         }
         // Shown after the progress window has gone.
-        if (!NuMeasurement::IsMeasured(factor) && HasOutputGain(*this))
-            dialogs.ShowError(NoSignalMessage(), owner);
+        if (!NuMeasurement::IsMeasured(reading.factor) && HasOutputGain(*this))
+            dialogs.ShowError(NuMeasurement::NoMeasurementMessage(reading), owner);
         return applied;
     } catch (const NuException& e) {
         dialogs.ShowError(e.GetMessageText(), owner);

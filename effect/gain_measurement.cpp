@@ -8,15 +8,42 @@
 #include "effect/effect_dialogs.h"
 #include "ui/window/windows.h"
 
-double NuMeasurement::ReadGainFactor(NuAudioEffectPluginToAudioPluginAdapter& adapter) {
-    // The audio thread writes the factor while it holds the state lock. The
+NuMeasurement::Reading NuMeasurement::Read(NuAudioEffectPluginToAudioPluginAdapter& adapter) {
+    // The audio thread writes the state while it holds the state lock. The
     // gain of the sound, not the law's 1.0 over a pause that ends the
-    // measurement; 0 where no sound came.
-    NuScopedLock state(adapter.GetStateLock(), kNuWaitForever);
-    return adapter.GetGainCompensationState().soundGain;
+    // measurement.
+    NuScopedLock lock(adapter.GetStateLock(), kNuWaitForever);
+    const NuAudioPluginGainCompensationState& state = adapter.GetGainCompensationState();
+    Reading reading;
+    reading.starts = adapter.GetGainCompensationStarts();
+    reading.heardSoundSamples = state.heardSoundSamples;
+    // Counted from the last correction where it read this measurement.
+    const auto& spent = adapter.GetSpentMeasurement();
+    double seconds = state.HeardSoundSeconds();
+    int64_t fresh = state.heardSoundSamples;
+    if (spent.starts == reading.starts && state.sampleRate > 0.0) {
+        fresh -= spent.heardSoundSamples;
+        seconds -= static_cast<double>(spent.heardSoundSamples) / state.sampleRate;
+    }
+    reading.heardSound = fresh > 0;
+    if (seconds >= state.windowLength)
+        reading.factor = state.soundGain;
+    return reading;
+}
+
+bool NuMeasurement::Apply(NuAudioEffectPluginToAudioPluginAdapter& adapter, const Reading& reading) {
+    adapter.GetSpentMeasurement() = {reading.starts, reading.heardSoundSamples};
+    return adapter.ApplyOutputGainCorrection(&reading.factor);
 }
 
 bool NuMeasurement::IsMeasured(double factor) noexcept { return std::isfinite(factor) && factor > 0.0; }
+
+NuString NuMeasurement::NoMeasurementMessage(const Reading& reading) {
+    if (reading.heardSound)
+        return NuTranslate(
+            NuString("The output gain could not be computed: too little audio has been played through the plugin."));
+    return NuTranslate(NuString("The output gain could not be computed: no audio has been played through the plugin."));
+}
 
 void NuMeasurement::SetSwitch(NuAudioEffectPluginToAudioPluginAdapter& adapter, bool on) {
     NuScopedLock state(adapter.GetStateLock(), kNuWaitForever);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/string.h"
+
 class NuAudioEffectPluginToAudioPluginAdapter;
 class NuControl;
 class NuEffectDialogs;
@@ -22,11 +24,29 @@ public:
     void Start(NuControl* owner, int32_t steps);
     void Finish() noexcept;
 
-    // The factor the AGC measured so far (0 before a measured block).
-    static double ReadGainFactor(NuAudioEffectPluginToAudioPluginAdapter& adapter);
-    // Until a block has been measured the factor is 0 (or left from before
-    // a set-up): a correction then would say nothing about the settings.
+    // What the AGC measured so far, read at once.
+    struct Reading {
+        // The gain of the sound; 0 until a window's length of sound has
+        // been heard since the set-up, or since the correction that last
+        // took a factor (which is in the output gain now): a factor from
+        // less (a few milliseconds of an onset) says nothing of the
+        // settings.
+        double factor = 0.0;
+        // Some sound came since then.
+        bool heardSound = false;
+        uint64_t starts = 0;
+        int64_t heardSoundSamples = 0;
+    };
+    static Reading Read(NuAudioEffectPluginToAudioPluginAdapter& adapter);
+    // Adds a measured factor to the output gain (ApplyOutputGainCorrection)
+    // and marks it as taken; false when there is no output gain.
+    static bool Apply(NuAudioEffectPluginToAudioPluginAdapter& adapter, const Reading& reading);
+    // A factor of 0 (not measured, or left from before a set-up) would turn
+    // the output gain down to its minimum.
     static bool IsMeasured(double factor) noexcept;
+    // The message of a measurement that gives no factor: no sound at all,
+    // or too little.
+    static NuString NoMeasurementMessage(const Reading& reading);
     // The switch, under the state lock: the processing set-up, which may run
     // on the audio thread, reads it.
     static void SetSwitch(NuAudioEffectPluginToAudioPluginAdapter& adapter, bool on);

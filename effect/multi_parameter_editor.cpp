@@ -151,10 +151,6 @@ const char* const kShapeHelp =
     "the original values, Y axis defines the results. Note that this takes some CPU, therefore you have to enable it "
     "using the <img icon=enable> button in the caption.";
 
-NuString NoSignalMessage() {
-    return T("The output gain could not be computed: no audio has been played through the plugin.");
-}
-
 // The window system's layout: the controls keep the live settings, a
 // saved window state must not write old ones into them.
 template <typename C>
@@ -1262,6 +1258,7 @@ void Editor::OnSortBanks(int32_t direction) {
 void Editor::OnAutoGain() {
     NuEffectDialogs& dialogs = NuGetEffectDialogs();
     bool failed = false;
+    NuMeasurement::Reading reading;
     {
         NuMeasurement measurement(adapter_, dialogs);
         const int32_t count = multiParameter_.GetBankCount();
@@ -1272,13 +1269,13 @@ void Editor::OnAutoGain() {
                 dialogs.AdvanceProgress(1.0);
                 dialogs.Sleep(kAutoGainStepMilliseconds);
             }
-            double factor = NuMeasurement::ReadGainFactor(adapter_);
-            // Without a measured block there is no correction to store.
-            if (!NuMeasurement::IsMeasured(factor)) {
+            reading = NuMeasurement::Read(adapter_);
+            // Without a measurement there is no correction to store.
+            if (!NuMeasurement::IsMeasured(reading.factor)) {
                 failed = true;
                 break;
             }
-            adapter_.ApplyOutputGainCorrection(&factor);
+            NuMeasurement::Apply(adapter_, reading);
             SaveBank(i);
         }
         measurement.Finish();
@@ -1286,5 +1283,5 @@ void Editor::OnAutoGain() {
     UpdateContents();
     RefreshNames();
     if (failed)
-        dialogs.ShowError(NoSignalMessage(), this);
+        dialogs.ShowError(NuMeasurement::NoMeasurementMessage(reading), this);
 }

@@ -325,6 +325,18 @@ void NuAudioPlugin::OnProcessingStopped() {}
 
 void NuAudioPlugin::RestartBeyondPath() {}
 
+bool NuAudioPlugin::IsProcessingRestartWaiting() {
+    return false;
+}
+
+bool NuAudioPlugin::IsBypassCrossfadeHearingProcessing() const noexcept {
+    // A stop's mark has the next block snap the crossfade to its end.
+    if ((restartPending_.load(std::memory_order_acquire) & kRestartBypassLines) != 0u)
+        return false;
+    const uint32_t fade = bypassFadeState_.load(std::memory_order_acquire);
+    return (fade & kFadeHearsProcessing) != 0u && (GetBypass() || (fade & kFadeShortOfProcessing) != 0u);
+}
+
 void NuAudioPlugin::StopProcessing() {
     stopped_.store(true, std::memory_order_release);
     restartPending_.fetch_or(kRestartWholePath, std::memory_order_release);
@@ -356,6 +368,7 @@ void NuAudioPlugin::RestartPath(bool bypassToo) {
     // Its input delays and windows hold the input from before: the output
     // that comes back out of the silence would be measured against it.
     gainCompensation_.AGCRestart();
+    ++gainCompensationStarts_;
     RestartBeyondPath();
 }
 

@@ -156,6 +156,10 @@ public:
     // The path restarts (RestartPath): what lies beyond the base, the
     // layer and the product, plays nothing it held (locks A and B held).
     virtual void RestartBeyondPath();
+    // A restart of the processed side waits beyond the base (a mode switch
+    // for its queues or for the bypass crossfade): the crossfade then
+    // heads to the dry input, so that the restart finds it there.
+    virtual bool IsProcessingRestartWaiting();
     // Adds a linear gain (in dB) to the product's output gain; false when
     // there is none.
     virtual bool AddOutputGain(double gain);
@@ -186,6 +190,10 @@ public:
     void RequestProcessingRestart() noexcept {
         restartPending_.fetch_or(kRestartProcessing, std::memory_order_release);
     }
+    // The bypass crossfade is under way and hears the processed side: a
+    // restart of the processed side now (a mode switch) would cut what it
+    // plays. Read at a call's start (lock A held), before the call's work.
+    bool IsBypassCrossfadeHearingProcessing() const noexcept;
     // The longest block the host says it will send, in host samples (0: it
     // said nothing). The next processing set-up sizes the whole block path
     // for it, so that no processing call allocates; a longer block is then
@@ -272,6 +280,9 @@ public:
     void SetGainCompensationRequested(bool on) noexcept { gainCompensationRequested_ = on; }
     bool GetGainCompensationActive() const noexcept { return gainCompensationActive_; }
     GainCompensationState& GetGainCompensationState() noexcept { return gainCompensation_; }
+    // How often the compensation's measurement started afresh (a set-up
+    // with it on, or a restart of the path); under lock B.
+    uint64_t GetGainCompensationStarts() const noexcept { return gainCompensationStarts_; }
     int32_t GetRequestedChannelMode() const noexcept { return requestedChannelMode_; }
     void SetRequestedChannelMode(int32_t mode) noexcept {
         requestedChannelMode_ = mode < 0 || mode >= kChannelModeCount ? 0 : mode;
@@ -380,6 +391,7 @@ protected:
     NuSampleArray discardOutputBuffer_;
     ProcessingStateSlot processingStates_[kMaxPositions];
     GainCompensationState gainCompensation_;
+    uint64_t gainCompensationStarts_ = 0;
     bool gainCompensationActive_ = false;
     int32_t maximumSubBlock_ = 2147483647;
     int32_t interpolationBlock_ = 256;
@@ -429,9 +441,10 @@ private:
     // the input a latency ago.
     void DelayBypassInputs(float** in, int32_t common, int32_t pathOut, int32_t sampleCount, bool dryNeeded);
     // The outputs while bypassed or crossing to or from it: the dry input,
-    // the processed output, or the crossfade between them.
+    // the processed output, or the crossfade between them, which moves
+    // toward the dry input or toward the processing.
     void MixBypass(float* const* in, float** outputs, float* const* processed, int32_t common, int32_t outBuses,
-                   int32_t pathOut, int32_t sampleCount, bool bypassed, bool replacing);
+                   int32_t pathOut, int32_t sampleCount, bool towardDry, bool replacing);
     static float BypassFadeGain(int32_t fade, int32_t length) noexcept;
     // The channels of each bus beyond the path's outputs, up to the bus's
     // width: the host input a latency ago through the bypass delay lines
@@ -477,14 +490,24 @@ private:
     NuSampleArray bypassDry_[kMaxPositions];
     // The crossfade from the bypass to the processing: 0 the dry input
     // alone, bypassFadeLength_ the processing alone; after a set-up or a
-    // stop the first block takes its place at once. After a restart of the
-    // processed side alone, a bypassed block takes the dry input at once
-    // (the processed side has nothing to fade from), and one crossing to
-    // the processing fades the dry input out as it was.
+    // stop the first block takes its place at once. A restart of the
+    // processed side alone waits while the crossfade hears that side, and
+    // the crossfade meanwhile heads to the dry input; from there the
+    // processed side starts again, and a crossing to the processing fades
+    // the dry input out over its silence. Where a restart came anyway, a
+    // bypassed block takes the dry input at once (the processed side has
+    // nothing to fade from).
     int32_t bypassFade_ = 0;
     int32_t bypassFadeLength_ = 1;
     bool bypassFadeSnaps_ = true;
     bool bypassFadeToDry_ = false;
+    // Where the crossfade stood after the last block, for the next call's
+    // start, which may come without lock B: kFadeHearsProcessing (above 0)
+    // and kFadeShortOfProcessing (below the length); 0 after a set-up,
+    // whose first block snaps.
+    static constexpr uint32_t kFadeHearsProcessing = 1u;
+    static constexpr uint32_t kFadeShortOfProcessing = 2u;
+    std::atomic<uint32_t> bypassFadeState_{0u};
     // The bypass delay lines the blocks of the last set-up kept fed: the
     // others hold what an earlier one left.
     int32_t bypassFedBuses_ = 0;

@@ -76,7 +76,10 @@ void NuAudioPluginGainCompensationState::AGCAnalyseInput(float* const* inputs, i
     if (channels > kMaxChannels)
         channels = kMaxChannels;
     MeasureChannels(*this, inputs, n, channels, inputStates, inputDelays);
-    if (!AGCAccumulate(inputWindow, sumBuffer.GetData(), n))
+    const float* squares = sumBuffer.GetData();
+    for (int32_t i = 0; i < n; ++i)
+        heardSoundSamples += squares[i] >= kSilentOutput ? 1 : 0;
+    if (!AGCAccumulate(inputWindow, squares, n))
         FreeWeightingStates(false);
 }
 

@@ -136,14 +136,20 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
     }
     bypassFadeSnaps_ = false;
     bypassFadeToDry_ = false;
+    // A restart of the processed side that waits would cut what the
+    // crossfade hears of it: the crossfade turns to the dry input and the
+    // restart finds it there (IsBypassCrossfadeHearingProcessing).
+    const bool towardDry =
+        bypassed || (bypassFade_ < bypassFadeLength_ && IsProcessingRestartWaiting());
     // The gain compensation measures and scales what the path plays, never
     // what an accumulating call's buffer held before.
-    const bool processedAlone = !bypassed && bypassFade_ >= bypassFadeLength_;
+    const bool processedAlone = !towardDry && bypassFade_ >= bypassFadeLength_;
     const bool direct = processedAlone && (replacing || !gainCompensationActive_);
     DelayBypassInputs(in, common, pathOut, n, !direct);
     PassBeyondPath(inputs, outputs, common, outBuses, pathOut, n, replacing);
     if (direct) {
         ProcessPath(in, outputs, n, replacing);
+        bypassFadeState_.store(kFadeHearsProcessing, std::memory_order_release);
         return;
     }
     // Bypassed, the processing goes on beside the delayed input, so that
@@ -162,7 +168,10 @@ void NuAudioPlugin::ProcessLockedHostBlock(float** inputs, float** outputs, int3
             processed[b * kBusStride + c] = buffer.GetData();
         }
     ProcessPath(in, processed, n, true);
-    MixBypass(in, outputs, processed, common, outBuses, pathOut, n, bypassed, replacing);
+    MixBypass(in, outputs, processed, common, outBuses, pathOut, n, towardDry, replacing);
+    bypassFadeState_.store((bypassFade_ > 0 ? kFadeHearsProcessing : 0u) |
+                               (bypassFade_ < bypassFadeLength_ ? kFadeShortOfProcessing : 0u),
+                           std::memory_order_release);
 }
 
 void NuAudioPlugin::DelayBypassInputs(float** in, int32_t common, int32_t pathOut, int32_t n, bool dryNeeded) {
@@ -240,7 +249,7 @@ void NuAudioPlugin::PassBeyondPath(float** inputs, float** outputs, int32_t comm
 }
 
 void NuAudioPlugin::MixBypass(float* const* in, float** outputs, float* const* processed, int32_t common,
-                              int32_t outBuses, int32_t pathOut, int32_t n, bool bypassed, bool replacing) {
+                              int32_t outBuses, int32_t pathOut, int32_t n, bool towardDry, bool replacing) {
     const int32_t from = bypassFade_;
     const int32_t length = bypassFadeLength_;
     for (int32_t b = 0; b < outBuses; ++b) {
@@ -254,8 +263,8 @@ void NuAudioPlugin::MixBypass(float* const* in, float** outputs, float* const* p
                 continue;
             const float* dry = b < common ? bypassDry_[p].GetData() : nullptr;
             // The accumulating call adds what it plays to the host's buffer.
-            if (bypassed && from == 0) {
-                // Bypassed through the whole block: the dry input alone.
+            if (towardDry && from == 0) {
+                // The dry input alone through the whole block.
                 if (!replacing) {
                     if (dry != nullptr)
                         NuVectorAddInPlace(dry, destination, n);
@@ -269,7 +278,7 @@ void NuAudioPlugin::MixBypass(float* const* in, float** outputs, float* const* p
             const float* wet = processed[p];
             int32_t fade = from;
             for (int32_t i = 0; i < n; ++i) {
-                fade = bypassed ? (fade > 0 ? fade - 1 : 0) : (fade < length ? fade + 1 : length);
+                fade = towardDry ? (fade > 0 ? fade - 1 : 0) : (fade < length ? fade + 1 : length);
                 const float d = dry != nullptr ? dry[i] : 0.0f;
                 const float w = wet != nullptr ? wet[i] : 0.0f;
                 // Equal gains: the two are the same sound but for the bands.
@@ -280,7 +289,7 @@ void NuAudioPlugin::MixBypass(float* const* in, float** outputs, float* const* p
         }
     }
     const int32_t moved = n < length ? n : length;
-    bypassFade_ = bypassed ? (from > moved ? from - moved : 0) : (from + moved < length ? from + moved : length);
+    bypassFade_ = towardDry ? (from > moved ? from - moved : 0) : (from + moved < length ? from + moved : length);
 }
 
 float NuAudioPlugin::BypassFadeGain(int32_t fade, int32_t length) noexcept {

@@ -234,11 +234,13 @@ void NuAudioPlugin::InitProcessing() {
         const int32_t fade = static_cast<int32_t>(0.005 * hostSampleRate_ + 0.5);
         bypassFadeLength_ = fade < 1 ? 1 : fade;
         bypassFadeSnaps_ = true;
+        bypassFadeState_.store(0u, std::memory_order_release);
 
         gainCompensationActive_ = gainCompensationRequested_;
         if (gainCompensationRequested_) {
             gainCompensation_.latency = latency;
             gainCompensation_.AGCInitialize(hostSampleRate_, maxPath);
+            ++gainCompensationStarts_;
         }
 
         PrepareBlockBuffers(maximumBlockSize_, inBuses, maxBuses, commonBuses, maxPath);

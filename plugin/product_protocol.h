@@ -267,6 +267,13 @@ public:
     // switch took effect): the layer restarts the rest of the processed
     // path with it; the bypass delay lines go on.
     virtual bool TakePathRestart() { return false; }
+    // Set by the layer at each call's start: its bypass crossfade hears the
+    // processed side, which a restart of the product's own would cut. A
+    // mode switch made on the audio thread then waits, as it waits for its
+    // queues, and the layer's crossfade heads to the dry input for it.
+    virtual void HoldPathRestart(bool hold) { (void)hold; }
+    // A restart of the product's own (a mode switch) waits to be made.
+    virtual bool IsPathRestartWaiting() { return false; }
 
     // Zeroes the first output-channel-count outputs and answers true while
     // the processing-disabled counter is not 0.

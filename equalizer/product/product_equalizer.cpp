@@ -94,13 +94,16 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
     if constexpr (L != 0) {
         int32_t newMode = product_.GetModeValue();
         bool waits = false;
-        if (newMode != this->mode && !Processor::IsModeReady(newMode)) {
+        const bool held = product_.IsPathRestartHeld();
+        if (newMode != this->mode && (held || !Processor::IsModeReady(newMode))) {
             // The block would write the new mode's queues whole: the mode
             // running goes on until the blocks have them at their start.
+            // The same while the layer's bypass crossfade hears the mode
+            // running, which the switch would cut.
             if (ParameterSpecialMainBase::IsProcessingThread()) {
                 newMode = this->mode;
                 waits = true;
-            } else {
+            } else if (!Processor::IsModeReady(newMode)) {
                 Processor::MakeModeReady(newMode);
             }
         }

@@ -88,11 +88,13 @@ public:
     // reset, under the mutex, waits for nothing while a block may wait on it.
     virtual void PrepareReset() = 0;
     // Re-prepares the equalizer from the product's parameters and bands. On
-    // the audio thread a mode whose queues are not at their start yet is
-    // left waiting (the mode running goes on), for the reset made once they
-    // are; elsewhere they are made so at once.
+    // the audio thread a mode whose queues are not at their start yet, or
+    // one the layer holds (the product's IsPathRestartHeld), is left
+    // waiting (the mode running goes on), for the reset made once they are
+    // and it is free; elsewhere the queues are made so at once.
     virtual void ResetProcessors() = 0;
-    // A reset left a mode switch waiting; its queues are at their start.
+    // A reset left a mode switch waiting; its queues are at their start,
+    // and the layer holds it no longer (the product's IsPathRestartHeld).
     virtual bool IsModeSwitchWaiting() const = 0;
     virtual bool IsModeSwitchReady() const = 0;
     // After the host stopped: the channels play nothing of what they held,
@@ -224,7 +226,7 @@ public:
     bool IsModeSwitchWaiting() const override { return modeWaiting_.load(std::memory_order_acquire); }
     bool IsModeSwitchReady() const override {
         if constexpr (L != 0)
-            return Processor::IsModeReady(product_.GetModeValue());
+            return !product_.IsPathRestartHeld() && Processor::IsModeReady(product_.GetModeValue());
         else
             return true;
     }

@@ -157,6 +157,10 @@ bool TonalignAudioEffectPlugin::TakePathRestart() {
     return pathRestart_.exchange(false, std::memory_order_acq_rel);
 }
 
+bool TonalignAudioEffectPlugin::IsPathRestartWaiting() {
+    return equalizer != nullptr && equalizer->IsModeSwitchWaiting();
+}
+
 bool TonalignAudioEffectPlugin::IsProcessingDisabled() {
     NuScopedLock guard(GetPluginLock(), kNuWaitForever);
     return GetInformation().processingDisabled != 0;

@@ -114,6 +114,11 @@ public:
     void RestartProcessing() override;
     // A mode switch took effect since the last question.
     bool TakePathRestart() override;
+    void HoldPathRestart(bool hold) override { pathRestartHeld_.store(hold, std::memory_order_relaxed); }
+    bool IsPathRestartWaiting() override;
+    // The layer's bypass crossfade hears the processed side: a mode switch
+    // on the audio thread waits.
+    bool IsPathRestartHeld() const noexcept { return pathRestartHeld_.load(std::memory_order_relaxed); }
     // Builds the editor's contents into the container (a NuControl)
     // through the installed editor factory; nothing without one.
     void CreateEditorContents(void* parent) override;
@@ -238,6 +243,7 @@ public:
     std::atomic<bool> streaming_{false};
     // Set by a reset that switched the mode, taken by TakePathRestart.
     std::atomic<bool> pathRestart_{false};
+    std::atomic<bool> pathRestartHeld_{false};
     // The mode switched to holds its start: no block has run it yet (under
     // the mutex).
     bool modeFresh_ = false;

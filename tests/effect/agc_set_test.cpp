@@ -29,6 +29,8 @@ using namespace agc_test;
 using presets_test::S;
 
 const char* const kNoSignal = "The output gain could not be computed: no audio has been played through the plugin.";
+const char* const kTooLittle =
+    "The output gain could not be computed: too little audio has been played through the plugin.";
 const char* const kMeasuring = "Computing optimal output gain using AGC";
 constexpr uint8_t kBatchKeys = NuSystemEvent::kControl | NuSystemEvent::kAlt | NuSystemEvent::kShift;
 
@@ -160,6 +162,57 @@ TEST_F(AgcSet, WithoutAudioTheOutputGainStaysAndTheMessageIsShown) {
         EXPECT_EQ(plugin_->GetGainCompensationRequested(), switchOn);
         EXPECT_FALSE(host_->progressOpen);
     }
+}
+
+// A gain counts as measured once a window's length of sound has been heard
+// since the set-up: from a sound of a few milliseconds the factor said
+// nothing of the settings. Less changes nothing and says so.
+TEST_F(AgcSet, LessThanAWindowOfSoundChangesNothingAndSaysSo) {
+    for (const bool switchOn : {false, true})
+        for (const int64_t milliseconds : {5, 50, 350}) {
+            SCOPED_TRACE(testing::Message() << (switchOn ? "switch on, " : "switch off, ") << milliseconds << " ms");
+            MakePlugin();
+            plugin_->OutputGain() = -7.5;
+            host_->soundSamples = milliseconds * static_cast<int64_t>(kRate) / 1000;
+            if (switchOn) {
+                SwitchOn();
+                host_->Play(3000);
+            }
+
+            EXPECT_FALSE(plugin_->ComputeOptimalOutputGain(nullptr));
+
+            EXPECT_DOUBLE_EQ(plugin_->OutputGain(), -7.5);
+            EXPECT_EQ(host_->errors, std::vector<std::string>{kTooLittle});
+            EXPECT_EQ(plugin_->GetGainCompensationRequested(), switchOn);
+        }
+}
+
+// Each press measures afresh: the second finds the settings corrected, one
+// in a pause hears only silence and leaves the correction alone.
+TEST_F(AgcSet, PressedTwiceAndInAPause) {
+    plugin_->OnSetAGC(0);
+    EXPECT_NEAR(plugin_->OutputGain(), 12.0, 0.05);
+    plugin_->OnSetAGC(0);
+    EXPECT_NEAR(plugin_->OutputGain(), 12.0, 0.05);
+    EXPECT_TRUE(host_->errors.empty());
+
+    host_->amplitude = 0.0f;
+    plugin_->OnSetAGC(0);
+    EXPECT_NEAR(plugin_->OutputGain(), 12.0, 0.05);
+    EXPECT_EQ(host_->errors, std::vector<std::string>{kNoSignal});
+}
+
+// The switch on: a press in a pause applies the gain of the sound before
+// it; a second press, with nothing heard since, has nothing more to apply.
+TEST_F(AgcSet, WithTheSwitchOnASecondPressInAPauseAddsNothing) {
+    SwitchOn();
+    host_->Play(3000);
+    host_->amplitude = 0.0f;
+    host_->Play(500);
+    plugin_->OnSetAGC(0);
+    EXPECT_NEAR(plugin_->OutputGain(), 12.0, 0.05);
+    plugin_->OnSetAGC(0);
+    EXPECT_NEAR(plugin_->OutputGain(), 12.0, 0.05);
 }
 
 TEST_F(AgcSet, TheLargestFactorAddsFortyDecibelsWithinTheRange) {
@@ -305,6 +358,19 @@ TEST_F(AgcBatch, EveryPresetIsMeasuredAndWrittenBack) {
     EXPECT_NEAR(first.second, 12.0, 0.05);
     EXPECT_DOUBLE_EQ(second.first, 2.0);
     EXPECT_NEAR(second.second, 12.0, 0.05);
+}
+
+// The batch form measures over 3 s: 2 s of sound are too little.
+TEST_F(AgcBatch, LessThanItsWindowOfSoundOverwritesNoPreset) {
+    WriteCollection();
+    const std::string before = presets_test::ReadBytes(plugin_->GetPresetManager().GetPresetFilePath());
+    presets_test::ScriptedUserInterface ui;
+    host_->soundSamples = 2 * static_cast<int64_t>(kRate);
+
+    plugin_->OnSetAGC(kBatchKeys);
+
+    EXPECT_EQ(ui.errors, std::vector<std::string>{kTooLittle});
+    EXPECT_EQ(presets_test::ReadBytes(plugin_->GetPresetManager().GetPresetFilePath()), before);
 }
 
 TEST_F(AgcBatch, WithoutAudioNoPresetIsOverwritten) {

@@ -132,11 +132,16 @@ public:
         int64_t samples = static_cast<int64_t>(milliseconds) * static_cast<int64_t>(kRate) / 1000;
         while (samples > 0) {
             const int32_t n = samples < block_.n ? static_cast<int32_t>(samples) : block_.n;
-            for (int32_t c = 0; c < 2; ++c)
-                for (int32_t i = 0; i < n; ++i)
-                    block_.in[c][static_cast<size_t>(i)] =
-                        amplitude * static_cast<float>(std::sin(2.0 * 3.141592653589793 * 1000.0 *
-                                                                static_cast<double>(phase_ + i) / kRate));
+            for (int32_t i = 0; i < n; ++i) {
+                const bool sounds = soundSamples < 0 || i < soundSamples;
+                const float x = sounds ? amplitude * static_cast<float>(std::sin(2.0 * 3.141592653589793 * 1000.0 *
+                                                                                 static_cast<double>(phase_ + i) / kRate))
+                                       : 0.0f;
+                for (int32_t c = 0; c < 2; ++c)
+                    block_.in[c][static_cast<size_t>(i)] = x;
+            }
+            if (soundSamples >= 0)
+                soundSamples = soundSamples > n ? soundSamples - n : 0;
             phase_ += n;
             block_.Rebind();
             plugin_.ProcessHostBuffers(block_.inPointers, block_.outPointers, n, true);
@@ -147,6 +152,8 @@ public:
     bool playing = true;
     // The tone's peak; 0 plays silence.
     float amplitude = 0.3f;
+    // Samples of the tone still to come, then silence (-1: no end).
+    int64_t soundSamples = -1;
     // The waits after this many play silence (0: none does).
     int32_t silentAfterSleeps = 0;
     int32_t throwAtSleep = 0;

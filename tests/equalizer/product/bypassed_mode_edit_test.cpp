@@ -7,9 +7,11 @@
 // latency of silence from the switch and then the input, nothing from
 // before. The host's stop or suspension during a bypassed edit (also in the
 // call that takes it) restarts both sides: silence for a latency from the
-// start. An edit inside the bypass crossfade neither dips nor jumps: toward
-// the bypass the dry input takes over at once, toward the processing it
-// fades out as it was.
+// start. An edit inside the bypass crossfade steps no more than the sound
+// does, with a band that sets the two sides apart too: the switch waits
+// while the crossfade hears the processed side, which turns to the dry
+// input meanwhile, and the dry input then fades out over the restarted
+// side's silence where the processing was asked for.
 
 #include <gtest/gtest.h>
 
@@ -48,14 +50,17 @@ constexpr int kSwitchCalls = 200;
 // periods of it) through a host and keeps what both channels play.
 class Listener {
 public:
-    Listener(EitherHost& host, double rate)
-        : host_(host), w_(2.0 * kPi * 1000.0 * std::sqrt(2.0) / rate), latency_(host.Plugin().GetLatency()) {}
+    Listener(EitherHost& host, double rate, double tone = kTone)
+        : host_(host),
+          w_(2.0 * kPi * 1000.0 * std::sqrt(2.0) / rate),
+          tone_(tone),
+          latency_(host.Plugin().GetLatency()) {}
 
     int64_t Latency() const { return latency_; }
     int64_t Position() const { return static_cast<int64_t>(out_[0].size()); }
     // The tone at stream position t; silence before the stream.
     double Input(int64_t t) const {
-        return t < 0 ? 0.0 : static_cast<double>(static_cast<float>(kTone * std::sin(w_ * static_cast<double>(t))));
+        return t < 0 ? 0.0 : static_cast<double>(static_cast<float>(tone_ * std::sin(w_ * static_cast<double>(t))));
     }
     float Output(int c, int64_t t) const { return out_[c][static_cast<size_t>(t)]; }
 
@@ -79,20 +84,25 @@ public:
     }
     // The calls the last PlayUntilMode made.
     int Waited() const { return calls_; }
+    // Host parameter changes that the next call brings.
+    void ChangeInTheNextCall(const nu_host_test::Setting& changes) { next_changes_ = changes; }
 
 private:
     int32_t NextLength() { return kCalls[next_++ % (sizeof(kCalls) / sizeof(kCalls[0]))]; }
     void Call(int32_t n) {
         x_.resize(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) x_[static_cast<size_t>(i)] = static_cast<float>(Input(Position() + i));
-        host_.Process(x_.data(), n);
+        host_.Process(x_.data(), n, next_changes_);
+        next_changes_.clear();
         for (int c = 0; c < 2; ++c) out_[c].insert(out_[c].end(), host_.Channel(c), host_.Channel(c) + n);
         last_ = n;
     }
 
     EitherHost& host_;
     double w_;
+    double tone_;
     int64_t latency_;
+    nu_host_test::Setting next_changes_;
     std::vector<float> x_;
     std::vector<float> out_[2];
     size_t next_ = 0;
@@ -398,6 +408,69 @@ std::vector<StopCase> StopCases() {
 
 INSTANTIATE_TEST_SUITE_P(Editions, StopInABypassedModeEditTest, ::testing::ValuesIn(StopCases()), StopCaseName);
 
+// --- The host's stop while bypassed, with calls between the stop and the
+// start (hosts that go on calling while stopped): from the stop, the
+// bypass lines play nothing from before it, and from the start nothing
+// from before that.
+
+struct StopBypassedCase {
+    int edition;
+    bool vst2;
+    bool suspend;  // the host deactivates (VST 2: suspends) and activates again
+};
+
+std::string StopBypassedCaseName(const ::testing::TestParamInfo<StopBypassedCase>& info) {
+    const StopBypassedCase& c = info.param;
+    return std::string(kNamedEditions[c.edition].productName) + (c.vst2 ? "Vst2" : "Vst3") +
+           (c.suspend ? "Suspend" : "Stop");
+}
+void PrintTo(const StopBypassedCase& c, std::ostream* os) { *os << StopBypassedCaseName({c, 0}); }
+
+class StopWhileBypassedTest : public nu_host_test::EditionTest<StopBypassedCase> {};
+
+TEST_P(StopWhileBypassedTest, TheBypassLinesPlayNothingFromBeforeTheStop) {
+    const StopBypassedCase& c = GetParam();
+    constexpr double kRate = 44100.0;
+    EitherHost host(c.vst2, edition_, kRate, 0);
+    Listener l(host, kRate);
+    const int64_t latency = l.Latency();
+    ASSERT_GT(latency, 0);
+    l.Play(latency + Samples(0.1, kRate));
+    host.Plugin().SetBypass(true);
+    l.Play(Samples(0.05, kRate) + 7);
+    const int64_t stopped = l.Position();
+    if (!c.suspend) {
+        host.Stop();
+    } else {
+        if (!c.vst2) host.Stop();
+        host.Deactivate();
+    }
+    l.Play(Samples(0.05, kRate));
+    const int64_t started = l.Position();
+    if (!c.suspend) {
+        host.Start();
+    } else {
+        host.Activate();
+        if (!c.vst2) host.Start();
+    }
+    l.Play(latency + Samples(0.1, kRate));
+    SCOPED_TRACE(testing::Message() << "stopped at " << stopped << ", started at " << started << ", latency "
+                                    << latency);
+
+    const Count between = Hold(l, stopped, started, [](int64_t, double) { return Silence(); });
+    EXPECT_EQ(between.wrong, 0) << "between the stop and the start: " << between;
+    const Count after = Hold(l, started, l.Position(), [&](int64_t t, double d) {
+        return t < started + latency ? Silence() : Dry(d);
+    });
+    EXPECT_EQ(after.wrong, 0) << "after the start: " << after;
+    EXPECT_EQ(host.Plugin().GetFailedBlockCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, StopWhileBypassedTest,
+                         ::testing::Values(StopBypassedCase{0, false, false}, StopBypassedCase{1, false, true},
+                                           StopBypassedCase{1, true, false}, StopBypassedCase{0, true, true}),
+                         StopBypassedCaseName);
+
 // --- A mode edit inside the bypass crossfade.
 
 struct FadeCase {
@@ -408,6 +481,9 @@ struct FadeCase {
     int from;
     int to;
     bool gainCompensation;
+    // A +12 dB peak at 1 kHz under a tone of 0.4: the processed side
+    // differs from the dry input.
+    bool band = false;
 };
 
 std::string FadeCaseName(const ::testing::TestParamInfo<FadeCase>& info) {
@@ -415,60 +491,101 @@ std::string FadeCaseName(const ::testing::TestParamInfo<FadeCase>& info) {
     return std::string(kNamedEditions[c.edition].productName) + (c.vst2 ? "Vst2" : "Vst3") +
            (c.towardTheBypass ? "BypassOn" : "BypassOff") + "Mode" + std::to_string(c.from) + "To" +
            std::to_string(c.to) + "At" + std::to_string(static_cast<int>(c.rate)) +
-           (c.gainCompensation ? "GainCompensation" : "");
+           (c.gainCompensation ? "GainCompensation" : "") + (c.band ? "Band" : "");
 }
 void PrintTo(const FadeCase& c, std::ostream* os) { *os << FadeCaseName({c, 0}); }
 
+// The largest step between two neighbouring samples of a channel over
+// [from, until), and where it lies.
+struct Step {
+    double size = 0.0;
+    int64_t at = -1;
+};
+Step LargestStep(const Listener& l, int64_t from, int64_t until) {
+    Step step;
+    for (int c = 0; c < 2; ++c)
+        for (int64_t t = std::max<int64_t>(from, 1); t < until && t < l.Position(); ++t) {
+            const double d = std::fabs(static_cast<double>(l.Output(c, t)) - l.Output(c, t - 1));
+            if (!(d <= step.size)) step = {d, t};
+        }
+    return step;
+}
+// The same of the input a latency earlier: what the dry side steps by.
+double LargestDryStep(const Listener& l, int64_t from, int64_t until) {
+    double largest = 0.0;
+    for (int64_t t = std::max<int64_t>(from, 1); t < until; ++t)
+        largest = std::max(largest, std::fabs(l.Input(t - l.Latency()) - l.Input(t - 1 - l.Latency())));
+    return largest;
+}
+
 class ModeEditInTheBypassCrossfadeTest : public nu_host_test::EditionTest<FadeCase> {};
 
-TEST_P(ModeEditInTheBypassCrossfadeTest, TheCrossfadeNeitherDipsNorJumps) {
+TEST_P(ModeEditInTheBypassCrossfadeTest, TheCrossfadeNeitherDipsNorSteps) {
     const FadeCase& c = GetParam();
     EitherHost host(c.vst2, edition_, c.rate, c.from);
     if (c.gainCompensation) SetGainCompensation(host, true);
-    Listener l(host, c.rate);
+    Listener l(host, c.rate, c.band ? 0.4 : kTone);
+    if (c.band) l.ChangeInTheNextCall(PeakAtOneKilohertz(host, "12"));
     const int64_t latency = l.Latency();
     ASSERT_GT(latency, 0);
     host.Plugin().SetBypass(!c.towardTheBypass);
     l.Play(latency + Samples(0.1, c.rate));
-    // The edit after a call of 64 samples of the crossfade (under a third
-    // of it at every rate).
+    // The edit after a call that ends halfway through the crossfade.
     host.Plugin().SetBypass(c.towardTheBypass);
     const int64_t crossing = l.Position();
-    l.Play(64, 64);
+    const int64_t fade = FadeOf(c.rate);
+    l.Play(fade / 2, static_cast<int32_t>(fade / 2));
     EditMode(host, c.to);
     const int64_t switched = l.PlayUntilMode(c.to);
     ASSERT_GE(switched, 0) << "no switch to " << c.to;
     l.PlayUntil(switched + latency + Samples(0.1, c.rate));
-    const int64_t fadeEnd = crossing + FadeOf(c.rate);
-    SCOPED_TRACE(testing::Message() << "crossing from " << crossing << " to " << fadeEnd << ", the switch at "
-                                    << switched << ", latency " << latency);
+    SCOPED_TRACE(testing::Message() << "crossing from " << crossing << " to " << crossing + fade
+                                    << ", the switch at " << switched << ", latency " << latency);
 
-    const Count before = Hold(l, crossing, switched, [&](int64_t, double d) {
-        return Between(Dry(d), Processed(d, c.gainCompensation));
-    });
-    EXPECT_EQ(before.wrong, 0) << "before the switch: " << before;
+    // No step larger than the two sides' own: the dry input's, and the
+    // processed side's where it plays alone (before the crossfade toward
+    // the bypass, at the end toward the processing). The processed side's
+    // return a latency after the switch is its own restart's.
+    const int64_t window = Samples(0.02, c.rate);
+    const int64_t end = l.Position();
+    const Step processedAlone =
+        c.towardTheBypass ? LargestStep(l, crossing - window, crossing) : LargestStep(l, end - window, end);
+    const double own = std::max(processedAlone.size, LargestDryStep(l, crossing, switched + latency));
+    const Step largest = LargestStep(l, crossing, switched + latency);
+    EXPECT_LE(largest.size, 1.1 * own) << "a step of " << largest.size << " at " << largest.at
+                                       << " where the sides' own are at most " << own;
+
+    if (!c.band) {
+        const Count before = Hold(l, crossing, switched, [&](int64_t, double d) {
+            return Between(Dry(d), Processed(d, c.gainCompensation));
+        });
+        EXPECT_EQ(before.wrong, 0) << "before the switch: " << before;
+    }
     if (c.towardTheBypass) {
-        // The processed side restarted: the dry input alone at once.
+        // The processed side restarted: the dry input alone.
         const Count after = Hold(l, switched, l.Position(), [](int64_t, double d) { return Dry(d); });
         EXPECT_EQ(after.silent, 0) << "bypassed after the switch: " << after;
         EXPECT_EQ(after.wrong, 0) << "bypassed after the switch: " << after;
+        EXPECT_EQ(host.Plugin().GetFailedBlockCount(), 0);
         return;
     }
     // The dry input fading out beside the silence of the restarted side,
-    // then that silence for a latency from the switch, then the input.
+    // then that silence for a latency from the switch, then the input. The
+    // band rings in ahead of the input's return.
+    const int64_t ringing = c.band ? Samples(0.02, c.rate) : 0;
     const Count after = Hold(l, switched, l.Position(), [&](int64_t t, double d) {
-        if (t >= switched + latency) return Processed(d, c.gainCompensation);
-        return t < fadeEnd ? Between(Dry(d), Silence()) : Silence();
+        if (t >= switched + latency - ringing)
+            return c.band ? Range{-HUGE_VAL, HUGE_VAL, 0.0} : Processed(d, c.gainCompensation);
+        return t < switched + fade ? Between(Dry(d), Silence()) : Silence();
     });
     EXPECT_EQ(after.wrong, 0) << "crossing to the processing after the switch: " << after;
     // What of the dry input sounds, where it is loud enough to tell: no
     // cut, no rise, no step steeper than the crossfade's.
-    ASSERT_LT(switched, crossing + FadeOf(c.rate) / 2) << "the switch came late in the crossfade";
-    const double steepest = kPi / (2.0 * static_cast<double>(FadeOf(c.rate) - 1));
+    const double steepest = kPi / (2.0 * static_cast<double>(fade - 1));
     for (int ch = 0; ch < 2; ++ch) {
         double last = -1.0;
         int64_t lastAt = switched;
-        for (int64_t t = switched; t < fadeEnd; ++t) {
+        for (int64_t t = switched; t < switched + fade; ++t) {
             const double d = l.Input(t - latency);
             if (std::fabs(d) < 0.2 * kTone) continue;
             const double share = l.Output(ch, t) / d;
@@ -497,6 +614,8 @@ std::vector<FadeCase> FadeCases() {
                     if (nu_host_test::Short() && (rate != 44100.0 || vst2 == (edition == 0))) continue;
                     const auto& [from, to] = pairs[k % 6];
                     cases.push_back({edition, rate, vst2, toward, from, to, k % 4 == 3});
+                    // The same with a band that sets the sides apart.
+                    cases.push_back({edition, rate, vst2, toward, from, to, k % 4 == 1, true});
                     ++k;
                 }
     return cases;

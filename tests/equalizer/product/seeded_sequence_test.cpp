@@ -51,7 +51,9 @@ constexpr double kPassed = 1e-4;
 // on); across a bypass crossfade anything between the two. The actions
 // land at the start of the next call. A mode switch restarts the processed
 // side alone: the bypass delay lines hold only the present input, every
-// mode having the same latency.
+// mode having the same latency. A switch waits while the bypass crossfade
+// hears the processed side, which turns to the dry input meanwhile: after
+// a bypass change, the dry input may fade out from the switch on.
 class OutputOracle {
 public:
     OutputOracle(int64_t latency, double rate, int mode) : latency_(latency), rate_(rate), mode_(mode) {}
@@ -93,9 +95,17 @@ public:
         Saw(mode);
         if (switched_) restarts_ << " mode " << mode << "@" << start;
         if (restartAll_) bypassedFrom_ = start;
-        if (switched_ || restartAll_ || setUp_) processedFrom_ = start;
+        const int64_t fadeEnd = start + static_cast<int64_t>(0.005 * rate_ + 0.5) + 1;
+        if (switched_ && crossed_ && !bypassed_) fadeUntil_ = std::max(fadeUntil_, fadeEnd);
+        if (switched_ || restartAll_ || setUp_) {
+            processedFrom_ = start;
+            crossed_ = false;
+        }
         restartAll_ = setUp_ = switched_ = false;
-        if (fadePending_ || unsure_) fadeUntil_ = start + static_cast<int64_t>(0.005 * rate_ + 0.5) + 1;
+        if (fadePending_ || unsure_) {
+            fadeUntil_ = fadeEnd;
+            crossed_ = true;
+        }
         fadePending_ = false;
         const bool unsure = std::exchange(unsure_, false);
         for (int32_t i = 0; i < call.n; ++i) history_[static_cast<size_t>((start + i) & kMask)] = call.input[i];
@@ -171,6 +181,8 @@ private:
     bool switched_ = false;
     bool bypassed_ = false;
     bool fadePending_ = false;
+    // A bypass crossfade since the processed side last restarted.
+    bool crossed_ = false;
     bool unsure_ = false;
     bool scaled_ = false;
     int64_t failures_ = 0;
