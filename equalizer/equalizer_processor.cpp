@@ -30,11 +30,14 @@ void ZeroFloats(float* x, int32_t n) {
 // Mode 1's forward pass goes in pieces of at most this many section-samples
 // (the band states give the same output however their calls are cut).
 constexpr int32_t kForwardPieceWork = 16384;
-// The least a forward piece runs, in samples and in section-samples (a few
-// microseconds), so that each call's set-up of its sections stays small
-// beside its samples while no piece takes much of the shortest period.
+// The least a forward piece runs, in samples and in section-samples (about
+// a microsecond, no more than a chunk below), so that each call's set-up of
+// its sections stays small beside its samples while no piece takes much
+// more than a slice's share: every channel's pieces fall in the same calls,
+// and eight channels' larger pieces together took most of the shortest
+// period.
 constexpr int32_t kMinForwardPiece = 16;
-constexpr int32_t kMinForwardPieceWork = 4096;
+constexpr int32_t kMinForwardPieceWork = 512;
 // Samples moved per chunk: about one slice's share of the work with ten
 // ordinary bands, so that no slice moves much more than its share.
 constexpr int32_t kPhaseChunk = 1024;
