@@ -13,6 +13,17 @@
 namespace {
 
 constexpr float kDenormalGuard = 1e-15f;
+// What each unit of a block's staged work costs, measured on an x86-64
+// server core in the product's build (a unit is about 10 ps there), so that
+// equal shares take equal time: per sample of a forward sub-transform (the
+// block gathered and windowed at a stride) and of an inverse one (added into
+// the output at a stride), per butterfly of a forward and of an inverse
+// step, per value of the spectrum step.
+constexpr int64_t kForwardLeafSampleCost = 134;
+constexpr int64_t kInverseLeafSampleCost = 100;
+constexpr int64_t kCombineCost = 163;
+constexpr int64_t kSplitCost = 117;
+constexpr int64_t kSpectrumValueCost = 6;
 constexpr int32_t kFlagInverseDivides = 2;
 constexpr int32_t kFlagNoScaling = 8;
 
@@ -117,7 +128,7 @@ void NuAudioFFTProcessor::Reset() {
     framePosition_ = 0;
     silentUntil_ = 0;
     pending_ = false;
-    nextSlice_ = 0;
+    StartSlices();
     NuVectorZero(inputBlock_, 2 * kMaxBlockSize);
     NuVectorZero(accumulator_, 2 * kMaxBlockSize);
     bufferedHop_ = blockSize_ / std::min(overlapFactor_, blockSize_);
@@ -136,7 +147,7 @@ void NuAudioFFTProcessor::DropPendingBlock() noexcept {
     if (pending_)
         framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
     pending_ = false;
-    nextSlice_ = 0;
+    StartSlices();
 }
 
 void NuAudioFFTProcessor::Silence() {
@@ -256,7 +267,7 @@ void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, in
             inputFill_ = retained;
             BlockCompleted();
             pending_ = true;
-            nextSlice_ = 0;
+            StartSlices();
             completedAt_ = position_;
             pendingHop_ = hop;
         }
@@ -276,14 +287,6 @@ void NuAudioFFTProcessor::TransformBack() {
         NuKernelMultiply(frame_, frame_, window_.GetData(), blockSize_);
 }
 
-namespace {
-
-// The i-th of `parts` boundaries of a range of `total` units.
-int32_t Part(int32_t total, int32_t i, int32_t parts) {
-    return static_cast<int32_t>(static_cast<int64_t>(total) * i / parts);
-}
-
-} // namespace
 
 // The block as 2^levels interleaved sequences x[R n + j]: each one's half
 // spectrum, then radix-2 steps that join the sequences x[2M n + r] and
@@ -448,33 +451,81 @@ void NuAudioFFTProcessor::FinishBlock() {
         RunSlice();
 }
 
-void NuAudioFFTProcessor::RunSlice() {
+void NuAudioFFTProcessor::StartSlices() noexcept {
+    nextSlice_ = 0;
+    part_ = 0;
+    unit_ = 0;
+    costDone_ = 0;
+}
+
+int32_t NuAudioFFTProcessor::PartUnits(int32_t part) const noexcept {
     const int32_t N = blockSize_;
-    const int32_t R = LeafCount();
-    const int32_t leafSlices = LeafSlices();
-    const int32_t steps = kSlicesPerStep * levels_;
     const auto butterflies = [&](int32_t M) { return M * (N / (4 * M) + 1); };
-    int32_t s = nextSlice_;
-    // The spectrum step is light: it leads the first inverse slice.
-    if (s == leafSlices + steps)
+    if (part == 0 || part == PartCount() - 1)
+        return LeafCount();
+    if (part <= levels_)
+        return butterflies(1 << (levels_ - part));
+    if (part == levels_ + 1)
+        return 1;
+    return butterflies(1 << (part - levels_ - 2));
+}
+
+int64_t NuAudioFFTProcessor::UnitCost(int32_t part) const noexcept {
+    if (part == 0)
+        return kForwardLeafSampleCost * leafSize_;
+    if (part == PartCount() - 1)
+        return kInverseLeafSampleCost * leafSize_;
+    if (part <= levels_)
+        return kCombineCost;
+    if (part == levels_ + 1)
+        return kSpectrumValueCost * blockSize_;
+    return kSplitCost;
+}
+
+int64_t NuAudioFFTProcessor::BlockCost() const noexcept {
+    int64_t cost = 0;
+    for (int32_t part = 0; part < PartCount(); ++part)
+        cost += UnitCost(part) * PartUnits(part);
+    return cost;
+}
+
+void NuAudioFFTProcessor::RunUnits(int32_t part, int32_t first, int32_t last) {
+    if (part == 0)
+        ForwardLeaves(first, last);
+    else if (part <= levels_)
+        CombineStep(part - 1, first, last);
+    else if (part == levels_ + 1)
         SpectrumStep();
-    if (s < leafSlices) {
-        ForwardLeaves(Part(R, s, leafSlices), Part(R, s + 1, leafSlices));
-    } else if ((s -= leafSlices) < steps) {
-        const int32_t level = s / kSlicesPerStep, piece = s % kSlicesPerStep;
-        const int32_t total = butterflies(1 << (levels_ - 1 - level));
-        CombineStep(level, Part(total, piece, kSlicesPerStep), Part(total, piece + 1, kSlicesPerStep));
-    } else if ((s -= steps) < steps) {
-        const int32_t level = s / kSlicesPerStep, piece = s % kSlicesPerStep;
-        const int32_t total = butterflies(1 << level);
-        SplitStep(level, Part(total, piece, kSlicesPerStep), Part(total, piece + 1, kSlicesPerStep));
-    } else {
-        s -= steps;
-        InverseLeaves(Part(R, s, leafSlices), Part(R, s + 1, leafSlices));
-        if (s + 1 >= leafSlices) {
-            framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
-            pending_ = false;
+    else if (part < PartCount() - 1)
+        SplitStep(part - levels_ - 2, first, last);
+    else
+        InverseLeaves(first, last);
+}
+
+void NuAudioFFTProcessor::RunSlice() {
+    // Slice s ends where (s + 1) / S of the block's cost is done: it runs the
+    // units whose middle falls before that, the last one all that is left.
+    const int32_t slices = SliceCount();
+    const bool last = nextSlice_ + 1 >= slices;
+    const int64_t end = last ? 0 : BlockCost() * (nextSlice_ + 1) / slices;
+    while (part_ < PartCount()) {
+        const int32_t units = PartUnits(part_);
+        const int64_t cost = UnitCost(part_);
+        const int64_t fit = last ? units : (end - costDone_ + cost / 2) / cost;
+        const int32_t k = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(fit, 0), units - unit_));
+        if (k > 0) {
+            RunUnits(part_, unit_, unit_ + k);
+            unit_ += k;
+            costDone_ += cost * k;
         }
+        if (unit_ < units)
+            break;
+        ++part_;
+        unit_ = 0;
+    }
+    if (part_ >= PartCount()) {
+        framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
+        pending_ = false;
     }
     ++nextSlice_;
 }

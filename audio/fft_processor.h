@@ -29,10 +29,11 @@ public:
 // the work follows in fixed slices spread evenly over the next
 // min(slack, hop) samples, so no call does a whole block's work: the
 // transforms are staged (radix-2 steps over sixteen interleaved
-// sub-transforms), each slice a few sub-transforms (windowed as they are
-// gathered, or added into the output), a share of a step's butterflies or
-// the spectrum step. The output differs from the plain transforms' by
-// rounding only, and is the same for every split into calls.
+// sub-transforms), and each slice takes an even share of the block's work
+// as it costs: sub-transforms (windowed as they are gathered, or added
+// into the output), butterflies of one step or the next, the spectrum
+// step. The output differs from the plain transforms' by rounding only,
+// and is the same for every split into calls.
 // All block buffers live inside the object; construct it on the heap.
 class NuAudioFFTProcessor : public NuAudioFFTProcessorBase, public NuObject {
 public:
@@ -111,8 +112,9 @@ protected:
 
 private:
     static constexpr int32_t kRingMask = 2 * kMaxBlockSize - 1;
-    // The staged transform: at most 2^kMaxLevels sub-transforms, each step
-    // and each half of the sub-transforms cut into a fixed number of slices.
+    // The staged transform: at most 2^kMaxLevels sub-transforms; a block's
+    // slices are as many as two for each step and eight for each half of
+    // the sub-transforms.
     static constexpr int32_t kMaxLevels = 4;
     static constexpr int32_t kMaxLeaf = kMaxBlockSize >> kMaxLevels;
     static constexpr int32_t kSlicesPerStep = 2;
@@ -143,6 +145,17 @@ private:
     int32_t LeafCount() const noexcept { return 1 << levels_; }
     int32_t LeafSlices() const noexcept { return std::min(kLeafSlices, LeafCount()); }
     int32_t SliceCount() const noexcept { return 2 * LeafSlices() + 2 * kSlicesPerStep * levels_; }
+    // A block's work in order: the forward sub-transforms, the forward
+    // steps, the spectrum step, the inverse steps, the inverse
+    // sub-transforms; each part in units (sub-transforms, butterflies, the
+    // spectrum step as one) of one cost.
+    int32_t PartCount() const noexcept { return 2 * levels_ + 3; }
+    int32_t PartUnits(int32_t part) const noexcept;
+    int64_t UnitCost(int32_t part) const noexcept;
+    int64_t BlockCost() const noexcept;
+    void RunUnits(int32_t part, int32_t first, int32_t last);
+    // The pending block's slices start from its first part.
+    void StartSlices() noexcept;
     double* Stage(int32_t index) noexcept { return index % 2 == 0 ? stageA_ : stageB_; }
     // The stream position at which slice s of the pending block is due.
     int64_t SliceDue(int32_t s) const noexcept;
@@ -170,6 +183,11 @@ private:
     int32_t framePosition_ = 0;
     bool pending_ = false;
     int32_t nextSlice_ = 0;
+    // Where the pending block's work is: its part, the units of it done,
+    // and the cost of all done.
+    int32_t part_ = 0;
+    int32_t unit_ = 0;
+    int64_t costDone_ = 0;
     int64_t completedAt_ = 0;
     int32_t pendingHop_ = 0;
     // Stream position of the pending block's first sample.
