@@ -15,12 +15,14 @@ namespace {
 constexpr float kDenormalGuard = 1e-15f;
 // What each unit of a block's staged work costs, measured on an x86-64
 // server core in the product's build (a unit is about 10 ps there), so that
-// equal shares take equal time: per sample of a forward sub-transform (the
-// block gathered and windowed at a stride) and of an inverse one (added into
-// the output at a stride), per butterfly of a forward and of an inverse
-// step, per value of the spectrum step.
-constexpr int64_t kForwardLeafSampleCost = 134;
-constexpr int64_t kInverseLeafSampleCost = 100;
+// equal shares take equal time: per sample gathered and windowed, per
+// sample of a forward and of an inverse sub-transform, per sample added
+// into the output, per butterfly of a forward and of an inverse step, per
+// value of the spectrum step.
+constexpr int64_t kGatherSampleCost = 70;
+constexpr int64_t kForwardLeafSampleCost = 60;
+constexpr int64_t kInverseLeafSampleCost = 57;
+constexpr int64_t kAddSampleCost = 45;
 constexpr int64_t kCombineCost = 163;
 constexpr int64_t kSplitCost = 117;
 constexpr int64_t kSpectrumValueCost = 6;
@@ -175,10 +177,9 @@ void NuAudioFFTProcessor::SetUpTransform() {
     // Touched now, so the first block's slices meet no fresh pages.
     std::fill(stageA_, stageA_ + kStageValues, 0.0);
     std::fill(stageB_, stageB_ + kStageValues, 0.0);
-    NuVectorZero(leaf_, kMaxLeaf);
     NuVectorZero(frame_, kMaxBlockSize);
-    NuFFTForwardReal(leaf_, leafSpec_, leafBuffer_);
-    NuFFTInverseReal(leaf_, leafSpec_, leafBuffer_);
+    NuFFTForwardReal(frame_, leafSpec_, leafBuffer_);
+    NuFFTInverseReal(frame_, leafSpec_, leafBuffer_);
     for (int32_t k = 0; k <= N / 4; ++k) {
         const double w = -2.0 * 3.14159265358979323846 * static_cast<double>(k) / static_cast<double>(N);
         twiddles_[2 * k] = std::cos(w);
@@ -288,37 +289,48 @@ void NuAudioFFTProcessor::TransformBack() {
 }
 
 
-// The block as 2^levels interleaved sequences x[R n + j]: each one's half
-// spectrum, then radix-2 steps that join the sequences x[2M n + r] and
+// The block as 2^levels interleaved sequences x[R n + j]: gathered (and
+// windowed) into the frame one after another, each one's half spectrum,
+// then radix-2 steps that join the sequences x[2M n + r] and
 // x[2M n + r + M] into x[M n + r] until M is 1, the last step writing the
-// packed spectrum; the inverse splits them again in the opposite order and
-// adds each sequence into the accumulator where its samples fall.
-void NuAudioFFTProcessor::ForwardLeaves(int32_t first, int32_t last) {
+// packed spectrum; the inverse splits them again in the opposite order,
+// each sequence back in the frame, and adds them into the accumulator where
+// their samples fall. Gathering and adding go through the block in order,
+// so each touches its memory once.
+void NuAudioFFTProcessor::GatherRows(int32_t first, int32_t last) {
     const int32_t R = LeafCount();
     const int32_t L = leafSize_;
-    const int32_t h = L / 2 + 1;
     const float* window = window_.GetData();
     // Samples before this one of the block read as silence.
     const int64_t silent = silentUntil_ - frameStart_;
-    for (int32_t j = first; j < last; ++j) {
+    // Sequence by sequence over the rows: what they read stays in the cache.
+    for (int32_t j = 0; j < R; ++j) {
+        float* leaf = frame_ + j * L;
         const int32_t quiet =
-            silent > j ? static_cast<int32_t>(std::min<int64_t>((silent - j + R - 1) / R, L)) : 0;
-        for (int32_t n = 0; n < quiet; ++n)
-            leaf_[n] = 0.0f;
-        // Windowed as it is gathered.
-        for (int32_t n = quiet; n < L; ++n)
-            leaf_[n] = inputBlock_[(frameStart_ + R * n + j) & kRingMask] * window[R * n + j];
-        NuFFTForwardReal(leaf_, leafSpec_, leafBuffer_);
+            silent > j ? static_cast<int32_t>(std::min<int64_t>((silent - j + R - 1) / R, last)) : first;
+        int32_t n = first;
+        for (; n < quiet; ++n)
+            leaf[n] = 0.0f;
+        for (; n < last; ++n)
+            leaf[n] = inputBlock_[(frameStart_ + R * n + j) & kRingMask] * window[R * n + j];
+    }
+}
+
+void NuAudioFFTProcessor::ForwardLeaves(int32_t first, int32_t last) {
+    const int32_t L = leafSize_;
+    const int32_t h = L / 2 + 1;
+    for (int32_t j = first; j < last; ++j) {
+        float* leaf = frame_ + j * L;
+        NuFFTForwardReal(leaf, leafSpec_, leafBuffer_);
         if (levels_ == 0) {
-            Copy(leaf_, frame_, L);
             NuVectorAddConstInPlace(kDenormalGuard, frame_, L);
             continue;
         }
         double* c = Stage(0) + 2 * h * j;
-        c[0] = leaf_[0];
+        c[0] = leaf[0];
         c[1] = 0.0;
-        std::copy(leaf_ + 2, leaf_ + L, c + 2);
-        c[2 * (h - 1)] = leaf_[1];
+        std::copy(leaf + 2, leaf + L, c + 2);
+        c[2 * (h - 1)] = leaf[1];
         c[2 * (h - 1) + 1] = 0.0;
     }
 }
@@ -419,24 +431,31 @@ void NuAudioFFTProcessor::SplitStep(int32_t level, int32_t first, int32_t last) 
 }
 
 void NuAudioFFTProcessor::InverseLeaves(int32_t first, int32_t last) {
-    const int32_t R = LeafCount();
     const int32_t L = leafSize_;
     const int32_t h = L / 2 + 1;
+    for (int32_t j = first; j < last; ++j) {
+        float* leaf = frame_ + j * L;
+        // Without steps the frame holds the spectrum already.
+        if (levels_ > 0) {
+            const double* c = Stage(2 * levels_) + 2 * h * j;
+            leaf[0] = static_cast<float>(c[0]);
+            leaf[1] = static_cast<float>(c[2 * (h - 1)]);
+            for (int32_t n = 2; n < L; ++n)
+                leaf[n] = static_cast<float>(c[n]);
+        }
+        NuFFTInverseReal(leaf, leafSpec_, leafBuffer_);
+    }
+}
+
+void NuAudioFFTProcessor::AddRows(int32_t first, int32_t last) {
+    const int32_t R = LeafCount();
+    const int32_t L = leafSize_;
     const bool scale = std::fabs(static_cast<double>(outputScale_) - 1.0) >= 1e-20;
     const float* window = window_.GetData();
-    for (int32_t j = first; j < last; ++j) {
-        if (levels_ == 0) {
-            Copy(frame_, leaf_, L);
-        } else {
-            const double* c = Stage(2 * levels_) + 2 * h * j;
-            leaf_[0] = static_cast<float>(c[0]);
-            leaf_[1] = static_cast<float>(c[2 * (h - 1)]);
-            for (int32_t n = 2; n < L; ++n)
-                leaf_[n] = static_cast<float>(c[n]);
-        }
-        NuFFTInverseReal(leaf_, leafSpec_, leafBuffer_);
-        for (int32_t n = 0; n < L; ++n) {
-            float v = leaf_[n];
+    for (int32_t j = 0; j < R; ++j) {
+        const float* leaf = frame_ + j * L;
+        for (int32_t n = first; n < last; ++n) {
+            float v = leaf[n];
             if (scale)
                 v *= outputScale_;
             if (synthesisWindow_)
@@ -462,22 +481,28 @@ int32_t NuAudioFFTProcessor::PartUnits(int32_t part) const noexcept {
     const int32_t N = blockSize_;
     const auto butterflies = [&](int32_t M) { return M * (N / (4 * M) + 1); };
     if (part == 0 || part == PartCount() - 1)
+        return RowGroups();
+    if (part == 1 || part == PartCount() - 2)
         return LeafCount();
-    if (part <= levels_)
-        return butterflies(1 << (levels_ - part));
-    if (part == levels_ + 1)
+    if (part <= levels_ + 1)
+        return butterflies(1 << (levels_ + 1 - part));
+    if (part == levels_ + 2)
         return 1;
-    return butterflies(1 << (part - levels_ - 2));
+    return butterflies(1 << (part - levels_ - 3));
 }
 
 int64_t NuAudioFFTProcessor::UnitCost(int32_t part) const noexcept {
     if (part == 0)
-        return kForwardLeafSampleCost * leafSize_;
+        return kGatherSampleCost * (blockSize_ / RowGroups());
     if (part == PartCount() - 1)
+        return kAddSampleCost * (blockSize_ / RowGroups());
+    if (part == 1)
+        return kForwardLeafSampleCost * leafSize_;
+    if (part == PartCount() - 2)
         return kInverseLeafSampleCost * leafSize_;
-    if (part <= levels_)
+    if (part <= levels_ + 1)
         return kCombineCost;
-    if (part == levels_ + 1)
+    if (part == levels_ + 2)
         return kSpectrumValueCost * blockSize_;
     return kSplitCost;
 }
@@ -490,16 +515,23 @@ int64_t NuAudioFFTProcessor::BlockCost() const noexcept {
 }
 
 void NuAudioFFTProcessor::RunUnits(int32_t part, int32_t first, int32_t last) {
+    const auto rows = [&](int32_t unit) {
+        return static_cast<int32_t>(static_cast<int64_t>(leafSize_) * unit / RowGroups());
+    };
     if (part == 0)
+        GatherRows(rows(first), rows(last));
+    else if (part == 1)
         ForwardLeaves(first, last);
-    else if (part <= levels_)
-        CombineStep(part - 1, first, last);
-    else if (part == levels_ + 1)
+    else if (part <= levels_ + 1)
+        CombineStep(part - 2, first, last);
+    else if (part == levels_ + 2)
         SpectrumStep();
-    else if (part < PartCount() - 1)
-        SplitStep(part - levels_ - 2, first, last);
-    else
+    else if (part < PartCount() - 2)
+        SplitStep(part - levels_ - 3, first, last);
+    else if (part == PartCount() - 2)
         InverseLeaves(first, last);
+    else
+        AddRows(rows(first), rows(last));
 }
 
 void NuAudioFFTProcessor::RunSlice() {

@@ -116,9 +116,9 @@ private:
     // slices are as many as two for each step and eight for each half of
     // the sub-transforms.
     static constexpr int32_t kMaxLevels = 4;
-    static constexpr int32_t kMaxLeaf = kMaxBlockSize >> kMaxLevels;
     static constexpr int32_t kSlicesPerStep = 2;
     static constexpr int32_t kLeafSlices = 8;
+    static constexpr int32_t kRowGroups = 16;
     // Half spectra (bins 0 to L/2 as complex pairs) of every sub-transform
     // of one step, with room for the extra bin each holds.
     static constexpr int32_t kStageValues = kMaxBlockSize + 2 * (1 << kMaxLevels) + 2;
@@ -133,23 +133,27 @@ private:
     // synthesis window.
     void TransformForward();
     void TransformBack();
-    // The staged transform's pieces: sub-transforms [first, last) of the
-    // windowed block; butterflies [first, last) of forward step `level`;
-    // the spectrum step; butterflies of inverse step `level`; inverse
-    // sub-transforms, added into the accumulator.
+    // The staged transform's pieces: rows [first, last) of the windowed
+    // block gathered into the sub-transforms' inputs; sub-transforms
+    // [first, last); butterflies [first, last) of forward step `level`; the
+    // spectrum step; butterflies of inverse step `level`; inverse
+    // sub-transforms; rows of them added into the accumulator.
+    void GatherRows(int32_t first, int32_t last);
     void ForwardLeaves(int32_t first, int32_t last);
     void CombineStep(int32_t level, int32_t first, int32_t last);
     void SpectrumStep();
     void SplitStep(int32_t level, int32_t first, int32_t last);
     void InverseLeaves(int32_t first, int32_t last);
+    void AddRows(int32_t first, int32_t last);
     int32_t LeafCount() const noexcept { return 1 << levels_; }
     int32_t LeafSlices() const noexcept { return std::min(kLeafSlices, LeafCount()); }
     int32_t SliceCount() const noexcept { return 2 * LeafSlices() + 2 * kSlicesPerStep * levels_; }
-    // A block's work in order: the forward sub-transforms, the forward
-    // steps, the spectrum step, the inverse steps, the inverse
-    // sub-transforms; each part in units (sub-transforms, butterflies, the
-    // spectrum step as one) of one cost.
-    int32_t PartCount() const noexcept { return 2 * levels_ + 3; }
+    // A block's work in order: the gathering, the forward sub-transforms,
+    // the forward steps, the spectrum step, the inverse steps, the inverse
+    // sub-transforms, the adding; each part in units (groups of rows,
+    // sub-transforms, butterflies, the spectrum step as one) of one cost.
+    int32_t PartCount() const noexcept { return 2 * levels_ + 5; }
+    int32_t RowGroups() const noexcept { return std::min(kRowGroups, leafSize_); }
     int32_t PartUnits(int32_t part) const noexcept;
     int64_t UnitCost(int32_t part) const noexcept;
     int64_t BlockCost() const noexcept;
@@ -208,12 +212,13 @@ private:
     // With a slack a ring of 2 kMaxBlockSize samples.
     alignas(16) float inputBlock_[2 * kMaxBlockSize];
     alignas(16) float accumulator_[2 * kMaxBlockSize];
+    // The sub-transforms one after another while they are made, and the
+    // packed spectrum between the steps.
     alignas(16) float frame_[kMaxBlockSize];
     // The steps between the sub-transforms add in double, so the staged
     // output rounds about as the plain transforms do.
     alignas(16) double stageA_[kStageValues];
     alignas(16) double stageB_[kStageValues];
-    alignas(16) float leaf_[kMaxLeaf];
     // e^(-2 pi i k / N) for k from 0 to N/4, as pairs.
     alignas(16) double twiddles_[kMaxBlockSize / 2 + 2];
 };
