@@ -21,6 +21,10 @@
 // line, to file.<layout>.<mode> (where the heavy calls fall in the hop and
 // the block).
 //
+// Goals: with eight channels, in each mode, the worst call below half the
+// period with nothing else running, and none over the period with other
+// work on the other cores (the stereo figures beside them).
+//
 //   taskset -c 14 build/bench/bench/surround_realtime_bench
 
 #include <benchmark/benchmark.h>
