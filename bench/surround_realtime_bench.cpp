@@ -39,11 +39,11 @@
 #include <thread>
 #include <vector>
 
-#include <time.h>
-
+#include "bench/call_timing.h"
 #include "io/xml_item.h"
 #include "plugin/plugin_configuration.h"
 #include "tests/core/scratch_folder.h"
+#include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/host_parameter_ids.h"
 #include "tests/equalizer/product/listening_host.h"
 #include "tests/plugin/test_edition.h"
@@ -51,6 +51,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using nu_bench::Quantile;
+using nu_bench::ThreadSeconds;
 using nu_analysis_test::EditionCase;
 using nu_analysis_test::kNamedEditions;
 using nu_listening::ListeningHost;
@@ -68,19 +70,6 @@ int64_t TimedCalls() {
 bool Paced() {
     const char* text = std::getenv("TONALIGN_BENCH_UNPACED");
     return text == nullptr || std::atoi(text) == 0;
-}
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0.0;
-    const size_t k = std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return values[k];
 }
 
 struct Layout {
@@ -117,16 +106,7 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
             state.SkipWithError("the channel mode was refused");
             return;
         }
-        nu_host_test::Setting band;
-        const auto set = [&](const char* what, const char* text) {
-            const Vst3::ParamID id = ids.BandId(0, what);
-            band.push_back({id, host.ToNormalized(id, text)});
-        };
-        set("Enable", "On");
-        set("Type", "Peak");
-        set("Frequency", "1000");
-        set("Gain", "6");
-        set("Q", "1");
+        const nu_host_test::Setting band = nu_host_test::PeakAtOneKilohertz(ids, host, "6");
 
         // A tone and noise, another in each channel.
         const int32_t channels = layout.channels;
