@@ -91,6 +91,7 @@ NuAudioFFTProcessor::NuAudioFFTProcessor() {
 }
 
 NuAudioFFTProcessor::~NuAudioFFTProcessor() {
+    ReleaseWorkspace();
     ReleaseTransform(spec_, workBuffer_);
     ReleaseTransform(leafSpec_, leafBuffer_);
 }
@@ -114,6 +115,34 @@ void NuAudioFFTProcessor::Prepare() {
     Reset();
 }
 
+void NuAudioFFTProcessor::SetSliceWindow(int32_t index, int32_t count) noexcept {
+    windows_ = std::max(count, 1);
+    window_index_ = std::min(std::max(index, 0), windows_ - 1);
+}
+
+void NuAudioFFTProcessor::SetWorkspace(NuAudioFFTWorkspace* shared) {
+    NuAudioFFTWorkspace* next = shared != nullptr ? shared : &own_;
+    if (next == workspace_)
+        return;
+    FinishBlock();
+    ReleaseWorkspace();
+    workspace_ = next;
+}
+
+void NuAudioFFTProcessor::TakeWorkspace() {
+    NuAudioFFTProcessor* owner = workspace_->owner;
+    if (owner == this)
+        return;
+    if (owner != nullptr)
+        owner->FinishBlock();
+    workspace_->owner = this;
+}
+
+void NuAudioFFTProcessor::ReleaseWorkspace() noexcept {
+    if (workspace_->owner == this)
+        workspace_->owner = nullptr;
+}
+
 void NuAudioFFTProcessor::SetSlack(int32_t samples) {
     if (samples < 0 || samples > kMaxSlack)
         throw NuException(NuTranslate(NuString("Invalid FFT slack.")), kNuErrorInvalidArgument);
@@ -131,6 +160,7 @@ void NuAudioFFTProcessor::Reset() {
     silentUntil_ = 0;
     pending_ = false;
     StartSlices();
+    ReleaseWorkspace();
     NuVectorZero(inputBlock_, 2 * kMaxBlockSize);
     NuVectorZero(accumulator_, 2 * kMaxBlockSize);
     bufferedHop_ = blockSize_ / std::min(overlapFactor_, blockSize_);
@@ -150,6 +180,7 @@ void NuAudioFFTProcessor::DropPendingBlock() noexcept {
         framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
     pending_ = false;
     StartSlices();
+    ReleaseWorkspace();
 }
 
 void NuAudioFFTProcessor::Silence() {
@@ -175,11 +206,13 @@ void NuAudioFFTProcessor::SetUpTransform() {
     levels_ = std::min(kMaxLevels, transformOrder_ - 1);
     MakeTransform(leafSpec_, leafBuffer_, leafSize_, leafOrder_, N >> levels_, kFlagNoScaling);
     // Touched now, so the first block's slices meet no fresh pages.
-    std::fill(stageA_, stageA_ + kStageValues, 0.0);
-    std::fill(stageB_, stageB_ + kStageValues, 0.0);
-    NuVectorZero(frame_, kMaxBlockSize);
-    NuFFTForwardReal(frame_, leafSpec_, leafBuffer_);
-    NuFFTInverseReal(frame_, leafSpec_, leafBuffer_);
+    TakeWorkspace();
+    std::fill(Stage(0), Stage(0) + NuAudioFFTWorkspace::kStageValues, 0.0);
+    std::fill(Stage(1), Stage(1) + NuAudioFFTWorkspace::kStageValues, 0.0);
+    NuVectorZero(Frame(), kMaxBlockSize);
+    NuFFTForwardReal(Frame(), leafSpec_, leafBuffer_);
+    NuFFTInverseReal(Frame(), leafSpec_, leafBuffer_);
+    ReleaseWorkspace();
     for (int32_t k = 0; k <= N / 4; ++k) {
         const double w = -2.0 * 3.14159265358979323846 * static_cast<double>(k) / static_cast<double>(N);
         twiddles_[2 * k] = std::cos(w);
@@ -223,11 +256,11 @@ void NuAudioFFTProcessor::Process(float* output, const float* input, int32_t n) 
 }
 
 int64_t NuAudioFFTProcessor::SliceDue(int32_t s) const noexcept {
-    // Lanes alternate in the middle of equal steps: a call as long as a
-    // step meets one slice of each lane, and the last slice falls before
-    // the call that completes the next block.
+    // Each window's slices in the middle of equal steps of its share of
+    // the spread, the last one before the call that completes the next block.
     const int64_t spread = std::min(slack_, pendingHop_);
-    return completedAt_ + spread * (4 * s + 2 * lane_ + 1) / (4 * SliceCount());
+    const int64_t slices = SliceCount();
+    return completedAt_ + spread * (2 * (window_index_ * slices + s) + 1) / (2 * slices * windows_);
 }
 
 void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, int32_t n, int32_t retained,
@@ -276,16 +309,16 @@ void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, in
 }
 
 void NuAudioFFTProcessor::TransformForward() {
-    NuFFTForwardReal(frame_, spec_, workBuffer_);
-    NuVectorAddConstInPlace(kDenormalGuard, frame_, blockSize_);
+    NuFFTForwardReal(Frame(), spec_, workBuffer_);
+    NuVectorAddConstInPlace(kDenormalGuard, Frame(), blockSize_);
 }
 
 void NuAudioFFTProcessor::TransformBack() {
-    NuFFTInverseReal(frame_, spec_, workBuffer_);
+    NuFFTInverseReal(Frame(), spec_, workBuffer_);
     if (std::fabs(static_cast<double>(outputScale_) - 1.0) >= 1e-20)
-        NuMultiplyVector(frame_, blockSize_, outputScale_);
+        NuMultiplyVector(Frame(), blockSize_, outputScale_);
     if (synthesisWindow_)
-        NuKernelMultiply(frame_, frame_, window_.GetData(), blockSize_);
+        NuKernelMultiply(Frame(), Frame(), window_.GetData(), blockSize_);
 }
 
 
@@ -305,7 +338,7 @@ void NuAudioFFTProcessor::GatherRows(int32_t first, int32_t last) {
     const int64_t silent = silentUntil_ - frameStart_;
     // Sequence by sequence over the rows: what they read stays in the cache.
     for (int32_t j = 0; j < R; ++j) {
-        float* leaf = frame_ + j * L;
+        float* leaf = Frame() + j * L;
         const int32_t quiet =
             silent > j ? static_cast<int32_t>(std::min<int64_t>((silent - j + R - 1) / R, last)) : first;
         int32_t n = first;
@@ -320,10 +353,10 @@ void NuAudioFFTProcessor::ForwardLeaves(int32_t first, int32_t last) {
     const int32_t L = leafSize_;
     const int32_t h = L / 2 + 1;
     for (int32_t j = first; j < last; ++j) {
-        float* leaf = frame_ + j * L;
+        float* leaf = Frame() + j * L;
         NuFFTForwardReal(leaf, leafSpec_, leafBuffer_);
         if (levels_ == 0) {
-            NuVectorAddConstInPlace(kDenormalGuard, frame_, L);
+            NuVectorAddConstInPlace(kDenormalGuard, Frame(), L);
             continue;
         }
         double* c = Stage(0) + 2 * h * j;
@@ -352,7 +385,7 @@ void NuAudioFFTProcessor::CombineStep(int32_t level, int32_t first, int32_t last
         if (packed) {
             // The last step writes the packed spectrum with the denormal
             // guard added: the 0 Hz and Nyquist terms, both real, lead it.
-            float* __restrict x = frame_;
+            float* __restrict x = Frame();
             const float g = kDenormalGuard;
             if (k == 0) {
                 x[0] = static_cast<float>(e[0] + o[0]) + g;
@@ -386,7 +419,7 @@ void NuAudioFFTProcessor::CombineStep(int32_t level, int32_t first, int32_t last
     }
 }
 
-void NuAudioFFTProcessor::SpectrumStep() { ProcessSpectrum(blockSize_, frame_); }
+void NuAudioFFTProcessor::SpectrumStep() { ProcessSpectrum(blockSize_, Frame()); }
 
 void NuAudioFFTProcessor::SplitStep(int32_t level, int32_t first, int32_t last) {
     const int32_t M = 1 << level;
@@ -423,7 +456,7 @@ void NuAudioFFTProcessor::SplitStep(int32_t level, int32_t first, int32_t last) 
             }
         };
         if (packed)
-            split(static_cast<const float*>(frame_));
+            split(static_cast<const float*>(Frame()));
         else
             split(in + 2 * (half + 1) * r);
         i = r * inner + end;
@@ -434,7 +467,7 @@ void NuAudioFFTProcessor::InverseLeaves(int32_t first, int32_t last) {
     const int32_t L = leafSize_;
     const int32_t h = L / 2 + 1;
     for (int32_t j = first; j < last; ++j) {
-        float* leaf = frame_ + j * L;
+        float* leaf = Frame() + j * L;
         // Without steps the frame holds the spectrum already.
         if (levels_ > 0) {
             const double* c = Stage(2 * levels_) + 2 * h * j;
@@ -453,7 +486,7 @@ void NuAudioFFTProcessor::AddRows(int32_t first, int32_t last) {
     const bool scale = std::fabs(static_cast<double>(outputScale_) - 1.0) >= 1e-20;
     const float* window = window_.GetData();
     for (int32_t j = 0; j < R; ++j) {
-        const float* leaf = frame_ + j * L;
+        const float* leaf = Frame() + j * L;
         for (int32_t n = first; n < last; ++n) {
             float v = leaf[n];
             if (scale)
@@ -540,6 +573,7 @@ void NuAudioFFTProcessor::RunSlice() {
     const int32_t slices = SliceCount();
     const bool last = nextSlice_ + 1 >= slices;
     const int64_t end = last ? 0 : BlockCost() * (nextSlice_ + 1) / slices;
+    TakeWorkspace();
     while (part_ < PartCount()) {
         const int32_t units = PartUnits(part_);
         const int64_t cost = UnitCost(part_);
@@ -558,6 +592,7 @@ void NuAudioFFTProcessor::RunSlice() {
     if (part_ >= PartCount()) {
         framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
         pending_ = false;
+        ReleaseWorkspace();
     }
     ++nextSlice_;
 }
@@ -568,13 +603,15 @@ void NuAudioFFTProcessor::ProcessRun(float* output, const float* input, int32_t 
     inputFill_ += n;
     int32_t written = 0;
     if (inputFill_ == N) {
+        TakeWorkspace();
         const float* window = window_.GetData();
-        NuKernelMultiply(frame_, inputBlock_, window, N);
+        NuKernelMultiply(Frame(), inputBlock_, window, N);
         TransformForward();
-        ProcessSpectrum(N, frame_);
+        ProcessSpectrum(N, Frame());
         TransformBack();
         // A plain add (times exactly 1).
-        NuKernelMultiplyAddConst(accumulator_ + N, frame_, N, 1.0f);
+        NuKernelMultiplyAddConst(accumulator_ + N, Frame(), N, 1.0f);
+        ReleaseWorkspace();
 
         written = std::min(hop, n);
         Copy(accumulator_ + outputPosition_, output, written);

@@ -7,6 +7,25 @@
 #include "core/object.h"
 
 struct NuFFTSpec;
+class NuAudioFFTProcessor;
+
+// What a block's staged transforms work in while they are under way.
+// Processors that do their slices at different times may share one: a
+// processor that needs it while another's block is under way in it
+// finishes that block first.
+struct NuAudioFFTWorkspace {
+    static constexpr int32_t kMaxBlockSize = 32768;
+    // Half spectra (bins 0 to L/2 as complex pairs) of every sub-transform
+    // of one step, with room for the extra bin each holds.
+    static constexpr int32_t kStageValues = kMaxBlockSize + 2 * 16 + 2;
+    // The sub-transforms one after another while they are made, and the
+    // packed spectrum between the steps.
+    alignas(16) float frame[kMaxBlockSize];
+    alignas(16) double stageA[kStageValues];
+    alignas(16) double stageB[kStageValues];
+    // The processor whose block is under way in it.
+    NuAudioFFTProcessor* owner = nullptr;
+};
 
 // The operations an overlapped FFT block processor offers its owner.
 class NuAudioFFTProcessorBase {
@@ -87,9 +106,13 @@ public:
     // Extra output delay, 0 to kMaxSlack samples, else NuException (code 2)
     // and no change. A change drops all buffered audio.
     void SetSlack(int32_t samples);
-    // Two processors fed side by side in different lanes (0, 1) do their
-    // slices in different calls.
-    void SetSliceLane(int32_t lane) noexcept { lane_ = lane != 0 ? 1 : 0; }
+    // Processors fed side by side, each in a window of its own (index of
+    // count), do their slices one after another over the spread instead of
+    // all in the same calls; they may then share a workspace (nullptr: the
+    // processor's own), which holds one block's work at a time. Set both
+    // between blocks.
+    void SetSliceWindow(int32_t index, int32_t count) noexcept;
+    void SetWorkspace(NuAudioFFTWorkspace* shared);
     // A completed block whose slices are not all done yet.
     bool HasPendingBlock() const noexcept { return pending_; }
     // Does the pending block's remaining slices now.
@@ -119,9 +142,9 @@ private:
     static constexpr int32_t kSlicesPerStep = 2;
     static constexpr int32_t kLeafSlices = 8;
     static constexpr int32_t kRowGroups = 16;
-    // Half spectra (bins 0 to L/2 as complex pairs) of every sub-transform
-    // of one step, with room for the extra bin each holds.
-    static constexpr int32_t kStageValues = kMaxBlockSize + 2 * (1 << kMaxLevels) + 2;
+    static_assert(NuAudioFFTWorkspace::kMaxBlockSize == kMaxBlockSize &&
+                      NuAudioFFTWorkspace::kStageValues >= kMaxBlockSize + 2 * (1 << kMaxLevels) + 2,
+                  "a workspace holds the largest block's stages");
 
     void SetUpTransform();
     // Consumes at most N - fill samples, so no output is written ahead of
@@ -160,7 +183,12 @@ private:
     void RunUnits(int32_t part, int32_t first, int32_t last);
     // The pending block's slices start from its first part.
     void StartSlices() noexcept;
-    double* Stage(int32_t index) noexcept { return index % 2 == 0 ? stageA_ : stageB_; }
+    double* Stage(int32_t index) noexcept { return index % 2 == 0 ? workspace_->stageA : workspace_->stageB; }
+    float* Frame() noexcept { return workspace_->frame; }
+    // The workspace taken for this processor's block (another's under way
+    // there finished first), and given back when its block is done.
+    void TakeWorkspace();
+    void ReleaseWorkspace() noexcept;
     // The stream position at which slice s of the pending block is due.
     int64_t SliceDue(int32_t s) const noexcept;
 
@@ -182,7 +210,8 @@ private:
 
     // With a slack the accumulator is a ring of 2 kMaxBlockSize samples.
     int32_t slack_ = 0;
-    int32_t lane_ = 0;
+    int32_t window_index_ = 0;
+    int32_t windows_ = 1;
     int64_t position_ = 0;
     int32_t framePosition_ = 0;
     bool pending_ = false;
@@ -212,13 +241,11 @@ private:
     // With a slack a ring of 2 kMaxBlockSize samples.
     alignas(16) float inputBlock_[2 * kMaxBlockSize];
     alignas(16) float accumulator_[2 * kMaxBlockSize];
-    // The sub-transforms one after another while they are made, and the
-    // packed spectrum between the steps.
-    alignas(16) float frame_[kMaxBlockSize];
     // The steps between the sub-transforms add in double, so the staged
-    // output rounds about as the plain transforms do.
-    alignas(16) double stageA_[kStageValues];
-    alignas(16) double stageB_[kStageValues];
+    // output rounds about as the plain transforms do; the processor's own
+    // workspace, or a shared one.
+    NuAudioFFTWorkspace own_;
+    NuAudioFFTWorkspace* workspace_ = &own_;
     // e^(-2 pi i k / N) for k from 0 to N/4, as pairs.
     alignas(16) double twiddles_[kMaxBlockSize / 2 + 2];
 };

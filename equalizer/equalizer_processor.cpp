@@ -165,7 +165,8 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
-    : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
+    : fftWorkspace_(new NuAudioFFTWorkspace()),
+      kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
       blendFrom_(new float[kNuEqualizerFFTSize]()), blendSpare_(new float[kNuEqualizerFFTSize]()) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
@@ -1125,6 +1126,14 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
         channels_[c]->states.ShareRerunBudget(n, this->sampleRate);
         PrimeSectionStates(*channels_[c]);
     }
+    // Mode 2's channels do their frames' slices one after another over the
+    // hop, each in a window of its own, so that no callback carries every
+    // channel's frame work at once; their frames are then under way one at
+    // a time and share one workspace, whose memory stays in the cache.
+    for (int32_t c = 0; c < n; ++c) {
+        channels_[c]->fft->SetWorkspace(fftWorkspace_.get());
+        channels_[c]->fft->SetSliceWindow(c, n);
+    }
     initializedChannels_ = n;
 }
 
@@ -1145,9 +1154,6 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     fft.choice = KernelChoice{};
     fft.frames = 0;
     fft.SetSlack(kNuEqualizerSlack);
-    // Channels side by side do their heavy slices in different callbacks.
-    for (int32_t c = 0; c < kNuEqualizerChannelCount; ++c)
-        if (channels_[c].get() == &state) fft.SetSliceLane(c % 2);
     // Mode 2 plays the input from the set-up on at once, as after a
     // restart, instead of rising over a block's length.
     fft.ResetOnSilence();
