@@ -16,6 +16,10 @@
 //   over, over_half       calls over the period, over half of it
 //   cpu_worst, cpu_p999, cpu_median   the same on the thread's processor
 //                         clock (without the time the machine gave others)
+//   preempted             calls during which another thread had the core
+//   undisturbed_worst, undisturbed_over   the worst of the other calls and
+//                         those of them over the period: on a machine
+//                         others share, what the plug-in itself costs
 //   channels              the bus's channels
 // TONALIGN_BENCH_TRACE=file writes each timed call's wall share, one a
 // line, to file.<layout>.<mode> (where the heavy calls fall in the hop and
@@ -38,6 +42,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "bench/call_timing.h"
 #include "io/xml_item.h"
@@ -86,6 +92,7 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
     NuTestEdition().productName = e.productName;
     const nu_host_test::HostParameterIds ids(e);
     std::vector<double> wall, cpu;
+    std::vector<bool> preempted;
     for (auto _ : state) {
         NuScratchFolder folder;
         if (layout.channels > 2) {
@@ -137,6 +144,7 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
         const int64_t calls = TimedCalls();
         wall.assign(static_cast<size_t>(calls), 0.0);
         cpu.assign(static_cast<size_t>(calls), 0.0);
+        preempted.assign(static_cast<size_t>(calls), false);
         const double period = kBlock / kRate;
         const bool paced = Paced();
         const Clock::time_point begin = Clock::now();
@@ -145,12 +153,17 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
             if (paced)
                 std::this_thread::sleep_until(
                     begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(k * period)));
+            rusage before{};
+            getrusage(RUSAGE_THREAD, &before);
             const double c0 = ThreadSeconds();
             const Clock::time_point t0 = Clock::now();
             host.Process(inputs.data(), outputs.data(), kBlock);
             const double w = std::chrono::duration<double>(Clock::now() - t0).count();
             cpu[static_cast<size_t>(k)] = (ThreadSeconds() - c0) / period;
             wall[static_cast<size_t>(k)] = w / period;
+            rusage after{};
+            getrusage(RUSAGE_THREAD, &after);
+            preempted[static_cast<size_t>(k)] = after.ru_nivcsw != before.ru_nivcsw;
         }
     }
     if (const char* trace = std::getenv("TONALIGN_BENCH_TRACE")) {
@@ -171,6 +184,18 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
     state.counters["cpu_worst"] = cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end());
     state.counters["cpu_p999"] = Quantile(cpu, 0.999);
     state.counters["cpu_median"] = Quantile(cpu, 0.5);
+    double undisturbedWorst = 0.0, undisturbedOver = 0.0, preemptedCalls = 0.0;
+    for (size_t k = 0; k < wall.size(); ++k) {
+        if (preempted[k]) {
+            ++preemptedCalls;
+            continue;
+        }
+        undisturbedWorst = std::max(undisturbedWorst, wall[k]);
+        if (wall[k] > 1.0) ++undisturbedOver;
+    }
+    state.counters["preempted"] = preemptedCalls;
+    state.counters["undisturbed_worst"] = undisturbedWorst;
+    state.counters["undisturbed_over"] = undisturbedOver;
     state.counters["channels"] = layout.channels;
 }
 
