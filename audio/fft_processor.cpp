@@ -116,8 +116,8 @@ void NuAudioFFTProcessor::Prepare() {
 }
 
 void NuAudioFFTProcessor::SetSliceWindow(int32_t index, int32_t count) noexcept {
-    windows_ = std::max(count, 1);
-    window_index_ = std::min(std::max(index, 0), windows_ - 1);
+    sliceWindows_ = std::max(count, 1);
+    sliceWindow_ = std::min(std::max(index, 0), sliceWindows_ - 1);
 }
 
 void NuAudioFFTProcessor::SetWorkspace(NuAudioFFTWorkspace* shared) {
@@ -260,7 +260,7 @@ int64_t NuAudioFFTProcessor::SliceDue(int32_t s) const noexcept {
     // the spread, the last one before the call that completes the next block.
     const int64_t spread = std::min(slack_, pendingHop_);
     const int64_t slices = SliceCount();
-    return completedAt_ + spread * (2 * (window_index_ * slices + s) + 1) / (2 * slices * windows_);
+    return completedAt_ + spread * (2 * (sliceWindow_ * slices + s) + 1) / (2 * slices * sliceWindows_);
 }
 
 void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, int32_t n, int32_t retained,

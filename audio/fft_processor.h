@@ -17,7 +17,8 @@ struct NuAudioFFTWorkspace {
     static constexpr int32_t kMaxBlockSize = 32768;
     // Half spectra (bins 0 to L/2 as complex pairs) of every sub-transform
     // of one step, with room for the extra bin each holds.
-    static constexpr int32_t kStageValues = kMaxBlockSize + 2 * 16 + 2;
+    static constexpr int32_t kMaxSubTransforms = 16;
+    static constexpr int32_t kStageValues = kMaxBlockSize + 2 * kMaxSubTransforms + 2;
     // The sub-transforms one after another while they are made, and the
     // packed spectrum between the steps.
     alignas(16) float frame[kMaxBlockSize];
@@ -143,7 +144,7 @@ private:
     static constexpr int32_t kLeafSlices = 8;
     static constexpr int32_t kRowGroups = 16;
     static_assert(NuAudioFFTWorkspace::kMaxBlockSize == kMaxBlockSize &&
-                      NuAudioFFTWorkspace::kStageValues >= kMaxBlockSize + 2 * (1 << kMaxLevels) + 2,
+                      NuAudioFFTWorkspace::kMaxSubTransforms == 1 << kMaxLevels,
                   "a workspace holds the largest block's stages");
 
     void SetUpTransform();
@@ -210,8 +211,8 @@ private:
 
     // With a slack the accumulator is a ring of 2 kMaxBlockSize samples.
     int32_t slack_ = 0;
-    int32_t window_index_ = 0;
-    int32_t windows_ = 1;
+    int32_t sliceWindow_ = 0;
+    int32_t sliceWindows_ = 1;
     int64_t position_ = 0;
     int32_t framePosition_ = 0;
     bool pending_ = false;
