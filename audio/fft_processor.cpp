@@ -13,6 +13,19 @@
 namespace {
 
 constexpr float kDenormalGuard = 1e-15f;
+// What each unit of a block's staged work costs, measured on an x86-64
+// server core in the product's build (a unit is about 10 ps there), so that
+// equal shares take equal time: per sample gathered and windowed, per
+// sample of a forward and of an inverse sub-transform, per sample added
+// into the output, per butterfly of a forward and of an inverse step, per
+// value of the spectrum step.
+constexpr int64_t kGatherSampleCost = 70;
+constexpr int64_t kForwardLeafSampleCost = 60;
+constexpr int64_t kInverseLeafSampleCost = 57;
+constexpr int64_t kAddSampleCost = 45;
+constexpr int64_t kCombineCost = 163;
+constexpr int64_t kSplitCost = 117;
+constexpr int64_t kSpectrumValueCost = 6;
 constexpr int32_t kFlagInverseDivides = 2;
 constexpr int32_t kFlagNoScaling = 8;
 
@@ -78,6 +91,7 @@ NuAudioFFTProcessor::NuAudioFFTProcessor() {
 }
 
 NuAudioFFTProcessor::~NuAudioFFTProcessor() {
+    ReleaseWorkspace();
     ReleaseTransform(spec_, workBuffer_);
     ReleaseTransform(leafSpec_, leafBuffer_);
 }
@@ -101,6 +115,34 @@ void NuAudioFFTProcessor::Prepare() {
     Reset();
 }
 
+void NuAudioFFTProcessor::SetSliceWindow(int32_t index, int32_t count) noexcept {
+    sliceWindows_ = std::max(count, 1);
+    sliceWindow_ = std::min(std::max(index, 0), sliceWindows_ - 1);
+}
+
+void NuAudioFFTProcessor::SetWorkspace(NuAudioFFTWorkspace* shared) {
+    NuAudioFFTWorkspace* next = shared != nullptr ? shared : &own_;
+    if (next == workspace_)
+        return;
+    FinishBlock();
+    ReleaseWorkspace();
+    workspace_ = next;
+}
+
+void NuAudioFFTProcessor::TakeWorkspace() {
+    NuAudioFFTProcessor* owner = workspace_->owner;
+    if (owner == this)
+        return;
+    if (owner != nullptr)
+        owner->FinishBlock();
+    workspace_->owner = this;
+}
+
+void NuAudioFFTProcessor::ReleaseWorkspace() noexcept {
+    if (workspace_->owner == this)
+        workspace_->owner = nullptr;
+}
+
 void NuAudioFFTProcessor::SetSlack(int32_t samples) {
     if (samples < 0 || samples > kMaxSlack)
         throw NuException(NuTranslate(NuString("Invalid FFT slack.")), kNuErrorInvalidArgument);
@@ -117,7 +159,8 @@ void NuAudioFFTProcessor::Reset() {
     framePosition_ = 0;
     silentUntil_ = 0;
     pending_ = false;
-    nextSlice_ = 0;
+    StartSlices();
+    ReleaseWorkspace();
     NuVectorZero(inputBlock_, 2 * kMaxBlockSize);
     NuVectorZero(accumulator_, 2 * kMaxBlockSize);
     bufferedHop_ = blockSize_ / std::min(overlapFactor_, blockSize_);
@@ -136,7 +179,8 @@ void NuAudioFFTProcessor::DropPendingBlock() noexcept {
     if (pending_)
         framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
     pending_ = false;
-    nextSlice_ = 0;
+    StartSlices();
+    ReleaseWorkspace();
 }
 
 void NuAudioFFTProcessor::Silence() {
@@ -162,12 +206,13 @@ void NuAudioFFTProcessor::SetUpTransform() {
     levels_ = std::min(kMaxLevels, transformOrder_ - 1);
     MakeTransform(leafSpec_, leafBuffer_, leafSize_, leafOrder_, N >> levels_, kFlagNoScaling);
     // Touched now, so the first block's slices meet no fresh pages.
-    std::fill(stageA_, stageA_ + kStageValues, 0.0);
-    std::fill(stageB_, stageB_ + kStageValues, 0.0);
-    NuVectorZero(leaf_, kMaxLeaf);
-    NuVectorZero(frame_, kMaxBlockSize);
-    NuFFTForwardReal(leaf_, leafSpec_, leafBuffer_);
-    NuFFTInverseReal(leaf_, leafSpec_, leafBuffer_);
+    TakeWorkspace();
+    std::fill(Stage(0), Stage(0) + NuAudioFFTWorkspace::kStageValues, 0.0);
+    std::fill(Stage(1), Stage(1) + NuAudioFFTWorkspace::kStageValues, 0.0);
+    NuVectorZero(Frame(), kMaxBlockSize);
+    NuFFTForwardReal(Frame(), leafSpec_, leafBuffer_);
+    NuFFTInverseReal(Frame(), leafSpec_, leafBuffer_);
+    ReleaseWorkspace();
     for (int32_t k = 0; k <= N / 4; ++k) {
         const double w = -2.0 * 3.14159265358979323846 * static_cast<double>(k) / static_cast<double>(N);
         twiddles_[2 * k] = std::cos(w);
@@ -211,11 +256,11 @@ void NuAudioFFTProcessor::Process(float* output, const float* input, int32_t n) 
 }
 
 int64_t NuAudioFFTProcessor::SliceDue(int32_t s) const noexcept {
-    // Lanes alternate in the middle of equal steps: a call as long as a
-    // step meets one slice of each lane, and the last slice falls before
-    // the call that completes the next block.
+    // Each window's slices in the middle of equal steps of its share of
+    // the spread, the last one before the call that completes the next block.
     const int64_t spread = std::min(slack_, pendingHop_);
-    return completedAt_ + spread * (4 * s + 2 * lane_ + 1) / (4 * SliceCount());
+    const int64_t slices = SliceCount();
+    return completedAt_ + spread * (2 * (sliceWindow_ * slices + s) + 1) / (2 * slices * sliceWindows_);
 }
 
 void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, int32_t n, int32_t retained,
@@ -256,7 +301,7 @@ void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, in
             inputFill_ = retained;
             BlockCompleted();
             pending_ = true;
-            nextSlice_ = 0;
+            StartSlices();
             completedAt_ = position_;
             pendingHop_ = hop;
         }
@@ -264,58 +309,61 @@ void NuAudioFFTProcessor::ProcessWithSlack(float* output, const float* input, in
 }
 
 void NuAudioFFTProcessor::TransformForward() {
-    NuFFTForwardReal(frame_, spec_, workBuffer_);
-    NuVectorAddConstInPlace(kDenormalGuard, frame_, blockSize_);
+    NuFFTForwardReal(Frame(), spec_, workBuffer_);
+    NuVectorAddConstInPlace(kDenormalGuard, Frame(), blockSize_);
 }
 
 void NuAudioFFTProcessor::TransformBack() {
-    NuFFTInverseReal(frame_, spec_, workBuffer_);
+    NuFFTInverseReal(Frame(), spec_, workBuffer_);
     if (std::fabs(static_cast<double>(outputScale_) - 1.0) >= 1e-20)
-        NuMultiplyVector(frame_, blockSize_, outputScale_);
+        NuMultiplyVector(Frame(), blockSize_, outputScale_);
     if (synthesisWindow_)
-        NuKernelMultiply(frame_, frame_, window_.GetData(), blockSize_);
+        NuKernelMultiply(Frame(), Frame(), window_.GetData(), blockSize_);
 }
 
-namespace {
 
-// The i-th of `parts` boundaries of a range of `total` units.
-int32_t Part(int32_t total, int32_t i, int32_t parts) {
-    return static_cast<int32_t>(static_cast<int64_t>(total) * i / parts);
-}
-
-} // namespace
-
-// The block as 2^levels interleaved sequences x[R n + j]: each one's half
-// spectrum, then radix-2 steps that join the sequences x[2M n + r] and
+// The block as 2^levels interleaved sequences x[R n + j]: gathered (and
+// windowed) into the frame one after another, each one's half spectrum,
+// then radix-2 steps that join the sequences x[2M n + r] and
 // x[2M n + r + M] into x[M n + r] until M is 1, the last step writing the
-// packed spectrum; the inverse splits them again in the opposite order and
-// adds each sequence into the accumulator where its samples fall.
-void NuAudioFFTProcessor::ForwardLeaves(int32_t first, int32_t last) {
+// packed spectrum; the inverse splits them again in the opposite order,
+// each sequence back in the frame, and adds them into the accumulator where
+// their samples fall. Gathering and adding go through the block in order,
+// so each touches its memory once.
+void NuAudioFFTProcessor::GatherRows(int32_t first, int32_t last) {
     const int32_t R = LeafCount();
     const int32_t L = leafSize_;
-    const int32_t h = L / 2 + 1;
     const float* window = window_.GetData();
     // Samples before this one of the block read as silence.
     const int64_t silent = silentUntil_ - frameStart_;
-    for (int32_t j = first; j < last; ++j) {
+    // Sequence by sequence over the rows: what they read stays in the cache.
+    for (int32_t j = 0; j < R; ++j) {
+        float* leaf = Frame() + j * L;
         const int32_t quiet =
-            silent > j ? static_cast<int32_t>(std::min<int64_t>((silent - j + R - 1) / R, L)) : 0;
-        for (int32_t n = 0; n < quiet; ++n)
-            leaf_[n] = 0.0f;
-        // Windowed as it is gathered.
-        for (int32_t n = quiet; n < L; ++n)
-            leaf_[n] = inputBlock_[(frameStart_ + R * n + j) & kRingMask] * window[R * n + j];
-        NuFFTForwardReal(leaf_, leafSpec_, leafBuffer_);
+            silent > j ? static_cast<int32_t>(std::min<int64_t>((silent - j + R - 1) / R, last)) : first;
+        int32_t n = first;
+        for (; n < quiet; ++n)
+            leaf[n] = 0.0f;
+        for (; n < last; ++n)
+            leaf[n] = inputBlock_[(frameStart_ + R * n + j) & kRingMask] * window[R * n + j];
+    }
+}
+
+void NuAudioFFTProcessor::ForwardLeaves(int32_t first, int32_t last) {
+    const int32_t L = leafSize_;
+    const int32_t h = L / 2 + 1;
+    for (int32_t j = first; j < last; ++j) {
+        float* leaf = Frame() + j * L;
+        NuFFTForwardReal(leaf, leafSpec_, leafBuffer_);
         if (levels_ == 0) {
-            Copy(leaf_, frame_, L);
-            NuVectorAddConstInPlace(kDenormalGuard, frame_, L);
+            NuVectorAddConstInPlace(kDenormalGuard, Frame(), L);
             continue;
         }
         double* c = Stage(0) + 2 * h * j;
-        c[0] = leaf_[0];
+        c[0] = leaf[0];
         c[1] = 0.0;
-        std::copy(leaf_ + 2, leaf_ + L, c + 2);
-        c[2 * (h - 1)] = leaf_[1];
+        std::copy(leaf + 2, leaf + L, c + 2);
+        c[2 * (h - 1)] = leaf[1];
         c[2 * (h - 1) + 1] = 0.0;
     }
 }
@@ -337,7 +385,7 @@ void NuAudioFFTProcessor::CombineStep(int32_t level, int32_t first, int32_t last
         if (packed) {
             // The last step writes the packed spectrum with the denormal
             // guard added: the 0 Hz and Nyquist terms, both real, lead it.
-            float* __restrict x = frame_;
+            float* __restrict x = Frame();
             const float g = kDenormalGuard;
             if (k == 0) {
                 x[0] = static_cast<float>(e[0] + o[0]) + g;
@@ -371,7 +419,7 @@ void NuAudioFFTProcessor::CombineStep(int32_t level, int32_t first, int32_t last
     }
 }
 
-void NuAudioFFTProcessor::SpectrumStep() { ProcessSpectrum(blockSize_, frame_); }
+void NuAudioFFTProcessor::SpectrumStep() { ProcessSpectrum(blockSize_, Frame()); }
 
 void NuAudioFFTProcessor::SplitStep(int32_t level, int32_t first, int32_t last) {
     const int32_t M = 1 << level;
@@ -408,7 +456,7 @@ void NuAudioFFTProcessor::SplitStep(int32_t level, int32_t first, int32_t last) 
             }
         };
         if (packed)
-            split(static_cast<const float*>(frame_));
+            split(static_cast<const float*>(Frame()));
         else
             split(in + 2 * (half + 1) * r);
         i = r * inner + end;
@@ -416,24 +464,31 @@ void NuAudioFFTProcessor::SplitStep(int32_t level, int32_t first, int32_t last) 
 }
 
 void NuAudioFFTProcessor::InverseLeaves(int32_t first, int32_t last) {
-    const int32_t R = LeafCount();
     const int32_t L = leafSize_;
     const int32_t h = L / 2 + 1;
+    for (int32_t j = first; j < last; ++j) {
+        float* leaf = Frame() + j * L;
+        // Without steps the frame holds the spectrum already.
+        if (levels_ > 0) {
+            const double* c = Stage(2 * levels_) + 2 * h * j;
+            leaf[0] = static_cast<float>(c[0]);
+            leaf[1] = static_cast<float>(c[2 * (h - 1)]);
+            for (int32_t n = 2; n < L; ++n)
+                leaf[n] = static_cast<float>(c[n]);
+        }
+        NuFFTInverseReal(leaf, leafSpec_, leafBuffer_);
+    }
+}
+
+void NuAudioFFTProcessor::AddRows(int32_t first, int32_t last) {
+    const int32_t R = LeafCount();
+    const int32_t L = leafSize_;
     const bool scale = std::fabs(static_cast<double>(outputScale_) - 1.0) >= 1e-20;
     const float* window = window_.GetData();
-    for (int32_t j = first; j < last; ++j) {
-        if (levels_ == 0) {
-            Copy(frame_, leaf_, L);
-        } else {
-            const double* c = Stage(2 * levels_) + 2 * h * j;
-            leaf_[0] = static_cast<float>(c[0]);
-            leaf_[1] = static_cast<float>(c[2 * (h - 1)]);
-            for (int32_t n = 2; n < L; ++n)
-                leaf_[n] = static_cast<float>(c[n]);
-        }
-        NuFFTInverseReal(leaf_, leafSpec_, leafBuffer_);
-        for (int32_t n = 0; n < L; ++n) {
-            float v = leaf_[n];
+    for (int32_t j = 0; j < R; ++j) {
+        const float* leaf = Frame() + j * L;
+        for (int32_t n = first; n < last; ++n) {
+            float v = leaf[n];
             if (scale)
                 v *= outputScale_;
             if (synthesisWindow_)
@@ -448,33 +503,96 @@ void NuAudioFFTProcessor::FinishBlock() {
         RunSlice();
 }
 
-void NuAudioFFTProcessor::RunSlice() {
+void NuAudioFFTProcessor::StartSlices() noexcept {
+    nextSlice_ = 0;
+    part_ = 0;
+    unit_ = 0;
+    costDone_ = 0;
+}
+
+int32_t NuAudioFFTProcessor::PartUnits(int32_t part) const noexcept {
     const int32_t N = blockSize_;
-    const int32_t R = LeafCount();
-    const int32_t leafSlices = LeafSlices();
-    const int32_t steps = kSlicesPerStep * levels_;
     const auto butterflies = [&](int32_t M) { return M * (N / (4 * M) + 1); };
-    int32_t s = nextSlice_;
-    // The spectrum step is light: it leads the first inverse slice.
-    if (s == leafSlices + steps)
+    if (part == 0 || part == PartCount() - 1)
+        return RowGroups();
+    if (part == 1 || part == PartCount() - 2)
+        return LeafCount();
+    if (part <= levels_ + 1)
+        return butterflies(1 << (levels_ + 1 - part));
+    if (part == levels_ + 2)
+        return 1;
+    return butterflies(1 << (part - levels_ - 3));
+}
+
+int64_t NuAudioFFTProcessor::UnitCost(int32_t part) const noexcept {
+    if (part == 0)
+        return kGatherSampleCost * (blockSize_ / RowGroups());
+    if (part == PartCount() - 1)
+        return kAddSampleCost * (blockSize_ / RowGroups());
+    if (part == 1)
+        return kForwardLeafSampleCost * leafSize_;
+    if (part == PartCount() - 2)
+        return kInverseLeafSampleCost * leafSize_;
+    if (part <= levels_ + 1)
+        return kCombineCost;
+    if (part == levels_ + 2)
+        return kSpectrumValueCost * blockSize_;
+    return kSplitCost;
+}
+
+int64_t NuAudioFFTProcessor::BlockCost() const noexcept {
+    int64_t cost = 0;
+    for (int32_t part = 0; part < PartCount(); ++part)
+        cost += UnitCost(part) * PartUnits(part);
+    return cost;
+}
+
+void NuAudioFFTProcessor::RunUnits(int32_t part, int32_t first, int32_t last) {
+    const auto rows = [&](int32_t unit) {
+        return static_cast<int32_t>(static_cast<int64_t>(leafSize_) * unit / RowGroups());
+    };
+    if (part == 0)
+        GatherRows(rows(first), rows(last));
+    else if (part == 1)
+        ForwardLeaves(first, last);
+    else if (part <= levels_ + 1)
+        CombineStep(part - 2, first, last);
+    else if (part == levels_ + 2)
         SpectrumStep();
-    if (s < leafSlices) {
-        ForwardLeaves(Part(R, s, leafSlices), Part(R, s + 1, leafSlices));
-    } else if ((s -= leafSlices) < steps) {
-        const int32_t level = s / kSlicesPerStep, piece = s % kSlicesPerStep;
-        const int32_t total = butterflies(1 << (levels_ - 1 - level));
-        CombineStep(level, Part(total, piece, kSlicesPerStep), Part(total, piece + 1, kSlicesPerStep));
-    } else if ((s -= steps) < steps) {
-        const int32_t level = s / kSlicesPerStep, piece = s % kSlicesPerStep;
-        const int32_t total = butterflies(1 << level);
-        SplitStep(level, Part(total, piece, kSlicesPerStep), Part(total, piece + 1, kSlicesPerStep));
-    } else {
-        s -= steps;
-        InverseLeaves(Part(R, s, leafSlices), Part(R, s + 1, leafSlices));
-        if (s + 1 >= leafSlices) {
-            framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
-            pending_ = false;
+    else if (part < PartCount() - 2)
+        SplitStep(part - levels_ - 3, first, last);
+    else if (part == PartCount() - 2)
+        InverseLeaves(first, last);
+    else
+        AddRows(rows(first), rows(last));
+}
+
+void NuAudioFFTProcessor::RunSlice() {
+    // Slice s ends where (s + 1) / S of the block's cost is done: it runs the
+    // units whose middle falls before that, the last one all that is left.
+    const int32_t slices = SliceCount();
+    const bool last = nextSlice_ + 1 >= slices;
+    const int64_t end = last ? 0 : BlockCost() * (nextSlice_ + 1) / slices;
+    TakeWorkspace();
+    while (part_ < PartCount()) {
+        const int32_t units = PartUnits(part_);
+        const int64_t cost = UnitCost(part_);
+        const int64_t fit = last ? units : (end - costDone_ + cost / 2) / cost;
+        const int32_t k = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(fit, 0), units - unit_));
+        if (k > 0) {
+            RunUnits(part_, unit_, unit_ + k);
+            unit_ += k;
+            costDone_ += cost * k;
         }
+        if (unit_ < units)
+            break;
+        ++part_;
+        unit_ = 0;
+    }
+    if (part_ >= PartCount()) {
+        framePosition_ = (framePosition_ + pendingHop_) & kRingMask;
+        pending_ = false;
+        ReleaseWorkspace();
     }
     ++nextSlice_;
 }
@@ -485,13 +603,15 @@ void NuAudioFFTProcessor::ProcessRun(float* output, const float* input, int32_t 
     inputFill_ += n;
     int32_t written = 0;
     if (inputFill_ == N) {
+        TakeWorkspace();
         const float* window = window_.GetData();
-        NuKernelMultiply(frame_, inputBlock_, window, N);
+        NuKernelMultiply(Frame(), inputBlock_, window, N);
         TransformForward();
-        ProcessSpectrum(N, frame_);
+        ProcessSpectrum(N, Frame());
         TransformBack();
         // A plain add (times exactly 1).
-        NuKernelMultiplyAddConst(accumulator_ + N, frame_, N, 1.0f);
+        NuKernelMultiplyAddConst(accumulator_ + N, Frame(), N, 1.0f);
+        ReleaseWorkspace();
 
         written = std::min(hop, n);
         Copy(accumulator_ + outputPosition_, output, written);

@@ -7,6 +7,26 @@
 #include "core/object.h"
 
 struct NuFFTSpec;
+class NuAudioFFTProcessor;
+
+// What a block's staged transforms work in while they are under way.
+// Processors that do their slices at different times may share one: a
+// processor that needs it while another's block is under way in it
+// finishes that block first.
+struct NuAudioFFTWorkspace {
+    static constexpr int32_t kMaxBlockSize = 32768;
+    // Half spectra (bins 0 to L/2 as complex pairs) of every sub-transform
+    // of one step, with room for the extra bin each holds.
+    static constexpr int32_t kMaxSubTransforms = 16;
+    static constexpr int32_t kStageValues = kMaxBlockSize + 2 * kMaxSubTransforms + 2;
+    // The sub-transforms one after another while they are made, and the
+    // packed spectrum between the steps.
+    alignas(16) float frame[kMaxBlockSize];
+    alignas(16) double stageA[kStageValues];
+    alignas(16) double stageB[kStageValues];
+    // The processor whose block is under way in it.
+    NuAudioFFTProcessor* owner = nullptr;
+};
 
 // The operations an overlapped FFT block processor offers its owner.
 class NuAudioFFTProcessorBase {
@@ -29,10 +49,11 @@ public:
 // the work follows in fixed slices spread evenly over the next
 // min(slack, hop) samples, so no call does a whole block's work: the
 // transforms are staged (radix-2 steps over sixteen interleaved
-// sub-transforms), each slice a few sub-transforms (windowed as they are
-// gathered, or added into the output), a share of a step's butterflies or
-// the spectrum step. The output differs from the plain transforms' by
-// rounding only, and is the same for every split into calls.
+// sub-transforms), and each slice takes an even share of the block's work
+// as it costs: sub-transforms (windowed as they are gathered, or added
+// into the output), butterflies of one step or the next, the spectrum
+// step. The output differs from the plain transforms' by rounding only,
+// and is the same for every split into calls.
 // All block buffers live inside the object; construct it on the heap.
 class NuAudioFFTProcessor : public NuAudioFFTProcessorBase, public NuObject {
 public:
@@ -86,9 +107,13 @@ public:
     // Extra output delay, 0 to kMaxSlack samples, else NuException (code 2)
     // and no change. A change drops all buffered audio.
     void SetSlack(int32_t samples);
-    // Two processors fed side by side in different lanes (0, 1) do their
-    // slices in different calls.
-    void SetSliceLane(int32_t lane) noexcept { lane_ = lane != 0 ? 1 : 0; }
+    // Processors fed side by side, each in a window of its own (index of
+    // count), do their slices one after another over the spread instead of
+    // all in the same calls; they may then share a workspace (nullptr: the
+    // processor's own), which holds one block's work at a time. Set both
+    // between blocks.
+    void SetSliceWindow(int32_t index, int32_t count) noexcept;
+    void SetWorkspace(NuAudioFFTWorkspace* shared);
     // A completed block whose slices are not all done yet.
     bool HasPendingBlock() const noexcept { return pending_; }
     // Does the pending block's remaining slices now.
@@ -111,15 +136,16 @@ protected:
 
 private:
     static constexpr int32_t kRingMask = 2 * kMaxBlockSize - 1;
-    // The staged transform: at most 2^kMaxLevels sub-transforms, each step
-    // and each half of the sub-transforms cut into a fixed number of slices.
+    // The staged transform: at most 2^kMaxLevels sub-transforms; a block's
+    // slices are as many as two for each step and eight for each half of
+    // the sub-transforms.
     static constexpr int32_t kMaxLevels = 4;
-    static constexpr int32_t kMaxLeaf = kMaxBlockSize >> kMaxLevels;
     static constexpr int32_t kSlicesPerStep = 2;
     static constexpr int32_t kLeafSlices = 8;
-    // Half spectra (bins 0 to L/2 as complex pairs) of every sub-transform
-    // of one step, with room for the extra bin each holds.
-    static constexpr int32_t kStageValues = kMaxBlockSize + 2 * (1 << kMaxLevels) + 2;
+    static constexpr int32_t kRowGroups = 16;
+    static_assert(NuAudioFFTWorkspace::kMaxBlockSize == kMaxBlockSize &&
+                      NuAudioFFTWorkspace::kMaxSubTransforms == 1 << kMaxLevels,
+                  "a workspace holds the largest block's stages");
 
     void SetUpTransform();
     // Consumes at most N - fill samples, so no output is written ahead of
@@ -131,19 +157,39 @@ private:
     // synthesis window.
     void TransformForward();
     void TransformBack();
-    // The staged transform's pieces: sub-transforms [first, last) of the
-    // windowed block; butterflies [first, last) of forward step `level`;
-    // the spectrum step; butterflies of inverse step `level`; inverse
-    // sub-transforms, added into the accumulator.
+    // The staged transform's pieces: rows [first, last) of the windowed
+    // block gathered into the sub-transforms' inputs; sub-transforms
+    // [first, last); butterflies [first, last) of forward step `level`; the
+    // spectrum step; butterflies of inverse step `level`; inverse
+    // sub-transforms; rows of them added into the accumulator.
+    void GatherRows(int32_t first, int32_t last);
     void ForwardLeaves(int32_t first, int32_t last);
     void CombineStep(int32_t level, int32_t first, int32_t last);
     void SpectrumStep();
     void SplitStep(int32_t level, int32_t first, int32_t last);
     void InverseLeaves(int32_t first, int32_t last);
+    void AddRows(int32_t first, int32_t last);
     int32_t LeafCount() const noexcept { return 1 << levels_; }
     int32_t LeafSlices() const noexcept { return std::min(kLeafSlices, LeafCount()); }
     int32_t SliceCount() const noexcept { return 2 * LeafSlices() + 2 * kSlicesPerStep * levels_; }
-    double* Stage(int32_t index) noexcept { return index % 2 == 0 ? stageA_ : stageB_; }
+    // A block's work in order: the gathering, the forward sub-transforms,
+    // the forward steps, the spectrum step, the inverse steps, the inverse
+    // sub-transforms, the adding; each part in units (groups of rows,
+    // sub-transforms, butterflies, the spectrum step as one) of one cost.
+    int32_t PartCount() const noexcept { return 2 * levels_ + 5; }
+    int32_t RowGroups() const noexcept { return std::min(kRowGroups, leafSize_); }
+    int32_t PartUnits(int32_t part) const noexcept;
+    int64_t UnitCost(int32_t part) const noexcept;
+    int64_t BlockCost() const noexcept;
+    void RunUnits(int32_t part, int32_t first, int32_t last);
+    // The pending block's slices start from its first part.
+    void StartSlices() noexcept;
+    double* Stage(int32_t index) noexcept { return index % 2 == 0 ? workspace_->stageA : workspace_->stageB; }
+    float* Frame() noexcept { return workspace_->frame; }
+    // The workspace taken for this processor's block (another's under way
+    // there finished first), and given back when its block is done.
+    void TakeWorkspace();
+    void ReleaseWorkspace() noexcept;
     // The stream position at which slice s of the pending block is due.
     int64_t SliceDue(int32_t s) const noexcept;
 
@@ -165,11 +211,17 @@ private:
 
     // With a slack the accumulator is a ring of 2 kMaxBlockSize samples.
     int32_t slack_ = 0;
-    int32_t lane_ = 0;
+    int32_t sliceWindow_ = 0;
+    int32_t sliceWindows_ = 1;
     int64_t position_ = 0;
     int32_t framePosition_ = 0;
     bool pending_ = false;
     int32_t nextSlice_ = 0;
+    // Where the pending block's work is: its part, the units of it done,
+    // and the cost of all done.
+    int32_t part_ = 0;
+    int32_t unit_ = 0;
+    int64_t costDone_ = 0;
     int64_t completedAt_ = 0;
     int32_t pendingHop_ = 0;
     // Stream position of the pending block's first sample.
@@ -190,12 +242,11 @@ private:
     // With a slack a ring of 2 kMaxBlockSize samples.
     alignas(16) float inputBlock_[2 * kMaxBlockSize];
     alignas(16) float accumulator_[2 * kMaxBlockSize];
-    alignas(16) float frame_[kMaxBlockSize];
     // The steps between the sub-transforms add in double, so the staged
-    // output rounds about as the plain transforms do.
-    alignas(16) double stageA_[kStageValues];
-    alignas(16) double stageB_[kStageValues];
-    alignas(16) float leaf_[kMaxLeaf];
+    // output rounds about as the plain transforms do; the processor's own
+    // workspace, or a shared one.
+    NuAudioFFTWorkspace own_;
+    NuAudioFFTWorkspace* workspace_ = &own_;
     // e^(-2 pi i k / N) for k from 0 to N/4, as pairs.
     alignas(16) double twiddles_[kMaxBlockSize / 2 + 2];
 };

@@ -126,6 +126,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "bench/call_timing.h"
 #include "core/lock.h"
 #include "effect/audio_effect_plugin_to_audio_plugin_adapter.h"
 #include "equalizer/equalizer_processor.h"
@@ -142,6 +143,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using nu_bench::Quantile;
+using nu_bench::ThreadSeconds;
 using nu_analysis_test::EditionCase;
 using nu_analysis_test::kNamedEditions;
 using nu_host_test::HostInstance;
@@ -210,13 +213,6 @@ bool Vst2Format() {
 bool Compare() {
     const char* text = std::getenv("TONALIGN_BENCH_COMPARE");
     return text == nullptr || std::atoi(text) != 0;
-}
-
-// Processor time of the calling thread, in seconds.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // The calling thread's context switches so far: those it made waiting
@@ -396,13 +392,6 @@ struct PlayResult {
     std::vector<float> walls;
     std::vector<uint8_t> afters;
 };
-
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0.0;
-    const size_t k = std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return values[k];
-}
 
 // One callback as the audio thread saw it.
 struct Callback {

@@ -30,11 +30,14 @@ void ZeroFloats(float* x, int32_t n) {
 // Mode 1's forward pass goes in pieces of at most this many section-samples
 // (the band states give the same output however their calls are cut).
 constexpr int32_t kForwardPieceWork = 16384;
-// The least a forward piece runs, in samples and in section-samples (a few
-// microseconds), so that each call's set-up of its sections stays small
-// beside its samples while no piece takes much of the shortest period.
+// The least a forward piece runs, in samples and in section-samples (about
+// a microsecond, no more than a chunk below), so that each call's set-up of
+// its sections stays small beside its samples while no piece takes much
+// more than a slice's share: every channel's pieces fall in the same calls,
+// and eight channels' larger pieces together took most of the shortest
+// period.
 constexpr int32_t kMinForwardPiece = 16;
-constexpr int32_t kMinForwardPieceWork = 4096;
+constexpr int32_t kMinForwardPieceWork = 512;
 // Samples moved per chunk: about one slice's share of the work with ten
 // ordinary bands, so that no slice moves much more than its share.
 constexpr int32_t kPhaseChunk = 1024;
@@ -162,7 +165,8 @@ NuEqualizerProcessor<N, 1, Z>::ChannelState::~ChannelState() {
 
 template <int N, int Z>
 NuEqualizerProcessor<N, 1, Z>::NuEqualizerProcessor()
-    : kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
+    : fftWorkspace_(new NuAudioFFTWorkspace()),
+      kernel_(new NuEqualizerKernel(kSectionCapacity, kGroupCount, kMaxGroupSections)),
       blendFrom_(new float[kNuEqualizerFFTSize]()), blendSpare_(new float[kNuEqualizerFFTSize]()) {
     phaseWindow.type = kNuSignalWindowHann;
     phaseWindow.length = 0;
@@ -1134,6 +1138,14 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannels(int32_t n) {
         channels_[c]->states.ShareRerunBudget(n, this->sampleRate);
         PrimeSectionStates(*channels_[c]);
     }
+    // Mode 2's channels do their frames' slices one after another over the
+    // hop, each in a window of its own, so that no callback carries every
+    // channel's frame work at once; their frames are then under way one at
+    // a time and share one workspace, whose memory stays in the cache.
+    for (int32_t c = 0; c < n; ++c) {
+        channels_[c]->fft->SetWorkspace(fftWorkspace_.get());
+        channels_[c]->fft->SetSliceWindow(c, n);
+    }
     initializedChannels_ = n;
 }
 
@@ -1154,9 +1166,6 @@ void NuEqualizerProcessor<N, 1, Z>::InitChannel(ChannelState& state) {
     fft.choice = KernelChoice{};
     fft.frames = 0;
     fft.SetSlack(kNuEqualizerSlack);
-    // Channels side by side do their heavy slices in different callbacks.
-    for (int32_t c = 0; c < kNuEqualizerChannelCount; ++c)
-        if (channels_[c].get() == &state) fft.SetSliceLane(c % 2);
     // Mode 2 plays the input from the set-up on at once, as after a
     // restart, instead of rising over a block's length.
     fft.ResetOnSilence();

@@ -539,6 +539,9 @@ private:
     // One channel's part of Restart.
     void RestartStream(ChannelState& state);
 
+    // Where mode 2's frames are made, one channel's at a time; it outlives
+    // the channels.
+    std::unique_ptr<NuAudioFFTWorkspace> fftWorkspace_;
     std::unique_ptr<ChannelState> channels_[kNuEqualizerChannelCount];
     int32_t initializedChannels_ = 0;
     int64_t modeStartWrites_ = 0;

@@ -1201,77 +1201,98 @@ TEST(SliceTest, TheFrameEdgesAreFadedOverSeveralSlices) {
 // it, with every band's harmonic copies up to the top of the band and a
 // jump's rerun under way beside the forward pass: work the plan made at
 // the gathering could not see goes over the slices left, not into the
-// last one, and each slice shares out what is left anew. Each call here
-// holds exactly one slice.
+// last one, and each slice shares out what is left anew. With one band
+// alone the block is light and its shares small: there no slice does more
+// than a chunk of samples moved (every channel's slices fall in the same
+// calls, so eight channels' larger pieces of the forward pass took most of
+// the shortest period). Each call here holds exactly one slice.
 TEST(SliceTest, EverySliceTakesAnEvenShareOfItsBlock) {
     using E = NuEqualizerFullLinear;
-    for (double rate : {48000.0, 192000.0}) {
-        auto eq = MakeEqualizer<E>(rate, 1, 1.0f, false);
-        for (int b = 0; b < E::kBandCount; ++b) {
-            BandPoint& band = eq->bands[b];
-            band.enabled = 1;
-            band.gain = 3.0;
-            band.type = b % 2 == 0 ? FilterType::Peak : FilterType::LowShelf;
-            band.harmonicsDepth = 1.0;
-            band.harmonicsMaxCount = BandPoint::kHarmonicCount;
-            band.harmonicsSemitones = 12.0;
+    struct Case {
+        const char* bands;
+        bool harmonics;
+        // The largest slice of a block against the block's work over its
+        // slices, or in work units (about 0.25 ns each): 0 for none.
+        int64_t largestShares;
+        int64_t largestWork;
+    };
+    for (const Case& c : {Case{"every band with harmonics", true, 4, 0}, Case{"one peak", false, 0, 16384}})
+        for (double rate : {48000.0, 192000.0}) {
+            auto eq = MakeEqualizer<E>(rate, 1, 1.0f, false);
+            for (int b = 0; b < (c.harmonics ? E::kBandCount : 1); ++b) {
+                BandPoint& band = eq->bands[b];
+                band.enabled = 1;
+                band.gain = c.harmonics ? 3.0 : 6.0;
+                band.type = b % 2 == 0 ? FilterType::Peak : FilterType::LowShelf;
+                if (!c.harmonics) continue;
+                band.harmonicsDepth = 1.0;
+                band.harmonicsMaxCount = BandPoint::kHarmonicCount;
+                band.harmonicsSemitones = 12.0;
+            }
+            if (c.harmonics) {
+                eq->bands[2].type = FilterType::Notch;
+                eq->bands[2].frequency = std::log10(60.0);
+                eq->bands[2].q = 0.3;
+            }
+            SetMode(*eq, 1);
+            const int call = eq->PhaseSliceSpacing();
+            const int length = 6 * 16384 + kNuEqualizerSlack;
+            const std::vector<float> x = Noise(length, 19);
+            std::vector<float> y(call);
+            const auto& job = eq->GetChannelState(0).job;
+            // Per block (by where it was gathered): its work and its largest slice.
+            std::vector<int64_t> total, largest;
+            int64_t at = -1, done = 0;
+            double worstOfLeft = 0.0;
+            for (int pos = 0; pos + call <= length; pos += call) {
+                // A change every 64 samples, every eighth a jump of the sixth band.
+                if (c.harmonics && pos % 64 == 0) {
+                    const int k = pos / 64;
+                    eq->bands[1].gain = 3.0 + 0.5 * (k % 5);
+                    if (k % 8 == 0) eq->bands[5].frequency = std::log10(1000.0 + 300.0 * ((k / 8) % 3));
+                    eq->PrepareFilters();
+                }
+                // The even share of what is left over the slices left, when
+                // this call's slice begins.
+                const bool under = job.pending;
+                const int64_t left = eq->GetPhaseWorkLeft(0);
+                const int64_t slicesLeft = std::max(job.slices - job.nextSlice, 1);
+                const int64_t doneBefore = job.done;
+                const int64_t gatheredBefore = job.gatheredAt;
+                eq->ProcessChannel(0, x.data() + pos, y.data(), call);
+                if (under && job.gatheredAt == gatheredBefore && slicesLeft > 1) {
+                    const double ratio =
+                        static_cast<double>(job.done - doneBefore) / (static_cast<double>(left) / slicesLeft);
+                    worstOfLeft = std::max(worstOfLeft, ratio);
+                }
+                if (job.gatheredAt != at) {
+                    at = job.gatheredAt;
+                    total.push_back(0);
+                    largest.push_back(0);
+                    done = 0;
+                }
+                const int64_t slice = job.done - done;
+                done = job.done;
+                total.back() = std::max(total.back(), job.done);
+                largest.back() = std::max(largest.back(), slice);
+            }
+            // Each slice takes an even share of what is left, whatever the plan
+            // at the gathering said (up to the chunks the work moves in): a
+            // share fixed there overshoots what is left by a hundred times and
+            // more once the block's work turns out lighter than planned.
+            if (c.largestShares > 0) {
+                EXPECT_LE(worstOfLeft, 10.0) << c.bands << ", " << rate << " Hz";
+            }
+            ASSERT_GE(total.size(), 5u);
+            // The first block has no list before its own, the last may not be
+            // done. A rerun that starts at the switch raises the shares after it.
+            for (size_t b = 1; b + 1 < total.size(); ++b) {
+                const int64_t bound =
+                    c.largestShares > 0 ? c.largestShares * total[b] / (kNuEqualizerSlack / call) : c.largestWork;
+                EXPECT_LE(largest[b], bound) << c.bands << ", block " << b << " at " << rate << " Hz: largest slice "
+                                             << largest[b] << " of " << total[b];
+            }
         }
-        eq->bands[2].type = FilterType::Notch;
-        eq->bands[2].frequency = std::log10(60.0);
-        eq->bands[2].q = 0.3;
-        SetMode(*eq, 1);
-        const int call = eq->PhaseSliceSpacing();
-        const int length = 6 * 16384 + kNuEqualizerSlack;
-        const std::vector<float> x = Noise(length, 19);
-        std::vector<float> y(call);
-        const auto& job = eq->GetChannelState(0).job;
-        // Per block (by where it was gathered): its work and its largest slice.
-        std::vector<int64_t> total, largest;
-        int64_t at = -1, done = 0;
-        double worstOfLeft = 0.0;
-        for (int pos = 0; pos + call <= length; pos += call) {
-            // A change every 64 samples, every eighth a jump of the sixth band.
-            if (pos % 64 == 0) {
-                const int k = pos / 64;
-                eq->bands[1].gain = 3.0 + 0.5 * (k % 5);
-                if (k % 8 == 0) eq->bands[5].frequency = std::log10(1000.0 + 300.0 * ((k / 8) % 3));
-                eq->PrepareFilters();
-            }
-            // The even share of what is left over the slices left, when
-            // this call's slice begins.
-            const bool under = job.pending;
-            const int64_t left = eq->GetPhaseWorkLeft(0);
-            const int64_t slicesLeft = std::max(job.slices - job.nextSlice, 1);
-            const int64_t doneBefore = job.done;
-            const int64_t gatheredBefore = job.gatheredAt;
-            eq->ProcessChannel(0, x.data() + pos, y.data(), call);
-            if (under && job.gatheredAt == gatheredBefore && slicesLeft > 1) {
-                const double ratio = static_cast<double>(job.done - doneBefore) / (static_cast<double>(left) / slicesLeft);
-                worstOfLeft = std::max(worstOfLeft, ratio);
-            }
-            if (job.gatheredAt != at) {
-                at = job.gatheredAt;
-                total.push_back(0);
-                largest.push_back(0);
-                done = 0;
-            }
-            const int64_t slice = job.done - done;
-            done = job.done;
-            total.back() = std::max(total.back(), job.done);
-            largest.back() = std::max(largest.back(), slice);
-        }
-        // Each slice takes an even share of what is left, whatever the plan
-        // at the gathering said (up to the chunks the work moves in): a
-        // share fixed there overshoots what is left by a hundred times and
-        // more once the block's work turns out lighter than planned.
-        EXPECT_LE(worstOfLeft, 10.0) << rate << " Hz";
-        ASSERT_GE(total.size(), 5u);
-        // The first block has no list before its own, the last may not be
-        // done. A rerun that starts at the switch raises the shares after it.
-        for (size_t b = 1; b + 1 < total.size(); ++b)
-            EXPECT_LE(largest[b], 4 * total[b] / (kNuEqualizerSlack / call))
-                << "block " << b << " at " << rate << " Hz: largest slice " << largest[b] << " of " << total[b];
-    }
 }
 
 // Nothing is left for a callback to load: after set-up, a reset and a band

@@ -257,6 +257,43 @@ TEST_P(FFTProcessorTest, WithASlackTheStagedTransformsGiveThePlainOutputLaterInE
     }
 }
 
+// Processors side by side that share a workspace, each in a window of its
+// own, play what each plays alone, bit for bit, however their calls are
+// cut: one whose block is still under way when another needs the workspace
+// finishes it first (calls longer than a window, or than a hop, have the
+// processors' blocks under way together).
+TEST_P(FFTProcessorTest, ProcessorsSharingAWorkspaceEachPlayWhatItPlaysAlone) {
+    struct Case {
+        int32_t N, overlap, slack, count;
+    };
+    for (const Case& c : {Case{4096, 16, 1024, 3}, Case{32768, 16, 12288, 8}}) {
+        const size_t length = static_cast<size_t>(2 * c.N + c.slack + 777);
+        const auto workspace = std::make_unique<NuAudioFFTWorkspace>();
+        std::vector<std::unique_ptr<ShapingProcessor>> shared;
+        std::vector<std::vector<float>> inputs, expected, outputs;
+        for (int32_t k = 0; k < c.count; ++k) {
+            inputs.push_back(Noise(length, 100 + static_cast<uint32_t>(k)));
+            auto alone = MakeShaping(c.N, c.overlap, c.slack, false);
+            expected.push_back(ProcessInOneCall(*alone, inputs.back()));
+            shared.push_back(MakeShaping(c.N, c.overlap, c.slack, false));
+            shared.back()->SetWorkspace(workspace.get());
+            shared.back()->SetSliceWindow(k, c.count);
+            outputs.emplace_back(length);
+        }
+        const int32_t hop = c.N / c.overlap;
+        const int32_t lengths[] = {64, hop / c.count + 1, 1, hop + 5, 3 * hop, 37};
+        for (size_t at = 0, call = 0; at < length; ++call) {
+            const int32_t n = static_cast<int32_t>(std::min<size_t>(lengths[call % 6], length - at));
+            for (int32_t k = 0; k < c.count; ++k)
+                shared[k]->Process(outputs[k].data() + at, inputs[k].data() + at, n);
+            at += n;
+        }
+        for (int32_t k = 0; k < c.count; ++k)
+            EXPECT_TRUE(SameBits(outputs[k].data(), expected[k].data(), length))
+                << c.N << " samples, processor " << k << " of " << c.count;
+    }
+}
+
 // Silenced at any point (a block pending or not, mid-hop or at a hop), the
 // processor then plays what one that heard silence before that point plays,
 // bit for bit, and nothing before it: the old input reaches no block and

@@ -13,6 +13,23 @@
 
 namespace nu_host_test {
 
+// Band 1 a peak at 1 kHz and Q 1 that lifts by `gain` dB, as host
+// parameters; `host` (anything with ToNormalized) reads the texts.
+template <typename Host>
+Setting PeakAtOneKilohertz(const HostParameterIds& ids, Host& host, const char* gain) {
+    Setting band;
+    const auto set = [&](const char* what, const char* text) {
+        const Vst3::ParamID id = ids.BandId(0, what);
+        band.push_back({id, host.ToNormalized(id, text)});
+    };
+    set("Enable", "On");
+    set("Type", "Peak");
+    set("Frequency", "1000");
+    set("Gain", gain);
+    set("Q", "1");
+    return band;
+}
+
 // A test over parameters that each name an edition (their `edition`, into
 // kNamedEditions): the program runs as that edition, whose host parameter
 // ids it knows by name.
@@ -28,21 +45,9 @@ protected:
     }
     void TearDown() override { NuTestEdition() = NuEdition{6, false, false, false}; }
 
-    // Band 1 a peak at 1 kHz and Q 1 that lifts by `gain` dB, as host
-    // parameters; `host` (anything with ToNormalized) reads the texts.
     template <typename Host>
     Setting PeakAtOneKilohertz(Host& host, const char* gain) const {
-        Setting band;
-        const auto set = [&](const char* what, const char* text) {
-            const Vst3::ParamID id = ids_.BandId(0, what);
-            band.push_back({id, host.ToNormalized(id, text)});
-        };
-        set("Enable", "On");
-        set("Type", "Peak");
-        set("Frequency", "1000");
-        set("Gain", gain);
-        set("Q", "1");
-        return band;
+        return nu_host_test::PeakAtOneKilohertz(ids_, host, gain);
     }
 
     EditionCase edition_{};
