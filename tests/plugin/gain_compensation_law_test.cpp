@@ -112,10 +112,14 @@ TEST(GainCompensationLaw, HoldsAtUnityForTwoSecondsAndFadesInFromZero) {
     EXPECT_EQ(rig.state.previousGain, 1.0);
 
     int64_t done = kBlock;
-    while (done < hold) {
+    while (done + kBlock <= hold) {
         EXPECT_LE(rig.Run(0.25), 1.0) << done;
         done += kBlock;
     }
+    // The block the hold ends in: up to its end the gain stays at 1.0.
+    rig.Run(0.25);
+    for (int64_t i = 0; i < hold - done; ++i)
+        ASSERT_LE(std::fabs(rig.outL[i]), std::fabs(rig.inL[i] * 0.25f) * 1.000001f) << done + i;
     // Once the counter has run out the boost comes through.
     rig.Run(0.25);
     EXPECT_GT(rig.state.previousGain, 1.0);
@@ -198,17 +202,23 @@ TEST(GainCompensationLaw, InputWindowLagsByTheLatency) {
     NuAudioPluginGainCompensationState state;
     state.latency = 5000;
     state.AGCInitialize(kRate, 1);
-    std::vector<float> block(1000, 0.0f);
+    std::vector<float> block(1000, 0.0f), silence(1000, 0.0f);
     for (int32_t i = 0; i < 100; ++i)
         block[i] = 0.5f;
     float* inputs[1] = {block.data()};
-    state.AGCAnalyseInput(inputs, 1000, 1);
+    float* outputs[1] = {silence.data()};
+    // The input window advances with the output call.
+    const auto call = [&] {
+        state.AGCAnalyseInput(inputs, 1000, 1);
+        state.AGCApplyOutput(outputs, 1000, 1);
+    };
+    call();
     std::fill(block.begin(), block.end(), 0.0f);
     for (int32_t b = 1; b < 5; ++b)
-        state.AGCAnalyseInput(inputs, 1000, 1);
+        call();
     // 5000 samples in: only the zeros of the delay have reached the window.
     EXPECT_LT(state.inputWindow.GetMeanSquare(), 1e-20);
-    state.AGCAnalyseInput(inputs, 1000, 1);
+    call();
     EXPECT_GT(state.inputWindow.GetMeanSquare(), 1e-5);
 }
 
@@ -282,10 +292,14 @@ TEST(GainCompensationLaw, MonoIsMeasuredWithoutAveraging) {
     std::vector<float> x(kBlock);
     for (int32_t i = 0; i < kBlock; ++i)
         x[i] = static_cast<float>(0.3 * std::sin(0.05 * i));
+    std::vector<float> silence(kBlock, 0.0f);
     float* one[1] = {x.data()};
     float* two[2] = {x.data(), x.data()};
+    float* quiet[2] = {silence.data(), silence.data()};
     mono.AGCAnalyseInput(one, kBlock, 1);
+    mono.AGCApplyOutput(quiet, kBlock, 1);
     stereo.AGCAnalyseInput(two, kBlock, 2);
+    stereo.AGCApplyOutput(quiet, kBlock, 2);
     EXPECT_NEAR(mono.inputWindow.GetMeanSquare(), stereo.inputWindow.GetMeanSquare(),
                 1e-6 * mono.inputWindow.GetMeanSquare());
     EXPECT_GT(mono.inputWindow.GetMeanSquare(), 0.0);
@@ -322,6 +336,7 @@ TEST(GainCompensationLaw, RecoversAfterANonFiniteBlock) {
     std::fill(rig.inL.begin(), rig.inL.end(), std::numeric_limits<float>::infinity());
     float* inputs[2] = {rig.inL.data(), rig.inR.data()};
     rig.state.AGCAnalyseInput(inputs, kBlock, 2);
+    rig.state.AGCApplyOutput(outputs, kBlock, 2);
     EXPECT_TRUE(std::isfinite(rig.state.inputWindow.runningSum));
     rig.RunSeconds(1.0, stage);
     EXPECT_NEAR(ToDB(rig.Run(stage)), 12.0, 0.1);
