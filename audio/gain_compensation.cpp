@@ -187,6 +187,10 @@ constexpr double kMinimumGain = 0.01;
 constexpr double kMaximumGain = 100.0;
 // A sound whose gain is not known rises from here (-6 dB).
 constexpr float kOnsetFloor = 0.5f;
+// A sound held to the gain of the sound before is measured this much
+// quieter now (12 dB) when the later half of it asks for more: far above
+// what a boost's smeared onset asks for.
+constexpr double kQuieterRatio = 4.0;
 
 // Weighted squares of channels 0 .. C-1 averaged into `squares`. A channel
 // without a buffer counts as silence. `delays` is null on the output side.
@@ -400,13 +404,14 @@ private:
         }
     }
 
-    // The ratio of the later half of the sound so far; above the law's
-    // limit where its output or input holds nothing yet.
-    double RecentGain() const noexcept {
+    // The later half of the sound so far holds input and output.
+    bool HasRecent() const noexcept {
         const double floor = kSilence * static_cast<double>(s_.recentCount);
-        if (!(s_.recentOutput > floor) || !(s_.recentInput > floor))
-            return kMaximumGain;
-        return LimitGain(std::sqrt(s_.recentInput / s_.recentOutput));
+        return s_.recentOutput > floor && s_.recentInput > floor;
+    }
+    // Its ratio; the law's limit where it holds nothing yet.
+    double RecentGain() const noexcept {
+        return HasRecent() ? LimitGain(std::sqrt(s_.recentInput / s_.recentOutput)) : kMaximumGain;
     }
 
     // A grid point: the target of the next step.
@@ -427,15 +432,26 @@ private:
         double target = WindowGain(s_);
         // Output ahead of its input (a linear-phase onset ringing in)
         // bounds nothing yet.
-        if (s_.boundByRecent && s_.inputAge > 0 && RecentGain() < target)
-            target = RecentGain();
+        const bool recentHeard = s_.boundByRecent && HasRecent();
+        const double recent = recentHeard ? RecentGain() : kMaximumGain;
         const bool measured = s_.soundInput >= s_.TrustLength();
-        if (s_.holding) {
+        if (s_.holding && s_.windowsHeld) {
             if (measured)
                 s_.holding = false;
-            else if (s_.windowsHeld || target > s_.heldGain)
+            else
                 target = s_.heldGain;
+        } else if (s_.holding) {
+            // The gain of the sound before, or the later half's where that
+            // is lower (louder now); the whole windows' ratio runs low while
+            // a cut's onset, let through, fills them. Until the windows are
+            // full, or the sound is measured far quieter now.
+            if (!s_.boundByRecent || (measured && recentHeard && recent > kQuieterRatio * s_.heldGain))
+                s_.holding = false;
+            else
+                target = recent < s_.heldGain ? recent : s_.heldGain;
         }
+        if (!s_.holding && recent < target)
+            target = recent;
         if (s_.holdCounter > 0 && target > 1.0)
             target = 1.0;
         if (!std::isfinite(from))
