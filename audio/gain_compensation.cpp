@@ -72,7 +72,8 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     sounding = windowsHeld = holding = bounded = boundByRecent = fading = false;
     heldGain = 0.0;
     lastGain = 0.0f;
-    soundInput = inputAge = 0;
+    soundInput = inputAge = stepHeard = 0;
+    soundEnergy = 0.0;
     recentInput = recentOutput = 0.0;
     recentTail = recentCount = 0;
     fadePosition = 0;
@@ -191,6 +192,8 @@ constexpr float kOnsetFloor = 0.5f;
 // quieter now (12 dB) when the later half of it asks for more: far above
 // what a boost's smeared onset asks for.
 constexpr double kQuieterRatio = 4.0;
+// A step this far below the sound so far (-30 dB) holds its tail.
+constexpr double kTailLevel = 1e-3;
 
 // Weighted squares of channels 0 .. C-1 averaged into `squares`. A channel
 // without a buffer counts as silence. `delays` is null on the output side.
@@ -274,6 +277,7 @@ private:
     void StartSound() noexcept {
         s_.sounding = true;
         s_.soundInput = s_.inputAge = 0;
+        s_.soundEnergy = 0.0;
         s_.recentCount = 0;
         s_.recentInput = s_.recentOutput = 0.0;
         s_.fading = false;
@@ -338,8 +342,7 @@ private:
         }
         s_.stepInput += stepInput;
         s_.heardSoundSamples += heard;
-        if (s_.sounding && s_.soundInput < length)
-            s_.soundInput = std::min(length, s_.soundInput + heard);
+        s_.stepHeard += heard;
 
         float* gains = s_.scratchBuffer.GetData() + at;
         for (int32_t j = 0; j < count; ++j)
@@ -418,8 +421,18 @@ private:
     void EndStep() noexcept {
         const double stepLength = static_cast<double>(s_.stepLength);
         const bool stepSilent = !(s_.stepOutput / stepLength >= kSilence);
-        const bool stepHeard = s_.stepInput / stepLength >= kSilence;
+        // A step far quieter than the sound so far holds its tail (the
+        // weighting's too): it is neither measured sound nor its gain.
+        const double stepLevel = s_.stepInput / stepLength;
+        const bool stepHeard =
+            stepLevel >= kSilence &&
+            (s_.soundInput == 0 || stepLevel >= kTailLevel * s_.soundEnergy / static_cast<double>(s_.soundInput));
+        if (s_.sounding && stepHeard && s_.soundInput < s_.outputWindow.GetLength()) {
+            s_.soundInput += s_.stepHeard;
+            s_.soundEnergy += s_.stepInput;
+        }
         s_.stepPosition = 0;
+        s_.stepHeard = 0;
         s_.stepOutput = s_.stepInput = 0.0;
         s_.firstStep = false;
         // From the gain the step ended at.
@@ -428,6 +441,7 @@ private:
         if (s_.sounding && stepSilent) {
             s_.sounding = s_.holding = s_.boundByRecent = s_.fading = false;
             s_.soundInput = s_.inputAge = 0;
+            s_.soundEnergy = 0.0;
         }
         double target = WindowGain(s_);
         // Output ahead of its input (a linear-phase onset ringing in)

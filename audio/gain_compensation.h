@@ -79,6 +79,7 @@ struct NuAudioPluginGainCompensationState {
     double previousGain = 0.0; // the target of the step under way
     double stepOutput = 0.0;   // weighted squares of the step so far
     double stepInput = 0.0;
+    int32_t stepHeard = 0; // its input samples of sound
 
     // Samples of input sound (a delayed, weighted square of 1e-10 or more
     // reaching the input window) since the set-up or the restart.
@@ -101,7 +102,10 @@ struct NuAudioPluginGainCompensationState {
     // the onset.
     bool holding = false;
     double heldGain = 0.0;
-    int32_t soundInput = 0; // samples of its input heard, up to the window
+    // Samples of its input heard, up to the window, and their weighted
+    // squares: steps far quieter than that hold its tail.
+    int32_t soundInput = 0;
+    double soundEnergy = 0.0;
     // The later half of the sound so far, from its first input sample:
     // ring positions recentTail .. write index, recentCount values. Until
     // its input has been heard for the trust length it bounds the gain

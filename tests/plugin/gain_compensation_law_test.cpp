@@ -348,3 +348,147 @@ TEST(GainCompensationLaw, NoInputBusReadsAFixedLevel) {
     state.AGCSetFixedInputLevel();
     EXPECT_EQ(state.inputWindow.GetMeanSquare(), 0.05);
 }
+
+namespace {
+
+// A stream through the law in calls of `split` (0: random lengths 1 ..
+// 20000), the stage scaling the delayed input by stageGain and ringing on
+// after the input stops; the first channel of the output.
+std::vector<float> RenderThroughTheLaw(int32_t split, const std::vector<float>& input, float stageGain,
+                                       int32_t latency) {
+    NuAudioPluginGainCompensationState state;
+    state.latency = latency;
+    state.AGCInitialize(kRate, 1);
+    std::vector<float> delayed(input.size(), 0.0f), result;
+    for (size_t i = static_cast<size_t>(latency); i < input.size(); ++i)
+        delayed[i] = stageGain * input[i - static_cast<size_t>(latency)];
+    std::vector<float> in, out;
+    uint32_t seed = 4711u;
+    for (size_t at = 0; at < input.size();) {
+        int32_t n = split;
+        if (split == 0) {
+            seed = seed * 1664525u + 1013904223u;
+            n = 1 + static_cast<int32_t>((seed >> 8) % 20000u);
+        }
+        n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(n), input.size() - at));
+        in.assign(input.begin() + static_cast<std::ptrdiff_t>(at), input.begin() + static_cast<std::ptrdiff_t>(at) + n);
+        out.assign(delayed.begin() + static_cast<std::ptrdiff_t>(at), delayed.begin() + static_cast<std::ptrdiff_t>(at) + n);
+        float* inputs[1] = {in.data()};
+        float* outputs[1] = {out.data()};
+        state.AGCAnalyseInput(inputs, n, 1);
+        state.AGCApplyOutput(outputs, n, 1);
+        result.insert(result.end(), out.begin(), out.end());
+        at += static_cast<size_t>(n);
+    }
+    return result;
+}
+
+}  // namespace
+
+// Where the calls begin and end changes nothing of the output: a first
+// sound, a pause shorter than the windows, one longer, a sound shorter
+// than the trust length and one shorter than a step, in calls from one
+// sample to longer than the windows.
+TEST(GainCompensationLaw, CallSplitsChangeNothing) {
+    std::vector<float> input(static_cast<size_t>(3.0 * kRate), 0.0f);
+    const auto tone = [&](double from, double until) {
+        for (size_t i = static_cast<size_t>(from * kRate); i < static_cast<size_t>(until * kRate); ++i)
+            input[i] = static_cast<float>(0.3 * std::sin(0.0712 * static_cast<double>(i)));
+    };
+    tone(0.013, 0.6);
+    tone(0.8, 1.2);   // after a pause shorter than the windows
+    tone(1.7, 1.703); // shorter than the trust length
+    tone(1.8, 1.8005); // shorter than a step
+    tone(2.3, 3.0);
+    for (const int32_t latency : {0, 700}) {
+        SCOPED_TRACE(latency);
+        const std::vector<float> reference = RenderThroughTheLaw(64, input, 4.0f, latency);
+        for (const int32_t split : {1, 7, 333, 4097, 20000, 0}) {
+            SCOPED_TRACE(split);
+            ASSERT_EQ(RenderThroughTheLaw(split, input, 4.0f, latency), reference);
+        }
+    }
+}
+
+// The gain of a sound comes from steps whose input holds sound: a stage
+// that rings on loudly for 0.3 s after its input has stopped drags the
+// windows' ratio far down, and the sound after the pause still starts at
+// the gain it had.
+TEST(GainCompensationLaw, ASoundsLongTailDoesNotBecomeItsGain) {
+    GainLawRig rig;
+    rig.RunSeconds(3.0, 4.0, 0.1);
+    const double steadyGain = rig.state.soundGain;
+    ASSERT_NEAR(ToDB(steadyGain), -12.04, 0.1);
+    float ring = 0.2f;
+    for (int32_t b = 0; b < 60; ++b) {
+        std::fill(rig.inL.begin(), rig.inL.end(), 0.0f);
+        std::fill(rig.inR.begin(), rig.inR.end(), 0.0f);
+        float* inputs[2] = {rig.inL.data(), rig.inR.data()};
+        rig.state.AGCAnalyseInput(inputs, kBlock, 2);
+        for (int32_t i = 0; i < kBlock; ++i) {
+            rig.outL[i] = rig.outR[i] = b < 26 ? ring * std::sin(0.3f * static_cast<float>(i)) : 0.0f;
+            ring *= 0.99995f;
+        }
+        float* outputs[2] = {rig.outL.data(), rig.outR.data()};
+        rig.state.AGCApplyOutput(outputs, kBlock, 2);
+    }
+    EXPECT_NEAR(rig.state.soundGain, steadyGain, 0.01 * steadyGain);
+    rig.Run(4.0, 0.1);
+    EXPECT_NEAR(rig.outL[1] / (4.0f * rig.inL[1]), steadyGain, 0.01 * steadyGain);
+}
+
+// A sound shorter than its fade leaves it unfinished; the next sound whose
+// gain is not known starts its own from the floor (-6 dB).
+TEST(GainCompensationLaw, AnUnfinishedFadeStartsAgainAtTheNextOnset) {
+    // Unweighted, so that the sound ends where its input does.
+    NuAudioPluginGainCompensationState state;
+    state.weightingEnabled = false;
+    state.AGCInitialize(kRate, 1);
+    std::vector<float> in(kBlock), out(kBlock);
+    const auto call = [&](bool sound) {
+        for (int32_t i = 0; i < kBlock; ++i) {
+            in[i] = sound && i < 88 ? static_cast<float>(0.3 * std::sin(0.0712 * (i + 1))) : 0.0f;
+            out[i] = 0.25f * in[i];
+        }
+        float* inputs[1] = {in.data()};
+        float* outputs[1] = {out.data()};
+        state.AGCAnalyseInput(inputs, kBlock, 1);
+        state.AGCApplyOutput(outputs, kBlock, 1);
+    };
+    call(false); // the set-up's first step passes in silence
+    call(true);  // 2 ms of sound: its fade stops two thirds of the way
+    call(false);
+    ASSERT_EQ(state.soundGain, 0.0) << "too short to be measured";
+    call(true);
+    // In the hold, at its own gain capped at 1.0, from -6 dB.
+    EXPECT_NEAR(out[0] / (0.25f * in[0]), 0.5f, 1e-6f);
+    EXPECT_NEAR(out[30] / (0.25f * in[30]), 0.5f + 0.5f * 30.0f / 132.0f, 1e-5f);
+}
+
+// The input sound heard since the set-up or the restart, for the command
+// that reads the gain of the sound: the delayed input's samples of sound,
+// not the silence around them.
+TEST(GainCompensationLaw, CountsTheInputSoundHeard) {
+    // Without the weighting, whose tail after the tone is sound too.
+    GainLawRig rig(300);
+    rig.state.weightingEnabled = false;
+    rig.state.AGCInitialize(kRate, 2);
+    EXPECT_EQ(rig.state.heardSoundSamples, 0);
+    EXPECT_EQ(rig.state.HeardSoundSeconds(), 0.0);
+    rig.Run(0.25);
+    // The call after the latency's silence is sound, but for a sample or
+    // two near the tone's zeros.
+    const int64_t first = rig.state.heardSoundSamples;
+    EXPECT_NEAR(static_cast<double>(first), kBlock - 300, 3.0);
+    for (int32_t b = 0; b < 3; ++b)
+        rig.Run(0.25, 0.0);
+    EXPECT_NEAR(static_cast<double>(rig.state.heardSoundSamples), kBlock, 3.0);
+    EXPECT_DOUBLE_EQ(rig.state.HeardSoundSeconds(), static_cast<double>(rig.state.heardSoundSamples) / kRate);
+    rig.state.AGCRestart();
+    EXPECT_EQ(rig.state.heardSoundSamples, 0);
+    rig.Run(0.25);
+    rig.state.AGCInitialize(kRate, 2);
+    EXPECT_EQ(rig.state.heardSoundSamples, 0);
+    NuAudioPluginGainCompensationState unset;
+    EXPECT_EQ(unset.HeardSoundSeconds(), 0.0);
+}
