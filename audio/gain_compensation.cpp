@@ -69,7 +69,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     stepOutput = stepInput = 0.0;
     heardSoundSamples = 0;
     soundGain = 0.0;
-    sounding = windowsHeld = holding = bounded = boundByRecent = fading = false;
+    sounding = holding = bounded = boundByRecent = fading = false;
     heldGain = 0.0;
     lastGain = 0.0f;
     soundInput = inputAge = stepHeard = 0;
@@ -281,16 +281,6 @@ private:
         s_.recentCount = 0;
         s_.recentInput = s_.recentOutput = 0.0;
         s_.fading = false;
-        s_.windowsHeld = s_.soundGain > 0.0 && s_.inputWindow.GetMeanSquare() >= kSilence &&
-                         s_.outputWindow.GetMeanSquare() >= kSilence;
-        if (s_.windowsHeld) {
-            // The ramp under way follows the windows: it goes on, and its
-            // target holds.
-            s_.holding = true;
-            s_.heldGain = s_.previousGain;
-            s_.boundByRecent = false;
-            return;
-        }
         const bool known = s_.soundGain > 0.0;
         double start = known ? s_.soundGain : WindowGain(s_);
         if (s_.holdCounter > 0 && start > 1.0)
@@ -444,28 +434,21 @@ private:
             s_.soundEnergy = 0.0;
         }
         double target = WindowGain(s_);
-        // Output ahead of its input (a linear-phase onset ringing in)
-        // bounds nothing yet.
+        // While a sound fills the windows after its onset, the ratio of the
+        // later half of it stands for theirs. Output ahead of its input (a
+        // linear-phase onset ringing in) gives none yet.
         const bool recentHeard = s_.boundByRecent && HasRecent();
-        const double recent = recentHeard ? RecentGain() : kMaximumGain;
+        if (recentHeard)
+            target = RecentGain();
         const bool measured = s_.soundInput >= s_.TrustLength();
-        if (s_.holding && s_.windowsHeld) {
-            if (measured)
+        if (s_.holding) {
+            // No higher than the gain of the sound before until the windows
+            // are full, or the sound is measured far quieter now.
+            if (!s_.boundByRecent || (measured && recentHeard && target > kQuieterRatio * s_.heldGain))
                 s_.holding = false;
-            else
+            else if (target > s_.heldGain)
                 target = s_.heldGain;
-        } else if (s_.holding) {
-            // The gain of the sound before, or the later half's where that
-            // is lower (louder now); the whole windows' ratio runs low while
-            // a cut's onset, let through, fills them. Until the windows are
-            // full, or the sound is measured far quieter now.
-            if (!s_.boundByRecent || (measured && recentHeard && recent > kQuieterRatio * s_.heldGain))
-                s_.holding = false;
-            else
-                target = recent < s_.heldGain ? recent : s_.heldGain;
         }
-        if (!s_.holding && recent < target)
-            target = recent;
         if (s_.holdCounter > 0 && target > 1.0)
             target = 1.0;
         if (!std::isfinite(from))

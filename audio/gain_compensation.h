@@ -94,9 +94,6 @@ struct NuAudioPluginGainCompensationState {
 
     // The sound under way: output heard since the last silent step.
     bool sounding = false;
-    // At its onset the windows still held the sound before (a pause
-    // shorter than the windows): their ratio is the gain it meets.
-    bool windowsHeld = false;
     // Its gain is held (heldGain) until its input has been heard for the
     // trust length: the gain of the sound before, or the windows' gain at
     // the onset.
