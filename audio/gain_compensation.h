@@ -87,16 +87,15 @@ struct NuAudioPluginGainCompensationState {
     double HeardSoundSeconds() const noexcept {
         return sampleRate > 0.0 ? static_cast<double>(heardSoundSamples) / sampleRate : 0.0;
     }
-    // The gain last applied to measured sound: taken only at steps whose
-    // input holds sound, once the sound's input has been heard for the
-    // trust length. 0 where none has been since the set-up or the restart.
+    // The gain last applied to measured sound: taken only at steps of
+    // sound, not of its tail, once its input has been heard for the trust
+    // length. 0 where none has been since the set-up or the restart.
     double soundGain = 0.0;
 
     // The sound under way: output heard since the last silent step.
     bool sounding = false;
-    // Its gain is held (heldGain) until its input has been heard for the
-    // trust length: the gain of the sound before, or the windows' gain at
-    // the onset.
+    // It follows a pause: held no higher than the gain of the sound
+    // before (heldGain) while it fills the windows.
     bool holding = false;
     double heldGain = 0.0;
     // Samples of its input heard, up to the window, and their weighted
@@ -115,8 +114,8 @@ struct NuAudioPluginGainCompensationState {
     float lastGain = 0.0f;
     int32_t recentTail = 0;
     int32_t recentCount = 0;
-    // The fade of a sound whose gain is not measured: from fadeFloor to 1
-    // over fadeLength samples from its first sample.
+    // The fade of a sound whose gain is not known: from fadeFloor to 1
+    // over fadeLength samples from its first input sample.
     bool fading = false;
     int32_t fadePosition = 0;
     int32_t fadeLength = 1;
@@ -178,26 +177,29 @@ struct NuAudioPluginGainCompensationState {
     // the plain law played a sound at a level its windows never meant:
     // - The grid itself: the law was decided once a call, so that a sound
     //   starting near a call's end set the gain of the whole next call.
-    // - An onset (output after a silent step) that finds the windows still
-    //   holding the sound before (a pause shorter than the windows) keeps
-    //   the gain they give there until its input has been heard for the
-    //   trust length: a linear-phase onset rings in ahead of its input and
-    //   would drag the ratio down.
-    // - An onset that finds the input window silent starts from the gain
-    //   of the sound before (soundGain) and holds no higher than that until
-    //   measured; with none, it starts at its own gain. Until the first
-    //   grid point has heard it, its gain is no higher than the ratio of
-    //   its own samples so far (a band edited in a pause may have made it
-    //   far louder), and no lower than the law's floor.
-    // - While such a sound fills the windows, the gain is no higher than
-    //   the ratio over the later half of its input so far: the processed
-    //   onset is smeared beside the input's, and the whole windows' ratio
-    //   runs above what they settle to.
+    // - An onset is the first output sample after a silent step. While the
+    //   sound fills the windows (its first window length of input), the
+    //   ratio of the later half of its input so far, and of the output
+    //   beside it, stands for the windows': their whole ratio runs above
+    //   what they settle to while a boost's smeared onset fills them, and
+    //   below while a cut lets its onset through. Over its first trust
+    //   length of input that ratio bounds the gain sample by sample (a
+    //   step is too slow for it), and before any input (a linear-phase
+    //   onset ringing in) the gain is the law's floor.
+    // - A sound after a pause starts from the gain of the sound before
+    //   (soundGain) and stays no higher than that while it fills the
+    //   windows, unless it is measured far quieter now (12 dB); a band
+    //   edited in the pause makes it louder at once through the bound
+    //   above. The law's 1.0 over silence is never a start.
+    // - soundGain is taken only from steps of measured sound: once its
+    //   input has been heard for the trust length, and never from a step
+    //   30 dB below the sound so far, which holds its tail (and the
+    //   weighting's): their ratio says nothing of the sound.
     // - A sound whose gain is not known (none measured since the set-up or
-    //   the restart) rises from -6 dB over its first kFadeSeconds; in the
-    //   first step after the set-up or the restart, from 0 (the set-up's
-    //   fade from 0 lasted the whole first call, and faded a long one's
-    //   first note by 30 dB and more).
+    //   the restart) starts at its own gain and rises from -6 dB over its
+    //   first kFadeSeconds of input; in the first step after the set-up or
+    //   the restart, from 0 (the set-up's fade from 0 lasted the whole
+    //   first call, and faded a long one's first note by 30 dB and more).
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
     // Without an input bus the input side reads a fixed mean square of 0.05.
