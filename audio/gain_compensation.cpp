@@ -192,6 +192,8 @@ constexpr float kOnsetFloor = 0.5f;
 // quieter now (12 dB) when the later half of it asks for more: far above
 // what a boost's smeared onset asks for.
 constexpr double kQuieterRatio = 4.0;
+// ... and louder now when it asks for 1 dB less.
+constexpr double kLouderRatio = 0.8912509381337456;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
 
@@ -442,11 +444,13 @@ private:
             target = RecentGain();
         const bool measured = s_.soundInput >= s_.TrustLength();
         if (s_.holding) {
-            // No higher than the gain of the sound before until the windows
-            // are full, or the sound is measured far quieter now.
-            if (!s_.boundByRecent || (measured && recentHeard && target > kQuieterRatio * s_.heldGain))
+            // The gain of the sound before until the windows are full, or
+            // the sound is measured louder now (a band edited in the pause)
+            // or far quieter; before it is measured, no higher than that.
+            if (!s_.boundByRecent || (measured && recentHeard && (target > kQuieterRatio * s_.heldGain ||
+                                                                  target < kLouderRatio * s_.heldGain)))
                 s_.holding = false;
-            else if (target > s_.heldGain)
+            else if (measured || target > s_.heldGain)
                 target = s_.heldGain;
         }
         if (s_.holdCounter > 0 && target > 1.0)
