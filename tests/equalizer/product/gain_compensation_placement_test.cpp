@@ -429,15 +429,16 @@ std::vector<PlacedCase> PlacedCases() {
                         }
         return cases;
     }
-    // The faults the sweep found, one of each kind.
-    cases.push_back({0, 0, 48000.0, 8192, 16, {60, 12}, Onset::kFirstCall, 0.0, false, false, false});
+    // One of each kind the sweep found out of its bounds before.
+    cases.push_back({0, 0, 48000.0, 8192, 16, {60, 12}, Onset::kAfterPause, 1.0, false, false, false});
     cases.push_back({0, 0, 96000.0, 8192, 16, {60, -12}, Onset::kFirstCall, 0.0, false, false, false});
     cases.push_back({0, 0, 44100.0, 4096, 100, {1000, 12}, Onset::kAfterSilence, 0.0, false, false, false});
     cases.push_back({0, 0, 48000.0, 1024, 400, {150, -12}, Onset::kAfterPause, 1.0, false, false, false});
     cases.push_back({0, 2, 48000.0, 4096, 16, {150, -12}, Onset::kAfterPause, 0.3, false, false, false});
     cases.push_back({0, 0, 48000.0, 512, 1, {60, 12}, Onset::kAfterPause, 0.1, false, false, false});
     cases.push_back({0, 1, 48000.0, 4096, 0, {1000, -12}, Onset::kAfterPause, 0.2, false, false, false});
-    cases.push_back({0, 1, 44100.0, 8192, 1, {150, 12}, Onset::kAfterStop, 0.0, true, true, false});
+    cases.push_back({0, 1, 44100.0, 8192, 1, {1000, -12}, Onset::kAfterStop, 0.0, true, true, false});
+    cases.push_back({0, 0, 88200.0, 4097, 16, {1000, 12}, Onset::kAfterModeEdit, 0.0, false, true, false});
     cases.push_back({0, 2, 44100.0, 333, 16, {1000, 12}, Onset::kAfterModeEdit, 0.0, false, false, true});
     cases.push_back({2, 0, 44100.0, 8192, 16, {150, 12}, Onset::kAfterPause, 0.3, false, false, false});
     cases.push_back({3, 0, 192000.0, 4097, 400, {8000, 12}, Onset::kFirstCall, 0.0, true, true, false});
