@@ -189,9 +189,9 @@ constexpr double kMaximumGain = 100.0;
 // A sound whose gain is not known rises from here (-6 dB).
 constexpr float kOnsetFloor = 0.5f;
 // A sound held to the gain of the sound before is measured this much
-// quieter now (12 dB) when the later half of it asks for more: far above
-// what a boost's smeared onset asks for.
-constexpr double kQuieterRatio = 4.0;
+// quieter now (9 dB) when the later half of it asks for more: above what
+// a boost's smeared onset asks for once measured.
+constexpr double kQuieterRatio = 2.8183829312644537;
 // ... and louder now when it asks for 1 dB less.
 constexpr double kLouderRatio = 0.8912509381337456;
 // A step this far below the sound so far (-30 dB) holds its tail.

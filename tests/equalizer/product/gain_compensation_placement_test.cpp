@@ -307,6 +307,7 @@ TEST_P(GainCompensationPlacedOnsetTest, TheOnsetMeetsItsSettledGain) {
     };
 
     int64_t onset = 0;
+    int64_t holdFrom = 0;  // where the last set-up or restart began the compensation's hold
     switch (c.onset) {
     case Onset::kFirstCall:
         onset = placed(0);
@@ -330,10 +331,13 @@ TEST_P(GainCompensationPlacedOnsetTest, TheOnsetMeetsItsSettledGain) {
                 h->Stop();
                 h->Start();
             }
+            holdFrom = position;
         } else {
             for (EitherHost* h : {&host, &twin}) nu_mode2_support::EditMode(h->Product(), (c.mode + 1) % 3);
-            for (int waited = 0; host.Product().GetEqualizer().GetMode() == c.mode && waited < 64; ++waited)
+            for (int waited = 0; host.Product().GetEqualizer().GetMode() == c.mode && waited < 64; ++waited) {
+                holdFrom = position;
                 play(position + c.block, false);
+            }
             ASSERT_NE(host.Product().GetEqualizer().GetMode(), c.mode);
         }
         onset = placed(position + 1);
@@ -353,8 +357,13 @@ TEST_P(GainCompensationPlacedOnsetTest, TheOnsetMeetsItsSettledGain) {
         return s;
     };
     const auto db = [](double ratio) { return ratio > 0.0 ? 10.0 * std::log10(ratio) : -400.0; };
-    // Settled: over 0.65 .. 0.95 s, well past the compensation's windows.
-    const int64_t steadyFrom = back + seconds(0.65), steadyLength = seconds(0.3);
+    // Settled: over 0.65 .. 0.95 s, well past the compensation's windows;
+    // before the end of a hold that ends there, which lets a boost through.
+    const int64_t steadyLength = seconds(0.3);
+    const int64_t holdEnd = holdFrom + seconds(2.0);
+    int64_t steadyFrom = back + seconds(0.65);
+    if (holdEnd > back && holdEnd < steadyFrom + steadyLength + seconds(0.05))
+        steadyFrom = std::max(back + seconds(0.42), holdEnd - steadyLength - seconds(0.05));
     const double settled = db(sum(out, steadyFrom, steadyLength, 0) / sum(bare, steadyFrom, steadyLength, 0));
     const double own = db(sum(bare, steadyFrom, steadyLength, 0) / sum(in, steadyFrom, steadyLength, latency));
     ASSERT_GT(settled, -100.0);
