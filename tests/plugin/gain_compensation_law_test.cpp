@@ -44,6 +44,23 @@ struct GainLawRig {
         return state.previousGain;
     }
 
+    // `blocks` blocks of silent input; the output rings on, from `ring`
+    // decaying by `decay` a sample, for the first `ringing` of them.
+    void RunTail(int32_t blocks, int32_t ringing, float ring, float decay) {
+        for (int32_t b = 0; b < blocks; ++b) {
+            std::fill(inL.begin(), inL.end(), 0.0f);
+            std::fill(inR.begin(), inR.end(), 0.0f);
+            float* inputs[2] = {inL.data(), inR.data()};
+            state.AGCAnalyseInput(inputs, kBlock, 2);
+            for (int32_t i = 0; i < kBlock; ++i) {
+                outL[i] = outR[i] = b < ringing ? ring * std::sin(0.3f * static_cast<float>(i)) : 0.0f;
+                ring *= decay;
+            }
+            float* outputs[2] = {outL.data(), outR.data()};
+            state.AGCApplyOutput(outputs, kBlock, 2);
+        }
+    }
+
     void RunSeconds(double seconds, double stageGain, double amplitude = 0.5) {
         const int64_t blocks = static_cast<int64_t>(seconds * kRate / kBlock) + 1;
         for (int64_t b = 0; b < blocks; ++b)
@@ -169,19 +186,7 @@ TEST(GainCompensationLaw, TheTailsOfASoundDoNotBecomeItsGain) {
     for (float v : rig.outL)
         steady = std::max(steady, std::fabs(v));
     // The input stops; the output rings on, decaying, for 20 ms.
-    float ring = 0.4f;
-    for (int32_t b = 0; b < 40; ++b) {
-        std::fill(rig.inL.begin(), rig.inL.end(), 0.0f);
-        std::fill(rig.inR.begin(), rig.inR.end(), 0.0f);
-        float* inputs[2] = {rig.inL.data(), rig.inR.data()};
-        rig.state.AGCAnalyseInput(inputs, kBlock, 2);
-        for (int32_t i = 0; i < kBlock; ++i) {
-            rig.outL[i] = rig.outR[i] = b < 2 ? ring * std::sin(0.3f * static_cast<float>(i)) : 0.0f;
-            ring *= 0.995f;
-        }
-        float* outputs[2] = {rig.outL.data(), rig.outR.data()};
-        rig.state.AGCApplyOutput(outputs, kBlock, 2);
-    }
+    rig.RunTail(40, 2, 0.4f, 0.995f);
     EXPECT_NEAR(rig.state.soundGain, steadyGain, 0.01 * steadyGain);
     rig.Run(4.0, 0.1);
     float back = 0.0f;
@@ -419,19 +424,7 @@ TEST(GainCompensationLaw, ASoundsLongTailDoesNotBecomeItsGain) {
     rig.RunSeconds(3.0, 4.0, 0.1);
     const double steadyGain = rig.state.soundGain;
     ASSERT_NEAR(ToDB(steadyGain), -12.04, 0.1);
-    float ring = 0.2f;
-    for (int32_t b = 0; b < 60; ++b) {
-        std::fill(rig.inL.begin(), rig.inL.end(), 0.0f);
-        std::fill(rig.inR.begin(), rig.inR.end(), 0.0f);
-        float* inputs[2] = {rig.inL.data(), rig.inR.data()};
-        rig.state.AGCAnalyseInput(inputs, kBlock, 2);
-        for (int32_t i = 0; i < kBlock; ++i) {
-            rig.outL[i] = rig.outR[i] = b < 26 ? ring * std::sin(0.3f * static_cast<float>(i)) : 0.0f;
-            ring *= 0.99995f;
-        }
-        float* outputs[2] = {rig.outL.data(), rig.outR.data()};
-        rig.state.AGCApplyOutput(outputs, kBlock, 2);
-    }
+    rig.RunTail(60, 26, 0.2f, 0.99995f);
     EXPECT_NEAR(rig.state.soundGain, steadyGain, 0.01 * steadyGain);
     rig.Run(4.0, 0.1);
     EXPECT_NEAR(rig.outL[1] / (4.0f * rig.inL[1]), steadyGain, 0.01 * steadyGain);
