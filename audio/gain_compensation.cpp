@@ -435,7 +435,8 @@ private:
             s_.soundInput = s_.inputAge = 0;
             s_.soundEnergy = 0.0;
         }
-        double target = WindowGain(s_);
+        const double law = WindowGain(s_);
+        double target = law;
         // While a sound fills the windows after its onset, the ratio of the
         // later half of it stands for theirs. Output ahead of its input (a
         // linear-phase onset ringing in) gives none yet.
@@ -445,10 +446,13 @@ private:
         const bool measured = s_.soundInput >= s_.TrustLength();
         if (s_.holding) {
             // The gain of the sound before until the windows are full, or
-            // the sound is measured louder now (a band edited in the pause)
-            // or far quieter; before it is measured, no higher than that.
-            if (!s_.boundByRecent || (measured && recentHeard && (target > kQuieterRatio * s_.heldGain ||
-                                                                  target < kLouderRatio * s_.heldGain)))
+            // the sound is measured louder now (a band edited in the pause:
+            // the whole windows too ask for less, where a low cut's smeared
+            // onset leaves the later half alone asking for less) or far
+            // quieter; before it is measured, no higher than that.
+            const bool louder = target < kLouderRatio * s_.heldGain && law < kLouderRatio * s_.heldGain;
+            if (!s_.boundByRecent ||
+                (measured && recentHeard && (target > kQuieterRatio * s_.heldGain || louder)))
                 s_.holding = false;
             else if (measured || target > s_.heldGain)
                 target = s_.heldGain;
