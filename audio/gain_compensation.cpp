@@ -73,7 +73,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     heldGain = 0.0;
     lastGain = 0.0f;
     soundInput = inputAge = stepHeard = 0;
-    soundEnergy = 0.0;
+    soundEnergy = lastSoundLevel = 0.0;
     recentInput = recentOutput = 0.0;
     recentTail = recentCount = 0;
     fadePosition = 0;
@@ -194,6 +194,9 @@ constexpr float kOnsetFloor = 0.5f;
 constexpr double kQuieterRatio = 2.8183829312644537;
 // ... and louder now when it asks for 1 dB less.
 constexpr double kLouderRatio = 0.8912509381337456;
+// Windows whose input holds this share of the level of the sound before
+// (a quarter of the window's length of it) still hold that sound.
+constexpr double kHeldShare = 0.25;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
 
@@ -283,6 +286,14 @@ private:
         s_.recentCount = 0;
         s_.recentInput = s_.recentOutput = 0.0;
         s_.fading = false;
+        // Windows that still hold much of a measured sound (a pause well
+        // shorter than them, the gaps of music) give the gain it meets: the
+        // plain law goes on.
+        if (s_.soundGain > 0.0 && s_.inputWindow.GetMeanSquare() >= std::max(kSilence, kHeldShare * s_.lastSoundLevel) &&
+            s_.outputWindow.GetMeanSquare() >= kSilence) {
+            s_.holding = s_.boundByRecent = false;
+            return;
+        }
         const bool known = s_.soundGain > 0.0;
         double start = known ? s_.soundGain : WindowGain(s_);
         if (s_.holdCounter > 0 && start > 1.0)
@@ -431,6 +442,8 @@ private:
         double from = s_.bounded ? static_cast<double>(s_.lastGain) : s_.previousGain;
         s_.bounded = false;
         if (s_.sounding && stepSilent) {
+            if (s_.soundInput > 0)
+                s_.lastSoundLevel = s_.soundEnergy / static_cast<double>(s_.soundInput);
             s_.sounding = s_.holding = s_.boundByRecent = s_.fading = false;
             s_.soundInput = s_.inputAge = 0;
             s_.soundEnergy = 0.0;

@@ -102,6 +102,7 @@ struct NuAudioPluginGainCompensationState {
     // squares: steps far quieter than that hold its tail.
     int32_t soundInput = 0;
     double soundEnergy = 0.0;
+    double lastSoundLevel = 0.0; // the mean square of the sound before
     // The later half of the sound so far, from its first input sample:
     // ring positions recentTail .. write index, recentCount values. Until
     // its input has been heard for the trust length it bounds the gain
