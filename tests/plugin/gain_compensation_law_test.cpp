@@ -485,3 +485,19 @@ TEST(GainCompensationLaw, CountsTheInputSoundHeard) {
     NuAudioPluginGainCompensationState unset;
     EXPECT_EQ(unset.HeardSoundSeconds(), 0.0);
 }
+
+// After a pause in which the windows still hold much of the sound before
+// (music's gaps), the plain law goes on: the gain of a note processed
+// differently from the one before follows the windows' ratio, as a fixed
+// gain would come nearest, rather than holding the gain of the sound before.
+TEST(GainCompensationLaw, AfterAShortPauseThePlainLawGoesOn) {
+    GainLawRig rig;
+    rig.RunSeconds(3.0, 4.0, 0.1);
+    ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
+    rig.RunSeconds(0.1, 4.0, 0.0);
+    for (int32_t b = 0; b < 5; ++b)
+        rig.Run(8.0, 0.1);
+    const double law = std::sqrt(rig.state.inputWindow.GetMeanSquare() / rig.state.outputWindow.GetMeanSquare());
+    ASSERT_LT(ToDB(law), -13.0);
+    EXPECT_NEAR(rig.state.previousGain, law, 0.01 * law);
+}
