@@ -187,11 +187,15 @@ struct NuAudioPluginGainCompensationState {
     //   length of input that ratio bounds the gain sample by sample (a
     //   step is too slow for it), and before any input (a linear-phase
     //   onset ringing in) the gain is the law's floor.
-    // - A sound after a pause starts from the gain of the sound before
-    //   (soundGain) and stays no higher than that while it fills the
-    //   windows, unless it is measured far quieter now (12 dB); a band
-    //   edited in the pause makes it louder at once through the bound
-    //   above. The law's 1.0 over silence is never a start.
+    // - After a pause in which the windows still hold a quarter of the
+    //   sound before (kHeldShare; the gaps of music), the plain law goes
+    //   on: their ratio is the gain the sound meets.
+    // - After a longer pause the sound starts from the gain of the sound
+    //   before (soundGain): no higher than that until measured, then that
+    //   gain while it fills the windows, unless measured louder now (1 dB,
+    //   by the later half and the whole windows alike: a band edited in
+    //   the pause; a low cut's smeared onset moves the later half alone)
+    //   or far quieter (9 dB). The law's 1.0 over silence is never a start.
     // - soundGain is taken only from steps of measured sound: once its
     //   input has been heard for the trust length, and never from a step
     //   30 dB below the sound so far, which holds its tail (and the
