@@ -178,8 +178,9 @@ struct NuAudioPluginGainCompensationState {
     // the plain law played a sound at a level its windows never meant:
     // - The grid itself: the law was decided once a call, so that a sound
     //   starting near a call's end set the gain of the whole next call.
-    // - An onset is the first output sample after a silent step. While the
-    //   sound fills the windows (its first window length of input), the
+    // - An onset is the first output sample after a silent step. While a
+    //   sound the windows do not hold (see below) fills them (its first
+    //   window length of input), the
     //   ratio of the later half of its input so far, and of the output
     //   beside it, stands for the windows': their whole ratio runs above
     //   what they settle to while a boost's smeared onset fills them, and
