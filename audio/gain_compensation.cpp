@@ -1,9 +1,12 @@
 #include "audio/gain_compensation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "audio/vector_kernels.h"
+
+using State = NuAudioPluginGainCompensationState;
 
 int32_t NuLimitedSampleLength(double value) noexcept {
     // The comparisons also catch NaN and the infinities before any
@@ -58,19 +61,25 @@ void NuAudioPluginGainCompensationState::AGCInitialize(double rate, int32_t chan
 }
 
 void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
+    pendingInput = 0;
+    stepLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kStepSeconds + 0.5) : 1;
+    stepPosition = 0;
+    rampFrom = rampStep = 0.0f;
     previousGain = 0.0;
+    stepOutput = stepInput = 0.0;
+    heardSoundSamples = 0;
     soundGain = 0.0;
-    lastBlockSilent = true;
-    lastBlockRang = false;
-    soundSamples = 0;
+    sounding = holding = bounded = boundByRecent = fading = false;
+    heldGain = 0.0;
+    lastGain = 0.0f;
+    soundInput = inputAge = stepHeard = 0;
+    soundEnergy = lastSoundLevel = 0.0;
     recentInput = recentOutput = 0.0;
     recentTail = recentCount = 0;
     fadePosition = 0;
     fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
-    fadePending = true;
     fadeFloor = 0.0f;
-    holdToSound = false;
-    heardSoundSamples = 0;
+    firstStep = true;
 }
 
 void NuAudioPluginGainCompensationState::AGCRestart() noexcept {
@@ -169,4 +178,349 @@ void NuAudioPluginGainCompensationState::AGCWeightChannels(const NuBiquadCascade
                                                            NuBiquadSectionState* states, const float* input,
                                                            float* output, int32_t n) noexcept {
     weighting.Process(states, input, output, n);
+}
+
+namespace {
+
+// A weighted square below this is silence.
+constexpr double kSilence = 1e-10;
+constexpr double kMinimumGain = 0.01;
+constexpr double kMaximumGain = 100.0;
+// A sound whose gain is not known rises from here (-6 dB).
+constexpr float kOnsetFloor = 0.5f;
+// A sound held to the gain of the sound before is measured this much
+// quieter now (9 dB) when the later half of it asks for more: above what
+// a boost's smeared onset asks for once measured.
+constexpr double kQuieterRatio = 2.8183829312644537;
+// ... and louder now when it asks for 1 dB less.
+constexpr double kLouderRatio = 0.8912509381337456;
+// Windows whose input holds this share of the level of the sound before
+// (a quarter of the window's length of it) still hold that sound.
+constexpr double kHeldShare = 0.25;
+// A step this far below the sound so far (-30 dB) holds its tail.
+constexpr double kTailLevel = 1e-3;
+
+// Weighted squares of channels 0 .. C-1 averaged into `squares`. A channel
+// without a buffer counts as silence. `delays` is null on the output side.
+void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t count, NuBiquadSectionState (*states)[2],
+                     NuAudioFilters::Delay<float>* delays, NuSampleArray& squares) {
+    squares.Grow(n);
+    state.scratchBuffer.Grow(n);
+    float* sum = squares.GetData();
+    float* scratch = state.scratchBuffer.GetData();
+    std::memset(sum, 0, sizeof(float) * static_cast<size_t>(n));
+    for (int32_t k = 0; k < count; ++k) {
+        const float* source = channels[k];
+        if (source == nullptr)
+            continue;
+        if (delays != nullptr && state.latency > 0) {
+            delays[k].Process(source, scratch, n);
+            source = scratch;
+        }
+        if (state.weightingEnabled) {
+            State::AGCWeightChannels(state.weighting, states[k], source, scratch, n);
+            source = scratch;
+        }
+        for (int32_t i = 0; i < n; ++i)
+            sum[i] += source[i] * source[i];
+    }
+    if (count > 1) {
+        const float scale = 1.0f / static_cast<float>(count);
+        for (int32_t i = 0; i < n; ++i)
+            sum[i] *= scale;
+    }
+}
+
+double LimitGain(double gain) noexcept {
+    // Written so that a NaN ratio (a drifted negative sum) ends at the
+    // lower limit.
+    if (!(gain >= kMinimumGain))
+        return kMinimumGain;
+    return gain > kMaximumGain ? kMaximumGain : gain;
+}
+
+// The law's gain of the windows as they stand; 1.0 over a silent output.
+double WindowGain(const State& state) noexcept {
+    const double output = state.outputWindow.GetMeanSquare();
+    if (!(output >= kSilence))
+        return 1.0;
+    return LimitGain(std::sqrt(state.inputWindow.GetMeanSquare() / output));
+}
+
+// Walks one call: both windows advance to each grid point, the output is
+// scaled by the gain of its step.
+class Walk {
+public:
+    Walk(State& state, float* const* outputs, int32_t channels, const float* output, const float* input,
+         int32_t inputs) noexcept
+        : s_(state), outputs_(outputs), channels_(channels), output_(output), input_(input), inputs_(inputs) {}
+
+    void Run(int32_t n) noexcept {
+        int32_t i = 0;
+        while (i < n) {
+            const int32_t count = std::min(n - i, s_.stepLength - s_.stepPosition);
+            if (!s_.sounding) {
+                int32_t k = 0;
+                while (k < count && !(output_[i + k] >= kSilence))
+                    ++k;
+                if (k < count) {
+                    Advance(i, k);
+                    i += k;
+                    StartSound();
+                    continue;
+                }
+            }
+            Advance(i, count);
+            i += count;
+            if (s_.stepPosition >= s_.stepLength)
+                EndStep();
+        }
+    }
+
+private:
+    // The onset: the first output sample after a silent step.
+    void StartSound() noexcept {
+        s_.sounding = true;
+        s_.soundInput = s_.inputAge = 0;
+        s_.soundEnergy = 0.0;
+        s_.recentCount = 0;
+        s_.recentInput = s_.recentOutput = 0.0;
+        s_.fading = false;
+        // Windows that still hold much of a measured sound (a pause well
+        // shorter than them, the gaps of music) give the gain it meets: the
+        // plain law goes on.
+        if (s_.soundGain > 0.0 && s_.inputWindow.GetMeanSquare() >= std::max(kSilence, kHeldShare * s_.lastSoundLevel) &&
+            s_.outputWindow.GetMeanSquare() >= kSilence) {
+            s_.holding = s_.boundByRecent = false;
+            return;
+        }
+        const bool known = s_.soundGain > 0.0;
+        double start = known ? s_.soundGain : WindowGain(s_);
+        if (s_.holdCounter > 0 && start > 1.0)
+            start = 1.0;
+        s_.holding = known;
+        s_.heldGain = s_.soundGain;
+        s_.boundByRecent = input_ != nullptr;
+        s_.rampFrom = static_cast<float>(start);
+        s_.rampStep = 0.0f;
+        s_.previousGain = start;
+        if (!known) {
+            s_.fading = true;
+            s_.fadePosition = 0;
+            s_.fadeFloor = s_.firstStep ? 0.0f : kOnsetFloor;
+        }
+    }
+
+    // Samples at .. at + count - 1 of the call, inside one step.
+    void Advance(int32_t at, int32_t count) noexcept {
+        if (count <= 0)
+            return;
+        const float* out = output_ + at;
+        const int32_t inputs = std::max(0, std::min(count, inputs_ - at));
+        const float* in = input_ != nullptr ? input_ + at : nullptr;
+        const int32_t length = s_.outputWindow.GetLength();
+        if (s_.boundByRecent &&
+            (s_.inputAge + count > length || s_.inputWindow.GetLength() != length ||
+             s_.inputWindow.writeIndex != s_.outputWindow.writeIndex || inputs < count))
+            s_.boundByRecent = false;
+        const int32_t index = s_.outputWindow.writeIndex;
+
+        if (inputs > 0 && !State::AGCAccumulate(s_.inputWindow, in, inputs)) {
+            s_.FreeWeightingStates(false);
+            s_.boundByRecent = false;
+        }
+        if (!State::AGCAccumulate(s_.outputWindow, out, count)) {
+            s_.FreeWeightingStates(true);
+            s_.boundByRecent = false;
+        }
+        double stepOutput = 0.0;
+        for (int32_t j = 0; j < count; ++j)
+            stepOutput += out[j];
+        s_.stepOutput += stepOutput;
+        int32_t heard = 0;
+        double stepInput = 0.0;
+        for (int32_t j = 0; j < inputs; ++j) {
+            stepInput += in[j];
+            heard += in[j] >= kSilence ? 1 : 0;
+        }
+        s_.stepInput += stepInput;
+        s_.heardSoundSamples += heard;
+        s_.stepHeard += heard;
+
+        float* gains = s_.scratchBuffer.GetData() + at;
+        for (int32_t j = 0; j < count; ++j)
+            gains[j] = s_.rampFrom + s_.rampStep * static_cast<float>(s_.stepPosition + j);
+        if (s_.boundByRecent || s_.fading)
+            BoundOnset(in, inputs, out, count, index, gains);
+        for (int32_t c = 0; c < channels_; ++c) {
+            float* x = outputs_[c];
+            if (x == nullptr)
+                continue;
+            x += at;
+            for (int32_t j = 0; j < count; ++j)
+                x[j] *= gains[j];
+        }
+        s_.stepPosition += count;
+        if (s_.holdCounter > 0)
+            s_.holdCounter -= count;
+    }
+
+    // A sound that fills empty windows, sample by sample: the later half of
+    // it from its first input sample (ring positions from `index` on), the
+    // bound that ratio sets while its input is shorter than the trust
+    // length (the law's floor before any input), and the fade of a sound
+    // whose gain is not known, from its first input sample.
+    void BoundOnset(const float* in, int32_t inputs, const float* out, int32_t count, int32_t index,
+                    float* gains) noexcept {
+        const int32_t length = s_.outputWindow.GetLength();
+        const float* inRing = s_.inputWindow.ring.GetData();
+        const float* outRing = s_.outputWindow.ring.GetData();
+        const int32_t trust = s_.TrustLength();
+        const float fadeScale = 1.0f / static_cast<float>(s_.fadeLength < 1 ? 1 : s_.fadeLength);
+        for (int32_t j = 0; j < count; ++j, index = index + 1 == length ? 0 : index + 1) {
+            const bool started = s_.inputAge > 0 || (j < inputs && in[j] >= kSilence);
+            if (s_.boundByRecent) {
+                if (started) {
+                    if (s_.inputAge == 0)
+                        s_.recentTail = index;
+                    ++s_.inputAge;
+                    s_.recentInput += in[j];
+                    s_.recentOutput += out[j];
+                    ++s_.recentCount;
+                    for (const int32_t keep = s_.inputAge - s_.inputAge / 2; s_.recentCount > keep; --s_.recentCount) {
+                        s_.recentInput -= inRing[s_.recentTail];
+                        s_.recentOutput -= outRing[s_.recentTail];
+                        if (++s_.recentTail == length)
+                            s_.recentTail = 0;
+                    }
+                }
+                if (s_.inputAge <= trust) {
+                    const double bound = started ? RecentGain() : kMinimumGain;
+                    if (bound < gains[j])
+                        gains[j] = static_cast<float>(bound);
+                    s_.lastGain = gains[j];
+                    s_.bounded = true;
+                }
+            }
+            if (s_.fading && started) {
+                gains[j] *= s_.fadeFloor + (1.0f - s_.fadeFloor) * static_cast<float>(s_.fadePosition) * fadeScale;
+                if (++s_.fadePosition >= s_.fadeLength)
+                    s_.fading = false;
+            }
+        }
+    }
+
+    // The later half of the sound so far holds input and output.
+    bool HasRecent() const noexcept {
+        const double floor = kSilence * static_cast<double>(s_.recentCount);
+        return s_.recentOutput > floor && s_.recentInput > floor;
+    }
+    // Its ratio; the law's limit where it holds nothing yet.
+    double RecentGain() const noexcept {
+        return HasRecent() ? LimitGain(std::sqrt(s_.recentInput / s_.recentOutput)) : kMaximumGain;
+    }
+
+    // A grid point: the target of the next step.
+    void EndStep() noexcept {
+        const double stepLength = static_cast<double>(s_.stepLength);
+        const bool stepSilent = !(s_.stepOutput / stepLength >= kSilence);
+        // A step far quieter than the sound so far holds its tail (the
+        // weighting's too): it is neither measured sound nor its gain.
+        const double stepLevel = s_.stepInput / stepLength;
+        const bool stepHeard =
+            stepLevel >= kSilence &&
+            (s_.soundInput == 0 || stepLevel >= kTailLevel * s_.soundEnergy / static_cast<double>(s_.soundInput));
+        if (s_.sounding && stepHeard && s_.soundInput < s_.outputWindow.GetLength()) {
+            s_.soundInput += s_.stepHeard;
+            s_.soundEnergy += s_.stepInput;
+        }
+        s_.stepPosition = 0;
+        s_.stepHeard = 0;
+        s_.stepOutput = s_.stepInput = 0.0;
+        s_.firstStep = false;
+        // From the gain the step ended at.
+        double from = s_.bounded ? static_cast<double>(s_.lastGain) : s_.previousGain;
+        s_.bounded = false;
+        if (s_.sounding && stepSilent) {
+            if (s_.soundInput > 0)
+                s_.lastSoundLevel = s_.soundEnergy / static_cast<double>(s_.soundInput);
+            s_.sounding = s_.holding = s_.boundByRecent = s_.fading = false;
+            s_.soundInput = s_.inputAge = 0;
+            s_.soundEnergy = 0.0;
+        }
+        const double law = WindowGain(s_);
+        double target = law;
+        // While a sound fills the windows after its onset, the ratio of the
+        // later half of it stands for theirs. Output ahead of its input (a
+        // linear-phase onset ringing in) gives none yet.
+        const bool recentHeard = s_.boundByRecent && HasRecent();
+        if (recentHeard)
+            target = RecentGain();
+        const bool measured = s_.soundInput >= s_.TrustLength();
+        if (s_.holding) {
+            // The gain of the sound before until the windows are full, or
+            // the sound is measured louder now (a band edited in the pause:
+            // the whole windows too ask for less, where a low cut's smeared
+            // onset leaves the later half alone asking for less) or far
+            // quieter; before it is measured, no higher than that.
+            const bool louder = target < kLouderRatio * s_.heldGain && law < kLouderRatio * s_.heldGain;
+            if (!s_.boundByRecent ||
+                (measured && recentHeard && (target > kQuieterRatio * s_.heldGain || louder)))
+                s_.holding = false;
+            else if (measured || target > s_.heldGain)
+                target = s_.heldGain;
+        }
+        if (s_.holdCounter > 0 && target > 1.0)
+            target = 1.0;
+        if (!std::isfinite(from))
+            from = 0.0;
+        if (s_.sounding && measured && stepHeard && !stepSilent && s_.inputWindow.GetMeanSquare() >= kSilence)
+            s_.soundGain = target;
+        s_.rampFrom = static_cast<float>(from);
+        s_.rampStep = static_cast<float>((target - from) / stepLength);
+        s_.previousGain = target;
+    }
+
+    State& s_;
+    float* const* outputs_;
+    int32_t channels_;
+    const float* output_;
+    const float* input_;
+    int32_t inputs_;
+};
+
+}  // namespace
+
+void NuAudioPluginGainCompensationState::AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels) {
+    if (inputs == nullptr || n <= 0 || channels <= 0)
+        return;
+    if (channels > kMaxChannels)
+        channels = kMaxChannels;
+    // An input call whose output call never came: its squares go in whole.
+    if (pendingInput > 0 && !AGCAccumulate(inputWindow, inputSquares.GetData(), pendingInput))
+        FreeWeightingStates(false);
+    MeasureChannels(*this, inputs, n, channels, inputStates, inputDelays, inputSquares);
+    pendingInput = n;
+}
+
+void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels) {
+    if (outputs == nullptr || n <= 0 || channels <= 0)
+        return;
+    if (channels > kMaxChannels)
+        channels = kMaxChannels;
+    MeasureChannels(*this, outputs, n, channels, outputStates, nullptr, sumBuffer);
+    const int32_t inputs = pendingInput;
+    pendingInput = 0;
+    if (!std::isfinite(previousGain))
+        previousGain = 0.0;
+    if (!std::isfinite(soundGain))
+        soundGain = 0.0;
+    Walk(*this, outputs, channels, sumBuffer.GetData(), inputs > 0 ? inputSquares.GetData() : nullptr, inputs)
+        .Run(n);
+}
+
+void NuAudioPluginGainCompensationState::AGCSetFixedInputLevel() noexcept {
+    pendingInput = 0;
+    inputWindow.runningSum = 0.05;
+    inputWindow.scale = 1.0;
 }

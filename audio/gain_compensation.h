@@ -1,7 +1,8 @@
 #pragma once
-// Measuring side of the automatic gain compensation: the loudness weighting
-// (a high shelf and a high-pass in cascade), the per-channel weighting
-// states and input delays, and the sliding mean-square windows.
+// The automatic gain compensation: the loudness weighting (a high shelf and
+// a high-pass in cascade), the per-channel weighting states and input
+// delays, the sliding mean-square windows, and the law that scales the
+// output from them (stated at AGCApplyOutput).
 
 #include <cstdint>
 
@@ -50,62 +51,85 @@ struct NuAudioPluginGainCompensationState {
     NuBiquadCascade<2> weighting;
     NuBiquadSectionState inputStates[kMaxChannels][2];
     NuBiquadSectionState outputStates[kMaxChannels][2];
-    NuSampleArray sumBuffer;     // grown to the block length, never shrunk
-    NuSampleArray scratchBuffer; // grown to the block length, never shrunk
+    // Weighted squares of a call: the output's, the delayed input's (kept
+    // from AGCAnalyseInput to AGCApplyOutput), and a scratch. Reserved at
+    // set-up for the longest call; grown by a longer one.
+    NuSampleArray sumBuffer;
+    NuSampleArray inputSquares;
+    NuSampleArray scratchBuffer;
+    int32_t pendingInput = 0; // values of inputSquares not yet in the window
     NuAudioFilters::Delay<float> inputDelays[kMaxChannels];
     int32_t holdCounter = 0; // samples left in which the gain may not exceed 1
     double sampleRate = 0.0;
     int32_t channelCount = 0;
-    double previousGain = 0.0; // gain applied at the end of the last block
-    // The gain last applied to sound: taken only from blocks that hold
-    // sound, never from the tails a sound leaves in the windows as it ends
-    // (their ratio says nothing of the sound). The sound that comes back
-    // after a silence starts from here; 0 after a set-up or a restart,
-    // where no sound has been heard yet.
+    int32_t latency = 0;       // input delay in samples, set before AGCInitialize
+    double windowLength = kDefaultWindowLength; // seconds
+    bool weightingEnabled = true;
+
+    // The law, on a grid of the stream: every stepLength samples (about
+    // 1 ms, kStepSeconds) a target gain is decided from the windows as they
+    // stand there, and over the step that follows the gain moves linearly
+    // to it. The grid runs on across calls, so that where the host's calls
+    // begin and end changes nothing of the output.
+    static constexpr double kStepSeconds = 0.001;
+    int32_t stepLength = 1;
+    int32_t stepPosition = 0; // samples of the step under way
+    float rampFrom = 0.0f;    // the gain at the step's start
+    float rampStep = 0.0f;    // its change a sample
+    double previousGain = 0.0; // the target of the step under way
+    double stepOutput = 0.0;   // weighted squares of the step so far
+    double stepInput = 0.0;
+    int32_t stepHeard = 0; // its input samples of sound
+
+    // Samples of input sound (a delayed, weighted square of 1e-10 or more
+    // reaching the input window) since the set-up or the restart.
+    int64_t heardSoundSamples = 0;
+    double HeardSoundSeconds() const noexcept {
+        return sampleRate > 0.0 ? static_cast<double>(heardSoundSamples) / sampleRate : 0.0;
+    }
+    // The gain last applied to measured sound: taken only at steps of
+    // sound, not of its tail, once its input has been heard for the trust
+    // length. 0 where none has been since the set-up or the restart.
     double soundGain = 0.0;
-    // The last block's output was silent: the next one that is not starts
-    // a sound (an onset), and its ramp starts from the gain of the sound.
-    bool lastBlockSilent = true;
-    // The last block's output rang in ahead of its input (none in the
-    // windows yet).
-    bool lastBlockRang = false;
-    // Samples of sound since the onset, while it is shorter than the windows.
-    int32_t soundSamples = 0;
-    // Over the sound's first part the windows hold little else, and the
-    // output's onset is smeared beside the input's: the law's ratio there
-    // runs above what the windows settle to. The ratio of the later half of
-    // the sound so far (ring positions recentTail .. write index, recentCount
-    // values; weighted squares of input and output) bounds it from above.
+
+    // The sound under way: output heard since the last silent step.
+    bool sounding = false;
+    // It follows a pause: held no higher than the gain of the sound
+    // before (heldGain) while it fills the windows.
+    bool holding = false;
+    double heldGain = 0.0;
+    // Samples of its input heard, up to the window, and their weighted
+    // squares: steps far quieter than that hold its tail.
+    int32_t soundInput = 0;
+    double soundEnergy = 0.0;
+    double lastSoundLevel = 0.0; // the mean square of the sound before
+    // The later half of the sound so far, from its first input sample:
+    // ring positions recentTail .. write index, recentCount values. Until
+    // its input has been heard for the trust length it bounds the gain
+    // sample by sample (bounded: the step's gain ended at lastGain).
+    bool boundByRecent = false;
+    int32_t inputAge = 0;
     double recentInput = 0.0;
     double recentOutput = 0.0;
+    bool bounded = false;
+    float lastGain = 0.0f;
     int32_t recentTail = 0;
     int32_t recentCount = 0;
-    // The fade from 0 of the first sound after a set-up or a restart, in
-    // samples from that sound's first sample; fadeLength samples long.
+    // The fade of a sound whose gain is not known: from fadeFloor to 1
+    // over fadeLength samples from its first input sample.
+    bool fading = false;
     int32_t fadePosition = 0;
-    int32_t fadeLength = 0;
-    bool fadePending = false;
-    // Where the fade starts: 0 for the set-up's, higher for a sound after a
-    // silence whose gain is not measured yet.
+    int32_t fadeLength = 1;
     float fadeFloor = 0.0f;
-    // A sound that came back after a silence keeps the gain of the sound
-    // before until enough of it is measured.
-    bool holdToSound = false;
+    // No step has ended since the set-up or the restart.
+    bool firstStep = true;
+
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
     int32_t TrustLength() const noexcept {
         return sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kTrustSeconds) : 1;
     }
-    // Samples of input sound (the delayed, weighted input at or above the
-    // silence level) since the set-up or the restart: a gain measured over
-    // less than a window's length of them says little of the settings.
-    int64_t heardSoundSamples = 0;
-    double HeardSoundSeconds() const noexcept {
-        return sampleRate > 0.0 ? static_cast<double>(heardSoundSamples) / sampleRate : 0.0;
-    }
-    int32_t latency = 0;       // input delay in samples, set before AGCInitialize
-    double windowLength = kDefaultWindowLength; // seconds
-    bool weightingEnabled = true;
+    static constexpr double kFadeSeconds = 0.003;
 
     NuAudioPluginGainCompensationState();
     NuAudioPluginGainCompensationState(const NuAudioPluginGainCompensationState&) = delete;
@@ -117,23 +141,18 @@ struct NuAudioPluginGainCompensationState {
     // freed; the hold counter becomes two seconds; with a latency of 1 or
     // more the first `channels` delay lines take that length and play
     // silence for what they held (the processing they stand beside starts
-    // from silence too); the previous gain becomes 0, and the first sound
-    // fades in from 0 (StartFromSilence).
+    // from silence too); the gain starts from 0 (StartFromSilence).
     void AGCInitialize(double rate, int32_t channels);
 
     // What a set-up gives it, for a path that restarts without one: the
     // input delays play silence for what they hold, both windows hold
-    // silence, the weighting states are at rest, and the gain fades in
-    // from 0 under a new hold. Writes nothing of a delay's or a window's
-    // length and allocates nothing.
+    // silence, the weighting states are at rest, and the gain starts from
+    // 0 under a new hold. Writes nothing of a delay's or a window's length
+    // and allocates nothing.
     void AGCRestart() noexcept;
 
-    // No sound heard yet: the gains start again from 0 and the next block
-    // that holds sound is an onset; sound in the very first block fades in
-    // from 0 over its first kFadeSeconds.
+    // No sound heard yet: the gain starts again from 0 on a new grid.
     void StartFromSilence() noexcept;
-
-    static constexpr double kFadeSeconds = 0.003;
 
     // Fills the two weighting sections for the rate.
     void DesignWeighting(double rate);
@@ -147,40 +166,48 @@ struct NuAudioPluginGainCompensationState {
     // caller frees the weighting states that fed it (FreeWeightingStates).
     static bool AGCAccumulate(AGCWindow& window, const float* values, int32_t n) noexcept;
 
-    // Gain law around the processing (defined with the plug-in base, which
-    // alone runs it). AGCAnalyseInput measures channels 0 .. C-1 of an input
-    // block, delayed by the latency, into the input window; the inputs are
-    // only read. AGCApplyOutput measures the output block the same way
-    // without delay and ramps it from the previous gain to
-    // sqrt(input / output mean square) within -40 .. +40 dB, at most 1.0
-    // while the hold counter runs. Three things differ from the plain law,
-    // each because it played the sound at a level the windows never meant:
-    // - The fade from 0 after a set-up or a restart lasts the first
-    //   kFadeSeconds of the first sound, not the whole first block (a long
-    //   block faded its first note by 30 dB and more).
-    // - A sound that follows a silent block starts from the gain of the
-    //   sound before it (soundGain, taken only from blocks that hold sound,
-    //   never from a sound's tails), or at its own gain where that is
-    //   measured over enough of it; where it is not (no sound before since
-    //   the set-up or the restart, or a louder one now), at its own gain
-    //   softened from -6 dB over its first kFadeSeconds. The law's 1.0 over
-    //   silence is never a start.
-    // - While the windows fill with a new sound, the gain is no higher than
-    //   the ratio over the later half of that sound (LimitByRecentSound):
-    //   the processed onset is smeared beside the input's, and the whole
-    //   windows' ratio runs above what they settle to.
+    // AGCAnalyseInput weighs channels 0 .. C-1 of an input call, delayed by
+    // the latency, into inputSquares (the inputs are only read).
+    // AGCApplyOutput weighs the output call the same way without delay,
+    // then walks the call step by step: both windows advance to each grid
+    // point together, and the output is scaled by the gain of its step.
+    //
+    // The plain law: target = sqrt(input / output mean square) within
+    // -40 .. +40 dB (1.0 over a silent output window), at most 1.0 while
+    // the two-second hold after a set-up runs. Where it departs, because
+    // the plain law played a sound at a level its windows never meant:
+    // - The grid itself: the law was decided once a call, so that a sound
+    //   starting near a call's end set the gain of the whole next call.
+    // - An onset is the first output sample after a silent step. While a
+    //   sound the windows do not hold (see below) fills them (its first
+    //   window length of input), the
+    //   ratio of the later half of its input so far, and of the output
+    //   beside it, stands for the windows': their whole ratio runs above
+    //   what they settle to while a boost's smeared onset fills them, and
+    //   below while a cut lets its onset through. Over its first trust
+    //   length of input that ratio bounds the gain sample by sample (a
+    //   step is too slow for it), and before any input (a linear-phase
+    //   onset ringing in) the gain is the law's floor.
+    // - After a pause in which the windows still hold a quarter of the
+    //   sound before (kHeldShare; the gaps of music), the plain law goes
+    //   on: their ratio is the gain the sound meets.
+    // - After a longer pause the sound starts from the gain of the sound
+    //   before (soundGain): no higher than that until measured, then that
+    //   gain while it fills the windows, unless measured louder now (1 dB,
+    //   by the later half and the whole windows alike: a band edited in
+    //   the pause; a low cut's smeared onset moves the later half alone)
+    //   or far quieter (9 dB). The law's 1.0 over silence is never a start.
+    // - soundGain is taken only from steps of measured sound: once its
+    //   input has been heard for the trust length, and never from a step
+    //   30 dB below the sound so far, which holds its tail (and the
+    //   weighting's): their ratio says nothing of the sound.
+    // - A sound whose gain is not known (none measured since the set-up or
+    //   the restart) starts at its own gain and rises from -6 dB over its
+    //   first kFadeSeconds of input; in the first step after the set-up or
+    //   the restart, from 0 (the set-up's fade from 0 lasted the whole
+    //   first call, and faded a long one's first note by 30 dB and more).
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
-    // The law's gain, no higher than the ratio of the later half of the
-    // sound so far while the windows fill with it; `added` samples of sound
-    // came in this block (all of it, or from its first sound on).
-    double LimitByRecentSound(double gain, int32_t added, bool onset) noexcept;
-    // A sound whose gain is not measured yet rises from kOnsetFloor over
-    // its first kFadeSeconds (unless a fade is under way).
-    void SoftenOnset() noexcept;
-    // The fade under way (from 0 after a set-up or a restart, from the
-    // onset floor otherwise), from sample `first` of the block on.
-    void FadeFirstSound(float* const* outputs, int32_t n, int32_t channels, int32_t first) noexcept;
     // Without an input bus the input side reads a fixed mean square of 0.05.
     void AGCSetFixedInputLevel() noexcept;
 

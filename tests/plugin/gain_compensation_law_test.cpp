@@ -44,6 +44,23 @@ struct GainLawRig {
         return state.previousGain;
     }
 
+    // `blocks` blocks of silent input; the output rings on, from `ring`
+    // decaying by `decay` a sample, for the first `ringing` of them.
+    void RunTail(int32_t blocks, int32_t ringing, float ring, float decay) {
+        for (int32_t b = 0; b < blocks; ++b) {
+            std::fill(inL.begin(), inL.end(), 0.0f);
+            std::fill(inR.begin(), inR.end(), 0.0f);
+            float* inputs[2] = {inL.data(), inR.data()};
+            state.AGCAnalyseInput(inputs, kBlock, 2);
+            for (int32_t i = 0; i < kBlock; ++i) {
+                outL[i] = outR[i] = b < ringing ? ring * std::sin(0.3f * static_cast<float>(i)) : 0.0f;
+                ring *= decay;
+            }
+            float* outputs[2] = {outL.data(), outR.data()};
+            state.AGCApplyOutput(outputs, kBlock, 2);
+        }
+    }
+
     void RunSeconds(double seconds, double stageGain, double amplitude = 0.5) {
         const int64_t blocks = static_cast<int64_t>(seconds * kRate / kBlock) + 1;
         for (int64_t b = 0; b < blocks; ++b)
@@ -112,10 +129,14 @@ TEST(GainCompensationLaw, HoldsAtUnityForTwoSecondsAndFadesInFromZero) {
     EXPECT_EQ(rig.state.previousGain, 1.0);
 
     int64_t done = kBlock;
-    while (done < hold) {
+    while (done + kBlock <= hold) {
         EXPECT_LE(rig.Run(0.25), 1.0) << done;
         done += kBlock;
     }
+    // The block the hold ends in: up to its end the gain stays at 1.0.
+    rig.Run(0.25);
+    for (int64_t i = 0; i < hold - done; ++i)
+        ASSERT_LE(std::fabs(rig.outL[i]), std::fabs(rig.inL[i] * 0.25f) * 1.000001f) << done + i;
     // Once the counter has run out the boost comes through.
     rig.Run(0.25);
     EXPECT_GT(rig.state.previousGain, 1.0);
@@ -165,19 +186,7 @@ TEST(GainCompensationLaw, TheTailsOfASoundDoNotBecomeItsGain) {
     for (float v : rig.outL)
         steady = std::max(steady, std::fabs(v));
     // The input stops; the output rings on, decaying, for 20 ms.
-    float ring = 0.4f;
-    for (int32_t b = 0; b < 40; ++b) {
-        std::fill(rig.inL.begin(), rig.inL.end(), 0.0f);
-        std::fill(rig.inR.begin(), rig.inR.end(), 0.0f);
-        float* inputs[2] = {rig.inL.data(), rig.inR.data()};
-        rig.state.AGCAnalyseInput(inputs, kBlock, 2);
-        for (int32_t i = 0; i < kBlock; ++i) {
-            rig.outL[i] = rig.outR[i] = b < 2 ? ring * std::sin(0.3f * static_cast<float>(i)) : 0.0f;
-            ring *= 0.995f;
-        }
-        float* outputs[2] = {rig.outL.data(), rig.outR.data()};
-        rig.state.AGCApplyOutput(outputs, kBlock, 2);
-    }
+    rig.RunTail(40, 2, 0.4f, 0.995f);
     EXPECT_NEAR(rig.state.soundGain, steadyGain, 0.01 * steadyGain);
     rig.Run(4.0, 0.1);
     float back = 0.0f;
@@ -198,17 +207,23 @@ TEST(GainCompensationLaw, InputWindowLagsByTheLatency) {
     NuAudioPluginGainCompensationState state;
     state.latency = 5000;
     state.AGCInitialize(kRate, 1);
-    std::vector<float> block(1000, 0.0f);
+    std::vector<float> block(1000, 0.0f), silence(1000, 0.0f);
     for (int32_t i = 0; i < 100; ++i)
         block[i] = 0.5f;
     float* inputs[1] = {block.data()};
-    state.AGCAnalyseInput(inputs, 1000, 1);
+    float* outputs[1] = {silence.data()};
+    // The input window advances with the output call.
+    const auto call = [&] {
+        state.AGCAnalyseInput(inputs, 1000, 1);
+        state.AGCApplyOutput(outputs, 1000, 1);
+    };
+    call();
     std::fill(block.begin(), block.end(), 0.0f);
     for (int32_t b = 1; b < 5; ++b)
-        state.AGCAnalyseInput(inputs, 1000, 1);
+        call();
     // 5000 samples in: only the zeros of the delay have reached the window.
     EXPECT_LT(state.inputWindow.GetMeanSquare(), 1e-20);
-    state.AGCAnalyseInput(inputs, 1000, 1);
+    call();
     EXPECT_GT(state.inputWindow.GetMeanSquare(), 1e-5);
 }
 
@@ -282,10 +297,14 @@ TEST(GainCompensationLaw, MonoIsMeasuredWithoutAveraging) {
     std::vector<float> x(kBlock);
     for (int32_t i = 0; i < kBlock; ++i)
         x[i] = static_cast<float>(0.3 * std::sin(0.05 * i));
+    std::vector<float> silence(kBlock, 0.0f);
     float* one[1] = {x.data()};
     float* two[2] = {x.data(), x.data()};
+    float* quiet[2] = {silence.data(), silence.data()};
     mono.AGCAnalyseInput(one, kBlock, 1);
+    mono.AGCApplyOutput(quiet, kBlock, 1);
     stereo.AGCAnalyseInput(two, kBlock, 2);
+    stereo.AGCApplyOutput(quiet, kBlock, 2);
     EXPECT_NEAR(mono.inputWindow.GetMeanSquare(), stereo.inputWindow.GetMeanSquare(),
                 1e-6 * mono.inputWindow.GetMeanSquare());
     EXPECT_GT(mono.inputWindow.GetMeanSquare(), 0.0);
@@ -322,6 +341,7 @@ TEST(GainCompensationLaw, RecoversAfterANonFiniteBlock) {
     std::fill(rig.inL.begin(), rig.inL.end(), std::numeric_limits<float>::infinity());
     float* inputs[2] = {rig.inL.data(), rig.inR.data()};
     rig.state.AGCAnalyseInput(inputs, kBlock, 2);
+    rig.state.AGCApplyOutput(outputs, kBlock, 2);
     EXPECT_TRUE(std::isfinite(rig.state.inputWindow.runningSum));
     rig.RunSeconds(1.0, stage);
     EXPECT_NEAR(ToDB(rig.Run(stage)), 12.0, 0.1);
@@ -332,4 +352,152 @@ TEST(GainCompensationLaw, NoInputBusReadsAFixedLevel) {
     state.AGCInitialize(kRate, 2);
     state.AGCSetFixedInputLevel();
     EXPECT_EQ(state.inputWindow.GetMeanSquare(), 0.05);
+}
+
+namespace {
+
+// A stream through the law in calls of `split` (0: random lengths 1 ..
+// 20000), the stage scaling the delayed input by stageGain and ringing on
+// after the input stops; the first channel of the output.
+std::vector<float> RenderThroughTheLaw(int32_t split, const std::vector<float>& input, float stageGain,
+                                       int32_t latency) {
+    NuAudioPluginGainCompensationState state;
+    state.latency = latency;
+    state.AGCInitialize(kRate, 1);
+    std::vector<float> delayed(input.size(), 0.0f), result;
+    for (size_t i = static_cast<size_t>(latency); i < input.size(); ++i)
+        delayed[i] = stageGain * input[i - static_cast<size_t>(latency)];
+    std::vector<float> in, out;
+    uint32_t seed = 4711u;
+    for (size_t at = 0; at < input.size();) {
+        int32_t n = split;
+        if (split == 0) {
+            seed = seed * 1664525u + 1013904223u;
+            n = 1 + static_cast<int32_t>((seed >> 8) % 20000u);
+        }
+        n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(n), input.size() - at));
+        in.assign(input.begin() + static_cast<std::ptrdiff_t>(at), input.begin() + static_cast<std::ptrdiff_t>(at) + n);
+        out.assign(delayed.begin() + static_cast<std::ptrdiff_t>(at), delayed.begin() + static_cast<std::ptrdiff_t>(at) + n);
+        float* inputs[1] = {in.data()};
+        float* outputs[1] = {out.data()};
+        state.AGCAnalyseInput(inputs, n, 1);
+        state.AGCApplyOutput(outputs, n, 1);
+        result.insert(result.end(), out.begin(), out.end());
+        at += static_cast<size_t>(n);
+    }
+    return result;
+}
+
+}  // namespace
+
+// Where the calls begin and end changes nothing of the output: a first
+// sound, a pause shorter than the windows, one longer, a sound shorter
+// than the trust length and one shorter than a step, in calls from one
+// sample to longer than the windows.
+TEST(GainCompensationLaw, CallSplitsChangeNothing) {
+    std::vector<float> input(static_cast<size_t>(3.0 * kRate), 0.0f);
+    const auto tone = [&](double from, double until) {
+        for (size_t i = static_cast<size_t>(from * kRate); i < static_cast<size_t>(until * kRate); ++i)
+            input[i] = static_cast<float>(0.3 * std::sin(0.0712 * static_cast<double>(i)));
+    };
+    tone(0.013, 0.6);
+    tone(0.8, 1.2);   // after a pause shorter than the windows
+    tone(1.7, 1.703); // shorter than the trust length
+    tone(1.8, 1.8005); // shorter than a step
+    tone(2.3, 3.0);
+    for (const int32_t latency : {0, 700}) {
+        SCOPED_TRACE(latency);
+        const std::vector<float> reference = RenderThroughTheLaw(64, input, 4.0f, latency);
+        for (const int32_t split : {1, 7, 333, 4097, 20000, 0}) {
+            SCOPED_TRACE(split);
+            ASSERT_EQ(RenderThroughTheLaw(split, input, 4.0f, latency), reference);
+        }
+    }
+}
+
+// The gain of a sound comes from steps whose input holds sound: a stage
+// that rings on loudly for 0.3 s after its input has stopped drags the
+// windows' ratio far down, and the sound after the pause still starts at
+// the gain it had.
+TEST(GainCompensationLaw, ASoundsLongTailDoesNotBecomeItsGain) {
+    GainLawRig rig;
+    rig.RunSeconds(3.0, 4.0, 0.1);
+    const double steadyGain = rig.state.soundGain;
+    ASSERT_NEAR(ToDB(steadyGain), -12.04, 0.1);
+    rig.RunTail(60, 26, 0.2f, 0.99995f);
+    EXPECT_NEAR(rig.state.soundGain, steadyGain, 0.01 * steadyGain);
+    rig.Run(4.0, 0.1);
+    EXPECT_NEAR(rig.outL[1] / (4.0f * rig.inL[1]), steadyGain, 0.01 * steadyGain);
+}
+
+// A sound shorter than its fade leaves it unfinished; the next sound whose
+// gain is not known starts its own from the floor (-6 dB).
+TEST(GainCompensationLaw, AnUnfinishedFadeStartsAgainAtTheNextOnset) {
+    // Unweighted, so that the sound ends where its input does.
+    NuAudioPluginGainCompensationState state;
+    state.weightingEnabled = false;
+    state.AGCInitialize(kRate, 1);
+    std::vector<float> in(kBlock), out(kBlock);
+    const auto call = [&](bool sound) {
+        for (int32_t i = 0; i < kBlock; ++i) {
+            in[i] = sound && i < 88 ? static_cast<float>(0.3 * std::sin(0.0712 * (i + 1))) : 0.0f;
+            out[i] = 0.25f * in[i];
+        }
+        float* inputs[1] = {in.data()};
+        float* outputs[1] = {out.data()};
+        state.AGCAnalyseInput(inputs, kBlock, 1);
+        state.AGCApplyOutput(outputs, kBlock, 1);
+    };
+    call(false); // the set-up's first step passes in silence
+    call(true);  // 2 ms of sound: its fade stops two thirds of the way
+    call(false);
+    ASSERT_EQ(state.soundGain, 0.0) << "too short to be measured";
+    call(true);
+    // In the hold, at its own gain capped at 1.0, from -6 dB.
+    EXPECT_NEAR(out[0] / (0.25f * in[0]), 0.5f, 1e-6f);
+    EXPECT_NEAR(out[30] / (0.25f * in[30]), 0.5f + 0.5f * 30.0f / 132.0f, 1e-5f);
+}
+
+// The input sound heard since the set-up or the restart, for the command
+// that reads the gain of the sound: the delayed input's samples of sound,
+// not the silence around them.
+TEST(GainCompensationLaw, CountsTheInputSoundHeard) {
+    // Without the weighting, whose tail after the tone is sound too.
+    GainLawRig rig(300);
+    rig.state.weightingEnabled = false;
+    rig.state.AGCInitialize(kRate, 2);
+    EXPECT_EQ(rig.state.heardSoundSamples, 0);
+    EXPECT_EQ(rig.state.HeardSoundSeconds(), 0.0);
+    rig.Run(0.25);
+    // The call after the latency's silence is sound, but for a sample or
+    // two near the tone's zeros.
+    const int64_t first = rig.state.heardSoundSamples;
+    EXPECT_NEAR(static_cast<double>(first), kBlock - 300, 3.0);
+    for (int32_t b = 0; b < 3; ++b)
+        rig.Run(0.25, 0.0);
+    EXPECT_NEAR(static_cast<double>(rig.state.heardSoundSamples), kBlock, 3.0);
+    EXPECT_DOUBLE_EQ(rig.state.HeardSoundSeconds(), static_cast<double>(rig.state.heardSoundSamples) / kRate);
+    rig.state.AGCRestart();
+    EXPECT_EQ(rig.state.heardSoundSamples, 0);
+    rig.Run(0.25);
+    rig.state.AGCInitialize(kRate, 2);
+    EXPECT_EQ(rig.state.heardSoundSamples, 0);
+    NuAudioPluginGainCompensationState unset;
+    EXPECT_EQ(unset.HeardSoundSeconds(), 0.0);
+}
+
+// After a pause in which the windows still hold much of the sound before
+// (music's gaps), the plain law goes on: the gain of a note processed
+// differently from the one before follows the windows' ratio, as a fixed
+// gain would come nearest, rather than holding the gain of the sound before.
+TEST(GainCompensationLaw, AfterAShortPauseThePlainLawGoesOn) {
+    GainLawRig rig;
+    rig.RunSeconds(3.0, 4.0, 0.1);
+    ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
+    rig.RunSeconds(0.1, 4.0, 0.0);
+    for (int32_t b = 0; b < 5; ++b)
+        rig.Run(8.0, 0.1);
+    const double law = std::sqrt(rig.state.inputWindow.GetMeanSquare() / rig.state.outputWindow.GetMeanSquare());
+    ASSERT_LT(ToDB(law), -13.0);
+    EXPECT_NEAR(rig.state.previousGain, law, 0.01 * law);
 }

@@ -1,0 +1,460 @@
+// The gain compensation on the stream's own time, through the host path:
+// - the same stream in other call splits gives the output of 64-sample
+//   calls;
+// - an onset anywhere in a call, and after a pause shorter than the
+//   windows, meets its level: every 5 ms window's gain (the compensated
+//   output's energy against the twin's with the compensation off) lies
+//   within 1 dB of its settled gain from 10 ms on, and no window before
+//   lies more than 1 dB above it. Where the band's own onset is longer,
+//   the 10 ms count from where the twin has settled to within 1 dB.
+// NU_GAIN_COMPENSATION_SWEEP=1 widens every table.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/equalizer/product/either_host.h"
+#include "tests/equalizer/product/host_edition_test.h"
+#include "tests/equalizer/product/mode2_host_support.h"
+
+namespace {
+
+using namespace nu_host_test;
+using nu_analysis_test::kNamedEditions;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kAmplitude = 0.25;
+constexpr double kWindowSeconds = 0.005;
+constexpr double kSettleSeconds = 0.010;
+constexpr double kAllowedDb = 1.0;
+
+bool Sweep() { return std::getenv("NU_GAIN_COMPENSATION_SWEEP") != nullptr; }
+
+// A tone (a little below the band, so that its period divides no call) or
+// pink noise, the same for every split of the stream.
+class Source {
+public:
+    Source(bool noise, double frequency, double rate) : noise_(noise), w_(2.0 * kPi * frequency * 0.997 / rate) {}
+    float At(int64_t position) {
+        if (!noise_)
+            return static_cast<float>(kAmplitude * std::sin(w_ * static_cast<double>(position)));
+        // Successive positions only: the noise runs on its own state.
+        seed_ = seed_ * 1664525u + 1013904223u;
+        const double white = static_cast<double>(seed_ >> 8) / 8388608.0 - 1.0;
+        b0_ = 0.99886 * b0_ + white * 0.0555179;
+        b1_ = 0.99332 * b1_ + white * 0.0750759;
+        b2_ = 0.96900 * b2_ + white * 0.1538520;
+        b3_ = 0.86650 * b3_ + white * 0.3104856;
+        b4_ = 0.55000 * b4_ + white * 0.5329522;
+        b5_ = -0.7616 * b5_ - white * 0.0168980;
+        const double pink = b0_ + b1_ + b2_ + b3_ + b4_ + b5_ + b6_ + white * 0.5362;
+        b6_ = white * 0.115926;
+        return static_cast<float>(0.05 * pink);
+    }
+
+private:
+    bool noise_;
+    double w_;
+    uint32_t seed_ = 12345u;
+    double b0_ = 0, b1_ = 0, b2_ = 0, b3_ = 0, b4_ = 0, b5_ = 0, b6_ = 0;
+};
+
+struct Band {
+    int frequency;  // 0: no band
+    int gainDb;
+};
+
+std::string BandName(const Band& b) {
+    if (b.frequency == 0)
+        return "NoBand";
+    return std::string(b.gainDb > 0 ? "Lifted" : "Lowered") + std::to_string(b.frequency) + "Hz";
+}
+
+Setting PeakSetting(EitherHost& host, const Band& b, const HostParameterIds& ids) {
+    Setting band;
+    if (b.frequency == 0)
+        return band;
+    const auto set = [&](const char* what, const std::string& text) {
+        const Vst3::ParamID id = ids.BandId(0, what);
+        band.push_back({id, host.ToNormalized(id, text.c_str())});
+    };
+    set("Enable", "On");
+    set("Type", "Peak");
+    set("Frequency", std::to_string(b.frequency));
+    set("Gain", std::to_string(b.gainDb));
+    set("Q", "1");
+    return band;
+}
+
+// ---------------------------------------------------------------------------
+// Call splits.
+
+struct SplitCase {
+    int edition;  // into kNamedEditions
+    int mode;
+    double rate;
+    int32_t split;  // 0: random lengths 1 .. 8192
+};
+
+std::string SplitName(const ::testing::TestParamInfo<SplitCase>& info) {
+    const SplitCase& c = info.param;
+    return std::string(kNamedEditions[c.edition].productName) + "Mode" + std::to_string(c.mode) + "At" +
+           std::to_string(static_cast<int>(c.rate)) + (c.split == 0 ? std::string("Random") : "In" + std::to_string(c.split));
+}
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << SplitName({c, 0}); }
+
+class GainCompensationCallSplitTest : public EditionTest<SplitCase> {
+protected:
+    // A tone, a pause, noise, a short pause and the tone again through a
+    // +12 dB band at 1 kHz, past the latency, in calls of `split`; the
+    // first channel of the output.
+    std::vector<float> Render(int32_t split, bool compensated) {
+        const SplitCase& c = GetParam();
+        constexpr int32_t kLongest = 8192;
+        EitherHost host(true, edition_, c.rate, c.mode, kLongest);
+        host.SetOffline(true);
+        const Setting band = PeakSetting(host, {1000, 12}, ids_);
+        std::vector<float> x(kLongest, 0.0f);
+        host.Process(x.data(), 64, band);
+        WaitForKernel(host.Product().GetEqualizer());
+        host.Plugin().SetGainCompensationRequested(compensated);
+        host.Plugin().InitProcessing();
+        const auto seconds = [&](double s) { return static_cast<int64_t>(s * c.rate); };
+        const int64_t latency = host.Plugin().GetLatency();
+        const int64_t total = latency + seconds(Short() ? 0.8 : 1.2);
+        Source tone(false, 1000.0, c.rate), noise(true, 1000.0, c.rate);
+        const auto input = [&](int64_t at) {
+            const int64_t from = latency / 4;
+            if (at < from)
+                return 0.0f;
+            const int64_t t = at - from;
+            if (t < seconds(0.3))
+                return tone.At(at);
+            if (t < seconds(0.45))
+                return 0.0f;  // a pause shorter than the windows
+            if (t < seconds(0.75))
+                return noise.At(at);
+            if (t < seconds(0.8))
+                return 0.0f;
+            return tone.At(at);
+        };
+        std::vector<float> out;
+        out.reserve(static_cast<size_t>(total));
+        uint32_t seed = 987654321u;
+        int64_t position = 0;
+        while (position < total) {
+            int32_t n = split;
+            if (split == 0) {
+                seed = seed * 1664525u + 1013904223u;
+                n = 1 + static_cast<int32_t>((seed >> 8) % kLongest);
+            }
+            n = static_cast<int32_t>(std::min<int64_t>(n, total - position));
+            for (int32_t i = 0; i < n; ++i)
+                x[static_cast<size_t>(i)] = input(position + i);
+            host.Process(x.data(), n);
+            out.insert(out.end(), host.Channel(0), host.Channel(0) + n);
+            position += n;
+        }
+        return out;
+    }
+};
+
+TEST_P(GainCompensationCallSplitTest, TheOutputIsThatOf64SampleCalls) {
+    const SplitCase& c = GetParam();
+    const auto worst = [](const std::vector<float>& a, const std::vector<float>& b) {
+        double d = 0.0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            d = std::max(d, std::fabs(static_cast<double>(a[i]) - b[i]));
+        return d;
+    };
+    // Where the path itself hears the split, the compensation cannot help it.
+    const double bare = worst(Render(64, false), Render(c.split, false));
+    ASSERT_EQ(bare, 0.0) << "the path without the compensation hears the split";
+    const std::vector<float> reference = Render(64, true);
+    const std::vector<float> split = Render(c.split, true);
+    ASSERT_EQ(reference.size(), split.size());
+    double peak = 0.0;
+    for (float v : reference) peak = std::max(peak, std::fabs(static_cast<double>(v)));
+    ASSERT_GT(peak, 0.05);
+    const double difference = worst(reference, split);
+    std::printf("[ figure ] %s | largest difference %.3g\n", SplitName({c, 0}).c_str(), difference);
+    EXPECT_LE(difference, 1e-6);
+}
+
+std::vector<SplitCase> SplitCases() {
+    if (Sweep()) {
+        std::vector<SplitCase> cases;
+        const int paths[][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {3, 0}};
+        for (const auto& p : paths)
+            for (double rate : {44100.0, 192000.0})
+                for (int32_t split : {1, 7, 333, 4097, 8192, 0})
+                    cases.push_back({p[0], p[1], rate, split});
+        return cases;
+    }
+    // One of each path and kind of split; the 1-sample calls where the
+    // stream is short.
+    return {{0, 0, 44100.0, 0},   {0, 1, 44100.0, 4097}, {0, 2, 192000.0, 333}, {1, 1, 44100.0, 8192},
+            {2, 0, 192000.0, 7},  {3, 0, 44100.0, 1},    {2, 0, 44100.0, 0}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GainCompensationCallSplitTest, ::testing::ValuesIn(SplitCases()), SplitName);
+
+// ---------------------------------------------------------------------------
+// Onsets placed in their calls.
+
+enum class Onset {
+    kFirstCall,     // the sound from the first call after the set-up
+    kAfterSilence,  // 3 s of silence after the set-up, then the sound
+    kAfterPause,    // a steady sound, a pause, the sound again
+    kAfterStop,     // a steady sound, the host's stop and start, a little silence, the sound
+    kAfterModeEdit, // a steady sound, the editor's Mode, a little silence, the sound
+};
+const char* const kOnsetNames[] = {"FirstCall", "AfterSilence", "AfterPause", "AfterStop", "AfterModeEdit"};
+
+struct PlacedCase {
+    int edition;
+    int mode;
+    double rate;
+    int32_t block;
+    int32_t beforeEnd;  // the output's first sample this many samples before its call's end; 0: at its start
+    Band band;
+    Onset onset;
+    double pause;  // seconds, kAfterPause only
+    bool noise;
+    bool vst2;
+    bool halfWet;
+};
+
+std::string PlacedName(const ::testing::TestParamInfo<PlacedCase>& info) {
+    const PlacedCase& c = info.param;
+    std::string name = std::string(kNamedEditions[c.edition].productName) + "Mode" + std::to_string(c.mode) +
+                       kOnsetNames[static_cast<int>(c.onset)];
+    if (c.onset == Onset::kAfterPause)
+        name += std::to_string(static_cast<int>(c.pause * 1000.0 + 0.5)) + "ms";
+    name += BandName(c.band) + (c.noise ? "Noise" : "Tone") + "At" + std::to_string(static_cast<int>(c.rate)) +
+            "Block" + std::to_string(c.block) +
+            (c.beforeEnd == 0 ? std::string("Start") : std::to_string(c.beforeEnd) + "BeforeEnd") +
+            (c.vst2 ? "Vst2" : "Vst3") + (c.halfWet ? "HalfWet" : "");
+    return name;
+}
+
+void PrintTo(const PlacedCase& c, std::ostream* os) { *os << PlacedName({c, 0}); }
+
+class GainCompensationPlacedOnsetTest : public EditionTest<PlacedCase> {};
+
+TEST_P(GainCompensationPlacedOnsetTest, TheOnsetMeetsItsSettledGain) {
+    const PlacedCase& c = GetParam();
+    const bool vst2 = c.vst2 || c.block > kMaxBlock;
+    const int32_t longest = std::max(c.block, kMaxBlock);
+    EitherHost host(vst2, edition_, c.rate, c.mode, longest);
+    EitherHost twin(vst2, edition_, c.rate, c.mode, longest);
+    host.SetOffline(true);
+    twin.SetOffline(true);
+    const Setting band = PeakSetting(host, c.band, ids_);
+    std::vector<float> x(static_cast<size_t>(c.block), 0.0f);
+    for (EitherHost* h : {&host, &twin}) {
+        if (c.halfWet)
+            nu_mode2_support::EditDryWet(h->Product(), 0.5);
+        h->Process(x.data(), c.block, band);
+        WaitForKernel(h->Product().GetEqualizer());
+    }
+    host.Plugin().SetGainCompensationRequested(true);
+    host.Plugin().InitProcessing();
+    twin.Plugin().InitProcessing();
+    ASSERT_TRUE(host.Plugin().GetGainCompensationActive());
+    const int64_t latency = host.Plugin().GetLatency();
+    const auto seconds = [&](double s) { return static_cast<int64_t>(s * c.rate); };
+
+    Source source(c.noise, c.band.frequency == 0 ? 1000.0 : c.band.frequency, c.rate);
+    std::vector<double> out, bare, in;  // energy of both channels; the input's one latency on
+    int64_t position = 0;
+    const auto call = [&](int32_t n, bool sound) {
+        for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = sound ? source.At(position + i) : 0.0f;
+        host.Process(x.data(), n);
+        twin.Process(x.data(), n);
+        for (int32_t i = 0; i < n; ++i) {
+            const double a0 = host.Channel(0)[i], a1 = host.Channel(1)[i];
+            const double b0 = twin.Channel(0)[i], b1 = twin.Channel(1)[i];
+            out.push_back(a0 * a0 + a1 * a1);
+            bare.push_back(b0 * b0 + b1 * b1);
+            in.push_back(2.0 * x[static_cast<size_t>(i)] * x[static_cast<size_t>(i)]);
+        }
+        position += n;
+    };
+    // Calls of c.block from the stream's start; a call ends where the next
+    // boundary lies, so that every call of a kind is c.block long.
+    const auto play = [&](int64_t until, bool sound) {
+        while (position < until) {
+            const int64_t boundary = (position / c.block + 1) * c.block;
+            call(static_cast<int32_t>(std::min(boundary, until) - position), sound);
+        }
+    };
+    // The first input position from `at` on whose output (one latency later)
+    // lies c.beforeEnd samples before its call's end.
+    const auto placed = [&](int64_t at) {
+        const int64_t want = (c.block - c.beforeEnd) % c.block;
+        int64_t p = at;
+        const int64_t r = ((p + latency) % c.block + c.block) % c.block;
+        p += ((want - r) % c.block + c.block) % c.block;
+        return p;
+    };
+
+    int64_t onset = 0;
+    int64_t holdFrom = 0;  // where the last set-up or restart began the compensation's hold
+    switch (c.onset) {
+    case Onset::kFirstCall:
+        onset = placed(0);
+        play(onset, false);
+        break;
+    case Onset::kAfterSilence:
+        onset = placed(seconds(3.0));
+        play(onset, false);
+        break;
+    case Onset::kAfterPause: {
+        onset = placed(std::max(seconds(2.5), latency + seconds(1.0)) + seconds(c.pause));
+        play(onset - seconds(c.pause), true);
+        play(onset, false);
+        break;
+    }
+    case Onset::kAfterStop:
+    case Onset::kAfterModeEdit:
+        play(std::max(seconds(2.5), latency + seconds(1.0)), true);
+        if (c.onset == Onset::kAfterStop) {
+            for (EitherHost* h : {&host, &twin}) {
+                h->Stop();
+                h->Start();
+            }
+            holdFrom = position;
+        } else {
+            for (EitherHost* h : {&host, &twin}) nu_mode2_support::EditMode(h->Product(), (c.mode + 1) % 3);
+            for (int waited = 0; host.Product().GetEqualizer().GetMode() == c.mode && waited < 64; ++waited) {
+                holdFrom = position;
+                play(position + c.block, false);
+            }
+            ASSERT_NE(host.Product().GetEqualizer().GetMode(), c.mode);
+        }
+        onset = placed(position + 1);
+        play(onset, false);
+        break;
+    }
+    const int64_t back = onset + latency;
+    play(back + seconds(1.0), true);
+
+    const int64_t window = seconds(kWindowSeconds);
+    const auto sum = [&](const std::vector<double>& y, int64_t from, int64_t length, int64_t shift) {
+        double s = 0.0;
+        for (int64_t i = from; i < from + length; ++i) {
+            const int64_t k = i - shift;
+            if (k >= 0 && k < static_cast<int64_t>(y.size())) s += y[static_cast<size_t>(k)];
+        }
+        return s;
+    };
+    const auto db = [](double ratio) { return ratio > 0.0 ? 10.0 * std::log10(ratio) : -400.0; };
+    // Settled: over 0.65 .. 0.95 s, well past the compensation's windows;
+    // before the end of a hold that ends there, which lets a boost through.
+    const int64_t steadyLength = seconds(0.3);
+    const int64_t holdEnd = holdFrom + seconds(2.0);
+    int64_t steadyFrom = back + seconds(0.65);
+    if (holdEnd > back && holdEnd < steadyFrom + steadyLength + seconds(0.05))
+        steadyFrom = std::max(back + seconds(0.42), holdEnd - steadyLength - seconds(0.05));
+    const double settled = db(sum(out, steadyFrom, steadyLength, 0) / sum(bare, steadyFrom, steadyLength, 0));
+    const double own = db(sum(bare, steadyFrom, steadyLength, 0) / sum(in, steadyFrom, steadyLength, latency));
+    ASSERT_GT(settled, -100.0);
+    // Where the twin has settled: from here on every window of the twin
+    // (at least a period of the tone long) lies within 1 dB of its own
+    // steady gain. Noise through a band strays more than that in any
+    // short window: it counts from its first sample.
+    const double frequency = c.band.frequency == 0 ? 1000.0 : c.band.frequency;
+    const int64_t ownWindow = std::max(window, static_cast<int64_t>(c.rate / frequency) + 1);
+    int64_t twinSettled = back;
+    for (int64_t s = back; !c.noise && s + ownWindow <= steadyFrom; s += window / 5) {
+        const double level = db(sum(bare, s, ownWindow, 0) / sum(in, s, ownWindow, latency));
+        if (std::fabs(level - own) > kAllowedDb) twinSettled = s + window / 5;
+    }
+    const int64_t judgedFrom = std::max(back, twinSettled) + seconds(kSettleSeconds);
+    double above = -400.0, below = 0.0, aboveAt = 0.0, belowAt = 0.0;
+    const double floor = 1e-9 * sum(bare, steadyFrom, window, 0);
+    for (int64_t s = (latency > 0 ? back - window : back); s + window <= steadyFrom; s += window) {
+        const double b = sum(bare, s, window, 0);
+        if (!(b > floor)) continue;
+        const double level = db(sum(out, s, window, 0) / b) - settled;
+        const double ms = 1000.0 * static_cast<double>(s - back) / c.rate;
+        if (level > above) {
+            above = level;
+            aboveAt = ms;
+        }
+        if (s >= judgedFrom && level < below) {
+            below = level;
+            belowAt = ms;
+        }
+    }
+    std::printf("[ figure ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms | the twin settles at %.1f ms\n",
+                PlacedName({c, 0}).c_str(), above, aboveAt, below, belowAt,
+                1000.0 * static_cast<double>(twinSettled - back) / c.rate);
+    EXPECT_LE(above, kAllowedDb) << "a 5 ms window " << above << " dB above the settled gain at " << aboveAt << " ms";
+    EXPECT_GE(below, -kAllowedDb) << "a 5 ms window " << below << " dB below the settled gain at " << belowAt
+                                  << " ms";
+}
+
+std::vector<PlacedCase> PlacedCases() {
+    std::vector<PlacedCase> cases;
+    const std::vector<int32_t> placements{0, 1, 16, 100, 400};
+    if (Sweep()) {
+        // Onsets in their calls: the full linear-phase edition, mode 0.
+        for (double rate : {44100.0, 48000.0, 96000.0})
+            for (int32_t block : {256, 1024, 4096, 8192})
+                for (int32_t k : placements)
+                    for (Band b : {Band{60, 12}, Band{150, -12}, Band{1000, 12}, Band{1000, -12}})
+                        for (Onset o : {Onset::kFirstCall, Onset::kAfterSilence, Onset::kAfterPause, Onset::kAfterStop})
+                            cases.push_back({0, 0, rate, block, k, b, o, 1.0, false, false, false});
+        // Short pauses.
+        for (double pause : {0.05, 0.1, 0.2, 0.3, 0.39, 0.5})
+            for (int32_t block : {512, 4096})
+                for (int32_t k : placements)
+                    for (Band b : {Band{60, 12}, Band{60, -12}, Band{150, 12}, Band{150, -12}, Band{1000, 12},
+                                   Band{1000, -12}})
+                        for (int mode : {0, 2})
+                            cases.push_back({0, mode, 48000.0, block, k, b, Onset::kAfterPause, pause, false, false, false});
+        // The other paths, noise, Dry/wet, VST 3 and VST 2, 8 kHz and no band.
+        const int paths[][2] = {{0, 1}, {0, 2}, {1, 2}, {2, 0}, {3, 0}};
+        for (const auto& p : paths)
+            for (double rate : {44100.0, 192000.0})
+                for (int32_t block : {1, 7, 333, 4097, 8192})
+                    for (Band b : {Band{0, 0}, Band{60, -12}, Band{8000, 12}, Band{150, 12}})
+                        for (Onset o : {Onset::kFirstCall, Onset::kAfterSilence, Onset::kAfterPause, Onset::kAfterStop,
+                                        Onset::kAfterModeEdit}) {
+                            if (o == Onset::kAfterModeEdit && !kNamedEditions[p[0]].edition.linearPhase) continue;
+                            if (block == 1 && rate > 50000.0) continue;
+                            const bool noise = (block + static_cast<int>(o)) % 2 == 0;
+                            cases.push_back({p[0], p[1], rate, block, block > 16 ? 16 : 0, b, o, 0.3, noise,
+                                             (block % 2) == 1, o == Onset::kAfterStop});
+                        }
+        return cases;
+    }
+    // One of each kind the sweep found out of its bounds before.
+    cases.push_back({0, 0, 48000.0, 8192, 16, {60, 12}, Onset::kAfterPause, 1.0, false, false, false});
+    cases.push_back({0, 0, 96000.0, 8192, 16, {60, -12}, Onset::kFirstCall, 0.0, false, false, false});
+    cases.push_back({0, 0, 44100.0, 4096, 100, {1000, 12}, Onset::kAfterSilence, 0.0, false, false, false});
+    cases.push_back({0, 0, 48000.0, 1024, 400, {150, -12}, Onset::kAfterPause, 1.0, false, false, false});
+    cases.push_back({0, 2, 48000.0, 4096, 16, {150, -12}, Onset::kAfterPause, 0.3, false, false, false});
+    cases.push_back({0, 0, 48000.0, 512, 1, {60, 12}, Onset::kAfterPause, 0.1, false, false, false});
+    cases.push_back({0, 1, 48000.0, 4096, 0, {1000, -12}, Onset::kAfterPause, 0.2, false, false, false});
+    cases.push_back({0, 1, 44100.0, 8192, 1, {1000, -12}, Onset::kAfterStop, 0.0, true, true, false});
+    cases.push_back({0, 0, 88200.0, 4097, 16, {1000, 12}, Onset::kAfterModeEdit, 0.0, false, true, false});
+    cases.push_back({0, 2, 44100.0, 333, 16, {1000, 12}, Onset::kAfterModeEdit, 0.0, false, false, true});
+    cases.push_back({2, 0, 44100.0, 8192, 16, {150, 12}, Onset::kAfterPause, 0.3, false, false, false});
+    cases.push_back({3, 0, 192000.0, 4097, 400, {8000, 12}, Onset::kFirstCall, 0.0, true, true, false});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing::ValuesIn(PlacedCases()),
+                         PlacedName);
+
+}  // namespace
