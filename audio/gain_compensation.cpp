@@ -91,7 +91,14 @@ void NuAudioPluginGainCompensationState::AGCRestart() noexcept {
         NuSilenceSectionStates(inputStates[c], 2);
         NuSilenceSectionStates(outputStates[c], 2);
     }
+    // The sound before keeps its gain as the start of the next: a restart
+    // (the host's stop, a Mode switch) is a pause, and what comes after it
+    // is mostly the same sound through the same bands.
+    const double gain = soundGain;
+    const double level = lastSoundLevel;
     StartFromSilence();
+    soundGain = gain;
+    lastSoundLevel = level;
     if (sampleRate > 0.0)
         holdCounter = NuLimitedSampleLength(sampleRate * 2.0);
 }
@@ -442,7 +449,9 @@ private:
         double from = s_.bounded ? static_cast<double>(s_.lastGain) : s_.previousGain;
         s_.bounded = false;
         if (s_.sounding && stepSilent) {
-            if (s_.soundInput > 0)
+            // A fragment too short to be measured (what a sound's tail
+            // leaves) is not the sound before.
+            if (s_.soundInput >= s_.TrustLength())
                 s_.lastSoundLevel = s_.soundEnergy / static_cast<double>(s_.soundInput);
             s_.sounding = s_.holding = s_.boundByRecent = s_.fading = false;
             s_.soundInput = s_.inputAge = 0;

@@ -102,7 +102,7 @@ struct NuAudioPluginGainCompensationState {
     // squares: steps far quieter than that hold its tail.
     int32_t soundInput = 0;
     double soundEnergy = 0.0;
-    double lastSoundLevel = 0.0; // the mean square of the sound before
+    double lastSoundLevel = 0.0; // the mean square of the sound before (a measured one)
     // The later half of the sound so far, from its first input sample:
     // ring positions recentTail .. write index, recentCount values. Until
     // its input has been heard for the trust length it bounds the gain
@@ -147,8 +147,10 @@ struct NuAudioPluginGainCompensationState {
     // What a set-up gives it, for a path that restarts without one: the
     // input delays play silence for what they hold, both windows hold
     // silence, the weighting states are at rest, and the gain starts from
-    // 0 under a new hold. Writes nothing of a delay's or a window's length
-    // and allocates nothing.
+    // 0 under a new hold. The gain of the sound before (soundGain) stays:
+    // a restart (the host's stop, a Mode switch) is a pause to the law.
+    // Writes nothing of a delay's or a window's length and allocates
+    // nothing.
     void AGCRestart() noexcept;
 
     // No sound heard yet: the gain starts again from 0 on a new grid.
@@ -190,9 +192,12 @@ struct NuAudioPluginGainCompensationState {
     //   onset ringing in) the gain is the law's floor.
     // - After a pause in which the windows still hold a quarter of the
     //   sound before (kHeldShare; the gaps of music), the plain law goes
-    //   on: their ratio is the gain the sound meets.
-    // - After a longer pause the sound starts from the gain of the sound
-    //   before (soundGain): no higher than that until measured, then that
+    //   on: their ratio is the gain the sound meets. The sound before is a
+    //   measured one, never a fragment its tail leaves in the pause.
+    // - After a longer pause, and after a restart, the sound starts from
+    //   the gain of the sound before (soundGain; a restart keeps it, for a
+    //   slow boost's onset measured from nothing runs far above what it
+    //   settles to): no higher than that until measured, then that
     //   gain while it fills the windows, unless measured louder now (1 dB,
     //   by the later half and the whole windows alike: a band edited in
     //   the pause; a low cut's smeared onset moves the later half alone)

@@ -256,6 +256,8 @@ TEST(GainCompensationLaw, SetUpStartsTheDelayedInputFromSilence) {
 // a running gain, the restarted state measures and scales the audio that
 // follows exactly as one set up afresh, its fade-in and hold included, in
 // blocks shorter and longer than the window.
+// A restart is a set-up that keeps the gain of the sound before as the
+// start of the next sound.
 TEST(GainCompensationLaw, ARestartGivesWhatASetUpGives) {
     for (const int32_t block : {512, 20000}) {
         SCOPED_TRACE(block);
@@ -263,7 +265,13 @@ TEST(GainCompensationLaw, ARestartGivesWhatASetUpGives) {
         restarted.RunSeconds(3.0, 0.25, 0.9);
         ASSERT_GT(restarted.state.inputWindow.GetMeanSquare(), 0.01);
         ASSERT_GT(restarted.state.previousGain, 1.5);
+        const double soundGain = restarted.state.soundGain;
+        ASSERT_NEAR(soundGain, 4.0, 0.05);
         restarted.state.AGCRestart();
+        EXPECT_EQ(restarted.state.soundGain, soundGain);
+        EXPECT_EQ(restarted.state.heardSoundSamples, 0);
+        fresh.state.soundGain = soundGain;
+        fresh.state.lastSoundLevel = restarted.state.lastSoundLevel;
         EXPECT_EQ(restarted.state.previousGain, 0.0);
         EXPECT_EQ(restarted.state.holdCounter, fresh.state.holdCounter);
         EXPECT_EQ(restarted.state.inputWindow.GetMeanSquare(), 0.0);

@@ -451,6 +451,12 @@ std::vector<PlacedCase> PlacedCases() {
     cases.push_back({0, 2, 44100.0, 333, 16, {1000, 12}, Onset::kAfterModeEdit, 0.0, false, false, true});
     cases.push_back({2, 0, 44100.0, 8192, 16, {150, 12}, Onset::kAfterPause, 0.3, false, false, false});
     cases.push_back({3, 0, 192000.0, 4097, 400, {8000, 12}, Onset::kFirstCall, 0.0, true, true, false});
+    // After a restart the sound meets the gain it had before it, not a
+    // slow boost's onset measured from nothing.
+    cases.push_back({0, 0, 48000.0, 8192, 16, {60, 12}, Onset::kAfterStop, 0.0, false, false, false});
+    cases.push_back({1, 2, 44100.0, 333, 16, {150, 12}, Onset::kAfterModeEdit, 0.0, false, true, false});
+    // What the sound's tail leaves in the pause is not the sound before.
+    cases.push_back({0, 0, 48000.0, 512, 1, {150, 12}, Onset::kAfterPause, 0.39, false, false, false});
     return cases;
 }
 
