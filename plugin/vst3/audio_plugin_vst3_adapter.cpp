@@ -468,13 +468,15 @@ void NuAudioPluginVST3Adapter::DeliverPendingValues() {
     }
 }
 
-void NuAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges& changes) {
+void NuAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges& changes, bool bypass) {
     const int32 count = changes.getParameterCount();
     for (int32 i = 0; i < count; ++i) {
         IParamValueQueue* queue = changes.getParameterData(i);
         if (queue == nullptr)
             continue;
         const ParamID id = queue->getParameterId();
+        if ((id == kBypassId) != bypass)
+            continue;
         const int32 points = queue->getPointCount();
         if (points < 1)
             continue;
@@ -575,14 +577,20 @@ tresult NuAudioPluginVST3Adapter::process(ProcessData& data) {
         NuPluginLock& processing = plugin_->GetProcessingLock();
         const bool held = processing.Lock(0) == 0;
         NuHeldLock heldProcessing(held ? &processing : nullptr);
-        // What the editor handed to the next block comes before anything of
-        // the block, then the kept changes, older than this call's own.
+        // The bypass lands at the block's start like every change of it,
+        // but first: a mode switch the editor handed to this block waits
+        // while the bypass crossfade this starts hears the processed side.
+        if (data.inputParameterChanges != nullptr)
+            TakeParameterChanges(*data.inputParameterChanges, true);
+        // What the editor handed to the next block comes before anything
+        // else of the block, then the kept changes, older than this call's
+        // own.
         if (held) {
             plugin_->BeginProcessingCall(0);
             DeliverKeptValues();
         }
         if (data.inputParameterChanges != nullptr)
-            TakeParameterChanges(*data.inputParameterChanges);
+            TakeParameterChanges(*data.inputParameterChanges, false);
         if (audio && data.processContext != nullptr && plugin_->GetAdvanceSongPosition())
             TakeTransport(*data.processContext);
         if (data.inputEvents != nullptr)

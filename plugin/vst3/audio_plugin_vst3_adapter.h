@@ -165,7 +165,9 @@ private:
     void RefreshControllerValues();
     void TakeTransport(const Vst3::ProcessContext& context);
     void TakeEvents(Vst3::IEventList& events, const Vst3::ProcessContext* context);
-    void TakeParameterChanges(Vst3::IParameterChanges& changes);
+    // The call's changes at their final values; the bypass's alone, or
+    // every other.
+    void TakeParameterChanges(Vst3::IParameterChanges& changes, bool bypass);
     // The host parameter at a place of the list.
     Vst3::ParamID IdAt(int32_t index) const noexcept;
     // The plug-in's own value of a plug-in parameter or the bypass.

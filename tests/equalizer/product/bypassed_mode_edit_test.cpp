@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugin/vst3/audio_plugin_vst3_adapter.h"
 #include "tests/equalizer/product/either_host.h"
 #include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/mode2_host_support.h"
@@ -623,5 +624,78 @@ std::vector<FadeCase> FadeCases() {
 
 INSTANTIATE_TEST_SUITE_P(Editions, ModeEditInTheBypassCrossfadeTest, ::testing::ValuesIn(FadeCases()),
                          FadeCaseName);
+
+}  // namespace
+
+namespace {
+
+// --- A mode edit handed to the call that the host's bypass comes with.
+
+struct OneCallCase {
+    int edition;
+    double rate;
+    int from;
+    int to;
+    bool gainCompensation;
+    bool vst2 = false;
+};
+
+std::string OneCallCaseName(const ::testing::TestParamInfo<OneCallCase>& info) {
+    const OneCallCase& c = info.param;
+    return std::string(kNamedEditions[c.edition].productName) + (c.vst2 ? "Vst2" : "Vst3") + "Mode" +
+           std::to_string(c.from) + "To" + std::to_string(c.to) + "At" + std::to_string(static_cast<int>(c.rate)) +
+           (c.gainCompensation ? "GainCompensation" : "");
+}
+void PrintTo(const OneCallCase& c, std::ostream* os) { *os << OneCallCaseName({c, 0}); }
+
+class ModeEditAndBypassInOneCallTest : public nu_host_test::EditionTest<OneCallCase> {};
+
+// The editor's Mode edit and the host's bypass land at the same call's
+// start: the switch waits for the crossfade the bypass starts, which
+// crosses from the processed sound to the dry input without a step.
+TEST_P(ModeEditAndBypassInOneCallTest, TheCrossfadeDoesNotStep) {
+    const OneCallCase& c = GetParam();
+    EitherHost host(c.vst2, edition_, c.rate, c.from);
+    if (c.gainCompensation) SetGainCompensation(host, true);
+    Listener l(host, c.rate, 0.4);
+    l.ChangeInTheNextCall(PeakAtOneKilohertz(host, "12"));
+    const int64_t latency = l.Latency();
+    ASSERT_GT(latency, 0);
+    l.Play(latency + Samples(0.1, c.rate));
+
+    EditMode(host, c.to);
+    // VST 2 has no host bypass: the editor's, after the Mode edit.
+    if (c.vst2)
+        host.Plugin().SetBypass(true);
+    else
+        l.ChangeInTheNextCall({{NuAudioPluginVST3Adapter::kBypassId, 1.0}});
+    const int64_t crossing = l.Position();
+    l.Play(64, 64);
+    ASSERT_TRUE(host.Plugin().GetBypass());
+    const int64_t switched = l.PlayUntilMode(c.to);
+    ASSERT_GE(switched, 0) << "no switch to " << c.to;
+    l.PlayUntil(switched + latency + Samples(0.1, c.rate));
+    SCOPED_TRACE(testing::Message() << "crossing from " << crossing << ", the switch at " << switched
+                                    << ", latency " << latency);
+    EXPECT_GE(switched, crossing + FadeOf(c.rate) - 1) << "the switch cut the crossfade";
+
+    const int64_t window = Samples(0.02, c.rate);
+    const double own =
+        std::max(LargestStep(l, crossing - window, crossing).size, LargestDryStep(l, crossing, switched + latency));
+    const Step largest = LargestStep(l, crossing, switched + latency);
+    EXPECT_LE(largest.size, 1.1 * own) << "a step of " << largest.size << " at " << largest.at
+                                       << " where the sides' own are at most " << own;
+    const Count after = Hold(l, switched, l.Position(), [](int64_t, double d) { return Dry(d); });
+    EXPECT_EQ(after.wrong, 0) << "bypassed after the switch: " << after;
+    EXPECT_EQ(host.Plugin().GetFailedBlockCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ModeEditAndBypassInOneCallTest,
+                         ::testing::Values(OneCallCase{0, 44100.0, 0, 1, false}, OneCallCase{1, 44100.0, 1, 2, true},
+                                           OneCallCase{0, 192000.0, 2, 0, false},
+                                           OneCallCase{1, 192000.0, 0, 2, true},
+                                           OneCallCase{0, 48000.0, 1, 0, false, true},
+                                           OneCallCase{1, 96000.0, 2, 1, true, true}),
+                         OneCallCaseName);
 
 }  // namespace
