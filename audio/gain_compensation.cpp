@@ -467,13 +467,14 @@ private:
             target = RecentGain();
         const bool measured = s_.soundInput >= s_.TrustLength();
         if (s_.holding) {
-            // The gain of the sound before until the windows are full, or
-            // the sound is measured louder now (a band edited in the pause:
-            // the whole windows too ask for less, where a low cut's smeared
-            // onset leaves the later half alone asking for less) or far
-            // quieter; before it is measured, no higher than that.
+            // The gain of the sound before for its first kHoldSeconds of
+            // input, or until it is measured louder now (a band edited in
+            // the pause: the whole windows too ask for less, where a low
+            // cut's smeared onset leaves the later half alone asking for
+            // less) or far quieter; before it is measured, no higher than
+            // that.
             const bool louder = target < kLouderRatio * s_.heldGain && law < kLouderRatio * s_.heldGain;
-            if (!s_.boundByRecent ||
+            if (!s_.boundByRecent || s_.soundInput >= s_.HoldLength() ||
                 (measured && recentHeard && (target > kQuieterRatio * s_.heldGain || louder)))
                 s_.holding = false;
             else if (measured || target > s_.heldGain)

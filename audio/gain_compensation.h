@@ -130,6 +130,12 @@ struct NuAudioPluginGainCompensationState {
         return sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kTrustSeconds) : 1;
     }
     static constexpr double kFadeSeconds = 0.003;
+    // Sound enough for the later half of a sound to stand past any band's
+    // own onset: the longest a sound holds the gain of the sound before.
+    static constexpr double kHoldSeconds = 0.1;
+    int32_t HoldLength() const noexcept {
+        return sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kHoldSeconds) : 1;
+    }
 
     NuAudioPluginGainCompensationState();
     NuAudioPluginGainCompensationState(const NuAudioPluginGainCompensationState&) = delete;
@@ -197,11 +203,14 @@ struct NuAudioPluginGainCompensationState {
     // - After a longer pause, and after a restart, the sound starts from
     //   the gain of the sound before (soundGain; a restart keeps it, for a
     //   slow boost's onset measured from nothing runs far above what it
-    //   settles to): no higher than that until measured, then that
-    //   gain while it fills the windows, unless measured louder now (1 dB,
-    //   by the later half and the whole windows alike: a band edited in
-    //   the pause; a low cut's smeared onset moves the later half alone)
-    //   or far quieter (9 dB). The law's 1.0 over silence is never a start.
+    //   settles to): no higher than that until measured, then that gain
+    //   over its first kHoldSeconds of input, unless measured louder now
+    //   (1 dB, by the later half and the whole windows alike: a band
+    //   edited in the pause; a low cut's smeared onset moves the later
+    //   half alone) or far quieter (9 dB); then the later half as above.
+    //   Held until the windows were full, the held gain became the
+    //   sound's and stayed on through notes shorter than the windows.
+    //   The law's 1.0 over silence is never a start.
     // - soundGain is taken only from steps of measured sound: once its
     //   input has been heard for the trust length, and never from a step
     //   30 dB below the sound so far, which holds its tail (and the

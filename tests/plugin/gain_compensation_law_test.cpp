@@ -509,3 +509,20 @@ TEST(GainCompensationLaw, AfterAShortPauseThePlainLawGoesOn) {
     ASSERT_LT(ToDB(law), -13.0);
     EXPECT_NEAR(rig.state.previousGain, law, 0.01 * law);
 }
+
+// Notes shorter than the windows with pauses longer than them: each meets
+// the gain of the one before and then its own, so that a gain held once
+// (here the two-second hold's 1.0) does not stay on from note to note.
+TEST(GainCompensationLaw, ShortNotesAfterLongPausesFindTheirGain) {
+    GainLawRig rig(300);
+    rig.RunSeconds(1.0, 0.5);
+    ASSERT_NEAR(rig.state.soundGain, 1.0, 1e-6) << "the hold's 1.0";
+    rig.RunTail(130, 0, 0.0f, 1.0f);  // 1.5 s: past the hold
+    ASSERT_LE(rig.state.holdCounter, 0);
+    for (int note = 0; note < 4; ++note) {
+        SCOPED_TRACE(note);
+        rig.RunSeconds(0.25, 0.5);
+        EXPECT_NEAR(ToDB(rig.state.previousGain), ToDB(2.0), 0.5) << "at the note's end";
+        rig.RunTail(52, 0, 0.0f, 1.0f);  // 0.6 s
+    }
+}
