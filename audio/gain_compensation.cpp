@@ -76,6 +76,9 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     soundEnergy = lastSoundLevel = 0.0;
     recentInput = recentOutput = 0.0;
     recentTail = recentCount = 0;
+    quarterInput = quarterOutput = 0.0;
+    quarterTail = quarterCount = 0;
+    boundOnly = false;
     fadePosition = 0;
     fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
     fadeFloor = 0.0f;
@@ -204,6 +207,9 @@ constexpr double kLouderRatio = 0.8912509381337456;
 // Windows whose input holds this share of the level of the sound before
 // (a quarter of the window's length of it) still hold that sound.
 constexpr double kHeldShare = 0.25;
+// A sound's later quarter gives the gain of its later half within 0.1 dB
+// (their energy ratios within this): its ratio is steady.
+constexpr double kSteadyRatio = 1.0232929922807541;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
 
@@ -290,17 +296,21 @@ private:
         s_.sounding = true;
         s_.soundInput = s_.inputAge = 0;
         s_.soundEnergy = 0.0;
-        s_.recentCount = 0;
+        s_.recentCount = s_.quarterCount = 0;
         s_.recentInput = s_.recentOutput = 0.0;
+        s_.quarterInput = s_.quarterOutput = 0.0;
         s_.fading = false;
         // Windows that still hold much of a measured sound (a pause well
         // shorter than them, the gaps of music) give the gain it meets: the
-        // plain law goes on.
+        // plain law goes on, bounded by the sound's own later half where
+        // that is steady.
         if (s_.soundGain > 0.0 && s_.inputWindow.GetMeanSquare() >= std::max(kSilence, kHeldShare * s_.lastSoundLevel) &&
             s_.outputWindow.GetMeanSquare() >= kSilence) {
-            s_.holding = s_.boundByRecent = false;
+            s_.holding = false;
+            s_.boundByRecent = s_.boundOnly = input_ != nullptr;
             return;
         }
+        s_.boundOnly = false;
         const bool known = s_.soundGain > 0.0;
         double start = known ? s_.soundGain : WindowGain(s_);
         if (s_.holdCounter > 0 && start > 1.0)
@@ -389,7 +399,7 @@ private:
             if (s_.boundByRecent) {
                 if (started) {
                     if (s_.inputAge == 0)
-                        s_.recentTail = index;
+                        s_.recentTail = s_.quarterTail = index;
                     ++s_.inputAge;
                     s_.recentInput += in[j];
                     s_.recentOutput += out[j];
@@ -400,8 +410,18 @@ private:
                         if (++s_.recentTail == length)
                             s_.recentTail = 0;
                     }
+                    s_.quarterInput += in[j];
+                    s_.quarterOutput += out[j];
+                    ++s_.quarterCount;
+                    for (const int32_t keep = s_.inputAge - 3 * (s_.inputAge / 4); s_.quarterCount > keep;
+                         --s_.quarterCount) {
+                        s_.quarterInput -= inRing[s_.quarterTail];
+                        s_.quarterOutput -= outRing[s_.quarterTail];
+                        if (++s_.quarterTail == length)
+                            s_.quarterTail = 0;
+                    }
                 }
-                if (s_.inputAge <= trust) {
+                if (s_.inputAge <= trust && (started || !s_.boundOnly)) {
                     const double bound = started ? RecentGain() : kMinimumGain;
                     if (bound < gains[j])
                         gains[j] = static_cast<float>(bound);
@@ -425,6 +445,14 @@ private:
     // Its ratio; the law's limit where it holds nothing yet.
     double RecentGain() const noexcept {
         return HasRecent() ? LimitGain(std::sqrt(s_.recentInput / s_.recentOutput)) : kMaximumGain;
+    }
+    // Its later quarter gives the same ratio.
+    bool IsRecentSteady() const noexcept {
+        const double floor = kSilence * static_cast<double>(s_.quarterCount);
+        if (!HasRecent() || !(s_.quarterOutput > floor) || !(s_.quarterInput > floor))
+            return false;
+        const double ratio = (s_.quarterInput * s_.recentOutput) / (s_.quarterOutput * s_.recentInput);
+        return ratio < kSteadyRatio && ratio * kSteadyRatio > 1.0;
     }
 
     // A grid point: the target of the next step.
@@ -460,12 +488,15 @@ private:
         const double law = WindowGain(s_);
         double target = law;
         // While a sound fills the windows after its onset, the ratio of the
-        // later half of it stands for theirs. Output ahead of its input (a
+        // later half of it stands for theirs (where they hold the sound
+        // before, it only bounds theirs). Output ahead of its input (a
         // linear-phase onset ringing in) gives none yet.
         const bool recentHeard = s_.boundByRecent && HasRecent();
-        if (recentHeard)
-            target = RecentGain();
         const bool measured = s_.soundInput >= s_.TrustLength();
+        if (recentHeard && !s_.boundOnly)
+            target = RecentGain();
+        else if (recentHeard && measured && RecentGain() < target && IsRecentSteady())
+            target = RecentGain();
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
             // input, or until it is measured louder now (a band edited in

@@ -115,6 +115,15 @@ struct NuAudioPluginGainCompensationState {
     float lastGain = 0.0f;
     int32_t recentTail = 0;
     int32_t recentCount = 0;
+    // Its later quarter, the same way: where it agrees with the later
+    // half, the sound's ratio is steady.
+    double quarterInput = 0.0;
+    double quarterOutput = 0.0;
+    int32_t quarterTail = 0;
+    int32_t quarterCount = 0;
+    // The windows hold the sound before: the later half only bounds
+    // their gain.
+    bool boundOnly = false;
     // The fade of a sound whose gain is not known: from fadeFloor to 1
     // over fadeLength samples from its first input sample.
     bool fading = false;
@@ -199,7 +208,13 @@ struct NuAudioPluginGainCompensationState {
     // - After a pause in which the windows still hold a quarter of the
     //   sound before (kHeldShare; the gaps of music), the plain law goes
     //   on: their ratio is the gain the sound meets. The sound before is a
-    //   measured one, never a fragment its tail leaves in the pause.
+    //   measured one, never a fragment its tail leaves in the pause. While
+    //   the sound fills the windows, its later half bounds their gain
+    //   where it asks for less: sample by sample over its first trust
+    //   length of input (its ring-in plays at the windows' gain), and
+    //   then where it is steady (its later quarter within 0.1 dB of it): a
+    //   note of a gain of its own, where a low cut's onset burst sets the
+    //   quarter apart from the half.
     // - After a longer pause, and after a restart, the sound starts from
     //   the gain of the sound before (soundGain; a restart keeps it, for a
     //   slow boost's onset measured from nothing runs far above what it

@@ -498,16 +498,24 @@ TEST(GainCompensationLaw, CountsTheInputSoundHeard) {
 // (music's gaps), the plain law goes on: the gain of a note processed
 // differently from the one before follows the windows' ratio, as a fixed
 // gain would come nearest, rather than holding the gain of the sound before.
+// After a short pause the sound meets the gain the windows still hold;
+// one that asks for less, steadily (a louder stage now), meets its own.
 TEST(GainCompensationLaw, AfterAShortPauseThePlainLawGoesOn) {
-    GainLawRig rig;
-    rig.RunSeconds(3.0, 4.0, 0.1);
-    ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
-    rig.RunSeconds(0.1, 4.0, 0.0);
-    for (int32_t b = 0; b < 5; ++b)
-        rig.Run(8.0, 0.1);
-    const double law = std::sqrt(rig.state.inputWindow.GetMeanSquare() / rig.state.outputWindow.GetMeanSquare());
-    ASSERT_LT(ToDB(law), -13.0);
-    EXPECT_NEAR(rig.state.previousGain, law, 0.01 * law);
+    for (const double stage : {4.0, 2.0, 8.0}) {
+        SCOPED_TRACE(stage);
+        GainLawRig rig;
+        rig.RunSeconds(3.0, 4.0, 0.1);
+        ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
+        rig.RunSeconds(0.1, 4.0, 0.0);
+        for (int32_t b = 0; b < 5; ++b)
+            rig.Run(stage, 0.1);
+        const double law =
+            std::sqrt(rig.state.inputWindow.GetMeanSquare() / rig.state.outputWindow.GetMeanSquare());
+        if (stage <= 4.0)
+            EXPECT_NEAR(rig.state.previousGain, law, 0.01 * law);
+        else
+            EXPECT_NEAR(ToDB(rig.state.previousGain), ToDB(1.0 / stage), 0.2) << "the law's " << ToDB(law) << " dB";
+    }
 }
 
 // Notes shorter than the windows with pauses longer than them: each meets
