@@ -625,36 +625,15 @@ std::vector<FadeCase> FadeCases() {
 INSTANTIATE_TEST_SUITE_P(Editions, ModeEditInTheBypassCrossfadeTest, ::testing::ValuesIn(FadeCases()),
                          FadeCaseName);
 
-}  // namespace
-
-namespace {
-
 // --- A mode edit handed to the call that the host's bypass comes with.
 
-struct OneCallCase {
-    int edition;
-    double rate;
-    int from;
-    int to;
-    bool gainCompensation;
-    bool vst2 = false;
-};
-
-std::string OneCallCaseName(const ::testing::TestParamInfo<OneCallCase>& info) {
-    const OneCallCase& c = info.param;
-    return std::string(kNamedEditions[c.edition].productName) + (c.vst2 ? "Vst2" : "Vst3") + "Mode" +
-           std::to_string(c.from) + "To" + std::to_string(c.to) + "At" + std::to_string(static_cast<int>(c.rate)) +
-           (c.gainCompensation ? "GainCompensation" : "");
-}
-void PrintTo(const OneCallCase& c, std::ostream* os) { *os << OneCallCaseName({c, 0}); }
-
-class ModeEditAndBypassInOneCallTest : public nu_host_test::EditionTest<OneCallCase> {};
+class ModeEditAndBypassInOneCallTest : public nu_host_test::EditionTest<FadeCase> {};
 
 // The editor's Mode edit and the host's bypass land at the same call's
 // start: the switch waits for the crossfade the bypass starts, which
 // crosses from the processed sound to the dry input without a step.
 TEST_P(ModeEditAndBypassInOneCallTest, TheCrossfadeDoesNotStep) {
-    const OneCallCase& c = GetParam();
+    const FadeCase& c = GetParam();
     EitherHost host(c.vst2, edition_, c.rate, c.from);
     if (c.gainCompensation) SetGainCompensation(host, true);
     Listener l(host, c.rate, 0.4);
@@ -690,12 +669,15 @@ TEST_P(ModeEditAndBypassInOneCallTest, TheCrossfadeDoesNotStep) {
     EXPECT_EQ(host.Plugin().GetFailedBlockCount(), 0);
 }
 
+// Bypass on with a +12 dB band; {edition, rate, vst2, toward the bypass,
+// from, to, gain compensation, band}.
 INSTANTIATE_TEST_SUITE_P(Editions, ModeEditAndBypassInOneCallTest,
-                         ::testing::Values(OneCallCase{0, 44100.0, 0, 1, false}, OneCallCase{1, 44100.0, 1, 2, true},
-                                           OneCallCase{0, 192000.0, 2, 0, false},
-                                           OneCallCase{1, 192000.0, 0, 2, true},
-                                           OneCallCase{0, 48000.0, 1, 0, false, true},
-                                           OneCallCase{1, 96000.0, 2, 1, true, true}),
-                         OneCallCaseName);
+                         ::testing::Values(FadeCase{0, 44100.0, false, true, 0, 1, false, true},
+                                           FadeCase{1, 44100.0, false, true, 1, 2, true, true},
+                                           FadeCase{0, 192000.0, false, true, 2, 0, false, true},
+                                           FadeCase{1, 192000.0, false, true, 0, 2, true, true},
+                                           FadeCase{0, 48000.0, true, true, 1, 0, false, true},
+                                           FadeCase{1, 96000.0, true, true, 2, 1, true, true}),
+                         FadeCaseName);
 
 }  // namespace
