@@ -500,11 +500,11 @@ private:
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
             // input, or until it is measured louder now (a band edited in
-            // the pause: the whole windows too ask for less, where a low
-            // cut's smeared onset leaves the later half alone asking for
-            // less) or far quieter; before it is measured, no higher than
-            // that.
-            const bool louder = target < kLouderRatio * s_.heldGain && law < kLouderRatio * s_.heldGain;
+            // the pause: the whole windows too ask for less, and the later
+            // half steadily, where a low cut's onset burst leaves the later
+            // half alone asking for less, and unsteadily) or far quieter;
+            // before it is measured, no higher than that.
+            const bool louder = target < kLouderRatio * s_.heldGain && law < kLouderRatio * s_.heldGain && IsRecentSteady();
             if (!s_.boundByRecent || s_.soundInput >= s_.HoldLength() ||
                 (measured && recentHeard && (target > kQuieterRatio * s_.heldGain || louder)))
                 s_.holding = false;

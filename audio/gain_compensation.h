@@ -220,9 +220,10 @@ struct NuAudioPluginGainCompensationState {
     //   slow boost's onset measured from nothing runs far above what it
     //   settles to): no higher than that until measured, then that gain
     //   over its first kHoldSeconds of input, unless measured louder now
-    //   (1 dB, by the later half and the whole windows alike: a band
-    //   edited in the pause; a low cut's smeared onset moves the later
-    //   half alone) or far quieter (9 dB); then the later half as above.
+    //   (1 dB, by the later half, steady, and the whole windows alike: a
+    //   band edited in the pause; a low cut's onset burst moves the later
+    //   half alone, and not steadily) or far quieter (9 dB); then the
+    //   later half as above.
     //   Held until the windows were full, the held gain became the
     //   sound's and stayed on through notes shorter than the windows.
     //   The law's 1.0 over silence is never a start.

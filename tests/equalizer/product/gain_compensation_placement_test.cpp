@@ -457,6 +457,8 @@ std::vector<PlacedCase> PlacedCases() {
     cases.push_back({1, 2, 44100.0, 333, 16, {150, 12}, Onset::kAfterModeEdit, 0.0, false, true, false});
     // What the sound's tail leaves in the pause is not the sound before.
     cases.push_back({0, 0, 48000.0, 512, 1, {150, 12}, Onset::kAfterPause, 0.39, false, false, false});
+    // A low cut's onset burst after a pause is not a louder sound.
+    cases.push_back({0, 0, 48000.0, 512, 0, {60, -12}, Onset::kAfterPause, 0.5, false, false, false});
     return cases;
 }
 
