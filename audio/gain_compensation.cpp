@@ -308,6 +308,7 @@ private:
             s_.outputWindow.GetMeanSquare() >= kSilence) {
             s_.holding = false;
             s_.boundByRecent = s_.boundOnly = input_ != nullptr;
+            s_.heldGain = WindowGain(s_); // what it meets
             return;
         }
         s_.boundOnly = false;
@@ -489,14 +490,18 @@ private:
         double target = law;
         // While a sound fills the windows after its onset, the ratio of the
         // later half of it stands for theirs (where they hold the sound
-        // before, it only bounds theirs). Output ahead of its input (a
-        // linear-phase onset ringing in) gives none yet.
+        // before, it only bounds theirs, and their gain rises above the one
+        // the sound met only as its later half steadily asks). Output ahead
+        // of its input (a linear-phase onset ringing in) gives none yet.
         const bool recentHeard = s_.boundByRecent && HasRecent();
         const bool measured = s_.soundInput >= s_.TrustLength();
         if (recentHeard && !s_.boundOnly)
             target = RecentGain();
         else if (recentHeard && measured && RecentGain() < target && IsRecentSteady())
             target = RecentGain();
+        else if (s_.boundOnly && s_.boundByRecent && target > s_.heldGain && s_.soundInput < s_.HoldLength() &&
+                 !(recentHeard && measured && IsRecentSteady()))
+            target = s_.heldGain;
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
             // input, or until it is measured louder now (a band edited in

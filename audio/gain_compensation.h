@@ -95,7 +95,8 @@ struct NuAudioPluginGainCompensationState {
     // The sound under way: output heard since the last silent step.
     bool sounding = false;
     // It follows a pause: held no higher than the gain of the sound
-    // before (heldGain) while it fills the windows.
+    // before (heldGain) over its first kHoldSeconds of input. After a
+    // short pause heldGain is the windows' gain it met.
     bool holding = false;
     double heldGain = 0.0;
     // Samples of its input heard, up to the window, and their weighted
@@ -214,7 +215,10 @@ struct NuAudioPluginGainCompensationState {
     //   length of input (its ring-in plays at the windows' gain), and
     //   then where it is steady (its later quarter within 0.1 dB of it): a
     //   note of a gain of its own, where a low cut's onset burst sets the
-    //   quarter apart from the half.
+    //   quarter apart from the half. Over its first kHoldSeconds of input
+    //   the gain rises above the one it met only where the later half,
+    //   steady, asks for more: a boost's slow onset, which the windows
+    //   take in, does not.
     // - After a longer pause, and after a restart, the sound starts from
     //   the gain of the sound before (soundGain; a restart keeps it, for a
     //   slow boost's onset measured from nothing runs far above what it
