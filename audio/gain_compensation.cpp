@@ -78,7 +78,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     recentTail = recentCount = 0;
     quarterInput = quarterOutput = 0.0;
     quarterTail = quarterCount = 0;
-    boundOnly = false;
+    boundOnly = capped = false;
     fadePosition = 0;
     fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
     fadeFloor = 0.0f;
@@ -210,6 +210,8 @@ constexpr double kHeldShare = 0.25;
 // A sound's later quarter gives the gain of its later half within 0.1 dB
 // (their energy ratios within this): its ratio is steady.
 constexpr double kSteadyRatio = 1.0232929922807541;
+// A ratio within 1 dB of the highest it has been.
+constexpr double kNearPeakRatio = 1.2589254117941673;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
 
@@ -299,7 +301,7 @@ private:
         s_.recentCount = s_.quarterCount = 0;
         s_.recentInput = s_.recentOutput = 0.0;
         s_.quarterInput = s_.quarterOutput = 0.0;
-        s_.fading = false;
+        s_.fading = s_.capped = false;
         // Windows that still hold much of a measured sound (a pause well
         // shorter than them, the gaps of music) give the gain it meets: the
         // plain law goes on, bounded by the sound's own later half where
@@ -316,6 +318,10 @@ private:
         double start = known ? s_.soundGain : WindowGain(s_);
         if (s_.holdCounter > 0 && start > 1.0)
             start = 1.0;
+        s_.capped = !known && s_.lowestGain > 0.0 && input_ != nullptr;
+        s_.trendCount = 0;
+        if (s_.capped && start > s_.lowestGain)
+            start = s_.lowestGain;
         s_.holding = known;
         s_.heldGain = s_.soundGain;
         s_.boundByRecent = input_ != nullptr;
@@ -516,11 +522,35 @@ private:
             else if (measured || target > s_.heldGain)
                 target = s_.heldGain;
         }
+        if (s_.capped) {
+            // A sound whose gain is not known, no higher than the lowest
+            // gain the path can ask, until its later half's ratio has
+            // fallen by no more than 0.1 dB over the last kTrendSteps grid
+            // points (a boost's slow onset keeps it falling for tens of
+            // milliseconds), or its first kHoldSeconds of input are over.
+            bool settled = false;
+            if (recentHeard) {
+                const double ratio = s_.recentInput / s_.recentOutput;
+                const int32_t slot = s_.trendCount % State::kTrendSteps;
+                if (s_.trendCount >= State::kTrendSteps)
+                    settled = ratio * kSteadyRatio >= *std::max_element(s_.trend, s_.trend + State::kTrendSteps);
+                if (s_.trendCount == 0 || ratio > s_.trendPeak)
+                    s_.trendPeak = ratio;
+                settled = settled || ratio * kNearPeakRatio >= s_.trendPeak;
+                s_.trend[slot] = ratio;
+                ++s_.trendCount;
+            }
+            if (!s_.sounding || !s_.boundByRecent || s_.soundInput >= s_.HoldLength() || (measured && settled))
+                s_.capped = false;
+            else if (target > s_.lowestGain)
+                target = s_.lowestGain;
+        }
         if (s_.holdCounter > 0 && target > 1.0)
             target = 1.0;
         if (!std::isfinite(from))
             from = 0.0;
-        if (s_.sounding && measured && stepHeard && !stepSilent && s_.inputWindow.GetMeanSquare() >= kSilence)
+        if (s_.sounding && measured && stepHeard && !stepSilent && !s_.capped &&
+            s_.inputWindow.GetMeanSquare() >= kSilence)
             s_.soundGain = target;
         s_.rampFrom = static_cast<float>(from);
         s_.rampStep = static_cast<float>((target - from) / stepLength);

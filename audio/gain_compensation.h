@@ -133,6 +133,16 @@ struct NuAudioPluginGainCompensationState {
     float fadeFloor = 0.0f;
     // No step has ended since the set-up or the restart.
     bool firstStep = true;
+    // The lowest gain any sound can ask through the path: 1 / its largest
+    // gain over frequency, which the path's owner sets (0: not known).
+    double lowestGain = 0.0;
+    // The sound under way plays no higher than that (see the law).
+    bool capped = false;
+    // The later half's ratio at the last kTrendSteps grid points.
+    static constexpr int32_t kTrendSteps = 5;
+    double trend[kTrendSteps] = {};
+    int32_t trendCount = 0;
+    double trendPeak = 0.0; // the highest of them since the onset
 
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
@@ -240,6 +250,12 @@ struct NuAudioPluginGainCompensationState {
     //   first kFadeSeconds of input; in the first step after the set-up or
     //   the restart, from 0 (the set-up's fade from 0 lasted the whole
     //   first call, and faded a long one's first note by 30 dB and more).
+    //   It plays no higher than lowestGain while the ratio of its later
+    //   half still falls (by more than 0.1 dB over the last kTrendSteps
+    //   grid points), for at most kHoldSeconds of input: a slow low boost's
+    //   onset runs that ratio far above what it settles to (a tone through
+    //   60 Hz +12 dB up to 8 dB for 20 ms), and nothing of the sound alone
+    //   can tell that apart so soon; no sound settles below lowestGain.
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
     // Without an input bus the input side reads a fixed mean square of 0.05.

@@ -534,3 +534,53 @@ TEST(GainCompensationLaw, ShortNotesAfterLongPausesFindTheirGain) {
         rig.RunTail(52, 0, 0.0f, 1.0f);  // 0.6 s
     }
 }
+
+// A first sound through a stage that rises slowly to 4 (a boost's smeared
+// onset): its ratio falls for tens of milliseconds, and no 5 ms window of
+// it lies more than 1 dB above its settled gain where the lowest gain the
+// path can ask (1/4) is known. A steady sound with the same lowest gain
+// finds its own gain once its ratio no longer falls.
+TEST(GainCompensationLaw, AFirstSoundPlaysNoHigherThanTheLowestGainWhileItsRatioFalls) {
+    struct Case {
+        const char* name;
+        double rise;  // the stage's share still to come at the onset
+        double settledDb;
+    };
+    for (const Case& c : {Case{"rising stage", 0.6, -12.04}, Case{"steady stage", 0.0, 0.0}}) {
+        SCOPED_TRACE(c.name);
+        NuAudioPluginGainCompensationState state;
+        state.AGCInitialize(kRate, 1);
+        state.lowestGain = 0.25;
+        constexpr int32_t n = 64;
+        const double final = c.rise > 0.0 ? 4.0 : 1.0;
+        std::vector<float> in(n), out(n);
+        std::vector<double> staged, played;
+        for (int64_t p = 0; p < static_cast<int64_t>(0.3 * kRate); p += n) {
+            for (int32_t i = 0; i < n; ++i) {
+                const double t = static_cast<double>(p + i) / kRate;
+                in[i] = static_cast<float>(0.1 * std::sin(2.0 * 3.141592653589793 * 100.0 * t));
+                out[i] = static_cast<float>(in[i] * final * (1.0 - c.rise * std::exp(-t / 0.012)));
+                staged.push_back(static_cast<double>(out[i]) * out[i]);
+            }
+            float* inputs[1] = {in.data()};
+            float* outputs[1] = {out.data()};
+            state.AGCAnalyseInput(inputs, n, 1);
+            state.AGCApplyOutput(outputs, n, 1);
+            for (int32_t i = 0; i < n; ++i) played.push_back(static_cast<double>(out[i]) * out[i]);
+        }
+        const int32_t window = static_cast<int32_t>(0.005 * kRate);
+        for (size_t s = 0; s + window <= staged.size(); s += window) {
+            double a = 0.0, b = 0.0;
+            for (size_t i = s; i < s + window; ++i) {
+                a += played[i];
+                b += staged[i];
+            }
+            const double db = 10.0 * std::log10(a / b) - c.settledDb;
+            const double ms = 1000.0 * static_cast<double>(s) / kRate;
+            EXPECT_LE(db, 1.0) << "at " << ms << " ms";
+            if (ms >= 10.0) {
+                EXPECT_GE(db, -1.0) << "at " << ms << " ms";
+            }
+        }
+    }
+}
