@@ -1,6 +1,7 @@
 // Equalizer processing costs: per-channel processing in the three modes,
 // the mode-2 kernel evaluation, a gain ramp in mode 2 and a host bringing
-// a jump of every band in every block.
+// a jump of every band in every block, and the largest gain of a chain
+// that a block finds after a band change.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "bench/equalizer_bench_support.h"
 #include "equalizer/band_section_states.h"
 #include "equalizer/equalizer_processor.h"
+#include "equalizer/largest_gain.h"
 #include "plugin/parameters/parameter_special.h"
 #include "primitives/dispatch/catalogue.h"
 
@@ -636,3 +638,22 @@ BENCHMARK(BM_JumpLanding)
     ->ArgsProduct({{0, 1}, {kTenPeaksWithHum}, {2}, {48000}, {64, 512, 4096}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The chain's largest gain, as a block finds it after a band change while
+// the gain compensation has measured nothing yet: a chain of `range(0)`
+// peaks (one band: 2 sections in the linear-phase editions; the largest
+// list: 34 x 10 + 36).
+void BM_LargestChainGain(benchmark::State& state) {
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    std::vector<NuBiquadSection> sections(static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; ++k)
+        sections[static_cast<size_t>(k)].Design(kNuBiquadPeak, 3.0 + (k % 7), 40.0 * std::pow(1.02, k), kRate, 4.0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NuLargestChainGain(sections.data(), count, kRate, 1.0f));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LargestChainGain)->Arg(2)->Arg(20)->Arg(376)->Unit(benchmark::kMicrosecond);

@@ -223,7 +223,13 @@ void NuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
             PrepareForProcessingInput(inputs, sampleCount);
             product_->SetOfflineProcessing(IsOfflineProcessing());
             product_->CheckPendingReset();
+            // No sound can ask the compensation for less than the path's
+            // largest gain gives: a bound for a sound it knows nothing of.
+            NuAudioPluginGainCompensationState& compensation = GetGainCompensationState();
+            product_->WantLargestGain(GetGainCompensationActive() && !(compensation.soundGain > 0.0));
             product_->Process(&blockRecord_, inputs, outputs, sampleCount);
+            const double largest = product_->GetLargestGain();
+            compensation.lowestGain = largest > 0.0 ? 1.0 / largest : 0.0;
         } catch (const NuException&) {
             NoteFailedBlock();
             throw;

@@ -249,6 +249,11 @@ public:
     // The highest processing rate the product serves (0: any); the layer
     // refuses a set-up above it before anything changes.
     virtual double GetMaxSampleRate() const { return 0.0; }
+    // On the processing thread: before Process, whether the next blocks
+    // need the largest gain the product's path gives any frequency; after
+    // it, that gain (linear; 0: not known).
+    virtual void WantLargestGain(bool wanted) { (void)wanted; }
+    virtual double GetLargestGain() { return 0.0; }
     // At the very start of each host processing call (sampleCount 0 for
     // one made before the call's changes are in); every call with samples
     // runs the product, bypassed too. What another thread left to the next

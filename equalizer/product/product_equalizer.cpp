@@ -50,8 +50,18 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::OnBandsChanged() {
         // new bands without the hold on a Gain raised with them.
         NuLocker hold(this->lockPointer, kNuWaitForever);
         Processor::PrepareFilters();
+        largestGain_ = 0.0;
         bandsChanged_.store(true, std::memory_order_relaxed);
     }
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::FindLargestGain() noexcept {
+    largestActive_ = this->bandsActive != 0;
+    // The minimum-phase editions scale the bands' gains by the Dry/wet
+    // and mix in no dry signal.
+    const float depth = L != 0 ? this->depth : 1.0f;
+    largestGain_ = NuLargestChainGain(this->sections, largestActive_ ? this->sectionCount : 0, this->sampleRate, depth);
 }
 
 template <typename P, int N, int L, int Z>
@@ -112,6 +122,9 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ResetProcessors() {
         this->mode = newMode;
     }
     OnBandsChanged();
+    // A set-up knows it at once: the first sound may come with the first call.
+    if (!ParameterSpecialMainBase::IsProcessingThread())
+        FindLargestGain();
     const int32_t channels = product_.GetChannelCount();
     const int32_t ready = this->GetInitializedChannelCount();
     for (int32_t c = 0; c < channels && c < ready; ++c)
@@ -177,6 +190,9 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
     // show what the host receives.
     for (int32_t c = 0; c < channels; ++c)
         NuClampSamples(outputs[c], n);
+    if (largestGainWanted.load(std::memory_order_relaxed) &&
+        (!(largestGain_ > 0.0) || largestActive_ != (this->bandsActive != 0)))
+        FindLargestGain();
 }
 
 template <typename P, int N, int L, int Z>

@@ -12,6 +12,7 @@
 #include "equalizer/band_automation_adapter.h"
 #include "equalizer/band_point.h"
 #include "equalizer/equalizer_processor.h"
+#include "equalizer/largest_gain.h"
 #include "equalizer/product/delayed_gain.h"
 #include "equalizer/product/gain_ramp.h"
 #include "equalizer/product/wave_shaper.h"
@@ -108,6 +109,11 @@ public:
     // and mode 2's frames wait for their kernels rather than keep the one
     // in play (nothing in the minimum-phase editions).
     virtual void SetOfflineProcessing(bool on) = 0;
+    // The largest gain the path gives any frequency (the bands at their
+    // Dry/wet times the output gain; linear): known at a set-up, and found
+    // again by the block that follows a band change while
+    // largestGainWanted; 0 while not known. Under the product's mutex.
+    virtual double GetLargestGain() const = 0;
 
     // The soft saturation of one channel in place.
     void ApplySoftSaturation(float* samples, int32_t n) const noexcept { shaper.ApplyInPlace(samples, n); }
@@ -119,6 +125,9 @@ public:
     NuGainParameter gain;
     int32_t gainIndex = -1;
     int32_t saturationIndex = -1;
+    // The audio thread's: the blocks look for the largest gain (the gain
+    // compensation has not measured a sound since its set-up).
+    std::atomic<bool> largestGainWanted{true};
     // The visual areas the spectrum view draws, stored with the product.
     NuAreasGraphT<NuValueFrequencyLog> areas;
 };
@@ -236,6 +245,9 @@ public:
         if constexpr (L != 0)
             this->offline = on;
     }
+    double GetLargestGain() const override {
+        return gainIndex >= 0 ? largestGain_ * gain.GainOf(gain.current) : largestGain_;
+    }
 
 private:
     // The product's mutex as the equalizer's lock.
@@ -294,4 +306,9 @@ private:
     double share_ = 1.0;
     bool statesCarry_ = false;
     bool levelsCarry_ = false;
+    // The largest gain of the bands that run (none while they are off),
+    // 0 once a rebuild made it stale.
+    double largestGain_ = 0.0;
+    bool largestActive_ = false;
+    void FindLargestGain() noexcept;
 };

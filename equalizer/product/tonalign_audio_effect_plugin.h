@@ -149,6 +149,11 @@ public:
     // analyser graph. Never throws.
     void ProcessUpdate() override;
     int32_t GetLatency() override;
+    void WantLargestGain(bool wanted) override {
+        if (equalizer != nullptr)
+            equalizer->largestGainWanted.store(wanted, std::memory_order_relaxed);
+    }
+    double GetLargestGain() override { return equalizer != nullptr ? equalizer->GetLargestGain() : 0.0; }
     // (sections running + 1) * 1024.
     int32_t GetTailSize() override;
 

@@ -367,6 +367,16 @@ TEST_P(GainCompensationPlacedOnsetTest, TheOnsetMeetsItsSettledGain) {
     const double settled = db(sum(out, steadyFrom, steadyLength, 0) / sum(bare, steadyFrom, steadyLength, 0));
     const double own = db(sum(bare, steadyFrom, steadyLength, 0) / sum(in, steadyFrom, steadyLength, latency));
     ASSERT_GT(settled, -100.0);
+    // No frequency comes through louder than the path's largest gain,
+    // known from the set-up on (it is looked for again only while the
+    // compensation has measured nothing).
+    const double largest = host.Product().GetLargestGain();
+    if (c.onset == Onset::kFirstCall || c.onset == Onset::kAfterSilence) {
+        ASSERT_GT(largest, 0.0);
+    }
+    if (largest > 0.0) {
+        EXPECT_LE(own, 20.0 * std::log10(largest) + 0.05);
+    }
     // Where the twin has settled: from here on every window of the twin
     // (at least a period of the tone long) lies within 1 dB of its own
     // steady gain. Noise through a band strays more than that in any
@@ -462,10 +472,86 @@ std::vector<PlacedCase> PlacedCases() {
     // Nor a boost's slow onset, which the windows take in after a short
     // pause, a quieter one.
     cases.push_back({0, 2, 48000.0, 4096, 0, {60, 12}, Onset::kAfterPause, 0.39, false, false, false});
+    // A first sound through a slow low boost: its own ratio, still falling,
+    // runs far above what it settles to.
+    cases.push_back({0, 0, 44100.0, 1024, 16, {60, 12}, Onset::kFirstCall, 0.0, false, false, false});
+    cases.push_back({0, 0, 48000.0, 4096, 100, {60, 12}, Onset::kAfterSilence, 0.0, false, false, false});
+    cases.push_back({3, 0, 44100.0, 4097, 16, {150, 12}, Onset::kFirstCall, 0.0, false, true, false});
+    // The minimum-phase editions' Dry/wet scales the bands: no dry mix.
+    cases.push_back({3, 0, 44100.0, 8192, 16, {150, 12}, Onset::kAfterStop, 0.0, false, false, true});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing::ValuesIn(PlacedCases()),
                          PlacedName);
+
+// ---------------------------------------------------------------------------
+// The path's largest gain, the bound of a first sound.
+
+struct LargestCase {
+    int edition;
+    int mode;
+    bool halfWet;
+};
+
+std::string LargestName(const ::testing::TestParamInfo<LargestCase>& info) {
+    const LargestCase& c = info.param;
+    return std::string(kNamedEditions[c.edition].productName) + "Mode" + std::to_string(c.mode) +
+           (c.halfWet ? "HalfWet" : "");
+}
+
+void PrintTo(const LargestCase& c, std::ostream* os) { *os << LargestName({c, 0}); }
+
+class GainCompensationLargestGainTest : public EditionTest<LargestCase> {};
+
+// Known at the set-up, before any call; found again within the call that
+// changes a band (and the output Gain) while the compensation has measured
+// nothing; not looked for once it has.
+TEST_P(GainCompensationLargestGainTest, IsKnownWhereAFirstSoundNeedsIt) {
+    const LargestCase& c = GetParam();
+    constexpr double kRate = 48000.0;
+    constexpr int32_t kCall = 512;
+    EitherHost host(false, edition_, kRate, c.mode, kCall);
+    host.SetOffline(true);
+    std::vector<float> x(kCall, 0.0f);
+    if (c.halfWet)
+        nu_mode2_support::EditDryWet(host.Product(), 0.5);
+    host.Process(x.data(), kCall, PeakSetting(host, {60, 12}, ids_));
+    WaitForKernel(host.Product().GetEqualizer());
+    host.Plugin().SetGainCompensationRequested(true);
+    host.Plugin().InitProcessing();
+    ASSERT_TRUE(host.Plugin().GetGainCompensationActive());
+    // Dry/wet mixes the dry signal in, but for the minimum-phase editions,
+    // where it scales the band's gain.
+    const auto expected = [&](double bandDb, double gainDb) {
+        const double band = std::pow(10.0, bandDb / 20.0);
+        const double mixed = !c.halfWet ? band
+                             : kNamedEditions[c.edition].edition.linearPhase ? 0.5 + 0.5 * band
+                                                                             : std::pow(10.0, 0.5 * bandDb / 20.0);
+        return 20.0 * std::log10(mixed) + gainDb;
+    };
+    const auto largestDb = [&] { return 20.0 * std::log10(host.Product().GetLargestGain()); };
+    EXPECT_NEAR(largestDb(), expected(12.0, 0.0), 0.05) << "at the set-up";
+
+    Setting edit = PeakSetting(host, {60, 6}, ids_);
+    edit.push_back({ids_.Id("Gain"), host.ToNormalized(ids_.Id("Gain"), "-6")});
+    host.Process(x.data(), kCall, edit);
+    EXPECT_NEAR(largestDb(), expected(6.0, -6.0), 0.05) << "after the call that changed them";
+
+    Source tone(false, 1000.0, kRate);
+    for (int64_t p = 0; p < static_cast<int64_t>(kRate) + host.Plugin().GetLatency(); p += kCall) {
+        for (int32_t i = 0; i < kCall; ++i) x[static_cast<size_t>(i)] = tone.At(p + i);
+        host.Process(x.data(), kCall);
+    }
+    ASSERT_GT(host.Plugin().GetGainCompensationState().soundGain, 0.0);
+    host.Process(x.data(), kCall, PeakSetting(host, {60, 3}, ids_));
+    EXPECT_EQ(host.Product().GetLargestGain(), 0.0) << "looked for after the sound was measured";
+}
+
+std::vector<LargestCase> LargestCases() {
+    return {{0, 0, false}, {0, 0, true}, {0, 1, true}, {0, 2, false}, {1, 2, true}, {2, 0, false}, {3, 0, true}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GainCompensationLargestGainTest, ::testing::ValuesIn(LargestCases()), LargestName);
 
 }  // namespace
