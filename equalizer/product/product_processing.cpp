@@ -17,6 +17,7 @@ void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inp
     if (sampleCount <= 0 || outputs == nullptr)
         return;
     audioThread.store(NuCurrentThreadId(), std::memory_order_release);
+    largestGain_ = 0.0;
     if (SilenceIfDisabled(inputs, outputs, sampleCount))
         return;
     NuScopedLock lock(GetProductMutex(), kNuWaitForever);
@@ -39,6 +40,7 @@ void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inp
 
     equalizer->SetOfflineProcessing(IsOfflineProcessing());
     equalizer->ProcessChannels(inputs, outputs, sampleCount, channels);
+    largestGain_ = equalizer->GetLargestGain();
     modeFresh_ = false;
 
     // The stages that buffer take the block in pieces, so that nothing

@@ -153,7 +153,7 @@ public:
         if (equalizer != nullptr)
             equalizer->largestGainWanted.store(wanted, std::memory_order_relaxed);
     }
-    double GetLargestGain() override { return equalizer != nullptr ? equalizer->GetLargestGain() : 0.0; }
+    double GetLargestGain() override { return largestGain_; }
     // (sections running + 1) * 1024.
     int32_t GetTailSize() override;
 
@@ -239,6 +239,9 @@ public:
 
     // ---- Members of the product and of its processing path ----
     std::unique_ptr<NuProductEqualizer> equalizer;
+    // The equalizer's largest gain as the last block left it, read under the
+    // product's mutex (the processing thread's).
+    double largestGain_ = 0.0;
     // The reset's work under the mutex.
     void ResetLocked();
     // A long operation has the blocks play silence.

@@ -530,7 +530,7 @@ TEST_P(GainCompensationLargestGainTest, IsKnownWhereAFirstSoundNeedsIt) {
                                                                              : std::pow(10.0, 0.5 * bandDb / 20.0);
         return 20.0 * std::log10(mixed) + gainDb;
     };
-    const auto largestDb = [&] { return 20.0 * std::log10(host.Product().GetLargestGain()); };
+    const auto largestDb = [&] { return 20.0 * std::log10(host.Product().GetEqualizer().GetLargestGain()); };
     EXPECT_NEAR(largestDb(), expected(12.0, 0.0), 0.05) << "at the set-up";
 
     Setting edit = PeakSetting(host, {60, 6}, ids_);
@@ -545,7 +545,7 @@ TEST_P(GainCompensationLargestGainTest, IsKnownWhereAFirstSoundNeedsIt) {
     }
     ASSERT_GT(host.Plugin().GetGainCompensationState().soundGain, 0.0);
     host.Process(x.data(), kCall, PeakSetting(host, {60, 3}, ids_));
-    EXPECT_EQ(host.Product().GetLargestGain(), 0.0) << "looked for after the sound was measured";
+    EXPECT_EQ(host.Product().GetEqualizer().GetLargestGain(), 0.0) << "looked for after the sound was measured";
 }
 
 std::vector<LargestCase> LargestCases() {
