@@ -210,8 +210,10 @@ constexpr double kHeldShare = 0.25;
 // A sound's later quarter gives the gain of its later half within 0.1 dB
 // (their energy ratios within this): its ratio is steady.
 constexpr double kSteadyRatio = 1.0232929922807541;
-// A ratio within 1 dB of the highest it has been.
+// A ratio within 1 dB of the highest it has been, and one 3 dB above a
+// bound (energy ratios).
 constexpr double kNearPeakRatio = 1.2589254117941673;
+constexpr double kFarAboveRatio = 1.9952623149688795;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
 
@@ -524,10 +526,13 @@ private:
         }
         if (s_.capped) {
             // A sound whose gain is not known, no higher than the lowest
-            // gain the path can ask, until its later half's ratio has
-            // fallen by no more than 0.1 dB over the last kTrendSteps grid
-            // points (a boost's slow onset keeps it falling for tens of
-            // milliseconds), or its first kHoldSeconds of input are over.
+            // gain the path can ask, until its later half's ratio no longer
+            // falls: within 0.1 dB of the highest of the last kTrendSteps
+            // grid points (a boost's slow onset keeps it falling for tens
+            // of milliseconds), or, where it asks for 3 dB more than that
+            // bound, within 1 dB of the highest it has been (noise wanders
+            // about its level; a boost's onset falls far from its start).
+            // At most over its first kHoldSeconds of input.
             bool settled = false;
             if (recentHeard) {
                 const double ratio = s_.recentInput / s_.recentOutput;
@@ -536,7 +541,8 @@ private:
                     settled = ratio * kSteadyRatio >= *std::max_element(s_.trend, s_.trend + State::kTrendSteps);
                 if (s_.trendCount == 0 || ratio > s_.trendPeak)
                     s_.trendPeak = ratio;
-                settled = settled || ratio * kNearPeakRatio >= s_.trendPeak;
+                settled = settled || (ratio * kNearPeakRatio >= s_.trendPeak &&
+                                      ratio > kFarAboveRatio * s_.lowestGain * s_.lowestGain);
                 s_.trend[slot] = ratio;
                 ++s_.trendCount;
             }

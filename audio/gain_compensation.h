@@ -251,11 +251,11 @@ struct NuAudioPluginGainCompensationState {
     //   the restart, from 0 (the set-up's fade from 0 lasted the whole
     //   first call, and faded a long one's first note by 30 dB and more).
     //   It plays no higher than lowestGain while the ratio of its later
-    //   half still falls (by more than 0.1 dB over the last kTrendSteps
-    //   grid points), for at most kHoldSeconds of input: a slow low boost's
-    //   onset runs that ratio far above what it settles to (a tone through
-    //   60 Hz +12 dB up to 8 dB for 20 ms), and nothing of the sound alone
-    //   can tell that apart so soon; no sound settles below lowestGain.
+    //   half still falls (see EndStep), for at most kHoldSeconds of input:
+    //   a slow low boost's onset runs that ratio far above what it settles
+    //   to (a tone through 60 Hz +12 dB up to 8 dB for 20 ms), and nothing
+    //   of the sound alone can tell that apart so soon; no sound settles
+    //   below lowestGain.
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
     // Without an input bus the input side reads a fixed mean square of 0.05.

@@ -477,6 +477,11 @@ std::vector<PlacedCase> PlacedCases() {
     cases.push_back({0, 0, 44100.0, 1024, 16, {60, 12}, Onset::kFirstCall, 0.0, false, false, false});
     cases.push_back({0, 0, 48000.0, 4096, 100, {60, 12}, Onset::kAfterSilence, 0.0, false, false, false});
     cases.push_back({3, 0, 44100.0, 4097, 16, {150, 12}, Onset::kFirstCall, 0.0, false, true, false});
+    // Noise wanders about its level, where a boost's onset falls far: its
+    // bound is let go near the highest it has been.
+    cases.push_back({2, 0, 96000.0, 64, 16, {150, 12}, Onset::kFirstCall, 0.0, true, true, true});
+    // Not where that lies near the bound: a boost's onset from there.
+    cases.push_back({0, 1, 44100.0, 4097, 16, {150, 12}, Onset::kFirstCall, 0.0, false, true, false});
     // The minimum-phase editions' Dry/wet scales the bands: no dry mix.
     cases.push_back({3, 0, 44100.0, 8192, 16, {150, 12}, Onset::kAfterStop, 0.0, false, false, true});
     return cases;
