@@ -510,6 +510,12 @@ private:
         else if (s_.boundOnly && s_.boundByRecent && target > s_.heldGain && s_.soundInput < s_.HoldLength() &&
                  !(recentHeard && measured && IsRecentSteady()))
             target = s_.heldGain;
+        else if (s_.boundOnly && s_.boundByRecent && recentHeard && target < s_.heldGain &&
+                 s_.soundInput < s_.outputWindow.GetLength())
+            // Windows that ask for less than both the gain the sound met
+            // and its later half hold a low cut's bursts (the end of the
+            // sound before, the onset of this one), not a louder sound.
+            target = std::min(s_.heldGain, std::max(target, RecentGain()));
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
             // input, or until it is measured louder now (a band edited in

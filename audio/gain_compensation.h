@@ -225,7 +225,11 @@ struct NuAudioPluginGainCompensationState {
     //   length of input (its ring-in plays at the windows' gain), and
     //   then where it is steady (its later quarter within 0.1 dB of it): a
     //   note of a gain of its own, where a low cut's onset burst sets the
-    //   quarter apart from the half. Over its first kHoldSeconds of input
+    //   quarter apart from the half. Where the windows ask for less than
+    //   the gain it met, it gets no less than that or its later half asks
+    //   for, whichever is less, until they are full: they hold a low
+    //   cut's bursts (the end of the sound before, this one's onset),
+    //   which no sound asks for. Over its first kHoldSeconds of input
     //   the gain rises above the one it met only where the later half,
     //   steady, asks for more: a boost's slow onset, which the windows
     //   take in, does not.

@@ -469,6 +469,9 @@ std::vector<PlacedCase> PlacedCases() {
     cases.push_back({0, 0, 48000.0, 512, 1, {150, 12}, Onset::kAfterPause, 0.39, false, false, false});
     // A low cut's onset burst after a pause is not a louder sound.
     cases.push_back({0, 0, 48000.0, 512, 0, {60, -12}, Onset::kAfterPause, 0.5, false, false, false});
+    // Nor, after a shorter one, are the cut's bursts the windows hold
+    // (the end of the sound before, this one's onset).
+    cases.push_back({0, 0, 48000.0, 512, 100, {60, -12}, Onset::kAfterPause, 0.3, false, false, false});
     // Nor a boost's slow onset, which the windows take in after a short
     // pause, a quieter one.
     cases.push_back({0, 2, 48000.0, 4096, 0, {60, 12}, Onset::kAfterPause, 0.39, false, false, false});
