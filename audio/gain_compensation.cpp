@@ -79,6 +79,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     quarterInput = quarterOutput = 0.0;
     quarterTail = quarterCount = 0;
     boundOnly = capped = false;
+    releaseAge = 0;
     fadePosition = 0;
     fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
     fadeFloor = 0.0f;
@@ -304,6 +305,7 @@ private:
         s_.recentInput = s_.recentOutput = 0.0;
         s_.quarterInput = s_.quarterOutput = 0.0;
         s_.fading = s_.capped = false;
+        s_.releaseAge = 0;
         // Windows that still hold much of a measured sound (a pause well
         // shorter than them, the gaps of music) give the gain it meets: the
         // plain law goes on, bounded by the sound's own later half where
@@ -322,6 +324,7 @@ private:
             start = 1.0;
         s_.capped = !known && s_.lowestGain > 0.0 && input_ != nullptr;
         s_.trendCount = 0;
+        s_.releaseAge = 0;
         if (s_.capped && start > s_.lowestGain)
             start = s_.lowestGain;
         s_.holding = known;
@@ -413,7 +416,9 @@ private:
                     s_.recentInput += in[j];
                     s_.recentOutput += out[j];
                     ++s_.recentCount;
-                    for (const int32_t keep = s_.inputAge - s_.inputAge / 2; s_.recentCount > keep; --s_.recentCount) {
+                    const int32_t from =
+                        s_.releaseAge > 0 && s_.releaseAge < s_.inputAge / 2 ? s_.releaseAge : s_.inputAge / 2;
+                    for (const int32_t keep = s_.inputAge - from; s_.recentCount > keep; --s_.recentCount) {
                         s_.recentInput -= inRing[s_.recentTail];
                         s_.recentOutput -= outRing[s_.recentTail];
                         if (++s_.recentTail == length)
@@ -539,7 +544,7 @@ private:
             // bound, within 1 dB of the highest it has been (noise wanders
             // about its level; a boost's onset falls far from its start).
             // At most over its first kHoldSeconds of input.
-            bool settled = false;
+            bool settled = false, below = false;
             if (recentHeard) {
                 const double ratio = s_.recentInput / s_.recentOutput;
                 const int32_t slot = s_.trendCount % State::kTrendSteps;
@@ -547,13 +552,21 @@ private:
                     settled = ratio * kSteadyRatio >= *std::max_element(s_.trend, s_.trend + State::kTrendSteps);
                 if (s_.trendCount == 0 || ratio > s_.trendPeak)
                     s_.trendPeak = ratio;
+                below = ratio < s_.trendPeak;
                 settled = settled || (ratio * kNearPeakRatio >= s_.trendPeak &&
                                       ratio > kFarAboveRatio * s_.lowestGain * s_.lowestGain);
                 s_.trend[slot] = ratio;
                 ++s_.trendCount;
             }
-            if (!s_.sounding || !s_.boundByRecent || s_.soundInput >= s_.HoldLength() || (measured && settled))
+            if (!s_.sounding || !s_.boundByRecent || s_.soundInput >= s_.HoldLength() || (measured && settled)) {
                 s_.capped = false;
+                // Let go below the highest ratio it has had (past a boost's
+                // onset, or noise about its level, not a cut's rising one),
+                // the later half keeps all of the sound from here on: less
+                // of it strays more.
+                if (s_.sounding && measured && settled && below)
+                    s_.releaseAge = s_.inputAge;
+            }
             else if (target > s_.lowestGain)
                 target = s_.lowestGain;
         }

@@ -143,6 +143,10 @@ struct NuAudioPluginGainCompensationState {
     double trend[kTrendSteps] = {};
     int32_t trendCount = 0;
     double trendPeak = 0.0; // the highest of them since the onset
+    // Its input age where that bound let go below the highest: the later
+    // half goes back no further than there once it has reached it (0: a
+    // plain half).
+    int32_t releaseAge = 0;
 
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
@@ -259,7 +263,10 @@ struct NuAudioPluginGainCompensationState {
     //   a slow low boost's onset runs that ratio far above what it settles
     //   to (a tone through 60 Hz +12 dB up to 8 dB for 20 ms), and nothing
     //   of the sound alone can tell that apart so soon; no sound settles
-    //   below lowestGain.
+    //   below lowestGain. Let go below the highest ratio it has had, its
+    //   later half stops at that point: the onset is past, and pink noise
+    //   through a low boost strayed 1.7 dB over the half of its first
+    //   0.1 s.
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
     // Without an input bus the input side reads a fixed mean square of 0.05.

@@ -483,6 +483,9 @@ std::vector<PlacedCase> PlacedCases() {
     // Noise wanders about its level, where a boost's onset falls far: its
     // bound is let go near the highest it has been.
     cases.push_back({2, 0, 96000.0, 64, 16, {150, 12}, Onset::kFirstCall, 0.0, true, true, true});
+    // Once let go, its later half keeps all of it from there: pink noise
+    // strays less over more of it.
+    cases.push_back({2, 0, 44100.0, 8192, 16, {150, 12}, Onset::kFirstCall, 0.0, true, false, false});
     // Not where that lies near the bound: a boost's onset from there.
     cases.push_back({0, 1, 44100.0, 4097, 16, {150, 12}, Onset::kFirstCall, 0.0, false, true, false});
     // The minimum-phase editions' Dry/wet scales the bands: no dry mix.
