@@ -325,8 +325,8 @@ private:
         s_.capped = !known && s_.lowestGain > 0.0 && input_ != nullptr;
         s_.trendCount = 0;
         s_.releaseAge = 0;
-        if (s_.capped && start > s_.lowestGain)
-            start = s_.lowestGain;
+        if (s_.capped && start > LowestGain())
+            start = LowestGain();
         s_.holding = known;
         s_.heldGain = s_.soundGain;
         s_.boundByRecent = input_ != nullptr;
@@ -451,6 +451,10 @@ private:
         }
     }
 
+    // The first sound's bound, within the law's limits (bands at their
+    // ends ask for far less than the law ever gives).
+    double LowestGain() const noexcept { return LimitGain(s_.lowestGain); }
+
     // The later half of the sound so far holds input and output.
     bool HasRecent() const noexcept {
         const double floor = kSilence * static_cast<double>(s_.recentCount);
@@ -554,7 +558,7 @@ private:
                     s_.trendPeak = ratio;
                 below = ratio < s_.trendPeak;
                 settled = settled || (ratio * kNearPeakRatio >= s_.trendPeak &&
-                                      ratio > kFarAboveRatio * s_.lowestGain * s_.lowestGain);
+                                      ratio > kFarAboveRatio * LowestGain() * LowestGain());
                 s_.trend[slot] = ratio;
                 ++s_.trendCount;
             }
@@ -567,8 +571,8 @@ private:
                 if (s_.sounding && measured && settled && below)
                     s_.releaseAge = s_.inputAge;
             }
-            else if (target > s_.lowestGain)
-                target = s_.lowestGain;
+            else if (target > LowestGain())
+                target = LowestGain();
         }
         if (s_.holdCounter > 0 && target > 1.0)
             target = 1.0;

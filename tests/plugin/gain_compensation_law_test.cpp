@@ -544,15 +544,20 @@ TEST(GainCompensationLaw, AFirstSoundPlaysNoHigherThanTheLowestGainWhileItsRatio
     struct Case {
         const char* name;
         double rise;  // the stage's share still to come at the onset
+        double final; // the stage it rises to
+        double lowest;
         double settledDb;
     };
-    for (const Case& c : {Case{"rising stage", 0.6, -12.04}, Case{"steady stage", 0.0, 0.0}}) {
+    // A stage past the law's limit (+60 dB) settles at the law's -40 dB,
+    // which a bound below it must not undercut.
+    for (const Case& c : {Case{"rising stage", 0.6, 4.0, 0.25, -12.04}, Case{"steady stage", 0.0, 1.0, 0.25, 0.0},
+                          Case{"rising stage past the law's limit", 0.6, 1000.0, 0.001, -40.0}}) {
         SCOPED_TRACE(c.name);
         NuAudioPluginGainCompensationState state;
         state.AGCInitialize(kRate, 1);
-        state.lowestGain = 0.25;
+        state.lowestGain = c.lowest;
         constexpr int32_t n = 64;
-        const double final = c.rise > 0.0 ? 4.0 : 1.0;
+        const double final = c.final;
         std::vector<float> in(n), out(n);
         std::vector<double> staged, played;
         for (int64_t p = 0; p < static_cast<int64_t>(0.3 * kRate); p += n) {
