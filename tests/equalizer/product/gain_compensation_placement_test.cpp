@@ -7,7 +7,9 @@
 //   within 1 dB of its settled gain from 10 ms on, and no window before
 //   lies more than 1 dB above it. Where the band's own onset is longer,
 //   the 10 ms count from where the twin has settled to within 1 dB.
-// NU_GAIN_COMPENSATION_SWEEP=1 widens every table.
+// NU_GAIN_COMPENSATION_SWEEP=1 widens every table; NU_GAIN_COMPENSATION_SEED
+// gives the noise another seed (one pink noise alone says little of
+// noise).
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,11 @@ public:
 private:
     bool noise_;
     double w_;
-    uint32_t seed_ = 12345u;
+    uint32_t seed_ = Seed();
+    static uint32_t Seed() {
+        const char* seed = std::getenv("NU_GAIN_COMPENSATION_SEED");
+        return seed != nullptr ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 12345u;
+    }
     double b0_ = 0, b1_ = 0, b2_ = 0, b3_ = 0, b4_ = 0, b5_ = 0, b6_ = 0;
 };
 
