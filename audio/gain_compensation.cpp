@@ -78,7 +78,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     recentTail = recentCount = 0;
     quarterInput = quarterOutput = 0.0;
     quarterTail = quarterCount = 0;
-    boundOnly = capped = false;
+    boundOnly = capped = fragmentBefore = false;
     releaseAge = 0;
     fadePosition = 0;
     fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
@@ -314,7 +314,12 @@ private:
             s_.outputWindow.GetMeanSquare() >= kSilence) {
             s_.holding = false;
             s_.boundByRecent = s_.boundOnly = input_ != nullptr;
-            s_.heldGain = WindowGain(s_); // what it meets
+            // What it meets; after fragments of the pause, no less than
+            // where the first began: what the path rings without input (a
+            // cut's offset burst, a linear-phase onset ringing in) lowers the
+            // windows' gain for no sound.
+            const double met = WindowGain(s_);
+            s_.heldGain = s_.fragmentBefore && s_.heldGain > met ? s_.heldGain : met;
             return;
         }
         s_.boundOnly = false;
@@ -499,6 +504,7 @@ private:
             // leaves) is not the sound before.
             if (s_.soundInput >= s_.TrustLength())
                 s_.lastSoundLevel = s_.soundEnergy / static_cast<double>(s_.soundInput);
+            s_.fragmentBefore = s_.soundInput < s_.TrustLength();
             s_.sounding = s_.holding = s_.boundByRecent = s_.fading = false;
             s_.soundInput = s_.inputAge = 0;
             s_.soundEnergy = 0.0;

@@ -125,6 +125,9 @@ struct NuAudioPluginGainCompensationState {
     // The windows hold the sound before: the later half only bounds
     // their gain.
     bool boundOnly = false;
+    // The sound that ended last was a fragment (less input than the trust
+    // length: a tail, a ring-in): heldGain stays from the one before.
+    bool fragmentBefore = false;
     // The fade of a sound whose gain is not known: from fadeFloor to 1
     // over fadeLength samples from its first input sample.
     bool fading = false;
@@ -223,7 +226,11 @@ struct NuAudioPluginGainCompensationState {
     // - After a pause in which the windows still hold a quarter of the
     //   sound before (kHeldShare; the gaps of music), the plain law goes
     //   on: their ratio is the gain the sound meets. The sound before is a
-    //   measured one, never a fragment its tail leaves in the pause. While
+    //   measured one, never a fragment its tail leaves in the pause, and
+    //   the gain it meets is the windows' where the first fragment since
+    //   began, if that is more: each fragment (a cut's offset burst, a
+    //   linear-phase onset ringing in) lowered it, after a 0.39 s pause
+    //   through 60 Hz -12 dB by 2 dB, for no sound. While
     //   the sound fills the windows, its later half bounds their gain
     //   where it asks for less: sample by sample over its first trust
     //   length of input (its ring-in plays at the windows' gain), and

@@ -518,6 +518,26 @@ TEST(GainCompensationLaw, AfterAShortPauseThePlainLawGoesOn) {
     }
 }
 
+// What a path rings in a short pause without input (a cut's offset burst,
+// a linear-phase onset ringing in) are fragments, not sounds: the gain the
+// sound after it meets is the windows' where the first of them began, not
+// lowered by each one since.
+TEST(GainCompensationLaw, FragmentsInAShortPauseLeaveTheGainTheSoundMeets) {
+    GainLawRig rig;
+    rig.RunSeconds(3.0, 0.25);
+    ASSERT_NEAR(ToDB(rig.state.soundGain), 12.04, 0.1);
+    rig.RunTail(8, 0, 0.0f, 1.0f);
+    rig.RunTail(1, 1, 1.0f, 0.999f);
+    rig.RunTail(8, 0, 0.0f, 1.0f);
+    rig.RunTail(1, 1, 1.0f, 0.999f);  // rings straight into the sound
+    for (int32_t b = 0; b < 8; ++b) {
+        const double gain = rig.Run(0.25);
+        if (b >= 1) {
+            EXPECT_NEAR(ToDB(gain), 12.04, 1.0) << "block " << b;
+        }
+    }
+}
+
 // Notes shorter than the windows with pauses longer than them: each meets
 // the gain of the one before and then its own, so that a gain held once
 // (here the two-second hold's 1.0) does not stay on from note to note.
