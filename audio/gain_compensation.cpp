@@ -562,9 +562,7 @@ private:
                     settled = ratio * kSteadyRatio >= *std::max_element(s_.trend, s_.trend + State::kTrendSteps);
                 if (s_.trendCount == 0 || ratio > s_.trendPeak)
                     s_.trendPeak = ratio;
-                // Well below: the wobble of a cut's rising ratio is not
-                // a boost's fall.
-                below = ratio * kNearPeakRatio < s_.trendPeak;
+                below = ratio < s_.trendPeak;
                 settled = settled || (ratio * kNearPeakRatio >= s_.trendPeak &&
                                       ratio > kFarAboveRatio * LowestGain() * LowestGain());
                 s_.trend[slot] = ratio;
@@ -572,11 +570,10 @@ private:
             }
             if (!s_.sounding || !s_.boundByRecent || s_.soundInput >= s_.HoldLength() || (measured && settled)) {
                 s_.capped = false;
-                // Let go more than 1 dB below the highest ratio it has had
-                // (past a boost's onset, or noise about its level, not a
-                // cut's rising one, whose onset burst it would keep), the
-                // later half keeps all of the sound from here on: less of it
-                // strays more.
+                // Let go below the highest ratio it has had (past a boost's
+                // onset, or noise about its level, not a cut's rising one),
+                // the later half keeps all of the sound from here on: less
+                // of it strays more.
                 if (s_.sounding && measured && settled && below)
                     s_.releaseAge = s_.inputAge;
             }

@@ -270,12 +270,10 @@ struct NuAudioPluginGainCompensationState {
     //   a slow low boost's onset runs that ratio far above what it settles
     //   to (a tone through 60 Hz +12 dB up to 8 dB for 20 ms), and nothing
     //   of the sound alone can tell that apart so soon; no sound settles
-    //   below lowestGain. Let go more than 1 dB below the highest ratio it
-    //   has had, its later half stops at that point: the onset is past, and
-    //   pink noise through a low boost strayed 1.7 dB over the half of its
-    //   first 0.1 s (not a cut's rising ratio, which only wobbles below
-    //   its highest: from there on its later half would keep its onset
-    //   burst).
+    //   below lowestGain. Let go below the highest ratio it has had, its
+    //   later half stops at that point: the onset is past, and pink noise
+    //   through a low boost strayed 1.7 dB over the half of its first
+    //   0.1 s.
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
     // Without an input bus the input side reads a fixed mean square of 0.05.

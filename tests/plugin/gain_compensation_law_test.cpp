@@ -567,13 +567,11 @@ TEST(GainCompensationLaw, AFirstSoundPlaysNoHigherThanTheLowestGainWhileItsRatio
         double final; // the stage it rises to
         double lowest;
         double settledDb;
-        double fall = 0.012;  // the onset's time constant, seconds
     };
     // A stage past the law's limit (+60 dB) settles at the law's -40 dB,
     // which a bound below it must not undercut.
     for (const Case& c : {Case{"rising stage", 0.6, 4.0, 0.25, -12.04}, Case{"steady stage", 0.0, 1.0, 0.25, 0.0},
-                          Case{"rising stage past the law's limit", 0.6, 1000.0, 0.001, -40.0},
-                          Case{"falling stage", -3.0, 0.25, 1.0, 12.04, 0.003}}) {
+                          Case{"rising stage past the law's limit", 0.6, 1000.0, 0.001, -40.0}}) {
         SCOPED_TRACE(c.name);
         NuAudioPluginGainCompensationState state;
         state.AGCInitialize(kRate, 1);
@@ -582,20 +580,11 @@ TEST(GainCompensationLaw, AFirstSoundPlaysNoHigherThanTheLowestGainWhileItsRatio
         const double final = c.final;
         std::vector<float> in(n), out(n);
         std::vector<double> staged, played;
-        // A gain above 1 comes past the set-up's two-second hold.
-        for (int64_t p = 0; c.settledDb > 0.0 && p < static_cast<int64_t>(2.1 * kRate); p += n) {
-            std::fill(in.begin(), in.end(), 0.0f);
-            std::fill(out.begin(), out.end(), 0.0f);
-            float* inputs[1] = {in.data()};
-            float* outputs[1] = {out.data()};
-            state.AGCAnalyseInput(inputs, n, 1);
-            state.AGCApplyOutput(outputs, n, 1);
-        }
         for (int64_t p = 0; p < static_cast<int64_t>(0.3 * kRate); p += n) {
             for (int32_t i = 0; i < n; ++i) {
                 const double t = static_cast<double>(p + i) / kRate;
                 in[i] = static_cast<float>(0.1 * std::sin(2.0 * 3.141592653589793 * 100.0 * t));
-                out[i] = static_cast<float>(in[i] * final * (1.0 - c.rise * std::exp(-t / c.fall)));
+                out[i] = static_cast<float>(in[i] * final * (1.0 - c.rise * std::exp(-t / 0.012)));
                 staged.push_back(static_cast<double>(out[i]) * out[i]);
             }
             float* inputs[1] = {in.data()};

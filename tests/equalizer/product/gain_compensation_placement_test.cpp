@@ -7,9 +7,10 @@
 //   within 1 dB of its settled gain from 10 ms on, and no window before
 //   lies more than 1 dB above it. Where the band's own onset is longer,
 //   the 10 ms count from where the twin has settled to within 1 dB.
-// NU_GAIN_COMPENSATION_SWEEP=1 widens every table; NU_GAIN_COMPENSATION_SEED
-// gives the noise another seed (one pink noise alone says little of
-// noise).
+// NU_GAIN_COMPENSATION_SWEEP=1 widens every table, =first sweeps first
+// sounds through every path; NU_GAIN_COMPENSATION_SEED gives the noise
+// another seed (one pink noise alone says little of noise), and
+// NU_GAIN_COMPENSATION_TONE the tone another frequency than its band's.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,10 @@ constexpr double kSettleSeconds = 0.010;
 constexpr double kAllowedDb = 1.0;
 
 bool Sweep() { return std::getenv("NU_GAIN_COMPENSATION_SWEEP") != nullptr; }
+bool SweepFirstSounds() {
+    const char* sweep = std::getenv("NU_GAIN_COMPENSATION_SWEEP");
+    return sweep != nullptr && std::string(sweep) == "first";
+}
 
 // A tone (a little below the band, so that its period divides no call) or
 // pink noise, the same for every split of the stream.
@@ -80,6 +85,12 @@ std::string BandName(const Band& b) {
     if (b.frequency == 0)
         return "NoBand";
     return std::string(b.gainDb > 0 ? "Lifted" : "Lowered") + std::to_string(b.frequency) + "Hz";
+}
+
+double ToneFrequency(const Band& b) {
+    if (const char* tone = std::getenv("NU_GAIN_COMPENSATION_TONE"))
+        return std::atof(tone);
+    return b.frequency == 0 ? 1000.0 : b.frequency;
 }
 
 Setting PeakSetting(EitherHost& host, const Band& b, const HostParameterIds& ids) {
@@ -278,7 +289,7 @@ TEST_P(GainCompensationPlacedOnsetTest, TheOnsetMeetsItsSettledGain) {
     const int64_t latency = host.Plugin().GetLatency();
     const auto seconds = [&](double s) { return static_cast<int64_t>(s * c.rate); };
 
-    Source source(c.noise, c.band.frequency == 0 ? 1000.0 : c.band.frequency, c.rate);
+    Source source(c.noise, ToneFrequency(c.band), c.rate);
     std::vector<double> out, bare, in;  // energy of both channels; the input's one latency on
     int64_t position = 0;
     const auto call = [&](int32_t n, bool sound) {
@@ -387,7 +398,7 @@ TEST_P(GainCompensationPlacedOnsetTest, TheOnsetMeetsItsSettledGain) {
     // (at least a period of the tone long) lies within 1 dB of its own
     // steady gain. Noise through a band strays more than that in any
     // short window: it counts from its first sample.
-    const double frequency = c.band.frequency == 0 ? 1000.0 : c.band.frequency;
+    const double frequency = ToneFrequency(c.band);
     const int64_t ownWindow = std::max(window, static_cast<int64_t>(c.rate / frequency) + 1);
     int64_t twinSettled = back;
     for (int64_t s = back; !c.noise && s + ownWindow <= steadyFrom; s += window / 5) {
@@ -422,6 +433,22 @@ TEST_P(GainCompensationPlacedOnsetTest, TheOnsetMeetsItsSettledGain) {
 std::vector<PlacedCase> PlacedCases() {
     std::vector<PlacedCase> cases;
     const std::vector<int32_t> placements{0, 1, 16, 100, 400};
+    if (SweepFirstSounds()) {
+        // First sounds through every path.
+        for (int e = 0; e < 4; ++e)
+            for (int mode : {0, 1, 2}) {
+                if (mode > 0 && !kNamedEditions[e].edition.linearPhase) continue;
+                for (double rate : {44100.0, 96000.0})
+                    for (int32_t block : {64, 1024, 8192})
+                        for (Band b : {Band{60, 12}, Band{150, 12}, Band{1000, 12}, Band{150, -12}})
+                            for (bool noise : {false, true})
+                                for (bool half : {false, true})
+                                    cases.push_back({e, mode, rate, block, 16, b,
+                                                     block == 1024 ? Onset::kAfterSilence : Onset::kFirstCall, 0.0,
+                                                     noise, block == 64, half});
+            }
+        return cases;
+    }
     if (Sweep()) {
         // Onsets in their calls: the full linear-phase edition, mode 0.
         for (double rate : {44100.0, 48000.0, 96000.0})
