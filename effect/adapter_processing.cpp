@@ -138,6 +138,8 @@ void NuAudioEffectPluginToAudioPluginAdapter::OnProcessingStopped() {
 }
 
 void NuAudioEffectPluginToAudioPluginAdapter::RestartBeyondPath() {
+    if (GetGainCompensationState().soundGain > 0.0)
+        settlingStarts_ = GetGainCompensationStarts();
     if (product_ != nullptr)
         product_->RestartProcessing();
 }

@@ -269,6 +269,11 @@ public:
         int64_t heardSoundSamples = 0;
     };
     SpentMeasurement& GetSpentMeasurement() noexcept { return spentMeasurement_; }
+    // The compensation's starts at its last restart that came after
+    // measured sound (a restart keeps that sound's gain, a set-up does not):
+    // a measurement begun there is still settling rather than unheard.
+    // Under the state lock.
+    uint64_t GetSettlingStarts() const noexcept { return settlingStarts_; }
 
     // --- Host state (adapter_state.cpp).
     // Channel-mode names written into and read from a state.
@@ -558,6 +563,7 @@ private:
     bool fixedAdaptersBuilt_ = false;
     int32_t maxBlockLength_ = 2147483647;
     SpentMeasurement spentMeasurement_;
+    uint64_t settlingStarts_ = ~uint64_t{0};
     bool rampRunning_ = false;
     int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
     bool productMeter_ = false;

@@ -10,8 +10,8 @@
 
 NuMeasurement::Reading NuMeasurement::Read(NuAudioEffectPluginToAudioPluginAdapter& adapter) {
     // The audio thread writes the state while it holds the state lock. The
-    // gain of the sound, not the law's 1.0 over a pause that ends the
-    // measurement.
+    // windows' gain of the sound: not the law's 1.0 over a pause that ends
+    // the measurement, nor the start-up hold's cap on what it applies.
     NuScopedLock lock(adapter.GetStateLock(), kNuWaitForever);
     const NuAudioPluginGainCompensationState& state = adapter.GetGainCompensationState();
     Reading reading;
@@ -19,15 +19,21 @@ NuMeasurement::Reading NuMeasurement::Read(NuAudioEffectPluginToAudioPluginAdapt
     reading.heardSoundSamples = state.heardSoundSamples;
     // Counted from the last correction where it read this measurement.
     const auto& spent = adapter.GetSpentMeasurement();
+    const bool spentHere = spent.starts == reading.starts;
     double seconds = state.HeardSoundSeconds();
-    int64_t fresh = state.heardSoundSamples;
-    if (spent.starts == reading.starts && state.sampleRate > 0.0) {
-        fresh -= spent.heardSoundSamples;
+    if (spentHere && state.sampleRate > 0.0)
         seconds -= static_cast<double>(spent.heardSoundSamples) / state.sampleRate;
+    const bool enough = seconds >= state.windowLength;
+    if (enough && IsMeasured(state.measuredGain)) {
+        reading.factor = state.measuredGain;
+        reading.missing = Missing::kNothing;
+    } else if (!enough && spentHere) {
+        reading.missing = Missing::kNothingNew;
+    } else if (!enough && adapter.GetSettlingStarts() == reading.starts) {
+        reading.missing = Missing::kSettling;
+    } else {
+        reading.missing = state.heardSoundSamples > 0 ? Missing::kTooLittle : Missing::kNoSound;
     }
-    reading.heardSound = fresh > 0;
-    if (seconds >= state.windowLength)
-        reading.factor = state.soundGain;
     return reading;
 }
 
@@ -39,9 +45,18 @@ bool NuMeasurement::Apply(NuAudioEffectPluginToAudioPluginAdapter& adapter, cons
 bool NuMeasurement::IsMeasured(double factor) noexcept { return std::isfinite(factor) && factor > 0.0; }
 
 NuString NuMeasurement::NoMeasurementMessage(const Reading& reading) {
-    if (reading.heardSound)
+    switch (reading.missing) {
+    case Missing::kTooLittle:
         return NuTranslate(
             NuString("The output gain could not be computed: too little audio has been played through the plugin."));
+    case Missing::kNothingNew:
+        return NuTranslate(
+            NuString("The output gain could not be computed: nothing new has been heard since the last correction."));
+    case Missing::kSettling:
+        return NuTranslate(NuString("The output gain could not be computed: the gain compensation is still settling."));
+    case Missing::kNothing:
+    case Missing::kNoSound: break;
+    }
     return NuTranslate(NuString("The output gain could not be computed: no audio has been played through the plugin."));
 }
 

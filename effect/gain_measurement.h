@@ -24,16 +24,23 @@ public:
     void Start(NuControl* owner, int32_t steps);
     void Finish() noexcept;
 
+    // Why a reading has no factor.
+    enum class Missing {
+        kNothing,     // it has one
+        kNoSound,     // nothing heard since the set-up
+        kTooLittle,   // less than a window's length of sound since the set-up
+        kNothingNew,  // less than that since the last correction, of this measurement
+        kSettling,    // less than that since a restart that came after sound
+    };
     // What the AGC measured so far, read at once.
     struct Reading {
-        // The gain of the sound; 0 until a window's length of sound has
-        // been heard since the set-up, or since the correction that last
-        // took a factor (which is in the output gain now): a factor from
-        // less (a few milliseconds of an onset) says nothing of the
-        // settings.
+        // The windows' own gain of the sound (not the start-up hold's cap);
+        // 0 until a window's length of sound has been heard since the
+        // set-up or restart, or since the correction that last took a
+        // factor (which is in the output gain now): a factor from less (a
+        // few milliseconds of an onset) says nothing of the settings.
         double factor = 0.0;
-        // Some sound came since then.
-        bool heardSound = false;
+        Missing missing = Missing::kNoSound;
         uint64_t starts = 0;
         int64_t heardSoundSamples = 0;
     };
@@ -44,8 +51,7 @@ public:
     // A factor of 0 (not measured, or left from before a set-up) would turn
     // the output gain down to its minimum.
     static bool IsMeasured(double factor) noexcept;
-    // The message of a measurement that gives no factor: no sound at all,
-    // or too little.
+    // The message of a measurement that gives no factor, by its cause.
     static NuString NoMeasurementMessage(const Reading& reading);
     // The switch, under the state lock: the processing set-up, which may run
     // on the audio thread, reads it.
