@@ -68,7 +68,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     previousGain = 0.0;
     stepOutput = stepInput = 0.0;
     heardSoundSamples = 0;
-    soundGain = 0.0;
+    soundGain = measuredGain = 0.0;
     sounding = holding = bounded = boundByRecent = fading = false;
     heldGain = 0.0;
     lastGain = 0.0f;
@@ -585,8 +585,10 @@ private:
         if (!std::isfinite(from))
             from = 0.0;
         if (s_.sounding && measured && stepHeard && !stepSilent && !s_.capped &&
-            s_.inputWindow.GetMeanSquare() >= kSilence)
+            s_.inputWindow.GetMeanSquare() >= kSilence) {
             s_.soundGain = target;
+            s_.measuredGain = law;
+        }
         s_.rampFrom = static_cast<float>(from);
         s_.rampStep = static_cast<float>((target - from) / stepLength);
         s_.previousGain = target;
@@ -626,6 +628,8 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
         previousGain = 0.0;
     if (!std::isfinite(soundGain))
         soundGain = 0.0;
+    if (!std::isfinite(measuredGain))
+        measuredGain = 0.0;
     Walk(*this, outputs, channels, sumBuffer.GetData(), inputs > 0 ? inputSquares.GetData() : nullptr, inputs)
         .Run(n);
 }

@@ -91,6 +91,11 @@ struct NuAudioPluginGainCompensationState {
     // sound, not of its tail, once its input has been heard for the trust
     // length. 0 where none has been since the set-up or the restart.
     double soundGain = 0.0;
+    // What the windows measured at the last such step: their ratio before
+    // any onset rule and before the start-up hold's cap, the reading of the
+    // optimal-output-gain command. 0 where none has been since the set-up
+    // or the restart.
+    double measuredGain = 0.0;
 
     // The sound under way: output heard since the last silent step.
     bool sounding = false;
