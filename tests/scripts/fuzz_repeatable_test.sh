@@ -36,12 +36,17 @@ trap "rm -rf \"$work\"" EXIT
 #   (<target>_seeds.sh), as scripts/fuzz.sh starts them;
 #   clock: as folder, the two runs starting at other seconds of a minute on
 #   a stopped wall clock (tools/stopped_clock), as runs started one after
-#   the other do.
+#   the other do;
+#   thread: as folder, the kernel numbering the two runs' threads 2 and 7,
+#   each run in a PID namespace of its own (unshare), as the
+#   machine's other processes move the numbers it gives out; libFuzzer's
+#   value profile makes any compared thread number a feature at once.
 table=(
   "aiff_reader_fuzz 100000 layout addresses in the compared values"
   "layout_fuzz 6000 folder the window system's timer threads"
   "preset_window_fuzz 40 seeded random presets drawn from a state the clock seeded"
   "raster_fills_fuzz 300 clock comparisons on the clock's reading at start-up"
+  "window_messages_fuzz 100 thread comparisons on the kernel's thread numbers"
 )
 sources=$top/tools/fuzz
 
@@ -66,7 +71,7 @@ run() {
     (cd "$folder" && find seeds -maxdepth 1 -type f | LC_ALL=C sort | paste -sd, | tr -d '\n') >"$folder/seeds.list"
     seeds=(-seed_inputs=@seeds.list)
   fi
-  (cd "$folder" && "$@" "targets/$target" "${seeds[@]}" -runs="$inputs" -seed=7 -reload=0 -max_len=4096 \
+  (cd "$folder" && "$@" "targets/$target" "${seeds[@]}" "${extra[@]}" -runs="$inputs" -seed=7 -reload=0 -max_len=4096 \
     -rss_limit_mb=512 -purge_allocator_interval=-1 -artifact_prefix="$artifacts" -print_final_stats=1 corpus) \
     >"$folder/log" 2>&1 ||
     { cat "$folder/log" >&2; echo "FAIL: $target did not finish" >&2; exit 1; }
@@ -74,12 +79,34 @@ run() {
     sed -E -e 's/^#[0-9]+[[:space:]]+//' -e 's/[[:space:]]*exec\/s: [0-9]+ rss: [0-9]+Mb//'
 }
 
+# With a number n after it: a launcher whose command runs as process (and
+# main thread) n of a PID namespace of its own.
+numbered=(unshare --user --map-root-user --pid --fork --mount-proc sh -c
+  'echo $(($0 - 1)) >/proc/sys/kernel/ns_last_pid && "$@"')
+if unshare --user --map-root-user --pid --fork --mount-proc true 2>/dev/null; then
+  numbering=
+else
+  numbering="this system refuses a PID namespace of a user namespace (unshare)"
+fi
+
 failed=0
 for row in "${table[@]}"; do
   read -r target inputs changed what <<<"$row"
   other=$work/$target-in-a-folder-of-another-length-$padding
   first=(env -i "${environment[@]}")
   second=(env -i "${environment[@]}")
+  before_first=()
+  before_second=()
+  extra=()
+  if [ "$changed" = thread ]; then
+    if [ -n "$numbering" ]; then
+      echo "skipped: $target ($what): $numbering"
+      continue
+    fi
+    before_first=("${numbered[@]}" 2)
+    before_second=("${numbered[@]}" 7)
+    extra=(-use_value_profile=1 -len_control=0)
+  fi
   if [ "$changed" = clock ]; then
     # 2024-03-05 07:08:20 and 07:08:33.
     first+=(LD_PRELOAD="$clock" NU_STOPPED_CLOCK=1709622500)
@@ -92,8 +119,9 @@ for row in "${table[@]}"; do
     second+=(NU_FUZZ_TEST_PADDING="$padding")
     prefix=artifacts/${padding:0:200}/
   fi
-  run "$work/$target" "$target" "$inputs" artifacts/ "${norandom[@]}" "${first[@]}" >"$work/one.txt"
-  run "${other:0:200}" "$target" "$inputs" "$prefix" "${norandom[@]}" "${second[@]}" >"$work/other.txt"
+  run "$work/$target" "$target" "$inputs" artifacts/ "${before_first[@]}" "${norandom[@]}" "${first[@]}" >"$work/one.txt"
+  run "${other:0:200}" "$target" "$inputs" "$prefix" "${before_second[@]}" "${norandom[@]}" "${second[@]}" \
+    >"$work/other.txt"
   if ! diff "$work/one.txt" "$work/other.txt" >"$work/diff.txt"; then
     echo "FAIL: $target took another path ($what); first differences:"
     head -n 6 "$work/diff.txt"
