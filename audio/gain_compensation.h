@@ -8,6 +8,7 @@
 
 #include "audio/biquad_cascade.h"
 #include "audio/delay_line.h"
+#include "audio/response_bands.h"
 #include "audio/sample_array.h"
 
 // A length in samples from a double: trunc(value) computed in 64 bits and
@@ -57,6 +58,9 @@ struct NuAudioPluginGainCompensationState {
     NuSampleArray sumBuffer;
     NuSampleArray inputSquares;
     NuSampleArray scratchBuffer;
+    // The weighted, delayed input of a call, averaged over its channels:
+    // what the bank hears.
+    NuSampleArray inputMix;
     int32_t pendingInput = 0; // values of inputSquares not yet in the window
     NuAudioFilters::Delay<float> inputDelays[kMaxChannels];
     int32_t holdCounter = 0; // samples left in which the gain may not exceed 1
@@ -97,8 +101,12 @@ struct NuAudioPluginGainCompensationState {
     // or the restart.
     double measuredGain = 0.0;
 
-    // The sound under way: output heard since the last silent step.
+    // The sound under way: from an onset until a step whose output is
+    // silent, or whose input is silent after some was heard.
     bool sounding = false;
+    // The sound before ended with its input while the path still rings:
+    // the next starts with its input, not with that ring.
+    bool tail = false;
     // It follows a pause: held no higher than the gain of the sound
     // before (heldGain) over its first kHoldSeconds of input. After a
     // short pause heldGain is the windows' gain it met.
@@ -142,19 +150,45 @@ struct NuAudioPluginGainCompensationState {
     // No step has ended since the set-up or the restart.
     bool firstStep = true;
     // The lowest gain any sound can ask through the path: 1 / its largest
-    // gain over frequency, which the path's owner sets (0: not known).
+    // gain over frequency, and its gain in each band of NuResponseBands,
+    // which the path's owner sets (0, bandsKnown false: not known).
     double lowestGain = 0.0;
-    // The sound under way plays no higher than that (see the law).
+    float bandGains[NuResponseBands::kBands] = {};
+    bool bandsKnown = false;
+    // The sound under way, whose gain is not known, plays no higher than
+    // lowestGain (capped), then no higher than its input asks through the
+    // path (banked, while the bands' gains are known; see the law, rule 7).
     bool capped = false;
-    // The later half's ratio at the last kTrendSteps grid points.
+    bool banked = false;
+    // The later half's ratio at the last kTrendSteps grid points, and the
+    // highest since the onset.
     static constexpr int32_t kTrendSteps = 5;
     double trend[kTrendSteps] = {};
     int32_t trendCount = 0;
-    double trendPeak = 0.0; // the highest of them since the onset
+    double trendPeak = 0.0;
     // Its input age where that bound let go below the highest: the later
     // half goes back no further than there once it has reached it (0: a
     // plain half).
     int32_t releaseAge = 0;
+    // The bank over that input, a band-pass section (b1 = 0, b2 = -b0) for
+    // each band of NuResponseBands, their states and the energies they let
+    // through, and the input's own weighted squares beside them.
+    int32_t bankBands = 0;
+    double bankB0[NuResponseBands::kBands] = {};
+    double bankA1[NuResponseBands::kBands] = {};
+    double bankA2[NuResponseBands::kBands] = {};
+    double bankZ1[NuResponseBands::kBands] = {};
+    double bankZ2[NuResponseBands::kBands] = {};
+    double bankEnergy[NuResponseBands::kBands] = {};
+    double bankInput = 0.0;
+    // Designs the bank for the rate; ClearBank empties it.
+    void DesignBank(double rate) noexcept;
+    void ClearBank() noexcept;
+    // The gain that makes the energy the path lets through of what the
+    // bank heard equal to that input: its bands' energies against the
+    // same times the bands' gains. 0 where it heard too little of the
+    // input (channels that cancel in the mix).
+    double BankGain() const noexcept;
 
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
@@ -214,71 +248,86 @@ struct NuAudioPluginGainCompensationState {
     //
     // The plain law: target = sqrt(input / output mean square) within
     // -40 .. +40 dB (1.0 over a silent output window), at most 1.0 while
-    // the two-second hold after a set-up runs. Where it departs, because
-    // the plain law played a sound at a level its windows never meant:
-    // - The grid itself: the law was decided once a call, so that a sound
-    //   starting near a call's end set the gain of the whole next call.
-    // - An onset is the first output sample after a silent step. While a
-    //   sound the windows do not hold (see below) fills them (its first
-    //   window length of input), the
-    //   ratio of the later half of its input so far, and of the output
-    //   beside it, stands for the windows': their whole ratio runs above
-    //   what they settle to while a boost's smeared onset fills them, and
-    //   below while a cut lets its onset through. Over its first trust
-    //   length of input that ratio bounds the gain sample by sample (a
-    //   step is too slow for it), and before any input (a linear-phase
-    //   onset ringing in) the gain is the law's floor.
-    // - After a pause in which the windows still hold a quarter of the
-    //   sound before (kHeldShare; the gaps of music), the plain law goes
-    //   on: their ratio is the gain the sound meets. The sound before is a
-    //   measured one, never a fragment its tail leaves in the pause, and
-    //   the gain it meets is the windows' where the first fragment since
-    //   began, if that is more: each fragment (a cut's offset burst, a
-    //   linear-phase onset ringing in) lowered it, after a 0.39 s pause
-    //   through 60 Hz -12 dB by 2 dB, for no sound. While
-    //   the sound fills the windows, its later half bounds their gain
-    //   where it asks for less: sample by sample over its first trust
-    //   length of input (its ring-in plays at the windows' gain), and
-    //   then where it is steady (its later quarter within 0.1 dB of it): a
-    //   note of a gain of its own, where a low cut's onset burst sets the
-    //   quarter apart from the half. Where the windows ask for less than
-    //   the gain it met, it gets no less than that or its later half asks
-    //   for, whichever is less, until they are full: they hold a low
-    //   cut's bursts (the end of the sound before, this one's onset),
-    //   which no sound asks for. Over its first kHoldSeconds of input
-    //   the gain rises above the one it met only where the later half,
-    //   steady, asks for more: a boost's slow onset, which the windows
-    //   take in, does not.
-    // - After a longer pause, and after a restart, the sound starts from
-    //   the gain of the sound before (soundGain; a restart keeps it, for a
-    //   slow boost's onset measured from nothing runs far above what it
-    //   settles to): no higher than that until measured, then that gain
-    //   over its first kHoldSeconds of input, unless measured louder now
-    //   (1 dB, by the later half, steady, and the whole windows alike: a
-    //   band edited in the pause; a low cut's onset burst moves the later
-    //   half alone, and not steadily) or far quieter (9 dB); then the
-    //   later half as above.
-    //   Held until the windows were full, the held gain became the
-    //   sound's and stayed on through notes shorter than the windows.
-    //   The law's 1.0 over silence is never a start.
-    // - soundGain is taken only from steps of measured sound: once its
-    //   input has been heard for the trust length, and never from a step
-    //   30 dB below the sound so far, which holds its tail (and the
-    //   weighting's): their ratio says nothing of the sound.
-    // - A sound whose gain is not known (none measured since the set-up or
-    //   the restart) starts at its own gain and rises from -6 dB over its
-    //   first kFadeSeconds of input; in the first step after the set-up or
-    //   the restart, from 0 (the set-up's fade from 0 lasted the whole
-    //   first call, and faded a long one's first note by 30 dB and more).
-    //   It plays no higher than lowestGain while the ratio of its later
-    //   half still falls (see EndStep), for at most kHoldSeconds of input:
-    //   a slow low boost's onset runs that ratio far above what it settles
-    //   to (a tone through 60 Hz +12 dB up to 8 dB for 20 ms), and nothing
-    //   of the sound alone can tell that apart so soon; no sound settles
-    //   below lowestGain. Let go below the highest ratio it has had, its
-    //   later half stops at that point: the onset is past, and pink noise
-    //   through a low boost strayed 1.7 dB over the half of its first
-    //   0.1 s.
+    // the two-second hold after a set-up runs. It departs where the plain
+    // law played a sound at a level its windows never meant; each rule and
+    // why:
+    // 1. The grid: the law is decided every step of about 1 ms of the
+    //    stream, not once a call, so that a sound starting near a call's
+    //    end does not set the gain of the whole next call, and no split of
+    //    the stream into calls changes the output.
+    // 2. Sounds and pauses: a sound starts at the first output sample after
+    //    a silent step, and ends at a silent output step or at a step whose
+    //    input holds no sample: a pause is the input's. What the path still
+    //    rings then is the sound's tail, and the next sound starts with its
+    //    input (a band that rang through a pause hid it, and the sound after
+    //    it met none of the rules below).
+    // 3. The later half: while a sound the windows do not hold fills them
+    //    (its first window length of input), the ratio of the later half of
+    //    its input so far, and of the output beside it, stands for the
+    //    windows': their whole ratio runs above what they settle to while a
+    //    boost's smeared onset fills them, and below while a cut lets its
+    //    onset through. Over its first trust length of input that ratio
+    //    bounds the gain sample by sample (a step is too slow for it), and
+    //    before any input (a linear-phase onset ringing in) the gain is the
+    //    law's floor.
+    // 4. A short pause (the windows still hold a quarter of the sound
+    //    before, kHeldShare; the gaps of music): the plain law goes on, and
+    //    its ratio is the gain the sound meets. The sound before is a
+    //    measured one, never a fragment its tail leaves in the pause, and
+    //    the gain it meets is no less than the windows' where the first
+    //    fragment since began (each fragment, a cut's offset burst or a
+    //    linear-phase onset ringing in, lowered it for no sound). Its later
+    //    half bounds the windows' gain where it asks for less: sample by
+    //    sample over its first trust length, then where it is steady (its
+    //    later quarter within 0.1 dB of it; a low cut's onset burst sets
+    //    the quarter apart). Where the windows ask for less than the gain
+    //    it met, it gets no less than that or its later half asks for,
+    //    whichever is less, until they are full: they hold a low cut's
+    //    bursts, which no sound asks for. Over its first kHoldSeconds of
+    //    input it rises above the gain it met only where its later half,
+    //    steady, asks for more: a boost's slow onset, which the windows
+    //    take in, does not.
+    // 5. A longer pause, or a restart: the sound starts from the gain of
+    //    the sound before (soundGain; a restart keeps it, for a slow boost's
+    //    onset measured from nothing runs far above what it settles to), no
+    //    higher than that until measured, then at that gain over its first
+    //    kHoldSeconds of input, unless its later half, steady, asks for 1 dB
+    //    less (and the whole windows too: a band edited in the pause) or
+    //    9 dB more (a band edited the other way). Steady both ways: a low
+    //    cut's onset burst, and a resonant band ringing up, move the later
+    //    half alone, and not steadily. The law's 1.0 over silence is never
+    //    a start.
+    // 6. A sound whose gain is not known (none measured since the set-up or
+    //    the restart) starts at its own gain and rises from -6 dB over its
+    //    first kFadeSeconds of input; in the first step after the set-up or
+    //    the restart, from 0 (the set-up's fade from 0 lasted the whole
+    //    first call, and faded a long one's first note by 30 dB and more).
+    // 7. Its bound, over its first kHoldSeconds of input at most: no
+    //    higher than lowestGain (1 / the path's largest gain) while the
+    //    ratio of its later half still falls, for a slow low boost's onset
+    //    runs that ratio far above what it settles to (a tone through
+    //    60 Hz +12 dB up to 8 dB for 20 ms) and nothing of its first
+    //    milliseconds tells that apart from noise through a resonance; no
+    //    sound settles below lowestGain. Let go once that ratio lies within
+    //    0.1 dB of the highest of the last kTrendSteps grid points, or,
+    //    where it asks for 3 dB more than the bound, within 1 dB of the
+    //    highest it has been (noise wanders about its level, a boost's
+    //    onset falls far from its start); let go below that highest, its
+    //    later half keeps all of the sound from there (the onset is past,
+    //    and less of the noise strays more). From then on, until its later
+    //    half is steady, no higher than its input so far asks through the
+    //    path: the octave bank's energies times the path's gain in each
+    //    band (BankGain). A resonance that the input does not feed sets no
+    //    bound there, and a resonant band's slow ring-up, which holds the
+    //    later half's ratio level for a while before it falls again, no
+    //    longer plays the noise up to 9 dB above its level.
+    // 8. soundGain, the gain of the sound before for rules 5 and 6, is
+    //    taken only from steps of measured sound: once its input has been
+    //    heard for the trust length, while no bound of rule 7 holds it
+    //    down to lowestGain, and never from a step 30 dB below the sound
+    //    so far, which holds its tail (and the weighting's): their ratio
+    //    says nothing of the sound. measuredGain is the windows' own gain
+    //    at those steps.
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
     // Without an input bus the input side reads a fixed mean square of 0.05.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "audio/gain_compensation.h"
@@ -608,4 +609,116 @@ TEST(GainCompensationLaw, AFirstSoundPlaysNoHigherThanTheLowestGainWhileItsRatio
             }
         }
     }
+}
+
+namespace {
+
+// A mono tone through a stage whose gain `stage(t)` (t from the onset, in
+// seconds) changes as a band's does while it answers; the 5 ms windows of
+// the played output against the stage's own, in dB above `settledDb`.
+struct OnsetRig {
+    NuAudioPluginGainCompensationState state;
+    std::vector<double> staged, played;
+    static constexpr int32_t kCall = 64;
+
+    OnsetRig() { state.AGCInitialize(kRate, 1); }
+
+    // A tone of `frequency`, or white noise where it is 0.
+    template <typename Stage>
+    void Play(double seconds, double frequency, Stage stage, double amplitude = 0.1) {
+        std::vector<float> in(kCall), out(kCall);
+        uint32_t seed = 12345u;
+        for (int64_t p = 0; p < static_cast<int64_t>(seconds * kRate); p += kCall) {
+            for (int32_t i = 0; i < kCall; ++i) {
+                const double t = static_cast<double>(p + i) / kRate;
+                seed = seed * 1664525u + 1013904223u;
+                const double white = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+                in[i] = static_cast<float>(
+                    amplitude * (frequency > 0.0 ? std::sin(2.0 * 3.141592653589793 * frequency * t) : white));
+                out[i] = static_cast<float>(in[i] * stage(t));
+                staged.push_back(static_cast<double>(out[i]) * out[i]);
+            }
+            float* inputs[1] = {in.data()};
+            float* outputs[1] = {out.data()};
+            state.AGCAnalyseInput(inputs, kCall, 1);
+            state.AGCApplyOutput(outputs, kCall, 1);
+            for (int32_t i = 0; i < kCall; ++i) played.push_back(static_cast<double>(out[i]) * out[i]);
+        }
+    }
+
+    // Silent input for `seconds` while the output rings on at `ring`, a
+    // tone decaying by `decay` a sample.
+    void Ring(double seconds, double ring, double decay) {
+        std::vector<float> in(kCall, 0.0f), out(kCall);
+        for (int64_t p = 0; p < static_cast<int64_t>(seconds * kRate); p += kCall) {
+            for (int32_t i = 0; i < kCall; ++i) {
+                out[i] = static_cast<float>(ring * std::sin(0.01 * static_cast<double>(p + i)));
+                ring *= decay;
+            }
+            float* inputs[1] = {in.data()};
+            float* outputs[1] = {out.data()};
+            state.AGCAnalyseInput(inputs, kCall, 1);
+            state.AGCApplyOutput(outputs, kCall, 1);
+        }
+        staged.clear();
+        played.clear();
+    }
+
+    // The highest and lowest window from `fromMs` on.
+    std::pair<double, double> Windows(double settledDb, double fromMs) const {
+        const size_t window = static_cast<size_t>(0.005 * kRate);
+        double high = -400.0, low = 400.0;
+        for (size_t s = 0; s + window <= staged.size(); s += window) {
+            double a = 0.0, b = 0.0;
+            for (size_t i = s; i < s + window; ++i) {
+                a += played[i];
+                b += staged[i];
+            }
+            const double db = 10.0 * std::log10(a / b) - settledDb;
+            if (1000.0 * static_cast<double>(s) / kRate >= fromMs) {
+                high = std::max(high, db);
+                low = std::min(low, db);
+            }
+        }
+        return {high, low};
+    }
+};
+
+}  // namespace
+
+// A band that rings longer than a pause keeps the output sounding through
+// it: the sound after the pause is still an onset, held at the gain of the
+// sound before while a slow boost answers it, not the plain law over
+// windows that hold almost nothing of it (+8 dB and more).
+TEST(GainCompensationLaw, APauseIsTheInputsWhateverThePathRings) {
+    OnsetRig rig;
+    const auto boost = [](double t) { return 4.0 * (1.0 - 0.75 * std::exp(-t / 0.02)); };
+    rig.Play(3.0, 100.0, [](double) { return 4.0; });
+    ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
+    rig.Ring(0.67, 0.05, 0.99985);
+    rig.Play(0.3, 100.0, boost);
+    const auto [high, low] = rig.Windows(-12.04, 10.0);
+    EXPECT_LE(high, 1.0);
+    EXPECT_GE(low, -1.0);
+}
+
+// First noise through a path with a resonance the noise hardly feeds:
+// once the bound of 1 / the resonance's gain lets go (the noise's ratio
+// about its highest while the band has not yet rung up), it plays no
+// higher than its input asks through the path, not at the later half's
+// ratio while the band goes on ringing up.
+TEST(GainCompensationLaw, AFirstSoundPlaysNoHigherThanItsInputAsksThroughThePath) {
+    OnsetRig rig;
+    rig.state.lowestGain = 1.0 / 64.0;
+    for (int32_t b = 0; b < NuResponseBands::kBands; ++b)
+        rig.state.bandGains[b] = b == 0 ? 64.0f : 4.0f;
+    rig.state.bandsKnown = true;
+    // The band's output wanders about its rise, as noise through it does.
+    rig.Play(0.3, 0.0, [](double t) {
+        const double wander = 1.0 + 0.15 * std::sin(2.0 * 3.141592653589793 * 130.0 * t);
+        return wander * (t < 0.006 ? 1.5 : 4.0 - 2.5 * std::exp(-(t - 0.006) / 0.01));
+    });
+    const auto [high, low] = rig.Windows(-12.04, 10.0);
+    EXPECT_LE(high, 1.0);
+    EXPECT_GE(low, -3.0);
 }
