@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/equalizer/product/either_host.h"
@@ -47,7 +48,8 @@ bool SweepFirstSounds() {
 // pink noise, the same for every split of the stream.
 class Source {
 public:
-    Source(bool noise, double frequency, double rate) : noise_(noise), w_(2.0 * kPi * frequency * 0.997 / rate) {}
+    Source(bool noise, double frequency, double rate, uint32_t seed = Seed())
+        : noise_(noise), w_(2.0 * kPi * frequency * 0.997 / rate), seed_(seed) {}
     float At(int64_t position) {
         if (!noise_)
             return static_cast<float>(kAmplitude * std::sin(w_ * static_cast<double>(position)));
@@ -68,11 +70,15 @@ public:
 private:
     bool noise_;
     double w_;
-    uint32_t seed_ = Seed();
+    uint32_t seed_;
+
+public:
     static uint32_t Seed() {
         const char* seed = std::getenv("NU_GAIN_COMPENSATION_SEED");
         return seed != nullptr ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 12345u;
     }
+
+private:
     double b0_ = 0, b1_ = 0, b2_ = 0, b3_ = 0, b4_ = 0, b5_ = 0, b6_ = 0;
 };
 
@@ -528,6 +534,293 @@ std::vector<PlacedCase> PlacedCases() {
 
 INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing::ValuesIn(PlacedCases()),
                          PlacedName);
+
+// ---------------------------------------------------------------------------
+// Bands as users dial them: peaks and shelves, resonant and plain, one to
+// three at once, under tones and noise of several seeds, each render
+// judged against its twin with the compensation off. From 10 ms after the
+// sound's first output sample no 5 ms window of the compensation's gain
+// lies more than 6 dB below its settled gain, from 25 ms none more than
+// 3 dB; and no window of the compensated output lies more than 3 dB above
+// its own settled level beyond what the twin overshoots its own.
+// NU_GAIN_COMPENSATION_WINDOWS prints each case's windows of its first
+// 0.2 s. NU_GAIN_COMPENSATION_SWEEP=resonant (noise through a resonant band),
+// =low (tones of 30 - 50 Hz through boosts), =pauses (pauses through bands
+// that ring) and =wide (one to three bands of any kind) draw wide tables.
+
+struct DialledBand {
+    const char* type;  // "Peak", "Low-shelf", "High-shelf"
+    int frequency;
+    int gainDb;
+    double q;
+};
+
+struct BandsCase {
+    int edition;
+    int mode;
+    double rate;
+    int32_t block;  // 0: random lengths 1 .. 8192
+    std::vector<DialledBand> bands;
+    Onset onset;  // kFirstCall, kAfterSilence, kAfterPause or kAfterStop
+    double pause;
+    bool noise;
+    uint32_t seed;     // of the noise, and of random calls
+    double frequency;  // of the tone
+    bool vst2;
+};
+
+std::string BandsName(const ::testing::TestParamInfo<BandsCase>& info) {
+    const BandsCase& c = info.param;
+    std::string name = std::string(kNamedEditions[c.edition].productName) + "Mode" + std::to_string(c.mode) +
+                       kOnsetNames[static_cast<int>(c.onset)];
+    if (c.onset == Onset::kAfterPause)
+        name += std::to_string(static_cast<int>(c.pause * 1000.0 + 0.5)) + "ms";
+    for (const DialledBand& b : c.bands) {
+        std::string type = b.type;
+        type.erase(std::remove(type.begin(), type.end(), '-'), type.end());
+        name += type + std::to_string(b.frequency) + "Hz" + (b.gainDb >= 0 ? "Plus" : "Minus") +
+                std::to_string(std::abs(b.gainDb)) + "Q" + std::to_string(static_cast<int>(b.q * 10.0 + 0.5));
+    }
+    name += (c.noise ? "Noise" + std::to_string(c.seed) : "Tone" + std::to_string(static_cast<int>(c.frequency))) +
+            "At" + std::to_string(static_cast<int>(c.rate)) +
+            (c.block == 0 ? std::string("Random") : "Block" + std::to_string(c.block)) + (c.vst2 ? "Vst2" : "Vst3");
+    return name;
+}
+
+void PrintTo(const BandsCase& c, std::ostream* os) { *os << BandsName({c, 0}); }
+
+class GainCompensationBandsTest : public EditionTest<BandsCase> {};
+
+TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
+    const BandsCase& c = GetParam();
+    constexpr int32_t kLongest = 8192;
+    const bool vst2 = c.vst2 || c.block > kMaxBlock || c.block == 0;
+    EitherHost host(vst2, edition_, c.rate, c.mode, kLongest);
+    EitherHost twin(vst2, edition_, c.rate, c.mode, kLongest);
+    host.SetOffline(true);
+    twin.SetOffline(true);
+    Setting bands;
+    for (size_t k = 0; k < c.bands.size(); ++k) {
+        const DialledBand& b = c.bands[k];
+        const auto set = [&](const char* what, const std::string& text) {
+            const Vst3::ParamID id = ids_.BandId(static_cast<int>(k), what);
+            bands.push_back({id, host.ToNormalized(id, text.c_str())});
+        };
+        set("Enable", "On");
+        set("Type", b.type);
+        set("Frequency", std::to_string(b.frequency));
+        set("Gain", std::to_string(b.gainDb));
+        char q[32];
+        std::snprintf(q, sizeof q, "%.2f", b.q);
+        set("Q", q);
+    }
+    std::vector<float> x(kLongest, 0.0f);
+    for (EitherHost* h : {&host, &twin}) {
+        h->Process(x.data(), 512, bands);
+        WaitForKernel(h->Product().GetEqualizer());
+    }
+    host.Plugin().SetGainCompensationRequested(true);
+    host.Plugin().InitProcessing();
+    twin.Plugin().InitProcessing();
+    ASSERT_TRUE(host.Plugin().GetGainCompensationActive());
+    const int64_t latency = host.Plugin().GetLatency();
+    const auto seconds = [&](double s) { return static_cast<int64_t>(s * c.rate); };
+
+    Source source(c.noise, c.frequency / 0.997, c.rate, c.seed);
+    std::vector<double> out, bare;
+    int64_t position = 0;
+    uint32_t draw = c.seed * 2654435761u + 1u;
+    const auto play = [&](int64_t until, bool sound) {
+        while (position < until) {
+            int32_t n = c.block;
+            if (n == 0) {
+                draw = draw * 1664525u + 1013904223u;
+                n = 1 + static_cast<int32_t>((draw >> 8) % kLongest);
+            }
+            n = static_cast<int32_t>(std::min<int64_t>(n, until - position));
+            for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = sound ? source.At(position + i) : 0.0f;
+            host.Process(x.data(), n);
+            twin.Process(x.data(), n);
+            for (int32_t i = 0; i < n; ++i) {
+                const double a0 = host.Channel(0)[i], a1 = host.Channel(1)[i];
+                const double b0 = twin.Channel(0)[i], b1 = twin.Channel(1)[i];
+                out.push_back(a0 * a0 + a1 * a1);
+                bare.push_back(b0 * b0 + b1 * b1);
+            }
+            position += n;
+        }
+    };
+    int64_t onset = 0;
+    switch (c.onset) {
+    case Onset::kFirstCall: break;
+    case Onset::kAfterSilence:
+        onset = seconds(3.0);
+        play(onset, false);
+        break;
+    case Onset::kAfterPause:
+        play(std::max(seconds(2.5), latency + seconds(1.0)), true);
+        onset = position + seconds(c.pause);
+        play(onset, false);
+        break;
+    default:
+        play(std::max(seconds(2.5), latency + seconds(1.0)), true);
+        for (EitherHost* h : {&host, &twin}) {
+            h->Stop();
+            h->Start();
+        }
+        onset = position + seconds(0.05);
+        play(onset, false);
+        break;
+    }
+    const int64_t back = onset + latency;
+    play(back + seconds(0.8), true);
+
+    const auto sum = [&](const std::vector<double>& y, int64_t from, int64_t length) {
+        double s = 0.0;
+        for (int64_t i = std::max<int64_t>(from, 0); i < from + length && i < static_cast<int64_t>(y.size()); ++i)
+            s += y[static_cast<size_t>(i)];
+        return s;
+    };
+    const auto db = [](double ratio) { return ratio > 0.0 ? 10.0 * std::log10(ratio) : -400.0; };
+    const int64_t window = seconds(kWindowSeconds);
+    const int64_t steadyFrom = back + seconds(0.45), steadyLength = seconds(0.3);
+    const double outSettled = sum(out, steadyFrom, steadyLength) / static_cast<double>(steadyLength);
+    const double bareSettled = sum(bare, steadyFrom, steadyLength) / static_cast<double>(steadyLength);
+    const double settled = db(outSettled / bareSettled);
+    ASSERT_GT(settled, -100.0);
+    // Windows from the sound's first output sample, one latency after its
+    // input's (a linear-phase path that rings in ahead of it is judged for
+    // its level alone: what plays before any input is not the sound's
+    // gain).
+    int64_t first = back - latency;
+    while (first < back && !(bare[static_cast<size_t>(first)] > 1e-6 * bareSettled)) ++first;
+    first = back - (back - first + window - 1) / window * window;
+    double below10 = 0.0, below25 = 0.0, louder = -400.0, at10 = 0.0, at25 = 0.0, louderAt = 0.0;
+    for (int64_t s = first; s + window <= steadyFrom; s += window) {
+        const double o = sum(out, s, window) / static_cast<double>(window);
+        const double b = sum(bare, s, window) / static_cast<double>(window);
+        if (!(b > 1e-6 * bareSettled)) continue;
+        const double ms = 1000.0 * static_cast<double>(s - back) / c.rate;
+        const double gain = db(o / b) - settled;
+        if (ms >= 10.0 - 1e-9 && gain < below10) {
+            below10 = gain;
+            at10 = ms;
+        }
+        if (ms >= 25.0 - 1e-9 && gain < below25) {
+            below25 = gain;
+            at25 = ms;
+        }
+        const double level = db(o / outSettled) - std::max(0.0, db(b / bareSettled));
+        if (std::getenv("NU_GAIN_COMPENSATION_WINDOWS") != nullptr && ms < 200.0)
+            std::printf("  %5.0f ms | gain %+7.2f | output %+7.2f | twin %+7.2f\n", ms, gain, db(o / outSettled),
+                        db(b / bareSettled));
+        if (level > louder) {
+            louder = level;
+            louderAt = ms;
+        }
+    }
+    std::printf("[ figure ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms\n",
+                BandsName({c, 0}).c_str(), below10, at10, below25, at25, louder, louderAt);
+    EXPECT_GE(below10, -6.0) << "swallowed from 10 ms on, at " << at10 << " ms";
+    EXPECT_GE(below25, -3.0) << "swallowed from 25 ms on, at " << at25 << " ms";
+    EXPECT_LE(louder, 3.0) << "louder than it settles, at " << louderAt << " ms";
+}
+
+// The table a sweep draws ("resonant", "low", "pauses" or "wide") from a
+// seed: every factor drawn, for the table of one seed is no table for the
+// next.
+std::vector<BandsCase> DrawnCases(const std::string& kind, uint32_t seed) {
+    std::vector<BandsCase> cases;
+    uint32_t r = seed;
+    const auto next = [&](uint32_t n) {
+        r = r * 1664525u + 1013904223u;
+        return (r >> 8) % n;
+    };
+    const auto uniform = [&](double low, double high) {
+        return low + (high - low) * static_cast<double>(next(100000)) / 100000.0;
+    };
+    const auto logDraw = [&](double low, double high) { return low * std::pow(high / low, uniform(0.0, 1.0)); };
+    const char* const types[] = {"Peak", "Low-shelf", "High-shelf"};
+    const double rates[] = {44100.0, 48000.0, 96000.0, 192000.0};
+    const int32_t blocks[] = {0, 64, 512, 2048, 8192};
+    const Onset onsets[] = {Onset::kFirstCall, Onset::kAfterSilence, Onset::kAfterStop};
+    const int paths[][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {3, 0}};
+    const double resonantQ[] = {4.0, 7.0, 10.0};
+    for (int i = 0; i < (kind == "wide" ? 393 : 192); ++i) {
+        BandsCase c;
+        const auto& p = paths[next(6)];
+        c.edition = p[0];
+        c.mode = p[1];
+        c.rate = rates[next(4)];
+        c.block = blocks[next(5)];
+        c.vst2 = next(2) == 1;
+        c.seed = seed + 1000u + static_cast<uint32_t>(i);
+        c.onset = onsets[next(3)];
+        c.pause = 0.0;
+        c.frequency = logDraw(40.0, 1000.0);
+        c.noise = true;
+        if (kind == "resonant") {
+            // Noise through one resonant peak or shelf.
+            c.bands.push_back({types[next(3)], static_cast<int>(logDraw(60.0, 3000.0)), next(2) == 0 ? 6 : 12,
+                               resonantQ[next(3)]});
+        } else if (kind == "low") {
+            // Tones of 30 - 50 Hz through a boost.
+            c.noise = false;
+            c.frequency = uniform(30.0, 50.0);
+            c.bands.push_back({next(2) == 0 ? "Peak" : "Low-shelf", static_cast<int>(logDraw(20.0, 200.0)),
+                               3 + static_cast<int>(next(10)), logDraw(0.3, 10.0)});
+        } else if (kind == "pauses") {
+            // Pauses after a tone or noise through bands that ring.
+            c.noise = next(2) == 0;
+            c.onset = Onset::kAfterPause;
+            c.pause = uniform(0.45, 2.0);
+            c.bands.push_back({types[next(3)], static_cast<int>(logDraw(40.0, 200.0)),
+                               (next(2) == 0 ? -1 : 1) * (6 + static_cast<int>(next(7))), uniform(4.0, 10.0)});
+        } else {
+            // One to three bands of any kind.
+            c.noise = next(2) == 0;
+            if (next(4) == 0) {
+                c.onset = Onset::kAfterPause;
+                c.pause = uniform(0.05, 2.0);
+            }
+            for (int k = 1 + static_cast<int>(next(3)); k > 0; --k)
+                c.bands.push_back({types[next(3)], static_cast<int>(logDraw(40.0, 3000.0)),
+                                   static_cast<int>(next(25)) - 12, logDraw(0.3, 10.0)});
+        }
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+std::vector<BandsCase> BandsCases() {
+    const char* sweep = std::getenv("NU_GAIN_COMPENSATION_SWEEP");
+    const std::string kind = sweep != nullptr ? sweep : "";
+    if (kind == "resonant" || kind == "low" || kind == "pauses" || kind == "wide")
+        return DrawnCases(kind, Source::Seed());
+    // One of each sweep that played louder than it settles before the
+    // input's spectrum bounded a first sound and a pause was the input's,
+    // out of the tables of seed 12345.
+    const std::pair<const char*, const char*> picked[] = {
+        // Noise through a resonant low shelf, the first sound.
+        {"resonant", "TonalignLinearPhaseMode2FirstCallLowshelf208HzPlus12Q40Noise13406At48000Block64Vst3"},
+        // A low tone through a resonant low shelf (+7.0 dB).
+        {"low", "TonalignLinearPhaseMiniMode0AfterSilenceLowshelf44HzPlus10Q17Tone39At48000Block8192Vst3"},
+        // A tone after a pause through a high shelf that rings (+4.1 dB).
+        {"pauses", "TonalignMode0AfterPause576msHighshelf85HzMinus7Q95Tone75At48000Block64Vst2"},
+    };
+    std::vector<BandsCase> cases;
+    for (const auto& p : picked)
+        for (const BandsCase& c : DrawnCases(p.first, 12345u))
+            if (BandsName({c, 0}) == p.second)
+                cases.push_back(c);
+    // A band that rings through a pause longer than the windows: the sound
+    // after it is an onset (+12 dB at 10 ms when the ring hid the pause).
+    cases.push_back({2, 0, 192000.0, 8192, {{"Peak", 80, 12, 10.0}, {"Low-shelf", 40, -12, 4.0}}, Onset::kAfterPause,
+                     0.67, false, 1u, 80.0, true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialled, GainCompensationBandsTest, ::testing::ValuesIn(BandsCases()), BandsName);
 
 // ---------------------------------------------------------------------------
 // The path's largest gain, the bound of a first sound.
