@@ -31,6 +31,7 @@
 // bypassed blocks go on processing, and bypass off crosses back over 5 ms).
 // An editor case plays twice, without the edits first, then
 // with them (TONALIGN_BENCH_COMPARE=0 leaves out the first play).
+// TONALIGN_BENCH_AGC plays with the automatic gain compensation on.
 // TONALIGN_BENCH_FORMAT=vst2 plays the same behind the VST 2.4 adapter,
 // the changes set before each block's call. worker_lag:
 // mode 2's worker sleeps that many hops (2048 samples) before each kernel.
@@ -434,6 +435,10 @@ private:
     template <typename H>
     PlayResult RunOn(H& host, const Stream& stream, int core) {
         product_ = &host.Product();
+        if (std::getenv("TONALIGN_BENCH_AGC") != nullptr) {
+            host.Plugin().SetGainCompensationRequested(true);
+            host.Plugin().InitProcessing();
+        }
         if (c_.edits == Edits::kEqualize) SetAnalyses(*product_);
         if (c_.lagHops > 0.0)
             host.SetKernelWorkerLag(static_cast<int32_t>(std::lround(c_.lagHops * kHop / c_.rate * 1e3)));

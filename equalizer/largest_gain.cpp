@@ -24,7 +24,10 @@ double NuLargestChainGain(const NuBiquadSection* sections, int32_t count, double
     };
     // The grid first: its points below the Nyquist frequency are the first
     // `grid` of the list.
-    for (int32_t i = 0; i < kGridPoints; ++i) add(NuResponseBands::GridFrequency(i));
+    // Each point a twelfth octave above the last: one power for the grid.
+    const double step = std::pow(2.0, 1.0 / NuResponseBands::kGridPerOctave);
+    double f = NuResponseBands::GridFrequency(0);
+    for (int32_t i = 0; i < kGridPoints; ++i, f *= step) add(f);
     const int32_t grid = n;
     // A copy of the section before (a linear-phase band's halves) adds no
     // frequency.
@@ -37,10 +40,11 @@ double NuLargestChainGain(const NuBiquadSection* sections, int32_t count, double
     double z1re[kMaxPoints], z1im[kMaxPoints], z2re[kMaxPoints], z2im[kMaxPoints], product[kMaxPoints];
     for (int32_t i = 0; i < n; ++i) {
         const double w = kTwoPi * frequencies[i] / sampleRate;
-        z1re[i] = std::cos(w);
-        z1im[i] = -std::sin(w);
-        z2re[i] = std::cos(2.0 * w);
-        z2im[i] = -std::sin(2.0 * w);
+        const double c = std::cos(w), s = std::sin(w);
+        z1re[i] = c;
+        z1im[i] = -s;
+        z2re[i] = 2.0 * c * c - 1.0;
+        z2im[i] = -2.0 * s * c;
         product[i] = 1.0;
     }
     for (int32_t k = 0; k < count; ++k) {
