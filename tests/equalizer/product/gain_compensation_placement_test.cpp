@@ -255,12 +255,18 @@ struct PlacedCase {
     bool halfWet;
 };
 
+// The edition, mode and onset of a case's name, with a pause's length.
+std::string OnsetName(int edition, int mode, Onset onset, double pause) {
+    std::string name = std::string(kNamedEditions[edition].productName) + "Mode" + std::to_string(mode) +
+                       kOnsetNames[static_cast<int>(onset)];
+    if (onset == Onset::kAfterPause)
+        name += std::to_string(static_cast<int>(pause * 1000.0 + 0.5)) + "ms";
+    return name;
+}
+
 std::string PlacedName(const ::testing::TestParamInfo<PlacedCase>& info) {
     const PlacedCase& c = info.param;
-    std::string name = std::string(kNamedEditions[c.edition].productName) + "Mode" + std::to_string(c.mode) +
-                       kOnsetNames[static_cast<int>(c.onset)];
-    if (c.onset == Onset::kAfterPause)
-        name += std::to_string(static_cast<int>(c.pause * 1000.0 + 0.5)) + "ms";
+    std::string name = OnsetName(c.edition, c.mode, c.onset, c.pause);
     name += BandName(c.band) + (c.noise ? "Noise" : "Tone") + "At" + std::to_string(static_cast<int>(c.rate)) +
             "Block" + std::to_string(c.block) +
             (c.beforeEnd == 0 ? std::string("Start") : std::to_string(c.beforeEnd) + "BeforeEnd") +
@@ -571,10 +577,7 @@ struct BandsCase {
 
 std::string BandsName(const ::testing::TestParamInfo<BandsCase>& info) {
     const BandsCase& c = info.param;
-    std::string name = std::string(kNamedEditions[c.edition].productName) + "Mode" + std::to_string(c.mode) +
-                       kOnsetNames[static_cast<int>(c.onset)];
-    if (c.onset == Onset::kAfterPause)
-        name += std::to_string(static_cast<int>(c.pause * 1000.0 + 0.5)) + "ms";
+    std::string name = OnsetName(c.edition, c.mode, c.onset, c.pause);
     for (const DialledBand& b : c.bands) {
         std::string type = b.type;
         type.erase(std::remove(type.begin(), type.end(), '-'), type.end());
