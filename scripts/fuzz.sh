@@ -14,9 +14,11 @@
 #   (the targets keep addresses out of what libFuzzer learns,
 #   tools/fuzz/compare_hooks.cpp, stop the clock before the libraries start,
 #   tools/fuzz/fixed_draws.cpp, keep the framework's and the product's
-#   threads from running beside them, and give the framework thread numbers
+#   threads from running beside them, give the framework thread numbers
 #   of the process's own rather than the kernel's, which the machine's other
-#   processes move, tools/fuzz/fixed_thread_ids.cpp), so the same commit gives the same list
+#   processes move, tools/fuzz/fixed_thread_ids.cpp, and leave the
+#   allocations of libFuzzer's own memory watch thread out of its leak
+#   count, tools/fuzz/own_allocations.cpp), so the same commit gives the same list
 #   of runs and results on any machine; a new commit explores new inputs. Where the system refuses to
 #   turn randomisation off (a container's default system-call filter does),
 #   the targets run with it, after a line saying so: the same inputs, counts
