@@ -73,7 +73,7 @@ done
 # The repeatable test skips itself, with the reason.
 rc=0
 "$filter" bash "$top/tests/scripts/fuzz_repeatable_test.sh" "$2/tools/fuzz" \
-  "$2/tools/stopped_clock/libstopped_clock.so" >"$work/out.txt" 2>&1 || rc=$?
+  "$2/tools/stopped_clock/libstopped_clock.so" "$2/tools/beside_thread/libbeside_thread.so" >"$work/out.txt" 2>&1 || rc=$?
 if [ "$rc" != 4 ] || ! head -n 1 "$work/out.txt" | grep -q '^skipped: .*(setarch: .*Operation not permitted)'; then
   echo "FAIL: the repeatable test under the filter: exit $rc, not 4 with the reason; it printed:"
   head -n 20 "$work/out.txt"

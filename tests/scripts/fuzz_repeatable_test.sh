@@ -5,7 +5,7 @@
 # (without their speed and memory) are the same. Each row stands for one
 # way a run came to depend on the machine.
 #
-#   fuzz_repeatable_test.sh <folder of the fuzz targets> <stopped clock library>
+#   fuzz_repeatable_test.sh <folder of the fuzz targets> <stopped clock library> <beside thread library>
 #
 # Where the system refuses to turn randomisation off, the test says so and
 # exits with 4, which ctest counts as skipped (SKIP_RETURN_CODE): 77, the
@@ -23,6 +23,8 @@ targets=$(cd "$1" && pwd)
 # Preloaded from inside each run's folder: by its full path.
 clock=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 [ -f "$clock" ] || { echo "FAIL: no stopped clock library at $2"; exit 1; }
+beside=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+[ -f "$beside" ] || { echo "FAIL: no beside thread library at $3"; exit 1; }
 work=$(mktemp -d)
 trap "rm -rf \"$work\"" EXIT
 
@@ -40,13 +42,19 @@ trap "rm -rf \"$work\"" EXIT
 #   thread: as folder, the kernel numbering the two runs' threads 2 and 7,
 #   each run in a PID namespace of its own (unshare), as the
 #   machine's other processes move the numbers it gives out; libFuzzer's
-#   value profile makes any compared thread number a feature at once.
+#   value profile makes any compared thread number a feature at once;
+#   beside: as folder, a thread beside the fuzzing thread (tools/beside_thread)
+#   allocating and freeing within one input in the first run, across two
+#   inputs in the second, as libFuzzer's own memory watch thread does in
+#   whichever inputs the kernel starts it in: libFuzzer runs an input again
+#   when it saw more allocations than frees, which counts one input more.
 table=(
   "aiff_reader_fuzz 100000 layout addresses in the compared values"
   "layout_fuzz 6000 folder the window system's timer threads"
   "preset_window_fuzz 40 seeded random presets drawn from a state the clock seeded"
   "raster_fills_fuzz 300 clock comparisons on the clock's reading at start-up"
   "window_messages_fuzz 100 thread comparisons on the kernel's thread numbers"
+  "online_replies_fuzz 400 beside allocations of a thread beside the fuzzing thread"
 )
 sources=$top/tools/fuzz
 
@@ -111,6 +119,10 @@ for row in "${table[@]}"; do
     # 2024-03-05 07:08:20 and 07:08:33.
     first+=(LD_PRELOAD="$clock" NU_STOPPED_CLOCK=1709622500)
     second+=(LD_PRELOAD="$clock" NU_STOPPED_CLOCK=1709622513)
+  fi
+  if [ "$changed" = beside ]; then
+    first+=(LD_PRELOAD="$beside" NU_BESIDE_THREAD=within)
+    second+=(LD_PRELOAD="$beside" NU_BESIDE_THREAD=across)
   fi
   prefix=artifacts/
   seeded=
