@@ -62,10 +62,8 @@ padding=$(printf 'x%.0s' $(seq 1 700))
 environment=(ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32}")
 
 # run <folder> <target> <inputs> <artifact prefix> <launcher...>: the run's
-# status lines, less the pulses, which come by the clock, and less the
-# count of runs at their start: on a loaded machine a run now and then
-# counts one input more early on, every later line one further, on the
-# same path.
+# status lines with the count of runs at their start, less the pulses,
+# which come by the clock.
 run() {
   local folder=$1 target=$2 inputs=$3 artifacts=$4
   shift 4
@@ -84,7 +82,7 @@ run() {
     >"$folder/log" 2>&1 ||
     { cat "$folder/log" >&2; echo "FAIL: $target did not finish" >&2; exit 1; }
   grep -E '^#[0-9]+[[:space:]]' "$folder/log" | grep -v '[[:space:]]pulse[[:space:]]' |
-    sed -E -e 's/^#[0-9]+[[:space:]]+//' -e 's/[[:space:]]*exec\/s: [0-9]+ rss: [0-9]+Mb//'
+    sed -E -e 's/[[:space:]]*exec\/s: [0-9]+ rss: [0-9]+Mb//'
 }
 
 # With a number n after it: a launcher whose command runs as process (and
