@@ -56,42 +56,8 @@ void NuAudioPluginGainCompensationState::AGCInitialize(double rate, int32_t chan
             inputDelays[c].SilenceHeld();
         }
     }
-    DesignBank(rate);
     StartFromSilence();
     holdCounter = NuLimitedSampleLength(rate * 2.0);
-}
-
-void NuAudioPluginGainCompensationState::DesignBank(double rate) noexcept {
-    bankBands = rate > 0.0 ? NuResponseBands::BandsAt(rate) : 0;
-    for (int32_t b = 0; b < bankBands; ++b) {
-        const double w = 6.283185307179586 * NuResponseBands::BandFrequency(b) / rate;
-        const double alpha = std::sin(w) / (2.0 * NuResponseBands::kBandQ);
-        const double a0 = 1.0 + alpha;
-        bankB0[b] = alpha / a0;
-        bankA1[b] = -2.0 * std::cos(w) / a0;
-        bankA2[b] = (1.0 - alpha) / a0;
-    }
-    ClearBank();
-}
-
-void NuAudioPluginGainCompensationState::ClearBank() noexcept {
-    for (int32_t b = 0; b < NuResponseBands::kBands; ++b)
-        bankZ1[b] = bankZ2[b] = bankEnergy[b] = 0.0;
-    bankInput = 0.0;
-}
-
-double NuAudioPluginGainCompensationState::BankGain() const noexcept {
-    double heard = 0.0, through = 0.0;
-    for (int32_t b = 0; b < bankBands; ++b) {
-        const double g = static_cast<double>(bandGains[b]);
-        heard += bankEnergy[b];
-        through += bankEnergy[b] * g * g;
-    }
-    // The bands together pass about 1.6 times what they hear; far less is
-    // a mix that cancels.
-    if (!(heard > 0.05 * bankInput) || !(through > 0.0))
-        return 0.0;
-    return std::sqrt(heard / through);
 }
 
 void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
@@ -112,9 +78,8 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     recentTail = recentCount = 0;
     quarterInput = quarterOutput = 0.0;
     quarterTail = quarterCount = 0;
-    boundOnly = capped = banked = fragmentBefore = tail = false;
+    boundOnly = capped = fragmentBefore = tail = false;
     releaseAge = 0;
-    ClearBank();
     fadePosition = 0;
     fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
     fadeFloor = 0.0f;
@@ -256,18 +221,12 @@ constexpr double kTailLevel = 1e-3;
 // Weighted squares of channels 0 .. C-1 averaged into `squares`. A channel
 // without a buffer counts as silence. `delays` is null on the output side.
 void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t count, NuBiquadSectionState (*states)[2],
-                     NuAudioFilters::Delay<float>* delays, NuSampleArray& squares, NuSampleArray* mixed) {
+                     NuAudioFilters::Delay<float>* delays, NuSampleArray& squares) {
     squares.Grow(n);
     state.scratchBuffer.Grow(n);
     float* sum = squares.GetData();
     float* scratch = state.scratchBuffer.GetData();
     std::memset(sum, 0, sizeof(float) * static_cast<size_t>(n));
-    float* mix = nullptr;
-    if (mixed != nullptr) {
-        mixed->Grow(n);
-        mix = mixed->GetData();
-        std::memset(mix, 0, sizeof(float) * static_cast<size_t>(n));
-    }
     for (int32_t k = 0; k < count; ++k) {
         const float* source = channels[k];
         if (source == nullptr)
@@ -282,17 +241,11 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
         }
         for (int32_t i = 0; i < n; ++i)
             sum[i] += source[i] * source[i];
-        if (mix != nullptr)
-            for (int32_t i = 0; i < n; ++i)
-                mix[i] += source[i];
     }
     if (count > 1) {
         const float scale = 1.0f / static_cast<float>(count);
         for (int32_t i = 0; i < n; ++i)
             sum[i] *= scale;
-        if (mix != nullptr)
-            for (int32_t i = 0; i < n; ++i)
-                mix[i] *= scale;
     }
 }
 
@@ -317,9 +270,8 @@ double WindowGain(const State& state) noexcept {
 class Walk {
 public:
     Walk(State& state, float* const* outputs, int32_t channels, const float* output, const float* input,
-         const float* mix, int32_t inputs) noexcept
-        : s_(state), outputs_(outputs), channels_(channels), output_(output), input_(input), mix_(mix),
-          inputs_(inputs) {}
+         int32_t inputs) noexcept
+        : s_(state), outputs_(outputs), channels_(channels), output_(output), input_(input), inputs_(inputs) {}
 
     void Run(int32_t n) noexcept {
         int32_t i = 0;
@@ -327,11 +279,14 @@ public:
             const int32_t count = std::min(n - i, s_.stepLength - s_.stepPosition);
             if (!s_.sounding) {
                 // After a sound whose input ended, what the path still
-                // rings is its tail: the next sound starts with its input.
+                // rings is its tail: the next sound starts with its input,
+                // within 30 dB of the sound before (below that the
+                // weighting still rings the input's own end).
                 const float* onsets = s_.tail ? input_ : output_;
                 const int32_t reach = s_.tail ? std::max(0, std::min(count, inputs_ - i)) : count;
+                const double level = s_.tail ? std::max(kSilence, kTailLevel * s_.lastSoundLevel) : kSilence;
                 int32_t k = 0;
-                while (k < reach && !(onsets[i + k] >= kSilence))
+                while (k < reach && !(onsets[i + k] >= level))
                     ++k;
                 if (k == reach)
                     k = count;
@@ -359,7 +314,7 @@ private:
         s_.recentCount = s_.quarterCount = 0;
         s_.recentInput = s_.recentOutput = 0.0;
         s_.quarterInput = s_.quarterOutput = 0.0;
-        s_.fading = s_.capped = s_.banked = false;
+        s_.fading = s_.capped = false;
         s_.releaseAge = 0;
         // Windows that still hold much of a measured sound (a pause well
         // shorter than them, the gaps of music) give the gain it meets: the
@@ -383,8 +338,6 @@ private:
         if (s_.holdCounter > 0 && start > 1.0)
             start = 1.0;
         s_.capped = !known && s_.lowestGain > 0.0 && input_ != nullptr;
-        s_.banked = s_.capped && s_.bandsKnown;
-        s_.ClearBank();
         s_.trendCount = 0;
         s_.releaseAge = 0;
         if (s_.capped && start > LowestGain())
@@ -442,7 +395,7 @@ private:
         for (int32_t j = 0; j < count; ++j)
             gains[j] = s_.rampFrom + s_.rampStep * static_cast<float>(s_.stepPosition + j);
         if (s_.boundByRecent || s_.fading)
-            BoundOnset(in, inputs, out, at, count, index, gains);
+            BoundOnset(in, inputs, out, count, index, gains);
         for (int32_t c = 0; c < channels_; ++c) {
             float* x = outputs_[c];
             if (x == nullptr)
@@ -461,7 +414,7 @@ private:
     // bound that ratio sets while its input is shorter than the trust
     // length (the law's floor before any input), and the fade of a sound
     // whose gain is not known, from its first input sample.
-    void BoundOnset(const float* in, int32_t inputs, const float* out, int32_t at, int32_t count, int32_t index,
+    void BoundOnset(const float* in, int32_t inputs, const float* out, int32_t count, int32_t index,
                     float* gains) noexcept {
         const int32_t length = s_.outputWindow.GetLength();
         const float* inRing = s_.inputWindow.ring.GetData();
@@ -505,26 +458,12 @@ private:
                     s_.bounded = true;
                 }
             }
-            if (s_.banked && started && j < inputs)
-                Bank(mix_[at + j], in[j]);
             if (s_.fading && started) {
                 gains[j] *= s_.fadeFloor + (1.0f - s_.fadeFloor) * static_cast<float>(s_.fadePosition) * fadeScale;
                 if (++s_.fadePosition >= s_.fadeLength)
                     s_.fading = false;
             }
         }
-    }
-
-    // One sample of the input's mix through the bank, and its square.
-    void Bank(float x, float square) noexcept {
-        const double v = static_cast<double>(x);
-        for (int32_t b = 0; b < s_.bankBands; ++b) {
-            const double y = s_.bankB0[b] * v + s_.bankZ1[b];
-            s_.bankZ1[b] = s_.bankZ2[b] - s_.bankA1[b] * y;
-            s_.bankZ2[b] = -s_.bankB0[b] * v - s_.bankA2[b] * y;
-            s_.bankEnergy[b] += y * y;
-        }
-        s_.bankInput += static_cast<double>(square);
     }
 
     // The first sound's bound, within the law's limits (bands at their
@@ -608,10 +547,9 @@ private:
             // and its later half hold a low cut's bursts (the end of the
             // sound before, the onset of this one), not a louder sound.
             target = std::min(s_.heldGain, std::max(target, RecentGain()));
-        // A sound whose gain is not known: no higher than the lowest gain
-        // the path can ask while its later half's ratio still falls, then
-        // no higher than its input asks through the path until that half
-        // is steady (0: no bound).
+        // A sound whose gain is not known, no higher than the lowest gain
+        // the path can ask until its later half's ratio no longer falls
+        // (rule 7), over its first kHoldSeconds of input at most.
         bool settled = false, below = false;
         if (s_.capped && recentHeard) {
             const double ratio = s_.recentInput / s_.recentOutput;
@@ -625,8 +563,8 @@ private:
             s_.trend[s_.trendCount % State::kTrendSteps] = ratio;
             ++s_.trendCount;
         }
-        if ((s_.banked || s_.capped) && (!s_.sounding || !s_.boundByRecent || s_.soundInput >= s_.HoldLength()))
-            s_.banked = s_.capped = false;
+        if (s_.capped && (!s_.sounding || !s_.boundByRecent || s_.soundInput >= s_.HoldLength()))
+            s_.capped = false;
         if (s_.capped && measured && settled) {
             s_.capped = false;
             // Let go below the highest ratio it has had (past a boost's
@@ -634,16 +572,6 @@ private:
             // later half keeps all of the sound from here on.
             if (below)
                 s_.releaseAge = s_.inputAge;
-        }
-        if (s_.banked && !s_.capped && recentHeard && measured && IsRecentSteady())
-            s_.banked = false;
-        double asks = 0.0;
-        if (s_.capped) {
-            asks = LowestGain();
-        } else if (s_.banked) {
-            const double bank = s_.BankGain();
-            if (bank > 0.0)
-                asks = std::max(LimitGain(bank), LowestGain());
         }
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
@@ -660,8 +588,8 @@ private:
             else if (measured || target > s_.heldGain)
                 target = s_.heldGain;
         }
-        if (asks > 0.0 && target > asks)
-            target = asks;
+        if (s_.capped && target > LowestGain())
+            target = LowestGain();
         if (s_.holdCounter > 0 && target > 1.0)
             target = 1.0;
         if (!std::isfinite(from))
@@ -681,7 +609,6 @@ private:
     int32_t channels_;
     const float* output_;
     const float* input_;
-    const float* mix_;
     int32_t inputs_;
 };
 
@@ -695,7 +622,7 @@ void NuAudioPluginGainCompensationState::AGCAnalyseInput(float* const* inputs, i
     // An input call whose output call never came: its squares go in whole.
     if (pendingInput > 0 && !AGCAccumulate(inputWindow, inputSquares.GetData(), pendingInput))
         FreeWeightingStates(false);
-    MeasureChannels(*this, inputs, n, channels, inputStates, inputDelays, inputSquares, &inputMix);
+    MeasureChannels(*this, inputs, n, channels, inputStates, inputDelays, inputSquares);
     pendingInput = n;
 }
 
@@ -704,7 +631,7 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
         return;
     if (channels > kMaxChannels)
         channels = kMaxChannels;
-    MeasureChannels(*this, outputs, n, channels, outputStates, nullptr, sumBuffer, nullptr);
+    MeasureChannels(*this, outputs, n, channels, outputStates, nullptr, sumBuffer);
     const int32_t inputs = pendingInput;
     pendingInput = 0;
     if (!std::isfinite(previousGain))
@@ -713,8 +640,7 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
         soundGain = 0.0;
     if (!std::isfinite(measuredGain))
         measuredGain = 0.0;
-    Walk(*this, outputs, channels, sumBuffer.GetData(), inputs > 0 ? inputSquares.GetData() : nullptr,
-         inputs > 0 ? inputMix.GetData() : nullptr, inputs)
+    Walk(*this, outputs, channels, sumBuffer.GetData(), inputs > 0 ? inputSquares.GetData() : nullptr, inputs)
         .Run(n);
 }
 

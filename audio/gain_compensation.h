@@ -8,7 +8,6 @@
 
 #include "audio/biquad_cascade.h"
 #include "audio/delay_line.h"
-#include "audio/response_bands.h"
 #include "audio/sample_array.h"
 
 // A length in samples from a double: trunc(value) computed in 64 bits and
@@ -58,9 +57,6 @@ struct NuAudioPluginGainCompensationState {
     NuSampleArray sumBuffer;
     NuSampleArray inputSquares;
     NuSampleArray scratchBuffer;
-    // The weighted, delayed input of a call, averaged over its channels:
-    // what the bank hears.
-    NuSampleArray inputMix;
     int32_t pendingInput = 0; // values of inputSquares not yet in the window
     NuAudioFilters::Delay<float> inputDelays[kMaxChannels];
     int32_t holdCounter = 0; // samples left in which the gain may not exceed 1
@@ -150,16 +146,11 @@ struct NuAudioPluginGainCompensationState {
     // No step has ended since the set-up or the restart.
     bool firstStep = true;
     // The lowest gain any sound can ask through the path: 1 / its largest
-    // gain over frequency, and its gain in each band of NuResponseBands,
-    // which the path's owner sets (0, bandsKnown false: not known).
+    // gain over frequency, which the path's owner sets (0: not known).
     double lowestGain = 0.0;
-    float bandGains[NuResponseBands::kBands] = {};
-    bool bandsKnown = false;
     // The sound under way, whose gain is not known, plays no higher than
-    // lowestGain (capped), then no higher than its input asks through the
-    // path (banked, while the bands' gains are known; see the law, rule 7).
+    // that (see the law, rule 7).
     bool capped = false;
-    bool banked = false;
     // The later half's ratio at the last kTrendSteps grid points, and the
     // highest since the onset.
     static constexpr int32_t kTrendSteps = 5;
@@ -170,25 +161,6 @@ struct NuAudioPluginGainCompensationState {
     // half goes back no further than there once it has reached it (0: a
     // plain half).
     int32_t releaseAge = 0;
-    // The bank over that input, a band-pass section (b1 = 0, b2 = -b0) for
-    // each band of NuResponseBands, their states and the energies they let
-    // through, and the input's own weighted squares beside them.
-    int32_t bankBands = 0;
-    double bankB0[NuResponseBands::kBands] = {};
-    double bankA1[NuResponseBands::kBands] = {};
-    double bankA2[NuResponseBands::kBands] = {};
-    double bankZ1[NuResponseBands::kBands] = {};
-    double bankZ2[NuResponseBands::kBands] = {};
-    double bankEnergy[NuResponseBands::kBands] = {};
-    double bankInput = 0.0;
-    // Designs the bank for the rate; ClearBank empties it.
-    void DesignBank(double rate) noexcept;
-    void ClearBank() noexcept;
-    // The gain that makes the energy the path lets through of what the
-    // bank heard equal to that input: its bands' energies against the
-    // same times the bands' gains. 0 where it heard too little of the
-    // input (channels that cancel in the mix).
-    double BankGain() const noexcept;
 
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
@@ -314,13 +286,7 @@ struct NuAudioPluginGainCompensationState {
     //    highest it has been (noise wanders about its level, a boost's
     //    onset falls far from its start); let go below that highest, its
     //    later half keeps all of the sound from there (the onset is past,
-    //    and less of the noise strays more). From then on, until its later
-    //    half is steady, no higher than its input so far asks through the
-    //    path: the octave bank's energies times the path's gain in each
-    //    band (BankGain). A resonance that the input does not feed sets no
-    //    bound there, and a resonant band's slow ring-up, which holds the
-    //    later half's ratio level for a while before it falls again, no
-    //    longer plays the noise up to 9 dB above its level.
+    //    and less of the noise strays more).
     // 8. soundGain, the gain of the sound before for rules 5 and 6, is
     //    taken only from steps of measured sound: once its input has been
     //    heard for the trust length, while no bound of rule 7 holds it

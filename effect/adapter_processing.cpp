@@ -232,10 +232,6 @@ void NuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
             product_->Process(&blockRecord_, inputs, outputs, sampleCount);
             const double largest = product_->GetLargestGain();
             compensation.lowestGain = largest > 0.0 ? 1.0 / largest : 0.0;
-            const float* bands = largest > 0.0 ? product_->GetBandGains() : nullptr;
-            compensation.bandsKnown = bands != nullptr;
-            if (bands != nullptr)
-                std::memcpy(compensation.bandGains, bands, sizeof compensation.bandGains);
         } catch (const NuException&) {
             NoteFailedBlock();
             throw;

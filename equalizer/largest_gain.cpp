@@ -2,17 +2,15 @@
 
 #include <cmath>
 
-#include "audio/response_bands.h"
 #include "equalizer/kernel_magnitude.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
-constexpr int32_t kGridPoints = NuResponseBands::kGridPoints;
+constexpr int32_t kGridPoints = 61;  // 20 Hz .. 20 kHz
 constexpr int32_t kMaxPoints = kGridPoints + kLargestGainSections;
 }  // namespace
 
-double NuLargestChainGain(const NuBiquadSection* sections, int32_t count, double sampleRate, float depth,
-                          float* bandGains) noexcept {
+double NuLargestChainGain(const NuBiquadSection* sections, int32_t count, double sampleRate, float depth) noexcept {
     if (count < 0 || sections == nullptr)
         count = 0;
     double frequencies[kMaxPoints];
@@ -22,13 +20,10 @@ double NuLargestChainGain(const NuBiquadSection* sections, int32_t count, double
         if (f > 0.0 && f < nyquist)
             frequencies[n++] = f;
     };
-    // The grid first: its points below the Nyquist frequency are the first
-    // `grid` of the list.
-    // Each point a twelfth octave above the last: one power for the grid.
-    const double step = std::pow(2.0, 1.0 / NuResponseBands::kGridPerOctave);
-    double f = NuResponseBands::GridFrequency(0);
+    // Each point a sixth octave above the last: one power for the grid.
+    const double step = std::pow(2.0, 1.0 / 6.0);
+    double f = 20.0;
     for (int32_t i = 0; i < kGridPoints; ++i, f *= step) add(f);
-    const int32_t grid = n;
     // A copy of the section before (a linear-phase band's halves) adds no
     // frequency.
     for (int32_t k = 0, taken = 0; k < count && taken < kLargestGainSections; ++k) {
@@ -52,17 +47,10 @@ double NuLargestChainGain(const NuBiquadSection* sections, int32_t count, double
         NuSectionMagnitudes({s.b0, s.b1, s.b2, s.m1, s.m2}, z1re, z1im, z2re, z2im, product, n, true);
     }
     double largest = 0.0;
-    double energies[kGridPoints];
     for (int32_t i = 0; i < n; ++i) {
         const double v = std::fabs(static_cast<double>(1.0f - depth) + static_cast<double>(depth) * product[i]);
-        const bool finite = std::isfinite(v);
-        if (finite && v > largest)
+        if (std::isfinite(v) && v > largest)
             largest = v;
-        if (i < grid)
-            energies[i] = finite ? v * v : -1.0;
     }
-    for (int32_t i = grid; i < kGridPoints; ++i) energies[i] = -1.0;
-    if (bandGains != nullptr)
-        NuResponseBands::BandGains(energies, bandGains);
     return largest > 0.0 ? largest : 1.0;
 }

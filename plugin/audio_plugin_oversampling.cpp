@@ -297,7 +297,6 @@ void NuAudioPlugin::PrepareBlockBuffers(int32_t samples, int32_t inBuses, int32_
         gainCompensation_.sumBuffer.Reserve(n);
         gainCompensation_.inputSquares.Reserve(n);
         gainCompensation_.scratchBuffer.Reserve(n);
-        gainCompensation_.inputMix.Reserve(n);
         if (gainCompensation_.weightingEnabled) {
             for (int32_t c = 0; c < maxPath && c < GainCompensationState::kMaxChannels; ++c) {
                 gainCompensation_.weighting.PrepareStates(gainCompensation_.inputStates[c]);

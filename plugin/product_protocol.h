@@ -254,9 +254,6 @@ public:
     // it, that gain (linear; 0: not known).
     virtual void WantLargestGain(bool wanted) { (void)wanted; }
     virtual double GetLargestGain() { return 0.0; }
-    // With it, the gain in each band of NuResponseBands (linear), or null
-    // while not known.
-    virtual const float* GetBandGains() { return nullptr; }
     // At the very start of each host processing call (sampleCount 0 for
     // one made before the call's changes are in); every call with samples
     // runs the product, bypassed too. What another thread left to the next

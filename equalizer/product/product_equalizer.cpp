@@ -61,8 +61,7 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::FindLargestGain() noexcept {
     // The minimum-phase editions scale the bands' gains by the Dry/wet
     // and mix in no dry signal.
     const float depth = L != 0 ? this->depth : 1.0f;
-    largestGain_ =
-        NuLargestChainGain(this->sections, largestActive_ ? this->sectionCount : 0, this->sampleRate, depth, bandGains_);
+    largestGain_ = NuLargestChainGain(this->sections, largestActive_ ? this->sectionCount : 0, this->sampleRate, depth);
 }
 
 template <typename P, int N, int L, int Z>

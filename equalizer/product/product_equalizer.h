@@ -12,7 +12,6 @@
 #include "equalizer/band_automation_adapter.h"
 #include "equalizer/band_point.h"
 #include "equalizer/equalizer_processor.h"
-#include "audio/response_bands.h"
 #include "equalizer/largest_gain.h"
 #include "equalizer/product/delayed_gain.h"
 #include "equalizer/product/gain_ramp.h"
@@ -115,9 +114,6 @@ public:
     // again by the block that follows a band change while
     // largestGainWanted; 0 while not known. Under the product's mutex.
     virtual double GetLargestGain() const = 0;
-    // With it, the path's gain in each of NuResponseBands' bands (linear,
-    // times the output gain as above); false while the largest is not known.
-    virtual bool GetBandGains(float* gains) const = 0;
 
     // The soft saturation of one channel in place.
     void ApplySoftSaturation(float* samples, int32_t n) const noexcept { shaper.ApplyInPlace(samples, n); }
@@ -249,14 +245,8 @@ public:
         if constexpr (L != 0)
             this->offline = on;
     }
-    double GetLargestGain() const override { return largestGain_ * OutputFactor(); }
-    bool GetBandGains(float* gains) const override {
-        if (!(largestGain_ > 0.0))
-            return false;
-        const float factor = static_cast<float>(OutputFactor());
-        for (int32_t b = 0; b < NuResponseBands::kBands; ++b)
-            gains[b] = bandGains_[b] * factor;
-        return true;
+    double GetLargestGain() const override {
+        return gainIndex >= 0 ? largestGain_ * gain.GainOf(gain.current) : largestGain_;
     }
 
 private:
@@ -319,8 +309,6 @@ private:
     // The largest gain of the bands that run (none while they are off),
     // 0 once a rebuild made it stale.
     double largestGain_ = 0.0;
-    float bandGains_[NuResponseBands::kBands] = {};
     bool largestActive_ = false;
     void FindLargestGain() noexcept;
-    double OutputFactor() const noexcept { return gainIndex >= 0 ? gain.GainOf(gain.current) : 1.0; }
 };

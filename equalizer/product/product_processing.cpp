@@ -41,8 +41,6 @@ void TonalignAudioEffectPlugin::Process(NuPluginBlockRecord* record, float** inp
     equalizer->SetOfflineProcessing(IsOfflineProcessing());
     equalizer->ProcessChannels(inputs, outputs, sampleCount, channels);
     largestGain_ = equalizer->GetLargestGain();
-    if (largestGain_ > 0.0 && !equalizer->GetBandGains(bandGains_))
-        largestGain_ = 0.0;
     modeFresh_ = false;
 
     // The stages that buffer take the block in pieces, so that nothing

@@ -154,7 +154,6 @@ public:
             equalizer->largestGainWanted.store(wanted, std::memory_order_relaxed);
     }
     double GetLargestGain() override { return largestGain_; }
-    const float* GetBandGains() override { return largestGain_ > 0.0 ? bandGains_ : nullptr; }
     // (sections running + 1) * 1024.
     int32_t GetTailSize() override;
 
@@ -243,7 +242,6 @@ public:
     // The equalizer's largest gain as the last block left it, read under the
     // product's mutex (the processing thread's).
     double largestGain_ = 0.0;
-    float bandGains_[NuResponseBands::kBands] = {};
     // The reset's work under the mutex.
     void ResetLocked();
     // A long operation has the blocks play silence.

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "audio/biquad_section.h"
-#include "audio/response_bands.h"
 #include "equalizer/largest_gain.h"
 
 namespace {
@@ -49,31 +48,5 @@ TEST(LargestGainTest, FindsTheLargestGainOfTheChain) {
         const double largest =
             NuLargestChainGain(c.sections.data(), static_cast<int32_t>(c.sections.size()), kRate, c.depth);
         EXPECT_NEAR(Db(largest), c.expectedDb, 0.05);
-    }
-}
-
-// The chain's gain in each octave of the compensation's bank: the energy
-// gain averaged over the octave, so a peak's own octave holds most of its
-// boost, a narrow one only its share, and octaves far from it none.
-TEST(LargestGainTest, GivesTheChainsGainInEachBand) {
-    struct Case {
-        const char* name;
-        NuBiquadSection section;
-        int32_t band;  // of NuResponseBands
-        double lowDb, highDb;
-    };
-    const Case cases[] = {
-        {"a wide peak's own octave", Section(kNuBiquadPeak, 12.0, 640.0, 1.0), 5, 10.0, 12.0},
-        {"a narrow peak's own octave", Section(kNuBiquadPeak, 12.0, 640.0, 10.0), 5, 3.0, 8.0},
-        {"far below a peak", Section(kNuBiquadPeak, 12.0, 5120.0, 2.0), 1, -0.05, 0.05},
-        {"a high shelf's plateau", Section(kNuBiquadHighShelf, 6.0, 1000.0, 0.7), 9, 5.8, 6.05},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        float gains[NuResponseBands::kBands];
-        NuLargestChainGain(&c.section, 1, kRate, 1.0f, gains);
-        const double db = Db(gains[c.band]);
-        EXPECT_GE(db, c.lowDb);
-        EXPECT_LE(db, c.highDb);
     }
 }

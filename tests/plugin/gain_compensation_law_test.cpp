@@ -623,18 +623,13 @@ struct OnsetRig {
 
     OnsetRig() { state.AGCInitialize(kRate, 1); }
 
-    // A tone of `frequency`, or white noise where it is 0.
     template <typename Stage>
     void Play(double seconds, double frequency, Stage stage, double amplitude = 0.1) {
         std::vector<float> in(kCall), out(kCall);
-        uint32_t seed = 12345u;
         for (int64_t p = 0; p < static_cast<int64_t>(seconds * kRate); p += kCall) {
             for (int32_t i = 0; i < kCall; ++i) {
                 const double t = static_cast<double>(p + i) / kRate;
-                seed = seed * 1664525u + 1013904223u;
-                const double white = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-                in[i] = static_cast<float>(
-                    amplitude * (frequency > 0.0 ? std::sin(2.0 * 3.141592653589793 * frequency * t) : white));
+                in[i] = static_cast<float>(amplitude * std::sin(2.0 * 3.141592653589793 * frequency * t));
                 out[i] = static_cast<float>(in[i] * stage(t));
                 staged.push_back(static_cast<double>(out[i]) * out[i]);
             }
@@ -700,25 +695,4 @@ TEST(GainCompensationLaw, APauseIsTheInputsWhateverThePathRings) {
     const auto [high, low] = rig.Windows(-12.04, 10.0);
     EXPECT_LE(high, 1.0);
     EXPECT_GE(low, -1.0);
-}
-
-// First noise through a path with a resonance the noise hardly feeds:
-// once the bound of 1 / the resonance's gain lets go (the noise's ratio
-// about its highest while the band has not yet rung up), it plays no
-// higher than its input asks through the path, not at the later half's
-// ratio while the band goes on ringing up.
-TEST(GainCompensationLaw, AFirstSoundPlaysNoHigherThanItsInputAsksThroughThePath) {
-    OnsetRig rig;
-    rig.state.lowestGain = 1.0 / 64.0;
-    for (int32_t b = 0; b < NuResponseBands::kBands; ++b)
-        rig.state.bandGains[b] = b == 0 ? 64.0f : 4.0f;
-    rig.state.bandsKnown = true;
-    // The band's output wanders about its rise, as noise through it does.
-    rig.Play(0.3, 0.0, [](double t) {
-        const double wander = 1.0 + 0.15 * std::sin(2.0 * 3.141592653589793 * 130.0 * t);
-        return wander * (t < 0.006 ? 1.5 : 4.0 - 2.5 * std::exp(-(t - 0.006) / 0.01));
-    });
-    const auto [high, low] = rig.Windows(-12.04, 10.0);
-    EXPECT_LE(high, 1.0);
-    EXPECT_GE(low, -3.0);
 }

@@ -800,16 +800,19 @@ std::vector<BandsCase> BandsCases() {
     const std::string kind = sweep != nullptr ? sweep : "";
     if (kind == "resonant" || kind == "low" || kind == "pauses" || kind == "wide")
         return DrawnCases(kind, Source::Seed());
-    // One of each sweep that played louder than it settles before the
-    // input's spectrum bounded a first sound and a pause was the input's,
-    // out of the tables of seed 12345.
+    // Cases of the sweeps that played louder than they settle before a
+    // pause was the input's and a held sound was let go as far quieter
+    // only where its later half is steady, out of the tables of seed
+    // 12345. A first sound through a resonance is not among them: there
+    // the bound of 1 / the path's largest gain still holds noise down.
     const std::pair<const char*, const char*> picked[] = {
-        // Noise through a resonant low shelf, the first sound.
-        {"resonant", "TonalignLinearPhaseMode2FirstCallLowshelf208HzPlus12Q40Noise13406At48000Block64Vst3"},
-        // A low tone through a resonant low shelf (+7.0 dB).
-        {"low", "TonalignLinearPhaseMiniMode0AfterSilenceLowshelf44HzPlus10Q17Tone39At48000Block8192Vst3"},
         // A tone after a pause through a high shelf that rings (+4.1 dB).
         {"pauses", "TonalignMode0AfterPause576msHighshelf85HzMinus7Q95Tone75At48000Block64Vst2"},
+        // A low tone through a resonant low shelf after the host's stop
+        // and start (+3.5 dB).
+        {"low", "TonalignMiniMode0AfterStopLowshelf70HzPlus4Q72Tone48At192000RandomVst3"},
+        // A tone through a resonant high shelf after a stop (+3.2 dB).
+        {"wide", "TonalignMode0AfterStopHighshelf120HzMinus10Q94Tone87At44100Block64Vst2"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
