@@ -533,6 +533,10 @@ std::vector<PlacedCase> PlacedCases() {
     cases.push_back({2, 0, 44100.0, 8192, 16, {150, 12}, Onset::kFirstCall, 0.0, true, false, false});
     // Not where that lies near the bound: a boost's onset from there.
     cases.push_back({0, 1, 44100.0, 4097, 16, {150, 12}, Onset::kFirstCall, 0.0, false, true, false});
+    // After a pause the sound ends with its input; what the weighting
+    // rings of the input's end is no sound of its own (it took the law's
+    // floor as the gain of the sound before: -28 dB).
+    cases.push_back({0, 0, 48000.0, 8192, 1, {60, 12}, Onset::kAfterPause, 1.0, false, false, false});
     // The minimum-phase editions' Dry/wet scales the bands: no dry mix.
     cases.push_back({3, 0, 44100.0, 8192, 16, {150, 12}, Onset::kAfterStop, 0.0, false, false, true});
     return cases;
