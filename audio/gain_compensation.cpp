@@ -80,6 +80,8 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     quarterTail = quarterCount = 0;
     boundOnly = capped = fragmentBefore = tail = false;
     releaseAge = 0;
+    heardInput = heardModel = 0.0;
+    heardStarted = heardValid = false;
     fadePosition = 0;
     fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
     fadeFloor = 0.0f;
@@ -227,10 +229,24 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
     float* sum = squares.GetData();
     float* scratch = state.scratchBuffer.GetData();
     std::memset(sum, 0, sizeof(float) * static_cast<size_t>(n));
+    // While no gain is known the weighted input is kept for the path's
+    // copy, which runs beside the output (RunModel).
+    float* kept = nullptr;
+    if (delays != nullptr) {
+        state.modelInputChannels = 0;
+        if (!(state.soundGain > 0.0) && count <= State::kMaxChannels) {
+            state.modelInput.Grow(n * count);
+            kept = state.modelInput.GetData();
+            state.modelInputChannels = count;
+        }
+    }
     for (int32_t k = 0; k < count; ++k) {
         const float* source = channels[k];
-        if (source == nullptr)
+        if (source == nullptr) {
+            if (kept != nullptr)
+                std::memset(kept + k * n, 0, sizeof(float) * static_cast<size_t>(n));
             continue;
+        }
         if (delays != nullptr && state.latency > 0) {
             delays[k].Process(source, scratch, n);
             source = scratch;
@@ -241,12 +257,65 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
         }
         for (int32_t i = 0; i < n; ++i)
             sum[i] += source[i] * source[i];
+        if (kept != nullptr)
+            std::memcpy(kept + k * n, source, sizeof(float) * static_cast<size_t>(n));
     }
     if (count > 1) {
         const float scale = 1.0f / static_cast<float>(count);
         for (int32_t i = 0; i < n; ++i)
             sum[i] *= scale;
     }
+}
+
+// The path's copy on the input kept for a call of n samples: its output
+// squares (averaged over the channels as the input's are) into
+// modelSquares, and its ring's energy at each grid point the walk of the
+// call meets (the last sample of each step) into gridTails.
+void RunModel(State& state, int32_t n) {
+    const NuPathEnergyModel* model = state.pathModel;
+    const int32_t count = state.modelInputChannels;
+    const bool modelled = model != nullptr && model->IsModelled() && !(state.soundGain > 0.0) &&
+                          state.lowestGain > 0.0 && count > 0 && state.modelInputLength == n;
+    if (modelled && (!state.modelRan || state.modelVersion != model->GetVersion())) {
+        // States that missed input, or belong to another path, start from
+        // rest; a sound they were measuring is no longer measured by them.
+        std::memset(state.modelStates, 0, sizeof state.modelStates);
+        state.modelVersion = model->GetVersion();
+        state.heardValid = false;
+    }
+    state.modelRan = modelled;
+    state.gridCount = 0;
+    if (!modelled)
+        return;
+    const int32_t firstGrid = state.stepLength - state.stepPosition - 1;
+    const int32_t grids = firstGrid < n ? 1 + (n - 1 - firstGrid) / state.stepLength : 0;
+    state.modelSquares.Grow(n);
+    state.gridTails.Grow(grids + 1);
+    float* sum = state.modelSquares.GetData();
+    float* tails = state.gridTails.GetData();
+    std::memset(sum, 0, sizeof(float) * static_cast<size_t>(n));
+    std::memset(tails, 0, sizeof(float) * static_cast<size_t>(grids + 1));
+    const float* input = state.modelInput.GetData();
+    for (int32_t k = 0; k < count; ++k) {
+        double* z = state.modelStates[k];
+        const float* source = input + k * n;
+        int32_t at = 0;
+        for (int32_t g = 0; g < grids; ++g) {
+            const int32_t end = firstGrid + g * state.stepLength + 1;
+            model->Run(z, source + at, end - at, sum + at);
+            tails[g] += static_cast<float>(model->TailEnergy(z));
+            at = end;
+        }
+        model->Run(z, source + at, n - at, sum + at);
+    }
+    if (count > 1) {
+        const float scale = 1.0f / static_cast<float>(count);
+        for (int32_t i = 0; i < n; ++i)
+            sum[i] *= scale;
+        for (int32_t g = 0; g < grids; ++g)
+            tails[g] *= scale;
+    }
+    state.gridCount = grids;
 }
 
 double LimitGain(double gain) noexcept {
@@ -273,7 +342,14 @@ public:
          int32_t inputs) noexcept
         : s_(state), outputs_(outputs), channels_(channels), output_(output), input_(input), inputs_(inputs) {}
 
+    // The path's copy ran on this call's input, whole.
+    void TakeModel(int32_t n) noexcept {
+        model_ = s_.modelRan && input_ != nullptr && s_.gridCount >= 0 && inputs_ == n ? s_.modelSquares.GetData()
+                                                                                          : nullptr;
+    }
+
     void Run(int32_t n) noexcept {
+        TakeModel(n);
         int32_t i = 0;
         while (i < n) {
             const int32_t count = std::min(n - i, s_.stepLength - s_.stepPosition);
@@ -316,6 +392,10 @@ private:
         s_.quarterInput = s_.quarterOutput = 0.0;
         s_.fading = s_.capped = false;
         s_.releaseAge = 0;
+        s_.heardInput = s_.heardModel = 0.0;
+        s_.heardStarted = s_.heardSteady = false;
+        s_.heardCount = 0;
+        s_.heardValid = model_ != nullptr;
         // Windows that still hold much of a measured sound (a pause well
         // shorter than them, the gaps of music) give the gain it meets: the
         // plain law goes on, bounded by the sound's own later half where
@@ -388,6 +468,20 @@ private:
             heard += in[j] >= kSilence ? 1 : 0;
         }
         s_.stepInput += stepInput;
+        if (s_.capped && s_.heardValid) {
+            if (model_ == nullptr) {
+                s_.heardValid = false;
+            } else {
+                const float* model = model_ + at;
+                for (int32_t j = 0; j < inputs; ++j) {
+                    s_.heardStarted = s_.heardStarted || in[j] >= kSilence;
+                    if (s_.heardStarted) {
+                        s_.heardInput += in[j];
+                        s_.heardModel += model[j];
+                    }
+                }
+            }
+        }
         s_.heardSoundSamples += heard;
         s_.stepHeard += heard;
 
@@ -469,6 +563,37 @@ private:
     // The first sound's bound, within the law's limits (bands at their
     // ends ask for far less than the law ever gives).
     double LowestGain() const noexcept { return LimitGain(s_.lowestGain); }
+    // What the sound's input so far gets through the path, the ring it
+    // still owes counted: a sound plays no louder than its input. No lower
+    // than lowestGain, which is where it goes where the copy does not
+    // know (a path too long for it, its ring's sum not yet complete).
+    double HeardRatio() const noexcept {
+        const NuPathEnergyModel* model = s_.pathModel;
+        if (!s_.heardValid || !s_.heardStarted || model_ == nullptr || model == nullptr || !model->IsReady() ||
+            model->GetVersion() != s_.modelVersion || grid_ >= s_.gridCount)
+            return 0.0;
+        const double full = (s_.heardModel + static_cast<double>(s_.gridTails.GetData()[grid_])) * s_.pathScale *
+                            s_.pathScale;
+        if (!(full > 0.0) || !(s_.heardInput > 0.0))
+            return 0.0;
+        return s_.heardInput / full;
+    }
+    // Takes the ratio of this grid point into the trend; the bound.
+    double SoundBound() noexcept {
+        const double ratio = HeardRatio();
+        if (!(ratio > 0.0)) {
+            s_.heardCount = 0;
+            s_.heardSteady = false;
+            return LowestGain();
+        }
+        if (!s_.heardSteady && s_.heardCount >= State::kTrendSteps)
+            s_.heardSteady = ratio * kSteadyRatio >= *std::max_element(s_.heardTrend, s_.heardTrend + State::kTrendSteps);
+        s_.heardTrend[s_.heardCount % State::kTrendSteps] = ratio;
+        ++s_.heardCount;
+        if (!s_.heardSteady)
+            return LowestGain();
+        return std::max(LowestGain(), LimitGain(std::sqrt(ratio)));
+    }
 
     // The later half of the sound so far holds input and output.
     bool HasRecent() const noexcept {
@@ -588,8 +713,11 @@ private:
             else if (measured || target > s_.heldGain)
                 target = s_.heldGain;
         }
-        if (s_.capped && target > LowestGain())
-            target = LowestGain();
+        if (s_.capped) {
+            const double bound = SoundBound();
+            if (target > bound)
+                target = bound;
+        }
         if (s_.holdCounter > 0 && target > 1.0)
             target = 1.0;
         if (!std::isfinite(from))
@@ -602,9 +730,12 @@ private:
         s_.rampFrom = static_cast<float>(from);
         s_.rampStep = static_cast<float>((target - from) / stepLength);
         s_.previousGain = target;
+        ++grid_;
     }
 
     State& s_;
+    const float* model_ = nullptr;
+    int32_t grid_ = 0; // grid points passed in this call
     float* const* outputs_;
     int32_t channels_;
     const float* output_;
@@ -620,10 +751,14 @@ void NuAudioPluginGainCompensationState::AGCAnalyseInput(float* const* inputs, i
     if (channels > kMaxChannels)
         channels = kMaxChannels;
     // An input call whose output call never came: its squares go in whole.
-    if (pendingInput > 0 && !AGCAccumulate(inputWindow, inputSquares.GetData(), pendingInput))
-        FreeWeightingStates(false);
+    if (pendingInput > 0) {
+        if (!AGCAccumulate(inputWindow, inputSquares.GetData(), pendingInput))
+            FreeWeightingStates(false);
+        heardValid = false;
+    }
     MeasureChannels(*this, inputs, n, channels, inputStates, inputDelays, inputSquares);
     pendingInput = n;
+    modelInputLength = n;
 }
 
 void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels) {
@@ -634,6 +769,8 @@ void NuAudioPluginGainCompensationState::AGCApplyOutput(float* const* outputs, i
     MeasureChannels(*this, outputs, n, channels, outputStates, nullptr, sumBuffer);
     const int32_t inputs = pendingInput;
     pendingInput = 0;
+    RunModel(*this, inputs > 0 ? n : 0);
+    modelInputLength = 0;
     if (!std::isfinite(previousGain))
         previousGain = 0.0;
     if (!std::isfinite(soundGain))

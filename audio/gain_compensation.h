@@ -8,6 +8,7 @@
 
 #include "audio/biquad_cascade.h"
 #include "audio/delay_line.h"
+#include "audio/path_energy_model.h"
 #include "audio/sample_array.h"
 
 // A length in samples from a double: trunc(value) computed in 64 bits and
@@ -151,6 +152,30 @@ struct NuAudioPluginGainCompensationState {
     // The sound under way, whose gain is not known, plays no higher than
     // that (see the law, rule 7).
     bool capped = false;
+    // A copy of the path, which its owner sets with lowestGain (null: none),
+    // and the path's output gain beside it. While no gain is known it runs
+    // on each channel's delayed, weighted input: what the sound's input so
+    // far gets through the path, its ring counted, bounds the sound in
+    // place of lowestGain.
+    NuPathEnergyModel* pathModel = nullptr;
+    double pathScale = 1.0;
+    double modelStates[kMaxChannels][NuPathEnergyModel::kMaxStates] = {};
+    uint32_t modelVersion = 0;
+    bool modelRan = false; // in this call: modelSquares and gridTails hold it
+    NuSampleArray modelSquares; // the copy's output squares of a call
+    NuSampleArray gridTails;    // its ring's energy at each grid point of a call
+    int32_t gridCount = 0;
+    // The delayed, weighted input of a call kept for it (channel after
+    // channel), while no gain is known.
+    NuSampleArray modelInput;
+    int32_t modelInputChannels = 0;
+    int32_t modelInputLength = 0;
+    // The sound's input and the copy's output from its first input sample;
+    // heardValid: the copy ran all along.
+    double heardInput = 0.0;
+    double heardModel = 0.0;
+    bool heardStarted = false;
+    bool heardValid = false;
     // The later half's ratio at the last kTrendSteps grid points, and the
     // highest since the onset.
     static constexpr int32_t kTrendSteps = 5;
@@ -161,6 +186,13 @@ struct NuAudioPluginGainCompensationState {
     // half goes back no further than there once it has reached it (0: a
     // plain half).
     int32_t releaseAge = 0;
+    // The sound's heard ratio (its input against the path's copy, the
+    // ring counted) at the last kTrendSteps grid points; heardSteady: it
+    // has stopped falling (a tone ringing up a resonance falls, noise
+    // around it does not).
+    double heardTrend[kTrendSteps] = {};
+    int32_t heardCount = 0;
+    bool heardSteady = false;
 
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
@@ -280,7 +312,17 @@ struct NuAudioPluginGainCompensationState {
     //    runs that ratio far above what it settles to (a tone through
     //    60 Hz +12 dB up to 8 dB for 20 ms) and nothing of its first
     //    milliseconds tells that apart from noise through a resonance; no
-    //    sound settles below lowestGain. Let go once that ratio lies within
+    //    sound settles below lowestGain. Where the path's copy knows what
+    //    the sound's input so far gets through the path, its ring counted,
+    //    and that ratio has stopped falling over the last kTrendSteps grid
+    //    points, the bound is that ratio instead: noise around a resonance
+    //    gets what it gets through the path, where 1 / the path's largest
+    //    gain held it down by up to 20 dB; a tone ringing up a resonance,
+    //    whose ratio still falls while the copy resolves it, keeps the
+    //    lowest gain (with the copy's ratio from the onset its gain ran
+    //    8 dB above what it settles to). The copy runs only while no gain
+    //    is known; a path it does not hold (more than its sections, another
+    //    rate) keeps lowestGain. Let go once the later half's ratio lies within
     //    0.1 dB of the highest of the last kTrendSteps grid points, or,
     //    where it asks for 3 dB more than the bound, within 1 dB of the
     //    highest it has been (noise wanders about its level, a boost's

@@ -56,4 +56,23 @@ void BM_GainCompensation(benchmark::State& state) {
 
 BENCHMARK(BM_GainCompensation)->Arg(1)->Arg(64)->Arg(4096);
 
+// One doubling of the path copy's ring sum, the work a processing call
+// adds after a band change while no gain is known, for the longest path
+// the copy holds.
+void BM_PathModelDoubling(benchmark::State& state) {
+    std::vector<NuBiquadSection> sections(NuPathEnergyModel::kMaxSections);
+    for (size_t k = 0; k < sections.size(); ++k)
+        sections[k].Design(kNuBiquadPeak, 6.0, 40.0 * static_cast<double>(k + 1), 192000.0, 10.0);
+    NuPathEnergyModel model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.SetPath(sections.data(), static_cast<int32_t>(sections.size()), 1.0, 1.0, 192000.0);
+        state.ResumeTiming();
+        model.AdvanceGramian();
+        benchmark::DoNotOptimize(&model);
+    }
+}
+
+BENCHMARK(BM_PathModelDoubling);
+
 }  // namespace

@@ -228,10 +228,22 @@ void NuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
             // No sound can ask the compensation for less than the path's
             // largest gain gives: a bound for a sound it knows nothing of.
             NuAudioPluginGainCompensationState& compensation = GetGainCompensationState();
-            product_->WantLargestGain(GetGainCompensationActive() && !(compensation.soundGain > 0.0));
+            const bool wanted = GetGainCompensationActive() && !(compensation.soundGain > 0.0);
+            product_->WantLargestGain(wanted);
             product_->Process(&blockRecord_, inputs, outputs, sampleCount);
             const double largest = product_->GetLargestGain();
             compensation.lowestGain = largest > 0.0 ? 1.0 / largest : 0.0;
+            // The path's copy beside it, at the compensation's own rate (an
+            // oversampled path runs at another), with the output gain that
+            // the largest gain holds.
+            NuPathEnergyModel* model = wanted && largest > 0.0 ? product_->GetPathModel() : nullptr;
+            if (model != nullptr && model->GetSampleRate() == compensation.sampleRate && model->GetLargest() > 0.0) {
+                model->AdvanceGramian();
+                compensation.pathModel = model;
+                compensation.pathScale = largest / model->GetLargest();
+            } else {
+                compensation.pathModel = nullptr;
+            }
         } catch (const NuException&) {
             NoteFailedBlock();
             throw;

@@ -79,6 +79,8 @@ struct NuPluginBlockRecord {
     double gainReduction[8];
 };
 
+class NuPathEnergyModel;
+
 class NuMIDIProcessor;
 
 // One entry of a product's special list: an object that brings its own host
@@ -254,6 +256,9 @@ public:
     // it, that gain (linear; 0: not known).
     virtual void WantLargestGain(bool wanted) { (void)wanted; }
     virtual double GetLargestGain() { return 0.0; }
+    // Beside it, a copy of the path that gave it (without the output gain;
+    // null: none).
+    virtual NuPathEnergyModel* GetPathModel() { return nullptr; }
     // At the very start of each host processing call (sampleCount 0 for
     // one made before the call's changes are in); every call with samples
     // runs the product, bypassed too. What another thread left to the next

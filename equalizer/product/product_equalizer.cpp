@@ -61,7 +61,13 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::FindLargestGain() noexcept {
     // The minimum-phase editions scale the bands' gains by the Dry/wet
     // and mix in no dry signal.
     const float depth = L != 0 ? this->depth : 1.0f;
-    largestGain_ = NuLargestChainGain(this->sections, largestActive_ ? this->sectionCount : 0, this->sampleRate, depth);
+    const int32_t count = largestActive_ ? this->sectionCount : 0;
+    largestGain_ = NuLargestChainGain(this->sections, count, this->sampleRate, depth);
+    pathModel_.SetPath(this->sections, count, depth, largestGain_, this->sampleRate);
+    // Off the processing thread (a set-up) the copy's ring is known at
+    // once; on it, it is completed a doubling a call.
+    if (!ParameterSpecialMainBase::IsProcessingThread())
+        pathModel_.CompleteGramian();
 }
 
 template <typename P, int N, int L, int Z>

@@ -12,6 +12,7 @@
 #include "equalizer/band_automation_adapter.h"
 #include "equalizer/band_point.h"
 #include "equalizer/equalizer_processor.h"
+#include "audio/path_energy_model.h"
 #include "equalizer/largest_gain.h"
 #include "equalizer/product/delayed_gain.h"
 #include "equalizer/product/gain_ramp.h"
@@ -114,6 +115,8 @@ public:
     // again by the block that follows a band change while
     // largestGainWanted; 0 while not known. Under the product's mutex.
     virtual double GetLargestGain() const = 0;
+    // The chain that gave it, copied with it (see NuPathEnergyModel).
+    virtual NuPathEnergyModel* GetPathModel() noexcept = 0;
 
     // The soft saturation of one channel in place.
     void ApplySoftSaturation(float* samples, int32_t n) const noexcept { shaper.ApplyInPlace(samples, n); }
@@ -248,6 +251,7 @@ public:
     double GetLargestGain() const override {
         return gainIndex >= 0 ? largestGain_ * gain.GainOf(gain.current) : largestGain_;
     }
+    NuPathEnergyModel* GetPathModel() noexcept override { return &pathModel_; }
 
 private:
     // The product's mutex as the equalizer's lock.
@@ -310,5 +314,6 @@ private:
     // 0 once a rebuild made it stale.
     double largestGain_ = 0.0;
     bool largestActive_ = false;
+    NuPathEnergyModel pathModel_;
     void FindLargestGain() noexcept;
 };

@@ -154,6 +154,7 @@ public:
             equalizer->largestGainWanted.store(wanted, std::memory_order_relaxed);
     }
     double GetLargestGain() override { return largestGain_; }
+    NuPathEnergyModel* GetPathModel() override { return equalizer != nullptr ? equalizer->GetPathModel() : nullptr; }
     // (sections running + 1) * 1024.
     int32_t GetTailSize() override;
 

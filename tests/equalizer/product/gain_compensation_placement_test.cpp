@@ -804,12 +804,18 @@ std::vector<BandsCase> BandsCases() {
     const std::string kind = sweep != nullptr ? sweep : "";
     if (kind == "resonant" || kind == "low" || kind == "pauses" || kind == "wide")
         return DrawnCases(kind, Source::Seed());
-    // Cases of the sweeps that played louder than they settle before a
-    // pause was the input's and a held sound was let go as far quieter
-    // only where its later half is steady, out of the tables of seed
-    // 12345. A first sound through a resonance is not among them: there
-    // the bound of 1 / the path's largest gain still holds noise down.
+    // Cases of the sweeps out of the tables of seed 12345: three that
+    // played louder than they settle before a pause was the input's and a
+    // held sound was let go as far quieter only where its later half is
+    // steady, and two first sounds through a resonance that the bound of
+    // 1 / the path's largest gain swallowed before it gave way to what
+    // their input gets through the path.
     const std::pair<const char*, const char*> picked[] = {
+        // Noise through a resonant low shelf (-18.5 dB at 15 - 35 ms).
+        {"resonant", "TonalignLinearPhaseMode0FirstCallLowshelf443HzPlus12Q100Noise13360At44100Block2048Vst3"},
+        // Noise through a resonant peak among two other bands, after 3 s
+        // of silence (-8.5 dB at 10 ms).
+        {"wide", "TonalignMode0AfterSilencePeak2335HzMinus5Q47Peak1379HzPlus11Q10Lowshelf270HzMinus7Q5Noise13473At192000Block512Vst3"},
         // A tone after a pause through a high shelf that rings (+4.1 dB).
         {"pauses", "TonalignMode0AfterPause576msHighshelf85HzMinus7Q95Tone75At48000Block64Vst2"},
         // A low tone through a resonant low shelf after the host's stop
