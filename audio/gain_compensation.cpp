@@ -229,12 +229,12 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
     float* sum = squares.GetData();
     float* scratch = state.scratchBuffer.GetData();
     std::memset(sum, 0, sizeof(float) * static_cast<size_t>(n));
-    // While no gain is known the weighted input is kept for the path's
-    // copy, which runs beside the output (RunModel).
+    // Where the path's copy is wanted the weighted input is kept for it; it
+    // runs beside the output (RunModel).
     float* kept = nullptr;
     if (delays != nullptr) {
         state.modelInputChannels = 0;
-        if (!(state.soundGain > 0.0) && count <= State::kMaxChannels) {
+        if (state.ModelWanted() && count <= State::kMaxChannels) {
             state.modelInput.Grow(n * count);
             kept = state.modelInput.GetData();
             state.modelInputChannels = count;
@@ -274,8 +274,8 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
 void RunModel(State& state, int32_t n) {
     const NuPathEnergyModel* model = state.pathModel;
     const int32_t count = state.modelInputChannels;
-    const bool modelled = model != nullptr && model->IsModelled() && !(state.soundGain > 0.0) &&
-                          state.lowestGain > 0.0 && count > 0 && state.modelInputLength == n;
+    const bool modelled = model != nullptr && model->IsModelled() && state.lowestGain > 0.0 && count > 0 &&
+                          state.modelInputLength == n;
     if (modelled && (!state.modelRan || state.modelVersion != model->GetVersion())) {
         // States that missed input, or belong to another path, start from
         // rest; a sound they were measuring is no longer measured by them.
@@ -468,7 +468,7 @@ private:
             heard += in[j] >= kSilence ? 1 : 0;
         }
         s_.stepInput += stepInput;
-        if (s_.capped && s_.heardValid) {
+        if (s_.sounding && s_.heardValid) {
             if (model_ == nullptr) {
                 s_.heardValid = false;
             } else {
@@ -578,21 +578,35 @@ private:
             return 0.0;
         return s_.heardInput / full;
     }
-    // Takes the ratio of this grid point into the trend; the bound.
-    double SoundBound() noexcept {
+    // Takes the heard ratio of this grid point into its trend; 0 where the
+    // copy does not know it.
+    double TakeHeard() noexcept {
         const double ratio = HeardRatio();
         if (!(ratio > 0.0)) {
             s_.heardCount = 0;
             s_.heardSteady = false;
-            return LowestGain();
+            return 0.0;
         }
         if (!s_.heardSteady && s_.heardCount >= State::kTrendSteps)
             s_.heardSteady = ratio * kSteadyRatio >= *std::max_element(s_.heardTrend, s_.heardTrend + State::kTrendSteps);
         s_.heardTrend[s_.heardCount % State::kTrendSteps] = ratio;
         ++s_.heardCount;
-        if (!s_.heardSteady)
+        return ratio;
+    }
+    // The first sound's bound from the heard ratio of this grid point.
+    double SoundBound(double ratio) const noexcept {
+        if (!(ratio > 0.0) || !s_.heardSteady)
             return LowestGain();
         return std::max(LowestGain(), LimitGain(std::sqrt(ratio)));
+    }
+    // The heard ratio asks for at least `gain` at each of the last
+    // kTrendSteps grid points; where the copy does not know it, so it may.
+    bool HeardAsks(double gain) const noexcept {
+        if (s_.heardCount == 0)
+            return true;
+        if (s_.heardCount < State::kTrendSteps)
+            return false;
+        return *std::min_element(s_.heardTrend, s_.heardTrend + State::kTrendSteps) >= gain * gain;
     }
 
     // The later half of the sound so far holds input and output.
@@ -698,6 +712,7 @@ private:
             if (below)
                 s_.releaseAge = s_.inputAge;
         }
+        const double heard = s_.sounding && s_.heardValid ? TakeHeard() : 0.0;
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
             // input, or until it is measured louder now (a band edited in
@@ -706,7 +721,8 @@ private:
             // half alone asking for less, and unsteadily) or far quieter;
             // before it is measured, no higher than that.
             const bool louder = target < kLouderRatio * s_.heldGain && law < kLouderRatio * s_.heldGain && IsRecentSteady();
-            const bool quieter = target > kQuieterRatio * s_.heldGain && IsRecentSteady();
+            const bool quieter = target > kQuieterRatio * s_.heldGain && IsRecentSteady() &&
+                                 HeardAsks(kQuieterRatio * s_.heldGain);
             if (!s_.boundByRecent || s_.soundInput >= s_.HoldLength() ||
                 (measured && recentHeard && (quieter || louder)))
                 s_.holding = false;
@@ -714,7 +730,7 @@ private:
                 target = s_.heldGain;
         }
         if (s_.capped) {
-            const double bound = SoundBound();
+            const double bound = SoundBound(heard);
             if (target > bound)
                 target = bound;
         }

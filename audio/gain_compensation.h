@@ -153,10 +153,11 @@ struct NuAudioPluginGainCompensationState {
     // that (see the law, rule 7).
     bool capped = false;
     // A copy of the path, which its owner sets with lowestGain (null: none),
-    // and the path's output gain beside it. While no gain is known it runs
-    // on each channel's delayed, weighted input: what the sound's input so
-    // far gets through the path, its ring counted, bounds the sound in
-    // place of lowestGain.
+    // and the path's output gain beside it. It runs on each channel's
+    // delayed, weighted input (ModelWanted): what the sound's input so far
+    // gets through the path, its ring counted, bounds a sound whose gain is
+    // not known in place of lowestGain, and lets a held sound go as far
+    // quieter only where it asks as much.
     NuPathEnergyModel* pathModel = nullptr;
     double pathScale = 1.0;
     double modelStates[kMaxChannels][NuPathEnergyModel::kMaxStates] = {};
@@ -166,7 +167,7 @@ struct NuAudioPluginGainCompensationState {
     NuSampleArray gridTails;    // its ring's energy at each grid point of a call
     int32_t gridCount = 0;
     // The delayed, weighted input of a call kept for it (channel after
-    // channel), while no gain is known.
+    // channel), where it is wanted.
     NuSampleArray modelInput;
     int32_t modelInputChannels = 0;
     int32_t modelInputLength = 0;
@@ -199,6 +200,10 @@ struct NuAudioPluginGainCompensationState {
     int32_t TrustLength() const noexcept {
         return sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kTrustSeconds) : 1;
     }
+    // The path's copy runs on the input kept for it between sounds and while
+    // a sound's onset is bounded by what it hears (rules 5 and 7), for no
+    // longer than its first kHoldSeconds of input.
+    bool ModelWanted() const noexcept { return !sounding || capped || holding; }
     static constexpr double kFadeSeconds = 0.003;
     // Sound enough for the later half of a sound to stand past any band's
     // own onset: the longest a sound holds the gain of the sound before.
@@ -297,10 +302,16 @@ struct NuAudioPluginGainCompensationState {
     //    higher than that until measured, then at that gain over its first
     //    kHoldSeconds of input, unless its later half, steady, asks for 1 dB
     //    less (and the whole windows too: a band edited in the pause) or
-    //    9 dB more (a band edited the other way). Steady both ways: a low
-    //    cut's onset burst, and a resonant band ringing up, move the later
-    //    half alone, and not steadily. The law's 1.0 over silence is never
-    //    a start.
+    //    9 dB more (a band edited the other way, another sound). Steady both
+    //    ways: a low cut's onset burst, and a resonant band ringing up, move
+    //    the later half alone, and not steadily. 9 dB more only where what
+    //    the sound's input so far gets through the path's copy, its ring
+    //    counted, asks as much at each of the last kTrendSteps grid points
+    //    too: through a slow resonance the later half stays steady at the
+    //    bands' broadband gain for the first milliseconds, before the
+    //    resonance rings up (noise through 100 Hz +12 dB Q 10, after the
+    //    host's stop, ran 13 dB above its gain). The law's 1.0 over silence
+    //    is never a start.
     // 6. A sound whose gain is not known (none measured since the set-up or
     //    the restart) starts at its own gain and rises from -6 dB over its
     //    first kFadeSeconds of input; in the first step after the set-up or
@@ -320,9 +331,8 @@ struct NuAudioPluginGainCompensationState {
     //    gain held it down by up to 20 dB; a tone ringing up a resonance,
     //    whose ratio still falls while the copy resolves it, keeps the
     //    lowest gain (with the copy's ratio from the onset its gain ran
-    //    8 dB above what it settles to). The copy runs only while no gain
-    //    is known; a path it does not hold (more than its sections, another
-    //    rate) keeps lowestGain. Let go once the later half's ratio lies within
+    //    8 dB above what it settles to). A path the copy does not hold (more
+    //    than its sections, another rate) keeps lowestGain. Let go once the later half's ratio lies within
     //    0.1 dB of the highest of the last kTrendSteps grid points, or,
     //    where it asks for 3 dB more than the bound, within 1 dB of the
     //    highest it has been (noise wanders about its level, a boost's

@@ -227,8 +227,10 @@ void NuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
             product_->CheckPendingReset();
             // No sound can ask the compensation for less than the path's
             // largest gain gives: a bound for a sound it knows nothing of.
+            // The path's copy beside it tells any onset what its input gets
+            // through the path.
             NuAudioPluginGainCompensationState& compensation = GetGainCompensationState();
-            const bool wanted = GetGainCompensationActive() && !(compensation.soundGain > 0.0);
+            const bool wanted = GetGainCompensationActive();
             product_->WantLargestGain(wanted);
             product_->Process(&blockRecord_, inputs, outputs, sampleCount);
             const double largest = product_->GetLargestGain();

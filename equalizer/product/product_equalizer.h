@@ -129,7 +129,7 @@ public:
     int32_t gainIndex = -1;
     int32_t saturationIndex = -1;
     // The audio thread's: the blocks look for the largest gain (the gain
-    // compensation has not measured a sound since its set-up).
+    // compensation is on: its onsets are bounded by the path).
     std::atomic<bool> largestGainWanted{true};
     // The visual areas the spectrum view draws, stored with the product.
     NuAreasGraphT<NuValueFrequencyLog> areas;

@@ -556,7 +556,8 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // NU_GAIN_COMPENSATION_WINDOWS prints each case's windows of its first
 // 0.2 s. NU_GAIN_COMPENSATION_SWEEP=resonant (noise through a resonant band),
 // =low (tones of 30 - 50 Hz through boosts), =pauses (pauses through bands
-// that ring) and =wide (one to three bands of any kind) draw wide tables.
+// that ring) and =wide (one to three bands of any kind) draw wide tables;
+// =trace and =stops run noise through a slow resonance.
 
 struct DialledBand {
     const char* type;  // "Peak", "Low-shelf", "High-shelf"
@@ -658,6 +659,7 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
         }
     };
     int64_t onset = 0;
+    int64_t holdEnd = seconds(2.0); // of the start-up hold, on the output's time
     switch (c.onset) {
     case Onset::kFirstCall: break;
     case Onset::kAfterSilence:
@@ -675,12 +677,17 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
             h->Stop();
             h->Start();
         }
+        holdEnd = position + seconds(2.0);
         onset = position + seconds(0.05);
         play(onset, false);
         break;
     }
     const int64_t back = onset + latency;
-    play(back + seconds(0.8), true);
+    // NU_GAIN_COMPENSATION_STEADY also judges the windows of 0.8 - 1.7 s,
+    // after any onset rule: how far the settled law itself strays from the
+    // reference.
+    const bool steady = std::getenv("NU_GAIN_COMPENSATION_STEADY") != nullptr;
+    play(back + seconds(steady ? 1.8 : 0.8), true);
 
     const auto sum = [&](const std::vector<double>& y, int64_t from, int64_t length) {
         double s = 0.0;
@@ -728,6 +735,23 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     }
     std::printf("[ figure ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms\n",
                 BandsName({c, 0}).c_str(), below10, at10, below25, at25, louder, louderAt);
+    if (steady) {
+        double low = 400.0, high = -400.0, loud = -400.0;
+        // Inside the start-up hold where the reference is, for the gain
+        // that rises past its end is no stray.
+        const int64_t end = holdEnd > back + seconds(0.75) ? std::min(holdEnd, back + seconds(1.7)) : back + seconds(1.7);
+        for (int64_t s = back + seconds(0.8); s + window <= end; s += window) {
+            const double o = sum(out, s, window) / static_cast<double>(window);
+            const double b = sum(bare, s, window) / static_cast<double>(window);
+            if (!(b > 1e-6 * bareSettled)) continue;
+            const double gain = db(o / b) - settled;
+            low = std::min(low, gain);
+            high = std::max(high, gain);
+            loud = std::max(loud, db(o / outSettled) - std::max(0.0, db(b / bareSettled)));
+        }
+        std::printf("[ steady ] %s | gain %+.2f .. %+.2f dB, output %+.2f dB\n", BandsName({c, 0}).c_str(), low, high,
+                    loud);
+    }
     EXPECT_GE(below10, -6.0) << "swallowed from 10 ms on, at " << at10 << " ms";
     EXPECT_GE(below25, -3.0) << "swallowed from 25 ms on, at " << at25 << " ms";
     EXPECT_LE(louder, 3.0) << "louder than it settles, at " << louderAt << " ms";
@@ -804,6 +828,24 @@ std::vector<BandsCase> BandsCases() {
     const std::string kind = sweep != nullptr ? sweep : "";
     if (kind == "resonant" || kind == "low" || kind == "pauses" || kind == "wide")
         return DrawnCases(kind, Source::Seed());
+    // Noise through a slow resonance (a low shelf at 80 - 150 Hz, +12 dB,
+    // Q 10), seeds 1 - 16, both phases: =trace from the first call, after
+    // silence and after a stop at 48 kHz in 2048-sample calls; =stops after
+    // a stop at three rates in 512-sample calls.
+    if (kind == "trace" || kind == "stops") {
+        std::vector<BandsCase> cases;
+        const bool stops = kind == "stops";
+        for (uint32_t seed = 1; seed <= (stops ? 16u : 8u); ++seed)
+            for (int edition : {0, 2})
+                for (double rate : stops ? std::vector<double>{44100.0, 48000.0, 96000.0} : std::vector<double>{48000.0})
+                    for (int f : stops ? std::vector<int>{80, 100, 150} : std::vector<int>{100})
+                        for (Onset onset : stops ? std::vector<Onset>{Onset::kAfterStop}
+                                                 : std::vector<Onset>{Onset::kFirstCall, Onset::kAfterSilence,
+                                                                      Onset::kAfterStop})
+                            cases.push_back({edition, 0, rate, stops ? 512 : 2048, {{"Low-shelf", f, 12, 10.0}}, onset,
+                                             0.0, true, seed, 100.0, false});
+        return cases;
+    }
     // Cases of the sweeps out of the tables of seed 12345: three that
     // played louder than they settle before a pause was the input's and a
     // held sound was let go as far quieter only where its later half is
@@ -833,6 +875,11 @@ std::vector<BandsCase> BandsCases() {
     // after it is an onset (+12 dB at 10 ms when the ring hid the pause).
     cases.push_back({2, 0, 192000.0, 8192, {{"Peak", 80, 12, 10.0}, {"Low-shelf", 40, -12, 4.0}}, Onset::kAfterPause,
                      0.67, false, 1u, 80.0, true});
+    // Noise through a slow resonance after the host's stop, in both phases:
+    // let go as far quieter while the resonance had not yet rung up
+    // (+9.9 and +7.3 dB).
+    cases.push_back({0, 0, 48000.0, 512, {{"Low-shelf", 80, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 4u, 100.0, false});
+    cases.push_back({2, 0, 48000.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 12u, 100.0, false});
     return cases;
 }
 
@@ -858,9 +905,9 @@ void PrintTo(const LargestCase& c, std::ostream* os) { *os << LargestName({c, 0}
 class GainCompensationLargestGainTest : public EditionTest<LargestCase> {};
 
 // Known at the set-up, before any call; found again within the call that
-// changes a band (and the output Gain) while the compensation has measured
-// nothing; not looked for once it has.
-TEST_P(GainCompensationLargestGainTest, IsKnownWhereAFirstSoundNeedsIt) {
+// changes a band (and the output Gain) while the compensation is on, before
+// and after it has measured a sound (any onset is bounded by the path).
+TEST_P(GainCompensationLargestGainTest, IsKnownWhereAnOnsetNeedsIt) {
     const LargestCase& c = GetParam();
     constexpr double kRate = 48000.0;
     constexpr int32_t kCall = 512;
@@ -898,7 +945,13 @@ TEST_P(GainCompensationLargestGainTest, IsKnownWhereAFirstSoundNeedsIt) {
     }
     ASSERT_GT(host.Plugin().GetGainCompensationState().soundGain, 0.0);
     host.Process(x.data(), kCall, PeakSetting(host, {60, 3}, ids_));
-    EXPECT_EQ(host.Product().GetEqualizer().GetLargestGain(), 0.0) << "looked for after the sound was measured";
+    EXPECT_NEAR(largestDb(), expected(3.0, -6.0), 0.05) << "after the sound was measured";
+
+    host.Plugin().SetGainCompensationRequested(false);
+    host.Plugin().InitProcessing();
+    ASSERT_FALSE(host.Plugin().GetGainCompensationActive());
+    host.Process(x.data(), kCall, PeakSetting(host, {60, 9}, ids_));
+    EXPECT_EQ(host.Product().GetEqualizer().GetLargestGain(), 0.0) << "looked for with the compensation off";
 }
 
 std::vector<LargestCase> LargestCases() {
