@@ -84,7 +84,6 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     heardStarted = heardValid = false;
     fadePosition = 0;
     fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
-    fadeFloor = 0.0f;
     firstStep = true;
 }
 
@@ -199,8 +198,6 @@ namespace {
 constexpr double kSilence = 1e-10;
 constexpr double kMinimumGain = 0.01;
 constexpr double kMaximumGain = 100.0;
-// A sound whose gain is not known rises from here (-6 dB).
-constexpr float kOnsetFloor = 0.5f;
 // A sound held to the gain of the sound before is measured this much
 // quieter now (9 dB) when the later half of it asks for more: above what
 // a boost's smeared onset asks for once measured.
@@ -428,10 +425,9 @@ private:
         s_.rampFrom = static_cast<float>(start);
         s_.rampStep = 0.0f;
         s_.previousGain = start;
-        if (!known) {
+        if (!known && s_.firstStep) {
             s_.fading = true;
             s_.fadePosition = 0;
-            s_.fadeFloor = s_.firstStep ? 0.0f : kOnsetFloor;
         }
     }
 
@@ -553,7 +549,7 @@ private:
                 }
             }
             if (s_.fading && started) {
-                gains[j] *= s_.fadeFloor + (1.0f - s_.fadeFloor) * static_cast<float>(s_.fadePosition) * fadeScale;
+                gains[j] *= static_cast<float>(s_.fadePosition) * fadeScale;
                 if (++s_.fadePosition >= s_.fadeLength)
                     s_.fading = false;
             }
@@ -601,12 +597,25 @@ private:
     }
     // The heard ratio asks for at least `gain` at each of the last
     // kTrendSteps grid points; where the copy does not know it, so it may.
+    // (Its ring is counted: a continuing tone cancels some of it, so that
+    // the ratio asks for less than the tone does, never more.)
     bool HeardAsks(double gain) const noexcept {
         if (s_.heardCount == 0)
             return true;
         if (s_.heardCount < State::kTrendSteps)
             return false;
         return *std::min_element(s_.heardTrend, s_.heardTrend + State::kTrendSteps) >= gain * gain;
+    }
+
+    // It asks for less than `gain` at each of the last kTrendSteps grid
+    // points, and so does the sound's input against the copy's output
+    // without the ring (which asks for more than the sound does where a
+    // resonance still rings up); not where the copy does not know.
+    bool HeardAsksBelow(double gain) const noexcept {
+        if (s_.heardCount < State::kTrendSteps)
+            return false;
+        return *std::max_element(s_.heardTrend, s_.heardTrend + State::kTrendSteps) < gain * gain &&
+               s_.heardInput < gain * gain * s_.heardModel * s_.pathScale * s_.pathScale;
     }
 
     // The later half of the sound so far holds input and output.
@@ -720,7 +729,9 @@ private:
             // half steadily, where a low cut's onset burst leaves the later
             // half alone asking for less, and unsteadily) or far quieter;
             // before it is measured, no higher than that.
-            const bool louder = target < kLouderRatio * s_.heldGain && law < kLouderRatio * s_.heldGain && IsRecentSteady();
+            const double far = s_.heldGain / kQuieterRatio;
+            const bool louder = target < kLouderRatio * s_.heldGain && law < kLouderRatio * s_.heldGain &&
+                                (IsRecentSteady() || (target < far && HeardAsksBelow(far)));
             const bool quieter = target > kQuieterRatio * s_.heldGain && IsRecentSteady() &&
                                  HeardAsks(kQuieterRatio * s_.heldGain);
             if (!s_.boundByRecent || s_.soundInput >= s_.HoldLength() ||

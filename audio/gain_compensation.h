@@ -138,12 +138,11 @@ struct NuAudioPluginGainCompensationState {
     // The sound that ended last was a fragment (less input than the trust
     // length: a tail, a ring-in): heldGain stays from the one before.
     bool fragmentBefore = false;
-    // The fade of a sound whose gain is not known: from fadeFloor to 1
-    // over fadeLength samples from its first input sample.
+    // The fade of the first sound after the set-up or the restart: from 0
+    // to 1 over fadeLength samples from its first input sample.
     bool fading = false;
     int32_t fadePosition = 0;
     int32_t fadeLength = 1;
-    float fadeFloor = 0.0f;
     // No step has ended since the set-up or the restart.
     bool firstStep = true;
     // The lowest gain any sound can ask through the path: 1 / its largest
@@ -157,7 +156,7 @@ struct NuAudioPluginGainCompensationState {
     // delayed, weighted input (ModelWanted): what the sound's input so far
     // gets through the path, its ring counted, bounds a sound whose gain is
     // not known in place of lowestGain, and lets a held sound go as far
-    // quieter only where it asks as much.
+    // quieter or louder only where it asks as much.
     NuPathEnergyModel* pathModel = nullptr;
     double pathScale = 1.0;
     double modelStates[kMaxChannels][NuPathEnergyModel::kMaxStates] = {};
@@ -310,13 +309,17 @@ struct NuAudioPluginGainCompensationState {
     //    too: through a slow resonance the later half stays steady at the
     //    bands' broadband gain for the first milliseconds, before the
     //    resonance rings up (noise through 100 Hz +12 dB Q 10, after the
-    //    host's stop, ran 13 dB above its gain). The law's 1.0 over silence
-    //    is never a start.
+    //    host's stop, ran 13 dB above its gain). 9 dB less, too, where the
+    //    later half is not steady but the copy's ratio, with its ring and
+    //    without, asks that at each of those grid points: a loud noise
+    //    burst through a high boost after a quiet tone, whose later half
+    //    noise never holds steady, played 24 dB above its gain for all of
+    //    its 95 ms. The law's 1.0 over silence is never a start.
     // 6. A sound whose gain is not known (none measured since the set-up or
-    //    the restart) starts at its own gain and rises from -6 dB over its
-    //    first kFadeSeconds of input; in the first step after the set-up or
-    //    the restart, from 0 (the set-up's fade from 0 lasted the whole
-    //    first call, and faded a long one's first note by 30 dB and more).
+    //    the restart) starts at its own gain; in the first step after the
+    //    set-up or the restart it rises from 0 over its first kFadeSeconds
+    //    of input (the set-up's fade from 0 lasted the whole first call,
+    //    and faded a long one's first note by 30 dB and more).
     // 7. Its bound, over its first kHoldSeconds of input at most: no
     //    higher than lowestGain (1 / the path's largest gain) while the
     //    ratio of its later half still falls, for a slow low boost's onset

@@ -439,9 +439,9 @@ TEST(GainCompensationLaw, ASoundsLongTailDoesNotBecomeItsGain) {
     EXPECT_NEAR(rig.outL[1] / (4.0f * rig.inL[1]), steadyGain, 0.01 * steadyGain);
 }
 
-// A sound shorter than its fade leaves it unfinished; the next sound whose
-// gain is not known starts its own from the floor (-6 dB).
-TEST(GainCompensationLaw, AnUnfinishedFadeStartsAgainAtTheNextOnset) {
+// A first sound shorter than its fade from 0 leaves it unfinished; the next
+// sound whose gain is not known starts at its own gain, with no fade.
+TEST(GainCompensationLaw, AnUnfinishedFadeEndsWithItsSound) {
     // Unweighted, so that the sound ends where its input does.
     NuAudioPluginGainCompensationState state;
     state.weightingEnabled = false;
@@ -462,9 +462,9 @@ TEST(GainCompensationLaw, AnUnfinishedFadeStartsAgainAtTheNextOnset) {
     call(false);
     ASSERT_EQ(state.soundGain, 0.0) << "too short to be measured";
     call(true);
-    // In the hold, at its own gain capped at 1.0, from -6 dB.
-    EXPECT_NEAR(out[0] / (0.25f * in[0]), 0.5f, 1e-6f);
-    EXPECT_NEAR(out[30] / (0.25f * in[30]), 0.5f + 0.5f * 30.0f / 132.0f, 1e-5f);
+    // In the hold, at its own gain capped at 1.0.
+    EXPECT_NEAR(out[0] / (0.25f * in[0]), 1.0f, 1e-6f);
+    EXPECT_NEAR(out[30] / (0.25f * in[30]), 1.0f, 1e-6f);
 }
 
 // The input sound heard since the set-up or the restart, for the command
