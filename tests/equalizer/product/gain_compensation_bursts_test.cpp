@@ -224,13 +224,6 @@ private:
     std::vector<float> scratch_;
 };
 
-struct DialledBand {
-    const char* type;  // "Peak", "Low-shelf", "High-shelf"
-    int frequency;
-    int gainDb;
-    double q;
-};
-
 struct BurstsCase {
     int edition;  // into kNamedEditions
     int mode;
@@ -245,12 +238,7 @@ struct BurstsCase {
 std::string BurstsName(const ::testing::TestParamInfo<BurstsCase>& info) {
     const BurstsCase& c = info.param;
     std::string name = std::string(kNamedEditions[c.edition].productName) + "Mode" + std::to_string(c.mode);
-    for (const DialledBand& b : c.bands) {
-        std::string type = b.type;
-        type.erase(std::remove(type.begin(), type.end(), '-'), type.end());
-        name += type + std::to_string(b.frequency) + "Hz" + (b.gainDb >= 0 ? "Plus" : "Minus") +
-                std::to_string(std::abs(b.gainDb)) + "Q" + std::to_string(static_cast<int>(b.q * 10.0 + 0.5));
-    }
+    name += DialledBandsName(c.bands);
     name += "Music" + std::to_string(c.seed) + "At" + std::to_string(static_cast<int>(c.rate)) +
             (c.block == 0 ? std::string("Random") : "Block" + std::to_string(c.block)) + (c.vst2 ? "Vst2" : "Vst3") +
             (c.stereo ? "Stereo" : "Mono");
@@ -267,20 +255,7 @@ TEST_P(GainCompensationBurstsTest, AgainstTheFixedGainRender) {
     Setting bands;
     {
         HostInstance probe(edition_, c.rate, 0);
-        for (size_t k = 0; k < c.bands.size(); ++k) {
-            const DialledBand& b = c.bands[k];
-            const auto set = [&](const char* what, const std::string& text) {
-                const Vst3::ParamID id = ids_.BandId(static_cast<int>(k), what);
-                bands.push_back({id, probe.ToNormalized(id, text.c_str())});
-            };
-            set("Enable", "On");
-            set("Type", b.type);
-            set("Frequency", std::to_string(b.frequency));
-            set("Gain", std::to_string(b.gainDb));
-            char q[32];
-            std::snprintf(q, sizeof q, "%.2f", b.q);
-            set("Q", q);
-        }
+        bands = DialledBands(ids_, probe, c.bands);
     }
     Player host(c.vst2, edition_, c.rate, c.mode), twin(c.vst2, edition_, c.rate, c.mode);
     std::vector<float> left(kLongest, 0.0f), right(kLongest, 0.0f);

@@ -559,13 +559,6 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // that ring) and =wide (one to three bands of any kind) draw wide tables;
 // =trace and =stops run noise through a slow resonance.
 
-struct DialledBand {
-    const char* type;  // "Peak", "Low-shelf", "High-shelf"
-    int frequency;
-    int gainDb;
-    double q;
-};
-
 struct BandsCase {
     int edition;
     int mode;
@@ -583,12 +576,7 @@ struct BandsCase {
 std::string BandsName(const ::testing::TestParamInfo<BandsCase>& info) {
     const BandsCase& c = info.param;
     std::string name = OnsetName(c.edition, c.mode, c.onset, c.pause);
-    for (const DialledBand& b : c.bands) {
-        std::string type = b.type;
-        type.erase(std::remove(type.begin(), type.end(), '-'), type.end());
-        name += type + std::to_string(b.frequency) + "Hz" + (b.gainDb >= 0 ? "Plus" : "Minus") +
-                std::to_string(std::abs(b.gainDb)) + "Q" + std::to_string(static_cast<int>(b.q * 10.0 + 0.5));
-    }
+    name += DialledBandsName(c.bands);
     name += (c.noise ? "Noise" + std::to_string(c.seed) : "Tone" + std::to_string(static_cast<int>(c.frequency))) +
             "At" + std::to_string(static_cast<int>(c.rate)) +
             (c.block == 0 ? std::string("Random") : "Block" + std::to_string(c.block)) + (c.vst2 ? "Vst2" : "Vst3");
@@ -607,21 +595,7 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     EitherHost twin(vst2, edition_, c.rate, c.mode, kLongest);
     host.SetOffline(true);
     twin.SetOffline(true);
-    Setting bands;
-    for (size_t k = 0; k < c.bands.size(); ++k) {
-        const DialledBand& b = c.bands[k];
-        const auto set = [&](const char* what, const std::string& text) {
-            const Vst3::ParamID id = ids_.BandId(static_cast<int>(k), what);
-            bands.push_back({id, host.ToNormalized(id, text.c_str())});
-        };
-        set("Enable", "On");
-        set("Type", b.type);
-        set("Frequency", std::to_string(b.frequency));
-        set("Gain", std::to_string(b.gainDb));
-        char q[32];
-        std::snprintf(q, sizeof q, "%.2f", b.q);
-        set("Q", q);
-    }
+    const Setting bands = DialledBands(ids_, host, c.bands);
     std::vector<float> x(kLongest, 0.0f);
     for (EitherHost* h : {&host, &twin}) {
         h->Process(x.data(), 512, bands);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "tests/equalizer/product/analysis_test_support.h"
@@ -28,6 +32,47 @@ Setting PeakAtOneKilohertz(const HostParameterIds& ids, Host& host, const char* 
     set("Gain", gain);
     set("Q", "1");
     return band;
+}
+
+// A band as a user dials it.
+struct DialledBand {
+    const char* type;  // "Peak", "Low-shelf", "High-shelf"
+    int frequency;
+    int gainDb;
+    double q;
+};
+
+// Bands 1 .. n as host parameters, switched on; `host` reads the texts.
+template <typename Host>
+Setting DialledBands(const HostParameterIds& ids, Host& host, const std::vector<DialledBand>& bands) {
+    Setting setting;
+    for (size_t k = 0; k < bands.size(); ++k) {
+        const DialledBand& b = bands[k];
+        const auto set = [&](const char* what, const std::string& text) {
+            const Vst3::ParamID id = ids.BandId(static_cast<int>(k), what);
+            setting.push_back({id, host.ToNormalized(id, text.c_str())});
+        };
+        set("Enable", "On");
+        set("Type", b.type);
+        set("Frequency", std::to_string(b.frequency));
+        set("Gain", std::to_string(b.gainDb));
+        char q[32];
+        std::snprintf(q, sizeof q, "%.2f", b.q);
+        set("Q", q);
+    }
+    return setting;
+}
+
+// The bands in a test's name: "Lowshelf100HzPlus12Q100" for each.
+inline std::string DialledBandsName(const std::vector<DialledBand>& bands) {
+    std::string name;
+    for (const DialledBand& b : bands) {
+        std::string type = b.type;
+        type.erase(std::remove(type.begin(), type.end(), '-'), type.end());
+        name += type + std::to_string(b.frequency) + "Hz" + (b.gainDb >= 0 ? "Plus" : "Minus") +
+                std::to_string(std::abs(b.gainDb)) + "Q" + std::to_string(static_cast<int>(b.q * 10.0 + 0.5));
+    }
+    return name;
 }
 
 // A test over parameters that each name an edition (their `edition`, into
