@@ -597,8 +597,8 @@ private:
     }
     // The heard ratio asks for at least `gain` at each of the last
     // kTrendSteps grid points; where the copy does not know it, so it may.
-    // (Its ring is counted: a continuing tone cancels some of it, so that
-    // the ratio asks for less than the tone does, never more.)
+    // (A tone at a cut's bottom cancels much of the ring the ratio counts:
+    // it asks for less than such a tone does.)
     bool HeardAsks(double gain) const noexcept {
         if (s_.heardCount == 0)
             return true;
