@@ -21,6 +21,11 @@
 //                         those of them over the period: on a machine
 //                         others share, what the plug-in itself costs
 //   channels              the bus's channels
+// TONALIGN_BENCH_AGC=1 plays with the automatic gain compensation on, the
+// way it works hardest: over the timed calls band 1's gain changes every
+// call (each change makes the compensation find the path's largest gain
+// and restart its copy of the path), and the sound stops for 0.1 s every
+// 0.4 s, so that each sound after a pause is an onset its copy measures.
 // TONALIGN_BENCH_TRACE=file writes each timed call's wall share, one a
 // line, to file.<layout>.<mode> (where the heavy calls fall in the hop and
 // the block).
@@ -73,6 +78,11 @@ int64_t TimedCalls() {
     return calls > 0 ? calls : 20000;
 }
 
+bool Compensated() {
+    const char* text = std::getenv("TONALIGN_BENCH_AGC");
+    return text != nullptr && std::atoi(text) != 0;
+}
+
 bool Paced() {
     const char* text = std::getenv("TONALIGN_BENCH_UNPACED");
     return text == nullptr || std::atoi(text) == 0;
@@ -114,6 +124,15 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
             return;
         }
         const nu_host_test::Setting band = nu_host_test::PeakAtOneKilohertz(ids, host, "6");
+        const bool compensated = Compensated();
+        if (compensated) host.SetGainCompensation(true);
+        // Band 1's gain, one of two values each timed call.
+        const Vst3::ParamID gainId = ids.BandId(0, "Gain");
+        const nu_host_test::Setting edits[2] = {{{gainId, host.ToNormalized(gainId, "5")}},
+                                                {{gainId, host.ToNormalized(gainId, "7")}}};
+        const nu_host_test::Setting none;
+        const int64_t soundCalls = static_cast<int64_t>(0.3 * kRate / kBlock);
+        const int64_t pauseCalls = static_cast<int64_t>(0.1 * kRate / kBlock);
 
         // A tone and noise, another in each channel.
         const int32_t channels = layout.channels;
@@ -125,12 +144,12 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
         }
         uint32_t seed = 7u;
         int64_t position = 0;
-        const auto fill = [&] {
+        const auto fill = [&](bool silent) {
             for (int32_t c = 0; c < channels; ++c)
                 for (int32_t i = 0; i < kBlock; ++i) {
                     seed = seed * 1664525u + 1013904223u;
                     const double noise = ((seed >> 8) * (1.0 / 16777216.0) - 0.5) * 0.02;
-                    in[static_cast<size_t>(c)][static_cast<size_t>(i)] = static_cast<float>(
+                    in[static_cast<size_t>(c)][static_cast<size_t>(i)] = silent ? 0.0f : static_cast<float>(
                         0.25 * std::sin(6.283185307179586 * (220.0 * (c + 1)) * static_cast<double>(position + i) / kRate) +
                         noise);
                 }
@@ -138,7 +157,7 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
         };
         const int64_t warm = static_cast<int64_t>(kWarmUpSeconds * kRate / kBlock);
         for (int64_t k = 0; k < warm; ++k) {
-            fill();
+            fill(false);
             host.Process(inputs.data(), outputs.data(), kBlock, k == 0 ? band : nu_host_test::Setting{});
         }
         const int64_t calls = TimedCalls();
@@ -149,7 +168,8 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
         const bool paced = Paced();
         const Clock::time_point begin = Clock::now();
         for (int64_t k = 0; k < calls; ++k) {
-            fill();
+            fill(compensated && k % (soundCalls + pauseCalls) >= soundCalls);
+            const nu_host_test::Setting& changes = compensated ? edits[k & 1] : none;
             if (paced)
                 std::this_thread::sleep_until(
                     begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(k * period)));
@@ -157,7 +177,7 @@ void BM_SurroundRealtime(benchmark::State& state, Layout layout, int mode) {
             getrusage(RUSAGE_THREAD, &before);
             const double c0 = ThreadSeconds();
             const Clock::time_point t0 = Clock::now();
-            host.Process(inputs.data(), outputs.data(), kBlock);
+            host.Process(inputs.data(), outputs.data(), kBlock, changes);
             const double w = std::chrono::duration<double>(Clock::now() - t0).count();
             cpu[static_cast<size_t>(k)] = (ThreadSeconds() - c0) / period;
             wall[static_cast<size_t>(k)] = w / period;
