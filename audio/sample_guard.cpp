@@ -57,3 +57,19 @@ bool NuClampSamples(float* x, int32_t n, float ceiling) noexcept {
     }
     return true;
 }
+
+bool NuBoundInputSamples(float* x, int32_t n, float ceiling) noexcept {
+    if (x == nullptr || n <= 0 || NuSamplesWithin(x, n, ceiling))
+        return false;
+    constexpr uint32_t kInfinityBits = 0x7f800000u;
+    for (int32_t i = 0; i < n; ++i) {
+        const float v = x[i];
+        if (MagnitudeBits(v) >= kInfinityBits)
+            x[i] = 0.0f;
+        else if (v > ceiling)
+            x[i] = ceiling;
+        else if (v < -ceiling)
+            x[i] = -ceiling;
+    }
+    return true;
+}

@@ -21,3 +21,10 @@ bool NuSamplesWithin(const float* x, int32_t n, float limit) noexcept;
 // (infinities included) and NaN becomes 0. Returns true when any sample
 // was changed.
 bool NuClampSamples(float* x, int32_t n, float ceiling = kNuSampleCeiling) noexcept;
+
+// A host's input: samples within +-ceiling stay as they are, larger finite
+// ones become +-ceiling, and infinities and NaN, which are no audio, become
+// 0 (an infinity bounded to the ceiling would ring through every filter
+// after it as the loudest impulse it can hold). Returns true when any
+// sample was changed.
+bool NuBoundInputSamples(float* x, int32_t n, float ceiling) noexcept;

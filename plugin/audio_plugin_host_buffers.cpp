@@ -11,8 +11,9 @@ namespace {
 
 constexpr float kDenormalOffset = 1.0e-15f;
 constexpr double kPi = 3.14159265358979323846;
-// A host sample beyond this (+120 dBFS), or not finite, is no audio: it is
-// bounded here so that no filter, queue or analyser of the path overflows.
+// A host sample beyond this (+120 dBFS) is bounded here so that no filter,
+// queue or analyser of the path overflows; one that is not finite is no
+// audio and plays as silence.
 constexpr float kInputCeiling = 1.0e6f;
 
 [[noreturn]] void ThrowLockFailure() {
@@ -241,7 +242,7 @@ void NuAudioPlugin::PassBeyondPath(float** inputs, float** outputs, int32_t comm
                 line.Delay(played, source, n);
             else
                 CopySamples(played, source, n);
-            NuClampSamples(played, n, kInputCeiling);
+            NuBoundInputSamples(played, n, kInputCeiling);
             if (!replacing)
                 NuVectorAddInPlace(played, destination, n);
         }
@@ -441,10 +442,10 @@ void NuAudioPlugin::CopyHostInputs(float** inputs, int32_t inBuses, int32_t path
             } else if (c < pathIn) {
                 for (int32_t i = 0; i < n; ++i)
                     copy[i] = source[i] + kDenormalOffset;
-                NuClampSamples(copy, n, kInputCeiling);
+                NuBoundInputSamples(copy, n, kInputCeiling);
             } else {
                 std::memcpy(copy, source, sizeof(float) * static_cast<size_t>(n));
-                NuClampSamples(copy, n, kInputCeiling);
+                NuBoundInputSamples(copy, n, kInputCeiling);
             }
             inputCopyPointers_[p] = copy;
         }

@@ -42,6 +42,13 @@ public:
         else
             vst2_->SetOffline(on);
     }
+    // The input in the first channel only, the second silent.
+    void SetSecondChannelSilent(bool on) {
+        if (vst3_)
+            vst3_->SetSecondChannelSilent(on);
+        else
+            vst2_->SetSecondChannelSilent(on);
+    }
     // The host's stop, deactivation, and their undoing.
     void Stop() {
         if (vst3_)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "tests/equalizer/product/either_host.h"
 #include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/mode2_host_support.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -113,6 +115,15 @@ Setting PeakSetting(EitherHost& host, const Band& b, const HostParameterIds& ids
     set("Gain", std::to_string(b.gainDb));
     set("Q", "1");
     return band;
+}
+
+// The compensation on in `host` and off in its twin, both set up anew: true
+// once it is active.
+bool CompensateAgainstTwin(EitherHost& host, EitherHost& twin) {
+    host.Plugin().SetGainCompensationRequested(true);
+    host.Plugin().InitProcessing();
+    twin.Plugin().InitProcessing();
+    return host.Plugin().GetGainCompensationActive();
 }
 
 // ---------------------------------------------------------------------------
@@ -294,10 +305,7 @@ TEST_P(GainCompensationPlacedOnsetTest, TheOnsetMeetsItsSettledGain) {
         h->Process(x.data(), c.block, band);
         WaitForKernel(h->Product().GetEqualizer());
     }
-    host.Plugin().SetGainCompensationRequested(true);
-    host.Plugin().InitProcessing();
-    twin.Plugin().InitProcessing();
-    ASSERT_TRUE(host.Plugin().GetGainCompensationActive());
+    ASSERT_TRUE(CompensateAgainstTwin(host, twin));
     const int64_t latency = host.Plugin().GetLatency();
     const auto seconds = [&](double s) { return static_cast<int64_t>(s * c.rate); };
 
@@ -559,6 +567,71 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // that ring) and =wide (one to three bands of any kind) draw wide tables;
 // =trace and =stops run noise through a slow resonance.
 
+// A render and its twin with the compensation off, as each sample's
+// squares of both channels, judged in 5 ms windows from the sound's first
+// output sample (one latency after its input's `back - latency`; a
+// linear-phase path that rings in ahead of it is judged for its level
+// alone: what plays before any input is not the sound's gain) against
+// their settled levels over 0.45 - 0.75 s after `back`. The gain's bounds
+// count from `gainFrom`.
+struct TwinFigures {
+    double settled = 0.0;  // the compensation's settled gain, dB
+    double outSettled = 0.0, bareSettled = 0.0;
+    double below10 = 0.0, at10 = 0.0;  // the lowest gain from 10 ms on, dB against the settled gain
+    double below25 = 0.0, at25 = 0.0;
+    double louder = -400.0, louderAt = 0.0;  // the output above its settled level beyond the twin's
+};
+
+double WindowSum(const std::vector<double>& y, int64_t from, int64_t length) {
+    double s = 0.0;
+    for (int64_t i = std::max<int64_t>(from, 0); i < from + length && i < static_cast<int64_t>(y.size()); ++i)
+        s += y[static_cast<size_t>(i)];
+    return s;
+}
+
+double Db(double ratio) { return ratio > 0.0 ? 10.0 * std::log10(ratio) : -400.0; }
+
+TwinFigures JudgeAgainstTwin(const std::vector<double>& out, const std::vector<double>& bare, int64_t back,
+                             int64_t latency, double rate, int64_t gainFrom, bool print) {
+    TwinFigures f;
+    const auto seconds = [&](double s) { return static_cast<int64_t>(s * rate); };
+    const int64_t window = seconds(kWindowSeconds);
+    const int64_t steadyFrom = back + seconds(0.45), steadyLength = seconds(0.3);
+    f.outSettled = WindowSum(out, steadyFrom, steadyLength) / static_cast<double>(steadyLength);
+    f.bareSettled = WindowSum(bare, steadyFrom, steadyLength) / static_cast<double>(steadyLength);
+    f.settled = Db(f.outSettled / f.bareSettled);
+    if (!(f.settled > -100.0))
+        return f;
+    int64_t first = back - latency;
+    while (first < back && !(bare[static_cast<size_t>(first)] > 1e-6 * f.bareSettled)) ++first;
+    first = back - (back - first + window - 1) / window * window;
+    for (int64_t s = first; s + window <= steadyFrom; s += window) {
+        const double o = WindowSum(out, s, window) / static_cast<double>(window);
+        const double b = WindowSum(bare, s, window) / static_cast<double>(window);
+        if (!(b > 1e-6 * f.bareSettled)) continue;
+        const double ms = 1000.0 * static_cast<double>(s - back) / rate;
+        const double fromGain = 1000.0 * static_cast<double>(s - gainFrom) / rate;
+        const double gain = Db(o / b) - f.settled;
+        if (fromGain >= 10.0 - 1e-9 && gain < f.below10) {
+            f.below10 = gain;
+            f.at10 = ms;
+        }
+        if (fromGain >= 25.0 - 1e-9 && gain < f.below25) {
+            f.below25 = gain;
+            f.at25 = ms;
+        }
+        const double level = Db(o / f.outSettled) - std::max(0.0, Db(b / f.bareSettled));
+        if (print && ms < 200.0)
+            std::printf("  %5.0f ms | gain %+7.2f | output %+7.2f | twin %+7.2f\n", ms, gain, Db(o / f.outSettled),
+                        Db(b / f.bareSettled));
+        if (level > f.louder) {
+            f.louder = level;
+            f.louderAt = ms;
+        }
+    }
+    return f;
+}
+
 struct BandsCase {
     int edition;
     int mode;
@@ -601,10 +674,7 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
         h->Process(x.data(), 512, bands);
         WaitForKernel(h->Product().GetEqualizer());
     }
-    host.Plugin().SetGainCompensationRequested(true);
-    host.Plugin().InitProcessing();
-    twin.Plugin().InitProcessing();
-    ASSERT_TRUE(host.Plugin().GetGainCompensationActive());
+    ASSERT_TRUE(CompensateAgainstTwin(host, twin));
     const int64_t latency = host.Plugin().GetLatency();
     const auto seconds = [&](double s) { return static_cast<int64_t>(s * c.rate); };
 
@@ -663,72 +733,32 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     const bool steady = std::getenv("NU_GAIN_COMPENSATION_STEADY") != nullptr;
     play(back + seconds(steady ? 1.8 : 0.8), true);
 
-    const auto sum = [&](const std::vector<double>& y, int64_t from, int64_t length) {
-        double s = 0.0;
-        for (int64_t i = std::max<int64_t>(from, 0); i < from + length && i < static_cast<int64_t>(y.size()); ++i)
-            s += y[static_cast<size_t>(i)];
-        return s;
-    };
-    const auto db = [](double ratio) { return ratio > 0.0 ? 10.0 * std::log10(ratio) : -400.0; };
-    const int64_t window = seconds(kWindowSeconds);
-    const int64_t steadyFrom = back + seconds(0.45), steadyLength = seconds(0.3);
-    const double outSettled = sum(out, steadyFrom, steadyLength) / static_cast<double>(steadyLength);
-    const double bareSettled = sum(bare, steadyFrom, steadyLength) / static_cast<double>(steadyLength);
-    const double settled = db(outSettled / bareSettled);
-    ASSERT_GT(settled, -100.0);
-    // Windows from the sound's first output sample, one latency after its
-    // input's (a linear-phase path that rings in ahead of it is judged for
-    // its level alone: what plays before any input is not the sound's
-    // gain).
-    int64_t first = back - latency;
-    while (first < back && !(bare[static_cast<size_t>(first)] > 1e-6 * bareSettled)) ++first;
-    first = back - (back - first + window - 1) / window * window;
-    double below10 = 0.0, below25 = 0.0, louder = -400.0, at10 = 0.0, at25 = 0.0, louderAt = 0.0;
-    for (int64_t s = first; s + window <= steadyFrom; s += window) {
-        const double o = sum(out, s, window) / static_cast<double>(window);
-        const double b = sum(bare, s, window) / static_cast<double>(window);
-        if (!(b > 1e-6 * bareSettled)) continue;
-        const double ms = 1000.0 * static_cast<double>(s - back) / c.rate;
-        const double gain = db(o / b) - settled;
-        if (ms >= 10.0 - 1e-9 && gain < below10) {
-            below10 = gain;
-            at10 = ms;
-        }
-        if (ms >= 25.0 - 1e-9 && gain < below25) {
-            below25 = gain;
-            at25 = ms;
-        }
-        const double level = db(o / outSettled) - std::max(0.0, db(b / bareSettled));
-        if (std::getenv("NU_GAIN_COMPENSATION_WINDOWS") != nullptr && ms < 200.0)
-            std::printf("  %5.0f ms | gain %+7.2f | output %+7.2f | twin %+7.2f\n", ms, gain, db(o / outSettled),
-                        db(b / bareSettled));
-        if (level > louder) {
-            louder = level;
-            louderAt = ms;
-        }
-    }
+    const TwinFigures f = JudgeAgainstTwin(out, bare, back, latency, c.rate, back,
+                                           std::getenv("NU_GAIN_COMPENSATION_WINDOWS") != nullptr);
+    ASSERT_GT(f.settled, -100.0);
     std::printf("[ figure ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms\n",
-                BandsName({c, 0}).c_str(), below10, at10, below25, at25, louder, louderAt);
+                BandsName({c, 0}).c_str(), f.below10, f.at10, f.below25, f.at25, f.louder, f.louderAt);
+    const int64_t window = seconds(kWindowSeconds);
     if (steady) {
         double low = 400.0, high = -400.0, loud = -400.0;
         // Inside the start-up hold where the reference is, for the gain
         // that rises past its end is no stray.
         const int64_t end = holdEnd > back + seconds(0.75) ? std::min(holdEnd, back + seconds(1.7)) : back + seconds(1.7);
         for (int64_t s = back + seconds(0.8); s + window <= end; s += window) {
-            const double o = sum(out, s, window) / static_cast<double>(window);
-            const double b = sum(bare, s, window) / static_cast<double>(window);
-            if (!(b > 1e-6 * bareSettled)) continue;
-            const double gain = db(o / b) - settled;
+            const double o = WindowSum(out, s, window) / static_cast<double>(window);
+            const double b = WindowSum(bare, s, window) / static_cast<double>(window);
+            if (!(b > 1e-6 * f.bareSettled)) continue;
+            const double gain = Db(o / b) - f.settled;
             low = std::min(low, gain);
             high = std::max(high, gain);
-            loud = std::max(loud, db(o / outSettled) - std::max(0.0, db(b / bareSettled)));
+            loud = std::max(loud, Db(o / f.outSettled) - std::max(0.0, Db(b / f.bareSettled)));
         }
         std::printf("[ steady ] %s | gain %+.2f .. %+.2f dB, output %+.2f dB\n", BandsName({c, 0}).c_str(), low, high,
                     loud);
     }
-    EXPECT_GE(below10, -6.0) << "swallowed from 10 ms on, at " << at10 << " ms";
-    EXPECT_GE(below25, -3.0) << "swallowed from 25 ms on, at " << at25 << " ms";
-    EXPECT_LE(louder, 3.0) << "louder than it settles, at " << louderAt << " ms";
+    EXPECT_GE(f.below10, -6.0) << "swallowed from 10 ms on, at " << f.at10 << " ms";
+    EXPECT_GE(f.below25, -3.0) << "swallowed from 25 ms on, at " << f.at25 << " ms";
+    EXPECT_LE(f.louder, 3.0) << "louder than it settles, at " << f.louderAt << " ms";
 }
 
 // The table a sweep draws ("resonant", "low", "pauses" or "wide") from a
@@ -858,6 +888,169 @@ std::vector<BandsCase> BandsCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialled, GainCompensationBandsTest, ::testing::ValuesIn(BandsCases()), BandsName);
+
+// ---------------------------------------------------------------------------
+// Odd input and odd bands, each render against its twin as above: the
+// sound's level within the same bounds, nothing played where the twin is
+// silent, and no processing call allocating.
+
+enum class Oddity {
+    kNone,              // a sound after a pause, through the case's bands
+    kEditInPause,       // band 1's frequency and gain changed in the pause's middle
+    kEditEarly,         // the same 12 ms after the sound's first output sample
+    kOneChannelSilent,  // the sound in the first channel only
+    kWindowPause,       // a pause of exactly the windows' length
+    kDenormalPause,     // the pause denormal noise, not silence
+    kNonFinite,         // a NaN and an infinity in the sound, no pause
+};
+const char* const kOddityNames[] = {"",           "EditInPause",   "EditEarly", "OneChannelSilent",
+                                    "WindowPause", "DenormalPause", "NonFinite"};
+
+struct OddCase {
+    Oddity oddity;
+    int edition;
+    double rate;
+    int32_t block;
+    bool vst2;
+    std::vector<DialledBand> bands;
+    bool noise;
+    bool firstSound;  // judged at the first call's sound, not after the pause
+};
+
+std::string OddName(const ::testing::TestParamInfo<OddCase>& info) {
+    const OddCase& c = info.param;
+    return std::string(kNamedEditions[c.edition].productName) + kOddityNames[static_cast<int>(c.oddity)] +
+           (c.firstSound ? "FirstSound" : "") + DialledBandsName(c.bands) + (c.noise ? "Noise" : "Tone") + "At" +
+           std::to_string(static_cast<int>(c.rate)) + "Block" + std::to_string(c.block) + (c.vst2 ? "Vst2" : "Vst3");
+}
+
+void PrintTo(const OddCase& c, std::ostream* os) { *os << OddName({c, 0}); }
+
+class GainCompensationOddInputTest : public EditionTest<OddCase> {};
+
+TEST_P(GainCompensationOddInputTest, TheSoundKeepsItsBounds) {
+    const OddCase& c = GetParam();
+    const bool vst2 = c.vst2 || c.block > kMaxBlock;
+    EitherHost host(vst2, edition_, c.rate, 0, std::max(c.block, kMaxBlock));
+    EitherHost twin(vst2, edition_, c.rate, 0, std::max(c.block, kMaxBlock));
+    host.SetOffline(true);
+    twin.SetOffline(true);
+    const Setting bands = DialledBands(ids_, host, c.bands);
+    std::vector<DialledBand> edited = c.bands;
+    edited[0].frequency = edited[0].frequency * 3 / 2;
+    edited[0].gainDb = -edited[0].gainDb;
+    const Setting edit = DialledBands(ids_, host, {edited[0]});
+    std::vector<float> x(static_cast<size_t>(std::max(c.block, kMaxBlock)), 0.0f);
+    for (EitherHost* h : {&host, &twin}) {
+        h->Process(x.data(), 512, bands);
+        WaitForKernel(h->Product().GetEqualizer());
+        h->SetSecondChannelSilent(c.oddity == Oddity::kOneChannelSilent);
+    }
+    ASSERT_TRUE(CompensateAgainstTwin(host, twin));
+    const int64_t latency = host.Plugin().GetLatency();
+    const auto seconds = [&](double s) { return static_cast<int64_t>(s * c.rate); };
+
+    Source source(c.noise, (c.noise ? 1000.0 : c.bands[0].frequency * 0.8) / 0.997, c.rate, 7u);
+    std::vector<double> out, bare;
+    int64_t position = 0, editAt = -1, oddAt = -1, allocations = 0, old = 0;
+    uint32_t denormal = 99u;
+    NuAllocationCounter counter;
+    // What plays over [position, until): the sound, silence or denormals.
+    enum class Input { kSound, kSilence, kDenormals };
+    const auto play = [&](int64_t until, Input input) {
+        while (position < until) {
+            int32_t n = static_cast<int32_t>(std::min<int64_t>(c.block, until - position));
+            // A call ends at the edit, which the next one brings.
+            if (editAt > position && editAt < position + n) n = static_cast<int32_t>(editAt - position);
+            for (int32_t i = 0; i < n; ++i) {
+                float& v = x[static_cast<size_t>(i)];
+                if (input == Input::kSound) {
+                    v = source.At(position + i);
+                } else if (input == Input::kDenormals) {
+                    denormal = denormal * 1664525u + 1013904223u;
+                    v = static_cast<float>((static_cast<double>(denormal >> 8) / 8388608.0 - 1.0) * 1e-39);
+                } else {
+                    v = 0.0f;
+                }
+                if (oddAt >= 0 && position + i == oddAt) v = std::numeric_limits<float>::quiet_NaN();
+                if (oddAt >= 0 && position + i == oddAt + 7) v = std::numeric_limits<float>::infinity();
+            }
+            const Setting& changes = position == editAt ? edit : Setting{};
+            // The test host's own event queue allocates in a call with changes.
+            counter.Reset();
+            host.Process(x.data(), n, changes);
+            if (changes.empty()) allocations += counter.GetCount();
+            twin.Process(x.data(), n, changes);
+            for (int32_t i = 0; i < n; ++i) {
+                const double a0 = host.Channel(0)[i], a1 = host.Channel(1)[i];
+                const double b0 = twin.Channel(0)[i], b1 = twin.Channel(1)[i];
+                // The compensation is a gain on the path's output: where the
+                // twin is silent nothing plays.
+                old += std::fabs(b0) + std::fabs(b1) < 1e-12 && std::fabs(a0) + std::fabs(a1) > 1e-9 ? 1 : 0;
+                out.push_back(a0 * a0 + a1 * a1);
+                bare.push_back(b0 * b0 + b1 * b1);
+            }
+            position += n;
+        }
+    };
+    int64_t onset = 0;
+    if (!c.firstSound) {
+        play(std::max(seconds(2.5), latency + seconds(1.0)), Input::kSound);
+        const int64_t pause = c.oddity == Oddity::kWindowPause
+                                  ? static_cast<int64_t>(c.rate * host.Plugin().GetGainCompensationState().windowLength)
+                                  : seconds(0.6);
+        if (c.oddity == Oddity::kNonFinite) {
+            oddAt = position + seconds(0.3);
+            onset = oddAt;
+        } else {
+            onset = position + pause;
+            if (c.oddity == Oddity::kEditInPause) editAt = position + pause / 2;
+            play(onset, c.oddity == Oddity::kDenormalPause ? Input::kDenormals : Input::kSilence);
+        }
+    }
+    const int64_t back = onset + latency;
+    if (c.oddity == Oddity::kEditEarly) editAt = back + seconds(0.012);
+    play(back + seconds(0.8), Input::kSound);
+
+    const int64_t gainFrom = c.oddity == Oddity::kEditEarly ? editAt : back;
+    const TwinFigures f = JudgeAgainstTwin(out, bare, back, latency, c.rate, gainFrom,
+                                           std::getenv("NU_GAIN_COMPENSATION_WINDOWS") != nullptr);
+    std::printf("[ figure ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms\n",
+                OddName({c, 0}).c_str(), f.below10, f.at10, f.below25, f.at25, f.louder, f.louderAt);
+    ASSERT_GT(f.settled, -100.0);
+    EXPECT_GE(f.below10, -6.0) << "swallowed from 10 ms on, at " << f.at10 << " ms";
+    EXPECT_GE(f.below25, -3.0) << "swallowed from 25 ms on, at " << f.at25 << " ms";
+    EXPECT_LE(f.louder, 3.0) << "louder than it settles, at " << f.louderAt << " ms";
+    EXPECT_EQ(old, 0) << "output samples where the twin is silent";
+    EXPECT_EQ(allocations, 0) << "allocations in processing calls";
+}
+
+std::vector<OddCase> OddCases() {
+    const std::vector<DialledBand> resonant = {{"Peak", 1000, 9, 7.0}};
+    const std::vector<DialledBand> peak = {{"Peak", 300, 9, 4.0}};
+    // Every band of the path at Q 10 at once, boosts and cuts over the range.
+    std::vector<DialledBand> all;
+    const int count = kNamedEditions[0].edition.bandCount;
+    for (int k = 0; k < count; ++k)
+        all.push_back({"Peak", static_cast<int>(40.0 * std::pow(400.0, static_cast<double>(k) / std::max(count - 1, 1))),
+                       k % 2 == 0 ? 9 : -9, 10.0});
+    std::vector<OddCase> cases;
+    for (Oddity o : {Oddity::kEditInPause, Oddity::kEditEarly, Oddity::kOneChannelSilent, Oddity::kWindowPause,
+                     Oddity::kDenormalPause, Oddity::kNonFinite})
+        for (bool noise : {true, false})
+            cases.push_back({o, noise ? 0 : 2, 48000.0, 512, !noise, noise ? resonant : peak, noise, false});
+    // The highest Q a band allows at the range's ends, and all bands at Q 10.
+    for (bool first : {true, false}) {
+        cases.push_back({Oddity::kNone, 0, 44100.0, 512, false, {{"Peak", 20, 12, 10.0}}, true, first});
+        cases.push_back({Oddity::kNone, 2, 48000.0, 512, true, {{"Low-shelf", 20, 12, 20.0}}, true, first});
+        cases.push_back({Oddity::kNone, 0, 44100.0, 2048, false, {{"Peak", 20000, 12, 10.0}}, true, first});
+        cases.push_back({Oddity::kNone, 2, 96000.0, 512, false, {{"High-shelf", 20000, 12, 20.0}}, true, first});
+        cases.push_back({Oddity::kNone, 0, 48000.0, 512, false, all, true, first});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Odd, GainCompensationOddInputTest, ::testing::ValuesIn(OddCases()), OddName);
 
 // ---------------------------------------------------------------------------
 // The path's largest gain, the bound of a first sound.

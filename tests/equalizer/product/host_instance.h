@@ -136,7 +136,7 @@ public:
             queue.addParameterData(c.id, index)->addPoint(offset, c.value, index);
         }
         for (size_t ch = 0; ch < inBlock_.size(); ++ch) {
-            if (ch < 2 && input != nullptr)
+            if (ch < 2 && input != nullptr && !(ch == 1 && secondChannelSilent_))
                 std::copy(input, input + n, inBlock_[ch].begin());
             else
                 std::fill(inBlock_[ch].begin(), inBlock_[ch].begin() + n, 0.0f);
@@ -203,6 +203,8 @@ public:
     // The blocks from here on render offline (as a host's export does, per
     // call), or in real time.
     void SetOffline(bool on) { offline_ = on; }
+    // The input in the first channel only, the second silent.
+    void SetSecondChannelSilent(bool on) { secondChannelSilent_ = on; }
     // The first real-time call waits for mode 2's worker (as one that keeps
     // up), or not (a host paced by its clock).
     void SetFirstCallWaits(bool on) { firstCallWaits_ = on; }
@@ -251,6 +253,7 @@ private:
     float outBlock_[2][kMaxBlock] = {};
     bool started_ = false;
     bool offline_ = false;
+    bool secondChannelSilent_ = false;
     bool firstCallWaits_ = true;
 };
 

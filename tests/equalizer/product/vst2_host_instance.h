@@ -51,7 +51,11 @@ public:
             effect_->setParameter(effect_, static_cast<int32_t>(c.id), static_cast<float>(c.value));
         float* inputs[2] = {in_[0].data(), in_[1].data()};
         float* outputs[2] = {out_[0].data(), out_[1].data()};
-        for (int ch = 0; ch < 2; ++ch) std::copy(input, input + n, in_[ch].begin());
+        std::copy(input, input + n, in_[0].begin());
+        if (secondChannelSilent_)
+            std::fill(in_[1].begin(), in_[1].begin() + n, 0.0f);
+        else
+            std::copy(input, input + n, in_[1].begin());
         Level() = offline_ ? Vst2::kVstProcessLevelOffline : Vst2::kVstProcessLevelRealtime;
         effect_->processReplacing(effect_, inputs, outputs, n);
         // As the VST 3 instance: a worker that keeps up has the first
@@ -88,6 +92,8 @@ public:
         return effect_->dispatcher(effect_, opcode, 0, value, pointer, option);
     }
     void SetOffline(bool on) { offline_ = on; }
+    // The input in the first channel only, the second silent.
+    void SetSecondChannelSilent(bool on) { secondChannelSilent_ = on; }
     NuKorvellAudioEffectPlugin& Plugin() { return *plugin_; }
     TonalignAudioEffectPlugin& Product() { return *dynamic_cast<TonalignAudioEffectPlugin*>(plugin_->GetProduct()); }
     NuProductEqualizer& Equalizer() { return Product().GetEqualizer(); }
@@ -117,6 +123,7 @@ private:
     Vst2::AEffect* effect_ = nullptr;
     std::vector<float> in_[2], out_[2];
     bool offline_ = false;
+    bool secondChannelSilent_ = false;
     bool started_ = false;
 };
 
