@@ -722,6 +722,11 @@ private:
                 s_.releaseAge = s_.inputAge;
         }
         const double heard = s_.sounding && s_.heardValid ? TakeHeard() : 0.0;
+        // Past its first kHoldSeconds of input the onset is past: the later
+        // half stops moving on and keeps all of the sound from where it
+        // began then (less of the noise through a narrow band strays more).
+        if (s_.boundByRecent && s_.releaseAge == 0 && s_.sounding && s_.soundInput >= s_.HoldLength())
+            s_.releaseAge = std::max(1, s_.inputAge / 2);
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
             // input, or until it is measured louder now (a band edited in

@@ -182,9 +182,11 @@ struct NuAudioPluginGainCompensationState {
     double trend[kTrendSteps] = {};
     int32_t trendCount = 0;
     double trendPeak = 0.0;
-    // Its input age where that bound let go below the highest: the later
-    // half goes back no further than there once it has reached it (0: a
-    // plain half).
+    // Where the later half stops moving on, as an input age: where that
+    // bound let go below the highest, or where the later half began once
+    // the sound's first kHoldSeconds were heard. Once the plain half would
+    // begin after it, the later half keeps all of the sound from there (0:
+    // a plain half).
     int32_t releaseAge = 0;
     // The sound's heard ratio (its input against the path's copy, the
     // ring counted) at the last kTrendSteps grid points; heardSteady: it
@@ -277,7 +279,11 @@ struct NuAudioPluginGainCompensationState {
     //    onset through. Over its first trust length of input that ratio
     //    bounds the gain sample by sample (a step is too slow for it), and
     //    before any input (a linear-phase onset ringing in) the gain is the
-    //    law's floor.
+    //    law's floor. Past the sound's first kHoldSeconds of input its
+    //    onset is past: the later half stops moving on and keeps all of the
+    //    sound from where it began then, for through a narrow band less of
+    //    the noise strays more (noise through 150 Hz +12 dB Q 10 after the
+    //    host's stop played 7.2 dB above its level at 100 - 400 ms).
     // 4. A short pause (the windows still hold a quarter of the sound
     //    before, kHeldShare; the gaps of music): the plain law goes on, and
     //    its ratio is the gain the sound meets. The sound before is a

@@ -884,6 +884,9 @@ std::vector<BandsCase> BandsCases() {
     // (+9.9 and +7.3 dB).
     cases.push_back({0, 0, 48000.0, 512, {{"Low-shelf", 80, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 4u, 100.0, false});
     cases.push_back({2, 0, 48000.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 12u, 100.0, false});
+    // Noise through a slow resonance after a stop whose later half went on
+    // moving past the onset: +5.3 dB at 100 - 400 ms.
+    cases.push_back({0, 0, 96000.0, 512, {{"Low-shelf", 80, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 12u, 100.0, false});
     return cases;
 }
 
