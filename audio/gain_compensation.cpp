@@ -210,6 +210,9 @@ constexpr double kHeldShare = 0.25;
 // A sound's later quarter gives the gain of its later half within 0.1 dB
 // (their energy ratios within this): its ratio is steady.
 constexpr double kSteadyRatio = 1.0232929922807541;
+// 1 dB of gain as a ratio of squares: a heard ratio risen this far above
+// the lowest it has been no longer falls.
+constexpr double kRisenRatio = 1.2589254117941673;
 // A ratio within 1 dB of the highest it has been, and one 3 dB above a
 // bound (energy ratios).
 constexpr double kNearPeakRatio = 1.2589254117941673;
@@ -583,8 +586,11 @@ private:
             s_.heardSteady = false;
             return 0.0;
         }
+        if (s_.heardCount == 0 || ratio < s_.heardLowest)
+            s_.heardLowest = ratio;
         if (!s_.heardSteady && s_.heardCount >= State::kTrendSteps)
-            s_.heardSteady = ratio * kSteadyRatio >= *std::max_element(s_.heardTrend, s_.heardTrend + State::kTrendSteps);
+            s_.heardSteady = ratio * kSteadyRatio >= *std::max_element(s_.heardTrend, s_.heardTrend + State::kTrendSteps) ||
+                             ratio >= kRisenRatio * s_.heardLowest;
         s_.heardTrend[s_.heardCount % State::kTrendSteps] = ratio;
         ++s_.heardCount;
         return ratio;

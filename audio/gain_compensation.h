@@ -189,12 +189,13 @@ struct NuAudioPluginGainCompensationState {
     // a plain half).
     int32_t releaseAge = 0;
     // The sound's heard ratio (its input against the path's copy, the
-    // ring counted) at the last kTrendSteps grid points; heardSteady: it
-    // has stopped falling (a tone ringing up a resonance falls, noise
-    // around it does not).
+    // ring counted) at the last kTrendSteps grid points, and the lowest it
+    // has been; heardSteady: it has stopped falling (a tone ringing up a
+    // resonance falls, noise around it does not).
     double heardTrend[kTrendSteps] = {};
     int32_t heardCount = 0;
     bool heardSteady = false;
+    double heardLowest = 0.0;
 
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
@@ -329,25 +330,29 @@ struct NuAudioPluginGainCompensationState {
     // 7. Its bound, over its first kHoldSeconds of input at most: no
     //    higher than lowestGain (1 / the path's largest gain) while the
     //    ratio of its later half still falls, for a slow low boost's onset
-    //    runs that ratio far above what it settles to (a tone through
-    //    60 Hz +12 dB up to 8 dB for 20 ms) and nothing of its first
-    //    milliseconds tells that apart from noise through a resonance; no
-    //    sound settles below lowestGain. Where the path's copy knows what
-    //    the sound's input so far gets through the path, its ring counted,
-    //    and that ratio has stopped falling over the last kTrendSteps grid
-    //    points, the bound is that ratio instead: noise around a resonance
-    //    gets what it gets through the path, where 1 / the path's largest
-    //    gain held it down by up to 20 dB; a tone ringing up a resonance,
-    //    whose ratio still falls while the copy resolves it, keeps the
-    //    lowest gain (with the copy's ratio from the onset its gain ran
-    //    8 dB above what it settles to). A path the copy does not hold (more
-    //    than its sections, another rate) keeps lowestGain. Let go once the later half's ratio lies within
-    //    0.1 dB of the highest of the last kTrendSteps grid points, or,
-    //    where it asks for 3 dB more than the bound, within 1 dB of the
-    //    highest it has been (noise wanders about its level, a boost's
-    //    onset falls far from its start); let go below that highest, its
-    //    later half keeps all of the sound from there (the onset is past,
-    //    and less of the noise strays more).
+    //    runs that ratio far above what it settles to (a tone through 60 Hz
+    //    +12 dB up to 8 dB for 20 ms) and nothing of its first milliseconds
+    //    tells that apart from noise through a resonance; no sound settles
+    //    below lowestGain. Where the path's copy knows what the sound's
+    //    input so far gets through the path, its ring counted, and that
+    //    ratio has stopped falling, the bound is that ratio instead: noise
+    //    around a resonance gets what it gets through the path, where 1 /
+    //    the path's largest gain held it down by up to 20 dB. The ratio has
+    //    stopped falling where it lies within 0.1 dB of the highest of the
+    //    last kTrendSteps grid points, or 1 dB above the lowest it has been:
+    //    noise wanders back up, where a tone ringing up a resonance goes on
+    //    falling while the copy resolves it, and keeps the lowest gain (with
+    //    the copy's ratio from the onset its gain ran 8 dB above what it
+    //    settles to). Noise whose ratio wandered for 15 ms before it held
+    //    within 0.1 dB lay 17 dB below its level until then. A path the copy
+    //    does not hold (more than its sections, another rate) keeps
+    //    lowestGain. Let go once the later half's ratio lies within 0.1 dB
+    //    of the highest of the last kTrendSteps grid points, or, where it
+    //    asks for 3 dB more than the bound, within 1 dB of the highest it
+    //    has been (noise wanders about its level, a boost's onset falls far
+    //    from its start); let go below that highest, its later half keeps
+    //    all of the sound from there (the onset is past, and less of the
+    //    noise strays more).
     // 8. soundGain, the gain of the sound before for rules 5 and 6, is
     //    taken only from steps of measured sound: once its input has been
     //    heard for the trust length, while no bound of rule 7 holds it

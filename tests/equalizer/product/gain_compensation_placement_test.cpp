@@ -853,9 +853,10 @@ std::vector<BandsCase> BandsCases() {
     // Cases of the sweeps out of the tables of seed 12345: three that
     // played louder than they settle before a pause was the input's and a
     // held sound was let go as far quieter only where its later half is
-    // steady, and two first sounds through a resonance that the bound of
+    // steady, two first sounds through a resonance that the bound of
     // 1 / the path's largest gain swallowed before it gave way to what
-    // their input gets through the path.
+    // their input gets through the path, and one that it swallowed while
+    // that ratio wandered.
     const std::pair<const char*, const char*> picked[] = {
         // Noise through a resonant low shelf (-18.5 dB at 15 - 35 ms).
         {"resonant", "TonalignLinearPhaseMode0FirstCallLowshelf443HzPlus12Q100Noise13360At44100Block2048Vst3"},
@@ -869,6 +870,10 @@ std::vector<BandsCase> BandsCases() {
         {"low", "TonalignMiniMode0AfterStopLowshelf70HzPlus4Q72Tone48At192000RandomVst3"},
         // A tone through a resonant high shelf after a stop (+3.2 dB).
         {"wide", "TonalignMode0AfterStopHighshelf120HzMinus10Q94Tone87At44100Block64Vst2"},
+        // Noise through a resonant high shelf beside a low shelf, held at
+        // the lowest gain while its heard ratio wandered (-12.7 dB at
+        // 10 ms).
+        {"wide", "TonalignLinearPhaseMiniMode0FirstCallLowshelf165HzPlus5Q7Highshelf2971HzPlus7Q95Noise13456At96000Block2048Vst3"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
