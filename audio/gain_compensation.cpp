@@ -69,7 +69,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     stepOutput = stepInput = 0.0;
     heardSoundSamples = 0;
     soundGain = measuredGain = 0.0;
-    sounding = holding = bounded = boundByRecent = fading = false;
+    sounding = holding = heldBefore = bounded = boundByRecent = fading = false;
     heldGain = 0.0;
     lastGain = 0.0f;
     soundInput = inputAge = stepHeard = 0;
@@ -390,7 +390,7 @@ private:
         s_.recentCount = s_.quarterCount = 0;
         s_.recentInput = s_.recentOutput = 0.0;
         s_.quarterInput = s_.quarterOutput = 0.0;
-        s_.fading = s_.capped = false;
+        s_.fading = s_.capped = s_.heldBefore = false;
         s_.releaseAge = 0;
         s_.heardInput = s_.heardModel = 0.0;
         s_.heardStarted = s_.heardSteady = false;
@@ -675,7 +675,7 @@ private:
             if (s_.soundInput >= s_.TrustLength())
                 s_.lastSoundLevel = s_.soundEnergy / static_cast<double>(s_.soundInput);
             s_.fragmentBefore = s_.soundInput < s_.TrustLength();
-            s_.sounding = s_.holding = s_.boundByRecent = s_.fading = false;
+            s_.sounding = s_.holding = s_.heldBefore = s_.boundByRecent = s_.fading = false;
             s_.soundInput = s_.inputAge = 0;
             s_.soundEnergy = 0.0;
         }
@@ -745,12 +745,20 @@ private:
                                 (IsRecentSteady() || (target < far && HeardAsksBelow(far)));
             const bool quieter = target > kQuieterRatio * s_.heldGain && IsRecentSteady() &&
                                  HeardAsks(kQuieterRatio * s_.heldGain);
-            if (!s_.boundByRecent || s_.soundInput >= s_.HoldLength() ||
-                (measured && recentHeard && (quieter || louder)))
+            const bool asked = measured && recentHeard && (quieter || louder);
+            if (!s_.boundByRecent || s_.soundInput >= s_.HoldLength() || asked) {
                 s_.holding = false;
-            else if (measured || target > s_.heldGain)
+                s_.heldBefore = s_.boundByRecent && !asked;
+            } else if (measured || target > s_.heldGain) {
                 target = s_.heldGain;
+            }
         }
+        // Past that hold, until the windows hold it, no higher than the
+        // gain of the sound before unless its later half steadily asks.
+        if (s_.heldBefore && !s_.boundByRecent)
+            s_.heldBefore = false;
+        if (s_.heldBefore && target > s_.heldGain && !(recentHeard && IsRecentSteady()))
+            target = s_.heldGain;
         if (s_.capped) {
             const double bound = SoundBound(heard);
             if (target > bound)

@@ -109,6 +109,10 @@ struct NuAudioPluginGainCompensationState {
     // short pause heldGain is the windows' gain it met.
     bool holding = false;
     double heldGain = 0.0;
+    // Its hold ran out without the sound asking for another gain: until
+    // the windows hold it, it rises above heldGain only where its later
+    // half, steady, asks for more (rule 5).
+    bool heldBefore = false;
     // Samples of its input heard, up to the window, and their weighted
     // squares: steps far quieter than that hold its tail.
     int32_t soundInput = 0;
@@ -308,7 +312,14 @@ struct NuAudioPluginGainCompensationState {
     //    higher than that until measured, then at that gain over its first
     //    kHoldSeconds of input, unless its later half, steady, asks for 1 dB
     //    less (and the whole windows too: a band edited in the pause) or
-    //    9 dB more (a band edited the other way, another sound). Steady both
+    //    9 dB more (a band edited the other way, another sound). Past that,
+    //    until the windows hold a window length of it, it rises above that
+    //    gain only where its later half, steady, asks for more, as after a
+    //    short pause (rule 4): through a narrow band less than the windows
+    //    hold of noise strays far from its level, where the gain measured
+    //    of the same sound before does not (noise through 100 Hz +12 dB
+    //    Q 10 after the host's stop played 7.2 dB above its level at
+    //    175 ms, let go at 0.1 s). Steady both
     //    ways: a low cut's onset burst, and a resonant band ringing up, move
     //    the later half alone, and not steadily. 9 dB more only where what
     //    the sound's input so far gets through the path's copy, its ring

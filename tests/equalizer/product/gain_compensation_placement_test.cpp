@@ -892,6 +892,9 @@ std::vector<BandsCase> BandsCases() {
     // Noise through a slow resonance after a stop whose later half went on
     // moving past the onset: +5.3 dB at 100 - 400 ms.
     cases.push_back({0, 0, 96000.0, 512, {{"Low-shelf", 80, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 12u, 100.0, false});
+    // The same after a stop, let go to its later half once 0.1 s of it was
+    // heard: +7.2 dB at 175 ms.
+    cases.push_back({0, 0, 96000.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 6u, 100.0, false});
     return cases;
 }
 
