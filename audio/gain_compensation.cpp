@@ -219,6 +219,11 @@ constexpr double kNearPeakRatio = 1.2589254117941673;
 constexpr double kFarAboveRatio = 1.9952623149688795;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
+// What a held sound's later half and the path's copy ask counts once its
+// input has lasted this many of the path's slowest time constants: by then
+// a resonance has rung up to within 1.3 dB of its level, and the later
+// half lies within about 2.5 dB of it.
+constexpr double kRingUpLengths = 2.0;
 
 // Weighted squares of channels 0 .. C-1 averaged into `squares`. A channel
 // without a buffer counts as silence. `delays` is null on the output side.
@@ -624,6 +629,14 @@ private:
                s_.heardInput < gain * gain * s_.heardModel * s_.pathScale * s_.pathScale;
     }
 
+    // The sound's input has lasted kRingUpLengths of the path's slowest
+    // time constant: before that, its later half and the copy hear that
+    // resonance ring up, not the sound.
+    bool RungUp() const noexcept {
+        return s_.pathModel == nullptr ||
+               static_cast<double>(s_.soundInput) >= kRingUpLengths * s_.pathModel->GetRingLength();
+    }
+
     // The later half of the sound so far holds input and output.
     bool HasRecent() const noexcept {
         const double floor = kSilence * static_cast<double>(s_.recentCount);
@@ -745,7 +758,7 @@ private:
                                 (IsRecentSteady() || (target < far && HeardAsksBelow(far)));
             const bool quieter = target > kQuieterRatio * s_.heldGain && IsRecentSteady() &&
                                  HeardAsks(kQuieterRatio * s_.heldGain);
-            const bool asked = measured && recentHeard && (quieter || louder);
+            const bool asked = measured && recentHeard && RungUp() && (quieter || louder);
             if (!s_.boundByRecent || s_.soundInput >= s_.HoldLength() || asked) {
                 s_.holding = false;
                 s_.heldBefore = s_.boundByRecent && !asked;
@@ -754,10 +767,11 @@ private:
             }
         }
         // Past that hold, until the windows hold it, no higher than the
-        // gain of the sound before unless its later half steadily asks.
+        // gain of the sound before unless its later half, steady and past
+        // the path's ring-up, asks.
         if (s_.heldBefore && !s_.boundByRecent)
             s_.heldBefore = false;
-        if (s_.heldBefore && target > s_.heldGain && !(recentHeard && IsRecentSteady()))
+        if (s_.heldBefore && target > s_.heldGain && !(recentHeard && IsRecentSteady() && RungUp()))
             target = s_.heldGain;
         if (s_.capped) {
             const double bound = SoundBound(heard);

@@ -332,7 +332,15 @@ struct NuAudioPluginGainCompensationState {
     //    without, asks that at each of those grid points: a loud noise
     //    burst through a high boost after a quiet tone, whose later half
     //    noise never holds steady, played 24 dB above its gain for all of
-    //    its 95 ms. The law's 1.0 over silence is never a start.
+    //    its 95 ms. Any of these (louder, far quieter, the rise past the
+    //    hold) only once its input has lasted twice the time the path's
+    //    slowest pole takes to fall by 1/e: until then its later half and
+    //    the copy hear a resonance ring up, which asks far from the
+    //    sound's gain either way (noise through 100 Hz +12 dB Q 10 after
+    //    the host's stop, let go as far quieter at 22 ms, played 11 dB
+    //    above its level; a tone through 130 Hz +11 dB Q 7.4 after a
+    //    pause, let go as louder, lay 8.5 dB below it). The law's 1.0
+    //    over silence is never a start.
     // 6. A sound whose gain is not known (none measured since the set-up or
     //    the restart) starts at its own gain; in the first step after the
     //    set-up or the restart it rises from 0 over its first kFadeSeconds

@@ -1,5 +1,6 @@
 #include "audio/path_energy_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,7 @@ void NuPathEnergyModel::SetPath(const NuBiquadSection* sections, int32_t count, 
     sampleRate_ = sampleRate;
     ready_ = false;
     doublings_ = 0;
+    ringLength_ = 0.0;
     if (sections == nullptr || count < 0)
         count = 0;
     modelled_ = count <= kMaxSections && std::isfinite(depth);
@@ -26,8 +28,17 @@ void NuPathEnergyModel::SetPath(const NuBiquadSection* sections, int32_t count, 
     states_ = 2 * count;
     dry_ = 1.0 - depth;
     wet_ = depth;
-    for (int32_t k = 0; k < count; ++k)
+    for (int32_t k = 0; k < count; ++k) {
         sections_[k] = {sections[k].b0, sections[k].b1, sections[k].b2, sections[k].m1, sections[k].m2};
+        // Its poles, the roots of z^2 - m1 z - m2.
+        const double m1 = sections[k].m1, m2 = sections[k].m2;
+        const double disc = m1 * m1 + 4.0 * m2;
+        const double radius = disc < 0.0 ? std::sqrt(-m2)
+                                         : std::max(std::fabs(0.5 * (m1 + std::sqrt(disc))),
+                                                    std::fabs(0.5 * (m1 - std::sqrt(disc))));
+        if (radius > 0.0 && radius < 1.0)
+            ringLength_ = std::max(ringLength_, -1.0 / std::log(radius));
+    }
     const int32_t n = states_;
     // Without input, section k (transposed direct form II, states s1 s2)
     // gives y_k = b0 y_(k-1) + s1 with y_0 = 0, and its next states are

@@ -28,6 +28,9 @@ public:
     bool IsModelled() const noexcept { return modelled_; }
     // The largest gain taken with the chain (without the output gain).
     double GetLargest() const noexcept { return largest_; }
+    // The time its slowest pole takes to fall by 1/e, in samples (0: none,
+    // or a chain not modelled).
+    double GetRingLength() const noexcept { return ringLength_; }
 
     // One doubling of the Gramian's sum (a fixed cost, about 3 n^3 for n
     // states); true once it holds the chain's ring to the end.
@@ -57,6 +60,7 @@ private:
     double dry_ = 0.0;
     double wet_ = 1.0;
     double largest_ = 1.0;
+    double ringLength_ = 0.0;
     double sampleRate_ = 0.0;
     bool modelled_ = false;
     bool ready_ = false;

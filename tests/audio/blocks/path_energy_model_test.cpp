@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -100,6 +101,42 @@ TEST(PathEnergyModelTest, TheRingSummedStepByStepIsTheRingSummedAtOnce) {
     // Before the sum is complete the copy says it does not know.
     stepped.SetPath(sections.data(), static_cast<int32_t>(sections.size()), 1.0, 1.0, c.rate);
     EXPECT_FALSE(stepped.IsReady());
+}
+
+// The ring length is the time its ring takes to fall by 1/e far into it,
+// where the slowest pole alone is left: its energy then falls by e^-2 over
+// each length.
+TEST(PathEnergyModelTest, TheRingLengthIsHowFastItsRingFalls) {
+    const ChainCase cases[] = {
+        {"a resonant peak", 48000.0, {{kNuBiquadPeak, 12.0, 100.0, 10.0, 1}}, 1.0},
+        {"a resonant cut", 96000.0, {{kNuBiquadPeak, -12.0, 80.0, 10.0, 1}}, 1.0},
+        {"a resonant low shelf beside a plain high shelf", 44100.0,
+         {{kNuBiquadHighShelf, 6.0, 3000.0, 0.7, 1}, {kNuBiquadLowShelf, 12.0, 100.0, 10.0, 1}}, 1.0},
+        {"a first-order section", 48000.0, {{kNuBiquadLowPass1, 0.0, 200.0, 0.7, 1}}, 0.5},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<NuBiquadSection> sections = Sections(c);
+        NuPathEnergyModel model;
+        model.SetPath(sections.data(), static_cast<int32_t>(sections.size()), c.depth, 1.0, c.rate);
+        model.CompleteGramian();
+        ASSERT_TRUE(model.IsReady());
+        const double length = model.GetRingLength();
+        ASSERT_GT(length, 1.0);
+        std::vector<double> state(NuPathEnergyModel::kMaxStates, 0.0);
+        const auto ringAfter = [&](double lengths) {
+            std::vector<float> x(static_cast<size_t>(lengths * length), 0.0f), squares(x.size(), 0.0f);
+            x[0] = 1.0f;
+            std::fill(state.begin(), state.end(), 0.0);
+            model.Run(state.data(), x.data(), static_cast<int32_t>(x.size()), squares.data());
+            return model.TailEnergy(state.data());
+        };
+        const double fall = std::log(ringAfter(10.0) / ringAfter(15.0)) / 5.0;
+        EXPECT_NEAR(fall, 2.0, 0.06);
+    }
+    NuPathEnergyModel model;
+    model.SetPath(nullptr, 0, 1.0, 1.0, 48000.0);
+    EXPECT_EQ(model.GetRingLength(), 0.0);
 }
 
 // A chain longer than the copy holds, or one that does not decay, is not

@@ -855,8 +855,8 @@ std::vector<BandsCase> BandsCases() {
     // held sound was let go as far quieter only where its later half is
     // steady, two first sounds through a resonance that the bound of
     // 1 / the path's largest gain swallowed before it gave way to what
-    // their input gets through the path, and one that it swallowed while
-    // that ratio wandered.
+    // their input gets through the path, one that it swallowed while that
+    // ratio wandered, and one held sound let go before its band rang up.
     const std::pair<const char*, const char*> picked[] = {
         // Noise through a resonant low shelf (-18.5 dB at 15 - 35 ms).
         {"resonant", "TonalignLinearPhaseMode0FirstCallLowshelf443HzPlus12Q100Noise13360At44100Block2048Vst3"},
@@ -874,6 +874,9 @@ std::vector<BandsCase> BandsCases() {
         // the lowest gain while its heard ratio wandered (-12.7 dB at
         // 10 ms).
         {"wide", "TonalignLinearPhaseMiniMode0FirstCallLowshelf165HzPlus5Q7Highshelf2971HzPlus7Q95Noise13456At96000Block2048Vst3"},
+        // A tone after a pause through a resonant low shelf, let go as
+        // louder while the shelf rang up (-8.5 dB at 10 ms).
+        {"pauses", "TonalignMode0AfterPause693msLowshelf130HzPlus11Q74Tone166At44100Block2048Vst2"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
@@ -895,6 +898,9 @@ std::vector<BandsCase> BandsCases() {
     // The same after a stop, let go to its later half once 0.1 s of it was
     // heard: +7.2 dB at 175 ms.
     cases.push_back({0, 0, 96000.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 6u, 100.0, false});
+    // The same, let go as far quieter at 22 ms, before the resonance rang
+    // up: +11.4 dB at 70 ms.
+    cases.push_back({0, 0, 44100.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 8u, 100.0, false});
     return cases;
 }
 
