@@ -69,6 +69,8 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     stepOutput = stepInput = 0.0;
     heardSoundSamples = 0;
     soundGain = measuredGain = 0.0;
+    soundPath = 0;
+    soundScale = 0.0;
     sounding = holding = heldBefore = bounded = boundByRecent = fading = false;
     heldGain = 0.0;
     lastGain = 0.0f;
@@ -99,10 +101,13 @@ void NuAudioPluginGainCompensationState::AGCRestart() noexcept {
     // The sound before keeps its gain as the start of the next: a restart
     // (the host's stop, a Mode switch) is a pause, and what comes after it
     // is mostly the same sound through the same bands.
-    const double gain = soundGain;
+    const double gain = soundGain, scale = soundScale;
     const double level = lastSoundLevel;
+    const uint64_t path = soundPath;
     StartFromSilence();
     soundGain = gain;
+    soundPath = path;
+    soundScale = scale;
     lastSoundLevel = level;
     if (sampleRate > 0.0)
         holdCounter = NuLimitedSampleLength(sampleRate * 2.0);
@@ -389,6 +394,10 @@ private:
     // The onset: the first output sample after a silent step.
     void StartSound() noexcept {
         s_.sounding = true;
+        s_.onsetPath = s_.pathModel != nullptr ? s_.pathModel->GetIdentity() : 0;
+        s_.onsetScale = s_.pathScale;
+        s_.heldPath = s_.soundPath;
+        s_.heldScale = s_.soundScale;
         s_.tail = false;
         s_.soundInput = s_.inputAge = 0;
         s_.soundEnergy = 0.0;
@@ -631,10 +640,14 @@ private:
 
     // The sound's input has lasted kRingUpLengths of the path's slowest
     // time constant: before that, its later half and the copy hear that
-    // resonance ring up, not the sound.
+    // resonance ring up, not the sound. Through another path than the one
+    // the gain before was measured through (a band edited in the pause)
+    // that gain is no longer the sound's, and what they ask counts at once.
     bool RungUp() const noexcept {
-        return s_.pathModel == nullptr ||
-               static_cast<double>(s_.soundInput) >= kRingUpLengths * s_.pathModel->GetRingLength();
+        const NuPathEnergyModel* model = s_.pathModel;
+        return model == nullptr || s_.heldPath == 0 || model->GetIdentity() != s_.heldPath ||
+               s_.pathScale != s_.heldScale ||
+               static_cast<double>(s_.soundInput) >= kRingUpLengths * model->GetRingLength();
     }
 
     // The later half of the sound so far holds input and output.
@@ -785,6 +798,13 @@ private:
         if (s_.sounding && measured && stepHeard && !stepSilent && !s_.capped &&
             s_.inputWindow.GetMeanSquare() >= kSilence) {
             s_.soundGain = target;
+            // The path since the sound's onset; 0 where it changed meanwhile
+            // (a band edited while a linear-phase path's latency still
+            // brought the sound before).
+            const bool samePath = s_.pathModel != nullptr && s_.pathModel->GetIdentity() == s_.onsetPath &&
+                                  s_.pathScale == s_.onsetScale;
+            s_.soundPath = samePath ? s_.onsetPath : 0;
+            s_.soundScale = s_.pathScale;
             s_.measuredGain = law;
         }
         s_.rampFrom = static_cast<float>(from);

@@ -92,6 +92,16 @@ struct NuAudioPluginGainCompensationState {
     // sound, not of its tail, once its input has been heard for the trust
     // length. 0 where none has been since the set-up or the restart.
     double soundGain = 0.0;
+    // The path it was measured through: the copy's identity and scale (0:
+    // no copy, or a path that changed during the sound); the path at the
+    // onset of the sound under way, and the one its held gain (heldGain)
+    // was measured through.
+    uint64_t soundPath = 0;
+    double soundScale = 0.0;
+    uint64_t onsetPath = 0;
+    double onsetScale = 0.0;
+    uint64_t heldPath = 0;
+    double heldScale = 0.0;
     // What the windows measured at the last such step: their ratio before
     // any onset rule and before the start-up hold's cap, the reading of the
     // optimal-output-gain command. 0 where none has been since the set-up
@@ -339,8 +349,12 @@ struct NuAudioPluginGainCompensationState {
     //    sound's gain either way (noise through 100 Hz +12 dB Q 10 after
     //    the host's stop, let go as far quieter at 22 ms, played 11 dB
     //    above its level; a tone through 130 Hz +11 dB Q 7.4 after a
-    //    pause, let go as louder, lay 8.5 dB below it). The law's 1.0
-    //    over silence is never a start.
+    //    pause, let go as louder, lay 8.5 dB below it). Not where the path
+    //    is another than the one the gain before was measured through (a
+    //    band edited since): that gain is no longer the sound's (a band
+    //    turned over in the pause played 37 dB above its level while the
+    //    sound was held to it). The law's 1.0 over silence is never a
+    //    start.
     // 6. A sound whose gain is not known (none measured since the set-up or
     //    the restart) starts at its own gain; in the first step after the
     //    set-up or the restart it rises from 0 over its first kFadeSeconds

@@ -7,6 +7,17 @@
 namespace {
 // 2^40 samples: far past any ring the sections can have.
 constexpr int32_t kMostDoublings = 40;
+
+// FNV-1a over the bytes of a value.
+template <typename T>
+void Mix(uint64_t& hash, const T& value) noexcept {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char b : bytes) {
+        hash ^= b;
+        hash *= 1099511628211ull;
+    }
+}
 }  // namespace
 
 void NuPathEnergyModel::SetPath(const NuBiquadSection* sections, int32_t count, double depth, double largest,
@@ -17,8 +28,12 @@ void NuPathEnergyModel::SetPath(const NuBiquadSection* sections, int32_t count, 
     ready_ = false;
     doublings_ = 0;
     ringLength_ = 0.0;
+    identity_ = 14695981039346656037ull;
+    Mix(identity_, sampleRate);
+    Mix(identity_, depth);
     if (sections == nullptr || count < 0)
         count = 0;
+    Mix(identity_, count);
     modelled_ = count <= kMaxSections && std::isfinite(depth);
     if (!modelled_) {
         count_ = states_ = 0;
@@ -30,6 +45,7 @@ void NuPathEnergyModel::SetPath(const NuBiquadSection* sections, int32_t count, 
     wet_ = depth;
     for (int32_t k = 0; k < count; ++k) {
         sections_[k] = {sections[k].b0, sections[k].b1, sections[k].b2, sections[k].m1, sections[k].m2};
+        Mix(identity_, sections_[k]);
         // Its poles, the roots of z^2 - m1 z - m2.
         const double m1 = sections[k].m1, m2 = sections[k].m2;
         const double disc = m1 * m1 + 4.0 * m2;

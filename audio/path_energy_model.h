@@ -31,6 +31,10 @@ public:
     // The time its slowest pole takes to fall by 1/e, in samples (0: none,
     // or a chain not modelled).
     double GetRingLength() const noexcept { return ringLength_; }
+    // What the chain is: the same for the same sections, mix and rate, where
+    // the version moves on with every SetPath (a restart sets the same
+    // chain again).
+    uint64_t GetIdentity() const noexcept { return identity_; }
 
     // One doubling of the Gramian's sum (a fixed cost, about 3 n^3 for n
     // states); true once it holds the chain's ring to the end.
@@ -61,6 +65,7 @@ private:
     double wet_ = 1.0;
     double largest_ = 1.0;
     double ringLength_ = 0.0;
+    uint64_t identity_ = 0;
     double sampleRate_ = 0.0;
     bool modelled_ = false;
     bool ready_ = false;

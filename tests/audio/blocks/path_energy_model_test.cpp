@@ -139,6 +139,32 @@ TEST(PathEnergyModelTest, TheRingLengthIsHowFastItsRingFalls) {
     EXPECT_EQ(model.GetRingLength(), 0.0);
 }
 
+// A restart sets the same chain again: its version moves on, what it is
+// does not; another gain, mix or rate is another chain.
+TEST(PathEnergyModelTest, TheIdentityIsTheChainsNotTheCalls) {
+    const ChainCase c{"", 48000.0, {{kNuBiquadLowShelf, 12.0, 100.0, 10.0, 1}}, 1.0};
+    const std::vector<NuBiquadSection> sections = Sections(c);
+    NuPathEnergyModel model;
+    model.SetPath(sections.data(), 1, 1.0, 1.0, 48000.0);
+    const uint64_t identity = model.GetIdentity();
+    const uint32_t version = model.GetVersion();
+    model.SetPath(sections.data(), 1, 1.0, 2.0, 48000.0);
+    EXPECT_EQ(model.GetIdentity(), identity);
+    EXPECT_NE(model.GetVersion(), version);
+
+    ChainCase turned = c;
+    turned.bands[0].gainDb = -12.0;
+    const std::vector<NuBiquadSection> other = Sections(turned);
+    model.SetPath(other.data(), 1, 1.0, 1.0, 48000.0);
+    EXPECT_NE(model.GetIdentity(), identity);
+    model.SetPath(sections.data(), 1, 0.5, 1.0, 48000.0);
+    EXPECT_NE(model.GetIdentity(), identity);
+    model.SetPath(sections.data(), 1, 1.0, 1.0, 96000.0);
+    EXPECT_NE(model.GetIdentity(), identity);
+    model.SetPath(sections.data(), 0, 1.0, 1.0, 48000.0);
+    EXPECT_NE(model.GetIdentity(), identity);
+}
+
 // A chain longer than the copy holds, or one that does not decay, is not
 // modelled: the compensation then keeps to the path's largest gain.
 TEST(PathEnergyModelTest, AChainItCannotSumIsNotModelled) {

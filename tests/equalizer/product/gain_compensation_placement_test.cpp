@@ -564,7 +564,8 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // NU_GAIN_COMPENSATION_WINDOWS prints each case's windows of its first
 // 0.2 s. NU_GAIN_COMPENSATION_SWEEP=resonant (noise through a resonant band),
 // =low (tones of 30 - 50 Hz through boosts), =pauses (pauses through bands
-// that ring) and =wide (one to three bands of any kind) draw wide tables;
+// that ring), =edits (the same, the band turned over in the pause) and
+// =wide (one to three bands of any kind) draw wide tables;
 // =trace and =stops run noise through a slow resonance.
 
 // A render and its twin with the compensation off, as each sample's
@@ -644,6 +645,7 @@ struct BandsCase {
     uint32_t seed;     // of the noise, and of random calls
     double frequency;  // of the tone
     bool vst2;
+    bool edited = false;  // after a pause: every band's gain turned over halfway through it
 };
 
 std::string BandsName(const ::testing::TestParamInfo<BandsCase>& info) {
@@ -652,7 +654,8 @@ std::string BandsName(const ::testing::TestParamInfo<BandsCase>& info) {
     name += DialledBandsName(c.bands);
     name += (c.noise ? "Noise" + std::to_string(c.seed) : "Tone" + std::to_string(static_cast<int>(c.frequency))) +
             "At" + std::to_string(static_cast<int>(c.rate)) +
-            (c.block == 0 ? std::string("Random") : "Block" + std::to_string(c.block)) + (c.vst2 ? "Vst2" : "Vst3");
+            (c.block == 0 ? std::string("Random") : "Block" + std::to_string(c.block)) + (c.vst2 ? "Vst2" : "Vst3") +
+            (c.edited ? "Edited" : "");
     return name;
 }
 
@@ -682,6 +685,10 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     std::vector<double> out, bare;
     int64_t position = 0;
     uint32_t draw = c.seed * 2654435761u + 1u;
+    std::vector<DialledBand> turned = c.bands;
+    for (DialledBand& b : turned) b.gainDb = -b.gainDb;
+    const Setting edit = DialledBands(ids_, host, turned);
+    bool editing = false;  // the next call carries the edit
     const auto play = [&](int64_t until, bool sound) {
         while (position < until) {
             int32_t n = c.block;
@@ -691,8 +698,11 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
             }
             n = static_cast<int32_t>(std::min<int64_t>(n, until - position));
             for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = sound ? source.At(position + i) : 0.0f;
-            host.Process(x.data(), n);
-            twin.Process(x.data(), n);
+            host.Process(x.data(), n, editing ? edit : Setting{});
+            twin.Process(x.data(), n, editing ? edit : Setting{});
+            if (editing)
+                for (EitherHost* h : {&host, &twin}) WaitForKernel(h->Product().GetEqualizer());
+            editing = false;
             for (int32_t i = 0; i < n; ++i) {
                 const double a0 = host.Channel(0)[i], a1 = host.Channel(1)[i];
                 const double b0 = twin.Channel(0)[i], b1 = twin.Channel(1)[i];
@@ -713,6 +723,10 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     case Onset::kAfterPause:
         play(std::max(seconds(2.5), latency + seconds(1.0)), true);
         onset = position + seconds(c.pause);
+        if (c.edited) {
+            play(position + seconds(c.pause / 2.0), false);
+            editing = true;
+        }
         play(onset, false);
         break;
     default:
@@ -804,13 +818,15 @@ std::vector<BandsCase> DrawnCases(const std::string& kind, uint32_t seed) {
             c.frequency = uniform(30.0, 50.0);
             c.bands.push_back({next(2) == 0 ? "Peak" : "Low-shelf", static_cast<int>(logDraw(20.0, 200.0)),
                                3 + static_cast<int>(next(10)), logDraw(0.3, 10.0)});
-        } else if (kind == "pauses") {
-            // Pauses after a tone or noise through bands that ring.
+        } else if (kind == "pauses" || kind == "edits") {
+            // Pauses after a tone or noise through bands that ring (=edits:
+            // the band turned over halfway through the pause).
             c.noise = next(2) == 0;
             c.onset = Onset::kAfterPause;
             c.pause = uniform(0.45, 2.0);
             c.bands.push_back({types[next(3)], static_cast<int>(logDraw(40.0, 200.0)),
                                (next(2) == 0 ? -1 : 1) * (6 + static_cast<int>(next(7))), uniform(4.0, 10.0)});
+            c.edited = kind == "edits";
         } else {
             // One to three bands of any kind.
             c.noise = next(2) == 0;
@@ -830,7 +846,7 @@ std::vector<BandsCase> DrawnCases(const std::string& kind, uint32_t seed) {
 std::vector<BandsCase> BandsCases() {
     const char* sweep = std::getenv("NU_GAIN_COMPENSATION_SWEEP");
     const std::string kind = sweep != nullptr ? sweep : "";
-    if (kind == "resonant" || kind == "low" || kind == "pauses" || kind == "wide")
+    if (kind == "resonant" || kind == "low" || kind == "pauses" || kind == "edits" || kind == "wide")
         return DrawnCases(kind, Source::Seed());
     // Noise through a slow resonance (a low shelf at 80 - 150 Hz, +12 dB,
     // Q 10), seeds 1 - 16, both phases: =trace from the first call, after
@@ -856,7 +872,8 @@ std::vector<BandsCase> BandsCases() {
     // steady, two first sounds through a resonance that the bound of
     // 1 / the path's largest gain swallowed before it gave way to what
     // their input gets through the path, one that it swallowed while that
-    // ratio wandered, and one held sound let go before its band rang up.
+    // ratio wandered, one held sound let go before its band rang up, and
+    // one whose band was edited in the pause.
     const std::pair<const char*, const char*> picked[] = {
         // Noise through a resonant low shelf (-18.5 dB at 15 - 35 ms).
         {"resonant", "TonalignLinearPhaseMode0FirstCallLowshelf443HzPlus12Q100Noise13360At44100Block2048Vst3"},
@@ -877,6 +894,10 @@ std::vector<BandsCase> BandsCases() {
         // A tone after a pause through a resonant low shelf, let go as
         // louder while the shelf rang up (-8.5 dB at 10 ms).
         {"pauses", "TonalignMode0AfterPause693msLowshelf130HzPlus11Q74Tone166At44100Block2048Vst2"},
+        // The band turned over in the pause: the gain before is not the
+        // sound's, however slowly the band rings up (+37.5 dB while it was
+        // held to it).
+        {"edits", "TonalignLinearPhaseMode1AfterPause1068msHighshelf77HzMinus8Q75Tone87At48000RandomVst3Edited"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
