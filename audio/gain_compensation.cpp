@@ -427,7 +427,12 @@ private:
             return;
         }
         s_.boundOnly = false;
-        const bool known = s_.soundGain > 0.0;
+        // The gain before was measured through another path (a band edited
+        // since, or during that sound): it is not this sound's.
+        const NuPathEnergyModel* model = s_.pathModel;
+        const bool stale = model != nullptr && (s_.soundPath == 0 || model->GetIdentity() != s_.soundPath ||
+                                                s_.pathScale != s_.soundScale);
+        const bool known = s_.soundGain > 0.0 && !stale;
         double start = known ? s_.soundGain : WindowGain(s_);
         if (s_.holdCounter > 0 && start > 1.0)
             start = 1.0;

@@ -321,8 +321,9 @@ struct NuAudioPluginGainCompensationState {
     //    onset measured from nothing runs far above what it settles to), no
     //    higher than that until measured, then at that gain over its first
     //    kHoldSeconds of input, unless its later half, steady, asks for 1 dB
-    //    less (and the whole windows too: a band edited in the pause) or
-    //    9 dB more (a band edited the other way, another sound). Past that,
+    //    less (and the whole windows too: a band edited in the pause where
+    //    the path has no copy) or 9 dB more (the same the other way,
+    //    another sound). Past that,
     //    until the windows hold a window length of it, it rises above that
     //    gain only where its later half, steady, asks for more, as after a
     //    short pause (rule 4): through a narrow band less than the windows
@@ -356,7 +357,11 @@ struct NuAudioPluginGainCompensationState {
     //    sound was held to it). The law's 1.0 over silence is never a
     //    start.
     // 6. A sound whose gain is not known (none measured since the set-up or
-    //    the restart) starts at its own gain; in the first step after the
+    //    the restart, or one measured through another path than the path's
+    //    copy now holds: a band, the Dry/wet or the Gain edited since, or
+    //    during the sound before; held to the gain before, a tone after a
+    //    resonant shelf turned over in the pause lay 33 dB below its level,
+    //    another played 8.5 dB above it) starts at its own gain; in the first step after the
     //    set-up or the restart it rises from 0 over its first kFadeSeconds
     //    of input (the set-up's fade from 0 lasted the whole first call,
     //    and faded a long one's first note by 30 dB and more).

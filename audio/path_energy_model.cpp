@@ -34,6 +34,9 @@ void NuPathEnergyModel::SetPath(const NuBiquadSection* sections, int32_t count, 
     if (sections == nullptr || count < 0)
         count = 0;
     Mix(identity_, count);
+    for (int32_t k = 0; k < count; ++k)
+        for (double v : {sections[k].b0, sections[k].b1, sections[k].b2, sections[k].m1, sections[k].m2})
+            Mix(identity_, v);
     modelled_ = count <= kMaxSections && std::isfinite(depth);
     if (!modelled_) {
         count_ = states_ = 0;
@@ -45,7 +48,6 @@ void NuPathEnergyModel::SetPath(const NuBiquadSection* sections, int32_t count, 
     wet_ = depth;
     for (int32_t k = 0; k < count; ++k) {
         sections_[k] = {sections[k].b0, sections[k].b1, sections[k].b2, sections[k].m1, sections[k].m2};
-        Mix(identity_, sections_[k]);
         // Its poles, the roots of z^2 - m1 z - m2.
         const double m1 = sections[k].m1, m2 = sections[k].m2;
         const double disc = m1 * m1 + 4.0 * m2;

@@ -163,6 +163,16 @@ TEST(PathEnergyModelTest, TheIdentityIsTheChainsNotTheCalls) {
     EXPECT_NE(model.GetIdentity(), identity);
     model.SetPath(sections.data(), 0, 1.0, 1.0, 48000.0);
     EXPECT_NE(model.GetIdentity(), identity);
+
+    // A chain too long for the copy still tells an edit apart.
+    std::vector<NuBiquadSection> many(NuPathEnergyModel::kMaxSections + 1);
+    for (NuBiquadSection& s : many) s.Design(kNuBiquadPeak, 3.0, 1000.0, 48000.0, 1.0);
+    model.SetPath(many.data(), static_cast<int32_t>(many.size()), 1.0, 1.0, 48000.0);
+    const uint64_t long1 = model.GetIdentity();
+    many.back().Design(kNuBiquadPeak, -3.0, 1000.0, 48000.0, 1.0);
+    model.SetPath(many.data(), static_cast<int32_t>(many.size()), 1.0, 1.0, 48000.0);
+    EXPECT_FALSE(model.IsModelled());
+    EXPECT_NE(model.GetIdentity(), long1);
 }
 
 // A chain longer than the copy holds, or one that does not decay, is not

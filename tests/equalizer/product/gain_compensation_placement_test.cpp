@@ -873,7 +873,7 @@ std::vector<BandsCase> BandsCases() {
     // 1 / the path's largest gain swallowed before it gave way to what
     // their input gets through the path, one that it swallowed while that
     // ratio wandered, one held sound let go before its band rang up, and
-    // one whose band was edited in the pause.
+    // two whose band was edited in the pause.
     const std::pair<const char*, const char*> picked[] = {
         // Noise through a resonant low shelf (-18.5 dB at 15 - 35 ms).
         {"resonant", "TonalignLinearPhaseMode0FirstCallLowshelf443HzPlus12Q100Noise13360At44100Block2048Vst3"},
@@ -898,6 +898,9 @@ std::vector<BandsCase> BandsCases() {
         // sound's, however slowly the band rings up (+37.5 dB while it was
         // held to it).
         {"edits", "TonalignLinearPhaseMode1AfterPause1068msHighshelf77HzMinus8Q75Tone87At48000RandomVst3Edited"},
+        // The gain before, through the band before the edit, is not the
+        // sound's at all (+8.5 dB at 5 ms while the sound started from it).
+        {"edits", "TonalignMiniMode0AfterPause704msHighshelf155HzPlus6Q45Tone110At44100Block512Vst2Edited"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
