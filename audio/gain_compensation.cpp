@@ -646,8 +646,9 @@ private:
     // The sound's input has lasted kRingUpLengths of the path's slowest
     // time constant: before that, its later half and the copy hear that
     // resonance ring up, not the sound. Through another path than the one
-    // the gain before was measured through (a band edited in the pause)
-    // that gain is no longer the sound's, and what they ask counts at once.
+    // the gain before was measured through (a band edited while the sound
+    // is held) that gain is no longer the sound's, and what they ask counts
+    // at once.
     bool RungUp() const noexcept {
         const NuPathEnergyModel* model = s_.pathModel;
         return model == nullptr || s_.heldPath == 0 || model->GetIdentity() != s_.heldPath ||

@@ -316,55 +316,50 @@ struct NuAudioPluginGainCompensationState {
     //    input it rises above the gain it met only where its later half,
     //    steady, asks for more: a boost's slow onset, which the windows
     //    take in, does not.
-    // 5. A longer pause, or a restart: the sound starts from the gain of
-    //    the sound before (soundGain; a restart keeps it, for a slow boost's
-    //    onset measured from nothing runs far above what it settles to), no
-    //    higher than that until measured, then at that gain over its first
+    // 5. A longer pause, or a restart: the sound starts from the gain of the
+    //    sound before (soundGain; a restart keeps it, for a slow boost's onset
+    //    measured from nothing runs far above what it settles to), no higher
+    //    than that until measured, then at that gain over its first
     //    kHoldSeconds of input, unless its later half, steady, asks for 1 dB
-    //    less (and the whole windows too: a band edited in the pause where
-    //    the path has no copy) or 9 dB more (the same the other way,
-    //    another sound). Past that,
-    //    until the windows hold a window length of it, it rises above that
-    //    gain only where its later half, steady, asks for more, as after a
-    //    short pause (rule 4): through a narrow band less than the windows
-    //    hold of noise strays far from its level, where the gain measured
-    //    of the same sound before does not (noise through 100 Hz +12 dB
-    //    Q 10 after the host's stop played 7.2 dB above its level at
-    //    175 ms, let go at 0.1 s). Steady both
-    //    ways: a low cut's onset burst, and a resonant band ringing up, move
-    //    the later half alone, and not steadily. 9 dB more only where what
-    //    the sound's input so far gets through the path's copy, its ring
-    //    counted, asks as much at each of the last kTrendSteps grid points
-    //    too: through a slow resonance the later half stays steady at the
-    //    bands' broadband gain for the first milliseconds, before the
-    //    resonance rings up (noise through 100 Hz +12 dB Q 10, after the
-    //    host's stop, ran 13 dB above its gain). 9 dB less, too, where the
-    //    later half is not steady but the copy's ratio, with its ring and
-    //    without, asks that at each of those grid points: a loud noise
-    //    burst through a high boost after a quiet tone, whose later half
-    //    noise never holds steady, played 24 dB above its gain for all of
-    //    its 95 ms. Any of these (louder, far quieter, the rise past the
-    //    hold) only once its input has lasted twice the time the path's
-    //    slowest pole takes to fall by 1/e: until then its later half and
-    //    the copy hear a resonance ring up, which asks far from the
-    //    sound's gain either way (noise through 100 Hz +12 dB Q 10 after
-    //    the host's stop, let go as far quieter at 22 ms, played 11 dB
-    //    above its level; a tone through 130 Hz +11 dB Q 7.4 after a
-    //    pause, let go as louder, lay 8.5 dB below it). Not where the path
-    //    is another than the one the gain before was measured through (a
-    //    band edited since): that gain is no longer the sound's (a band
-    //    turned over in the pause played 37 dB above its level while the
-    //    sound was held to it). The law's 1.0 over silence is never a
-    //    start.
-    // 6. A sound whose gain is not known (none measured since the set-up or
-    //    the restart, or one measured through another path than the path's
-    //    copy now holds: a band, the Dry/wet or the Gain edited since, or
-    //    during the sound before; held to the gain before, a tone after a
-    //    resonant shelf turned over in the pause lay 33 dB below its level,
-    //    another played 8.5 dB above it) starts at its own gain; in the first step after the
-    //    set-up or the restart it rises from 0 over its first kFadeSeconds
-    //    of input (the set-up's fade from 0 lasted the whole first call,
-    //    and faded a long one's first note by 30 dB and more).
+    //    less (and the whole windows too: a band edited in the pause where the
+    //    path has no copy) or 9 dB more (the same the other way, another
+    //    sound). Past that, until the windows hold a window length of it, it
+    //    rises above that gain only where its later half, steady, asks for
+    //    more, as after a short pause (rule 4): through a narrow band less than
+    //    the windows hold of noise strays far from its level, where the gain
+    //    measured of the same sound before does not (noise through 100 Hz
+    //    +12 dB Q 10 after the host's stop played 7.2 dB above its level at
+    //    175 ms, let go at 0.1 s). Steady both ways: a low cut's onset burst,
+    //    and a resonant band ringing up, move the later half alone, and not
+    //    steadily. 9 dB more only where what the sound's input so far gets
+    //    through the path's copy, its ring counted, asks as much at each of the
+    //    last kTrendSteps grid points too: through a slow resonance the later
+    //    half stays steady at the bands' broadband gain for the first
+    //    milliseconds, before the resonance rings up (noise through 100 Hz
+    //    +12 dB Q 10, after the host's stop, ran 13 dB above its gain). 9 dB
+    //    less, too, where the later half is not steady but the copy's ratio,
+    //    with its ring and without, asks that at each of those grid points: a
+    //    loud noise burst through a high boost after a quiet tone, whose later
+    //    half noise never holds steady, played 24 dB above its gain for all of
+    //    its 95 ms. Any of these (louder, far quieter, the rise past the hold)
+    //    only once its input has lasted twice the time the path's slowest pole
+    //    takes to fall by 1/e: until then its later half and the copy hear a
+    //    resonance ring up, which asks far from the sound's gain either way
+    //    (noise through 100 Hz +12 dB Q 10 after the host's stop, let go as far
+    //    quieter at 22 ms, played 11 dB above its level; a tone through 130 Hz
+    //    +11 dB Q 7.4 after a pause, let go as louder, lay 8.5 dB below it).
+    //    Not where the path has changed since the gain before was measured (a
+    //    band edited while the sound is held): that gain is no longer the
+    //    sound's. The law's 1.0 over silence is never a start.
+    // 6. A sound whose gain is not known (none measured since the set-up or the
+    //    restart, or one measured through another path than the path's copy now
+    //    holds: a band, the Dry/wet or the Gain edited since, or during the
+    //    sound before; held to the gain before, a tone after a resonant shelf
+    //    turned over in the pause lay 33 dB below its level, another played
+    //    8.5 dB above it) starts at its own gain; in the first step after the
+    //    set-up or the restart it rises from 0 over its first kFadeSeconds of
+    //    input (the set-up's fade from 0 lasted the whole first call, and faded
+    //    a long one's first note by 30 dB and more).
     // 7. Its bound, over its first kHoldSeconds of input at most: no
     //    higher than lowestGain (1 / the path's largest gain) while the
     //    ratio of its later half still falls, for a slow low boost's onset
