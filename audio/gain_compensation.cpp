@@ -767,14 +767,17 @@ private:
             s_.releaseAge = std::max(1, s_.inputAge / 2);
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
-            // input, or until it is measured louder now (a band edited in
-            // the pause: the whole windows too ask for less, and the later
-            // half steadily, where a low cut's onset burst leaves the later
-            // half alone asking for less, and unsteadily) or far quieter;
-            // before it is measured, no higher than that.
+            // input, or until it is measured louder now or far quieter;
+            // before it is measured, no higher than that. Louder: the whole
+            // windows too ask for less, and where the path's copy hears the
+            // sound, the copy asks for far less (another sound: an edit is
+            // told by the path's identity); where it does not, the later
+            // half steadily (a band edited in the pause; a low cut's onset
+            // burst leaves the later half alone asking for less, and
+            // unsteadily).
             const double far = s_.heldGain / kQuieterRatio;
             const bool louder = target < kLouderRatio * s_.heldGain && law < kLouderRatio * s_.heldGain &&
-                                (IsRecentSteady() || (target < far && HeardAsksBelow(far)));
+                                ((!s_.heardValid && IsRecentSteady()) || (target < far && HeardAsksBelow(far)));
             const bool quieter = target > kQuieterRatio * s_.heldGain && IsRecentSteady() &&
                                  HeardAsks(kQuieterRatio * s_.heldGain);
             const bool asked = measured && recentHeard && RungUp() && (quieter || louder);

@@ -320,31 +320,35 @@ struct NuAudioPluginGainCompensationState {
     //    sound before (soundGain; a restart keeps it, for a slow boost's onset
     //    measured from nothing runs far above what it settles to), no higher
     //    than that until measured, then at that gain over its first
-    //    kHoldSeconds of input, unless its later half, steady, asks for 1 dB
-    //    less (and the whole windows too: a band edited in the pause where the
-    //    path has no copy) or 9 dB more (the same the other way, another
-    //    sound). Past that, until the windows hold a window length of it, it
-    //    rises above that gain only where its later half, steady, asks for
-    //    more, as after a short pause (rule 4): through a narrow band less than
-    //    the windows hold of noise strays far from its level, where the gain
-    //    measured of the same sound before does not (noise through 100 Hz
-    //    +12 dB Q 10 after the host's stop played 7.2 dB above its level at
-    //    175 ms, let go at 0.1 s). Steady both ways: a low cut's onset burst,
-    //    and a resonant band ringing up, move the later half alone, and not
-    //    steadily. 9 dB more only where what the sound's input so far gets
-    //    through the path's copy, its ring counted, asks as much at each of the
-    //    last kTrendSteps grid points too: through a slow resonance the later
-    //    half stays steady at the bands' broadband gain for the first
-    //    milliseconds, before the resonance rings up (noise through 100 Hz
-    //    +12 dB Q 10, after the host's stop, ran 13 dB above its gain). 9 dB
-    //    less, too, where the later half is not steady but the copy's ratio,
-    //    with its ring and without, asks that at each of those grid points: a
-    //    loud noise burst through a high boost after a quiet tone, whose later
-    //    half noise never holds steady, played 24 dB above its gain for all of
-    //    its 95 ms. Any of these (louder, far quieter, the rise past the hold)
-    //    only once its input has lasted twice the time the path's slowest pole
-    //    takes to fall by 1/e: until then its later half and the copy hear a
-    //    resonance ring up, which asks far from the sound's gain either way
+    //    kHoldSeconds of input, unless it asks for 1 dB less, the whole windows
+    //    too, or its later half, steady, 9 dB more (another sound). Less: where
+    //    the path's copy hears the sound, only as the copy asks it (below; an
+    //    edit is told by the path's identity, rule 6), for a resonant band's
+    //    onset moves the later half alone steadily away (noise through 522 Hz
+    //    +12 dB Q 4 after the host's stop, let go so, played 3.1 dB above its
+    //    level and then lay 3.3 dB below); where it does not, its later half,
+    //    steady (a band edited in the pause). Past that, until the windows hold
+    //    a window length of it, it rises above that gain only where its later
+    //    half, steady, asks for more, as after a short pause (rule 4): through
+    //    a narrow band less than the windows hold of noise strays far from its
+    //    level, where the gain measured of the same sound before does not
+    //    (noise through 100 Hz +12 dB Q 10 after the host's stop played 7.2 dB
+    //    above its level at 175 ms, let go at 0.1 s). Steady both ways: a low
+    //    cut's onset burst, and a resonant band ringing up, move the later half
+    //    alone, and mostly not steadily. 9 dB more only where what the sound's
+    //    input so far gets through the path's copy, its ring counted, asks as
+    //    much at each of the last kTrendSteps grid points too: through a slow
+    //    resonance the later half stays steady at the bands' broadband gain for
+    //    the first milliseconds, before the resonance rings up (noise through
+    //    100 Hz +12 dB Q 10, after the host's stop, ran 13 dB above its gain).
+    //    The copy asks for less where its ratio, with its ring and without,
+    //    asks for 9 dB less at each of those grid points, and the later half
+    //    too: a loud noise burst through a high boost after a quiet tone, whose
+    //    later half noise never holds steady, played 24 dB above its gain for
+    //    all of its 95 ms. Any of these (louder, far quieter, the rise past the
+    //    hold) only once its input has lasted twice the time the path's slowest
+    //    pole takes to fall by 1/e: until then its later half and the copy hear
+    //    a resonance ring up, which asks far from the sound's gain either way
     //    (noise through 100 Hz +12 dB Q 10 after the host's stop, let go as far
     //    quieter at 22 ms, played 11 dB above its level; a tone through 130 Hz
     //    +11 dB Q 7.4 after a pause, let go as louder, lay 8.5 dB below it).

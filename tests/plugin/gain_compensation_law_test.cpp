@@ -696,3 +696,20 @@ TEST(GainCompensationLaw, APauseIsTheInputsWhateverThePathRings) {
     EXPECT_LE(high, 1.0);
     EXPECT_GE(low, -1.0);
 }
+
+// A first note that ends while the bound of the lowest gain still holds it
+// leaves no gain before: that gain was the bound's, not the note's. Held to
+// it, the next note after a pause lay 6 dB below its level for 0.1 s.
+TEST(GainCompensationLaw, AGainTheFirstSoundsBoundHeldIsNoGainBefore) {
+    OnsetRig rig;
+    rig.state.lowestGain = 0.25;
+    // A boost still answering when the note ends: its ratio falls 2 dB
+    // every 5 ms throughout.
+    rig.Play(0.06, 100.0, [](double t) { return 0.25 * std::pow(16.0, t / 0.06); });
+    rig.Ring(1.0, 0.0, 1.0);
+    EXPECT_EQ(rig.state.soundGain, 0.0);
+    rig.Play(0.2, 100.0, [](double) { return 2.0; });
+    const auto [high, low] = rig.Windows(-6.02, 10.0);
+    EXPECT_LE(high, 1.0);
+    EXPECT_GE(low, -1.0);
+}

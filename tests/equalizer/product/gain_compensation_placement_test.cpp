@@ -872,8 +872,9 @@ std::vector<BandsCase> BandsCases() {
     // steady, two first sounds through a resonance that the bound of
     // 1 / the path's largest gain swallowed before it gave way to what
     // their input gets through the path, one that it swallowed while that
-    // ratio wandered, one held sound let go before its band rang up, and
-    // two whose band was edited in the pause.
+    // ratio wandered, one held sound let go before its band rang up, two
+    // whose band was edited in the pause, and one let go as louder against
+    // what the path's copy heard.
     const std::pair<const char*, const char*> picked[] = {
         // Noise through a resonant low shelf (-18.5 dB at 15 - 35 ms).
         {"resonant", "TonalignLinearPhaseMode0FirstCallLowshelf443HzPlus12Q100Noise13360At44100Block2048Vst3"},
@@ -901,6 +902,11 @@ std::vector<BandsCase> BandsCases() {
         // The gain before, through the band before the edit, is not the
         // sound's at all (+8.5 dB at 5 ms while the sound started from it).
         {"edits", "TonalignMiniMode0AfterPause704msHighshelf155HzPlus6Q45Tone110At44100Block512Vst2Edited"},
+        // Noise after the host's stop through a resonant low shelf, let go
+        // as louder where its later half alone asked for less, while the
+        // path's copy heard it at the gain it was held to (+3.1 dB at
+        // 20 ms, -3.3 dB at 50 ms).
+        {"resonant", "TonalignLinearPhaseMode1AfterStopLowshelf522HzPlus12Q40Noise13415At96000Block2048Vst3"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
