@@ -11,6 +11,9 @@
 // sounds through every path; NU_GAIN_COMPENSATION_SEED gives the noise
 // another seed (one pink noise alone says little of noise), and
 // NU_GAIN_COMPENSATION_TONE the tone another frequency than its band's.
+// NU_GAIN_COMPENSATION_FORK=<ms>:<k> lets the bands sweep's noise go on
+// from another seed that long after the onset; tools/gain_compensation_forks.py
+// tells from several such runs whether any gain could meet the bounds there.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,8 @@ public:
     float At(int64_t position) {
         if (!noise_)
             return static_cast<float>(kAmplitude * std::sin(w_ * static_cast<double>(position)));
+        if (position == forkAt_)
+            seed_ = forkSeed_;
         // Successive positions only: the noise runs on its own state.
         seed_ = seed_ * 1664525u + 1013904223u;
         const double white = static_cast<double>(seed_ >> 8) / 8388608.0 - 1.0;
@@ -69,10 +74,19 @@ public:
         return static_cast<float>(0.05 * pink);
     }
 
+    // From `position` on the noise goes on from another seed: what came
+    // before is the same sound, what follows another.
+    void ForkAt(int64_t position, uint32_t seed) {
+        forkAt_ = position;
+        forkSeed_ = seed * 2246822519u + 374761393u;
+    }
+
 private:
     bool noise_;
     double w_;
     uint32_t seed_;
+    int64_t forkAt_ = -1;
+    uint32_t forkSeed_ = 0;
 
 public:
     static uint32_t Seed() {
@@ -740,6 +754,18 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
         play(onset, false);
         break;
     }
+    // NU_GAIN_COMPENSATION_FORK=<ms>:<seed>: the noise goes on from another
+    // seed that long after the onset, and the windows before it are printed
+    // as they stand ("[ fork ]"): the same sound so far, another to come.
+    const char* forkSpec = std::getenv("NU_GAIN_COMPENSATION_FORK");
+    double forkMs = 0.0;
+    if (forkSpec != nullptr) {
+        unsigned forkSeed = 0;
+        if (std::sscanf(forkSpec, "%lf:%u", &forkMs, &forkSeed) == 2)
+            source.ForkAt(onset + seconds(forkMs / 1000.0), forkSeed);
+        else
+            forkSpec = nullptr;
+    }
     const int64_t back = onset + latency;
     // NU_GAIN_COMPENSATION_STEADY also judges the windows of 0.8 - 1.7 s,
     // after any onset rule: how far the settled law itself strays from the
@@ -753,6 +779,19 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     std::printf("[ figure ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms\n",
                 BandsName({c, 0}).c_str(), f.below10, f.at10, f.below25, f.at25, f.louder, f.louderAt);
     const int64_t window = seconds(kWindowSeconds);
+    if (forkSpec != nullptr) {
+        // The settled gain and twin, then each window's start, twin and
+        // gain (dB, absolute) up to the fork's reach in the output.
+        std::printf("[ fork ] %s | %.4f %.4f |", BandsName({c, 0}).c_str(), f.settled, Db(f.bareSettled));
+        for (int64_t s = back - window * (latency / window + 1); s < back + seconds(forkMs / 1000.0); s += window) {
+            if (s < 0) continue;
+            const double o = WindowSum(out, s, window) / static_cast<double>(window);
+            const double b = WindowSum(bare, s, window) / static_cast<double>(window);
+            if (!(b > 1e-6 * f.bareSettled)) continue;
+            std::printf(" %.1f:%.4f:%.4f", 1000.0 * static_cast<double>(s - back) / c.rate, Db(b), Db(o / b));
+        }
+        std::printf("\n");
+    }
     if (steady) {
         double low = 400.0, high = -400.0, loud = -400.0;
         // Inside the start-up hold where the reference is, for the gain
