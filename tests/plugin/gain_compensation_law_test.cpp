@@ -713,3 +713,18 @@ TEST(GainCompensationLaw, AGainTheFirstSoundsBoundHeldIsNoGainBefore) {
     EXPECT_LE(high, 1.0);
     EXPECT_GE(low, -1.0);
 }
+
+// Where no copy of the path hears the sound, a band edited in the pause is
+// told only by the sound's steady later half: the note after it asks for
+// 12 dB less than the one before, and gets it, where held to the gain
+// before it played 12 dB above its level for 0.1 s.
+TEST(GainCompensationLaw, WithoutACopyAnEditInThePauseIsHeardByTheLaterHalf) {
+    OnsetRig rig;
+    rig.Play(2.5, 100.0, [](double) { return 2.0; });
+    ASSERT_NEAR(ToDB(rig.state.soundGain), -6.02, 0.1);
+    rig.Ring(1.0, 0.0, 1.0);
+    rig.Play(0.3, 100.0, [](double) { return 8.0; });
+    const auto [high, low] = rig.Windows(-18.06, 25.0);
+    EXPECT_LE(high, 1.0);
+    EXPECT_GE(low, -1.0);
+}
