@@ -239,6 +239,12 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
     float* sum = squares.GetData();
     float* scratch = state.scratchBuffer.GetData();
     std::memset(sum, 0, sizeof(float) * static_cast<size_t>(n));
+    float* peaks = nullptr;
+    if (delays != nullptr) {
+        state.inputPeaks.Grow(n);
+        peaks = state.inputPeaks.GetData();
+        std::memset(peaks, 0, sizeof(float) * static_cast<size_t>(n));
+    }
     // Where the path's copy is wanted the weighted input is kept for it; it
     // runs beside the output (RunModel).
     float* kept = nullptr;
@@ -261,6 +267,9 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
             delays[k].Process(source, scratch, n);
             source = scratch;
         }
+        if (peaks != nullptr)
+            for (int32_t i = 0; i < n; ++i)
+                peaks[i] = std::max(peaks[i], source[i] * source[i]);
         if (state.weightingEnabled) {
             State::AGCWeightChannels(state.weighting, states[k], source, scratch, n);
             source = scratch;
@@ -485,6 +494,8 @@ private:
             stepInput += in[j];
             heard += in[j] >= kSilence ? 1 : 0;
         }
+        if (inputs > 0)
+            s_.inputEnded = !(s_.inputPeaks.GetData()[at + inputs - 1] >= kSilence);
         s_.stepInput += stepInput;
         if (s_.sounding && s_.heardValid) {
             if (model_ == nullptr) {
@@ -804,7 +815,7 @@ private:
             target = 1.0;
         if (!std::isfinite(from))
             from = 0.0;
-        if (s_.sounding && measured && stepHeard && !stepSilent && !s_.capped &&
+        if (s_.sounding && measured && stepHeard && !stepSilent && !s_.capped && !(input_ != nullptr && s_.inputEnded) &&
             s_.inputWindow.GetMeanSquare() >= kSilence) {
             s_.soundGain = target;
             // The path since the sound's onset; 0 where it changed meanwhile

@@ -58,6 +58,10 @@ struct NuAudioPluginGainCompensationState {
     NuSampleArray sumBuffer;
     NuSampleArray inputSquares;
     NuSampleArray scratchBuffer;
+    // The delayed input of a call before the weighting, its largest square
+    // over the channels a sample: where the input itself ended, not its
+    // weighted ring.
+    NuSampleArray inputPeaks;
     int32_t pendingInput = 0; // values of inputSquares not yet in the window
     NuAudioFilters::Delay<float> inputDelays[kMaxChannels];
     int32_t holdCounter = 0; // samples left in which the gain may not exceed 1
@@ -81,6 +85,7 @@ struct NuAudioPluginGainCompensationState {
     double stepOutput = 0.0;   // weighted squares of the step so far
     double stepInput = 0.0;
     int32_t stepHeard = 0; // its input samples of sound
+    bool inputEnded = false; // the delayed input itself was silent at the last sample walked
 
     // Samples of input sound (a delayed, weighted square of 1e-10 or more
     // reaching the input window) since the set-up or the restart.
@@ -395,8 +400,13 @@ struct NuAudioPluginGainCompensationState {
     //    heard for the trust length, while no bound of rule 7 holds it
     //    down to lowestGain, and never from a step 30 dB below the sound
     //    so far, which holds its tail (and the weighting's): their ratio
-    //    says nothing of the sound. measuredGain is the windows' own gain
-    //    at those steps.
+    //    says nothing of the sound. Nor from a step whose input itself had
+    //    ended at its last sample: within those 30 dB the weighting still
+    //    rings the input's end while a resonance rings the output's louder
+    //    (a 49 Hz tone through a high shelf at 76 Hz, +11 dB, Q 7.4 left a
+    //    gain 3.7 dB below its own, and came back after a pause held that
+    //    far down).
+    //    measuredGain is the windows' own gain at those steps.
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
     // Without an input bus the input side reads a fixed mean square of 0.05.

@@ -24,6 +24,7 @@ void BM_GainCompensation(benchmark::State& state) {
     gc.sumBuffer.Reserve(4096);
     gc.scratchBuffer.Reserve(4096);
     gc.inputSquares.Reserve(4096);
+    gc.inputPeaks.Reserve(4096);
     std::vector<float> in[2], stage[2], out[2];
     for (int c = 0; c < 2; ++c) {
         in[c].resize(kStream + 4096);

@@ -296,6 +296,7 @@ void NuAudioPlugin::PrepareBlockBuffers(int32_t samples, int32_t inBuses, int32_
     if (gainCompensationActive_) {
         gainCompensation_.sumBuffer.Reserve(n);
         gainCompensation_.inputSquares.Reserve(n);
+        gainCompensation_.inputPeaks.Reserve(n);
         gainCompensation_.scratchBuffer.Reserve(n);
         // The path's copy, for a sound whose gain is not known.
         const int32_t kept = maxPath < GainCompensationState::kMaxChannels ? maxPath : GainCompensationState::kMaxChannels;

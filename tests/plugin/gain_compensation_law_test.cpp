@@ -728,3 +728,20 @@ TEST(GainCompensationLaw, WithoutACopyAnEditInThePauseIsHeardByTheLaterHalf) {
     EXPECT_LE(high, 1.0);
     EXPECT_GE(low, -1.0);
 }
+
+// The gain before is taken where the sound's own input sounds, not where
+// the weighting still rings the input's end while a resonance rings the
+// output's louder: a low tone's gain taken there lay 4 dB below its own,
+// and the same tone after a pause played that far below its level.
+TEST(GainCompensationLaw, TheGainBeforeIsTheSoundsNotItsEnds) {
+    OnsetRig rig;
+    rig.Play(3.0, 50.0, [](double) { return 4.0; });
+    const double before = ToDB(rig.state.soundGain);
+    ASSERT_NEAR(before, -12.04, 0.1);
+    rig.Ring(0.5, 1.6, 0.9998);
+    EXPECT_NEAR(ToDB(rig.state.soundGain), before, 0.1);
+    rig.Play(0.3, 50.0, [](double) { return 4.0; });
+    const auto [high, low] = rig.Windows(-12.04, 10.0);
+    EXPECT_LE(high, 1.0);
+    EXPECT_GE(low, -1.0);
+}
