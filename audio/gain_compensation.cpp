@@ -229,6 +229,9 @@ constexpr double kTailLevel = 1e-3;
 // a resonance has rung up to within 1.3 dB of its level, and the later
 // half lies within about 2.5 dB of it.
 constexpr double kRingUpLengths = 2.0;
+// A sound's end, rung in ahead of it, has fallen by 35 dB this many of the
+// path's slowest time constants before it.
+constexpr double kEndRingLengths = 4.0;
 
 // Weighted squares of channels 0 .. C-1 averaged into `squares`. A channel
 // without a buffer counts as silence. `delays` is null on the output side.
@@ -418,6 +421,7 @@ private:
         s_.heardInput = s_.heardModel = 0.0;
         s_.heardStarted = s_.heardSteady = false;
         s_.heardCount = 0;
+        s_.historyCount = 0;
         s_.heardValid = model_ != nullptr;
         // Windows that still hold much of a measured sound (a pause well
         // shorter than them, the gaps of music) give the gain it meets: the
@@ -667,6 +671,25 @@ private:
                static_cast<double>(s_.soundInput) >= kRingUpLengths * model->GetRingLength();
     }
 
+    // At a sound's end: through a path that rings ahead of its input (a
+    // linear-phase one, by up to its latency), that end rang into the
+    // windows before its input ended, and their gain there is the end's,
+    // not the sound's. The gains before are taken from where its ring had
+    // not yet reached: kEndRingLengths of the path's slowest time constant
+    // before its last measured step (or from its first, for a shorter one).
+    void TakeGainBeforeItsEnd() noexcept {
+        const NuPathEnergyModel* model = s_.pathModel;
+        if (s_.historyCount == 0 || s_.latency <= 0 || model == nullptr)
+            return;
+        const double reach = std::min(static_cast<double>(s_.latency), kEndRingLengths * model->GetRingLength());
+        const double steps = std::ceil(reach / static_cast<double>(s_.stepLength));
+        const int32_t last = s_.historyCount - 1;
+        const int32_t oldest = std::max(0, s_.historyCount - State::kGainHistory);
+        const int32_t at = steps >= static_cast<double>(last - oldest) ? oldest : last - static_cast<int32_t>(steps);
+        s_.soundGain = s_.gainHistory[at % State::kGainHistory];
+        s_.measuredGain = s_.measuredHistory[at % State::kGainHistory];
+    }
+
     // The later half of the sound so far holds input and output.
     bool HasRecent() const noexcept {
         const double floor = kSilence * static_cast<double>(s_.recentCount);
@@ -718,6 +741,7 @@ private:
             if (s_.soundInput >= s_.TrustLength())
                 s_.lastSoundLevel = s_.soundEnergy / static_cast<double>(s_.soundInput);
             s_.fragmentBefore = s_.soundInput < s_.TrustLength();
+            TakeGainBeforeItsEnd();
             s_.sounding = s_.holding = s_.heldBefore = s_.boundByRecent = s_.fading = false;
             s_.soundInput = s_.inputAge = 0;
             s_.soundEnergy = 0.0;
@@ -799,12 +823,13 @@ private:
                 target = s_.heldGain;
             }
         }
-        // Past that hold, until the windows hold it, no higher than the
-        // gain of the sound before unless its later half, steady and past
-        // the path's ring-up, asks.
+        // Past that hold, until the windows hold it, at the gain of the
+        // sound before unless its later half, steady and past the path's
+        // ring-up, asks for another: through a narrow band noise strays
+        // from its level both ways.
         if (s_.heldBefore && !s_.boundByRecent)
             s_.heldBefore = false;
-        if (s_.heldBefore && target > s_.heldGain && !(recentHeard && IsRecentSteady() && RungUp()))
+        if (s_.heldBefore && target != s_.heldGain && !(recentHeard && IsRecentSteady() && RungUp()))
             target = s_.heldGain;
         if (s_.capped) {
             const double bound = SoundBound(heard);
@@ -826,6 +851,11 @@ private:
             s_.soundPath = samePath ? s_.onsetPath : 0;
             s_.soundScale = s_.pathScale;
             s_.measuredGain = law;
+            s_.gainHistory[s_.historyCount % State::kGainHistory] = target;
+            s_.measuredHistory[s_.historyCount % State::kGainHistory] = law;
+            // The same place in the ring, without running out of counts.
+            if (++s_.historyCount >= 2 * State::kGainHistory)
+                s_.historyCount -= State::kGainHistory;
         }
         s_.rampFrom = static_cast<float>(from);
         s_.rampStep = static_cast<float>((target - from) / stepLength);

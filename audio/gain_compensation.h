@@ -107,6 +107,13 @@ struct NuAudioPluginGainCompensationState {
     double onsetScale = 0.0;
     uint64_t heldPath = 0;
     double heldScale = 0.0;
+    // Both at the sound's measured steps so far (a ring, newest last): the
+    // end of a sound rings into the windows ahead of it through a path
+    // that rings ahead of its input (rule 8).
+    static constexpr int32_t kGainHistory = 1024;
+    double gainHistory[kGainHistory] = {};
+    double measuredHistory[kGainHistory] = {};
+    int32_t historyCount = 0;
     // What the windows measured at the last such step: their ratio before
     // any onset rule and before the start-up hold's cap, the reading of the
     // optimal-output-gain command. 0 where none has been since the set-up
@@ -333,14 +340,15 @@ struct NuAudioPluginGainCompensationState {
     //    +12 dB Q 4 after the host's stop, let go so, played 3.1 dB above its
     //    level and then lay 3.3 dB below); where it does not, its later half,
     //    steady (a band edited in the pause). Past that, until the windows hold
-    //    a window length of it, it rises above that gain only where its later
-    //    half, steady, asks for more, as after a short pause (rule 4): through
-    //    a narrow band less than the windows hold of noise strays far from its
-    //    level, where the gain measured of the same sound before does not
-    //    (noise through 100 Hz +12 dB Q 10 after the host's stop played 7.2 dB
-    //    above its level at 175 ms, let go at 0.1 s). Steady both ways: a low
-    //    cut's onset burst, and a resonant band ringing up, move the later half
-    //    alone, and mostly not steadily. 9 dB more only where what the sound's
+    //    a window length of it, it leaves that gain only where its later half,
+    //    steady, asks for another: through a narrow band less than the windows
+    //    hold of noise strays far from its level, both ways, where the gain
+    //    measured of the same sound before does not (noise through 100 Hz
+    //    +12 dB Q 10 after the host's stop, let go at 0.1 s, played 7.2 dB
+    //    above its level at 175 ms, and others lay 3 to 7 dB below it at
+    //    0.1 - 0.4 s). Steady both ways: a low cut's onset burst, and a
+    //    resonant band ringing up, move the later half alone, and mostly not
+    //    steadily. 9 dB more only where what the sound's
     //    input so far gets through the path's copy, its ring counted, asks as
     //    much at each of the last kTrendSteps grid points too: through a slow
     //    resonance the later half stays steady at the bands' broadband gain for
@@ -405,8 +413,14 @@ struct NuAudioPluginGainCompensationState {
     //    rings the input's end while a resonance rings the output's louder
     //    (a 49 Hz tone through a high shelf at 76 Hz, +11 dB, Q 7.4 left a
     //    gain 3.7 dB below its own, and came back after a pause held that
-    //    far down).
-    //    measuredGain is the windows' own gain at those steps.
+    //    far down). measuredGain is the windows' own gain at those steps.
+    //    Through a path that rings ahead of its input (a linear-phase one,
+    //    by up to its latency) the sound's end rings into the windows
+    //    before its input ends: at its end both are taken from the step
+    //    kEndRingLengths of the path's slowest time constant before its
+    //    last measured one (a tone through a low shelf at 62 Hz, -8 dB,
+    //    Q 7.5 left a gain 18.6 dB below its own, and came back held 19 dB
+    //    below its level).
     void AGCAnalyseInput(float* const* inputs, int32_t n, int32_t channels);
     void AGCApplyOutput(float* const* outputs, int32_t n, int32_t channels);
     // Without an input bus the input side reads a fixed mean square of 0.05.

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "audio/biquad_section.h"
 #include "audio/gain_compensation.h"
+#include "audio/path_energy_model.h"
 
 namespace {
 
@@ -742,6 +744,87 @@ TEST(GainCompensationLaw, TheGainBeforeIsTheSoundsNotItsEnds) {
     EXPECT_NEAR(ToDB(rig.state.soundGain), before, 0.1);
     rig.Play(0.3, 50.0, [](double) { return 4.0; });
     const auto [high, low] = rig.Windows(-12.04, 10.0);
+    EXPECT_LE(high, 1.0);
+    EXPECT_GE(low, -1.0);
+}
+
+// Through a path that rings ahead of its input (a linear-phase one), a
+// sound's end rings into the windows before its input ends: the gain
+// before, and what the windows measured, are the sound's from before
+// that. Taken at its last step, a tone's gain lay 21 dB below its own, and
+// the same tone after a pause came back held that far down.
+TEST(GainCompensationLaw, TheEndOfASoundRungInAheadIsNotItsGain) {
+    constexpr int32_t kLatency = 13230; // 0.3 s
+    NuAudioPluginGainCompensationState state;
+    state.latency = kLatency;
+    state.AGCInitialize(kRate, 1);
+    // The path's copy: a resonance whose slowest pole falls by 1/e in
+    // about 64 ms, as the ring below does.
+    NuBiquadSection peak;
+    peak.Design(kNuBiquadPeak, 12.0, 100.0, kRate, 10.0);
+    NuPathEnergyModel model;
+    model.SetPath(&peak, 1, 1.0, 1.0, kRate);
+    model.CompleteGramian();
+    const double tau = model.GetRingLength() / kRate;
+    ASSERT_NEAR(tau, 0.064, 0.005);
+    state.pathModel = &model;
+    state.lowestGain = 1.0 / model.GetLargest();
+
+    const double pi = 3.141592653589793;
+    const auto tone = [&](double t) { return t < 0.0 ? 0.0 : 0.1 * std::sin(2.0 * pi * 100.0 * t); };
+    // The input: 3 s of tone, 1 s of silence, the tone again. The output:
+    // the delayed input through a stage of +12 dB, and around the end of
+    // the first the ring of that end, 30 dB above the tone, ahead of it
+    // and after it.
+    const double end = 3.0 + kLatency / kRate;
+    const auto input = [&](double t) { return t < 3.0 ? tone(t) : t < 4.0 ? 0.0 : tone(t - 4.0); };
+    const auto output = [&](double t) {
+        const double d = t - kLatency / kRate;
+        const double ring = 12.6 * std::exp(-std::fabs(t - end) / tau) * std::sin(2.0 * pi * 1000.0 * t);
+        return 4.0 * input(d) + (std::fabs(t - end) < 5.0 * tau ? ring : 0.0);
+    };
+    constexpr int32_t kCall = 64;
+    std::vector<float> in(kCall), out(kCall);
+    std::vector<double> played, staged;
+    double before = 0.0;
+    for (int64_t p = 0; p < static_cast<int64_t>((4.3 + kLatency / kRate) * kRate); p += kCall) {
+        for (int32_t i = 0; i < kCall; ++i) {
+            const double t = static_cast<double>(p + i) / kRate;
+            in[i] = static_cast<float>(input(t));
+            out[i] = static_cast<float>(output(t));
+        }
+        if (p < static_cast<int64_t>((end - 6.0 * tau) * kRate))
+            before = state.soundGain;
+        float* inputs[1] = {in.data()};
+        float* outputs[1] = {out.data()};
+        state.AGCAnalyseInput(inputs, kCall, 1);
+        const std::vector<float> staging(out);
+        state.AGCApplyOutput(outputs, kCall, 1);
+        const double t = static_cast<double>(p) / kRate;
+        if (t >= 4.0 + kLatency / kRate)
+            for (int32_t i = 0; i < kCall; ++i) {
+                staged.push_back(static_cast<double>(staging[i]) * staging[i]);
+                played.push_back(static_cast<double>(out[i]) * out[i]);
+            }
+        if (t > end + 6.0 * tau && t < 4.0) {
+            ASSERT_NEAR(ToDB(state.soundGain), ToDB(before), 0.3) << "after the end, at " << t << " s";
+        }
+    }
+    ASSERT_NEAR(ToDB(before), -12.04, 0.1);
+    EXPECT_NEAR(ToDB(state.measuredGain), -12.04, 0.3);
+    // The tone after the pause, held at that gain: its 5 ms windows from
+    // 10 ms on against the stage's.
+    const size_t window = static_cast<size_t>(0.005 * kRate);
+    double high = -400.0, low = 400.0;
+    for (size_t s = 2 * window; s + window <= staged.size() && s < static_cast<size_t>(0.2 * kRate); s += window) {
+        double a = 0.0, b = 0.0;
+        for (size_t i = s; i < s + window; ++i) {
+            a += played[i];
+            b += staged[i];
+        }
+        high = std::max(high, 10.0 * std::log10(a / b) + 12.04);
+        low = std::min(low, 10.0 * std::log10(a / b) + 12.04);
+    }
     EXPECT_LE(high, 1.0);
     EXPECT_GE(low, -1.0);
 }

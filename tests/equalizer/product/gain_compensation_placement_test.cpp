@@ -912,8 +912,8 @@ std::vector<BandsCase> BandsCases() {
     // 1 / the path's largest gain swallowed before it gave way to what
     // their input gets through the path, one that it swallowed while that
     // ratio wandered, one held sound let go before its band rang up, two
-    // whose band was edited in the pause, and one let go as louder against
-    // what the path's copy heard.
+    // whose band was edited in the pause, one let go as louder against
+    // what the path's copy heard, and two let down past the hold.
     const std::pair<const char*, const char*> picked[] = {
         // Noise through a resonant low shelf (-18.5 dB at 15 - 35 ms).
         {"resonant", "TonalignLinearPhaseMode0FirstCallLowshelf443HzPlus12Q100Noise13360At44100Block2048Vst3"},
@@ -946,6 +946,11 @@ std::vector<BandsCase> BandsCases() {
         // path's copy heard it at the gain it was held to (+3.1 dB at
         // 20 ms, -3.3 dB at 50 ms).
         {"resonant", "TonalignLinearPhaseMode1AfterStopLowshelf522HzPlus12Q40Noise13415At96000Block2048Vst3"},
+        // Noise and a low tone after the host's stop through resonant low
+        // shelves, past the hold let down to their later halves before
+        // those held steady (-3.9 and -4.3 dB at 105 - 115 ms).
+        {"resonant", "TonalignLinearPhaseMode0AfterStopLowshelf148HzPlus12Q70Noise13418At44100RandomVst2"},
+        {"low", "TonalignLinearPhaseMode0AfterStopLowshelf67HzPlus12Q99Tone48At48000RandomVst2"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
