@@ -72,6 +72,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     soundPath = 0;
     soundScale = 0.0;
     sounding = holding = heldBefore = bounded = boundByRecent = fading = false;
+    onsetLeft = 0;
     heldGain = 0.0;
     lastGain = 0.0f;
     soundInput = inputAge = stepHeard = 0;
@@ -224,14 +225,13 @@ constexpr double kNearPeakRatio = 1.2589254117941673;
 constexpr double kFarAboveRatio = 1.9952623149688795;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
-// What a held sound's later half and the path's copy ask counts once its
-// input has lasted this many of the path's slowest time constants: by then
-// a resonance has rung up to within 1.3 dB of its level, and the later
-// half lies within about 2.5 dB of it.
-constexpr double kRingUpLengths = 2.0;
-// A sound's end, rung in ahead of it, has fallen by 35 dB this many of the
-// path's slowest time constants before it.
-constexpr double kEndRingLengths = 4.0;
+// A resonance's ring falls by 35 dB over this many of the path's slowest
+// time constants. What a held sound's later half and the path's copy ask
+// counts once its input has lasted that long: by then the resonance has
+// rung up, and the ring of the sound's own onset, up to 33 dB above it
+// through a resonant shelf, has fallen below it. A sound's end, rung in
+// ahead of it, has fallen as far that long before it.
+constexpr double kRingLengths = 4.0;
 
 // Weighted squares of channels 0 .. C-1 averaged into `squares`. A channel
 // without a buffer counts as silence. `delays` is null on the output side.
@@ -417,6 +417,7 @@ private:
         s_.recentInput = s_.recentOutput = 0.0;
         s_.quarterInput = s_.quarterOutput = 0.0;
         s_.fading = s_.capped = s_.heldBefore = false;
+        s_.onsetLeft = 0;
         s_.releaseAge = 0;
         s_.heardInput = s_.heardModel = 0.0;
         s_.heardStarted = s_.heardSteady = false;
@@ -474,19 +475,36 @@ private:
         const int32_t inputs = std::max(0, std::min(count, inputs_ - at));
         const float* in = input_ != nullptr ? input_ + at : nullptr;
         const int32_t length = s_.outputWindow.GetLength();
-        if (s_.boundByRecent &&
-            (s_.inputAge + count > length || s_.inputWindow.GetLength() != length ||
-             s_.inputWindow.writeIndex != s_.outputWindow.writeIndex || inputs < count))
+        const bool aligned = s_.inputWindow.GetLength() == length &&
+                             s_.inputWindow.writeIndex == s_.outputWindow.writeIndex && inputs >= count;
+        if (s_.boundByRecent && (s_.inputAge + count > length || !aligned)) {
+            // Full windows still hold the sound's onset, from before its
+            // later half began: that later half goes on standing for them
+            // until what came before it has left them.
+            s_.onsetLeft = aligned && !s_.boundOnly && HasRecent() ? length - s_.recentCount : 0;
             s_.boundByRecent = false;
+        } else if (!aligned) {
+            s_.onsetLeft = 0;
+        }
         const int32_t index = s_.outputWindow.writeIndex;
 
         if (inputs > 0 && !State::AGCAccumulate(s_.inputWindow, in, inputs)) {
             s_.FreeWeightingStates(false);
             s_.boundByRecent = false;
+            s_.onsetLeft = 0;
         }
         if (!State::AGCAccumulate(s_.outputWindow, out, count)) {
             s_.FreeWeightingStates(true);
             s_.boundByRecent = false;
+            s_.onsetLeft = 0;
+        }
+        if (s_.onsetLeft > 0) {
+            for (int32_t j = 0; j < count; ++j) {
+                s_.recentInput += in[j];
+                s_.recentOutput += out[j];
+            }
+            s_.recentCount += count;
+            s_.onsetLeft -= count;
         }
         double stepOutput = 0.0;
         for (int32_t j = 0; j < count; ++j)
@@ -658,7 +676,7 @@ private:
                s_.heardInput < gain * gain * s_.heardModel * s_.pathScale * s_.pathScale;
     }
 
-    // The sound's input has lasted kRingUpLengths of the path's slowest
+    // The sound's input has lasted kRingLengths of the path's slowest
     // time constant: before that, its later half and the copy hear that
     // resonance ring up, not the sound. Through another path than the one
     // the gain before was measured through (a band edited while the sound
@@ -668,20 +686,20 @@ private:
         const NuPathEnergyModel* model = s_.pathModel;
         return model == nullptr || s_.heldPath == 0 || model->GetIdentity() != s_.heldPath ||
                s_.pathScale != s_.heldScale ||
-               static_cast<double>(s_.soundInput) >= kRingUpLengths * model->GetRingLength();
+               static_cast<double>(s_.soundInput) >= kRingLengths * model->GetRingLength();
     }
 
     // At a sound's end: through a path that rings ahead of its input (a
     // linear-phase one, by up to its latency), that end rang into the
     // windows before its input ended, and their gain there is the end's,
     // not the sound's. The gains before are taken from where its ring had
-    // not yet reached: kEndRingLengths of the path's slowest time constant
+    // not yet reached: kRingLengths of the path's slowest time constant
     // before its last measured step (or from its first, for a shorter one).
     void TakeGainBeforeItsEnd() noexcept {
         const NuPathEnergyModel* model = s_.pathModel;
         if (s_.historyCount == 0 || s_.latency <= 0 || model == nullptr)
             return;
-        const double reach = std::min(static_cast<double>(s_.latency), kEndRingLengths * model->GetRingLength());
+        const double reach = std::min(static_cast<double>(s_.latency), kRingLengths * model->GetRingLength());
         const double steps = std::ceil(reach / static_cast<double>(s_.stepLength));
         const int32_t last = s_.historyCount - 1;
         const int32_t oldest = std::max(0, s_.historyCount - State::kGainHistory);
@@ -743,6 +761,7 @@ private:
             s_.fragmentBefore = s_.soundInput < s_.TrustLength();
             TakeGainBeforeItsEnd();
             s_.sounding = s_.holding = s_.heldBefore = s_.boundByRecent = s_.fading = false;
+            s_.onsetLeft = 0;
             s_.soundInput = s_.inputAge = 0;
             s_.soundEnergy = 0.0;
         }
@@ -755,7 +774,7 @@ private:
         // of its input (a linear-phase onset ringing in) gives none yet.
         const bool recentHeard = s_.boundByRecent && HasRecent();
         const bool measured = s_.soundInput >= s_.TrustLength();
-        if (recentHeard && !s_.boundOnly)
+        if ((recentHeard || (s_.onsetLeft > 0 && HasRecent())) && !s_.boundOnly)
             target = RecentGain();
         else if (recentHeard && measured && RecentGain() < target && IsRecentSteady())
             target = RecentGain();

@@ -158,6 +158,10 @@ struct NuAudioPluginGainCompensationState {
     double quarterOutput = 0.0;
     int32_t quarterTail = 0;
     int32_t quarterCount = 0;
+    // Once the windows are full, samples left until they no longer hold
+    // the sound's onset from before its later half began: until then that
+    // later half, from where it began, stands for them.
+    int32_t onsetLeft = 0;
     // The windows hold the sound before: the later half only bounds
     // their gain.
     bool boundOnly = false;
@@ -310,7 +314,13 @@ struct NuAudioPluginGainCompensationState {
     //    onset is past: the later half stops moving on and keeps all of the
     //    sound from where it began then, for through a narrow band less of
     //    the noise strays more (noise through 150 Hz +12 dB Q 10 after the
-    //    host's stop played 7.2 dB above its level at 100 - 400 ms).
+    //    host's stop played 7.2 dB above its level at 100 - 400 ms). Full
+    //    windows still hold the sound's onset, from before its later half
+    //    began: that later half, from where it began, goes on standing for
+    //    theirs until what came before it has left them (a 49 Hz tone
+    //    through a high shelf at 76 Hz, +11 dB, Q 7.4, whose onset rang
+    //    20 dB above it, fell 6.5 dB below its level at 0.4 s where the
+    //    full windows took over).
     // 4. A short pause (the windows still hold a quarter of the sound
     //    before, kHeldShare; the gaps of music): the plain law goes on, and
     //    its ratio is the gain the sound meets. The sound before is a
@@ -359,12 +369,15 @@ struct NuAudioPluginGainCompensationState {
     //    too: a loud noise burst through a high boost after a quiet tone, whose
     //    later half noise never holds steady, played 24 dB above its gain for
     //    all of its 95 ms. Any of these (louder, far quieter, the rise past the
-    //    hold) only once its input has lasted twice the time the path's slowest
-    //    pole takes to fall by 1/e: until then its later half and the copy hear
-    //    a resonance ring up, which asks far from the sound's gain either way
-    //    (noise through 100 Hz +12 dB Q 10 after the host's stop, let go as far
-    //    quieter at 22 ms, played 11 dB above its level; a tone through 130 Hz
-    //    +11 dB Q 7.4 after a pause, let go as louder, lay 8.5 dB below it).
+    //    hold) only once its input has lasted kRingLengths times the time the
+    //    path's slowest pole takes to fall by 1/e: until then its later half
+    //    and the copy hear a resonance ring up, or the ring of the sound's own
+    //    onset, which ask far from the sound's gain either way (noise through
+    //    100 Hz +12 dB Q 10 after the host's stop, let go as far quieter at
+    //    22 ms, played 11 dB above its level; a tone through 130 Hz +11 dB
+    //    Q 7.4 after a pause, let go as louder, lay 8.5 dB below it; let go
+    //    at half that time, the 49 Hz tone of rule 3, whose onset rang 20 dB
+    //    above it, lay 9 dB below its level at 50 ms).
     //    Not where the path has changed since the gain before was measured (a
     //    band edited while the sound is held): that gain is no longer the
     //    sound's. The law's 1.0 over silence is never a start.
@@ -417,7 +430,7 @@ struct NuAudioPluginGainCompensationState {
     //    Through a path that rings ahead of its input (a linear-phase one,
     //    by up to its latency) the sound's end rings into the windows
     //    before its input ends: at its end both are taken from the step
-    //    kEndRingLengths of the path's slowest time constant before its
+    //    kRingLengths of the path's slowest time constant before its
     //    last measured one (a tone through a low shelf at 62 Hz, -8 dB,
     //    Q 7.5 left a gain 18.6 dB below its own, and came back held 19 dB
     //    below its level).

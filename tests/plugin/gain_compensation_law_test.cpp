@@ -828,3 +828,19 @@ TEST(GainCompensationLaw, TheEndOfASoundRungInAheadIsNotItsGain) {
     EXPECT_LE(high, 1.0);
     EXPECT_GE(low, -1.0);
 }
+
+// Once the windows are full they still hold the sound's onset: a note whose
+// band rings 20 dB above it at its onset, held at the gain of the sound
+// before, stays there while the onset leaves the windows, where the plain
+// law over them let it fall 3.3 dB at 0.4 s.
+TEST(GainCompensationLaw, FullWindowsThatHoldTheOnsetDoNotSetTheGain) {
+    OnsetRig rig;
+    const auto ringing = [](double t) { return 4.0 * (1.0 + 10.0 * std::exp(-t / 0.01)); };
+    rig.Play(3.0, 100.0, [](double) { return 4.0; });
+    ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
+    rig.Ring(1.0, 0.0, 1.0);
+    rig.Play(0.6, 100.0, ringing);
+    const auto [high, low] = rig.Windows(-12.04, 10.0);
+    EXPECT_LE(high, 1.0);
+    EXPECT_GE(low, -1.0);
+}

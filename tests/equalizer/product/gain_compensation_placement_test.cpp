@@ -951,6 +951,15 @@ std::vector<BandsCase> BandsCases() {
         // those held steady (-3.9 and -4.3 dB at 105 - 115 ms).
         {"resonant", "TonalignLinearPhaseMode0AfterStopLowshelf148HzPlus12Q70Noise13418At44100RandomVst2"},
         {"low", "TonalignLinearPhaseMode0AfterStopLowshelf67HzPlus12Q99Tone48At48000RandomVst2"},
+        // A tone after a pause through a resonant high shelf whose onset
+        // rang 20 dB above it: let go as louder before that ring had died
+        // (-9.0 dB at 50 ms), and held, let down where the full windows
+        // took over while they still held it (-6.5 dB at 405 ms).
+        {"pauses", "TonalignMode0AfterPause871msHighshelf76HzPlus11Q74Tone49At48000Block512Vst2"},
+        // Noise after a pause through a resonant high shelf cut, let go to
+        // its later half before the onset's ring had died (-5.5 dB at
+        // 105 ms).
+        {"pauses", "TonalignLinearPhaseMode1AfterPause1968msHighshelf54HzMinus11Q59Noise13437At44100Block512Vst3"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
