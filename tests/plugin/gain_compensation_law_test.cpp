@@ -661,6 +661,13 @@ struct OnsetRig {
         played.clear();
     }
 
+    // Every window from `fromMs` on within 1 dB of `settledDb`.
+    void ExpectWithinOneDb(double settledDb, double fromMs) const {
+        const auto [high, low] = Windows(settledDb, fromMs);
+        EXPECT_LE(high, 1.0) << "from " << fromMs << " ms";
+        EXPECT_GE(low, -1.0) << "from " << fromMs << " ms";
+    }
+
     // The highest and lowest window from `fromMs` on.
     std::pair<double, double> Windows(double settledDb, double fromMs) const {
         const size_t window = static_cast<size_t>(0.005 * kRate);
@@ -694,9 +701,7 @@ TEST(GainCompensationLaw, APauseIsTheInputsWhateverThePathRings) {
     ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
     rig.Ring(0.67, 0.05, 0.99985);
     rig.Play(0.3, 100.0, boost);
-    const auto [high, low] = rig.Windows(-12.04, 10.0);
-    EXPECT_LE(high, 1.0);
-    EXPECT_GE(low, -1.0);
+    rig.ExpectWithinOneDb(-12.04, 10.0);
 }
 
 // A first note that ends while the bound of the lowest gain still holds it
@@ -711,9 +716,7 @@ TEST(GainCompensationLaw, AGainTheFirstSoundsBoundHeldIsNoGainBefore) {
     rig.Ring(1.0, 0.0, 1.0);
     EXPECT_EQ(rig.state.soundGain, 0.0);
     rig.Play(0.2, 100.0, [](double) { return 2.0; });
-    const auto [high, low] = rig.Windows(-6.02, 10.0);
-    EXPECT_LE(high, 1.0);
-    EXPECT_GE(low, -1.0);
+    rig.ExpectWithinOneDb(-6.02, 10.0);
 }
 
 // Where no copy of the path hears the sound, a band edited in the pause is
@@ -726,9 +729,7 @@ TEST(GainCompensationLaw, WithoutACopyAnEditInThePauseIsHeardByTheLaterHalf) {
     ASSERT_NEAR(ToDB(rig.state.soundGain), -6.02, 0.1);
     rig.Ring(1.0, 0.0, 1.0);
     rig.Play(0.3, 100.0, [](double) { return 8.0; });
-    const auto [high, low] = rig.Windows(-18.06, 25.0);
-    EXPECT_LE(high, 1.0);
-    EXPECT_GE(low, -1.0);
+    rig.ExpectWithinOneDb(-18.06, 25.0);
 }
 
 // The gain before is taken where the sound's own input sounds, not where
@@ -743,9 +744,7 @@ TEST(GainCompensationLaw, TheGainBeforeIsTheSoundsNotItsEnds) {
     rig.Ring(0.5, 1.6, 0.9998);
     EXPECT_NEAR(ToDB(rig.state.soundGain), before, 0.1);
     rig.Play(0.3, 50.0, [](double) { return 4.0; });
-    const auto [high, low] = rig.Windows(-12.04, 10.0);
-    EXPECT_LE(high, 1.0);
-    EXPECT_GE(low, -1.0);
+    rig.ExpectWithinOneDb(-12.04, 10.0);
 }
 
 // Through a path that rings ahead of its input (a linear-phase one), a
@@ -840,7 +839,5 @@ TEST(GainCompensationLaw, FullWindowsThatHoldTheOnsetDoNotSetTheGain) {
     ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
     rig.Ring(1.0, 0.0, 1.0);
     rig.Play(0.6, 100.0, ringing);
-    const auto [high, low] = rig.Windows(-12.04, 10.0);
-    EXPECT_LE(high, 1.0);
-    EXPECT_GE(low, -1.0);
+    rig.ExpectWithinOneDb(-12.04, 10.0);
 }
