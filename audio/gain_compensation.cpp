@@ -842,11 +842,11 @@ private:
                 target = s_.heldGain;
             }
         }
-        // Past that hold, until the windows hold it, at the gain of the
-        // sound before unless its later half, steady and past the path's
-        // ring-up, asks for another: through a narrow band noise strays
-        // from its level both ways.
-        if (s_.heldBefore && !s_.boundByRecent)
+        // Past that hold, until the windows hold it and no longer its
+        // onset, at the gain of the sound before unless its later half,
+        // steady and past the path's ring-up, asks for another: through a
+        // narrow band noise strays from its level both ways.
+        if (s_.heldBefore && !s_.boundByRecent && s_.onsetLeft <= 0)
             s_.heldBefore = false;
         if (s_.heldBefore && target != s_.heldGain && !(recentHeard && IsRecentSteady() && RungUp()))
             target = s_.heldGain;

@@ -350,15 +350,17 @@ struct NuAudioPluginGainCompensationState {
     //    +12 dB Q 4 after the host's stop, let go so, played 3.1 dB above its
     //    level and then lay 3.3 dB below); where it does not, its later half,
     //    steady (a band edited in the pause). Past that, until the windows hold
-    //    a window length of it, it leaves that gain only where its later half,
-    //    steady, asks for another: through a narrow band less than the windows
-    //    hold of noise strays far from its level, both ways, where the gain
-    //    measured of the same sound before does not (noise through 100 Hz
-    //    +12 dB Q 10 after the host's stop, let go at 0.1 s, played 7.2 dB
-    //    above its level at 175 ms, and others lay 3 to 7 dB below it at
-    //    0.1 - 0.4 s). Steady both ways: a low cut's onset burst, and a
-    //    resonant band ringing up, move the later half alone, and mostly not
-    //    steadily. 9 dB more only where what the sound's
+    //    a window length of it and no longer its onset (rule 3: a later half
+    //    that still held the onset's ring let a tone after a pause through a
+    //    resonant shelf, linear phase, fall 8.4 dB there), it leaves that gain
+    //    only where its later half, steady, asks for another: through a narrow
+    //    band less than the windows hold of noise strays far from its level,
+    //    both ways, where the gain measured of the same sound before does not
+    //    (noise through 100 Hz +12 dB Q 10 after the host's stop, let go at
+    //    0.1 s, played 7.2 dB above its level at 175 ms, and others lay 3 to
+    //    7 dB below it at 0.1 - 0.4 s). Steady both ways: a low cut's onset
+    //    burst, and a resonant band ringing up, move the later half alone, and
+    //    mostly not steadily. 9 dB more only where what the sound's
     //    input so far gets through the path's copy, its ring counted, asks as
     //    much at each of the last kTrendSteps grid points too: through a slow
     //    resonance the later half stays steady at the bands' broadband gain for

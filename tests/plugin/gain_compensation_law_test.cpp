@@ -661,15 +661,16 @@ struct OnsetRig {
         played.clear();
     }
 
-    // Every window from `fromMs` on within 1 dB of `settledDb`.
-    void ExpectWithinOneDb(double settledDb, double fromMs) const {
-        const auto [high, low] = Windows(settledDb, fromMs);
+    // Every window from `fromMs` on (before `toMs`) within 1 dB of
+    // `settledDb`.
+    void ExpectWithinOneDb(double settledDb, double fromMs, double toMs = 1e9) const {
+        const auto [high, low] = Windows(settledDb, fromMs, toMs);
         EXPECT_LE(high, 1.0) << "from " << fromMs << " ms";
         EXPECT_GE(low, -1.0) << "from " << fromMs << " ms";
     }
 
-    // The highest and lowest window from `fromMs` on.
-    std::pair<double, double> Windows(double settledDb, double fromMs) const {
+    // The highest and lowest window from `fromMs` on, before `toMs`.
+    std::pair<double, double> Windows(double settledDb, double fromMs, double toMs = 1e9) const {
         const size_t window = static_cast<size_t>(0.005 * kRate);
         double high = -400.0, low = 400.0;
         for (size_t s = 0; s + window <= staged.size(); s += window) {
@@ -679,7 +680,8 @@ struct OnsetRig {
                 b += staged[i];
             }
             const double db = 10.0 * std::log10(a / b) - settledDb;
-            if (1000.0 * static_cast<double>(s) / kRate >= fromMs) {
+            const double ms = 1000.0 * static_cast<double>(s) / kRate;
+            if (ms >= fromMs && ms < toMs) {
                 high = std::max(high, db);
                 low = std::min(low, db);
             }
@@ -830,14 +832,35 @@ TEST(GainCompensationLaw, TheEndOfASoundRungInAheadIsNotItsGain) {
 
 // Once the windows are full they still hold the sound's onset: a note whose
 // band rings 20 dB above it at its onset, held at the gain of the sound
-// before, stays there while the onset leaves the windows, where the plain
-// law over them let it fall 3.3 dB at 0.4 s.
+// before, stays there until the onset has left them. The plain law over
+// them let it fall 3.3 dB at 0.4 s, and so did its later half where the
+// ring lasts into that (a copy of the path knows how long it rings). Past
+// 0.45 s the windows hold only that later half, and what it still holds of
+// the ring lowers their gain until it leaves them (2.6 dB at 0.42 - 0.5 s).
 TEST(GainCompensationLaw, FullWindowsThatHoldTheOnsetDoNotSetTheGain) {
-    OnsetRig rig;
-    const auto ringing = [](double t) { return 4.0 * (1.0 + 10.0 * std::exp(-t / 0.01)); };
-    rig.Play(3.0, 100.0, [](double) { return 4.0; });
-    ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
-    rig.Ring(1.0, 0.0, 1.0);
-    rig.Play(0.6, 100.0, ringing);
-    rig.ExpectWithinOneDb(-12.04, 10.0);
+    struct Case {
+        double ring;  // the onset ring's time constant, seconds
+        double q;     // of the copy's 100 Hz peak, ringing as long (0: no copy)
+        double toMs;  // judged before
+    };
+    for (const Case c : {Case{0.01, 0.0, 1e9}, Case{0.04, 6.25, 420.0}}) {
+        OnsetRig rig;
+        NuBiquadSection peak;
+        NuPathEnergyModel model;
+        if (c.q > 0.0) {
+            peak.Design(kNuBiquadPeak, 12.0, 100.0, kRate, c.q);
+            model.SetPath(&peak, 1, 1.0, 1.0, kRate);
+            model.CompleteGramian();
+            ASSERT_NEAR(model.GetRingLength() / kRate, c.ring, 0.005);
+            rig.state.pathModel = &model;
+            rig.state.lowestGain = 1.0 / model.GetLargest();
+        }
+        const auto ringing = [&c](double t) { return 4.0 * (1.0 + 10.0 * std::exp(-t / c.ring)); };
+        rig.Play(3.0, 100.0, [](double) { return 4.0; });
+        ASSERT_NEAR(ToDB(rig.state.soundGain), -12.04, 0.1);
+        rig.Ring(1.0, 0.0, 1.0);
+        rig.Play(0.6, 100.0, ringing);
+        SCOPED_TRACE(c.ring);
+        rig.ExpectWithinOneDb(-12.04, 10.0, c.toMs);
+    }
 }

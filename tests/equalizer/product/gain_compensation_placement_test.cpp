@@ -960,6 +960,10 @@ std::vector<BandsCase> BandsCases() {
         // its later half before the onset's ring had died (-5.5 dB at
         // 105 ms).
         {"pauses", "TonalignLinearPhaseMode1AfterPause1968msHighshelf54HzMinus11Q59Noise13437At44100Block512Vst3"},
+        // A tone after a pause through a resonant low shelf whose onset
+        // rings on into the later half: let down to that later half where
+        // the full windows took over (-8.4 dB at 405 ms).
+        {"pauses", "TonalignLinearPhaseMiniMode0AfterPause1029msLowshelf64HzPlus8Q84Tone79At96000RandomVst2"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
