@@ -835,15 +835,15 @@ TEST(GainCompensationLaw, TheEndOfASoundRungInAheadIsNotItsGain) {
 // before, stays there until the onset has left them. The plain law over
 // them let it fall 3.3 dB at 0.4 s, and so did its later half where the
 // ring lasts into that (a copy of the path knows how long it rings). Past
-// 0.45 s the windows hold only that later half, and what it still holds of
-// the ring lowers their gain until it leaves them (2.6 dB at 0.42 - 0.5 s).
+// 0.44 s the windows hold only that later half, and what it still holds of
+// the ring lowers their gain until it leaves them (2.6 dB at 0.44 - 0.5 s).
 TEST(GainCompensationLaw, FullWindowsThatHoldTheOnsetDoNotSetTheGain) {
     struct Case {
         double ring;  // the onset ring's time constant, seconds
         double q;     // of the copy's 100 Hz peak, ringing as long (0: no copy)
         double toMs;  // judged before
     };
-    for (const Case c : {Case{0.01, 0.0, 1e9}, Case{0.04, 6.25, 420.0}}) {
+    for (const Case c : {Case{0.01, 0.0, 1e9}, Case{0.04, 6.25, 440.0}}) {
         OnsetRig rig;
         NuBiquadSection peak;
         NuPathEnergyModel model;
