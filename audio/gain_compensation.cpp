@@ -704,8 +704,22 @@ private:
         const int32_t last = s_.historyCount - 1;
         const int32_t oldest = std::max(0, s_.historyCount - State::kGainHistory);
         const int32_t at = steps >= static_cast<double>(last - oldest) ? oldest : last - static_cast<int32_t>(steps);
-        s_.soundGain = s_.gainHistory[at % State::kGainHistory];
+        s_.soundGain = AverageGain(at);
         s_.measuredGain = s_.measuredHistory[at % State::kGainHistory];
+    }
+
+    // The gain of the sound at history entry `at`: where the plain law set
+    // it there, the geometric mean of its last run of such steps, up to
+    // kAverageSteps (through a narrow band the windows' ratio of noise strays
+    // by several dB from step to step, and one step's was the gain the sound
+    // came back at after a pause); else that entry's own.
+    double AverageGain(int32_t at) const noexcept {
+        // Entries older than the ring holds are gone.
+        const int32_t oldest = s_.historyCount - State::kGainHistory;
+        const int32_t m = std::min({State::kAverageSteps, s_.plainHistory[at % State::kGainHistory], at - oldest});
+        if (m <= 1)
+            return s_.gainHistory[at % State::kGainHistory];
+        return std::exp((s_.logPrefix[at % State::kGainHistory] - s_.logPrefix[(at - m) % State::kGainHistory]) / m);
     }
 
     // The later half of the sound so far holds input and output.
@@ -872,9 +886,15 @@ private:
             s_.measuredGain = law;
             s_.gainHistory[s_.historyCount % State::kGainHistory] = target;
             s_.measuredHistory[s_.historyCount % State::kGainHistory] = law;
+            const int32_t before = (s_.historyCount + State::kGainHistory - 1) % State::kGainHistory;
+            s_.logPrefix[s_.historyCount % State::kGainHistory] =
+                std::log(target) + (s_.historyCount > 0 ? s_.logPrefix[before] : 0.0);
+            s_.plainRun = target == law && s_.historyCount > 0 ? std::min(s_.plainRun + 1, State::kAverageSteps) : 0;
+            s_.plainHistory[s_.historyCount % State::kGainHistory] = s_.plainRun;
             // The same place in the ring, without running out of counts.
             if (++s_.historyCount >= 2 * State::kGainHistory)
                 s_.historyCount -= State::kGainHistory;
+            s_.soundGain = AverageGain(s_.historyCount - 1);
         }
         s_.rampFrom = static_cast<float>(from);
         s_.rampStep = static_cast<float>((target - from) / stepLength);

@@ -93,9 +93,10 @@ struct NuAudioPluginGainCompensationState {
     double HeardSoundSeconds() const noexcept {
         return sampleRate > 0.0 ? static_cast<double>(heardSoundSamples) / sampleRate : 0.0;
     }
-    // The gain last applied to measured sound: taken only at steps of
-    // sound, not of its tail, once its input has been heard for the trust
-    // length. 0 where none has been since the set-up or the restart.
+    // The gain applied to measured sound, over its last second where the
+    // plain law set it: taken only at steps of sound, not of its tail, once
+    // its input has been heard for the trust length (rule 8). 0 where none
+    // has been since the set-up or the restart.
     double soundGain = 0.0;
     // The path it was measured through: the copy's identity and scale (0:
     // no copy, or a path that changed during the sound); the path at the
@@ -109,10 +110,17 @@ struct NuAudioPluginGainCompensationState {
     double heldScale = 0.0;
     // Both at the sound's measured steps so far (a ring, newest last): the
     // end of a sound rings into the windows ahead of it through a path
-    // that rings ahead of its input (rule 8).
+    // that rings ahead of its input (rule 8). With them the sum of the
+    // gains' logarithms up to each, and how many steps up to each the plain
+    // law set (plainRun: up to the newest): soundGain is their mean over up
+    // to kAverageSteps of those (about a second).
     static constexpr int32_t kGainHistory = 1024;
+    static constexpr int32_t kAverageSteps = 1000;
     double gainHistory[kGainHistory] = {};
     double measuredHistory[kGainHistory] = {};
+    double logPrefix[kGainHistory] = {};
+    int32_t plainHistory[kGainHistory] = {};
+    int32_t plainRun = 0;
     int32_t historyCount = 0;
     // What the windows measured at the last such step: their ratio before
     // any onset rule and before the start-up hold's cap, the reading of the
@@ -428,7 +436,14 @@ struct NuAudioPluginGainCompensationState {
     //    rings the input's end while a resonance rings the output's louder
     //    (a 49 Hz tone through a high shelf at 76 Hz, +11 dB, Q 7.4 left a
     //    gain 3.7 dB below its own, and came back after a pause held that
-    //    far down). measuredGain is the windows' own gain at those steps.
+    //    far down). Where the plain law set the gain, soundGain is the
+    //    geometric mean of its last run of such steps, up to kAverageSteps:
+    //    through a narrow band the windows' ratio of noise strays by several
+    //    dB from one step to the next, and after a stop noise through a low
+    //    shelf at 80 - 150 Hz, +12 dB, Q 10 came back held at one step's
+    //    gain, up to 5.6 dB from any its continuations settle to (the onset
+    //    rules and the start-up hold set other gains, which say less of the
+    //    sound). measuredGain is the windows' own gain at those steps.
     //    Through a path that rings ahead of its input (a linear-phase one,
     //    by up to its latency) the sound's end rings into the windows
     //    before its input ends: at its end both are taken from the step

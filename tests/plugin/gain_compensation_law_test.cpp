@@ -864,3 +864,16 @@ TEST(GainCompensationLaw, FullWindowsThatHoldTheOnsetDoNotSetTheGain) {
         rig.ExpectWithinOneDb(-12.04, 10.0, c.toMs);
     }
 }
+
+// Through a narrow band the windows' ratio of noise strays by several dB
+// from one step to the next. The gain before is the sound's over its last
+// second, not one step's: a note whose last 0.2 s swelled 6 dB through the
+// stage, as such noise does, came back after a pause held at the swell's
+// gain, 4 dB below its level for 0.1 s.
+TEST(GainCompensationLaw, TheGainBeforeIsTheSoundsOverItsLastSecond) {
+    OnsetRig rig;
+    rig.Play(2.8, 100.0, [](double t) { return t < 2.6 ? 4.0 : 8.0; });
+    rig.Ring(1.0, 0.0, 1.0);
+    rig.Play(0.3, 100.0, [](double) { return 4.0; });
+    rig.ExpectWithinOneDb(-12.04, 10.0);
+}

@@ -576,7 +576,7 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // 3 dB; and no window of the compensated output lies more than 3 dB above
 // its own settled level beyond what the twin overshoots its own.
 // NU_GAIN_COMPENSATION_WINDOWS prints each case's windows of its first
-// 0.2 s. NU_GAIN_COMPENSATION_SWEEP=resonant (noise through a resonant band),
+// 0.2 s (=<ms>: of its first that many milliseconds). NU_GAIN_COMPENSATION_SWEEP=resonant (noise through a resonant band),
 // =low (tones of 30 - 50 Hz through boosts), =pauses (pauses through bands
 // that ring), =edits (the same, the band turned over in the pause) and
 // =wide (one to three bands of any kind) draw wide tables;
@@ -605,6 +605,13 @@ double WindowSum(const std::vector<double>& y, int64_t from, int64_t length) {
 }
 
 double Db(double ratio) { return ratio > 0.0 ? 10.0 * std::log10(ratio) : -400.0; }
+
+// How much of a case NU_GAIN_COMPENSATION_WINDOWS prints.
+double PrintedMs() {
+    const char* value = std::getenv("NU_GAIN_COMPENSATION_WINDOWS");
+    const double ms = value != nullptr ? std::atof(value) : 0.0;
+    return ms > 0.0 ? ms : 200.0;
+}
 
 TwinFigures JudgeAgainstTwin(const std::vector<double>& out, const std::vector<double>& bare, int64_t back,
                              int64_t latency, double rate, int64_t gainFrom, bool print) {
@@ -636,7 +643,7 @@ TwinFigures JudgeAgainstTwin(const std::vector<double>& out, const std::vector<d
             f.at25 = ms;
         }
         const double level = Db(o / f.outSettled) - std::max(0.0, Db(b / f.bareSettled));
-        if (print && ms < 200.0)
+        if (print && ms < PrintedMs())
             std::printf("  %5.0f ms | gain %+7.2f | output %+7.2f | twin %+7.2f\n", ms, gain, Db(o / f.outSettled),
                         Db(b / f.bareSettled));
         if (level > f.louder) {
@@ -980,11 +987,16 @@ std::vector<BandsCase> BandsCases() {
     cases.push_back({0, 0, 48000.0, 512, {{"Low-shelf", 80, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 4u, 100.0, false});
     cases.push_back({2, 0, 48000.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 12u, 100.0, false});
     // Noise through a slow resonance after a stop whose later half went on
-    // moving past the onset: +5.3 dB at 100 - 400 ms.
-    cases.push_back({0, 0, 96000.0, 512, {{"Low-shelf", 80, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 12u, 100.0, false});
+    // moving past the onset: +7.2 dB at 205 ms.
+    cases.push_back({0, 0, 48000.0, 512, {{"Low-shelf", 150, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 6u, 100.0, false});
     // The same after a stop, let go to its later half once 0.1 s of it was
-    // heard: +7.2 dB at 175 ms.
-    cases.push_back({0, 0, 96000.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 6u, 100.0, false});
+    // heard: +10.3 dB at 145 ms.
+    cases.push_back({0, 0, 96000.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 16u, 100.0, false});
+    // The same after a stop in both phases, held at the gain of one step
+    // before it, not the noise's over its last second: -3.7 and -4.0 dB at
+    // 165 - 235 ms.
+    cases.push_back({2, 0, 44100.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 4u, 100.0, false});
+    cases.push_back({0, 0, 44100.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 4u, 100.0, false});
     // The same, let go as far quieter at 22 ms, before the resonance rang
     // up: +11.4 dB at 70 ms.
     cases.push_back({0, 0, 44100.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 8u, 100.0, false});
