@@ -576,7 +576,8 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // 3 dB; and no window of the compensated output lies more than 3 dB above
 // its own settled level beyond what the twin overshoots its own.
 // NU_GAIN_COMPENSATION_WINDOWS prints each case's windows of its first
-// 0.2 s (=<ms>: of its first that many milliseconds). NU_GAIN_COMPENSATION_SWEEP=resonant (noise through a resonant band),
+// 0.2 s (=<ms>: of its first that many milliseconds).
+// NU_GAIN_COMPENSATION_SWEEP=resonant (noise through a resonant band),
 // =low (tones of 30 - 50 Hz through boosts), =pauses (pauses through bands
 // that ring), =edits (the same, the band turned over in the pause) and
 // =wide (one to three bands of any kind) draw wide tables;
