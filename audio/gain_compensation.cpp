@@ -887,8 +887,9 @@ private:
             s_.gainHistory[s_.historyCount % State::kGainHistory] = target;
             s_.measuredHistory[s_.historyCount % State::kGainHistory] = law;
             const int32_t before = (s_.historyCount + State::kGainHistory - 1) % State::kGainHistory;
+            // The limits keep the logarithm finite.
             s_.logPrefix[s_.historyCount % State::kGainHistory] =
-                std::log(target) + (s_.historyCount > 0 ? s_.logPrefix[before] : 0.0);
+                std::log(LimitGain(target)) + (s_.historyCount > 0 ? s_.logPrefix[before] : 0.0);
             s_.plainRun = target == law && s_.historyCount > 0 ? std::min(s_.plainRun + 1, State::kAverageSteps) : 0;
             s_.plainHistory[s_.historyCount % State::kGainHistory] = s_.plainRun;
             // The same place in the ring, without running out of counts.
