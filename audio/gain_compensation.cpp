@@ -891,6 +891,14 @@ private:
             s_.logPrefix[s_.historyCount % State::kGainHistory] =
                 std::log(LimitGain(target)) + (s_.historyCount > 0 ? s_.logPrefix[before] : 0.0);
             s_.plainRun = target == law && s_.historyCount > 0 ? std::min(s_.plainRun + 1, State::kAverageSteps) : 0;
+            // A gain 9 dB from the plain law's a window length before is
+            // another sound's: the mean starts again from it.
+            const int32_t back = s_.outputWindow.GetLength() / s_.stepLength;
+            if (s_.plainRun > back && back >= 1) {
+                const double then = s_.gainHistory[(s_.historyCount - back) % State::kGainHistory];
+                if (!(target < kQuieterRatio * then && then < kQuieterRatio * target))
+                    s_.plainRun = 1;
+            }
             s_.plainHistory[s_.historyCount % State::kGainHistory] = s_.plainRun;
             // The same place in the ring, without running out of counts.
             if (++s_.historyCount >= 2 * State::kGainHistory)

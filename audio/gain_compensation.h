@@ -111,9 +111,9 @@ struct NuAudioPluginGainCompensationState {
     // Both at the sound's measured steps so far (a ring, newest last): the
     // end of a sound rings into the windows ahead of it through a path
     // that rings ahead of its input (rule 8). With them the sum of the
-    // gains' logarithms up to each, and how many steps up to each the plain
-    // law set (plainRun: up to the newest): soundGain is their mean over up
-    // to kAverageSteps of those (about a second).
+    // gains' logarithms up to each, and how many steps of one sound up to
+    // each the plain law set (plainRun: up to the newest): soundGain is
+    // their mean over up to kAverageSteps of those (about a second).
     static constexpr int32_t kGainHistory = 1024;
     static constexpr int32_t kAverageSteps = 1000;
     double gainHistory[kGainHistory] = {};
@@ -441,9 +441,13 @@ struct NuAudioPluginGainCompensationState {
     //    through a narrow band the windows' ratio of noise strays by several
     //    dB from one step to the next, and after a stop noise through a low
     //    shelf at 80 - 150 Hz, +12 dB, Q 10 came back held at one step's
-    //    gain, up to 5.6 dB from any its continuations settle to (the onset
+    //    gain, up to 5.9 dB from any its continuations settle to (the onset
     //    rules and the start-up hold set other gains, which say less of the
-    //    sound). measuredGain is the windows' own gain at those steps.
+    //    sound). A gain 9 dB from the one a window length before is another
+    //    sound's, and the run starts again there: a mean across the two held
+    //    a note like the first of them 4.6 dB below its level, where 9 dB
+    //    from the gain before lets it go. measuredGain is the windows' own
+    //    gain at those steps.
     //    Through a path that rings ahead of its input (a linear-phase one,
     //    by up to its latency) the sound's end rings into the windows
     //    before its input ends: at its end both are taken from the step

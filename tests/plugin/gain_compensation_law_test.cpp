@@ -869,11 +869,22 @@ TEST(GainCompensationLaw, FullWindowsThatHoldTheOnsetDoNotSetTheGain) {
 // from one step to the next. The gain before is the sound's over its last
 // second, not one step's: a note whose last 0.2 s swelled 6 dB through the
 // stage, as such noise does, came back after a pause held at the swell's
-// gain, 4 dB below its level for 0.1 s.
+// gain, 4 dB below its level for 0.1 s. A gain 9 dB from the one a window
+// before is another sound's, and that mean starts again there: a note that
+// ended 12 dB louder through the stage than it began, followed by one like
+// its start, was held between the two, 4.6 dB below its level for 0.1 s.
 TEST(GainCompensationLaw, TheGainBeforeIsTheSoundsOverItsLastSecond) {
-    OnsetRig rig;
-    rig.Play(2.8, 100.0, [](double t) { return t < 2.6 ? 4.0 : 8.0; });
-    rig.Ring(1.0, 0.0, 1.0);
-    rig.Play(0.3, 100.0, [](double) { return 4.0; });
-    rig.ExpectWithinOneDb(-12.04, 10.0);
+    struct Case {
+        double first, last; // the stage before and over the note's last `lasting` s
+        double lasting;
+        double next; // the stage after the pause
+    };
+    for (const Case c : {Case{4.0, 8.0, 0.2, 4.0}, Case{2.0, 8.0, 0.5, 2.0}}) {
+        SCOPED_TRACE(c.lasting);
+        OnsetRig rig;
+        rig.Play(2.8, 100.0, [&c](double t) { return t < 2.8 - c.lasting ? c.first : c.last; });
+        rig.Ring(1.0, 0.0, 1.0);
+        rig.Play(0.3, 100.0, [&c](double) { return c.next; });
+        rig.ExpectWithinOneDb(-20.0 * std::log10(c.next), 10.0);
+    }
 }
