@@ -668,9 +668,15 @@ private:
     // It asks for less than `gain` at each of the last kTrendSteps grid
     // points, and so does the sound's input against the copy's output
     // without the ring (which asks for more than the sound does where a
-    // resonance still rings up); not where the copy does not know.
+    // resonance still rings up); not where the copy does not know, nor
+    // where it has risen 3 dB above the lowest it has been: what it asks
+    // is still rising (a tone at the bottom of a resonant cut, whose onset
+    // the cut let through, asks for more as that onset leaves what the
+    // copy heard; let go as louder at 0.1 s, one lay 21 dB below its level).
     bool HeardAsksBelow(double gain) const noexcept {
         if (s_.heardCount < State::kTrendSteps)
+            return false;
+        if (s_.heardTrend[(s_.heardCount - 1) % State::kTrendSteps] >= kFarAboveRatio * s_.heardLowest)
             return false;
         return *std::max_element(s_.heardTrend, s_.heardTrend + State::kTrendSteps) < gain * gain &&
                s_.heardInput < gain * gain * s_.heardModel * s_.pathScale * s_.pathScale;

@@ -378,7 +378,11 @@ struct NuAudioPluginGainCompensationState {
     //    asks for 9 dB less at each of those grid points, and the later half
     //    too: a loud noise burst through a high boost after a quiet tone, whose
     //    later half noise never holds steady, played 24 dB above its gain for
-    //    all of its 95 ms. Any of these (louder, far quieter, the rise past the
+    //    all of its 95 ms. Not where that ratio has risen 3 dB above the
+    //    lowest it has been: what the sound asks is still rising (a tone at
+    //    the bottom of a resonant cut, whose onset the cut let through, let go
+    //    as louder at 0.1 s while that onset still filled what the copy
+    //    heard, lay 21 dB below its level). Any of these (louder, far quieter, the rise past the
     //    hold) only once its input has lasted kRingLengths times the time the
     //    path's slowest pole takes to fall by 1/e: until then its later half
     //    and the copy hear a resonance ring up, or the ring of the sound's own

@@ -978,6 +978,16 @@ std::vector<BandsCase> BandsCases() {
         for (const BandsCase& c : DrawnCases(p.first, 12345u))
             if (BandsName({c, 0}) == p.second)
                 cases.push_back(c);
+    // Tones after a pause at the bottom of a resonant cut and of a resonant
+    // shelf's dip, out of the table of seed 4242: let go as louder at 0.1 s
+    // while what the path's copy heard still held the onset the band let
+    // through (-20.6 and -13.2 dB at 50 - 90 ms).
+    for (const BandsCase& c : DrawnCases("pauses", 4242u)) {
+        const std::string name = BandsName({c, 0});
+        if (name == "TonalignLinearPhaseMiniMode0AfterPause940msLowshelf114HzMinus8Q89Tone99At44100Block64Vst2" ||
+            name == "TonalignLinearPhaseMiniMode0AfterPause1781msHighshelf162HzPlus12Q73Tone112At96000Block8192Vst2")
+            cases.push_back(c);
+    }
     // A band that rings through a pause longer than the windows: the sound
     // after it is an onset (+12 dB at 10 ms when the ring hid the pause).
     cases.push_back({2, 0, 192000.0, 8192, {{"Peak", 80, 12, 10.0}, {"Low-shelf", 40, -12, 4.0}}, Onset::kAfterPause,
