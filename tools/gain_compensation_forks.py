@@ -82,6 +82,11 @@ def main():
           f"the compensation's own lies outside them in {len(missed)}"
           + (f" (by up to {max(missed):.2f} dB)" if missed else ""))
     for margin, at, spread, windows, miss, name, count in rows[:listed]:
+        if at is None:
+            # Every window already hears the noise after the fork (a
+            # linear-phase path looks ahead by its latency).
+            print(f"  no window the same in every run, spread {spread:.2f} dB, {count} runs  {name}")
+            continue
         print(f"  margin {margin:+.2f} dB at {at:.0f} ms, spread {spread:.2f} dB, "
               f"{windows} windows, {count} runs, the compensation {max(miss, 0.0):.2f} dB out  {name}")
 
