@@ -382,7 +382,8 @@ struct NuAudioPluginGainCompensationState {
     //    lowest it has been: what the sound asks is still rising (a tone at
     //    the bottom of a resonant cut, whose onset the cut let through, let go
     //    as louder at 0.1 s while that onset still filled what the copy
-    //    heard, lay 21 dB below its level). Any of these (louder, far quieter, the rise past the
+    //    heard, lay 21 dB below its level). Any of these (louder, far
+    //    quieter, the rise past the
     //    hold) only once its input has lasted kRingLengths times the time the
     //    path's slowest pole takes to fall by 1/e: until then its later half
     //    and the copy hear a resonance ring up, or the ring of the sound's own
