@@ -881,7 +881,6 @@ private:
             from = 0.0;
         if (s_.sounding && measured && stepHeard && !stepSilent && !s_.capped && !(input_ != nullptr && s_.inputEnded) &&
             s_.inputWindow.GetMeanSquare() >= kSilence) {
-            s_.soundGain = target;
             // The path since the sound's onset; 0 where it changed meanwhile
             // (a band edited while a linear-phase path's latency still
             // brought the sound before).
