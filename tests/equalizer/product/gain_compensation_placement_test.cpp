@@ -589,7 +589,9 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // linear-phase path that rings in ahead of it is judged for its level
 // alone: what plays before any input is not the sound's gain) against
 // their settled levels over 0.45 - 0.75 s after `back`. The gain's bounds
-// count from `gainFrom`.
+// count from `gainFrom`. Nothing before `earliest` is judged: after a pause
+// shorter than a linear-phase path's latency the first windows would hold
+// the sound before, which an edit in the pause played through other bands.
 struct TwinFigures {
     double settled = 0.0;  // the compensation's settled gain, dB
     double outSettled = 0.0, bareSettled = 0.0;
@@ -615,7 +617,7 @@ double PrintedMs() {
 }
 
 TwinFigures JudgeAgainstTwin(const std::vector<double>& out, const std::vector<double>& bare, int64_t back,
-                             int64_t latency, double rate, int64_t gainFrom, bool print) {
+                             int64_t latency, double rate, int64_t gainFrom, int64_t earliest, bool print) {
     TwinFigures f;
     const auto seconds = [&](double s) { return static_cast<int64_t>(s * rate); };
     const int64_t window = seconds(kWindowSeconds);
@@ -625,7 +627,7 @@ TwinFigures JudgeAgainstTwin(const std::vector<double>& out, const std::vector<d
     f.settled = Db(f.outSettled / f.bareSettled);
     if (!(f.settled > -100.0))
         return f;
-    int64_t first = back - latency;
+    int64_t first = std::max(back - latency, earliest);
     while (first < back && !(bare[static_cast<size_t>(first)] > 1e-6 * f.bareSettled)) ++first;
     first = back - (back - first + window - 1) / window * window;
     for (int64_t s = first; s + window <= steadyFrom; s += window) {
@@ -781,7 +783,10 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     const bool steady = std::getenv("NU_GAIN_COMPENSATION_STEADY") != nullptr;
     play(back + seconds(steady ? 1.8 : 0.8), true);
 
-    const TwinFigures f = JudgeAgainstTwin(out, bare, back, latency, c.rate, back,
+    // The middle of a pause on the output: a linear-phase path rings the
+    // sound before out ahead of it and this one in after it.
+    const int64_t earliest = c.onset == Onset::kAfterPause ? back - seconds(c.pause) / 2 : 0;
+    const TwinFigures f = JudgeAgainstTwin(out, bare, back, latency, c.rate, back, earliest,
                                            std::getenv("NU_GAIN_COMPENSATION_WINDOWS") != nullptr);
     ASSERT_GT(f.settled, -100.0);
     std::printf("[ figure ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms\n",
@@ -1121,6 +1126,7 @@ TEST_P(GainCompensationOddInputTest, TheSoundKeepsItsBounds) {
         }
     };
     int64_t onset = 0;
+    int64_t earliest = 0;  // the middle of a pause on the output
     if (!c.firstSound) {
         play(std::max(seconds(2.5), latency + seconds(1.0)), Input::kSound);
         const int64_t pause = c.oddity == Oddity::kWindowPause
@@ -1131,6 +1137,7 @@ TEST_P(GainCompensationOddInputTest, TheSoundKeepsItsBounds) {
             onset = oddAt;
         } else {
             onset = position + pause;
+            earliest = onset + latency - pause / 2;
             if (c.oddity == Oddity::kEditInPause) editAt = position + pause / 2;
             play(onset, c.oddity == Oddity::kDenormalPause ? Input::kDenormals : Input::kSilence);
         }
@@ -1140,7 +1147,7 @@ TEST_P(GainCompensationOddInputTest, TheSoundKeepsItsBounds) {
     play(back + seconds(0.8), Input::kSound);
 
     const int64_t gainFrom = c.oddity == Oddity::kEditEarly ? editAt : back;
-    const TwinFigures f = JudgeAgainstTwin(out, bare, back, latency, c.rate, gainFrom,
+    const TwinFigures f = JudgeAgainstTwin(out, bare, back, latency, c.rate, gainFrom, earliest,
                                            std::getenv("NU_GAIN_COMPENSATION_WINDOWS") != nullptr);
     std::printf("[ figure ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms\n",
                 OddName({c, 0}).c_str(), f.below10, f.at10, f.below25, f.at25, f.louder, f.louderAt);
