@@ -695,6 +695,14 @@ private:
                static_cast<double>(s_.soundInput) >= kRingLengths * model->GetRingLength();
     }
 
+    // kRingLengths of the path's slowest time constant, in samples (0
+    // where there is no copy of the path): how long the path rings an
+    // onset in or out.
+    int32_t RingAge() const noexcept {
+        const NuPathEnergyModel* model = s_.pathModel;
+        return model != nullptr ? NuLimitedSampleLength(kRingLengths * model->GetRingLength()) : 0;
+    }
+
     // At a sound's end: through a path that rings ahead of its input (a
     // linear-phase one, by up to its latency), that end rang into the
     // windows before its input ended, and their gain there is the end's,
@@ -836,9 +844,10 @@ private:
         const double heard = s_.sounding && s_.heardValid ? TakeHeard() : 0.0;
         // Past its first kHoldSeconds of input the onset is past: the later
         // half stops moving on and keeps all of the sound from where it
-        // began then (less of the noise through a narrow band strays more).
+        // began then (less of the noise through a narrow band strays more),
+        // or from where the path's slowest pole has rung the onset out.
         if (s_.boundByRecent && s_.releaseAge == 0 && s_.sounding && s_.soundInput >= s_.HoldLength())
-            s_.releaseAge = std::max(1, s_.inputAge / 2);
+            s_.releaseAge = std::max({1, s_.inputAge / 2, RingAge()});
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
             // input, or until it is measured louder now or far quieter;

@@ -322,7 +322,11 @@ struct NuAudioPluginGainCompensationState {
     //    onset is past: the later half stops moving on and keeps all of the
     //    sound from where it began then, for through a narrow band less of
     //    the noise strays more (noise through 150 Hz +12 dB Q 10 after the
-    //    host's stop played 7.2 dB above its level at 100 - 400 ms). Full
+    //    host's stop played 7.2 dB above its level at 100 - 400 ms); from
+    //    kRingLengths of the path's slowest time constant on where that is
+    //    later, for the path rings the onset in and out that long (noise
+    //    through 80 Hz +12 dB Q 10 after the host's stop, kept from 50 ms,
+    //    played 4.5 dB above its level at 90 ms). Full
     //    windows still hold the sound's onset, from before its later half
     //    began: that later half, from where it began, goes on standing for
     //    theirs until what came before it has left them (a 49 Hz tone

@@ -1008,6 +1008,9 @@ std::vector<BandsCase> BandsCases() {
     // The same after a stop, let go to its later half once 0.1 s of it was
     // heard: +10.3 dB at 145 ms.
     cases.push_back({0, 0, 96000.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 16u, 100.0, false});
+    // The same through 80 Hz, linear phase: kept from 50 ms on while the
+    // shelf still rang the onset in, +4.5 dB at 90 ms.
+    cases.push_back({0, 0, 48000.0, 512, {{"Low-shelf", 80, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 12u, 100.0, false});
     // The same after a stop in both phases, held at the gain of one step
     // before it, not the noise's over its last second: -3.7 and -4.0 dB at
     // 165 - 235 ms.
