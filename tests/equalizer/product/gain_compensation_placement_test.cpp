@@ -598,6 +598,10 @@ struct TwinFigures {
     double below10 = 0.0, at10 = 0.0;  // the lowest gain from 10 ms on, dB against the settled gain
     double below25 = 0.0, at25 = 0.0;
     double louder = -400.0, louderAt = 0.0;  // the output above its settled level beyond the twin's
+    // From 25 ms on, the output below its settled level beyond the twin's
+    // own dip: what a listener hears swallowed (NU_GAIN_COMPENSATION_QUIETER
+    // prints it).
+    double quieter = 400.0, quieterAt = 0.0;
 };
 
 double WindowSum(const std::vector<double>& y, int64_t from, int64_t length) {
@@ -652,6 +656,11 @@ TwinFigures JudgeAgainstTwin(const std::vector<double>& out, const std::vector<d
         if (level > f.louder) {
             f.louder = level;
             f.louderAt = ms;
+        }
+        const double dip = Db(o / f.outSettled) - std::min(0.0, Db(b / f.bareSettled));
+        if (fromGain >= 25.0 - 1e-9 && dip < f.quieter) {
+            f.quieter = dip;
+            f.quieterAt = ms;
         }
     }
     return f;
@@ -791,6 +800,8 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     ASSERT_GT(f.settled, -100.0);
     std::printf("[ figure ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms\n",
                 BandsName({c, 0}).c_str(), f.below10, f.at10, f.below25, f.at25, f.louder, f.louderAt);
+    if (std::getenv("NU_GAIN_COMPENSATION_QUIETER") != nullptr)
+        std::printf("[ quieter ] %s | %+.2f dB at %.0f ms\n", BandsName({c, 0}).c_str(), f.quieter, f.quieterAt);
     const int64_t window = seconds(kWindowSeconds);
     if (forkSpec != nullptr) {
         // The settled gain and twin, then each window's start, twin and
