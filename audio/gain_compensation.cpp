@@ -649,9 +649,27 @@ private:
     }
     // The first sound's bound from the heard ratio of this grid point.
     double SoundBound(double ratio) const noexcept {
-        if (!(ratio > 0.0) || !s_.heardSteady)
+        if (!(ratio > 0.0))
             return LowestGain();
-        return std::max(LowestGain(), LimitGain(std::sqrt(ratio)));
+        if (s_.heardSteady)
+            return std::max(LowestGain(), LimitGain(std::sqrt(ratio)));
+        // Still falling: no higher than what that ratio asks of a tone on
+        // the path's slowest pole, which rings up the longest. Such a tone,
+        // on for x of the pole's time constants, has given its output
+        // I(x) = x - 2 (1 - e^-x) + (1 - e^-2x) / 2 of its settled energy
+        // and still owes (1 - e^-x)^2 / 2 in its ring, where its input gave
+        // x: so far it asks x / (I(x) + (1 - e^-x)^2 / 2) times its settled
+        // ratio (2.7 at x = 1, 1.3 at x = 4).
+        const NuPathEnergyModel* model = s_.pathModel;
+        const double ring = model != nullptr ? model->GetRingLength() : 0.0;
+        if (!(ring > 0.0) || s_.inputAge <= 0)
+            return LowestGain();
+        const double x = static_cast<double>(s_.inputAge) / ring;
+        const double rung = 1.0 - std::exp(-x);
+        const double given = x - 2.0 * rung + 0.5 * (1.0 - std::exp(-2.0 * x)) + 0.5 * rung * rung;
+        if (!(given > 0.0))
+            return LowestGain();
+        return std::max(LowestGain(), LimitGain(std::sqrt(ratio * given / x)));
     }
     // The heard ratio asks for at least `gain` at each of the last
     // kTrendSteps grid points; where the copy does not know it, so it may.

@@ -423,18 +423,23 @@ struct NuAudioPluginGainCompensationState {
     //    stopped falling where it lies within 0.1 dB of the highest of the
     //    last kTrendSteps grid points, or 1 dB above the lowest it has been:
     //    noise wanders back up, where a tone ringing up a resonance goes on
-    //    falling while the copy resolves it, and keeps the lowest gain (with
-    //    the copy's ratio from the onset its gain ran 8 dB above what it
-    //    settles to). Noise whose ratio wandered for 15 ms before it held
-    //    within 0.1 dB lay 17 dB below its level until then. A path the copy
-    //    does not hold (more than its sections, another rate) keeps
-    //    lowestGain. Let go once the later half's ratio lies within 0.1 dB
-    //    of the highest of the last kTrendSteps grid points, or, where it
-    //    asks for 3 dB more than the bound, within 1 dB of the highest it
-    //    has been (noise wanders about its level, a boost's onset falls far
-    //    from its start); let go below that highest, its later half keeps
-    //    all of the sound from there (the onset is past, and less of the
-    //    noise strays more).
+    //    falling while the copy resolves it (with the copy's ratio from the
+    //    onset its gain ran 8 dB above what it settles to). Noise whose ratio
+    //    wandered for 15 ms before it held within 0.1 dB lay 17 dB below its
+    //    level until then. While it still falls the bound is what it asks of
+    //    a tone on the path's slowest pole, which rings up the longest: the
+    //    ratio times the share of its settled energy such a tone has given
+    //    so far, its ring counted, and no lower than lowestGain (held at
+    //    lowestGain, a 103 Hz tone after silence through a cut at 173 Hz and
+    //    boosts at 56 Hz and 2.5 kHz lay 16 dB below its level at 10 ms).
+    //    A path the copy does not hold (more than its sections, another
+    //    rate) keeps lowestGain. Let go once the later half's ratio lies
+    //    within 0.1 dB of the highest of the last
+    //    kTrendSteps grid points, or, where it asks for 3 dB more than the
+    //    bound, within 1 dB of the highest it has been (noise wanders about
+    //    its level, a boost's onset falls far from its start); let go below
+    //    that highest, its later half keeps all of the sound from there (the
+    //    onset is past, and less of the noise strays more).
     // 8. soundGain, the gain of the sound before for rules 5 and 6, is
     //    taken only from steps of measured sound: once its input has been
     //    heard for the trust length, while no bound of rule 7 holds it

@@ -23,10 +23,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "audio/gain_compensation.h"
 #include "tests/equalizer/product/either_host.h"
 #include "tests/equalizer/product/host_edition_test.h"
 #include "tests/equalizer/product/mode2_host_support.h"
@@ -582,6 +584,9 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // that ring), =edits (the same, the band turned over in the pause) and
 // =wide (one to three bands of any kind) draw wide tables;
 // =trace and =stops run noise through a slow resonance.
+// NU_GAIN_COMPENSATION_WEIGHTED also judges the output's level through the
+// loudness weighting, and NU_GAIN_COMPENSATION_IDEAL the plain law fed
+// this sound alone: what all of it heard so far asks for.
 
 // A render and its twin with the compensation off, as each sample's
 // squares of both channels, judged in 5 ms windows from the sound's first
@@ -621,7 +626,8 @@ double PrintedMs() {
 }
 
 TwinFigures JudgeAgainstTwin(const std::vector<double>& out, const std::vector<double>& bare, int64_t back,
-                             int64_t latency, double rate, int64_t gainFrom, int64_t earliest, bool print) {
+                             int64_t latency, double rate, int64_t gainFrom, int64_t earliest, bool print,
+                             std::vector<std::pair<double, double>>* levels = nullptr) {
     TwinFigures f;
     const auto seconds = [&](double s) { return static_cast<int64_t>(s * rate); };
     const int64_t window = seconds(kWindowSeconds);
@@ -653,6 +659,8 @@ TwinFigures JudgeAgainstTwin(const std::vector<double>& out, const std::vector<d
         if (print && ms < PrintedMs())
             std::printf("  %5.0f ms | gain %+7.2f | output %+7.2f | twin %+7.2f\n", ms, gain, Db(o / f.outSettled),
                         Db(b / f.bareSettled));
+        if (levels != nullptr)
+            levels->push_back({ms, level});
         if (level > f.louder) {
             f.louder = level;
             f.louderAt = ms;
@@ -722,6 +730,17 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     for (DialledBand& b : turned) b.gainDb = -b.gainDb;
     const Setting edit = DialledBands(ids_, host, turned);
     bool editing = false;  // the next call carries the edit
+    // The weighted squares of both renders and of the input, where asked.
+    const bool ideal = std::getenv("NU_GAIN_COMPENSATION_IDEAL") != nullptr;
+    const bool weighted = ideal || std::getenv("NU_GAIN_COMPENSATION_WEIGHTED") != nullptr;
+    std::unique_ptr<NuAudioPluginGainCompensationState> weighting;
+    if (weighted) {
+        weighting = std::make_unique<NuAudioPluginGainCompensationState>();
+        weighting->DesignWeighting(c.rate);
+    }
+    NuBiquadSectionState weightStates[5][2] = {};
+    std::vector<float> weightedOut(kLongest);
+    std::vector<double> outW, bareW, inW;
     const auto play = [&](int64_t until, bool sound) {
         while (position < until) {
             int32_t n = c.block;
@@ -741,6 +760,26 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
                 const double b0 = twin.Channel(0)[i], b1 = twin.Channel(1)[i];
                 out.push_back(a0 * a0 + a1 * a1);
                 bare.push_back(b0 * b0 + b1 * b1);
+            }
+            if (weighted) {
+                const size_t at = outW.size();
+                outW.resize(at + static_cast<size_t>(n), 0.0);
+                bareW.resize(at + static_cast<size_t>(n), 0.0);
+                for (int k = 0; k < 4; ++k) {
+                    EitherHost& h = k < 2 ? host : twin;
+                    std::vector<double>& sums = k < 2 ? outW : bareW;
+                    weighting->weighting.Process(weightStates[k], h.Channel(k % 2), weightedOut.data(), n);
+                    for (int32_t i = 0; i < n; ++i) {
+                        const double w = weightedOut[static_cast<size_t>(i)];
+                        sums[at + static_cast<size_t>(i)] += w * w;
+                    }
+                }
+                // The input, as either channel of it (the law takes their mean).
+                weighting->weighting.Process(weightStates[4], x.data(), weightedOut.data(), n);
+                for (int32_t i = 0; i < n; ++i) {
+                    const double w = weightedOut[static_cast<size_t>(i)];
+                    inW.push_back(w * w);
+                }
             }
             position += n;
         }
@@ -802,6 +841,47 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
                 BandsName({c, 0}).c_str(), f.below10, f.at10, f.below25, f.at25, f.louder, f.louderAt);
     if (std::getenv("NU_GAIN_COMPENSATION_QUIETER") != nullptr)
         std::printf("[ quieter ] %s | %+.2f dB at %.0f ms\n", BandsName({c, 0}).c_str(), f.quieter, f.quieterAt);
+    if (weighted) {
+        const TwinFigures w = JudgeAgainstTwin(outW, bareW, back, latency, c.rate, back, earliest,
+                                               std::getenv("NU_GAIN_COMPENSATION_WINDOWS") != nullptr);
+        std::printf("[ weighted ] %s | output %+.2f dB at %.0f ms, quieter %+.2f dB at %.0f ms\n",
+                    BandsName({c, 0}).c_str(), w.louder, w.louderAt, w.quieter, w.quieterAt);
+    }
+    if (ideal) {
+        // The plain law with windows that hold this sound alone, with no
+        // onset rule: its gain from the sums up to the sample before, over
+        // at most a window length, from the sound's first output sample (its
+        // input one latency later).
+        const int64_t length = seconds(NuAudioPluginGainCompensationState::kDefaultWindowLength);
+        const int64_t from = std::max(onset, earliest);
+        std::vector<double> played(bare.size(), 0.0);
+        double sumIn = 0.0, sumOut = 0.0;
+        const auto inputAt = [&](int64_t s) {
+            const int64_t t = s - latency;
+            return t >= onset && t < static_cast<int64_t>(inW.size()) ? inW[static_cast<size_t>(t)] : 0.0;
+        };
+        for (int64_t s = from; s < static_cast<int64_t>(bare.size()); ++s) {
+            // Before any input, the law's floor (a linear-phase onset ringing in).
+            const double g2 = sumOut > 0.0 && sumIn > 0.0 ? std::min(1e4, std::max(1e-4, sumIn / sumOut)) : 1e-4;
+            played[static_cast<size_t>(s)] = g2 * bare[static_cast<size_t>(s)];
+            sumIn += inputAt(s);
+            sumOut += 0.5 * bareW[static_cast<size_t>(s)];
+            if (s - length >= from) {
+                sumIn -= inputAt(s - length);
+                sumOut -= 0.5 * bareW[static_cast<size_t>(s - length)];
+            }
+        }
+        std::vector<std::pair<double, double>> levels;
+        const TwinFigures i = JudgeAgainstTwin(played, bare, back, latency, c.rate, back, earliest, false, &levels);
+        // Its output where the render's was loudest.
+        double there = -400.0;
+        for (const auto& l : levels)
+            if (std::abs(l.first - f.louderAt) < 1e-6)
+                there = l.second;
+        std::printf("[ ideal ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms, "
+                    "%+.2f dB there\n",
+                    BandsName({c, 0}).c_str(), i.below10, i.at10, i.below25, i.at25, i.louder, i.louderAt, there);
+    }
     const int64_t window = seconds(kWindowSeconds);
     if (forkSpec != nullptr) {
         // The settled gain and twin, then each window's start, twin and
@@ -988,6 +1068,10 @@ std::vector<BandsCase> BandsCases() {
         // rings on into the later half: let down to that later half where
         // the full windows took over (-8.4 dB at 405 ms).
         {"pauses", "TonalignLinearPhaseMiniMode0AfterPause1029msLowshelf64HzPlus8Q84Tone79At96000RandomVst2"},
+        // A tone after silence through a cut at 173 Hz and boosts at 56 Hz
+        // and 2.5 kHz, held at the lowest gain while what its input got
+        // through the path still fell (-16.4 dB at 10 ms).
+        {"wide", "TonalignLinearPhaseMode2AfterSilenceHighshelf2493HzPlus10Q81Highshelf173HzMinus7Q14Peak56HzPlus9Q3Tone103At48000Block8192Vst2"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
