@@ -89,6 +89,7 @@ void NuWindowSystemHeadless::DestroyNativeWindow(NuWindow& window) {
     if (foreground_ == &window) {
         foreground_ = nullptr;
         foregroundHandle_ = nullptr;
+        foregroundSerial_ = 0;
     }
 }
 
@@ -291,21 +292,33 @@ void NuWindowSystemHeadless::Hide(NuWindow& window) {
         owner->StartMouseBlock(GetMilliseconds());
 }
 
+bool NuWindowSystemHeadless::IsForegroundLive() const noexcept {
+    // Its native window may have gone without this system hearing of it (a
+    // frame destroyed under it), and a later window may have its handle,
+    // or its address too.
+    const NuWindow* window = WindowOf(foregroundHandle_);
+    return window != nullptr && window == foreground_ && NativeSerialOf(*window) == foregroundSerial_;
+}
+
 void NuWindowSystemHeadless::Activate(NuWindow& window) {
     void* handle = window.GetNativeHandle();
-    if (handle == nullptr || (foreground_ == &window && foregroundHandle_ == handle))
+    if (handle == nullptr)
+        return;
+    const bool live = IsForegroundLive();
+    if (live && foreground_ == &window)
         return;
     // As Windows does on a change of the focus window: the one that had it
     // is told first, each with the other's handle.
-    void* previous = WindowOf(foregroundHandle_) != nullptr ? foregroundHandle_ : nullptr;
+    void* previous = live ? foregroundHandle_ : nullptr;
     foreground_ = &window;
     foregroundHandle_ = handle;
+    foregroundSerial_ = NativeSerialOf(window);
     if (previous != nullptr)
         Post(previous, kNuMessageKillFocus, reinterpret_cast<uintptr_t>(handle), 0);
     Post(handle, kNuMessageSetFocus, reinterpret_cast<uintptr_t>(previous), 0);
 }
 
-NuWindow* NuWindowSystemHeadless::GetForegroundControl() { return foreground_; }
+NuWindow* NuWindowSystemHeadless::GetForegroundControl() { return IsForegroundLive() ? foreground_ : nullptr; }
 
 void NuWindowSystemHeadless::Quit() { PostQuit(0); }
 

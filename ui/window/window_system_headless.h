@@ -184,6 +184,8 @@ private:
     // The native window of the foreground window: the one that is told it
     // lost the focus, looked up again since it may be gone.
     void* foregroundHandle_ = nullptr;
+    uint64_t foregroundSerial_ = 0; // of its native window
+    bool IsForegroundLive() const noexcept;
     // When each timer falls due next, on the test clock.
     std::map<TimerKey, uint32_t> timerDue_;
     // Native windows that want to be told when the mouse leaves them.

@@ -349,6 +349,35 @@ TEST(WindowSystemInfo, TheHeadlessFormNamesItself) {
     EXPECT_EQ(scope.System().GetUserInterfaceThread(), NuCurrentThreadId());
 }
 
+// The focused window's native window goes without the system hearing of
+// it (its frame destroyed): the system no longer names it, and a window
+// opened after it, whose native window may have its handle, is told it has
+// the focus, never that it lost it (a menu opened so cancelled itself at
+// once).
+TEST(HeadlessFocus, AFocusedWindowWhoseNativeWindowIsGoneIsNoLongerTheFocusedOne) {
+    WindowsScope scope(true);
+    auto first = std::make_unique<OpenWindow>();
+    scope.System().Activate(first->window());
+    scope.Drain();
+    first.reset();
+    EXPECT_EQ(scope.System().GetForegroundControl(), nullptr);
+    for (int round = 0; round < 8; ++round) {
+        auto next = std::make_unique<OpenWindow>();
+        scope.Drain();
+        scope.System().Activate(next->window());
+        bool told = false, lost = false;
+        NuQueuedMessage message;
+        while (scope.Queue().Peek(message)) {
+            told = told || (message.window == next->handle() && message.message == kNuMessageSetFocus);
+            lost = lost || (message.window == next->handle() && message.message == kNuMessageKillFocus);
+        }
+        EXPECT_TRUE(told) << "round " << round;
+        EXPECT_FALSE(lost) << "round " << round;
+        EXPECT_EQ(scope.System().GetForegroundControl(), &next->window()) << "round " << round;
+        next.reset();
+    }
+}
+
 TEST(WindowSystemHolder, TheMouseBlockSurvivesTheClockWrap) {
     WindowsScope scope(true);
     NuWindows& windows = scope.Windows();
