@@ -644,6 +644,8 @@ private:
             s_.heardSteady = ratio * kSteadyRatio >= *std::max_element(s_.heardTrend, s_.heardTrend + State::kTrendSteps) ||
                              ratio >= kRisenRatio * s_.heardLowest;
         s_.heardTrend[s_.heardCount % State::kTrendSteps] = ratio;
+        s_.heardHistory[s_.heardCount % State::kHeardHistory] = ratio;
+        s_.heardAges[s_.heardCount % State::kHeardHistory] = s_.inputAge;
         ++s_.heardCount;
         return ratio;
     }
@@ -660,16 +662,45 @@ private:
         // and still owes (1 - e^-x)^2 / 2 in its ring, where its input gave
         // x: so far it asks x / (I(x) + (1 - e^-x)^2 / 2) times its settled
         // ratio (2.7 at x = 1, 1.3 at x = 4).
+        //
+        // Where it fell less since half its age than such a tone's would,
+        // the rest of its output is of faster poles, settled already: its
+        // inverse is a + b G(x) with G = (I + owed) / x, fitted through
+        // both, and settles at a + b. A faster pole has less of its rise
+        // still to come against what it rose since: no sound of such poles
+        // settles above that fit. Not before half its age is a trust
+        // length: over less, a low tone's ratio swings with its phase, and
+        // a fit to it let a tone through a boost at 60 Hz rise 5.8 dB
+        // above its settled gain.
         const NuPathEnergyModel* model = s_.pathModel;
         const double ring = model != nullptr ? model->GetRingLength() : 0.0;
         if (!(ring > 0.0) || s_.inputAge <= 0)
             return LowestGain();
-        const double x = static_cast<double>(s_.inputAge) / ring;
-        const double rung = 1.0 - std::exp(-x);
-        const double given = x - 2.0 * rung + 0.5 * (1.0 - std::exp(-2.0 * x)) + 0.5 * rung * rung;
-        if (!(given > 0.0))
+        const double share = GivenShare(static_cast<double>(s_.inputAge) / ring);
+        if (!(share > 0.0))
             return LowestGain();
-        return std::max(LowestGain(), LimitGain(std::sqrt(ratio * given / x)));
+        double settles = 1.0 / (ratio * share);  // a = 0: all of it on that pole
+        const int32_t back = std::min({s_.heardCount - 1, State::kHeardHistory - 1,
+                                       s_.inputAge / 2 / std::max(1, s_.stepLength)});
+        if (back >= 1 && s_.inputAge / 2 >= s_.TrustLength()) {
+            const int32_t then = (s_.heardCount - 1 - back) % State::kHeardHistory;
+            const double shareThen = GivenShare(static_cast<double>(s_.heardAges[then]) / ring);
+            const double now = 1.0 / ratio, before = 1.0 / s_.heardHistory[then];
+            if (share > shareThen && before > 0.0) {
+                const double b = std::min(now / share, std::max(0.0, (now - before) / (share - shareThen)));
+                settles = now + b * (1.0 - share);
+            }
+        }
+        return std::max(LowestGain(), LimitGain(std::sqrt(1.0 / settles)));
+    }
+    // The share of its settled energy a tone on the slowest pole, on for
+    // x of its time constants, has given with the ring it still owes,
+    // against what its input gave: (I(x) + (1 - e^-x)^2 / 2) / x.
+    static double GivenShare(double x) noexcept {
+        if (!(x > 0.0))
+            return 0.0;
+        const double rung = 1.0 - std::exp(-x);
+        return (x - 2.0 * rung + 0.5 * (1.0 - std::exp(-2.0 * x)) + 0.5 * rung * rung) / x;
     }
     // The heard ratio asks for at least `gain` at each of the last
     // kTrendSteps grid points; where the copy does not know it, so it may.

@@ -231,6 +231,11 @@ struct NuAudioPluginGainCompensationState {
     // has been; heardSteady: it has stopped falling (a tone ringing up a
     // resonance falls, noise around it does not).
     double heardTrend[kTrendSteps] = {};
+    // The same ratio and the input age it was taken at, at the last
+    // kHeardHistory grid points: how far it fell since.
+    static constexpr int32_t kHeardHistory = 64;
+    double heardHistory[kHeardHistory] = {};
+    int32_t heardAges[kHeardHistory] = {};
     int32_t heardCount = 0;
     bool heardSteady = false;
     double heardLowest = 0.0;
@@ -432,6 +437,19 @@ struct NuAudioPluginGainCompensationState {
     //    so far, its ring counted, and no lower than lowestGain (held at
     //    lowestGain, a 103 Hz tone after silence through a cut at 173 Hz and
     //    boosts at 56 Hz and 2.5 kHz lay 16 dB below its level at 10 ms).
+    //    Where the ratio fell less since half the sound's age than such a
+    //    tone's would, the rest of the sound is on faster poles, which have
+    //    rung up already: the ratio is fitted through both ages as that
+    //    share of the sound on the slowest pole and the rest settled, and
+    //    the bound is what that fit settles to (a faster pole has less of
+    //    its rise still to come against what it rose since, so no sound of
+    //    such poles settles above it). Only once half the age is a trust
+    //    length: over less a low tone's ratio swings with its phase (a tone
+    //    through a peak at 60 Hz, +12 dB, Q 1 rose 5.8 dB above its settled
+    //    gain).
+    //    Held to such a tone alone, a 115 Hz tone after a high shelf at
+    //    46 Hz, Q 5.2 was turned over in a pause lay 6.6 dB below its level
+    //    at 10 ms.
     //    A path the copy does not hold (more than its sections, another
     //    rate) keeps lowestGain. Let go once the later half's ratio lies
     //    within 0.1 dB of the highest of the last

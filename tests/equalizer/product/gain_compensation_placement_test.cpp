@@ -1009,15 +1009,8 @@ std::vector<BandsCase> BandsCases() {
                                              0.0, true, seed, 100.0, false});
         return cases;
     }
-    // Cases of the sweeps out of the tables of seed 12345: three that
-    // played louder than they settle before a pause was the input's and a
-    // held sound was let go as far quieter only where its later half is
-    // steady, two first sounds through a resonance that the bound of
-    // 1 / the path's largest gain swallowed before it gave way to what
-    // their input gets through the path, one that it swallowed while that
-    // ratio wandered, one held sound let go before its band rang up, two
-    // whose band was edited in the pause, one let go as louder against
-    // what the path's copy heard, and two let down past the hold.
+    // Cases of the sweeps out of the tables of seed 12345, each one that an
+    // onset rule once swallowed or played louder (as said beside it).
     const std::pair<const char*, const char*> picked[] = {
         // Noise through a resonant low shelf (-18.5 dB at 15 - 35 ms).
         {"resonant", "TonalignLinearPhaseMode0FirstCallLowshelf443HzPlus12Q100Noise13360At44100Block2048Vst3"},
@@ -1072,6 +1065,10 @@ std::vector<BandsCase> BandsCases() {
         // and 2.5 kHz, held at the lowest gain while what its input got
         // through the path still fell (-16.4 dB at 10 ms).
         {"wide", "TonalignLinearPhaseMode2AfterSilenceHighshelf2493HzPlus10Q81Highshelf173HzMinus7Q14Peak56HzPlus9Q3Tone103At48000Block8192Vst2"},
+        // A tone after a high shelf was turned over in the pause, held to
+        // what its heard ratio asks of a tone on the shelf's slowest pole
+        // while that ratio hardly fell (-6.6 dB at 10 ms).
+        {"edits", "TonalignMiniMode0AfterPause1277msHighshelf46HzMinus7Q52Tone115At192000Block2048Vst2Edited"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
