@@ -72,7 +72,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     soundPath = 0;
     soundScale = 0.0;
     sounding = holding = heldBefore = bounded = boundByRecent = fading = false;
-    onsetLeft = 0;
+    onsetLeft = steadyRun = 0;
     heldGain = 0.0;
     lastGain = 0.0f;
     soundInput = inputAge = stepHeard = 0;
@@ -417,7 +417,7 @@ private:
         s_.recentInput = s_.recentOutput = 0.0;
         s_.quarterInput = s_.quarterOutput = 0.0;
         s_.fading = s_.capped = s_.heldBefore = false;
-        s_.onsetLeft = 0;
+        s_.onsetLeft = s_.steadyRun = 0;
         s_.releaseAge = 0;
         s_.heardInput = s_.heardModel = 0.0;
         s_.heardStarted = s_.heardSteady = false;
@@ -803,6 +803,19 @@ private:
         return ratio < kSteadyRatio && ratio * kSteadyRatio > 1.0;
     }
 
+    // It has been so at each grid point for the path's slowest time
+    // constant, and for the trust length at least: noise through a
+    // resonance wanders on that time scale, and on the way its later half
+    // and quarter cross (held where they did not meet, noise after the
+    // host's stop through a low shelf at 100 Hz, +12 dB, Q 10 dropped for
+    // 7 ms to its later half, 7 dB below the gain before).
+    bool HasStayedSteady() const noexcept {
+        const NuPathEnergyModel* model = s_.pathModel;
+        const double ring = model != nullptr ? model->GetRingLength() : 0.0;
+        return static_cast<double>(s_.steadyRun) * static_cast<double>(s_.stepLength) >=
+               std::max(static_cast<double>(s_.TrustLength()), ring);
+    }
+
     // A grid point: the target of the next step.
     void EndStep() noexcept {
         const double stepLength = static_cast<double>(s_.stepLength);
@@ -851,6 +864,7 @@ private:
         // of its input (a linear-phase onset ringing in) gives none yet.
         const bool recentHeard = s_.boundByRecent && HasRecent();
         const bool measured = s_.soundInput >= s_.TrustLength();
+        s_.steadyRun = recentHeard && IsRecentSteady() ? s_.steadyRun + 1 : 0;
         if ((recentHeard || (s_.onsetLeft > 0 && HasRecent())) && !s_.boundOnly)
             target = RecentGain();
         else if (recentHeard && measured && RecentGain() < target && IsRecentSteady())
@@ -926,7 +940,7 @@ private:
         // narrow band noise strays from its level both ways.
         if (s_.heldBefore && !s_.boundByRecent && s_.onsetLeft <= 0)
             s_.heldBefore = false;
-        if (s_.heldBefore && target != s_.heldGain && !(recentHeard && IsRecentSteady() && RungUp()))
+        if (s_.heldBefore && target != s_.heldGain && !(recentHeard && HasStayedSteady() && RungUp()))
             target = s_.heldGain;
         if (s_.capped) {
             const double bound = SoundBound(heard);

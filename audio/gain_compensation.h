@@ -166,6 +166,8 @@ struct NuAudioPluginGainCompensationState {
     double quarterOutput = 0.0;
     int32_t quarterTail = 0;
     int32_t quarterCount = 0;
+    // Grid points in a row at which the two agreed (IsRecentSteady).
+    int32_t steadyRun = 0;
     // Once the windows are full, samples left until they no longer hold
     // the sound's onset from before its later half began: until then that
     // later half, from where it began, stands for them.
@@ -375,14 +377,20 @@ struct NuAudioPluginGainCompensationState {
     //    both ways, where the gain measured of the same sound before does not
     //    (noise through 100 Hz +12 dB Q 10 after the host's stop, let go at
     //    0.1 s, played 7.2 dB above its level at 175 ms, and others lay 3 to
-    //    7 dB below it at 0.1 - 0.4 s). Steady both ways: a low cut's onset
-    //    burst, and a resonant band ringing up, move the later half alone, and
-    //    mostly not steadily. 9 dB more only where what the sound's
-    //    input so far gets through the path's copy, its ring counted, asks as
-    //    much at each of the last kTrendSteps grid points too: through a slow
-    //    resonance the later half stays steady at the bands' broadband gain for
-    //    the first milliseconds, before the resonance rings up (noise through
-    //    100 Hz +12 dB Q 10, after the host's stop, ran 13 dB above its gain).
+    //    7 dB below it at 0.1 - 0.4 s). Steady here means at each grid point
+    //    for the path's slowest time constant, and the trust length at least:
+    //    the later half and its quarter of such noise cross as it wanders,
+    //    and let go wherever they met, the same noise through 100 Hz dropped
+    //    for 7 ms to its later half, 7 dB below the gain before (8.0 dB below
+    //    its level), and through 80 Hz played 4.6 dB above it. Steady both
+    //    ways: a low cut's onset burst, and a resonant band ringing up, move
+    //    the later half alone, and mostly not steadily. 9 dB more only where
+    //    what the sound's input so far gets through the path's copy, its ring
+    //    counted, asks as much at each of the last kTrendSteps grid points
+    //    too: through a slow resonance the later half stays steady at the
+    //    bands' broadband gain for the first milliseconds, before the
+    //    resonance rings up (noise through 100 Hz +12 dB Q 10, after the
+    //    host's stop, ran 13 dB above its gain).
     //    The copy asks for less where its ratio, with its ring and without,
     //    asks for 9 dB less at each of those grid points, and the later half
     //    too: a loud noise burst through a high boost after a quiet tone, whose

@@ -1108,6 +1108,9 @@ std::vector<BandsCase> BandsCases() {
     // 165 - 235 ms.
     cases.push_back({2, 0, 44100.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 4u, 100.0, false});
     cases.push_back({0, 0, 44100.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 4u, 100.0, false});
+    // The same at 96 kHz, past the hold let go to its later half at each
+    // grid point where that half and its quarter crossed: -8.0 dB at 215 ms.
+    cases.push_back({0, 0, 96000.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 9u, 100.0, false});
     // The same, let go as far quieter at 22 ms, before the resonance rang
     // up: +11.4 dB at 70 ms.
     cases.push_back({0, 0, 44100.0, 512, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterStop, 0.0, true, 8u, 100.0, false});
