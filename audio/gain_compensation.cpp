@@ -795,21 +795,22 @@ private:
         return HasRecent() ? LimitGain(std::sqrt(s_.recentInput / s_.recentOutput)) : kMaximumGain;
     }
     // Its later quarter gives the same ratio.
-    bool IsRecentSteady() const noexcept {
+    bool RecentAgrees() const noexcept {
         const double floor = kSilence * static_cast<double>(s_.quarterCount);
         if (!HasRecent() || !(s_.quarterOutput > floor) || !(s_.quarterInput > floor))
             return false;
         const double ratio = (s_.quarterInput * s_.recentOutput) / (s_.quarterOutput * s_.recentInput);
         return ratio < kSteadyRatio && ratio * kSteadyRatio > 1.0;
     }
-
-    // It has been so at each grid point for the path's slowest time
-    // constant, and for the trust length at least: noise through a
-    // resonance wanders on that time scale, and on the way its later half
-    // and quarter cross (held where they did not meet, noise after the
-    // host's stop through a low shelf at 100 Hz, +12 dB, Q 10 dropped for
-    // 7 ms to its later half, 7 dB below the gain before).
-    bool HasStayedSteady() const noexcept {
+    // The later half is steady: the two have agreed at each grid point for
+    // the path's slowest time constant, and for the trust length at least.
+    // They cross on the way as noise and notes wander, a resonance on that
+    // time scale: taken where they met once, the gain flickered between the
+    // later half and what it stood beside (noise after the host's stop
+    // through a low shelf at 100 Hz, +12 dB, Q 10 dropped for 7 ms to its
+    // later half, 7 dB below the gain before; music-like notes after short
+    // gaps dipped by 3 to 12 dB for a millisecond, 9 times a render).
+    bool IsRecentSteady() const noexcept {
         const NuPathEnergyModel* model = s_.pathModel;
         const double ring = model != nullptr ? model->GetRingLength() : 0.0;
         return static_cast<double>(s_.steadyRun) * static_cast<double>(s_.stepLength) >=
@@ -864,7 +865,7 @@ private:
         // of its input (a linear-phase onset ringing in) gives none yet.
         const bool recentHeard = s_.boundByRecent && HasRecent();
         const bool measured = s_.soundInput >= s_.TrustLength();
-        s_.steadyRun = recentHeard && IsRecentSteady() ? s_.steadyRun + 1 : 0;
+        s_.steadyRun = recentHeard && RecentAgrees() ? s_.steadyRun + 1 : 0;
         if ((recentHeard || (s_.onsetLeft > 0 && HasRecent())) && !s_.boundOnly)
             target = RecentGain();
         else if (recentHeard && measured && RecentGain() < target && IsRecentSteady())
@@ -940,7 +941,7 @@ private:
         // narrow band noise strays from its level both ways.
         if (s_.heldBefore && !s_.boundByRecent && s_.onsetLeft <= 0)
             s_.heldBefore = false;
-        if (s_.heldBefore && target != s_.heldGain && !(recentHeard && HasStayedSteady() && RungUp()))
+        if (s_.heldBefore && target != s_.heldGain && !(recentHeard && IsRecentSteady() && RungUp()))
             target = s_.heldGain;
         if (s_.capped) {
             const double bound = SoundBound(heard);

@@ -166,7 +166,7 @@ struct NuAudioPluginGainCompensationState {
     double quarterOutput = 0.0;
     int32_t quarterTail = 0;
     int32_t quarterCount = 0;
-    // Grid points in a row at which the two agreed (IsRecentSteady).
+    // Grid points in a row at which the two agreed.
     int32_t steadyRun = 0;
     // Once the windows are full, samples left until they no longer hold
     // the sound's onset from before its later half began: until then that
@@ -350,7 +350,13 @@ struct NuAudioPluginGainCompensationState {
     //    half bounds the windows' gain where it asks for less: sample by
     //    sample over its first trust length, then where it is steady (its
     //    later quarter within 0.1 dB of it; a low cut's onset burst sets
-    //    the quarter apart). Where the windows ask for less than the gain
+    //    the quarter apart). Steady, here and below, means so at each grid
+    //    point for the path's slowest time constant, and the trust length
+    //    at least: the two cross as notes and noise wander, a resonance's on
+    //    that time scale, and taken where they met once, the gain flickered
+    //    between the later half and the gain beside it (music-like notes
+    //    after short gaps dipped by 3 to 12 dB for a step, 9 times a
+    //    render). Where the windows ask for less than the gain
     //    it met, it gets no less than that or its later half asks for,
     //    whichever is less, until they are full: they hold a low cut's
     //    bursts, which no sound asks for. Over its first kHoldSeconds of
@@ -377,14 +383,12 @@ struct NuAudioPluginGainCompensationState {
     //    both ways, where the gain measured of the same sound before does not
     //    (noise through 100 Hz +12 dB Q 10 after the host's stop, let go at
     //    0.1 s, played 7.2 dB above its level at 175 ms, and others lay 3 to
-    //    7 dB below it at 0.1 - 0.4 s). Steady here means at each grid point
-    //    for the path's slowest time constant, and the trust length at least:
-    //    the later half and its quarter of such noise cross as it wanders,
-    //    and let go wherever they met, the same noise through 100 Hz dropped
-    //    for 7 ms to its later half, 7 dB below the gain before (8.0 dB below
-    //    its level), and through 80 Hz played 4.6 dB above it. Steady both
-    //    ways: a low cut's onset burst, and a resonant band ringing up, move
-    //    the later half alone, and mostly not steadily. 9 dB more only where
+    //    7 dB below it at 0.1 - 0.4 s). Let go wherever its later half and
+    //    quarter met, the same noise through 100 Hz dropped for 7 ms to its
+    //    later half, 7 dB below the gain before (8.0 dB below its level),
+    //    and through 80 Hz played 4.6 dB above it. Steady both ways: a low
+    //    cut's onset burst, and a resonant band ringing up, move the later
+    //    half alone, and mostly not steadily. 9 dB more only where
     //    what the sound's input so far gets through the path's copy, its ring
     //    counted, asks as much at each of the last kTrendSteps grid points
     //    too: through a slow resonance the later half stays steady at the

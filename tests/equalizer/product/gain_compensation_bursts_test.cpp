@@ -233,6 +233,7 @@ struct BurstsCase {
     bool stereo;
     std::vector<DialledBand> bands;
     uint32_t seed;  // of the material and of random calls
+    bool steadyGain = false;  // judged for flickers of the gain too
 };
 
 std::string BurstsName(const ::testing::TestParamInfo<BurstsCase>& info) {
@@ -337,13 +338,40 @@ TEST_P(GainCompensationBurstsTest, AgainstTheFixedGainRender) {
             belowAt = ms;
         }
     }
-    std::printf("[ figure ] %s | above %+.2f dB at %.0f ms, below %+.2f dB at %.0f ms\n", BurstsName({c, 0}).c_str(),
-                above, aboveAt, below, belowAt);
-    // The case kept out of the sweep: a follower of 0.4 s moves its gain
+    // The gain in 1 ms windows past a note's first 10 ms: one that lies
+    // 3 dB off both its neighbours 2 ms away, the same way, is a flicker
+    // (the gain left for a step and came back), not a move of the law.
+    const int64_t tick = seconds(0.001);
+    std::vector<double> gains;
+    for (int64_t s = judgedFrom; s + tick <= total; s += tick) {
+        const double b = sum(bare, s, tick);
+        gains.push_back(b > floor * static_cast<double>(tick) / static_cast<double>(window)
+                            ? db(sum(out, s, tick) / (settled * b))
+                            : std::nan(""));
+    }
+    int flickers = 0;
+    double flickerAt = 0.0;
+    for (size_t i = 10; i + 2 < gains.size(); ++i) {
+        const double before = gains[i - 2], here = gains[i], after = gains[i + 2];
+        bool gap = false;
+        for (size_t k = i - 10; k < i; ++k) gap = gap || !std::isfinite(gains[k]);
+        if (gap || !(std::isfinite(here) && std::isfinite(after)))
+            continue;
+        if ((here < before - 3.0 && here < after - 3.0) || (here > before + 3.0 && here > after + 3.0)) {
+            if (flickers++ == 0)
+                flickerAt = 1000.0 * static_cast<double>(judgedFrom - back + static_cast<int64_t>(i) * tick) / c.rate;
+        }
+    }
+    std::printf("[ figure ] %s | above %+.2f dB at %.0f ms, below %+.2f dB at %.0f ms, %d flickers from %.0f ms\n",
+                BurstsName({c, 0}).c_str(), above, aboveAt, below, belowAt, flickers, flickerAt);
+    // The cases kept out of the sweep: a follower of 0.4 s moves its gain
     // from note to note by up to 10 dB here, a loud note held at the gain
     // of a quieter one before it played 24 dB above.
     if (!SweepBursts()) {
         EXPECT_LE(above, 12.0) << "a note held at the gain of the one before, at " << aboveAt << " ms";
+        if (c.steadyGain) {
+            EXPECT_EQ(flickers, 0) << "the gain flickered, first at " << flickerAt << " ms";
+        }
     }
 }
 
@@ -370,10 +398,15 @@ std::vector<BurstsCase> BurstsCases() {
             c.bands.push_back({types[d.Next(3)], static_cast<int>(d.Log(40.0, 3000.0)),
                                static_cast<int>(d.Next(25)) - 12, d.Log(0.3, 10.0)});
         c.seed = seed + 1000u + static_cast<uint32_t>(i);
-        // Without the sweep, one case of its table: a loud noise burst
-        // through a resonant high boost after a quiet low tone.
-        if (SweepBursts() || c.seed == 13436u)
+        // Without the sweep, two cases of its table: a loud noise burst
+        // through a resonant high boost after a quiet low tone, and notes
+        // through a boost beside a resonant cut, whose later halves met
+        // their later quarters a step at a time after short gaps (the gain
+        // flickered 29 times while those steps bounded it).
+        if (SweepBursts() || c.seed == 13436u || c.seed == 13359u) {
+            c.steadyGain = c.seed == 13359u;
             cases.push_back(c);
+        }
     }
     return cases;
 }
