@@ -557,8 +557,9 @@ private:
     // A sound that fills empty windows, sample by sample: the later half of
     // it from its first input sample (ring positions from `index` on), the
     // bound that ratio sets while its input is shorter than the trust
-    // length (the law's floor before any input), and the fade of a sound
-    // whose gain is not known, from its first input sample.
+    // length (the law's floor before the input of a first sound that fades
+    // in), and the fade of a sound whose gain is not known, from its first
+    // input sample.
     void BoundOnset(const float* in, int32_t inputs, const float* out, int32_t count, int32_t index,
                     float* gains) noexcept {
         const int32_t length = s_.outputWindow.GetLength();
@@ -595,7 +596,11 @@ private:
                             s_.quarterTail = 0;
                     }
                 }
-                if (s_.inputAge <= trust && (started || !s_.boundOnly)) {
+                // Before any input the path rings the sound in (a linear-phase
+                // onset): that is the sound's own, at the gain it starts
+                // from, but in the first sound, which rises from 0 at its
+                // input.
+                if (s_.inputAge <= trust && (started || s_.fading)) {
                     const double bound = started ? RecentGain() : kMinimumGain;
                     if (bound < gains[j])
                         gains[j] = static_cast<float>(bound);

@@ -323,9 +323,13 @@ struct NuAudioPluginGainCompensationState {
     //    windows': their whole ratio runs above what they settle to while a
     //    boost's smeared onset fills them, and below while a cut lets its
     //    onset through. Over its first trust length of input that ratio
-    //    bounds the gain sample by sample (a step is too slow for it), and
-    //    before any input (a linear-phase onset ringing in) the gain is the
-    //    law's floor. Past the sound's first kHoldSeconds of input its
+    //    bounds the gain sample by sample (a step is too slow for it).
+    //    Before any input a linear-phase path rings the sound in: that is
+    //    the sound's own, and plays at the gain the sound starts from (held
+    //    to the law's floor, a note's ring-in after a pause played 40 dB
+    //    below its level for up to 10 ms); only the first sound after the
+    //    set-up or the restart, which rises from 0 at its input (rule 6),
+    //    is held there. Past the sound's first kHoldSeconds of input its
     //    onset is past: the later half stops moving on and keeps all of the
     //    sound from where it began then, for through a narrow band less of
     //    the noise strays more (noise through 150 Hz +12 dB Q 10 after the

@@ -366,9 +366,11 @@ TEST_P(GainCompensationBurstsTest, AgainstTheFixedGainRender) {
                 BurstsName({c, 0}).c_str(), above, aboveAt, below, belowAt, flickers, flickerAt);
     // The cases kept out of the sweep: a follower of 0.4 s moves its gain
     // from note to note by up to 10 dB here, a loud note held at the gain
-    // of a quieter one before it played 24 dB above.
+    // of a quieter one before it played 24 dB above, and a linear-phase
+    // note's ring-in after a pause, held to the law's floor, 42 dB below.
     if (!SweepBursts()) {
         EXPECT_LE(above, 12.0) << "a note held at the gain of the one before, at " << aboveAt << " ms";
+        EXPECT_GE(below, -20.0) << "a note swallowed, at " << belowAt << " ms";
         if (c.steadyGain) {
             EXPECT_EQ(flickers, 0) << "the gain flickered, first at " << flickerAt << " ms";
         }
@@ -398,12 +400,14 @@ std::vector<BurstsCase> BurstsCases() {
             c.bands.push_back({types[d.Next(3)], static_cast<int>(d.Log(40.0, 3000.0)),
                                static_cast<int>(d.Next(25)) - 12, d.Log(0.3, 10.0)});
         c.seed = seed + 1000u + static_cast<uint32_t>(i);
-        // Without the sweep, two cases of its table: a loud noise burst
-        // through a resonant high boost after a quiet low tone, and notes
+        // Without the sweep, three cases of its table: a loud noise burst
+        // through a resonant high boost after a quiet low tone; notes
         // through a boost beside a resonant cut, whose later halves met
         // their later quarters a step at a time after short gaps (the gain
-        // flickered 29 times while those steps bounded it).
-        if (SweepBursts() || c.seed == 13436u || c.seed == 13359u) {
+        // flickered 29 times while those steps bounded it); and notes
+        // through a linear-phase boost in calls of random lengths, whose
+        // ring-in after a pause played 42 dB below its level.
+        if (SweepBursts() || c.seed == 13436u || c.seed == 13359u || c.seed == 13362u) {
             c.steadyGain = c.seed == 13359u;
             cases.push_back(c);
         }
