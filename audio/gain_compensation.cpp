@@ -216,6 +216,10 @@ constexpr double kHeldShare = 0.25;
 // A sound's later quarter gives the gain of its later half within 0.1 dB
 // (their energy ratios within this): its ratio is steady.
 constexpr double kSteadyRatio = 1.0232929922807541;
+// Once steady, within 0.3 dB it stays so: as notes and noise go on the two
+// wander about each other by more than 0.1 dB, and a later half that was
+// steady a step before flickered between its gain and the gain beside it.
+constexpr double kKeptSteadyRatio = 1.0715193052376064;
 // 1 dB of gain as a ratio of squares: a heard ratio risen this far above
 // the lowest it has been no longer falls.
 constexpr double kRisenRatio = 1.2589254117941673;
@@ -800,15 +804,16 @@ private:
         return HasRecent() ? LimitGain(std::sqrt(s_.recentInput / s_.recentOutput)) : kMaximumGain;
     }
     // Its later quarter gives the same ratio.
-    bool RecentAgrees() const noexcept {
+    bool RecentAgrees(double within = kSteadyRatio) const noexcept {
         const double floor = kSilence * static_cast<double>(s_.quarterCount);
         if (!HasRecent() || !(s_.quarterOutput > floor) || !(s_.quarterInput > floor))
             return false;
         const double ratio = (s_.quarterInput * s_.recentOutput) / (s_.quarterOutput * s_.recentInput);
-        return ratio < kSteadyRatio && ratio * kSteadyRatio > 1.0;
+        return ratio < within && ratio * within > 1.0;
     }
     // The later half is steady: the two have agreed at each grid point for
-    // the path's slowest time constant, and for the trust length at least.
+    // the path's slowest time constant, and for the trust length at least,
+    // within kKeptSteadyRatio once so.
     // They cross on the way as noise and notes wander, a resonance on that
     // time scale: taken where they met once, the gain flickered between the
     // later half and what it stood beside (noise after the host's stop
@@ -870,7 +875,10 @@ private:
         // of its input (a linear-phase onset ringing in) gives none yet.
         const bool recentHeard = s_.boundByRecent && HasRecent();
         const bool measured = s_.soundInput >= s_.TrustLength();
-        s_.steadyRun = recentHeard && RecentAgrees() ? s_.steadyRun + 1 : 0;
+        // Once steady, it stays so while the two lie within kKeptSteadyRatio.
+        s_.steadyRun = recentHeard && (RecentAgrees() || (IsRecentSteady() && RecentAgrees(kKeptSteadyRatio)))
+                           ? s_.steadyRun + 1
+                           : 0;
         if ((recentHeard || (s_.onsetLeft > 0 && HasRecent())) && !s_.boundOnly)
             target = RecentGain();
         else if (recentHeard && measured && RecentGain() < target && IsRecentSteady())

@@ -360,7 +360,11 @@ struct NuAudioPluginGainCompensationState {
     //    that time scale, and taken where they met once, the gain flickered
     //    between the later half and the gain beside it (music-like notes
     //    after short gaps dipped by 3 to 12 dB for a step, 9 times a
-    //    render). Where the windows ask for less than the gain
+    //    render). Once steady, it stays so while the two lie within 0.3 dB:
+    //    they wander about each other by more than 0.1 dB as a note goes
+    //    on, and where steadiness lapsed for a step the gain flickered back
+    //    to the windows' (150 flickers over 900 music-like renders, 34 with
+    //    it). Where the windows ask for less than the gain
     //    it met, it gets no less than that or its later half asks for,
     //    whichever is less, until they are full: they hold a low cut's
     //    bursts, which no sound asks for. Over its first kHoldSeconds of

@@ -401,14 +401,15 @@ std::vector<BurstsCase> BurstsCases() {
                                static_cast<int>(d.Next(25)) - 12, d.Log(0.3, 10.0)});
         c.seed = seed + 1000u + static_cast<uint32_t>(i);
         // Without the sweep, three cases of its table: a loud noise burst
-        // through a resonant high boost after a quiet low tone; notes
-        // through a boost beside a resonant cut, whose later halves met
-        // their later quarters a step at a time after short gaps (the gain
-        // flickered 29 times while those steps bounded it); and notes
+        // through a resonant high boost after a quiet low tone (its gain
+        // flickered twice where a steady later half lapsed for a step);
+        // notes through a boost beside a resonant cut, whose later halves
+        // met their later quarters a step at a time after short gaps (the
+        // gain flickered 29 times while those steps bounded it); and notes
         // through a linear-phase boost in calls of random lengths, whose
         // ring-in after a pause played 42 dB below its level.
         if (SweepBursts() || c.seed == 13436u || c.seed == 13359u || c.seed == 13362u) {
-            c.steadyGain = c.seed == 13359u;
+            c.steadyGain = c.seed == 13359u || c.seed == 13436u;
             cases.push_back(c);
         }
     }
