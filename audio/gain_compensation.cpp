@@ -85,6 +85,9 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     releaseAge = 0;
     heardInput = heardModel = 0.0;
     heardStarted = heardValid = false;
+    lastHeard = 0.0;
+    // The path starts from silence too: so does its copy.
+    modelRan = false;
     fadePosition = 0;
     fadeLength = sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kFadeSeconds) : 1;
     firstStep = true;
@@ -252,12 +255,12 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
         peaks = state.inputPeaks.GetData();
         std::memset(peaks, 0, sizeof(float) * static_cast<size_t>(n));
     }
-    // Where the path's copy is wanted the weighted input is kept for it; it
-    // runs beside the output (RunModel).
+    // The weighted input is kept for the path's copy, which runs beside the
+    // output (RunModel).
     float* kept = nullptr;
     if (delays != nullptr) {
         state.modelInputChannels = 0;
-        if (state.ModelWanted() && count <= State::kMaxChannels) {
+        if (count <= State::kMaxChannels) {
             state.modelInput.Grow(n * count);
             kept = state.modelInput.GetData();
             state.modelInputChannels = count;
@@ -426,6 +429,7 @@ private:
         s_.heardInput = s_.heardModel = 0.0;
         s_.heardStarted = s_.heardSteady = false;
         s_.heardCount = 0;
+        s_.lastHeard = 0.0;
         s_.historyCount = 0;
         s_.heardValid = model_ != nullptr;
         // Windows that still hold much of a measured sound (a pause well
@@ -605,7 +609,9 @@ private:
                 // from, but in the first sound, which rises from 0 at its
                 // input.
                 if (s_.inputAge <= trust && (started || s_.fading)) {
-                    const double bound = started ? RecentGain() : kMinimumGain;
+                    double bound = started ? RecentGain() : kMinimumGain;
+                    if (started && s_.lastHeard > 0.0)
+                        bound = std::max(bound, LimitGain(std::sqrt(s_.lastHeard)));
                     if (bound < gains[j])
                         gains[j] = static_cast<float>(bound);
                     s_.lastGain = gains[j];
@@ -919,6 +925,7 @@ private:
                 s_.releaseAge = s_.inputAge;
         }
         const double heard = s_.sounding && s_.heardValid ? TakeHeard() : 0.0;
+        s_.lastHeard = heard;
         // Past its first kHoldSeconds of input the onset is past: the later
         // half stops moving on and keeps all of the sound from where it
         // began then (less of the noise through a narrow band strays more),

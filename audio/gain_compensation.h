@@ -193,10 +193,12 @@ struct NuAudioPluginGainCompensationState {
     bool capped = false;
     // A copy of the path, which its owner sets with lowestGain (null: none),
     // and the path's output gain beside it. It runs on each channel's
-    // delayed, weighted input (ModelWanted): what the sound's input so far
-    // gets through the path, its ring counted, bounds a sound whose gain is
-    // not known in place of lowestGain, and lets a held sound go as far
-    // quieter or louder only where it asks as much.
+    // delayed, weighted input all along, so that what it holds at an onset
+    // does not hang on where the host's calls begin: what the sound's input
+    // so far gets through the path, its ring counted, bounds a sound whose
+    // gain is not known in place of lowestGain, lets a held sound go as far
+    // quieter or louder only where it asks as much, and keeps a sound's
+    // first milliseconds from being bounded below it (rule 3).
     NuPathEnergyModel* pathModel = nullptr;
     double pathScale = 1.0;
     double modelStates[kMaxChannels][NuPathEnergyModel::kMaxStates] = {};
@@ -241,16 +243,14 @@ struct NuAudioPluginGainCompensationState {
     int32_t heardCount = 0;
     bool heardSteady = false;
     double heardLowest = 0.0;
+    // The heard ratio of the last grid point (0: not known).
+    double lastHeard = 0.0;
 
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
     int32_t TrustLength() const noexcept {
         return sampleRate > 0.0 ? NuLimitedSampleLength(sampleRate * kTrustSeconds) : 1;
     }
-    // The path's copy runs on the input kept for it between sounds and while
-    // a sound's onset is bounded by what it hears (rules 5 and 7), for no
-    // longer than its first kHoldSeconds of input.
-    bool ModelWanted() const noexcept { return !sounding || capped || holding; }
     static constexpr double kFadeSeconds = 0.003;
     // Sound enough for the later half of a sound to stand past any band's
     // own onset: the longest a sound holds the gain of the sound before.
@@ -323,7 +323,12 @@ struct NuAudioPluginGainCompensationState {
     //    windows': their whole ratio runs above what they settle to while a
     //    boost's smeared onset fills them, and below while a cut lets its
     //    onset through. Over its first trust length of input that ratio
-    //    bounds the gain sample by sample (a step is too slow for it).
+    //    bounds the gain sample by sample (a step is too slow for it), no
+    //    lower than what the path's copy hears of that input at the last
+    //    grid point, its ring counted: through a linear-phase path the
+    //    output rings ahead of its input, and the later half of a note's
+    //    first milliseconds counts output that its input still to come
+    //    rings (notes after short gaps dipped by up to 12 dB for 5 ms).
     //    Before any input a linear-phase path rings the sound in: that is
     //    the sound's own, and plays at the gain the sound starts from (held
     //    to the law's floor, a note's ring-in after a pause played 40 dB

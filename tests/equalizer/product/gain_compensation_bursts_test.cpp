@@ -234,6 +234,7 @@ struct BurstsCase {
     std::vector<DialledBand> bands;
     uint32_t seed;  // of the material and of random calls
     bool steadyGain = false;  // judged for flickers of the gain too
+    bool heldNear = false;    // and for no window more than 3 dB below
 };
 
 std::string BurstsName(const ::testing::TestParamInfo<BurstsCase>& info) {
@@ -374,6 +375,9 @@ TEST_P(GainCompensationBurstsTest, AgainstTheFixedGainRender) {
         if (c.steadyGain) {
             EXPECT_EQ(flickers, 0) << "the gain flickered, first at " << flickerAt << " ms";
         }
+        if (c.heldNear) {
+            EXPECT_GE(below, -3.0) << "a note's first milliseconds held below it, at " << belowAt << " ms";
+        }
     }
 }
 
@@ -400,16 +404,20 @@ std::vector<BurstsCase> BurstsCases() {
             c.bands.push_back({types[d.Next(3)], static_cast<int>(d.Log(40.0, 3000.0)),
                                static_cast<int>(d.Next(25)) - 12, d.Log(0.3, 10.0)});
         c.seed = seed + 1000u + static_cast<uint32_t>(i);
-        // Without the sweep, three cases of its table: a loud noise burst
+        // Without the sweep, four cases of its table: a loud noise burst
         // through a resonant high boost after a quiet low tone (its gain
         // flickered twice where a steady later half lapsed for a step);
         // notes through a boost beside a resonant cut, whose later halves
         // met their later quarters a step at a time after short gaps (the
-        // gain flickered 29 times while those steps bounded it); and notes
+        // gain flickered 29 times while those steps bounded it); notes
         // through a linear-phase boost in calls of random lengths, whose
-        // ring-in after a pause played 42 dB below its level.
-        if (SweepBursts() || c.seed == 13436u || c.seed == 13359u || c.seed == 13362u) {
+        // ring-in after a pause played 42 dB below its level; and notes
+        // through linear-phase shelves whose first milliseconds after short
+        // gaps lay 4.2 dB below their level, bounded by a later half that
+        // counted output their coming input rang.
+        if (SweepBursts() || c.seed == 13436u || c.seed == 13359u || c.seed == 13362u || c.seed == 13437u) {
             c.steadyGain = c.seed == 13359u || c.seed == 13436u;
+            c.heldNear = c.seed == 13437u;
             cases.push_back(c);
         }
     }
