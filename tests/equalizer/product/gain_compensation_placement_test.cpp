@@ -582,7 +582,8 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // NU_GAIN_COMPENSATION_SWEEP=resonant (noise through a resonant band),
 // =low (tones of 30 - 50 Hz through boosts), =pauses (pauses through bands
 // that ring), =edits (the same, the band turned over in the pause) and
-// =wide (one to three bands of any kind) draw wide tables;
+// =wide (one to three bands of any kind; =full the same over all of the
+// range users dial) draw wide tables;
 // =trace and =stops run noise through a slow resonance.
 // NU_GAIN_COMPENSATION_WEIGHTED also judges the output's level through the
 // loudness weighting, and NU_GAIN_COMPENSATION_IDEAL the plain law fed
@@ -918,7 +919,7 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     EXPECT_LE(f.louder, 3.0) << "louder than it settles, at " << f.louderAt << " ms";
 }
 
-// The table a sweep draws ("resonant", "low", "pauses" or "wide") from a
+// The table a sweep draws ("resonant", "low", "pauses", "wide" or "full") from a
 // seed: every factor drawn, for the table of one seed is no table for the
 // next.
 std::vector<BandsCase> DrawnCases(const std::string& kind, uint32_t seed) {
@@ -938,7 +939,10 @@ std::vector<BandsCase> DrawnCases(const std::string& kind, uint32_t seed) {
     const Onset onsets[] = {Onset::kFirstCall, Onset::kAfterSilence, Onset::kAfterStop};
     const int paths[][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {3, 0}};
     const double resonantQ[] = {4.0, 7.0, 10.0};
-    for (int i = 0; i < (kind == "wide" ? 393 : 192); ++i) {
+    // =full: the wide table over the whole range users dial (bands at
+    // 20 Hz - 20 kHz, tones at 20 Hz - 10 kHz).
+    const bool full = kind == "full";
+    for (int i = 0; i < (kind == "wide" || full ? 393 : 192); ++i) {
         BandsCase c;
         const auto& p = paths[next(6)];
         c.edition = p[0];
@@ -949,7 +953,7 @@ std::vector<BandsCase> DrawnCases(const std::string& kind, uint32_t seed) {
         c.seed = seed + 1000u + static_cast<uint32_t>(i);
         c.onset = onsets[next(3)];
         c.pause = 0.0;
-        c.frequency = logDraw(40.0, 1000.0);
+        c.frequency = full ? logDraw(20.0, 10000.0) : logDraw(40.0, 1000.0);
         c.noise = true;
         if (kind == "resonant") {
             // Noise through one resonant peak or shelf.
@@ -977,9 +981,11 @@ std::vector<BandsCase> DrawnCases(const std::string& kind, uint32_t seed) {
                 c.onset = Onset::kAfterPause;
                 c.pause = uniform(0.05, 2.0);
             }
-            for (int k = 1 + static_cast<int>(next(3)); k > 0; --k)
-                c.bands.push_back({types[next(3)], static_cast<int>(logDraw(40.0, 3000.0)),
-                                   static_cast<int>(next(25)) - 12, logDraw(0.3, 10.0)});
+            for (int k = 1 + static_cast<int>(next(3)); k > 0; --k) {
+                const char* type = types[next(3)];
+                const double at = full ? logDraw(20.0, 20000.0) : logDraw(40.0, 3000.0);
+                c.bands.push_back({type, static_cast<int>(at), static_cast<int>(next(25)) - 12, logDraw(0.3, 10.0)});
+            }
         }
         cases.push_back(c);
     }
@@ -989,7 +995,8 @@ std::vector<BandsCase> DrawnCases(const std::string& kind, uint32_t seed) {
 std::vector<BandsCase> BandsCases() {
     const char* sweep = std::getenv("NU_GAIN_COMPENSATION_SWEEP");
     const std::string kind = sweep != nullptr ? sweep : "";
-    if (kind == "resonant" || kind == "low" || kind == "pauses" || kind == "edits" || kind == "wide")
+    if (kind == "resonant" || kind == "low" || kind == "pauses" || kind == "edits" || kind == "wide" ||
+        kind == "full")
         return DrawnCases(kind, Source::Seed());
     // Noise through a slow resonance (a low shelf at 80 - 150 Hz, +12 dB,
     // Q 10), seeds 1 - 16, both phases: =trace from the first call, after
