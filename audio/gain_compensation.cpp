@@ -84,7 +84,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     boundOnly = capped = fragmentBefore = tail = false;
     releaseAge = 0;
     heardInput = heardModel = 0.0;
-    heardStarted = heardValid = false;
+    heardStarted = heardValid = heardAtGrid = false;
     lastHeard = 0.0;
     // The path starts from silence too: so does its copy.
     modelRan = false;
@@ -427,7 +427,7 @@ private:
         s_.onsetLeft = s_.steadyRun = 0;
         s_.releaseAge = 0;
         s_.heardInput = s_.heardModel = 0.0;
-        s_.heardStarted = s_.heardSteady = false;
+        s_.heardStarted = s_.heardSteady = s_.heardAtGrid = false;
         s_.heardCount = 0;
         s_.lastHeard = 0.0;
         s_.historyCount = 0;
@@ -607,8 +607,12 @@ private:
                 // Before any input the path rings the sound in (a linear-phase
                 // onset): that is the sound's own, at the gain it starts
                 // from, but in the first sound, which rises from 0 at its
-                // input.
-                if (s_.inputAge <= trust && (started || s_.fading)) {
+                // input. Until the copy has heard the input at a grid point
+                // the later half does not bound a sound whose gain is known:
+                // over its first step it holds little but the path's ring of
+                // the sound before and this one's ring-in.
+                const bool unheard = started && s_.heardValid && !s_.heardAtGrid && !s_.capped;
+                if (s_.inputAge <= trust && (started || s_.fading) && !unheard) {
                     double bound = started ? RecentGain() : kMinimumGain;
                     if (started && s_.lastHeard > 0.0)
                         bound = std::max(bound, LimitGain(std::sqrt(s_.lastHeard)));
@@ -926,6 +930,7 @@ private:
         }
         const double heard = s_.sounding && s_.heardValid ? TakeHeard() : 0.0;
         s_.lastHeard = heard;
+        s_.heardAtGrid = s_.heardAtGrid || (s_.sounding && s_.heardStarted);
         // Past its first kHoldSeconds of input the onset is past: the later
         // half stops moving on and keeps all of the sound from where it
         // began then (less of the noise through a narrow band strays more),

@@ -243,8 +243,10 @@ struct NuAudioPluginGainCompensationState {
     int32_t heardCount = 0;
     bool heardSteady = false;
     double heardLowest = 0.0;
-    // The heard ratio of the last grid point (0: not known).
+    // The heard ratio of the last grid point (0: not known), and whether a
+    // grid point has passed since the copy first heard the sound's input.
     double lastHeard = 0.0;
+    bool heardAtGrid = false;
 
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
@@ -329,6 +331,12 @@ struct NuAudioPluginGainCompensationState {
     //    output rings ahead of its input, and the later half of a note's
     //    first milliseconds counts output that its input still to come
     //    rings (notes after short gaps dipped by up to 12 dB for 5 ms).
+    //    Not before the copy has heard the input at a grid point, where the
+    //    sound's gain is known (rules 4 and 5): over the sound's first step
+    //    its later half holds little but the path's ring of the sound before
+    //    and this one's ring-in (a note after a short gap played its first
+    //    millisecond up to 22 dB below its level; over 900 music-like
+    //    renders the gain flickered so 300 times, 127 without).
     //    Before any input a linear-phase path rings the sound in: that is
     //    the sound's own, and plays at the gain the sound starts from (held
     //    to the law's floor, a note's ring-in after a pause played 40 dB

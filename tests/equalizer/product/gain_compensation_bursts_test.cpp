@@ -404,7 +404,7 @@ std::vector<BurstsCase> BurstsCases() {
             c.bands.push_back({types[d.Next(3)], static_cast<int>(d.Log(40.0, 3000.0)),
                                static_cast<int>(d.Next(25)) - 12, d.Log(0.3, 10.0)});
         c.seed = seed + 1000u + static_cast<uint32_t>(i);
-        // Without the sweep, four cases of its table: a loud noise burst
+        // Without the sweep, five cases of its table: a loud noise burst
         // through a resonant high boost after a quiet low tone (its gain
         // flickered twice where a steady later half lapsed for a step);
         // notes through a boost beside a resonant cut, whose later halves
@@ -414,9 +414,13 @@ std::vector<BurstsCase> BurstsCases() {
         // ring-in after a pause played 42 dB below its level; and notes
         // through linear-phase shelves whose first milliseconds after short
         // gaps lay 4.2 dB below their level, bounded by a later half that
-        // counted output their coming input rang.
-        if (SweepBursts() || c.seed == 13436u || c.seed == 13359u || c.seed == 13362u || c.seed == 13437u) {
-            c.steadyGain = c.seed == 13359u || c.seed == 13436u;
+        // counted output their coming input rang; and notes through a
+        // linear-phase boost beside two shelves whose first millisecond
+        // after a short gap, bounded by a later half that held little but
+        // the ring of the note before and this one's ring-in, dipped 5 times.
+        if (SweepBursts() || c.seed == 13436u || c.seed == 13359u || c.seed == 13362u || c.seed == 13437u ||
+            c.seed == 13449u) {
+            c.steadyGain = c.seed == 13359u || c.seed == 13436u || c.seed == 13449u;
             c.heldNear = c.seed == 13437u;
             cases.push_back(c);
         }
