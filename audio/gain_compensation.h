@@ -336,7 +336,8 @@ struct NuAudioPluginGainCompensationState {
     //    its later half holds little but the path's ring of the sound before
     //    and this one's ring-in (a note after a short gap played its first
     //    millisecond up to 22 dB below its level; over 900 music-like
-    //    renders the gain flickered so 300 times, 127 without).
+    //    renders the gain flickered 300 times with that bound there, 127
+    //    without it).
     //    Before any input a linear-phase path rings the sound in: that is
     //    the sound's own, and plays at the gain the sound starts from (held
     //    to the law's floor, a note's ring-in after a pause played 40 dB
