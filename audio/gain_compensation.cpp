@@ -81,7 +81,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     recentTail = recentCount = 0;
     quarterInput = quarterOutput = 0.0;
     quarterTail = quarterCount = 0;
-    boundOnly = capped = fragmentBefore = tail = false;
+    boundOnly = capped = heardBound = fragmentBefore = tail = false;
     releaseAge = 0;
     heardInput = heardModel = 0.0;
     heardStarted = heardValid = heardAtGrid = false;
@@ -230,6 +230,9 @@ constexpr double kRisenRatio = 1.2589254117941673;
 // bound (energy ratios).
 constexpr double kNearPeakRatio = 1.2589254117941673;
 constexpr double kFarAboveRatio = 1.9952623149688795;
+// 2 dB of gain: the room a sound whose gain is not known gets above what
+// the path's copy hears of it (its noise wanders about that by as much).
+constexpr double kHeardRoom = 1.2589254117941673;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
 // A resonance's ring falls by 35 dB over this many of the path's slowest
@@ -423,7 +426,7 @@ private:
         s_.recentCount = s_.quarterCount = 0;
         s_.recentInput = s_.recentOutput = 0.0;
         s_.quarterInput = s_.quarterOutput = 0.0;
-        s_.fading = s_.capped = s_.heldBefore = false;
+        s_.fading = s_.capped = s_.heardBound = s_.heldBefore = false;
         s_.onsetLeft = s_.steadyRun = 0;
         s_.releaseAge = 0;
         s_.heardInput = s_.heardModel = 0.0;
@@ -459,6 +462,7 @@ private:
         if (s_.holdCounter > 0 && start > 1.0)
             start = 1.0;
         s_.capped = !known && s_.lowestGain > 0.0 && input_ != nullptr;
+        s_.heardBound = s_.capped;
         s_.trendCount = 0;
         s_.releaseAge = 0;
         if (s_.capped && start > LowestGain())
@@ -972,6 +976,16 @@ private:
             const double bound = SoundBound(heard);
             if (target > bound)
                 target = bound;
+        }
+        // Let go of that bound, while it fills the windows: no higher than
+        // kHeardRoom above what its input so far gets through the path's
+        // copy, its ring counted, until its later half asks 1 dB more than
+        // the whole windows (an onset burst the copy counts has passed).
+        if (s_.heardBound && s_.sounding && !s_.capped && measured && heard > 0.0 && s_.boundByRecent) {
+            if (recentHeard && RecentGain() * kLouderRatio > law)
+                s_.heardBound = false;
+            else
+                target = std::min(target, kHeardRoom * std::sqrt(heard));
         }
         if (s_.holdCounter > 0 && target > 1.0)
             target = 1.0;

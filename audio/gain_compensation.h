@@ -191,6 +191,9 @@ struct NuAudioPluginGainCompensationState {
     // The sound under way, whose gain is not known, plays no higher than
     // that (see the law, rule 7).
     bool capped = false;
+    // Past that, while it fills the windows, no higher than a little above
+    // what the path's copy hears of it (rule 7).
+    bool heardBound = false;
     // A copy of the path, which its owner sets with lowestGain (null: none),
     // and the path's output gain beside it. It runs on each channel's
     // delayed, weighted input all along, so that what it holds at an onset
@@ -492,6 +495,23 @@ struct NuAudioPluginGainCompensationState {
     //    its level, a boost's onset falls far from its start); let go below
     //    that highest, its later half keeps all of the sound from there (the
     //    onset is past, and less of the noise strays more).
+    //    Let go, while it still fills the windows, it plays no higher than
+    //    kHeardRoom (2 dB) above what the path's copy hears of its input so
+    //    far, its ring counted: through a slow resonance the later half
+    //    lags far behind what noise settles to while the resonance rings
+    //    up (noise through 100 Hz +12 dB Q 10 from the first call, linear
+    //    phase, let go at 5 ms, played 9.7 dB above its level at 10 ms,
+    //    where the copy asked 12 dB less). With no room, noise that wanders
+    //    below what the copy heard lay up to 5 dB below its level from
+    //    25 ms on. Until its later half asks 1 dB more than the whole
+    //    windows: an onset burst, which the copy counts as the sound's,
+    //    has passed (held on, a 135 Hz tone after a resonant low shelf at
+    //    53 Hz was turned over in a pause lay 11.7 dB below its level at
+    //    10 ms). A tone beside a resonance, whose onset rings it, asks as
+    //    little of the copy in its first milliseconds (a 46 Hz tone through
+    //    a low shelf at 25 Hz, +10 dB, Q 4.3, lies 8 dB below its level at
+    //    30 ms, 1 dB without this bound): in its first milliseconds it
+    //    cannot be told from noise through that resonance.
     // 8. soundGain, the gain of the sound before for rules 5 and 6, is
     //    taken only from steps of measured sound: once its input has been
     //    heard for the trust length, while no bound of rule 7 holds it

@@ -1076,6 +1076,10 @@ std::vector<BandsCase> BandsCases() {
         // what its heard ratio asks of a tone on the shelf's slowest pole
         // while that ratio hardly fell (-6.6 dB at 10 ms).
         {"edits", "TonalignMiniMode0AfterPause1277msHighshelf46HzMinus7Q52Tone115At192000Block2048Vst2Edited"},
+        // Noise after a resonant low shelf was turned over in the pause,
+        // let go of its bound to its later half while the shelf rang up
+        // (+7.0 dB at 45 ms).
+        {"edits", "TonalignLinearPhaseMiniMode0AfterPause1135msLowshelf41HzMinus12Q72Noise13448At96000Block64Vst3Edited"},
     };
     std::vector<BandsCase> cases;
     for (const auto& p : picked)
@@ -1096,6 +1100,11 @@ std::vector<BandsCase> BandsCases() {
     // after it is an onset (+12 dB at 10 ms when the ring hid the pause).
     cases.push_back({2, 0, 192000.0, 8192, {{"Peak", 80, 12, 10.0}, {"Low-shelf", 40, -12, 4.0}}, Onset::kAfterPause,
                      0.67, false, 1u, 80.0, true});
+    // Noise through a slow resonance from the first call, linear phase, let
+    // go of its bound to its later half while the resonance rang up, where
+    // what its input got through the path's copy asked 12 dB less (+9.7 dB
+    // at 10 ms).
+    cases.push_back({0, 0, 48000.0, 2048, {{"Low-shelf", 100, 12, 10.0}}, Onset::kFirstCall, 0.0, true, 1u, 100.0, false});
     // Noise through a slow resonance after the host's stop, in both phases:
     // let go as far quieter while the resonance had not yet rung up
     // (+9.9 and +7.3 dB).
