@@ -230,6 +230,10 @@ constexpr double kRisenRatio = 1.2589254117941673;
 // bound (energy ratios).
 constexpr double kNearPeakRatio = 1.2589254117941673;
 constexpr double kFarAboveRatio = 1.9952623149688795;
+// 12 dB as a ratio of squares: a later quarter that asks this much more
+// gain than all its later half keeps is past an onset's ring (noise
+// through a narrow band strays less far).
+constexpr double kPastRingRatio = 15.848931924611133;
 // 2 dB of gain: the room a sound whose gain is not known gets above what
 // the path's copy hears of it (its noise wanders about that by as much).
 constexpr double kHeardRoom = 1.2589254117941673;
@@ -825,6 +829,11 @@ private:
         const double ratio = (s_.quarterInput * s_.recentOutput) / (s_.quarterOutput * s_.recentInput);
         return ratio < within && ratio * within > 1.0;
     }
+    bool QuarterAsksFarMore() const noexcept {
+        const double floor = kSilence * static_cast<double>(s_.quarterCount);
+        return HasRecent() && s_.quarterOutput > floor && s_.quarterInput > floor &&
+               s_.quarterInput * s_.recentOutput > kPastRingRatio * s_.quarterOutput * s_.recentInput;
+    }
     // The later half is steady: the two have agreed at each grid point for
     // the path's slowest time constant, and for the trust length at least,
     // within kKeptSteadyRatio once so.
@@ -941,6 +950,11 @@ private:
         // or from where the path's slowest pole has rung the onset out.
         if (s_.boundByRecent && s_.releaseAge == 0 && s_.sounding && s_.soundInput >= s_.HoldLength())
             s_.releaseAge = std::max({1, s_.inputAge / 2, RingAge()});
+        // Where its later quarter asks kPastRingRatio more than all it keeps,
+        // an onset that rang far above the sound still dies away in it: it
+        // moves on to the later half once more.
+        if (s_.boundByRecent && s_.releaseAge > 0 && s_.releaseAge < s_.inputAge / 2 && QuarterAsksFarMore())
+            s_.releaseAge = s_.inputAge / 2;
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
             // input, or until it is measured louder now or far quieter;

@@ -354,7 +354,14 @@ struct NuAudioPluginGainCompensationState {
     //    kRingLengths of the path's slowest time constant on where that is
     //    later, for the path rings the onset in and out that long (noise
     //    through 80 Hz +12 dB Q 10 after the host's stop, kept from 50 ms,
-    //    played 4.5 dB above its level at 90 ms). Full
+    //    played 4.5 dB above its level at 90 ms). Where its later quarter
+    //    asks 12 dB more than all it keeps, an onset that rang far above the
+    //    sound still dies away in what it keeps: it moves on to the later
+    //    half once more (an 87 Hz tone after a resonant high shelf at 74 Hz
+    //    was turned over in a pause, whose onset rang 34 dB above it, lay
+    //    20 to 25 dB below its level from 0.2 s until the full windows
+    //    took over; noise through a narrow band does not stray so far).
+    //    Full
     //    windows still hold the sound's onset, from before its later half
     //    began: that later half, from where it began, goes on standing for
     //    theirs until what came before it has left them (a 49 Hz tone

@@ -688,6 +688,10 @@ struct BandsCase {
     double frequency;  // of the tone
     bool vst2;
     bool edited = false;  // after a pause: every band's gain turned over halfway through it
+    // An onset that rings far above the sound, which no gain can be judged
+    // beside: from this long after it (s), once the ring has died, its gain
+    // lies within 10 dB of its settled gain, and is not judged before.
+    double ringDies = 0.0;
 };
 
 std::string BandsName(const ::testing::TestParamInfo<BandsCase>& info) {
@@ -914,9 +918,15 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
         std::printf("[ steady ] %s | gain %+.2f .. %+.2f dB, output %+.2f dB\n", BandsName({c, 0}).c_str(), low, high,
                     loud);
     }
+    EXPECT_LE(f.louder, 3.0) << "louder than it settles, at " << f.louderAt << " ms";
+    if (c.ringDies > 0.0) {
+        const TwinFigures late = JudgeAgainstTwin(out, bare, back, latency, c.rate,
+                                                  back + seconds(c.ringDies) - seconds(0.01), earliest, false);
+        EXPECT_GE(late.below10, -10.0) << "swallowed past the onset's ring, at " << late.at10 << " ms";
+        return;
+    }
     EXPECT_GE(f.below10, -6.0) << "swallowed from 10 ms on, at " << f.at10 << " ms";
     EXPECT_GE(f.below25, -3.0) << "swallowed from 25 ms on, at " << f.at25 << " ms";
-    EXPECT_LE(f.louder, 3.0) << "louder than it settles, at " << f.louderAt << " ms";
 }
 
 // The table a sweep draws ("resonant", "low", "pauses", "wide" or "full") from a
@@ -1094,6 +1104,17 @@ std::vector<BandsCase> BandsCases() {
         const std::string name = BandsName({c, 0});
         if (name == "TonalignLinearPhaseMiniMode0AfterPause940msLowshelf114HzMinus8Q89Tone99At44100Block64Vst2" ||
             name == "TonalignLinearPhaseMiniMode0AfterPause1781msHighshelf162HzPlus12Q73Tone112At96000Block8192Vst2")
+            cases.push_back(c);
+    }
+    // Tones after a resonant shelf was turned over in the pause, whose
+    // onsets rang 30 dB above them, out of the table of seed 999: kept to
+    // the later half of 0.1 s on, while the ring died away in it (-23.0 and
+    // -19.3 dB at 0.35 s).
+    for (BandsCase c : DrawnCases("edits", 999u)) {
+        const std::string name = BandsName({c, 0});
+        c.ringDies = 0.35;
+        if (name == "TonalignLinearPhaseMode0AfterPause1129msHighshelf74HzPlus12Q73Tone87At48000Block64Vst3Edited" ||
+            name == "TonalignLinearPhaseMode2AfterPause1229msLowshelf122HzMinus10Q91Tone145At44100Block8192Vst2Edited")
             cases.push_back(c);
     }
     // A band that rings through a pause longer than the windows: the sound
