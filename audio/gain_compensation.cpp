@@ -952,8 +952,10 @@ private:
             s_.releaseAge = std::max({1, s_.inputAge / 2, RingAge()});
         // Where its later quarter asks kPastRingRatio more than all it keeps,
         // an onset that rang far above the sound still dies away in it: it
-        // moves on to the later half once more.
-        if (s_.boundByRecent && s_.releaseAge > 0 && s_.releaseAge < s_.inputAge / 2 && QuarterAsksFarMore())
+        // moves on to the later half once more (not where it only bounds
+        // windows that hold the sound before).
+        if (s_.boundByRecent && !s_.boundOnly && s_.releaseAge > 0 && s_.releaseAge < s_.inputAge / 2 &&
+            QuarterAsksFarMore())
             s_.releaseAge = s_.inputAge / 2;
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of

@@ -361,7 +361,8 @@ struct NuAudioPluginGainCompensationState {
     //    was turned over in a pause, whose onset rang 34 dB above it, lay
     //    20 to 25 dB below its level from 0.2 s until the full windows
     //    took over; noise through a narrow band does not stray so far).
-    //    Full
+    //    Not where it only bounds windows that hold the sound before: a
+    //    note after a short gap flickered 2 to 5 dB for a millisecond. Full
     //    windows still hold the sound's onset, from before its later half
     //    began: that later half, from where it began, goes on standing for
     //    theirs until what came before it has left them (a 49 Hz tone
