@@ -821,18 +821,18 @@ private:
     double RecentGain() const noexcept {
         return HasRecent() ? LimitGain(std::sqrt(s_.recentInput / s_.recentOutput)) : kMaximumGain;
     }
-    // Its later quarter gives the same ratio.
-    bool RecentAgrees(double within = kSteadyRatio) const noexcept {
+    // The square of the gain its later quarter asks against the later
+    // half's (0: either holds nothing).
+    double QuarterRatio() const noexcept {
         const double floor = kSilence * static_cast<double>(s_.quarterCount);
         if (!HasRecent() || !(s_.quarterOutput > floor) || !(s_.quarterInput > floor))
-            return false;
-        const double ratio = (s_.quarterInput * s_.recentOutput) / (s_.quarterOutput * s_.recentInput);
-        return ratio < within && ratio * within > 1.0;
+            return 0.0;
+        return (s_.quarterInput * s_.recentOutput) / (s_.quarterOutput * s_.recentInput);
     }
-    bool QuarterAsksFarMore() const noexcept {
-        const double floor = kSilence * static_cast<double>(s_.quarterCount);
-        return HasRecent() && s_.quarterOutput > floor && s_.quarterInput > floor &&
-               s_.quarterInput * s_.recentOutput > kPastRingRatio * s_.quarterOutput * s_.recentInput;
+    // Its later quarter gives the same ratio.
+    bool RecentAgrees(double within = kSteadyRatio) const noexcept {
+        const double ratio = QuarterRatio();
+        return ratio > 0.0 && ratio < within && ratio * within > 1.0;
     }
     // The later half is steady: the two have agreed at each grid point for
     // the path's slowest time constant, and for the trust length at least,
@@ -955,7 +955,7 @@ private:
         // moves on to the later half once more (not where it only bounds
         // windows that hold the sound before).
         if (s_.boundByRecent && !s_.boundOnly && s_.releaseAge > 0 && s_.releaseAge < s_.inputAge / 2 &&
-            QuarterAsksFarMore())
+            QuarterRatio() > kPastRingRatio)
             s_.releaseAge = s_.inputAge / 2;
         if (s_.holding) {
             // The gain of the sound before for its first kHoldSeconds of
