@@ -586,8 +586,10 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // range users dial) draw wide tables;
 // =trace and =stops run noise through a slow resonance.
 // NU_GAIN_COMPENSATION_WEIGHTED also judges the output's level through the
-// loudness weighting, and NU_GAIN_COMPENSATION_IDEAL the plain law fed
-// this sound alone: what all of it heard so far asks for.
+// loudness weighting, NU_GAIN_COMPENSATION_IDEAL the plain law fed
+// this sound alone: what all of it heard so far asks for, and
+// NU_GAIN_COMPENSATION_ORACLE the gain the source's long run (8 s more of
+// it) asks beside the settled gain.
 
 // A render and its twin with the compensation off, as each sample's
 // squares of both channels, judged in 5 ms windows from the sound's first
@@ -737,7 +739,8 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     bool editing = false;  // the next call carries the edit
     // The weighted squares of both renders and of the input, where asked.
     const bool ideal = std::getenv("NU_GAIN_COMPENSATION_IDEAL") != nullptr;
-    const bool weighted = ideal || std::getenv("NU_GAIN_COMPENSATION_WEIGHTED") != nullptr;
+    const bool oracle = std::getenv("NU_GAIN_COMPENSATION_ORACLE") != nullptr;
+    const bool weighted = ideal || oracle || std::getenv("NU_GAIN_COMPENSATION_WEIGHTED") != nullptr;
     std::unique_ptr<NuAudioPluginGainCompensationState> weighting;
     if (weighted) {
         weighting = std::make_unique<NuAudioPluginGainCompensationState>();
@@ -886,6 +889,21 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
         std::printf("[ ideal ] %s | %+.2f dB at %.0f ms, %+.2f dB at %.0f ms, output %+.2f dB at %.0f ms, "
                     "%+.2f dB there\n",
                     BandsName({c, 0}).c_str(), i.below10, i.at10, i.below25, i.at25, i.louder, i.louderAt, there);
+    }
+    if (oracle) {
+        // The gain the source's long run asks through the path: what a law
+        // that knew the source's spectrum, not only what it has heard of it,
+        // would hold from the first output sample, beside the gain this
+        // render settles to.
+        const size_t judged = bare.size();
+        play(static_cast<int64_t>(judged) + seconds(8.0), true);
+        double sumIn = 0.0, sumOut = 0.0;
+        for (size_t s = judged; s < bare.size(); ++s) {
+            sumIn += inW[s - static_cast<size_t>(latency)];
+            sumOut += 0.5 * bareW[s];
+        }
+        std::printf("[ oracle ] %s | settled %+.2f dB, long run %+.2f dB\n", BandsName({c, 0}).c_str(), f.settled,
+                    Db(sumIn / sumOut));
     }
     const int64_t window = seconds(kWindowSeconds);
     if (forkSpec != nullptr) {
