@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/fft_workspace.h"
 #include "audio/gain_compensation.h"
 #include "tests/equalizer/product/either_host.h"
 #include "tests/equalizer/product/host_edition_test.h"
@@ -587,9 +588,11 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // =trace and =stops run noise through a slow resonance.
 // NU_GAIN_COMPENSATION_WEIGHTED also judges the output's level through the
 // loudness weighting, NU_GAIN_COMPENSATION_IDEAL the plain law fed
-// this sound alone: what all of it heard so far asks for, and
+// this sound alone: what all of it heard so far asks for,
 // NU_GAIN_COMPENSATION_ORACLE the gain the source's long run (8 s more of
-// it) asks beside the settled gain.
+// it) asks beside the settled gain, and NU_GAIN_COMPENSATION_SPECTRAL a
+// law that played outright what the sound's input so far gets through the
+// path's magnitude, as heard and tapered.
 
 // A render and its twin with the compensation off, as each sample's
 // squares of both channels, judged in 5 ms windows from the sound's first
@@ -740,7 +743,9 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     // The weighted squares of both renders and of the input, where asked.
     const bool ideal = std::getenv("NU_GAIN_COMPENSATION_IDEAL") != nullptr;
     const bool oracle = std::getenv("NU_GAIN_COMPENSATION_ORACLE") != nullptr;
-    const bool weighted = ideal || oracle || std::getenv("NU_GAIN_COMPENSATION_WEIGHTED") != nullptr;
+    const bool spectral = std::getenv("NU_GAIN_COMPENSATION_SPECTRAL") != nullptr;
+    const bool weighted = ideal || oracle || spectral || std::getenv("NU_GAIN_COMPENSATION_WEIGHTED") != nullptr;
+    std::vector<double> inWs;
     std::unique_ptr<NuAudioPluginGainCompensationState> weighting;
     if (weighted) {
         weighting = std::make_unique<NuAudioPluginGainCompensationState>();
@@ -787,6 +792,7 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
                 for (int32_t i = 0; i < n; ++i) {
                     const double w = weightedOut[static_cast<size_t>(i)];
                     inW.push_back(w * w);
+                    inWs.push_back(w);
                 }
             }
             position += n;
@@ -904,6 +910,82 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
         }
         std::printf("[ oracle ] %s | settled %+.2f dB, long run %+.2f dB\n", BandsName({c, 0}).c_str(), f.settled,
                     Db(sumIn / sumOut));
+    }
+
+    if (spectral) {
+        // A law that played outright, in each 5 ms window, what the sound's
+        // input so far gets through the path: as the copy hears it (cut off
+        // where it stands, its ring counted) and tapered (Hann, which keeps a
+        // tone's line from leaking into a resonance beside it). Each judged
+        // as the render is, its settled gain taken as the render's.
+        EitherHost probe(vst2, edition_, c.rate, c.mode, kLongest);
+        probe.SetOffline(true);
+        std::vector<float> z(kLongest, 0.0f);
+        probe.Process(z.data(), 512, DialledBands(ids_, probe, c.edited ? turned : c.bands));
+        WaitForKernel(probe.Product().GetEqualizer());
+        probe.Plugin().InitProcessing();
+        for (int k = 0; k < 20; ++k) probe.Process(z.data(), 4096);
+        // The path's impulse response, long enough that its ring and the
+        // longest input judged do not wrap.
+        NuFFTWorkspace fft;
+        int32_t order = 1;
+        while (static_cast<double>(int64_t{1} << order) < 2.0 * c.rate) ++order;
+        fft.Create(order);
+        const size_t N = static_cast<size_t>(fft.size);
+        std::vector<float> spectrum(N, 0.0f);
+        constexpr float kImpulse = 0.01f;
+        for (size_t got = 0; got < N;) {
+            std::fill(z.begin(), z.end(), 0.0f);
+            z[0] = got == 0 ? kImpulse : 0.0f;
+            probe.Process(z.data(), 4096);
+            for (int32_t i = 0; i < 4096 && got < N; ++i) spectrum[got++] = probe.Channel(0)[i] / kImpulse;
+        }
+        fft.Forward(spectrum.data());
+        // |X|^2 at bins 0 .. N/2 of a packed spectrum (mirror: twice it).
+        const auto power = [N](const std::vector<float>& x, size_t k) {
+            if (k == 0) return double{x[0]} * x[0];
+            if (k == N / 2) return double{x[1]} * x[1];
+            return double{x[2 * k]} * x[2 * k] + double{x[2 * k + 1]} * x[2 * k + 1];
+        };
+        std::vector<double> response(N / 2 + 1);
+        for (size_t k = 0; k <= N / 2; ++k) response[k] = power(spectrum, k);
+        std::vector<float> segment(N);
+        const auto estimate = [&](size_t length, bool tapered) {
+            std::fill(segment.begin(), segment.end(), 0.0f);
+            double in = 0.0;
+            for (size_t i = 0; i < length && static_cast<size_t>(onset) + i < inWs.size(); ++i) {
+                const double u = std::sin(kPi * (static_cast<double>(i) + 0.5) / static_cast<double>(length));
+                const double v = (tapered ? u * u : 1.0) * inWs[static_cast<size_t>(onset) + i];
+                segment[i] = static_cast<float>(v);
+                in += v * v;
+            }
+            fft.Forward(segment.data());
+            double through = 0.0;
+            for (size_t k = 0; k <= N / 2; ++k)
+                through += (k == 0 || k == N / 2 ? 1.0 : 2.0) * power(segment, k) * response[k];
+            return Db(in / (through / static_cast<double>(N)));
+        };
+        std::printf("[ spectral ] %s |", BandsName({c, 0}).c_str());
+        const int64_t w5 = seconds(0.005);
+        for (bool tapered : {false, true}) {
+            double below10 = 0.0, below25 = 0.0, louder = -400.0, gain = 0.0;
+            int64_t next = 0;
+            for (int64_t t = w5; t + w5 <= seconds(0.45); t += w5) {
+                // Taken less often once it changes slowly.
+                if (t >= next) {
+                    gain = estimate(static_cast<size_t>(t), tapered) - f.settled;
+                    next = t + (t < seconds(0.1) ? w5 : t < seconds(0.2) ? 2 * w5 : 5 * w5);
+                }
+                const double b = WindowSum(bare, back + t, w5) / static_cast<double>(w5);
+                if (!(b > 1e-6 * f.bareSettled)) continue;
+                const double ms = 1000.0 * static_cast<double>(t) / c.rate;
+                if (ms >= 10.0 - 1e-9) below10 = std::min(below10, gain);
+                if (ms >= 25.0 - 1e-9) below25 = std::min(below25, gain);
+                louder = std::max(louder, gain + std::min(0.0, Db(b / f.bareSettled)));
+            }
+            std::printf(" %s %+.2f %+.2f %+.2f;", tapered ? "tapered" : "heard", below10, below25, louder);
+        }
+        std::printf("\n");
     }
     const int64_t window = seconds(kWindowSeconds);
     if (forkSpec != nullptr) {
