@@ -657,3 +657,21 @@ void BM_LargestChainGain(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LargestChainGain)->Arg(2)->Arg(20)->Arg(376)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The same of resonant shelves, whose own peaks are sought beside their
+// frequencies: the costliest chain of that size.
+void BM_LargestShelfChainGain(benchmark::State& state) {
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    std::vector<NuBiquadSection> sections(static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; ++k)
+        sections[static_cast<size_t>(k)].Design(k % 2 == 0 ? kNuBiquadLowShelf : kNuBiquadHighShelf, 3.0 + (k % 7),
+                                                40.0 * std::pow(1.02, k), kRate, 10.0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NuLargestChainGain(sections.data(), count, kRate, 1.0f));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LargestShelfChainGain)->Arg(2)->Arg(20)->Arg(376)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "equalizer/largest_gain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "equalizer/kernel_magnitude.h"
@@ -7,7 +8,64 @@
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kGridPoints = 61;  // 20 Hz .. 20 kHz
-constexpr int32_t kMaxPoints = kGridPoints + kLargestGainSections;
+// Around each section's frequency, where its own peak is sought: from 7/12
+// octave below it to 7/12 above (a resonant shelf peaks up to about half an
+// octave off its frequency), evenly in frequency at 1/24 octave of the
+// lowest, so that the unit-circle powers follow by rotation, not by a cosine
+// and a sine each. Refined as a parabola through the best three, that finds a
+// Q 10 shelf's peak within 0.01 dB (at 1/12 octave, 0.07 dB).
+constexpr double kLocalReach = 0.5833333333333334;  // octaves each side
+constexpr int32_t kLocalPoints = 48;
+constexpr double kLowest = 20.0, kHighest = 20000.0;
+constexpr int32_t kMaxPoints = kGridPoints + 2 * kLargestGainSections;
+
+// The unit-circle powers of a frequency.
+void Powers(double frequency, double sampleRate, double* z1re, double* z1im, double* z2re, double* z2im) noexcept {
+    const double w = kTwoPi * frequency / sampleRate;
+    const double c = std::cos(w), s = std::sin(w);
+    *z1re = c;
+    *z1im = -s;
+    *z2re = 2.0 * c * c - 1.0;
+    *z2im = -2.0 * s * c;
+}
+
+// Where one section's gain peaks within the audible band near its
+// frequency (0: nowhere there): a resonant shelf's peak lies off its
+// frequency and is narrower than a sixth octave. The best of the local
+// points, refined through its neighbours as a parabola.
+double SectionPeak(const NuBiquadSection& section, double sampleRate) noexcept {
+    const double low = std::max(kLowest, section.frequency * std::exp2(-kLocalReach));
+    const double high = std::min({kHighest, 0.5 * sampleRate, section.frequency * std::exp2(kLocalReach)});
+    if (!(low < high))
+        return 0.0;
+    const double step = low * (std::exp2(1.0 / 24.0) - 1.0);
+    const int32_t n = std::min(kLocalPoints, static_cast<int32_t>((high - low) / step) + 1);
+    double z1re[kLocalPoints], z1im[kLocalPoints], z2re[kLocalPoints], z2im[kLocalPoints], gain[kLocalPoints];
+    Powers(low, sampleRate, &z1re[0], &z1im[0], &z2re[0], &z2im[0]);
+    const double turn = kTwoPi * step / sampleRate;
+    const double turnRe = std::cos(turn), turnIm = -std::sin(turn);
+    for (int32_t i = 1; i < n; ++i) {
+        const double re = z1re[i - 1] * turnRe - z1im[i - 1] * turnIm;
+        const double im = z1re[i - 1] * turnIm + z1im[i - 1] * turnRe;
+        z1re[i] = re;
+        z1im[i] = im;
+        z2re[i] = re * re - im * im;
+        z2im[i] = 2.0 * re * im;
+    }
+    NuSectionMagnitudes({section.b0, section.b1, section.b2, section.m1, section.m2}, z1re, z1im, z2re, z2im, gain, n,
+                        false);
+    int32_t best = 0;
+    for (int32_t i = 1; i < n; ++i)
+        if (gain[i] > gain[best])
+            best = i;
+    const double at = low + step * best;
+    if (best == 0 || best == n - 1 || !(gain[best - 1] > 0.0) || !(gain[best + 1] > 0.0))
+        return at;
+    const double a = std::log(gain[best - 1]), b = std::log(gain[best]), c = std::log(gain[best + 1]);
+    const double curve = a - 2.0 * b + c;
+    const double offset = curve < 0.0 ? 0.5 * (a - c) / curve : 0.0;
+    return std::isfinite(offset) ? at + step * std::max(-0.5, std::min(0.5, offset)) : at;
+}
 }  // namespace
 
 double NuLargestChainGain(const NuBiquadSection* sections, int32_t count, double sampleRate, float depth) noexcept {
@@ -30,16 +88,15 @@ double NuLargestChainGain(const NuBiquadSection* sections, int32_t count, double
         if (k > 0 && sections[k].frequency == sections[k - 1].frequency)
             continue;
         add(sections[k].frequency);
+        // A peak, a pass or a notch has its largest gain at or beside its
+        // frequency; a resonant shelf half an octave off.
+        if (sections[k].type == kNuBiquadLowShelf || sections[k].type == kNuBiquadHighShelf)
+            add(SectionPeak(sections[k], sampleRate));
         ++taken;
     }
     double z1re[kMaxPoints], z1im[kMaxPoints], z2re[kMaxPoints], z2im[kMaxPoints], product[kMaxPoints];
     for (int32_t i = 0; i < n; ++i) {
-        const double w = kTwoPi * frequencies[i] / sampleRate;
-        const double c = std::cos(w), s = std::sin(w);
-        z1re[i] = c;
-        z1im[i] = -s;
-        z2re[i] = 2.0 * c * c - 1.0;
-        z2im[i] = -2.0 * s * c;
+        Powers(frequencies[i], sampleRate, &z1re[i], &z1im[i], &z2re[i], &z2im[i]);
         product[i] = 1.0;
     }
     for (int32_t k = 0; k < count; ++k) {

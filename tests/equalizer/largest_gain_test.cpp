@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "audio/biquad_section.h"
@@ -17,6 +19,22 @@ NuBiquadSection Section(int32_t type, double gainDb, double frequency, double q)
 }
 
 double Db(double v) { return 20.0 * std::log10(v); }
+
+// The chain's gain over 20 Hz - 20 kHz at 1/2000 octave, the most of it;
+// mixed with the dry signal as its magnitude, as the search mixes it (which
+// bounds the mix from above).
+double ScannedLargest(const std::vector<NuBiquadSection>& sections, float depth) {
+    double largest = 0.0;
+    for (double f = 20.0; f <= 20000.0; f *= std::pow(2.0, 1.0 / 2000.0)) {
+        const double w = 2.0 * 3.14159265358979323846 * f / kRate;
+        const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
+        std::complex<double> h = 1.0;
+        for (const NuBiquadSection& s : sections)
+            h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.m1 * z1 - s.m2 * z2);
+        largest = std::max(largest, std::abs(static_cast<double>(1.0f - depth) + static_cast<double>(depth) * std::abs(h)));
+    }
+    return largest;
+}
 
 }  // namespace
 
@@ -48,5 +66,36 @@ TEST(LargestGainTest, FindsTheLargestGainOfTheChain) {
         const double largest =
             NuLargestChainGain(c.sections.data(), static_cast<int32_t>(c.sections.size()), kRate, c.depth);
         EXPECT_NEAR(Db(largest), c.expectedDb, 0.05);
+    }
+}
+
+// A resonant shelf peaks off its frequency, up to half an octave, and more
+// narrowly than a sixth octave: the largest gain is its peak, as a fine scan
+// of the band finds it, for shelves of either kind and sign, a band's two
+// linear-phase halves, two resonances in one chain, and a mix.
+TEST(LargestGainTest, FindsAResonantShelfsPeakOffItsFrequency) {
+    struct Case {
+        const char* name;
+        std::vector<NuBiquadSection> sections;
+        float depth;
+    };
+    std::vector<Case> cases;
+    for (int32_t type : {kNuBiquadLowShelf, kNuBiquadHighShelf})
+        for (double gain : {6.0, 12.0, -12.0})
+            for (double q : {4.0, 7.0, 10.0})
+                for (double frequency : {63.0, 1209.0, 4870.0})
+                    cases.push_back({"shelf", {Section(type, gain, frequency, q)}, 1.0f});
+    const NuBiquadSection half = Section(kNuBiquadHighShelf, 6.0, 1209.0, 10.0);
+    cases.push_back({"a band's two halves", {half, half}, 1.0f});
+    cases.push_back({"two resonances",
+                     {Section(kNuBiquadLowShelf, 9.0, 180.0, 8.0), Section(kNuBiquadHighShelf, 7.0, 2300.0, 9.0)},
+                     1.0f});
+    cases.push_back({"half wet", {Section(kNuBiquadHighShelf, 12.0, 830.0, 10.0)}, 0.5f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << " at " << c.sections[0].frequency << " Hz, Q " << c.sections[0].q
+                                          << ", " << c.sections[0].gain << " dB");
+        const double largest =
+            NuLargestChainGain(c.sections.data(), static_cast<int32_t>(c.sections.size()), kRate, c.depth);
+        EXPECT_NEAR(Db(largest), Db(ScannedLargest(c.sections, c.depth)), 0.1);
     }
 }
