@@ -592,7 +592,9 @@ INSTANTIATE_TEST_SUITE_P(Placements, GainCompensationPlacedOnsetTest, ::testing:
 // NU_GAIN_COMPENSATION_ORACLE the gain the source's long run (8 s more of
 // it) asks beside the settled gain, and NU_GAIN_COMPENSATION_SPECTRAL a
 // law that played outright what the sound's input so far gets through the
-// path's magnitude, as heard and tapered.
+// path's magnitude, as heard, tapered, and through that magnitude averaged
+// over a third and a whole octave, and the render's own gain held below
+// the octave's.
 
 // A render and its twin with the compensation off, as each sample's
 // squares of both channels, judged in 5 ms windows from the sound's first
@@ -915,9 +917,12 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
     if (spectral) {
         // A law that played outright, in each 5 ms window, what the sound's
         // input so far gets through the path: as the copy hears it (cut off
-        // where it stands, its ring counted) and tapered (Hann, which keeps a
-        // tone's line from leaking into a resonance beside it). Each judged
-        // as the render is, its settled gain taken as the render's.
+        // where it stands, its ring counted), tapered (Hann, which keeps a
+        // tone's line from leaking into a resonance beside it), and through
+        // the magnitude averaged over a band about each frequency (what a
+        // source whose spectrum is smooth there gets through it in the long
+        // run: noise's estimate then rests on more of what was heard). Each
+        // judged as the render is, its settled gain taken as the render's.
         EitherHost probe(vst2, edition_, c.rate, c.mode, kLongest);
         probe.SetOffline(true);
         std::vector<float> z(kLongest, 0.0f);
@@ -949,8 +954,22 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
         };
         std::vector<double> response(N / 2 + 1);
         for (size_t k = 0; k <= N / 2; ++k) response[k] = power(spectrum, k);
+        // The same averaged over a band of fixed relative width about each bin.
+        std::vector<double> prefix(N / 2 + 2, 0.0);
+        for (size_t k = 0; k <= N / 2; ++k) prefix[k + 1] = prefix[k] + response[k];
+        const auto smoothed = [&](double octaves) {
+            std::vector<double> r(N / 2 + 1);
+            const double half = std::pow(2.0, octaves / 2.0);
+            for (size_t k = 0; k <= N / 2; ++k) {
+                const size_t lo = static_cast<size_t>(std::floor(static_cast<double>(k) / half));
+                const size_t hi = std::min(N / 2, static_cast<size_t>(std::ceil(static_cast<double>(k) * half)));
+                r[k] = (prefix[hi + 1] - prefix[lo]) / static_cast<double>(hi + 1 - lo);
+            }
+            return r;
+        };
+        const std::vector<double> third = smoothed(1.0 / 3.0), octave = smoothed(1.0);
         std::vector<float> segment(N);
-        const auto estimate = [&](size_t length, bool tapered) {
+        const auto estimate = [&](size_t length, bool tapered, const std::vector<double>& magnitude) {
             std::fill(segment.begin(), segment.end(), 0.0f);
             double in = 0.0;
             for (size_t i = 0; i < length && static_cast<size_t>(onset) + i < inWs.size(); ++i) {
@@ -962,28 +981,58 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
             fft.Forward(segment.data());
             double through = 0.0;
             for (size_t k = 0; k <= N / 2; ++k)
-                through += (k == 0 || k == N / 2 ? 1.0 : 2.0) * power(segment, k) * response[k];
+                through += (k == 0 || k == N / 2 ? 1.0 : 2.0) * power(segment, k) * magnitude[k];
             return Db(in / (through / static_cast<double>(N)));
         };
-        std::printf("[ spectral ] %s |", BandsName({c, 0}).c_str());
         const int64_t w5 = seconds(0.005);
-        for (bool tapered : {false, true}) {
-            double below10 = 0.0, below25 = 0.0, louder = -400.0, gain = 0.0;
+        // A gain a window from 5 ms on (dB against the settled gain), judged
+        // as the render is.
+        const auto judge = [&](const char* name, const std::vector<double>& gains) {
+            double below10 = 0.0, below25 = 0.0, louder = -400.0;
+            size_t k = 0;
+            for (int64_t t = w5; t + w5 <= seconds(0.45); t += w5, ++k) {
+                const double b = WindowSum(bare, back + t, w5) / static_cast<double>(w5);
+                if (!(b > 1e-6 * f.bareSettled)) continue;
+                const double ms = 1000.0 * static_cast<double>(t) / c.rate;
+                if (ms >= 10.0 - 1e-9) below10 = std::min(below10, gains[k]);
+                if (ms >= 25.0 - 1e-9) below25 = std::min(below25, gains[k]);
+                louder = std::max(louder, gains[k] + std::min(0.0, Db(b / f.bareSettled)));
+            }
+            std::printf(" %s %+.2f %+.2f %+.2f;", name, below10, below25, louder);
+        };
+        std::printf("[ spectral ] %s |", BandsName({c, 0}).c_str());
+        const std::vector<double>* const magnitudes[] = {&response, &response, &third, &octave};
+        const char* const names[] = {"heard", "tapered", "third", "octave"};
+        std::vector<double> gains;
+        for (int form = 0; form < 4; ++form) {
+            gains.clear();
+            double gain = 0.0;
             int64_t next = 0;
             for (int64_t t = w5; t + w5 <= seconds(0.45); t += w5) {
                 // Taken less often once it changes slowly.
                 if (t >= next) {
-                    gain = estimate(static_cast<size_t>(t), tapered) - f.settled;
+                    gain = estimate(static_cast<size_t>(t), form == 1, *magnitudes[form]) - f.settled;
                     next = t + (t < seconds(0.1) ? w5 : t < seconds(0.2) ? 2 * w5 : 5 * w5);
                 }
-                const double b = WindowSum(bare, back + t, w5) / static_cast<double>(w5);
-                if (!(b > 1e-6 * f.bareSettled)) continue;
-                const double ms = 1000.0 * static_cast<double>(t) / c.rate;
-                if (ms >= 10.0 - 1e-9) below10 = std::min(below10, gain);
-                if (ms >= 25.0 - 1e-9) below25 = std::min(below25, gain);
-                louder = std::max(louder, gain + std::min(0.0, Db(b / f.bareSettled)));
+                gains.push_back(gain);
             }
-            std::printf(" %s %+.2f %+.2f %+.2f;", tapered ? "tapered" : "heard", below10, below25, louder);
+            judge(names[form], gains);
+        }
+        std::printf("\n");
+        // The render's own gain, held no higher than the octave's estimate
+        // and a room.
+        std::printf("[ specgain ] %s |", BandsName({c, 0}).c_str());
+        std::vector<double> held;
+        for (double room : {1.0, 2.0, 3.0}) {
+            held.clear();
+            size_t k = 0;
+            for (int64_t t = w5; t + w5 <= seconds(0.45); t += w5, ++k) {
+                const double o = WindowSum(out, back + t, w5) / static_cast<double>(w5);
+                const double b = WindowSum(bare, back + t, w5) / static_cast<double>(w5);
+                held.push_back(std::min(Db(o / b) - f.settled, gains[k] + room));
+            }
+            const std::string name = "octave+" + std::to_string(static_cast<int>(room));
+            judge(name.c_str(), held);
         }
         std::printf("\n");
     }
