@@ -1003,7 +1003,7 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
         std::printf("[ spectral ] %s |", BandsName({c, 0}).c_str());
         const std::vector<double>* const magnitudes[] = {&response, &response, &third, &octave};
         const char* const names[] = {"heard", "tapered", "third", "octave"};
-        std::vector<double> gains;
+        std::vector<double> gains, octaveGains;
         for (int form = 0; form < 4; ++form) {
             gains.clear();
             double gain = 0.0;
@@ -1017,6 +1017,8 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
                 gains.push_back(gain);
             }
             judge(names[form], gains);
+            if (magnitudes[form] == &octave)
+                octaveGains = gains;
         }
         std::printf("\n");
         // The render's own gain, held no higher than the octave's estimate
@@ -1029,7 +1031,7 @@ TEST_P(GainCompensationBandsTest, TheSoundIsNeitherSwallowedNorLouder) {
             for (int64_t t = w5; t + w5 <= seconds(0.45); t += w5, ++k) {
                 const double o = WindowSum(out, back + t, w5) / static_cast<double>(w5);
                 const double b = WindowSum(bare, back + t, w5) / static_cast<double>(w5);
-                held.push_back(std::min(Db(o / b) - f.settled, gains[k] + room));
+                held.push_back(std::min(Db(o / b) - f.settled, octaveGains[k] + room));
             }
             const std::string name = "octave+" + std::to_string(static_cast<int>(room));
             judge(name.c_str(), held);
