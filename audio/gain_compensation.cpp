@@ -86,6 +86,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     heardInput = heardModel = 0.0;
     heardStarted = heardValid = heardAtGrid = false;
     lastHeard = 0.0;
+    octavesValid = false;
     // The path starts from silence too: so does its copy.
     modelRan = false;
     fadePosition = 0;
@@ -237,6 +238,14 @@ constexpr double kPastRingRatio = 15.848931924611133;
 // 2 dB of gain: the room a sound whose gain is not known gets above what
 // the path's copy hears of it (its noise wanders about that by as much).
 constexpr double kHeardRoom = 1.2589254117941673;
+// Noise: its last two samples predict less than three quarters of its
+// power (its power is less than 4 times, 6 dB above, what they leave).
+// The sweeps' weighted pink noise is predicted to 1.5 - 4.4 dB, a tone to
+// 40 dB and more.
+constexpr double kNoisePrediction = 3.9810717055349722;
+// 1 dB of gain: the room noise gets above what its input so far, in
+// octaves, gets through the path's gain over each.
+constexpr double kOctaveRoom = 1.1220184543019633;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
 // A resonance's ring falls by 35 dB over this many of the path's slowest
@@ -439,6 +448,7 @@ private:
         s_.lastHeard = 0.0;
         s_.historyCount = 0;
         s_.heardValid = model_ != nullptr;
+        s_.octavesValid = false;
         // Windows that still hold much of a measured sound (a pause well
         // shorter than them, the gaps of music) give the gain it meets: the
         // plain law goes on, bounded by the sound's own later half where
@@ -472,6 +482,8 @@ private:
         if (s_.capped && start > LowestGain())
             start = LowestGain();
         s_.holding = known;
+        if (!known)
+            StartOctaves();
         s_.heldGain = s_.soundGain;
         s_.boundByRecent = input_ != nullptr;
         s_.rampFrom = static_cast<float>(start);
@@ -551,6 +563,8 @@ private:
         }
         s_.heardSoundSamples += heard;
         s_.stepHeard += heard;
+        if (s_.octavesValid)
+            RunOctaves(at, inputs);
 
         float* gains = s_.scratchBuffer.GetData() + at;
         for (int32_t j = 0; j < count; ++j)
@@ -636,6 +650,91 @@ private:
                     s_.fading = false;
             }
         }
+    }
+
+    // The octaves start from rest at the onset of a sound whose gain is not
+    // known, through a path whose gain over each octave is known.
+    void StartOctaves() noexcept {
+        const NuPathEnergyModel* model = s_.pathModel;
+        s_.octavesValid = model_ != nullptr && model != nullptr && model->HasOctaveGains() &&
+                          model->GetVersion() == s_.modelVersion && s_.modelInputChannels > 0;
+        if (!s_.octavesValid)
+            return;
+        std::memset(s_.octaveStates, 0, sizeof s_.octaveStates);
+        std::memset(s_.octaveEnergy, 0, sizeof s_.octaveEnergy);
+        std::memset(s_.predictionSums, 0, sizeof s_.predictionSums);
+        std::memset(s_.lastSamples, 0, sizeof s_.lastSamples);
+    }
+    // Samples at .. at + inputs - 1 of each channel's weighted input
+    // through the octaves, and into the prediction's sums. Ends where the
+    // windows no longer fill, or the copy's input is not this call's.
+    void RunOctaves(int32_t at, int32_t inputs) noexcept {
+        const NuPathEnergyModel* model = s_.pathModel;
+        if (!s_.sounding || !s_.boundByRecent || s_.boundOnly || model_ == nullptr || model == nullptr ||
+            model->GetVersion() != s_.modelVersion) {
+            s_.octavesValid = false;
+            return;
+        }
+        const NuOctaveBank& bank = model->GetBank();
+        const float* kept = s_.modelInput.GetData();
+        double* r = s_.predictionSums;
+        for (int32_t k = 0; k < s_.modelInputChannels; ++k) {
+            const float* x = kept + k * inputs_ + at;
+            double x1 = s_.lastSamples[k][0], x2 = s_.lastSamples[k][1];
+            for (int32_t j = 0; j < inputs; ++j) {
+                const double v = x[j];
+                r[0] += v * v;
+                r[1] += v * x1;
+                r[2] += v * x2;
+                r[3] += x1 * x1;
+                r[4] += x1 * x2;
+                r[5] += x2 * x2;
+                x2 = x1;
+                x1 = v;
+            }
+            s_.lastSamples[k][0] = x1;
+            s_.lastSamples[k][1] = x2;
+            for (int32_t b = 0; b < bank.count; ++b) {
+                double* z = s_.octaveStates[k][b];
+                const NuBiquadSection& band = bank.bands[b];
+                double sum = 0.0;
+                for (int32_t j = 0; j < inputs; ++j) {
+                    const double y = NuOctaveBank::Run(band, z, x[j]);
+                    sum += y * y;
+                }
+                s_.octaveEnergy[b] += sum;
+            }
+        }
+    }
+    // Where the sound's input so far is noise (its last two samples
+    // predict little of it), the gain that input, in octaves and its ring
+    // counted, gets through the path's gain over each, with kOctaveRoom;
+    // no lower than lowestGain. 0 where it is not noise, or nothing is
+    // known.
+    double OctaveBound() const noexcept {
+        const double* r = s_.predictionSums;
+        const double det = r[3] * r[5] - r[4] * r[4];
+        if (!(r[0] > 0.0) || !(det > 0.0))
+            return 0.0;
+        // The least-squares predictor from the last two samples and the
+        // power it leaves.
+        const double a1 = (r[1] * r[5] - r[2] * r[4]) / det, a2 = (r[2] * r[3] - r[1] * r[4]) / det;
+        const double left = r[0] - a1 * r[1] - a2 * r[2];
+        if (!(r[0] < kNoisePrediction * left))
+            return 0.0;
+        const NuPathEnergyModel* model = s_.pathModel;
+        const NuOctaveBank& bank = model->GetBank();
+        double heard = 0.0, through = 0.0;
+        for (int32_t b = 0; b < bank.count; ++b) {
+            double energy = s_.octaveEnergy[b];
+            for (int32_t k = 0; k < s_.modelInputChannels; ++k) energy += bank.TailEnergy(b, s_.octaveStates[k][b]);
+            heard += energy;
+            through += energy * model->GetOctaveGain(b);
+        }
+        through *= s_.pathScale * s_.pathScale;
+        if (!(heard > 0.0) || !(through > 0.0))
+            return 0.0;
+        return std::max(LowestGain(), LimitGain(kOctaveRoom * std::sqrt(heard / through)));
     }
 
     // The first sound's bound, within the law's limits (bands at their
@@ -1002,6 +1101,14 @@ private:
                 s_.heardBound = false;
             else
                 target = std::min(target, kHeardRoom * std::sqrt(heard));
+        }
+        // Noise whose gain is not known, while it fills the windows: no
+        // higher than kOctaveRoom above what its input so far, in octaves,
+        // gets through the path (rule 7).
+        if (s_.octavesValid && measured && s_.boundByRecent && !s_.boundOnly) {
+            const double bound = OctaveBound();
+            if (bound > 0.0 && target > bound)
+                target = bound;
         }
         if (s_.holdCounter > 0 && target > 1.0)
             target = 1.0;

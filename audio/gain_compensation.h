@@ -251,6 +251,17 @@ struct NuAudioPluginGainCompensationState {
     double lastHeard = 0.0;
     bool heardAtGrid = false;
 
+    // The input of a sound whose gain is not known, from its onset, in
+    // octaves, while it fills the windows (rule 7): each channel's band states and the bands' energies
+    // summed over the channels; with them the sums of its input's products
+    // with its last two samples (r00 r01 r02 r11 r12 r22: rij is the sum
+    // of x[t - i] x[t - j]), and each channel's last two samples.
+    bool octavesValid = false;
+    double octaveStates[kMaxChannels][NuOctaveBank::kMaxBands][2] = {};
+    double octaveEnergy[NuOctaveBank::kMaxBands] = {};
+    double predictionSums[6] = {};
+    double lastSamples[kMaxChannels][2] = {};
+
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
     int32_t TrustLength() const noexcept {
@@ -520,6 +531,26 @@ struct NuAudioPluginGainCompensationState {
     //    a low shelf at 25 Hz, +10 dB, Q 4.3, lies 8 dB below its level at
     //    30 ms, 1 dB without this bound): in its first milliseconds it
     //    cannot be told from noise through that resonance.
+    //    Noise, all along while it fills the windows, plays no higher than
+    //    kOctaveRoom (1 dB) above what its input so far gets through the
+    //    path's power gain averaged over each octave: its input in octave
+    //    bands, their ring counted, each weighted by that average, no lower
+    //    than lowestGain. A narrow resonance passes only a few degrees of
+    //    freedom of noise's first tenths of a second, and every ratio the
+    //    law takes of the path's output strays with them; the input's
+    //    energy over an octave rests on far more, and a spectrum as smooth
+    //    as noise's gets what that average gives (noise through a low shelf
+    //    at 100 Hz, +12 dB, Q 10, from the first call or after silence,
+    //    played up to 9.2 dB above its level without this bound, 6.0 dB
+    //    with it; over the sweeps' 5,391 noise onsets 276 played more than
+    //    3 dB louder, 81 with it). Noise is input its own last two samples
+    //    predict to less than kNoisePrediction (6 dB; weighted pink noise
+    //    1.5 - 4.4 dB, a tone 40 dB and more): a tone's line gets the path's
+    //    gain at its frequency, not an octave's (held to that average, 243
+    //    of 1,558 tones after silence or a pause missed the bounds, 161
+    //    without it). Not where the gain is known: after the host's stop
+    //    such noise, held at the gain before, lay 3 to 5 dB below its level
+    //    at 25 ms.
     // 8. soundGain, the gain of the sound before for rules 5 and 6, is
     //    taken only from steps of measured sound: once its input has been
     //    heard for the trust length, while no bound of rule 7 holds it

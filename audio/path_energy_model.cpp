@@ -23,6 +23,9 @@ void Mix(uint64_t& hash, const T& value) noexcept {
 void NuPathEnergyModel::SetPath(const NuBiquadSection* sections, int32_t count, double depth, double largest,
                                 double sampleRate) noexcept {
     ++version_;
+    octavesKnown_ = false;
+    if (sampleRate != bank_.sampleRate)
+        bank_.Design(sampleRate);
     largest_ = largest;
     sampleRate_ = sampleRate;
     ready_ = false;
@@ -84,6 +87,11 @@ void NuPathEnergyModel::SetPath(const NuBiquadSection* sections, int32_t count, 
             gramian_[i * n + j] = wet_ * wet_ * before[i] * before[j];
     if (n == 0)
         ready_ = true;
+}
+
+void NuPathEnergyModel::SetOctaveGains(const double* gains) noexcept {
+    for (int32_t b = 0; b < bank_.count; ++b) octaveGains_[b] = gains[b];
+    octavesKnown_ = bank_.count > 0;
 }
 
 void NuPathEnergyModel::Multiply(const double* a, const double* b, double* out) const noexcept {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "audio/biquad_section.h"
+#include "audio/octave_bank.h"
 
 class NuPathEnergyModel {
 public:
@@ -35,6 +36,14 @@ public:
     // the version moves on with every SetPath (a restart sets the same
     // chain again).
     uint64_t GetIdentity() const noexcept { return identity_; }
+
+    // Octave bands at the path's rate, and the path's power gain averaged
+    // over each (SetOctaveGains, after each SetPath: until then none is
+    // known).
+    const NuOctaveBank& GetBank() const noexcept { return bank_; }
+    void SetOctaveGains(const double* gains) noexcept;
+    bool HasOctaveGains() const noexcept { return modelled_ && octavesKnown_; }
+    double GetOctaveGain(int32_t band) const noexcept { return octaveGains_[band]; }
 
     // One doubling of the Gramian's sum (a fixed cost, about 3 n^3 for n
     // states); true once it holds the chain's ring to the end.
@@ -71,6 +80,9 @@ private:
     bool ready_ = false;
     int32_t doublings_ = 0;
     uint32_t version_ = 0;
+    NuOctaveBank bank_;
+    double octaveGains_[NuOctaveBank::kMaxBands] = {};
+    bool octavesKnown_ = false;
     // The zero-input transition A and, while the sum grows, A^(2^k); the
     // Gramian's partial sum over 2^k samples.
     double power_[kMaxStates * kMaxStates] = {};

@@ -17,6 +17,7 @@
 #include "bench/equalizer_bench_support.h"
 #include "equalizer/band_section_states.h"
 #include "equalizer/equalizer_processor.h"
+#include "audio/octave_bank.h"
 #include "equalizer/largest_gain.h"
 #include "plugin/parameters/parameter_special.h"
 #include "primitives/dispatch/catalogue.h"
@@ -675,3 +676,28 @@ void BM_LargestShelfChainGain(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LargestShelfChainGain)->Arg(2)->Arg(20)->Arg(376)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The same chain's power gain over each octave band at 192 kHz (the most
+// bands and points), as a block takes it for the gain compensation with
+// the largest gain: up to the 16 sections the path's copy holds.
+void BM_OctaveChainGains(benchmark::State& state) {
+    constexpr double kTopRate = 192000.0;
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    std::vector<NuBiquadSection> sections(static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; ++k)
+        sections[static_cast<size_t>(k)].Design(kNuBiquadLowShelf, 3.0 + (k % 7), 40.0 * std::pow(1.3, k), kTopRate,
+                                                10.0);
+    NuOctaveBank bank;
+    bank.Design(kTopRate);
+    double gains[NuOctaveBank::kMaxBands];
+    for (auto _ : state) {
+        NuOctaveChainGains(sections.data(), count, kTopRate, 1.0f, bank, gains);
+        benchmark::DoNotOptimize(gains);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_OctaveChainGains)->Arg(2)->Arg(16)->Unit(benchmark::kMicrosecond);

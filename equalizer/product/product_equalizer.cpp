@@ -64,6 +64,13 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::FindLargestGain() noexcept {
     const int32_t count = largestActive_ ? this->sectionCount : 0;
     largestGain_ = NuLargestChainGain(this->sections, count, this->sampleRate, depth);
     pathModel_.SetPath(this->sections, count, depth, largestGain_, this->sampleRate);
+    // Only where the copy holds the path: the compensation reads them
+    // beside it.
+    if (pathModel_.IsModelled()) {
+        double octaves[NuOctaveBank::kMaxBands];
+        NuOctaveChainGains(this->sections, count, this->sampleRate, depth, pathModel_.GetBank(), octaves);
+        pathModel_.SetOctaveGains(octaves);
+    }
     // Off the processing thread (a set-up) the copy's ring is known at
     // once; on it, it is completed a doubling a call.
     if (!ParameterSpecialMainBase::IsProcessingThread())

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/biquad_section.h"
+#include "audio/octave_bank.h"
 #include "equalizer/largest_gain.h"
 
 namespace {
@@ -97,5 +98,75 @@ TEST(LargestGainTest, FindsAResonantShelfsPeakOffItsFrequency) {
         const double largest =
             NuLargestChainGain(c.sections.data(), static_cast<int32_t>(c.sections.size()), kRate, c.depth);
         EXPECT_NEAR(Db(largest), Db(ScannedLargest(c.sections, c.depth)), 0.1);
+    }
+}
+
+namespace {
+
+// The chain's power gain averaged over each octave band, weighted by the
+// band's own power response: summed at every 0.5 Hz up to the Nyquist
+// frequency, the chain mixed as its magnitude.
+std::vector<double> ScannedOctaveGains(const std::vector<NuBiquadSection>& sections, float depth, double rate,
+                                       const NuOctaveBank& bank) {
+    std::vector<double> through(static_cast<size_t>(bank.count), 0.0), all(static_cast<size_t>(bank.count), 0.0);
+    const auto response = [](const NuBiquadSection& s, std::complex<double> z1) {
+        return (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 - s.m1 * z1 - s.m2 * z1 * z1);
+    };
+    for (double f = 10.0; f < 0.5 * rate; f += 0.5) {
+        const std::complex<double> z1 = std::polar(1.0, -2.0 * 3.14159265358979323846 * f / rate);
+        std::complex<double> h = 1.0;
+        for (const NuBiquadSection& s : sections) h *= response(s, z1);
+        const double mix = static_cast<double>(1.0f - depth) + static_cast<double>(depth) * std::abs(h);
+        for (int32_t b = 0; b < bank.count; ++b) {
+            const double w = std::norm(response(bank.bands[b], z1));
+            through[static_cast<size_t>(b)] += w * mix * mix;
+            all[static_cast<size_t>(b)] += w;
+        }
+    }
+    for (size_t b = 0; b < through.size(); ++b) through[b] /= all[b];
+    return through;
+}
+
+}  // namespace
+
+// What noise gets through the path over each octave: the path's power gain
+// averaged over the band, as a fine scan sums it, for resonances narrower
+// than the grid's step would miss, a band's two halves, a mix and no band.
+TEST(LargestGainTest, AveragesThePathsPowerGainOverEachOctave) {
+    struct Case {
+        const char* name;
+        double rate;
+        std::vector<NuBiquadSection> sections;
+        float depth;
+    };
+    const auto at = [](double rate, int32_t type, double gainDb, double frequency, double q) {
+        NuBiquadSection s;
+        s.Design(type, gainDb, frequency, rate, q);
+        return s;
+    };
+    const NuBiquadSection half = at(44100.0, kNuBiquadLowShelf, 6.0, 100.0, 10.0);
+    const Case cases[] = {
+        {"a resonant peak", 48000.0, {at(48000.0, kNuBiquadPeak, 12.0, 100.0, 10.0)}, 1.0f},
+        {"a resonant low shelf's two halves", 44100.0, {half, half}, 1.0f},
+        {"a cut and a high shelf at 192 kHz", 192000.0,
+         {at(192000.0, kNuBiquadPeak, -12.0, 3000.0, 4.0), at(192000.0, kNuBiquadHighShelf, 9.0, 12000.0, 0.7)},
+         1.0f},
+        {"half wet", 48000.0, {at(48000.0, kNuBiquadHighShelf, 12.0, 830.0, 10.0)}, 0.5f},
+        {"no band", 48000.0, {}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NuOctaveBank bank;
+        bank.Design(c.rate);
+        double gains[NuOctaveBank::kMaxBands];
+        NuOctaveChainGains(c.sections.data(), static_cast<int32_t>(c.sections.size()), c.rate, c.depth, bank, gains);
+        const std::vector<double> scanned = ScannedOctaveGains(c.sections, c.depth, c.rate, bank);
+        for (int32_t b = 0; b < bank.count; ++b) {
+            SCOPED_TRACE(bank.bands[b].frequency);
+            EXPECT_NEAR(Db(gains[b]) / 2.0, Db(scanned[static_cast<size_t>(b)]) / 2.0, 0.05);
+        }
+        if (c.sections.empty()) {
+            for (int32_t b = 0; b < bank.count; ++b) EXPECT_NEAR(gains[b], 1.0, 1e-12);
+        }
     }
 }

@@ -1268,6 +1268,17 @@ std::vector<BandsCase> BandsCases() {
             name == "TonalignLinearPhaseMode2AfterPause1229msLowshelf122HzMinus10Q91Tone145At44100Block8192Vst2Edited")
             cases.push_back(c);
     }
+    // Noise whose gain is not known through resonant shelves, out of the
+    // tables of seed 31337: after a low shelf was turned over in the pause,
+    // and after silence through three bands, held only by what the path's
+    // copy heard while the shelves rang up (+7.9 and +8.7 dB).
+    for (const char* table : {"edits", "wide"})
+        for (const BandsCase& c : DrawnCases(table, 31337u)) {
+            const std::string name = BandsName({c, 0});
+            if (name == "TonalignLinearPhaseMiniMode0AfterPause1639msLowshelf196HzMinus9Q81Noise32451At44100Block2048Vst3Edited" ||
+                name == "TonalignLinearPhaseMiniMode0AfterSilenceLowshelf196HzPlus11Q80Highshelf101HzMinus1Q4Peak218HzPlus4Q4Noise32696At44100Block2048Vst3")
+                cases.push_back(c);
+        }
     // A band that rings through a pause longer than the windows: the sound
     // after it is an onset (+12 dB at 10 ms when the ring hid the pause).
     cases.push_back({2, 0, 192000.0, 8192, {{"Peak", 80, 12, 10.0}, {"Low-shelf", 40, -12, 4.0}}, Onset::kAfterPause,
@@ -1277,6 +1288,8 @@ std::vector<BandsCase> BandsCases() {
     // what its input got through the path's copy asked 12 dB less (+9.7 dB
     // at 10 ms).
     cases.push_back({0, 0, 48000.0, 2048, {{"Low-shelf", 100, 12, 10.0}}, Onset::kFirstCall, 0.0, true, 1u, 100.0, false});
+    // The same after silence, seed 8: +7.1 dB at 185 ms.
+    cases.push_back({0, 0, 48000.0, 2048, {{"Low-shelf", 100, 12, 10.0}}, Onset::kAfterSilence, 0.0, true, 8u, 100.0, false});
     // Noise through a slow resonance after the host's stop, in both phases:
     // let go as far quieter while the resonance had not yet rung up
     // (+9.9 and +7.3 dB).
