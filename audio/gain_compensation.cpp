@@ -653,13 +653,16 @@ private:
     }
 
     // The octaves start from rest at the onset of a sound whose gain is not
-    // known, through a path whose gain over each octave is known.
+    // known, beside the path's copy (the path's gain over each octave may
+    // still be on its way: the bound waits for it).
     void StartOctaves() noexcept {
         const NuPathEnergyModel* model = s_.pathModel;
-        s_.octavesValid = model_ != nullptr && model != nullptr && model->HasOctaveGains() &&
-                          model->GetVersion() == s_.modelVersion && s_.modelInputChannels > 0;
+        s_.octavesValid = model_ != nullptr && model != nullptr && model->IsModelled() &&
+                          model->GetBank().count > 0 && model->GetVersion() == s_.modelVersion &&
+                          s_.modelInputChannels > 0;
         if (!s_.octavesValid)
             return;
+        s_.octaveVersion = model->GetVersion();
         std::memset(s_.octaveStates, 0, sizeof s_.octaveStates);
         std::memset(s_.octaveEnergy, 0, sizeof s_.octaveEnergy);
         std::memset(s_.predictionSums, 0, sizeof s_.predictionSums);
@@ -667,11 +670,13 @@ private:
     }
     // Samples at .. at + inputs - 1 of each channel's weighted input
     // through the octaves, and into the prediction's sums. Ends where the
-    // windows no longer fill, or the copy's input is not this call's.
+    // windows no longer fill, the copy's input is not this call's, or the
+    // path changed since the onset (as the copy's measure of the sound
+    // does: under a band moved every call the bound would never come).
     void RunOctaves(int32_t at, int32_t inputs) noexcept {
         const NuPathEnergyModel* model = s_.pathModel;
         if (!s_.sounding || !s_.boundByRecent || s_.boundOnly || model_ == nullptr || model == nullptr ||
-            model->GetVersion() != s_.modelVersion) {
+            model->GetVersion() != s_.octaveVersion) {
             s_.octavesValid = false;
             return;
         }
@@ -723,6 +728,8 @@ private:
         if (!(r[0] < kNoisePrediction * left))
             return 0.0;
         const NuPathEnergyModel* model = s_.pathModel;
+        if (model == nullptr || !model->HasOctaveGains())
+            return 0.0;
         const NuOctaveBank& bank = model->GetBank();
         double heard = 0.0, through = 0.0;
         for (int32_t b = 0; b < bank.count; ++b) {

@@ -257,6 +257,7 @@ struct NuAudioPluginGainCompensationState {
     // with its last two samples (r00 r01 r02 r11 r12 r22: rij is the sum
     // of x[t - i] x[t - j]), and each channel's last two samples.
     bool octavesValid = false;
+    uint32_t octaveVersion = 0; // the copy's path at the onset
     double octaveStates[kMaxChannels][NuOctaveBank::kMaxBands][2] = {};
     double octaveEnergy[NuOctaveBank::kMaxBands] = {};
     double predictionSums[6] = {};

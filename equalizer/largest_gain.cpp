@@ -113,45 +113,79 @@ double NuLargestChainGain(const NuBiquadSection* sections, int32_t count, double
     return largest > 0.0 ? largest : 1.0;
 }
 
-void NuOctaveChainGains(const NuBiquadSection* sections, int32_t count, double sampleRate, float depth,
-                        const NuOctaveBank& bank, double* gains) noexcept {
-    constexpr int32_t kPointsPerOctave = 48;
-    constexpr int32_t kMostPoints = 640;
-    constexpr int32_t kChunk = 64;  // points at a time, to keep the stack small
-    constexpr double kFrom = 10.0;
+namespace {
+constexpr int32_t kPointsPerOctave = 48;
+constexpr int32_t kMostPoints = 640;
+constexpr double kScanFrom = 10.0;
+}  // namespace
+
+void NuOctaveGainScan::Start(const NuBiquadSection* sections, int32_t count, double sampleRate, float depth,
+                             const NuOctaveBank& bank) noexcept {
     if (count < 0 || sections == nullptr)
         count = 0;
-    double through[NuOctaveBank::kMaxBands] = {}, all[NuOctaveBank::kMaxBands] = {};
-    const double nyquist = 0.5 * sampleRate;
+    complete_ = false;
+    pending_ = count <= kMaxSections && bank.count > 0 && sampleRate > 0.0;
+    if (!pending_)
+        return;
+    count_ = count;
+    for (int32_t k = 0; k < count; ++k)
+        sections_[k] = {sections[k].b0, sections[k].b1, sections[k].b2, sections[k].m1, sections[k].m2};
+    bandCount_ = bank.count;
+    for (int32_t b = 0; b < bank.count; ++b) {
+        const NuBiquadSection& s = bank.bands[b];
+        bands_[b] = {s.b0, s.b1, s.b2, s.m1, s.m2};
+        through_[b] = all_[b] = 0.0;
+    }
+    sampleRate_ = sampleRate;
+    depth_ = depth;
+    frequency_ = kScanFrom;
+    done_ = 0;
+}
+
+bool NuOctaveGainScan::Advance() noexcept {
+    if (!pending_)
+        return complete_;
+    const double nyquist = 0.5 * sampleRate_;
     const double step = std::exp2(1.0 / kPointsPerOctave);
-    double f = kFrom;
-    for (int32_t done = 0; done < kMostPoints && f < nyquist && bank.count > 0;) {
-        double z1re[kChunk], z1im[kChunk], z2re[kChunk], z2im[kChunk], path[kChunk], band[kChunk], width[kChunk];
-        int32_t n = 0;
-        for (; n < kChunk && done < kMostPoints && f < nyquist; f *= step, ++n, ++done) {
-            Powers(f, sampleRate, &z1re[n], &z1im[n], &z2re[n], &z2im[n]);
-            path[n] = 1.0;
-            // Evenly in log frequency: each point stands for f ln(step) Hz.
-            width[n] = f;
-        }
-        for (int32_t k = 0; k < count; ++k) {
-            const NuBiquadSection& s = sections[k];
-            NuSectionMagnitudes({s.b0, s.b1, s.b2, s.m1, s.m2}, z1re, z1im, z2re, z2im, path, n, true);
-        }
+    double z1re[kPointsACall], z1im[kPointsACall], z2re[kPointsACall], z2im[kPointsACall], path[kPointsACall],
+        band[kPointsACall], width[kPointsACall];
+    int32_t n = 0;
+    for (; n < kPointsACall && done_ < kMostPoints && frequency_ < nyquist; frequency_ *= step, ++n, ++done_) {
+        Powers(frequency_, sampleRate_, &z1re[n], &z1im[n], &z2re[n], &z2im[n]);
+        path[n] = 1.0;
+        // Evenly in log frequency: each point stands for f ln(step) Hz.
+        width[n] = frequency_;
+    }
+    for (int32_t k = 0; k < count_; ++k) {
+        const Taps& s = sections_[k];
+        NuSectionMagnitudes({s.b0, s.b1, s.b2, s.m1, s.m2}, z1re, z1im, z2re, z2im, path, n, true);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const double v = static_cast<double>(1.0f - depth_) + static_cast<double>(depth_) * path[i];
+        path[i] = std::isfinite(v) ? v * v : 0.0;
+    }
+    for (int32_t b = 0; b < bandCount_; ++b) {
+        const Taps& s = bands_[b];
+        NuSectionMagnitudes({s.b0, s.b1, s.b2, s.m1, s.m2}, z1re, z1im, z2re, z2im, band, n, false);
         for (int32_t i = 0; i < n; ++i) {
-            const double v = static_cast<double>(1.0f - depth) + static_cast<double>(depth) * path[i];
-            path[i] = std::isfinite(v) ? v * v : 0.0;
-        }
-        for (int32_t b = 0; b < bank.count; ++b) {
-            const NuBiquadSection& s = bank.bands[b];
-            NuSectionMagnitudes({s.b0, s.b1, s.b2, s.m1, s.m2}, z1re, z1im, z2re, z2im, band, n, false);
-            for (int32_t i = 0; i < n; ++i) {
-                const double w = band[i] * band[i] * width[i];
-                through[b] += w * path[i];
-                all[b] += w;
-            }
+            const double w = band[i] * band[i] * width[i];
+            through_[b] += w * path[i];
+            all_[b] += w;
         }
     }
-    for (int32_t b = 0; b < bank.count; ++b)
-        gains[b] = all[b] > 0.0 && through[b] >= 0.0 ? through[b] / all[b] : 1.0;
+    if (done_ < kMostPoints && frequency_ < nyquist)
+        return false;
+    for (int32_t b = 0; b < bandCount_; ++b)
+        gains_[b] = all_[b] > 0.0 && through_[b] >= 0.0 ? through_[b] / all_[b] : 1.0;
+    pending_ = false;
+    complete_ = true;
+    return true;
+}
+
+void NuOctaveChainGains(const NuBiquadSection* sections, int32_t count, double sampleRate, float depth,
+                        const NuOctaveBank& bank, double* gains) noexcept {
+    NuOctaveGainScan scan;
+    scan.Start(sections, count, sampleRate, depth, bank);
+    while (scan.IsPending()) scan.Advance();
+    for (int32_t b = 0; b < bank.count; ++b) gains[b] = scan.IsComplete() ? scan.Gains()[b] : 1.0;
 }

@@ -64,17 +64,29 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::FindLargestGain() noexcept {
     const int32_t count = largestActive_ ? this->sectionCount : 0;
     largestGain_ = NuLargestChainGain(this->sections, count, this->sampleRate, depth);
     pathModel_.SetPath(this->sections, count, depth, largestGain_, this->sampleRate);
-    // Only where the copy holds the path: the compensation reads them
-    // beside it.
-    if (pathModel_.IsModelled()) {
-        double octaves[NuOctaveBank::kMaxBands];
-        NuOctaveChainGains(this->sections, count, this->sampleRate, depth, pathModel_.GetBank(), octaves);
-        pathModel_.SetOctaveGains(octaves);
-    }
+    // Its gain over each octave, for the compensation beside the copy: only
+    // where the copy holds the path, and spread over the calls that follow.
+    if (pathModel_.IsModelled())
+        octaveScan_.Start(this->sections, count, this->sampleRate, depth, pathModel_.GetBank());
+    else
+        octaveScan_.Start(nullptr, NuOctaveGainScan::kMaxSections + 1, this->sampleRate, depth, pathModel_.GetBank());
+    octaveVersion_ = pathModel_.GetVersion();
     // Off the processing thread (a set-up) the copy's ring is known at
     // once; on it, it is completed a doubling a call.
-    if (!ParameterSpecialMainBase::IsProcessingThread())
+    if (!ParameterSpecialMainBase::IsProcessingThread()) {
         pathModel_.CompleteGramian();
+        AdvanceOctaveScan(true);
+    }
+}
+
+template <typename P, int N, int L, int Z>
+void NuEqualizerProcessorPlugin<P, N, L, Z>::AdvanceOctaveScan(bool whole) noexcept {
+    while (octaveScan_.IsPending()) {
+        if (octaveScan_.Advance() && pathModel_.GetVersion() == octaveVersion_)
+            pathModel_.SetOctaveGains(octaveScan_.Gains());
+        if (!whole)
+            break;
+    }
 }
 
 template <typename P, int N, int L, int Z>
@@ -206,6 +218,7 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::ProcessChannels(float** inputs, flo
     if (largestGainWanted.load(std::memory_order_relaxed) &&
         (!(largestGain_ > 0.0) || largestActive_ != (this->bandsActive != 0)))
         FindLargestGain();
+    AdvanceOctaveScan(false);
 }
 
 template <typename P, int N, int L, int Z>

@@ -315,5 +315,10 @@ private:
     double largestGain_ = 0.0;
     bool largestActive_ = false;
     NuPathEnergyModel pathModel_;
+    // The path's gain over each octave, summed a part a call, and the copy's
+    // version it was started for.
+    NuOctaveGainScan octaveScan_;
+    uint32_t octaveVersion_ = 0;
     void FindLargestGain() noexcept;
+    void AdvanceOctaveScan(bool whole) noexcept;
 };
