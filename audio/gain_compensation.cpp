@@ -86,7 +86,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     heardInput = heardModel = 0.0;
     heardStarted = heardValid = heardAtGrid = false;
     lastHeard = 0.0;
-    octavesValid = false;
+    spectrumValid = false;
     // The path starts from silence too: so does its copy.
     modelRan = false;
     fadePosition = 0;
@@ -246,6 +246,14 @@ constexpr double kNoisePrediction = 3.9810717055349722;
 // 1 dB of gain: the room noise gets above what its input so far, in
 // octaves, gets through the path's gain over each.
 constexpr double kOctaveRoom = 1.1220184543019633;
+// A steady tone: its second difference at the lag is foretold by the input
+// a lag before to within 30 dB (the sweeps' tones to 60 dB and more, noise
+// to nothing). The lag keeps a rate of about 24 kHz: at the sample's own
+// step a low tone's second difference at 192 kHz (about 1e-6 of it) is
+// lost in the rounding of the input.
+constexpr double kTonePrediction = 1000.0;
+constexpr double kToneLagRate = 24000.0;
+constexpr double kPi = 3.141592653589793;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
 // A resonance's ring falls by 35 dB over this many of the path's slowest
@@ -278,6 +286,7 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
         state.modelInputChannels = 0;
         if (count <= State::kMaxChannels) {
             state.modelInput.Grow(n * count);
+            state.rawInput.Grow(n * count);
             kept = state.modelInput.GetData();
             state.modelInputChannels = count;
         }
@@ -285,8 +294,10 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
     for (int32_t k = 0; k < count; ++k) {
         const float* source = channels[k];
         if (source == nullptr) {
-            if (kept != nullptr)
+            if (kept != nullptr) {
                 std::memset(kept + k * n, 0, sizeof(float) * static_cast<size_t>(n));
+                std::memset(state.rawInput.GetData() + k * n, 0, sizeof(float) * static_cast<size_t>(n));
+            }
             continue;
         }
         if (delays != nullptr && state.latency > 0) {
@@ -296,6 +307,8 @@ void MeasureChannels(State& state, float* const* channels, int32_t n, int32_t co
         if (peaks != nullptr)
             for (int32_t i = 0; i < n; ++i)
                 peaks[i] = std::max(peaks[i], source[i] * source[i]);
+        if (kept != nullptr)
+            std::memcpy(state.rawInput.GetData() + k * n, source, sizeof(float) * static_cast<size_t>(n));
         if (state.weightingEnabled) {
             State::AGCWeightChannels(state.weighting, states[k], source, scratch, n);
             source = scratch;
@@ -448,7 +461,7 @@ private:
         s_.lastHeard = 0.0;
         s_.historyCount = 0;
         s_.heardValid = model_ != nullptr;
-        s_.octavesValid = false;
+        s_.spectrumValid = false;
         // Windows that still hold much of a measured sound (a pause well
         // shorter than them, the gaps of music) give the gain it meets: the
         // plain law goes on, bounded by the sound's own later half where
@@ -483,7 +496,7 @@ private:
             start = LowestGain();
         s_.holding = known;
         if (!known)
-            StartOctaves();
+            StartSpectrum();
         s_.heldGain = s_.soundGain;
         s_.boundByRecent = input_ != nullptr;
         s_.rampFrom = static_cast<float>(start);
@@ -563,8 +576,8 @@ private:
         }
         s_.heardSoundSamples += heard;
         s_.stepHeard += heard;
-        if (s_.octavesValid)
-            RunOctaves(at, inputs);
+        if (s_.spectrumValid)
+            RunSpectrum(at, inputs);
 
         float* gains = s_.scratchBuffer.GetData() + at;
         for (int32_t j = 0; j < count; ++j)
@@ -652,40 +665,50 @@ private:
         }
     }
 
-    // The octaves start from rest at the onset of a sound whose gain is not
-    // known, beside the path's copy (the path's gain over each octave may
-    // still be on its way: the bound waits for it).
-    void StartOctaves() noexcept {
+    // The input's spectrum starts from rest at the onset of a sound whose
+    // gain is not known, beside the path's copy (the path's gain over each
+    // octave may still be on its way: the noise's bound waits for it).
+    void StartSpectrum() noexcept {
         const NuPathEnergyModel* model = s_.pathModel;
-        s_.octavesValid = model_ != nullptr && model != nullptr && model->IsModelled() &&
-                          model->GetBank().count > 0 && model->GetVersion() == s_.modelVersion &&
-                          s_.modelInputChannels > 0;
-        if (!s_.octavesValid)
+        s_.spectrumValid = model_ != nullptr && model != nullptr && model->IsModelled() &&
+                           model->GetBank().count > 0 && model->GetVersion() == s_.modelVersion &&
+                           s_.modelInputChannels > 0;
+        if (!s_.spectrumValid)
             return;
-        s_.octaveVersion = model->GetVersion();
+        s_.spectrumVersion = model->GetVersion();
         std::memset(s_.octaveStates, 0, sizeof s_.octaveStates);
         std::memset(s_.octaveEnergy, 0, sizeof s_.octaveEnergy);
         std::memset(s_.predictionSums, 0, sizeof s_.predictionSums);
         std::memset(s_.lastSamples, 0, sizeof s_.lastSamples);
+        std::memset(s_.lagHistory, 0, sizeof s_.lagHistory);
+        std::memset(s_.lagIndex, 0, sizeof s_.lagIndex);
+        std::memset(s_.lagCount, 0, sizeof s_.lagCount);
+        s_.toneLag = std::max(1, std::min(State::kLagRing / 2 - 1,
+                                          static_cast<int32_t>(std::lround(s_.sampleRate / kToneLagRate))));
     }
-    // Samples at .. at + inputs - 1 of each channel's weighted input
-    // through the octaves, and into the prediction's sums. Ends where the
-    // windows no longer fill, the copy's input is not this call's, or the
-    // path changed since the onset (as the copy's measure of the sound
-    // does: under a band moved every call the bound would never come).
-    void RunOctaves(int32_t at, int32_t inputs) noexcept {
+    // Samples at .. at + inputs - 1 of each channel's input into the
+    // spectrum: the weighted input through the octaves and into the noise's
+    // predictor, the input before the weighting into the tone's. Ends where
+    // the windows no longer fill, the copy's input is not this call's, or
+    // the path changed since the onset (as the copy's measure of the sound
+    // does: under a band moved every call no bound would come).
+    void RunSpectrum(int32_t at, int32_t inputs) noexcept {
         const NuPathEnergyModel* model = s_.pathModel;
-        if (!s_.sounding || !s_.boundByRecent || s_.boundOnly || model_ == nullptr || model == nullptr ||
-            model->GetVersion() != s_.octaveVersion) {
-            s_.octavesValid = false;
+        if (!s_.sounding || !(s_.boundByRecent || s_.onsetLeft > 0) || s_.boundOnly || model_ == nullptr ||
+            model == nullptr || model->GetVersion() != s_.spectrumVersion) {
+            s_.spectrumValid = false;
             return;
         }
         const NuOctaveBank& bank = model->GetBank();
-        const float* kept = s_.modelInput.GetData();
         double* r = s_.predictionSums;
+        const int32_t lag = s_.toneLag;
+        constexpr int32_t ring = State::kLagRing;
         for (int32_t k = 0; k < s_.modelInputChannels; ++k) {
-            const float* x = kept + k * inputs_ + at;
+            const float* x = s_.modelInput.GetData() + k * inputs_ + at;
+            const float* raw = s_.rawInput.GetData() + k * inputs_ + at;
             double x1 = s_.lastSamples[k][0], x2 = s_.lastSamples[k][1];
+            float* history = s_.lagHistory[k];
+            int32_t index = s_.lagIndex[k];
             for (int32_t j = 0; j < inputs; ++j) {
                 const double v = x[j];
                 r[0] += v * v;
@@ -696,9 +719,31 @@ private:
                 r[5] += x2 * x2;
                 x2 = x1;
                 x1 = v;
+                // The tone's sums, counted from its first sample of sound
+                // (a linear-phase path's output rings in ahead of it) once
+                // they reach back within it.
+                const double u = raw[j];
+                const int32_t heard = s_.lagCount[k];
+                if (heard > 0 || u * u >= kSilence)
+                    ++s_.lagCount[k];
+                if (heard >= 2) {
+                    const double u1 = history[(index + ring - 1) % ring], u2 = history[(index + ring - 2) % ring];
+                    r[6] += (u - 2.0 * u1 + u2) * u1;
+                    r[7] += u1 * u1;
+                }
+                if (heard >= 2 * lag) {
+                    const double ud = history[(index + ring - lag) % ring];
+                    const double d = u - 2.0 * ud + history[(index + ring - 2 * lag) % ring];
+                    r[8] += d * ud;
+                    r[9] += ud * ud;
+                    r[10] += d * d;
+                }
+                history[index] = static_cast<float>(u);
+                index = index + 1 == ring ? 0 : index + 1;
             }
             s_.lastSamples[k][0] = x1;
             s_.lastSamples[k][1] = x2;
+            s_.lagIndex[k] = index;
             for (int32_t b = 0; b < bank.count; ++b) {
                 double* z = s_.octaveStates[k][b];
                 const NuBiquadSection& band = bank.bands[b];
@@ -711,24 +756,48 @@ private:
             }
         }
     }
-    // Where the sound's input so far is noise (its last two samples
-    // predict little of it), the gain that input, in octaves and its ring
-    // counted, gets through the path's gain over each, with kOctaveRoom;
-    // no lower than lowestGain. 0 where it is not noise, or nothing is
-    // known.
-    double OctaveBound() const noexcept {
+    // What the sound's input so far asks of the path (rule 7), 0 where it
+    // asks nothing:
+    // - a steady tone (the input a lag before foretells its second
+    //   difference at that lag, x[t] - 2 x[t-D] + x[t-2D] = -4 sin^2(w D / 2)
+    //   x[t-D], to within kTonePrediction) gets the path's gain at its
+    //   frequency, and `tone` is set;
+    // - noise (its last two weighted samples predict little of it) gets no
+    //   more than kOctaveRoom above what it gets, in octaves and their ring
+    //   counted, through the path's gain over each, no lower than
+    //   lowestGain.
+    double SpectrumGain(bool& tone) const noexcept {
+        tone = false;
+        const NuPathEnergyModel* model = s_.pathModel;
         const double* r = s_.predictionSums;
+        if (r[9] > 0.0 && r[10] > 0.0) {
+            const double lambda = -r[8] / r[9];
+            const double left = r[10] - r[8] * r[8] / r[9];
+            if (lambda > 0.0 && lambda < 4.0 && r[10] >= kTonePrediction * left) {
+                const double lag = static_cast<double>(s_.toneLag);
+                double w = 2.0 * std::asin(0.5 * std::sqrt(lambda)) / lag;
+                // Past half the lag's reach its frequency folds: the
+                // sample's own second difference tells it there.
+                const double own = r[7] > 0.0 ? -r[6] / r[7] : 0.0;
+                if (own > 0.0 && own < 4.0) {
+                    const double w1 = 2.0 * std::asin(0.5 * std::sqrt(own));
+                    if (w1 > 0.5 * kPi / lag)
+                        w = w1;
+                }
+                const double h = model->MagnitudeAt(w) * s_.pathScale;
+                if (!(h > 0.0))
+                    return 0.0;
+                tone = true;
+                return LimitGain(1.0 / h);
+            }
+        }
         const double det = r[3] * r[5] - r[4] * r[4];
-        if (!(r[0] > 0.0) || !(det > 0.0))
+        if (!(r[0] > 0.0) || !(det > 0.0) || !model->HasOctaveGains())
             return 0.0;
         // The least-squares predictor from the last two samples and the
         // power it leaves.
         const double a1 = (r[1] * r[5] - r[2] * r[4]) / det, a2 = (r[2] * r[3] - r[1] * r[4]) / det;
-        const double left = r[0] - a1 * r[1] - a2 * r[2];
-        if (!(r[0] < kNoisePrediction * left))
-            return 0.0;
-        const NuPathEnergyModel* model = s_.pathModel;
-        if (model == nullptr || !model->HasOctaveGains())
+        if (!(r[0] < kNoisePrediction * (r[0] - a1 * r[1] - a2 * r[2])))
             return 0.0;
         const NuOctaveBank& bank = model->GetBank();
         double heard = 0.0, through = 0.0;
@@ -1109,13 +1178,15 @@ private:
             else
                 target = std::min(target, kHeardRoom * std::sqrt(heard));
         }
-        // Noise whose gain is not known, while it fills the windows: no
-        // higher than kOctaveRoom above what its input so far, in octaves,
-        // gets through the path (rule 7).
-        if (s_.octavesValid && measured && s_.boundByRecent && !s_.boundOnly) {
-            const double bound = OctaveBound();
-            if (bound > 0.0 && target > bound)
-                target = bound;
+        // A sound whose gain is not known, while it fills the windows: a
+        // steady tone at the path's gain at its frequency, noise no higher
+        // than a little above what its input so far, in octaves, gets
+        // through the path (rule 7).
+        if (s_.spectrumValid && measured && (s_.boundByRecent || s_.onsetLeft > 0) && !s_.boundOnly) {
+            bool tone = false;
+            const double gain = SpectrumGain(tone);
+            if (gain > 0.0 && (tone || target > gain))
+                target = gain;
         }
         if (s_.holdCounter > 0 && target > 1.0)
             target = 1.0;

@@ -213,6 +213,7 @@ struct NuAudioPluginGainCompensationState {
     // The delayed, weighted input of a call kept for it (channel after
     // channel), where it is wanted.
     NuSampleArray modelInput;
+    NuSampleArray rawInput; // the same before the weighting (the tone's)
     int32_t modelInputChannels = 0;
     int32_t modelInputLength = 0;
     // The sound's input and the copy's output from its first input sample;
@@ -251,17 +252,31 @@ struct NuAudioPluginGainCompensationState {
     double lastHeard = 0.0;
     bool heardAtGrid = false;
 
-    // The input of a sound whose gain is not known, from its onset, in
-    // octaves, while it fills the windows (rule 7): each channel's band states and the bands' energies
-    // summed over the channels; with them the sums of its input's products
-    // with its last two samples (r00 r01 r02 r11 r12 r22: rij is the sum
-    // of x[t - i] x[t - j]), and each channel's last two samples.
-    bool octavesValid = false;
-    uint32_t octaveVersion = 0; // the copy's path at the onset
+    // The spectrum of the input of a sound whose gain is not known, from
+    // its onset, while it fills the windows (rule 7), and the path's copy
+    // it started under:
+    // - the weighted input in octaves: each channel's band states, and the
+    //   bands' energies summed over the channels;
+    // - predictionSums: for noise, the weighted input's products with its
+    //   last two samples (0 - 5: r00 r01 r02 r11 r12 r22, rij the sum of
+    //   x[t - i] x[t - j]); for a tone, the input before the weighting,
+    //   its second difference d against the sample before (6: sum d x[t-1],
+    //   7: sum x[t-1]^2) and at toneLag D (8: sum d x[t-D], 9: sum
+    //   x[t-D]^2, 10: sum d^2);
+    // - each channel's last two weighted samples, its last kLagRing
+    //   samples before the weighting (a ring, next write at lagIndex), and
+    //   how many of those it has heard since its first sound.
+    bool spectrumValid = false;
+    uint32_t spectrumVersion = 0;
     double octaveStates[kMaxChannels][NuOctaveBank::kMaxBands][2] = {};
     double octaveEnergy[NuOctaveBank::kMaxBands] = {};
-    double predictionSums[6] = {};
+    double predictionSums[11] = {};
     double lastSamples[kMaxChannels][2] = {};
+    static constexpr int32_t kLagRing = 64;
+    float lagHistory[kMaxChannels][kLagRing] = {};
+    int32_t lagIndex[kMaxChannels] = {};
+    int32_t lagCount[kMaxChannels] = {};
+    int32_t toneLag = 1;
 
     // Sound enough for the windows' ratio to hold beside its onset.
     static constexpr double kTrustSeconds = 0.005;
@@ -532,26 +547,43 @@ struct NuAudioPluginGainCompensationState {
     //    a low shelf at 25 Hz, +10 dB, Q 4.3, lies 8 dB below its level at
     //    30 ms, 1 dB without this bound): in its first milliseconds it
     //    cannot be told from noise through that resonance.
-    //    Noise, all along while it fills the windows, plays no higher than
-    //    kOctaveRoom (1 dB) above what its input so far gets through the
-    //    path's power gain averaged over each octave: its input in octave
-    //    bands, their ring counted, each weighted by that average, no lower
-    //    than lowestGain. A narrow resonance passes only a few degrees of
-    //    freedom of noise's first tenths of a second, and every ratio the
-    //    law takes of the path's output strays with them; the input's
-    //    energy over an octave rests on far more, and a spectrum as smooth
-    //    as noise's gets what that average gives (noise through a low shelf
-    //    at 100 Hz, +12 dB, Q 10, from the first call or after silence,
-    //    played up to 9.2 dB above its level without this bound, 6.0 dB
-    //    with it; over the sweeps' 5,391 noise onsets 276 played more than
-    //    3 dB louder, 81 with it). Noise is input its own last two samples
-    //    predict to less than kNoisePrediction (6 dB; weighted pink noise
-    //    1.5 - 4.4 dB, a tone 40 dB and more): a tone's line gets the path's
-    //    gain at its frequency, not an octave's (held to that average, 243
-    //    of 1,558 tones after silence or a pause missed the bounds, 161
-    //    without it). Not where the gain is known: after the host's stop
-    //    such noise, held at the gain before, lay 3 to 5 dB below its level
-    //    at 25 ms.
+    //    From its first trust length of input, while it fills the windows
+    //    and until its onset has left them, what its own input so far says
+    //    of its spectrum overrules these where it can (SpectrumGain):
+    //    - A steady tone, which its input a lag before foretells (its second
+    //      difference at the lag to within kTonePrediction, 30 dB), gets the
+    //      path's gain at its frequency outright: the frequency follows from
+    //      that same relation, and a tone settles at that gain whatever its
+    //      onset rings. Within a cycle of a low tone the later half and the
+    //      copy swing with its phase, and a tone beside a resonance rings it
+    //      (over the sweeps' 1,558 tones after silence or a pause 161 missed
+    //      the bounds, 6 so; of the 1,152 tones of 30 - 50 Hz through
+    //      boosts 89, none so; held only while it filled the windows, tones
+    //      after an edit lay up to 10.8 dB below their level where the full
+    //      windows, still holding the onset's ring, took over). The lag keeps about 24 kHz (kToneLagRate): at 192 kHz a
+    //      low tone's second difference at the sample's own step is lost in
+    //      the rounding of its input, and the weighting's own onset is no
+    //      tone, so the input before it is taken.
+    //    - Noise, which its last two weighted samples predict to less than
+    //      kNoisePrediction (6 dB; weighted pink noise 1.5 - 4.4 dB, a tone
+    //      40 dB and more), plays no higher than kOctaveRoom (1 dB) above
+    //      what its input so far gets through the path's power gain
+    //      averaged over each octave: its input in octave bands, their ring
+    //      counted, each weighted by that average, no lower than lowestGain.
+    //      A narrow resonance passes only a few degrees of freedom of
+    //      noise's first tenths of a second, and every ratio the law takes
+    //      of the path's output strays with them; the input's energy over an
+    //      octave rests on far more, and a spectrum as smooth as noise's
+    //      gets what that average gives (noise through a low shelf at
+    //      100 Hz, +12 dB, Q 10, from the first call or after silence,
+    //      played up to 9.2 dB above its level without this bound, 6.0 dB
+    //      with it; over the sweeps' 5,391 noise onsets 276 played more than
+    //      3 dB louder, 80 with it). A tone's line gets the path's gain at
+    //      its frequency, not an octave's (held to that average, 243 of the
+    //      1,558 tones missed the bounds).
+    //    Not where the gain is known: after the host's stop such noise, held
+    //    at the gain before, lay 3 to 5 dB below its level at 25 ms under
+    //    that bound.
     // 8. soundGain, the gain of the sound before for rules 5 and 6, is
     //    taken only from steps of measured sound: once its input has been
     //    heard for the trust length, while no bound of rule 7 holds it

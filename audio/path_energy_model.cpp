@@ -176,3 +176,21 @@ double NuPathEnergyModel::TailEnergy(const double* state) const noexcept {
     }
     return sum;
 }
+
+double NuPathEnergyModel::MagnitudeAt(double w) const noexcept {
+    // z^-1 and z^-2 on the unit circle.
+    const double c1 = std::cos(w), s1 = -std::sin(w);
+    const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * c1 * s1;
+    double hr = 1.0, hi = 0.0;
+    for (int32_t k = 0; k < count_; ++k) {
+        const Section& s = sections_[k];
+        const double nr = s.b0 + s.b1 * c1 + s.b2 * c2, ni = s.b1 * s1 + s.b2 * s2;
+        const double dr = 1.0 - s.m1 * c1 - s.m2 * c2, di = -s.m1 * s1 - s.m2 * s2;
+        const double d = dr * dr + di * di;
+        const double qr = (nr * dr + ni * di) / d, qi = (ni * dr - nr * di) / d;
+        const double r = hr * qr - hi * qi;
+        hi = hr * qi + hi * qr;
+        hr = r;
+    }
+    return std::hypot(dry_ + wet_ * hr, wet_ * hi);
+}

@@ -60,6 +60,8 @@ public:
     void Run(double* state, const float* input, int32_t n, float* squares) const noexcept;
     // The energy of the copy's output from the state on, without input.
     double TailEnergy(const double* state) const noexcept;
+    // The copy's magnitude at w radians a sample: |(1 - depth) + depth H|.
+    double MagnitudeAt(double w) const noexcept;
 
 private:
     void Multiply(const double* a, const double* b, double* out) const noexcept;

@@ -301,6 +301,7 @@ void NuAudioPlugin::PrepareBlockBuffers(int32_t samples, int32_t inBuses, int32_
         // The path's copy, for a sound whose gain is not known.
         const int32_t kept = maxPath < GainCompensationState::kMaxChannels ? maxPath : GainCompensationState::kMaxChannels;
         gainCompensation_.modelInput.Reserve(n * (kept > 0 ? kept : 1));
+        gainCompensation_.rawInput.Reserve(n * (kept > 0 ? kept : 1));
         gainCompensation_.modelSquares.Reserve(n);
         gainCompensation_.gridTails.Reserve(n / gainCompensation_.stepLength + 2);
         if (gainCompensation_.weightingEnabled) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -40,8 +41,9 @@ std::vector<NuBiquadSection> Sections(const ChainCase& c) {
 // once the input stops, summed sample by sample; and what it owes after
 // a burst, added to what it gave during it, is what the chain gives the
 // burst in all.
-TEST(PathEnergyModelTest, TheRingReadFromTheStateIsTheOutputThatFollows) {
-    const ChainCase cases[] = {
+// Chains of each kind the copy holds.
+std::vector<ChainCase> Chains() {
+    return {
         {"a resonant peak", 48000.0, {{kNuBiquadPeak, 12.0, 100.0, 10.0, 1}}, 1.0},
         {"a resonant low shelf at 192 kHz", 192000.0, {{kNuBiquadLowShelf, 12.0, 40.0, 10.0, 1}}, 1.0},
         {"linear-phase halves", 44100.0, {{kNuBiquadPeak, 6.0, 60.0, 7.0, 2}, {kNuBiquadHighShelf, -6.0, 3000.0, 0.7, 2}},
@@ -51,7 +53,10 @@ TEST(PathEnergyModelTest, TheRingReadFromTheStateIsTheOutputThatFollows) {
         {"a resonant low shelf's halves", 48000.0, {{kNuBiquadLowShelf, 6.0, 100.0, 10.0, 2}}, 1.0},
         {"no section", 48000.0, {}, 1.0},
     };
-    for (const ChainCase& c : cases) {
+}
+
+TEST(PathEnergyModelTest, TheRingReadFromTheStateIsTheOutputThatFollows) {
+    for (const ChainCase& c : Chains()) {
         SCOPED_TRACE(c.name);
         const std::vector<NuBiquadSection> sections = Sections(c);
         NuPathEnergyModel model;
@@ -198,6 +203,29 @@ TEST(PathEnergyModelTest, AChainItCannotSumIsNotModelled) {
     model.SetPath(many.data(), 2, 1.0, 1.0, 48000.0);
     EXPECT_EQ(model.GetVersion(), before + 1);
     EXPECT_TRUE(model.IsModelled());
+}
+
+}  // namespace
+
+namespace {
+
+// The copy's magnitude at a frequency is the chain's, mixed with the dry
+// signal as the copy runs it: (1 - depth) + depth H, both complex.
+TEST(PathEnergyModelTest, ItsMagnitudeIsTheChainsMixedAsItRuns) {
+    for (const ChainCase& c : Chains()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<NuBiquadSection> sections = Sections(c);
+        NuPathEnergyModel model;
+        model.SetPath(sections.data(), static_cast<int32_t>(sections.size()), c.depth, 1.0, c.rate);
+        for (double f : {20.0, 59.0, 100.0, 1000.0, 2990.0, 15000.0}) {
+            const double w = 2.0 * 3.14159265358979323846 * f / c.rate;
+            const std::complex<double> z1 = std::polar(1.0, -w);
+            std::complex<double> h = 1.0;
+            for (const NuBiquadSection& s : sections)
+                h *= (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 - s.m1 * z1 - s.m2 * z1 * z1);
+            EXPECT_NEAR(model.MagnitudeAt(w), std::abs((1.0 - c.depth) + c.depth * h), 1e-9 * std::abs(h) + 1e-12) << f;
+        }
+    }
 }
 
 }  // namespace

@@ -1237,6 +1237,11 @@ std::vector<BandsCase> BandsCases() {
         // what its heard ratio asks of a tone on the shelf's slowest pole
         // while that ratio hardly fell (-6.6 dB at 10 ms).
         {"edits", "TonalignMiniMode0AfterPause1277msHighshelf46HzMinus7Q52Tone115At192000Block2048Vst2Edited"},
+        // Tones after a resonant shelf was turned over in the pause, held
+        // to what the path's copy heard while the shelf rang up, not at the
+        // path's gain at their frequency (-10.8 and -16.2 dB at 10 ms).
+        {"edits", "TonalignMiniMode0AfterPause1043msHighshelf89HzPlus12Q80Tone131At44100RandomVst2Edited"},
+        {"edits", "TonalignLinearPhaseMode0AfterPause976msLowshelf69HzMinus8Q97Tone88At96000Block2048Vst2Edited"},
         // Noise after a resonant low shelf was turned over in the pause,
         // let go of its bound to its later half while the shelf rang up
         // (+7.0 dB at 45 ms).
@@ -1279,6 +1284,12 @@ std::vector<BandsCase> BandsCases() {
                 name == "TonalignLinearPhaseMiniMode0AfterSilenceLowshelf196HzPlus11Q80Highshelf101HzMinus1Q4Peak218HzPlus4Q4Noise32696At44100Block2048Vst3")
                 cases.push_back(c);
         }
+    // A 31 Hz tone after silence through a resonant low shelf at 43 Hz, out
+    // of the table of seed 777, let go of its bound within its first cycle
+    // (+9.5 dB).
+    for (const BandsCase& c : DrawnCases("low", 777u))
+        if (BandsName({c, 0}) == "TonalignMiniMode0AfterSilenceLowshelf43HzPlus9Q56Tone31At44100Block512Vst2")
+            cases.push_back(c);
     // A band that rings through a pause longer than the windows: the sound
     // after it is an onset (+12 dB at 10 ms when the ring hid the pause).
     cases.push_back({2, 0, 192000.0, 8192, {{"Peak", 80, 12, 10.0}, {"Low-shelf", 40, -12, 4.0}}, Onset::kAfterPause,
