@@ -560,7 +560,10 @@ struct NuAudioPluginGainCompensationState {
     //      the bounds, 6 so; of the 1,152 tones of 30 - 50 Hz through
     //      boosts 89, none so; held only while it filled the windows, tones
     //      after an edit lay up to 10.8 dB below their level where the full
-    //      windows, still holding the onset's ring, took over). The lag keeps about 24 kHz (kToneLagRate): at 192 kHz a
+    //      windows, still holding the onset's ring, took over). What the
+    //      path rings at the onset plays at that gain too, as through a
+    //      fixed gain: held besides to kHeardRoom above what the copy hears,
+    //      which counts that ring, 129 of the 1,558 missed. The lag keeps about 24 kHz (kToneLagRate): at 192 kHz a
     //      low tone's second difference at the sample's own step is lost in
     //      the rounding of its input, and the weighting's own onset is no
     //      tone, so the input before it is taken.
