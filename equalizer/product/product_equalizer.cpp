@@ -71,6 +71,7 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::FindLargestGain() noexcept {
     else
         octaveScan_.Start(nullptr, NuOctaveGainScan::kMaxSections + 1, this->sampleRate, depth, pathModel_.GetBank());
     octaveVersion_ = pathModel_.GetVersion();
+    octaveFresh_ = true;
     // Off the processing thread (a set-up) the copy's ring is known at
     // once; on it, it is completed a doubling a call.
     if (!ParameterSpecialMainBase::IsProcessingThread()) {
@@ -81,6 +82,12 @@ void NuEqualizerProcessorPlugin<P, N, L, Z>::FindLargestGain() noexcept {
 
 template <typename P, int N, int L, int Z>
 void NuEqualizerProcessorPlugin<P, N, L, Z>::AdvanceOctaveScan(bool whole) noexcept {
+    // Not in the call that started it: under a band moved every call the
+    // scan would start again before it could be used.
+    if (!whole && octaveFresh_) {
+        octaveFresh_ = false;
+        return;
+    }
     while (octaveScan_.IsPending()) {
         if (octaveScan_.Advance() && pathModel_.GetVersion() == octaveVersion_)
             pathModel_.SetOctaveGains(octaveScan_.Gains());

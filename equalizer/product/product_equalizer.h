@@ -315,10 +315,11 @@ private:
     double largestGain_ = 0.0;
     bool largestActive_ = false;
     NuPathEnergyModel pathModel_;
-    // The path's gain over each octave, summed a part a call, and the copy's
-    // version it was started for.
+    // The path's gain over each octave, summed a part a call from the call
+    // after it started, and the copy's version it was started for.
     NuOctaveGainScan octaveScan_;
     uint32_t octaveVersion_ = 0;
+    bool octaveFresh_ = false; // started in this call
     void FindLargestGain() noexcept;
     void AdvanceOctaveScan(bool whole) noexcept;
 };
