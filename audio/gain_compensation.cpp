@@ -72,7 +72,7 @@ void NuAudioPluginGainCompensationState::StartFromSilence() noexcept {
     soundPath = 0;
     soundScale = 0.0;
     sounding = holding = heldBefore = bounded = boundByRecent = fading = false;
-    onsetLeft = steadyRun = 0;
+    onsetLeft = ringLeft = steadyRun = 0;
     heldGain = 0.0;
     lastGain = 0.0f;
     soundInput = inputAge = stepHeard = 0;
@@ -453,7 +453,7 @@ private:
         s_.recentInput = s_.recentOutput = 0.0;
         s_.quarterInput = s_.quarterOutput = 0.0;
         s_.fading = s_.capped = s_.heardBound = s_.heldBefore = false;
-        s_.onsetLeft = s_.steadyRun = 0;
+        s_.onsetLeft = s_.ringLeft = s_.steadyRun = 0;
         s_.releaseAge = 0;
         s_.heardInput = s_.heardModel = 0.0;
         s_.heardStarted = s_.heardSteady = s_.heardAtGrid = false;
@@ -523,22 +523,24 @@ private:
             // later half began: that later half goes on standing for them
             // until what came before it has left them.
             s_.onsetLeft = aligned && !s_.boundOnly && HasRecent() ? length - s_.recentCount : 0;
+            s_.ringLeft = aligned && !s_.boundOnly ? std::max(s_.onsetLeft, RingAge()) : 0;
             s_.boundByRecent = false;
         } else if (!aligned) {
-            s_.onsetLeft = 0;
+            s_.onsetLeft = s_.ringLeft = 0;
         }
         const int32_t index = s_.outputWindow.writeIndex;
 
         if (inputs > 0 && !State::AGCAccumulate(s_.inputWindow, in, inputs)) {
             s_.FreeWeightingStates(false);
             s_.boundByRecent = false;
-            s_.onsetLeft = 0;
+            s_.onsetLeft = s_.ringLeft = 0;
         }
         if (!State::AGCAccumulate(s_.outputWindow, out, count)) {
             s_.FreeWeightingStates(true);
             s_.boundByRecent = false;
-            s_.onsetLeft = 0;
+            s_.onsetLeft = s_.ringLeft = 0;
         }
+        s_.ringLeft = std::max(0, s_.ringLeft - count);
         if (s_.onsetLeft > 0) {
             for (int32_t j = 0; j < count; ++j) {
                 s_.recentInput += in[j];
@@ -694,7 +696,8 @@ private:
     // does: under a band moved every call no bound would come).
     void RunSpectrum(int32_t at, int32_t inputs) noexcept {
         const NuPathEnergyModel* model = s_.pathModel;
-        if (!s_.sounding || !(s_.boundByRecent || s_.onsetLeft > 0) || s_.boundOnly || model_ == nullptr ||
+        if (!s_.sounding || !(s_.boundByRecent || s_.onsetLeft > 0 || s_.ringLeft > 0) || s_.boundOnly ||
+            model_ == nullptr ||
             model == nullptr || model->GetVersion() != s_.spectrumVersion) {
             s_.spectrumValid = false;
             return;
@@ -1060,7 +1063,7 @@ private:
             s_.fragmentBefore = s_.soundInput < s_.TrustLength();
             TakeGainBeforeItsEnd();
             s_.sounding = s_.holding = s_.heldBefore = s_.boundByRecent = s_.fading = false;
-            s_.onsetLeft = 0;
+            s_.onsetLeft = s_.ringLeft = 0;
             s_.soundInput = s_.inputAge = 0;
             s_.soundEnergy = 0.0;
         }
@@ -1182,10 +1185,11 @@ private:
         // steady tone at the path's gain at its frequency, noise no higher
         // than a little above what its input so far, in octaves, gets
         // through the path (rule 7).
-        if (s_.spectrumValid && measured && (s_.boundByRecent || s_.onsetLeft > 0) && !s_.boundOnly) {
+        if (s_.spectrumValid && measured && (s_.boundByRecent || s_.onsetLeft > 0 || s_.ringLeft > 0) &&
+            !s_.boundOnly) {
             bool tone = false;
             const double gain = SpectrumGain(tone);
-            if (gain > 0.0 && (tone || target > gain))
+            if (gain > 0.0 && (tone || (target > gain && (s_.boundByRecent || s_.onsetLeft > 0))))
                 target = gain;
         }
         if (s_.holdCounter > 0 && target > 1.0)

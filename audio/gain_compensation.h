@@ -172,6 +172,10 @@ struct NuAudioPluginGainCompensationState {
     // the sound's onset from before its later half began: until then that
     // later half, from where it began, stands for them.
     int32_t onsetLeft = 0;
+    // Once the windows are full, samples left until they no longer hold
+    // what the path rang at the sound's onset (kRingLengths of its slowest
+    // time constant): a steady tone keeps its gain until then.
+    int32_t ringLeft = 0;
     // The windows hold the sound before: the later half only bounds
     // their gain.
     bool boundOnly = false;
@@ -557,13 +561,18 @@ struct NuAudioPluginGainCompensationState {
     //      onset rings. Within a cycle of a low tone the later half and the
     //      copy swing with its phase, and a tone beside a resonance rings it
     //      (over the sweeps' 1,558 tones after silence or a pause 161 missed
-    //      the bounds, 6 so; of the 1,152 tones of 30 - 50 Hz through
+    //      the bounds, none so; of the 1,152 tones of 30 - 50 Hz through
     //      boosts 89, none so; held only while it filled the windows, tones
     //      after an edit lay up to 10.8 dB below their level where the full
     //      windows, still holding the onset's ring, took over). What the
     //      path rings at the onset plays at that gain too, as through a
     //      fixed gain: held besides to kHeardRoom above what the copy hears,
-    //      which counts that ring, 129 of the 1,558 missed. The lag keeps about 24 kHz (kToneLagRate): at 192 kHz a
+    //      which counts that ring, 129 of the 1,558 missed. It holds until
+    //      the windows no longer hold that ring either (kRingLengths of the
+    //      path's slowest time constant past their filling): let go where
+    //      they filled, 6 of the 654 tones after an edit, linear phase, lay
+    //      3.3 to 8.1 dB below their level at 0.41 s, none so. The lag
+    //      keeps about 24 kHz (kToneLagRate): at 192 kHz a
     //      low tone's second difference at the sample's own step is lost in
     //      the rounding of its input, and the weighting's own onset is no
     //      tone, so the input before it is taken.

@@ -1276,12 +1276,16 @@ std::vector<BandsCase> BandsCases() {
     // Noise whose gain is not known through resonant shelves, out of the
     // tables of seed 31337: after a low shelf was turned over in the pause,
     // and after silence through three bands, held only by what the path's
-    // copy heard while the shelves rang up (+7.9 and +8.7 dB).
+    // copy heard while the shelves rang up (+7.9 and +8.7 dB). And a tone
+    // after a resonant low shelf was turned over in the pause, whose onset
+    // rang 16 dB above it: let go of its gain where the full windows took
+    // over while they still held that ring (-8.1 dB at 415 ms).
     for (const char* table : {"edits", "wide"})
         for (const BandsCase& c : DrawnCases(table, 31337u)) {
             const std::string name = BandsName({c, 0});
             if (name == "TonalignLinearPhaseMiniMode0AfterPause1639msLowshelf196HzMinus9Q81Noise32451At44100Block2048Vst3Edited" ||
-                name == "TonalignLinearPhaseMiniMode0AfterSilenceLowshelf196HzPlus11Q80Highshelf101HzMinus1Q4Peak218HzPlus4Q4Noise32696At44100Block2048Vst3")
+                name == "TonalignLinearPhaseMiniMode0AfterSilenceLowshelf196HzPlus11Q80Highshelf101HzMinus1Q4Peak218HzPlus4Q4Noise32696At44100Block2048Vst3" ||
+                name == "TonalignLinearPhaseMode0AfterPause534msLowshelf74HzMinus6Q97Tone86At96000Block512Vst2Edited")
                 cases.push_back(c);
         }
     // A 31 Hz tone after silence through a resonant low shelf at 43 Hz, out
