@@ -6,6 +6,10 @@
 
 #include "audio/vector_kernels.h"
 
+namespace {
+constexpr double kPi = 3.141592653589793;
+}  // namespace
+
 using State = NuAudioPluginGainCompensationState;
 
 int32_t NuLimitedSampleLength(double value) noexcept {
@@ -49,6 +53,8 @@ void NuAudioPluginGainCompensationState::AGCInitialize(double rate, int32_t chan
         DesignWeighting(rate);
         FreeWeightingStates(false);
         FreeWeightingStates(true);
+    } else {
+        for (double& g : octaveWeighting) g = 1.0;
     }
     if (latency >= 1) {
         for (int32_t c = 0; c < used; ++c) {
@@ -146,6 +152,20 @@ void NuAudioPluginGainCompensationState::DesignWeighting(double rate) {
     highPass.b2 *= scale;
 
     weighting.count = 2;
+    for (int32_t b = 0; b < NuOctaveBank::kMaxBands; ++b) {
+        // |H(e^jw)|^2 of each section, N = b0 + b1 z + b2 z^2 and
+        // D = 1 - m1 z - m2 z^2 at z = e^-jw.
+        const double w = 2.0 * kPi * NuOctaveBank::Centre(b) / rate;
+        const double c1 = std::cos(w), s1 = -std::sin(w), c2 = c1 * c1 - s1 * s1, s2 = 2.0 * c1 * s1;
+        double power = 1.0;
+        for (int32_t k = 0; k < weighting.count; ++k) {
+            const NuBiquadSection& q = weighting.sections[k];
+            const double nr = q.b0 + q.b1 * c1 + q.b2 * c2, ni = q.b1 * s1 + q.b2 * s2;
+            const double dr = 1.0 - q.m1 * c1 - q.m2 * c2, di = -q.m1 * s1 - q.m2 * s2;
+            power *= (nr * nr + ni * ni) / (dr * dr + di * di);
+        }
+        octaveWeighting[b] = power > 0.0 && std::isfinite(power) ? power : 1.0;
+    }
 }
 
 void NuAudioPluginGainCompensationState::FreeWeightingStates(bool output) noexcept {
@@ -246,6 +266,13 @@ constexpr double kNoisePrediction = 3.9810717055349722;
 // 1 dB of gain: the room noise gets above what its input so far, in
 // octaves, gets through the path's gain over each.
 constexpr double kOctaveRoom = 1.1220184543019633;
+// How far a noise's octaves lie off a line through them: a variance of the
+// logarithm of their energies, (1.5 dB)^2 (pink and white noise lie on one;
+// a source with a bump of 10 dB an octave wide lies off it).
+constexpr double kOctaveStray = 0.11929270748576397;
+// An octave's energy counts as no less than this share of all octaves'
+// (its logarithm stays finite).
+constexpr double kOctaveFloor = 1e-12;
 // A steady tone: its second difference at the lag is foretold by the input
 // a lag before to within 30 dB (the sweeps' tones to 60 dB and more, noise
 // to nothing). The lag keeps a rate of about 24 kHz: at the sample's own
@@ -253,7 +280,6 @@ constexpr double kOctaveRoom = 1.1220184543019633;
 // lost in the rounding of the input.
 constexpr double kTonePrediction = 1000.0;
 constexpr double kToneLagRate = 24000.0;
-constexpr double kPi = 3.141592653589793;
 // A step this far below the sound so far (-30 dB) holds its tail.
 constexpr double kTailLevel = 1e-3;
 // A resonance's ring falls by 35 dB over this many of the path's slowest
@@ -803,17 +829,63 @@ private:
         if (!(r[0] < kNoisePrediction * (r[0] - a1 * r[1] - a2 * r[2])))
             return 0.0;
         const NuOctaveBank& bank = model->GetBank();
-        double heard = 0.0, through = 0.0;
+        double energies[NuOctaveBank::kMaxBands];
+        double total = 0.0;
         for (int32_t b = 0; b < bank.count; ++b) {
             double energy = s_.octaveEnergy[b];
             for (int32_t k = 0; k < s_.modelInputChannels; ++k) energy += bank.TailEnergy(b, s_.octaveStates[k][b]);
-            heard += energy;
-            through += energy * model->GetOctaveGain(b);
+            energies[b] = energy;
+            total += energy;
+        }
+        if (!(total > 0.0) || !std::isfinite(total))
+            return 0.0;
+        DrawOctavesToALine(bank.count, total, energies);
+        double heard = 0.0, through = 0.0;
+        for (int32_t b = 0; b < bank.count; ++b) {
+            heard += energies[b];
+            through += energies[b] * model->GetOctaveGain(b);
         }
         through *= s_.pathScale * s_.pathScale;
         if (!(heard > 0.0) || !(through > 0.0))
             return 0.0;
         return std::max(LowestGain(), LimitGain(kOctaveRoom * std::sqrt(heard / through)));
+    }
+
+    // Noise's octave energies so far (`total` their sum) as the best guess
+    // of its spectrum: an octave of bandwidth B heard for T seconds rests on
+    // about B T degrees of freedom, so the logarithm of its energy strays
+    // from the source's by a variance of about 1 / (B T), and a source's
+    // own octaves, the weighting taken out, lie off a line through them by
+    // a variance of kOctaveStray. The line is fitted with each octave
+    // weighted by the inverse of both, and each octave is drawn toward it
+    // by as much as it is uncertain: a low octave, of which a narrow band
+    // has heard a few degrees of freedom, is told by the many above it.
+    void DrawOctavesToALine(int32_t count, double total, double* energies) const noexcept {
+        int32_t heardSamples = 0;
+        for (int32_t k = 0; k < s_.modelInputChannels; ++k) heardSamples = std::max(heardSamples, s_.lagCount[k]);
+        const double seconds = static_cast<double>(heardSamples) / s_.sampleRate;
+        double logs[NuOctaveBank::kMaxBands], precisions[NuOctaveBank::kMaxBands];
+        double sw = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+        for (int32_t b = 0; b < count; ++b) {
+            precisions[b] = NuOctaveBank::Bandwidth(b) * seconds;
+            logs[b] = std::log(std::max(energies[b], kOctaveFloor * total) / s_.octaveWeighting[b]);
+            const double w = precisions[b] / (1.0 + precisions[b] * kOctaveStray);
+            const double x = static_cast<double>(b);
+            sw += w;
+            sx += w * x;
+            sy += w * logs[b];
+            sxx += w * x * x;
+            sxy += w * x * logs[b];
+        }
+        const double determinant = sw * sxx - sx * sx;
+        if (!(determinant > 0.0))
+            return;
+        const double slope = (sw * sxy - sx * sy) / determinant, level = (sy - slope * sx) / sw;
+        for (int32_t b = 0; b < count; ++b) {
+            const double line = level + slope * static_cast<double>(b);
+            const double drawn = (precisions[b] * logs[b] + line / kOctaveStray) / (precisions[b] + 1.0 / kOctaveStray);
+            energies[b] = std::exp(drawn) * s_.octaveWeighting[b];
+        }
     }
 
     // The first sound's bound, within the law's limits (bands at their

@@ -274,6 +274,9 @@ struct NuAudioPluginGainCompensationState {
     uint32_t spectrumVersion = 0;
     double octaveStates[kMaxChannels][NuOctaveBank::kMaxBands][2] = {};
     double octaveEnergy[NuOctaveBank::kMaxBands] = {};
+    // The weighting's power gain at each band's centre (1 without it), set
+    // with the weighting: noise's spectrum is judged with it taken out.
+    double octaveWeighting[NuOctaveBank::kMaxBands] = {};
     double predictionSums[11] = {};
     double lastSamples[kMaxChannels][2] = {};
     static constexpr int32_t kLagRing = 64;

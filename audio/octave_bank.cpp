@@ -3,8 +3,6 @@
 #include <cmath>
 
 namespace {
-// An octave wide at half power.
-constexpr double kBandQ = 1.4142135623730951;
 // 2^40 samples: far past any band's ring.
 constexpr int32_t kMostDoublings = 40;
 }  // namespace

@@ -13,6 +13,8 @@ struct NuOctaveBank {
     static constexpr int32_t kMaxBands = 14;
     static constexpr double kLowestCentre = 15.625;
     static constexpr double kTopShare = 0.35;
+    // An octave wide at half power.
+    static constexpr double kBandQ = 1.4142135623730951;
 
     int32_t count = 0;
     double sampleRate = 0.0;
@@ -23,6 +25,9 @@ struct NuOctaveBank {
 
     // The bands for a rate (none for a rate at which no band fits).
     void Design(double rate) noexcept;
+    static double Centre(int32_t band) noexcept { return kLowestCentre * static_cast<double>(int64_t{1} << band); }
+    // Its width at half power, in Hz.
+    static double Bandwidth(int32_t band) noexcept { return Centre(band) / kBandQ; }
     double TailEnergy(int32_t band, const double* state) const noexcept {
         const double* g = tails[band];
         return state[0] * (g[0] * state[0] + 2.0 * g[1] * state[1]) + g[2] * state[1] * state[1];

@@ -57,10 +57,46 @@ bool SweepFirstSounds() {
 class Source {
 public:
     Source(bool noise, double frequency, double rate, uint32_t seed = Seed())
-        : noise_(noise), w_(2.0 * kPi * frequency * 0.997 / rate), seed_(seed) {}
+        : noise_(noise), w_(2.0 * kPi * frequency * 0.997 / rate), seed_(seed) {
+        // NU_GAIN_COMPENSATION_COLOUR: white noise, pink noise with a bump
+        // (a peak of +-10 dB, Q 1.5, at 50 - 400 Hz drawn from the seed), or
+        // pink noise low-passed at 8 kHz, in place of plain pink noise.
+        if (const char* colour = std::getenv("NU_GAIN_COMPENSATION_COLOUR")) {
+            white_ = std::string(colour) == "white";
+            if (std::string(colour) == "chord") {
+                // Three notes a major triad apart, each with two overtones,
+                // the root at 50 - 400 Hz drawn from the seed.
+                uint32_t d = seed * 747796405u + 2891336453u;
+                d ^= d >> 15;
+                d *= 2246822519u;
+                chord_ = 50.0 * std::pow(8.0, static_cast<double>((d >> 8) % 1000u) / 1000.0) * 2.0 * kPi / rate;
+            }
+            if (std::string(colour) == "dark") {
+                // Pink noise that ends at 8 kHz (12 dB an octave above it).
+                bump_.Design(kNuBiquadLowPass, 0.0, 8000.0, rate, 0.7071);
+                bumped_ = true;
+            }
+            if (std::string(colour) == "bump") {
+                uint32_t d = seed * 747796405u + 2891336453u;
+                d ^= d >> 13;
+                d *= 2654435761u;
+                const double centre = 50.0 * std::pow(8.0, static_cast<double>((d >> 8) % 1000u) / 1000.0);
+                const double gainDb = (d & 1u) != 0u ? 10.0 : -10.0;
+                bump_.Design(kNuBiquadPeak, gainDb, centre, rate, 1.5);
+                bumped_ = true;
+            }
+        }
+    }
     float At(int64_t position) {
         if (!noise_)
             return static_cast<float>(kAmplitude * std::sin(w_ * static_cast<double>(position)));
+        if (chord_ > 0.0) {
+            double v = 0.0;
+            for (double note : {1.0, 1.2599, 1.4983})
+                for (int k = 1; k <= 3; ++k)
+                    v += std::sin(chord_ * note * k * static_cast<double>(position) + note * k) / k;
+            return static_cast<float>(0.06 * v);
+        }
         if (position == forkAt_)
             seed_ = forkSeed_;
         // Successive positions only: the noise runs on its own state.
@@ -72,8 +108,16 @@ public:
         b3_ = 0.86650 * b3_ + white * 0.3104856;
         b4_ = 0.55000 * b4_ + white * 0.5329522;
         b5_ = -0.7616 * b5_ - white * 0.0168980;
-        const double pink = b0_ + b1_ + b2_ + b3_ + b4_ + b5_ + b6_ + white * 0.5362;
+        double pink = b0_ + b1_ + b2_ + b3_ + b4_ + b5_ + b6_ + white * 0.5362;
         b6_ = white * 0.115926;
+        if (white_)
+            pink = 2.0 * white;
+        if (bumped_) {
+            const double y = bump_.b0 * pink + z_[0];
+            z_[0] = bump_.b1 * pink + bump_.m1 * y + z_[1];
+            z_[1] = bump_.b2 * pink + bump_.m2 * y;
+            pink = y;
+        }
         return static_cast<float>(0.05 * pink);
     }
 
@@ -99,6 +143,10 @@ public:
 
 private:
     double b0_ = 0, b1_ = 0, b2_ = 0, b3_ = 0, b4_ = 0, b5_ = 0, b6_ = 0;
+    bool white_ = false, bumped_ = false;
+    double chord_ = 0.0;
+    NuBiquadSection bump_;
+    double z_[2] = {};
 };
 
 struct Band {
@@ -1288,6 +1336,16 @@ std::vector<BandsCase> BandsCases() {
                 name == "TonalignLinearPhaseMode0AfterPause534msLowshelf74HzMinus6Q97Tone86At96000Block512Vst2Edited")
                 cases.push_back(c);
         }
+    // Noise after silence through resonant low shelves, out of the tables
+    // of seeds 999 and 777, whose bound took what a narrow band had let
+    // through of the noise's low octaves so far as their share of it (+5.9
+    // and +4.4 dB at 10 - 20 ms).
+    for (const BandsCase& c : DrawnCases("wide", 999u))
+        if (BandsName({c, 0}) == "TonalignLinearPhaseMode2AfterSilenceHighshelf127HzMinus8Q4Lowshelf75HzPlus12Q13Highshelf69HzMinus5Q7Noise2160At96000Block512Vst2")
+            cases.push_back(c);
+    for (const BandsCase& c : DrawnCases("resonant", 777u))
+        if (BandsName({c, 0}) == "TonalignMode0AfterSilenceLowshelf71HzPlus12Q70Noise1799At192000Block2048Vst3")
+            cases.push_back(c);
     // A 31 Hz tone after silence through a resonant low shelf at 43 Hz, out
     // of the table of seed 777, let go of its bound within its first cycle
     // (+9.5 dB).
