@@ -595,7 +595,18 @@ struct NuAudioPluginGainCompensationState {
     //      with it; over the sweeps' 5,391 noise onsets 276 played more than
     //      3 dB louder, 80 with it). A tone's line gets the path's gain at
     //      its frequency, not an octave's (held to that average, 243 of the
-    //      1,558 tones missed the bounds).
+    //      1,558 tones missed the bounds). Over its first tens of
+    //      milliseconds a low octave rests on a few degrees of freedom of
+    //      the noise: each octave is drawn toward a line through all of them,
+    //      the weighting taken out, by as much as it is uncertain
+    //      (DrawOctavesToALine; over the sweeps' 3,711 distinct noise onsets
+    //      45 played more than 3 dB louder without it, 19 with it, and none
+    //      newly missed a bound; pink noise with a bump of 10 dB an octave
+    //      wide, which no line fits, missed 127 against 130). Noise whose
+    //      spectrum falls steeply is foretold by two samples as well as a
+    //      chord, and keeps the bounds above: held so where two samples
+    //      predict it to 15 dB, chords that lay more than 6 dB below their
+    //      level at 10 ms went from 67 to 79 of 3,711.
     //    Not where the gain is known: after the host's stop such noise, held
     //    at the gain before, lay 3 to 5 dB below its level at 25 ms under
     //    that bound.
